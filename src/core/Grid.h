@@ -1,0 +1,105 @@
+#pragma once
+// The headless grid behind fg1, fg2, fg3 and the zoom, alias and log grids. Row 0 holds the
+// captions; columns can carry a key (the field caption) for lookups by name. Windows show it
+// through a table model; the core reads and writes it directly.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace hvn::core {
+
+// 0xAARRGGBB; 0 means "the grid's default colour".
+using Rgb = std::uint32_t;
+inline constexpr Rgb kRed = 0xFFFF0000;
+inline constexpr Rgb kYellow = 0xFFFFFF00;
+inline constexpr Rgb kDefaultColor = 0;
+
+struct CellStyle {
+    Rgb fore = kDefaultColor;
+    Rgb back = kDefaultColor;
+    bool bold = false;
+    bool operator==(const CellStyle&) const = default;
+};
+
+class Grid {
+public:
+    Grid() = default;
+    Grid(int rows, int cols) { resize(rows, cols); }
+
+    [[nodiscard]] int rows() const { return m_rows; }
+    [[nodiscard]] int cols() const { return m_cols; }
+    // Keeps what fits; new cells are empty.
+    void resize(int rows, int cols);
+    void setRows(int rows) { resize(rows, m_cols); }
+    void setCols(int cols) { resize(m_rows, cols); }
+    void clear() { *this = Grid(); }
+
+    [[nodiscard]] int fixedRows() const { return m_fixedRows; }
+    void setFixedRows(int n) { m_fixedRows = n; }
+    [[nodiscard]] int fixedCols() const { return m_fixedCols; }
+    void setFixedCols(int n) { m_fixedCols = n; }
+
+    // Out-of-range reads give "", out-of-range writes are ignored.
+    [[nodiscard]] QString text(int row, int col) const;
+    void setText(int row, int col, const QString& value);
+    [[nodiscard]] QStringList rowTexts(int row) const;
+    void setRowTexts(int row, const QStringList& values);
+    // Appends a row; returns its index.
+    int addRow(const QStringList& values = {});
+    void insertRow(int row, const QStringList& values = {});
+    void removeRow(int row);
+
+    // Column keys: lookups by caption. colIndex gives the first column with that key, or -1.
+    void setColKey(int col, const QString& key);
+    [[nodiscard]] QString colKey(int col) const;
+    [[nodiscard]] int colIndex(const QString& key) const;
+    // The cell of a row in the column keyed by caption; "" when no such column.
+    [[nodiscard]] QString cell(int row, const QString& key) const;
+    bool setCell(int row, const QString& key, const QString& value);
+
+    [[nodiscard]] CellStyle style(int row, int col) const;
+    void setStyle(int row, int col, const CellStyle& s);
+    void setForeColor(int row, int col, Rgb c);
+    void setBackColor(int row, int col, Rgb c);
+    void clearStyles();
+    [[nodiscard]] bool rowBold(int row) const;
+    void setRowBold(int row, bool bold);
+    [[nodiscard]] bool rowHidden(int row) const;
+    void setRowHidden(int row, bool hidden);
+
+    // Drop-down entries offered in a column's cells (a real list, never a "|"-joined text).
+    void setColComboList(int col, const QStringList& entries);
+    [[nodiscard]] QStringList colComboList(int col) const;
+
+    // Selected data rows (ascending, unique).
+    void setSelectedRows(std::vector<int> rows);
+    [[nodiscard]] const std::vector<int>& selectedRows() const { return m_selected; }
+    // The cell the user looks at: moved to the first failure after validation.
+    int cursorRow = 0;
+    int cursorCol = 0;
+
+private:
+    struct RowInfo {
+        bool bold = false;
+        bool hidden = false;
+    };
+    [[nodiscard]] bool inRange(int r, int c) const { return r >= 0 && c >= 0 && r < m_rows && c < m_cols; }
+    [[nodiscard]] static std::uint64_t styleKey(int r, int c) { return (std::uint64_t(std::uint32_t(r)) << 32) | std::uint32_t(c); }
+    void rebuildKeyIndex();
+
+    int m_rows = 0;
+    int m_cols = 0;
+    int m_fixedRows = 1;
+    int m_fixedCols = 0;
+    std::vector<std::vector<QString>> m_cells; // m_cells[row][col]
+    std::vector<RowInfo> m_rowInfo;
+    std::vector<QString> m_colKeys;
+    std::vector<QStringList> m_combo;
+    std::unordered_map<QString, int> m_keyIndex;
+    std::unordered_map<std::uint64_t, CellStyle> m_styles;
+    std::vector<int> m_selected;
+};
+
+} // namespace hvn::core

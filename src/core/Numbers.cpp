@@ -1,0 +1,208 @@
+#include "core/Numbers.h"
+#include "core/Text.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace hvn::core {
+namespace {
+
+struct NumberParts {
+    bool negative = false;
+    QString digits;   // integer digits, commas removed
+    QString decimals; // digits after the point
+    int exponent = 0;
+};
+
+// Splits a typed number into sign, digits and exponent; nullopt when it is no number.
+std::optional<NumberParts> splitNumber(const QString& text)
+{
+    QString s = trim(text);
+    if (s.isEmpty())
+        return std::nullopt;
+    NumberParts p;
+    if (s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'))) {
+        p.negative = true;
+        s = trim(s.mid(1, s.size() - 2));
+    }
+    if (s.endsWith(QLatin1Char('-')) && !p.negative) {
+        p.negative = true;
+        s = trim(s.left(s.size() - 1));
+    }
+    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        if (p.negative && s.startsWith(QLatin1Char('-')))
+            return std::nullopt;
+        p.negative = p.negative || s.startsWith(QLatin1Char('-'));
+        s = trim(s.mid(1));
+    }
+    if (s.startsWith(QLatin1Char('$')))
+        s = trim(s.mid(1));
+    static const QRegularExpression re(QStringLiteral(
+        "^((?:\\d{1,3}(?:,\\d{3})+)|\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,3}))?$"));
+    const auto m = re.match(s);
+    if (!m.hasMatch())
+        return std::nullopt;
+    p.digits = m.captured(1).remove(QLatin1Char(','));
+    p.decimals = m.captured(2);
+    if (p.digits.isEmpty() && p.decimals.isEmpty())
+        return std::nullopt;
+    if (!m.captured(3).isEmpty())
+        p.exponent = m.captured(3).toInt();
+    return p;
+}
+
+} // namespace
+
+std::optional<double> parseNumber(const QString& text)
+{
+    const auto p = splitNumber(text);
+    if (!p)
+        return std::nullopt;
+    QString canon = (p->digits.isEmpty() ? QStringLiteral("0") : p->digits);
+    if (!p->decimals.isEmpty())
+        canon += QLatin1Char('.') + p->decimals;
+    canon += QStringLiteral("e") + QString::number(p->exponent);
+    bool ok = false;
+    double v = canon.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return p->negative ? -v : v;
+}
+
+bool isNumber(const QString& text) { return parseNumber(text).has_value(); }
+
+Money Money::fromDouble(double v)
+{
+    return fromUnits(static_cast<std::int64_t>(std::llround(v * Scale)));
+}
+
+std::optional<Money> Money::parse(const QString& text)
+{
+    auto p = splitNumber(text);
+    if (!p)
+        return std::nullopt;
+    // Shift the decimal point by the exponent in text, so the value stays exact.
+    QString intPart = p->digits, frac = p->decimals;
+    int e = p->exponent;
+    while (e > 0) {
+        intPart += frac.isEmpty() ? QStringLiteral("0") : frac.left(1);
+        frac = frac.mid(1);
+        --e;
+    }
+    while (e < 0) {
+        frac.prepend(intPart.isEmpty() ? QStringLiteral("0") : intPart.right(1));
+        intPart.chop(1);
+        ++e;
+    }
+    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
+        intPart.remove(0, 1);
+    if (intPart.size() > 14)
+        return std::nullopt;
+    std::int64_t units = (intPart.isEmpty() ? 0 : intPart.toLongLong()) * Scale;
+    const QString four = (frac + QStringLiteral("0000")).left(4);
+    units += four.toLongLong();
+    if (frac.size() > 4 && frac.at(4) >= QLatin1Char('5'))
+        units += 1;
+    return fromUnits(p->negative ? -units : units);
+}
+
+Money Money::rounded(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, 4);
+    std::int64_t step = 1;
+    for (int i = decimals; i < 4; ++i)
+        step *= 10;
+    const std::int64_t a = m_v < 0 ? -m_v : m_v;
+    const std::int64_t r = (a + step / 2) / step * step;
+    return fromUnits(m_v < 0 ? -r : r);
+}
+
+QString Money::toString(int minDecimals) const
+{
+    const std::int64_t a = m_v < 0 ? -m_v : m_v;
+    QString frac = QStringLiteral("%1").arg(a % Scale, 4, 10, QLatin1Char('0'));
+    while (frac.size() > minDecimals && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    QString s = QString::number(a / Scale);
+    if (!frac.isEmpty())
+        s += QLatin1Char('.') + frac;
+    return m_v < 0 ? QLatin1Char('-') + s : s;
+}
+
+Money Money::times(double factor) const
+{
+    return fromUnits(static_cast<std::int64_t>(std::llround(double(m_v) * factor)));
+}
+
+namespace {
+
+int monthFromName(const QString& name)
+{
+    static const char* names[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY",
+                                  "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    const QString u = name.toUpper();
+    for (int i = 0; i < 12; ++i) {
+        const QString full = QString::fromLatin1(names[i]);
+        if (u == full || u == full.left(3) || (i == 8 && u == u"SEPT"))
+            return i + 1;
+    }
+    return 0;
+}
+
+int fullYear(const QString& y)
+{
+    const int v = y.toInt();
+    if (y.size() <= 2)
+        return v < 30 ? 2000 + v : 1900 + v;
+    return v;
+}
+
+std::optional<QDate> makeDate(int y, int m, int d)
+{
+    if (y < 100 || y > 9999)
+        return std::nullopt;
+    QDate date(y, m, d);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace
+
+std::optional<QDate> parseDate(const QString& text)
+{
+    QString s = trim(text);
+    if (s.isEmpty())
+        return std::nullopt;
+    // A time part after the date ("1/2/2024 10:30:00 AM") does not change the day.
+    static const QRegularExpression timePart(QStringLiteral("\\s+\\d{1,2}:\\d{2}(:\\d{2})?(\\s*[AaPp][Mm])?$"));
+    s.remove(timePart);
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
+    static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{2}|\\d{4})$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    static const QRegularExpression dMonY(QStringLiteral("^(\\d{1,2})[- ]([A-Za-z]{3,9})\\.?[- ,]+(\\d{2}|\\d{4})$"));
+    static const QRegularExpression monDY(QStringLiteral("^([A-Za-z]{3,9})\\.?[- ](\\d{1,2}),?[- ]+(\\d{2}|\\d{4})$"));
+    if (auto m = iso.match(s); m.hasMatch())
+        return makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (auto m = mdy.match(s); m.hasMatch())
+        return makeDate(fullYear(m.captured(3)), m.captured(1).toInt(), m.captured(2).toInt());
+    if (auto m = compact.match(s); m.hasMatch())
+        return makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (auto m = dMonY.match(s); m.hasMatch()) {
+        const int mon = monthFromName(m.captured(2));
+        return mon ? makeDate(fullYear(m.captured(3)), mon, m.captured(1).toInt()) : std::nullopt;
+    }
+    if (auto m = monDY.match(s); m.hasMatch()) {
+        const int mon = monthFromName(m.captured(1));
+        return mon ? makeDate(fullYear(m.captured(3)), mon, m.captured(2).toInt()) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool isDate(const QString& text) { return parseDate(text).has_value(); }
+
+QString formatDate(const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
+
+} // namespace hvn::core

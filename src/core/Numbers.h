@@ -1,0 +1,57 @@
+#pragma once
+// The one number parser, the one money type and the one date parser. Validation and the
+// writers both call these, so a cell that passes validation always converts.
+#include <QDate>
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace hvn::core {
+
+// Accepts what a bookkeeper types: outer blanks, a sign, a leading "$", thousands commas,
+// a decimal point, an exponent, "(12.50)" as negative and a trailing "-". Empty is not a number.
+[[nodiscard]] std::optional<double> parseNumber(const QString& text);
+[[nodiscard]] bool isNumber(const QString& text);
+
+// Fixed point money: 64-bit ten-thousandths, as the accounting package keeps currency.
+class Money {
+public:
+    static constexpr std::int64_t Scale = 10000;
+    constexpr Money() = default;
+    static constexpr Money fromUnits(std::int64_t tenThousandths) { Money m; m.m_v = tenThousandths; return m; }
+    // Half away from zero at the fourth decimal.
+    [[nodiscard]] static Money fromDouble(double v);
+    // Exact decimal parse with the number rules above; more than four decimals round half
+    // away from zero. Empty text or an overflow is no value.
+    [[nodiscard]] static std::optional<Money> parse(const QString& text);
+
+    [[nodiscard]] constexpr std::int64_t units() const { return m_v; }
+    [[nodiscard]] double toDouble() const { return double(m_v) / Scale; }
+    // Rounded half away from zero to the given number of decimals (0..4).
+    [[nodiscard]] Money rounded(int decimals = 2) const;
+    // "1234.5" style, no thousands separators, at least the given decimals.
+    [[nodiscard]] QString toString(int minDecimals = 2) const;
+
+    constexpr Money operator+(Money o) const { return fromUnits(m_v + o.m_v); }
+    constexpr Money operator-(Money o) const { return fromUnits(m_v - o.m_v); }
+    constexpr Money operator-() const { return fromUnits(-m_v); }
+    Money& operator+=(Money o) { m_v += o.m_v; return *this; }
+    Money& operator-=(Money o) { m_v -= o.m_v; return *this; }
+    // Multiplying by a quantity or rate keeps the result in ten-thousandths, half away from zero.
+    [[nodiscard]] Money times(double factor) const;
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    std::int64_t m_v = 0;
+};
+
+// Dates as the user types them: m/d/yyyy, m/d/yy, m-d-yyyy, yyyy-mm-dd, yyyy/mm/dd,
+// d-Mon-yyyy, "Mon d, yyyy", "d Mon yyyy", yyyymmdd; a time part after a blank is ignored.
+// Two-digit years 00..29 are 20xx, 30..99 are 19xx. Impossible dates (30 February) are refused.
+[[nodiscard]] std::optional<QDate> parseDate(const QString& text);
+[[nodiscard]] bool isDate(const QString& text);
+// Four-digit years always: "MM/dd/yyyy".
+[[nodiscard]] QString formatDate(const QDate& d);
+
+} // namespace hvn::core

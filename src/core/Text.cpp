@@ -1,0 +1,51 @@
+#include "core/Text.h"
+
+namespace hvn::core {
+
+QString trimLeft(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+QString trimRight(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QString trim(const QString& s) { return trimRight(trimLeft(s)); }
+
+bool isYesWord(const QString& s, bool acceptNumbers)
+{
+    const QString u = trim(s).toUpper();
+    if (u == u"YES" || u == u"Y" || u == u"TRUE" || u == u"T")
+        return true;
+    return acceptNumbers && (u == u"1" || u == u"-1");
+}
+
+QString fileNameSafe(const QString& s)
+{
+    QString out = s;
+    out.replace(QLatin1Char('/'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\\'), QLatin1Char(' '));
+    return out;
+}
+
+QString maskSecret(const QString& s)
+{
+    if (s.size() <= 4)
+        return s;
+    return QString(s.size() - 4, QLatin1Char('*')) + s.right(4);
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return trim(a).compare(trim(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace hvn::core

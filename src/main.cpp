@@ -1,0 +1,3 @@
+#include "shell/UiMain.h"
+
+int main(int argc, char** argv) { return hvn::shell::runProgram(argc, argv); }

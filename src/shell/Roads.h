@@ -1,0 +1,16 @@
+#pragma once
+// The hidden batch road calls the unattended run through this seam, so entry does not depend
+// on the batch subsystem; the batch run installs itself here.
+#include <QString>
+#include <functional>
+
+namespace hvn::shell {
+
+struct Program;
+
+// Returns "OK" when the run completed, else "Error - " + the reason.
+using AutoRunner = std::function<QString(Program&)>;
+void setAutoRunner(AutoRunner runner);
+[[nodiscard]] QString runAutoRun(Program& p);
+
+} // namespace hvn::shell

@@ -1,0 +1,91 @@
+#include "shell/UiMain.h"
+#include "core/QtPrompter.h"
+#include "shell/MainWindow.h"
+#include "shell/Program.h"
+#include "shell/Roads.h"
+#include "shell/SplashWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace hvn::shell {
+namespace {
+
+bool displayAvailable()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform)
+        return true;
+    return (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+}
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
+
+int hiddenRoad(Program& p)
+{
+    core::BatchPrompter batch(p.msgBoxTitle());
+    p.prompter = &batch;
+    const QString result = runAutoRun(p);
+    p.prompter = nullptr;
+    if (result == u"OK")
+        return 0;
+    // Nobody is there to read a box: the reason goes to standard error and the exit status.
+    std::fprintf(stderr, "HVN AutoRun: %s\n", result.toUtf8().constData());
+    return 1;
+}
+
+int interactiveRoad(QApplication& app, Program& p)
+{
+    core::QtPrompter prompter(p.msgBoxTitle());
+    p.prompter = &prompter;
+    auto splash = std::make_unique<SplashWindow>(p.edition);
+    splash->show();
+    splash->repaint();
+    splash->advance(10);
+    MainWindow window(p);
+    prompter.setParent(&window);
+    splash->advance(90);
+    window.setEnabled(true);
+    window.show();
+    window.repaint();
+    splash.reset();
+    const int rc = app.exec();
+    p.prompter = nullptr;
+    return rc;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv)
+{
+    const QStringList args = argumentsOf(argc, argv);
+    const auto early = settings::Switches::parse(args);
+    const bool hidden = early.has(QStringLiteral("AUTORUN")) && early.has(QStringLiteral("HIDE"));
+    if (!displayAvailable()) {
+        if (!hidden) {
+            std::fprintf(stderr, "No display is available. Start the wizard in a desktop session, "
+                                 "or run an unattended import with /AUTORUN /HIDE.\n");
+            return 2;
+        }
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    const QString exeName = executableBaseName(argc > 0 ? argv[0] : nullptr);
+    const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+    Program p = makeProgram(exeName, args, folder);
+    setProgram(&p);
+    const int rc = hidden ? hiddenRoad(p) : interactiveRoad(app, p);
+    setProgram(nullptr);
+    return rc;
+}
+
+} // namespace hvn::shell
