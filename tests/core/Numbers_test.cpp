@@ -1,0 +1,89 @@
+#include "core/Numbers.h"
+
+#include <gtest/gtest.h>
+
+using namespace hvn::core;
+
+TEST(ParseNumber, TableOfTypedNumbers)
+{
+    struct Case { const char* in; std::optional<double> out; };
+    const Case cases[] = {
+        {"12", 12.0}, {"  12.5 ", 12.5}, {"-3", -3.0}, {"+3", 3.0}, {".5", 0.5}, {"5.", 5.0},
+        {"1,234.56", 1234.56}, {"$1,234", 1234.0}, {"-$5", -5.0}, {"(12.50)", -12.5}, {"7-", -7.0},
+        {"1e3", 1000.0}, {"2.5E-2", 0.025},
+        {"", std::nullopt}, {"   ", std::nullopt}, {"abc", std::nullopt}, {"1,23", std::nullopt},
+        {"12a", std::nullopt}, {"1.2.3", std::nullopt}, {"--1", std::nullopt}, {"(-1)", std::nullopt},
+        {".", std::nullopt}, {"$", std::nullopt}, {"1 000", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const auto got = parseNumber(QString::fromUtf8(c.in));
+        ASSERT_EQ(got.has_value(), c.out.has_value());
+        if (c.out) {
+            EXPECT_DOUBLE_EQ(*got, *c.out);
+        }
+    }
+}
+
+TEST(Money, ParsesExactlyAndRoundsHalfAwayFromZero)
+{
+    struct Case { const char* in; std::optional<std::int64_t> units; };
+    const Case cases[] = {
+        {"0.1", 1000}, {"19.99", 199900}, {"-19.99", -199900}, {"1,000,000.01", 10000000100},
+        {"0.00005", 1}, {"0.00004", 0}, {"-0.00005", -1}, {"1.23456", 12346}, {"(2.5)", -25000},
+        {"1e2", 1000000}, {"12.5e-1", 12500}, {"", std::nullopt}, {"x", std::nullopt},
+        {"999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const auto got = Money::parse(QString::fromUtf8(c.in));
+        ASSERT_EQ(got.has_value(), c.units.has_value());
+        if (c.units) {
+            EXPECT_EQ(got->units(), *c.units);
+        }
+    }
+}
+
+TEST(Money, ArithmeticRoundingAndText)
+{
+    const Money a = *Money::parse(QStringLiteral("0.1"));
+    const Money b = *Money::parse(QStringLiteral("0.2"));
+    EXPECT_EQ((a + b), *Money::parse(QStringLiteral("0.3"))); // no binary drift
+    EXPECT_EQ(Money::fromUnits(12345).rounded(2).units(), 12300);
+    EXPECT_EQ(Money::fromUnits(12350).rounded(2).units(), 12400);
+    EXPECT_EQ(Money::fromUnits(-12350).rounded(2).units(), -12400);
+    EXPECT_EQ(Money::fromUnits(199900).times(0.9).units(), 179910);
+    EXPECT_EQ(Money::fromUnits(1000000).toString(), QStringLiteral("100.00"));
+    EXPECT_EQ(Money::fromUnits(12345).toString(), QStringLiteral("1.2345"));
+    EXPECT_EQ(Money::fromUnits(-5000).toString(), QStringLiteral("-0.50"));
+    EXPECT_EQ(Money::fromDouble(19.99).units(), 199900);
+}
+
+TEST(ParseDate, TableOfTypedDates)
+{
+    struct Case { const char* in; QDate out; };
+    const Case cases[] = {
+        {"1/2/2024", QDate(2024, 1, 2)}, {"01/02/2024", QDate(2024, 1, 2)}, {"12/31/99", QDate(1999, 12, 31)},
+        {"1/1/29", QDate(2029, 1, 1)}, {"1/1/30", QDate(1930, 1, 1)}, {"2024-03-15", QDate(2024, 3, 15)},
+        {"2024/3/5", QDate(2024, 3, 5)}, {"3-15-2024", QDate(2024, 3, 15)}, {"20240229", QDate(2024, 2, 29)},
+        {"15-Mar-2024", QDate(2024, 3, 15)}, {"Mar 15, 2024", QDate(2024, 3, 15)},
+        {"March 15 2024", QDate(2024, 3, 15)}, {"15 March 2024", QDate(2024, 3, 15)},
+        {" 1/2/2024 10:30:00 AM", QDate(2024, 1, 2)},
+        {"2/30/2024", QDate()}, {"2/29/2023", QDate()}, {"13/1/2024", QDate()}, {"0/1/2024", QDate()},
+        {"20230229", QDate()}, {"Foo 1, 2024", QDate()}, {"", QDate()}, {"1/2", QDate()}, {"12", QDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const auto got = parseDate(QString::fromUtf8(c.in));
+        ASSERT_EQ(got.has_value(), c.out.isValid());
+        if (c.out.isValid()) {
+            EXPECT_EQ(*got, c.out);
+        }
+    }
+}
+
+TEST(FormatDate, AlwaysFourDigitYears)
+{
+    EXPECT_EQ(formatDate(QDate(1999, 12, 31)), QStringLiteral("12/31/1999"));
+    EXPECT_EQ(formatDate(*parseDate(QStringLiteral("1/2/05"))), QStringLiteral("01/02/2005"));
+}

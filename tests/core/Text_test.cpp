@@ -1,0 +1,79 @@
+#include "core/Prompter.h"
+#include "core/Text.h"
+#include "core/TextFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace hvn::core;
+
+TEST(Text, TrimTakesBlanksOnly)
+{
+    EXPECT_EQ(trim(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(trim(QStringLiteral("\ta\t")), QStringLiteral("\ta\t"));
+    EXPECT_EQ(trim(QStringLiteral("   ")), QString());
+}
+
+TEST(Text, YesWordsAndNames)
+{
+    for (const char* yes : {"YES", "y", " True ", "t"})
+        EXPECT_TRUE(isYesWord(QString::fromUtf8(yes))) << yes;
+    for (const char* no : {"no", "", "1", "ok"})
+        EXPECT_FALSE(isYesWord(QString::fromUtf8(no))) << no;
+    EXPECT_TRUE(isYesWord(QStringLiteral("-1"), true));
+    EXPECT_TRUE(sameName(QStringLiteral(" Ärzte GmbH"), QStringLiteral("ärzte gmbh ")));
+    EXPECT_EQ(fileNameSafe(QStringLiteral("Item Receipt w/Bill")), QStringLiteral("Item Receipt w Bill"));
+    EXPECT_EQ(maskSecret(QStringLiteral("4111111111111111")), QStringLiteral("************1111"));
+    EXPECT_EQ(maskSecret(QStringLiteral("123")), QStringLiteral("123"));
+}
+
+TEST(TextFile, DecodesUtf8Bom1252AndEveryLineEnd)
+{
+    EXPECT_EQ(decodeText(QByteArray("\xEF\xBB\xBFna\xC3\xAFve")), QStringLiteral("na\u00EFve"));
+    EXPECT_EQ(decodeText(QByteArray("caf\xE9 \x80 \x96 \x93")), QStringLiteral("caf\u00E9 \u20AC \u2013 \u201C"));
+    EXPECT_EQ(splitLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_EQ(splitLines(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+}
+
+TEST(TextFile, WriteAppendAndReportFailures)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.txt"));
+    ASSERT_TRUE(writeTextFile(path, QStringLiteral("one\r\n")));
+    ASSERT_TRUE(appendTextFile(path, QStringLiteral("two\r\n")));
+    EXPECT_EQ(readTextFile(path).text, QStringLiteral("one\r\ntwo\r\n"));
+    QString error;
+    EXPECT_FALSE(writeTextFile(dir.filePath(QStringLiteral("missing/x.txt")), QStringLiteral("z"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing/x.txt")));
+    const auto r = readTextFile(dir.filePath(QStringLiteral("nope.txt")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("nope.txt")));
+}
+
+TEST(Prompter, UnattendedAnswersNeverWait)
+{
+    BatchPrompter batch(QStringLiteral("App"));
+    QStringList logged;
+    batch.setSink([&](const QString& l) { logged.append(l); });
+    EXPECT_EQ(batch.ask(Message{QStringLiteral("Ignore future error messages for this import?"), {}, Icon::Question,
+                                Buttons::YesNo, Answer::No, Answer::Yes}),
+              Answer::Yes);
+    EXPECT_EQ(batch.ask(Message{QStringLiteral("Retry?"), QStringLiteral("T"), Icon::Critical, Buttons::RetryCancel, {}, {}}),
+              Answer::Cancel);
+    EXPECT_EQ(logged, (QStringList{QStringLiteral("App: Ignore future error messages for this import?"), QStringLiteral("T: Retry?")}));
+
+    ScriptedPrompter scripted;
+    scripted.push(Answer::No);
+    EXPECT_FALSE(scripted.confirm(QStringLiteral("Go?")));
+    EXPECT_TRUE(scripted.confirm(QStringLiteral("Again?"))); // queue empty: the default
+    EXPECT_EQ(scripted.texts(), (QStringList{QStringLiteral("Go?"), QStringLiteral("Again?")}));
+}
+
+TEST(Prompter, StandardErrorReport)
+{
+    const Message m = errorReport(QStringLiteral("Error in frmVizad: Sub Init"), 12, QStringLiteral("Overflow"), 6);
+    EXPECT_EQ(m.text, QStringLiteral("Line: 12 Overflow\r\r(Error #6)"));
+    EXPECT_EQ(m.title, QStringLiteral("Error in frmVizad: Sub Init"));
+    EXPECT_EQ(m.icon, Icon::None);
+    EXPECT_EQ(m.buttons, Buttons::Ok);
+}
