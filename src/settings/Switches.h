@@ -11,6 +11,24 @@
 
 namespace hvn::settings {
 
+// How the program reads a switch.
+enum class SwitchTest {
+    Flag,        // presence counts, letter case ignored
+    FlagExact,   // presence counts, letter case counts
+    Value,       // KEY=value
+    FlagOrCount, // KEY or KEY=n
+    NumberOne,   // KEY=1 ("01" counts)
+};
+
+struct KnownSwitch {
+    const char* key;
+    SwitchTest test;
+};
+
+// Every switch the program reads; a switch outside this table is ignored without a message.
+[[nodiscard]] const std::vector<KnownSwitch>& knownSwitches();
+[[nodiscard]] bool isKnownSwitch(const QString& key);
+
 class Switches {
 public:
     Switches() = default;

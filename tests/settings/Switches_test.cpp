@@ -61,3 +61,17 @@ TEST(Switches, NumericOneAndServerPrefix)
     EXPECT_TRUE(parse({"/server"}).hasPrefix(QStringLiteral("SERVER")));
     EXPECT_TRUE(parse({"/SERVERX"}).hasPrefix(QStringLiteral("SERVER")));
 }
+
+TEST(Switches, EveryKnownKeyParsesInItsForm)
+{
+    for (const auto& k : hvn::settings::knownSwitches()) {
+        const QString key = QString::fromLatin1(k.key);
+        SCOPED_TRACE(k.key);
+        const QString arg = QLatin1Char('/') + key + QStringLiteral("=/tmp/a b");
+        const auto s = Switches::parse({arg});
+        EXPECT_TRUE(s.hasExact(key));
+        EXPECT_EQ(s.value(key.toLower()), QStringLiteral("/tmp/a b"));
+        EXPECT_TRUE(hvn::settings::isKnownSwitch(key.toLower()));
+    }
+    EXPECT_FALSE(hvn::settings::isKnownSwitch(QStringLiteral("FOO")));
+}
