@@ -6,7 +6,6 @@
 #include "settings/SettingsStore.h"
 #include "shell/Program.h"
 
-#include <QFileInfo>
 #include <cmath>
 #include <optional>
 

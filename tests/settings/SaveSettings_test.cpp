@@ -172,3 +172,21 @@ TEST(SettingsReport, LayoutLineFollowsTheStoredFileTypeAndEmptyCommandLineEndsTh
         EXPECT_EQ(lines.constFirst(), QStringLiteral("HVN Version\t5.08"));
     }
 }
+
+TEST(SaveProgramSettings, StoreThatCannotBeWrittenIsReportedAndTheReportKept)
+{
+    SettingsWorld w;
+    QFile blocker(w.dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore broken(w.dir.filePath(QStringLiteral("not-a-folder/QWD_HVN5.ini")));
+    {
+        QFile old(QDir(w.program.dataFolder).filePath(QStringLiteral("settings.txt")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier report\r\n");
+    }
+    EXPECT_FALSE(SaveProgramSettings(reportModel(), broken, w.program, true, fixedFacts()));
+    ASSERT_EQ(w.prompter.asked().size(), 1u);
+    EXPECT_EQ(w.prompter.asked()[0].title, QStringLiteral("Error in frmVizad: Sub SaveProgramSettings"));
+    EXPECT_EQ(w.reportBytes(), QByteArray("earlier report\r\n"));
+}
