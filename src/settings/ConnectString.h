@@ -1,0 +1,16 @@
+#pragma once
+// Connect strings ("DSN=Sales; UID=ann; PWD=...") reach the settings store and the settings
+// report only without their password items.
+#include <QString>
+
+namespace hvn::settings {
+
+// The text with every "PWD=" and "PASSWORD=" item of a ";"-separated connect string removed
+// (key in any case; a value in braces may hold ";"). Other texts come back unchanged.
+[[nodiscard]] QString withoutPassword(const QString& text);
+
+// The command line as typed, with the password items of connect strings in switch values
+// removed; each switch (a blank then "/") is treated on its own.
+[[nodiscard]] QString commandLineWithoutPasswords(const QString& commandLine);
+
+} // namespace hvn::settings

@@ -1,0 +1,165 @@
+#include "settings/Restore.h"
+#include "core/Numbers.h"
+#include "core/Prompter.h"
+#include "core/Text.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+#include "shell/Program.h"
+
+#include <cmath>
+#include <optional>
+
+namespace hvn::settings {
+namespace {
+
+// Reads the store for one reader, reporting values it cannot use under the reader's title.
+class Reader {
+public:
+    Reader(const SettingsStore& store, const shell::Program& program, const QString& sub)
+        : m_store(store), m_program(program), m_title(QStringLiteral("Error in frmVizad: Sub ") + sub)
+    {
+    }
+
+    [[nodiscard]] QString text(const QString& section, const QString& key) const { return m_store.read(section, key); }
+    [[nodiscard]] QString text(const QString& key) const { return m_store.read(key, key); }
+
+    // A check box's stored state: nullopt when absent, or when unreadable (reported, skipped).
+    // 0 unticked, 1 ticked, 2 greyed (not ticked).
+    [[nodiscard]] std::optional<bool> box(const QString& section, const QString& key, int line) const
+    {
+        const QString stored = text(section, key);
+        if (stored.isEmpty())
+            return std::nullopt;
+        const auto n = core::parseNumber(stored);
+        if (!n) {
+            report(line, QStringLiteral("Type mismatch"), 13, section, key, stored);
+            return std::nullopt;
+        }
+        if (*n != std::floor(*n) || *n < 0 || *n > 2) {
+            report(line, QStringLiteral("Invalid property value"), 380, section, key, stored);
+            return std::nullopt;
+        }
+        return *n == 1.0;
+    }
+
+private:
+    void report(int line, const QString& what, long number, const QString& section, const QString& key,
+                const QString& stored) const
+    {
+        const QString description = what + QStringLiteral(" (\"") + section + QStringLiteral("\", \"") + key
+                                    + QStringLiteral("\": \"") + stored + QStringLiteral("\")");
+        m_program.ask().ask(core::errorReport(m_title, line, description, number));
+    }
+
+    const SettingsStore& m_store;
+    const shell::Program& m_program;
+    QString m_title;
+};
+
+struct AdvancedOption {
+    const char16_t* key;
+    const char16_t* exactSwitch; // its switch, as typed, keeps the stored value away
+    CheckBox Options::*box;
+    bool Options::*variable; // null: the box alone
+};
+
+const AdvancedOption kAdvanced[] = {
+    {u"JE_DEBITCREDIT", u"JE_DEBITCREDIT", &Options::chkJE_DebitCredit, &Options::JEDebitCredit},
+    {u"BillColRow", u"BILLCOLROW", &Options::chkBillColRow, &Options::BillColRow},
+    {u"CheckColRow", u"CHECKCOLROW", &Options::chkCheckColRow, &Options::CheckColRow},
+    {u"Cust_Company", u"CUST_COMPANY", &Options::chkCust_Company, &Options::CustCompany},
+    {u"CustomFields", u"CUSTOMFIELDS", &Options::chkCustomFields, &Options::CustomFields},
+    {u"AcctXRef", u"ACCTXREF", &Options::chkAcctXRef, &Options::AcctXRef},
+    {u"ItemXRef", u"ITEMXREF", &Options::chkItemXRef, nullptr},
+};
+
+QString str(const char16_t* s) { return QString::fromUtf16(s); }
+
+void restoreItemXRefField(Options& o, const Reader& r)
+{
+    if (!o.chkItemXRef.checked) {
+        o.ItemXRefField.clear();
+        return;
+    }
+    const QString field = r.text(kAdvancedSection, QStringLiteral("ItemXRefField"));
+    if (field.isEmpty())
+        return;
+    if (o.selectText(&Options::cboItemXRef, field))
+        o.ItemXRefField = o.cboItemXRef.text();
+    else
+        o.select(&Options::cboItemXRef, 0);
+}
+
+void restoreOffsetAccount(Options& o, const Reader& r)
+{
+    if (core::trim(o.JEOffsetAccount).isEmpty()) {
+        if (const auto on = r.box(kAdvancedSection, QStringLiteral("JE_OFFSET_ACCOUNT"), 4))
+            o.setChecked(&Options::chkJE_Offset_Account, *on);
+        const QString account = r.text(kAdvancedSection, QStringLiteral("JE_OFFSET_ACCOUNTFIELD"));
+        if (account.isEmpty())
+            return;
+        if (o.selectText(&Options::cboJE_Offset_Account, account)) {
+            o.setChecked(&Options::chkJE_Offset_Account, true);
+            o.JEOffsetAccount = o.cboJE_Offset_Account.text();
+        } else {
+            o.select(&Options::cboJE_Offset_Account, 0);
+        }
+        return;
+    }
+    // The switch named the account: it stays in force as typed, found in the list or not.
+    if (o.selectText(&Options::cboJE_Offset_Account, core::trim(o.JEOffsetAccount), Qt::CaseInsensitive)) {
+        o.setChecked(&Options::chkJE_Offset_Account, true);
+    } else {
+        o.select(&Options::cboJE_Offset_Account, -1);
+    }
+}
+
+} // namespace
+
+void GetPreferences_v4(Options& o, const SettingsStore& store, const shell::Program& program,
+                       const QStringList& accountFullNames)
+{
+    const Reader r(store, program, QStringLiteral("GetPreferences_v4"));
+    for (const AdvancedOption& a : kAdvanced) {
+        if (program.switches.hasExact(str(a.exactSwitch)))
+            continue;
+        const auto on = r.box(kAdvancedSection, str(a.key), 1);
+        if (!on)
+            continue;
+        o.setChecked(a.box, *on);
+        if (a.variable)
+            o.*a.variable = (o.*a.box).checked;
+        if (a.box == &Options::chkItemXRef)
+            restoreItemXRefField(o, r);
+    }
+
+    o.cboJE_Offset_Account.entries = QStringList{QString()} + accountFullNames;
+    o.cboJE_Offset_Account.index = -1;
+    o.cboJE_Offset_Account.freeText.clear();
+    restoreOffsetAccount(o, r);
+    o.tabOptions = 0;
+}
+
+void GetPreferences(Options& o, const SettingsStore& store, const shell::Program& program)
+{
+    const Reader r(store, program, QStringLiteral("GetPreferences"));
+    for (const CheckBoxKey& k : checkBoxKeys()) {
+        if (const auto on = r.box(k.key, k.key, 1))
+            o.setChecked(k.box, *on);
+    }
+
+    if (!r.text(QStringLiteral("eCom")).isEmpty())
+        o.fraFileStructureEnabled = o.chkEcom.checked;
+    if (!o.chkEcom.checked)
+        return;
+    const QString fileType = r.text(QStringLiteral("FileType"));
+    if (fileType.isEmpty() || fileType == u"0") {
+        o.FileType = 0;
+        o.optFileStructure = 0;
+    } else if (fileType == u"1") {
+        o.FileType = 1;
+        o.optFileStructure = 1;
+    }
+}
+
+} // namespace hvn::settings

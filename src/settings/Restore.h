@@ -1,0 +1,32 @@
+#pragma once
+// Start-up brings the stored settings back into the options model in three steps, each once
+// and in this order, with the switches that name the same settings:
+//   GetPreferences_v4   the advanced options and the journal offset account list; after the
+//                        chart of accounts is known and cboItemXRef is filled, after Init's
+//                        switch pass;
+//   GetPreferences       the check-box options and the e-commerce item layout;
+//   GetProgramSettings   the source, import type, text format, item settings, e-commerce
+//                        accounts and items and the reference prefix, with the source
+//                        switches; after cboTxnType, cboDelimiter, cboNewRecChar,
+//                        cboQBItemType and the account and tax-code lists are filled.
+// A stored value that cannot be read is reported and skipped; the other keys are restored.
+#include "settings/Options.h"
+
+#include <QStringList>
+
+namespace hvn::shell { struct Program; }
+
+namespace hvn::settings {
+
+class SettingsStore;
+
+// accountFullNames: the chart of accounts in its own order, for cboJE_Offset_Account.
+void GetPreferences_v4(Options& o, const SettingsStore& store, const shell::Program& program,
+                       const QStringList& accountFullNames);
+void GetPreferences(Options& o, const SettingsStore& store, const shell::Program& program);
+void GetProgramSettings(Options& o, const SettingsStore& store, const shell::Program& program);
+
+// Page 0 laid out for a source name (more than 3 characters; shorter names change nothing).
+void layOutSource(Options& o);
+
+} // namespace hvn::settings
