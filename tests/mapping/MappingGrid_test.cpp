@@ -1,4 +1,8 @@
 #include "MappingTestSupport.h"
+#include "mapping/MappingPage.h"
+
+#include <QLabel>
+#include <QTableView>
 
 using namespace hvn;
 using namespace hvn::mapping;
@@ -167,6 +171,33 @@ TEST_F(MappingGridTest, SaveAsAsksBeforeReplacingAFile)
     EXPECT_EQ(m.buttons, core::Buttons::OkCancel);
     prompter.push(core::Answer::Ok);
     EXPECT_TRUE(model().confirmOverwrite(file));
+}
+
+TEST_F(MappingGridTest, PageBindsTheDropDownEntryByItsPosition)
+{
+    build({QStringLiteral("Memo"), QStringLiteral("Other")}, {QStringLiteral("A|B"), QStringLiteral("A|B")});
+    MappingPage page(model(), program);
+    page.refresh();
+    auto* view = page.findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* m = view->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_TRUE(view->isColumnHidden(kLengthCol));
+    EXPECT_EQ(m->headerData(kSourceCol, Qt::Horizontal).toString(), QStringLiteral("Import File Columns"));
+
+    EXPECT_TRUE(m->setData(m->index(0, kSourceCol), 2));
+    EXPECT_EQ(model().sourceColumnOf(1), 2);
+    EXPECT_EQ(m->index(0, kSourceCol).data().toString(), QStringLiteral("A|B"));
+    EXPECT_FALSE(m->flags(m->index(0, kValueCol)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(m->index(0, kValueCol), QStringLiteral("x")));
+    EXPECT_TRUE(m->flags(m->index(1, kValueCol)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(1, kFieldCol)) & Qt::ItemIsEditable);
+
+    QStringList labels;
+    for (QLabel* l : page.findChildren<QLabel*>())
+        labels.append(l->text());
+    EXPECT_TRUE(labels.contains(path(QStringLiteral("Invoice map.dat"))));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Fields marked in red are required")));
 }
 
 } // namespace
