@@ -1,6 +1,9 @@
 #include "sources/DelimitedReader.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+#include <QHashFunctions>
 
 namespace hvn::sources {
 namespace {
@@ -8,6 +11,21 @@ namespace {
 constexpr char16_t kCr = u'\r';
 constexpr char16_t kLf = u'\n';
 constexpr char16_t kQuote = u'"';
+constexpr std::size_t kMaxSharedValues = 4096;
+
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(QStringView v) const noexcept { return qHash(v); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
+struct Column {
+    bool sharing = true;
+    std::unordered_set<QString, ViewHash, ViewEqual> seen;
+};
 
 // One pass over the text, one state per position: at a field's start, in a plain field, in a
 // quoted field, after a record. Fields are cut straight from the text; only a quoted field
@@ -66,9 +84,40 @@ private:
         startRecord(n);
     }
 
-    static QString cut(const char16_t* from, const char16_t* to)
+    void addField(const char16_t* from, const char16_t* to)
     {
-        return to == from ? QString() : QString(reinterpret_cast<const QChar*>(from), to - from);
+        addField(QStringView(from, to - from));
+    }
+
+    // A value met before in the same column shares that one's text (implicit sharing), as
+    // import files repeat names, accounts and dates row after row. A column of mostly unique
+    // values stops being looked up once its table is full.
+    void addField(QStringView v)
+    {
+        if (v.isEmpty()) {
+            m_record.emplace_back();
+            return;
+        }
+        const std::size_t col = m_record.size();
+        if (col >= m_columns.size())
+            m_columns.resize(col + 1);
+        Column& column = m_columns[col];
+        if (!column.sharing) {
+            m_record.push_back(v.toString());
+            return;
+        }
+        if (const auto it = column.seen.find(v); it != column.seen.end()) {
+            m_record.push_back(*it);
+            return;
+        }
+        QString value = v.toString();
+        if (column.seen.size() < kMaxSharedValues) {
+            column.seen.insert(value);
+        } else {
+            column.sharing = false;
+            column.seen = {};
+        }
+        m_record.push_back(std::move(value));
     }
 
     void plainField()
@@ -76,7 +125,7 @@ private:
         const char16_t* start = m_p;
         while (m_p != m_end && !endsPlainField(*m_p))
             ++m_p;
-        m_record.push_back(cut(start, m_p));
+        addField(start, m_p);
     }
 
     void skipLineEnd()
@@ -122,12 +171,12 @@ private:
             while (m_p != m_end && !endsPlainField(*m_p))
                 ++m_p;
             if (!buffered && tail == m_p) {
-                m_record.push_back(cut(seg, q));
+                addField(seg, q);
                 return true;
             }
             m_buffer.append(reinterpret_cast<const QChar*>(seg), q - seg);
             m_buffer.append(reinterpret_cast<const QChar*>(tail), m_p - tail);
-            m_record.emplace_back(m_buffer.constData(), m_buffer.size());
+            addField(QStringView(m_buffer));
             return true;
         }
     }
@@ -140,6 +189,7 @@ private:
     qsizetype m_line = 1;
     std::vector<QString> m_record;
     QString m_buffer;
+    std::vector<Column> m_columns;
 };
 
 } // namespace

@@ -67,6 +67,20 @@ TEST(DelimitedReader, LeadingCellsAndWidth)
     EXPECT_EQ(width, 4);
 }
 
+TEST(DelimitedReader, RepeatedAndUniqueColumnsKeepEveryValue)
+{
+    // Column 0 unique (past the point where lookups stop), column 1 repeating, quoted ones too.
+    QString text;
+    for (int r = 0; r < 6000; ++r)
+        text += QString::number(r) + u",\"v"_s + QString::number(r % 3) + u"\"\n"_s;
+    const auto rows = read(text, u',');
+    ASSERT_EQ(rows.size(), 6000u);
+    for (const int r : {0, 1, 4095, 4096, 4097, 5999}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[std::size_t(r)], (QStringList{QString::number(r), u"v"_s + QString::number(r % 3)}));
+    }
+}
+
 TEST(DelimitedReader, UnclosedQuoteNamesTheLineWhereItOpened)
 {
     DelimitedRecords out;
