@@ -105,6 +105,60 @@ void Grid::removeRow(int row)
             --r;
 }
 
+Grid Grid::fromRows(std::vector<std::vector<QString>> rows)
+{
+    Grid g;
+    std::size_t cols = 0;
+    for (const auto& r : rows)
+        cols = std::max(cols, r.size());
+    for (auto& r : rows)
+        r.resize(cols);
+    g.m_rows = int(rows.size());
+    g.m_cols = int(cols);
+    g.m_cells = std::move(rows);
+    g.m_rowInfo.resize(g.m_rows);
+    g.m_colKeys.resize(cols);
+    g.m_combo.resize(cols);
+    return g;
+}
+
+void Grid::removeRows(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [this](int r) { return r < 0 || r >= m_rows; });
+    if (rows.empty())
+        return;
+    const auto removed = [&rows](int r) { return std::binary_search(rows.begin(), rows.end(), r); };
+    // Where a kept row lands: its index less the removed rows above it.
+    const auto moved = [&rows](int r) { return r - int(std::lower_bound(rows.begin(), rows.end(), r) - rows.begin()); };
+    int w = 0;
+    for (int r = 0; r < m_rows; ++r) {
+        if (removed(r))
+            continue;
+        if (w != r) {
+            m_cells[w] = std::move(m_cells[r]);
+            m_rowInfo[w] = m_rowInfo[r];
+        }
+        ++w;
+    }
+    m_cells.resize(w);
+    m_rowInfo.resize(w);
+    m_rows = w;
+    if (!m_styles.empty()) {
+        std::unordered_map<std::uint64_t, CellStyle> kept;
+        for (const auto& [k, s] : m_styles) {
+            const int r = int(k >> 32), c = int(k & 0xFFFFFFFFu);
+            if (!removed(r))
+                kept[styleKey(moved(r), c)] = s;
+        }
+        m_styles.swap(kept);
+    }
+    std::erase_if(m_selected, removed);
+    for (int& r : m_selected)
+        r = moved(r);
+}
+
 void Grid::setColKey(int col, const QString& key)
 {
     if (col < 0 || col >= m_cols)

@@ -27,6 +27,9 @@ class Grid {
 public:
     Grid() = default;
     Grid(int rows, int cols) { resize(rows, cols); }
+    // A grid over whole rows, each padded to the widest; loaders of large files build their
+    // rows first and hand them over without copying a cell.
+    [[nodiscard]] static Grid fromRows(std::vector<std::vector<QString>> rows);
 
     [[nodiscard]] int rows() const { return m_rows; }
     [[nodiscard]] int cols() const { return m_cols; }
@@ -50,6 +53,8 @@ public:
     int addRow(const QStringList& values = {});
     void insertRow(int row, const QStringList& values = {});
     void removeRow(int row);
+    // Removes many rows in one pass; the result equals removing them one by one.
+    void removeRows(std::vector<int> rows);
 
     // Column keys: lookups by caption. colIndex gives the first column with that key, or -1.
     void setColKey(int col, const QString& key);

@@ -1,0 +1,19 @@
+#pragma once
+#include "core/Grid.h"
+
+namespace hvn::sources {
+
+enum class LoadStatus {
+    Loaded,         // grid holds the source
+    Failed,         // the loader reported why; the grid is not to be used
+    NotAvailable,   // this kind of source cannot be loaded yet; said so
+    NothingToLoad,  // the caller loads nothing for this name
+};
+
+// What a loader hands back: a new grid, which the caller puts in place of fg1 only when loaded.
+struct LoadResult {
+    LoadStatus status = LoadStatus::Failed;
+    core::Grid grid;
+};
+
+} // namespace hvn::sources

@@ -1,0 +1,20 @@
+#include "sources/SourceOptions.h"
+
+#include "shell/Program.h"
+
+namespace hvn::sources {
+
+QChar separatorChar(FieldDelimiter d)
+{
+    for (const auto& item : kDelimiterItems)
+        if (item.value == d)
+            return item.separator;
+    return {};
+}
+
+SourceContext SourceContext::of(const shell::Program& p, std::function<void(const QString&)> status)
+{
+    return SourceContext{p.ask(), p.msgBoxTitle(), std::move(status)};
+}
+
+} // namespace hvn::sources

@@ -1,0 +1,95 @@
+#include "sources/DelimitedReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace hvn::sources {
+using namespace Qt::StringLiterals;
+namespace {
+
+struct Case {
+    const char* name;
+    const char16_t* text;
+    char16_t separator;
+    std::vector<QStringList> expected;
+};
+
+std::vector<QStringList> read(const QString& text, QChar sep, int leading = 0, int* width = nullptr)
+{
+    DelimitedRecords out;
+    DelimitedError error;
+    EXPECT_TRUE(readDelimited(text, DelimitedFormat{sep, leading}, out, error)) << error.reason.toStdString();
+    std::vector<QStringList> rows;
+    for (const auto& r : out.records)
+        rows.push_back(QStringList(r.begin(), r.end()));
+    if (width)
+        *width = out.width;
+    return rows;
+}
+
+TEST(DelimitedReader, SplitsRecordsAndFields)
+{
+    const std::vector<Case> cases{
+        {"empty text", u"", u',', {}},
+        {"one field", u"abc", u',', {{u"abc"_s}}},
+        {"final line end adds no record", u"a,b\r\nc,d\r\n", u',', {{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}}},
+        {"no final line end", u"a,b\nc,d", u',', {{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}}},
+        {"CR only", u"a|b\rc|d\r", u'|', {{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}}},
+        {"mixed line ends", u"a\r\nb\nc\rd", u',', {{u"a"_s}, {u"b"_s}, {u"c"_s}, {u"d"_s}}},
+        {"empty line is a record", u"a\n\nb\n", u',', {{u"a"_s}, {QString()}, {u"b"_s}}},
+        {"trailing separator gives empty last field", u"a,\n,", u',', {{u"a"_s, QString()}, {QString(), QString()}}},
+        {"tab separator keeps commas", u"a,1\tb", u'\t', {{u"a,1"_s, u"b"_s}}},
+        {"blanks stay", u" a , b ", u',', {{u" a "_s, u" b "_s}}},
+        {"quoted separator", u"\"a,b\",c", u',', {{u"a,b"_s, u"c"_s}}},
+        {"quoted line breaks", u"\"x\r\ny\",z\nw", u',', {{u"x\r\ny"_s, u"z"_s}, {u"w"_s}}},
+        {"doubled quotes", u"\"say \"\"hi\"\"\",\"\"\"\"", u',', {{u"say \"hi\""_s, u"\""_s}}},
+        {"empty quoted field", u"\"\",x", u',', {{QString(), u"x"_s}}},
+        {"quote inside a plain field is data", u"5\" pipe,x", u',', {{u"5\" pipe"_s, u"x"_s}}},
+        {"text after closing quote stays", u"\"ab\"cd,e", u',', {{u"abcd"_s, u"e"_s}}},
+        {"quoted last field at end of text", u"a,\"b\"", u',', {{u"a"_s, u"b"_s}}},
+        {"no separator: whole line", u"a,b|c", 0, {{u"a,b|c"_s}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QChar sep = c.separator ? QChar(c.separator) : QChar();
+        EXPECT_EQ(read(QString::fromUtf16(c.text), sep), c.expected);
+    }
+}
+
+TEST(DelimitedReader, LeadingCellsAndWidth)
+{
+    int width = 0;
+    const auto rows = read(u"a,b\nc,d,e\nf"_s, u',', 1, &width);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], (QStringList{QString(), u"c"_s, u"d"_s, u"e"_s}));
+    EXPECT_EQ(rows[2], (QStringList{QString(), u"f"_s}));
+    EXPECT_EQ(width, 4);
+}
+
+TEST(DelimitedReader, RepeatedAndUniqueColumnsKeepEveryValue)
+{
+    // Column 0 unique (past the point where lookups stop), column 1 repeating, quoted ones too.
+    QString text;
+    for (int r = 0; r < 6000; ++r)
+        text += QString::number(r) + u",\"v"_s + QString::number(r % 3) + u"\"\n"_s;
+    const auto rows = read(text, u',');
+    ASSERT_EQ(rows.size(), 6000u);
+    for (const int r : {0, 1, 4095, 4096, 4097, 5999}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[std::size_t(r)], (QStringList{QString::number(r), u"v"_s + QString::number(r % 3)}));
+    }
+}
+
+TEST(DelimitedReader, UnclosedQuoteNamesTheLineWhereItOpened)
+{
+    DelimitedRecords out;
+    DelimitedError error;
+    const QString text = u"h1,h2\r\n\"a\r\nb\",ok\r\nx,\"never\r\nclosed\r\n"_s;
+    EXPECT_FALSE(readDelimited(text, DelimitedFormat{u',', 0}, out, error));
+    EXPECT_EQ(error.line, 4);
+    EXPECT_EQ(out.records.size(), 2u);
+}
+
+} // namespace
+} // namespace hvn::sources

@@ -1,0 +1,193 @@
+// Text files through the wizard's load: the loader, blank-row removal and the column keys.
+#include "SourceTestSupport.h"
+#include "sources/FileGrid.h"
+#include "sources/SourceLoading.h"
+#include "sources/TextLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace hvn::sources {
+namespace {
+using namespace Qt::StringLiterals;
+using test::Env;
+using test::fixture;
+using test::rowOf;
+
+SourceOptions textOptions(const char* file, bool header, FieldDelimiter d = FieldDelimiter::Comma)
+{
+    SourceOptions o;
+    o.fileName = fixture(file);
+    o.hasFieldNames = header;
+    o.delimiter = d;
+    return o;
+}
+
+core::Grid load(const SourceOptions& o, Env& env, LoadStatus expected = LoadStatus::Loaded)
+{
+    core::Grid fg1 = emptyFileGrid();
+    EXPECT_EQ(loadFileGrid(fg1, o, LoadCaller::Wizard, env.ctx).status, expected);
+    return fg1;
+}
+
+TEST(TextLoader, HeaderRowGivesNamesAndNumberedRecords)
+{
+    Env env;
+    const core::Grid g = load(textOptions("header.csv", true), env);
+    ASSERT_EQ(g.rows(), 3);
+    ASSERT_EQ(g.cols(), 3);
+    EXPECT_EQ(rowOf(g, 0), (QStringList{u"Record #"_s, u"Name"_s, u"Amount"_s}));
+    EXPECT_EQ(rowOf(g, 1), (QStringList{u"1"_s, u"Acme"_s, u"10"_s}));
+    EXPECT_EQ(rowOf(g, 2), (QStringList{u"2"_s, u"Beta"_s, u"20"_s}));
+    EXPECT_EQ(test::keysOf(g), (QStringList{u"Record #"_s, u"Name"_s, u"Amount"_s}));
+    EXPECT_EQ(g.fixedRows(), 1);
+    EXPECT_TRUE(env.prompter.asked().empty());
+    EXPECT_EQ(env.statuses, (QStringList{u"Loading file..."_s, u"Loading Data..."_s, u"Idle"_s, u"Idle"_s}));
+}
+
+TEST(TextLoader, WithoutHeaderRowColumnsAreNamedField)
+{
+    Env env;
+    const core::Grid g = load(textOptions("header.csv", false), env);
+    ASSERT_EQ(g.rows(), 4);
+    EXPECT_EQ(rowOf(g, 0), (QStringList{u"Record #"_s, u"Field1"_s, u"Field2"_s}));
+    EXPECT_EQ(rowOf(g, 1), (QStringList{u"1"_s, u"Name"_s, u"Amount"_s}));
+    EXPECT_EQ(rowOf(g, 3), (QStringList{u"3"_s, u"Beta"_s, u"20"_s}));
+    EXPECT_EQ(g.colIndex(u"Field2"_s), 2);
+}
+
+TEST(TextLoader, QuotedFieldsKeepSeparatorsQuotesAndLineBreaks)
+{
+    Env env;
+    const core::Grid g = load(textOptions("quoted.csv", true), env);
+    ASSERT_EQ(g.rows(), 3);
+    EXPECT_EQ(rowOf(g, 1), (QStringList{u"1"_s, u"Smith, John"_s, u"Line one\r\nLine two"_s, u"10"_s}));
+    EXPECT_EQ(rowOf(g, 2), (QStringList{u"2"_s, u"Say \"hi\""_s, QString(), u"1,234.50"_s}));
+}
+
+TEST(TextLoader, EncodingsAndLineEnds)
+{
+    struct Case {
+        const char* file;
+        FieldDelimiter delimiter;
+        QStringList header;
+        QStringList firstRecord;
+        int rows;
+    };
+    const std::vector<Case> cases{
+        {"utf8_bom.csv", FieldDelimiter::Comma, {u"Record #"_s, u"Name"_s, u"City"_s},
+         {u"1"_s, u"José"_s, u"Zürich"_s}, 2},
+        {"cp1252.csv", FieldDelimiter::Comma, {u"Record #"_s, u"Name"_s, u"Memo"_s},
+         {u"1"_s, u"Café"_s, u"\u201CBest\u201D \u2013 \u20AC 5"_s}, 2},
+        {"lf_only.txt", FieldDelimiter::Tab, {u"Record #"_s, u"Name"_s, u"City"_s},
+         {u"1"_s, u"Acme"_s, u"Boston"_s}, 3},
+        {"cr_only.txt", FieldDelimiter::Pipe, {u"Record #"_s, u"Name"_s, u"City"_s},
+         {u"1"_s, u"Acme"_s, u"Boston"_s}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const RecordTerminator term : {RecordTerminator::CrLf, RecordTerminator::Cr, RecordTerminator::Lf}) {
+            Env env;
+            SourceOptions o = textOptions(c.file, true, c.delimiter);
+            o.recordTerminator = term;
+            const core::Grid g = load(o, env);
+            EXPECT_EQ(g.rows(), c.rows);
+            EXPECT_EQ(rowOf(g, 0), c.header);
+            EXPECT_EQ(rowOf(g, 1), c.firstRecord);
+        }
+    }
+}
+
+TEST(TextLoader, BlankAndSpaceOnlyRowsAreRemovedAndRecordsRenumbered)
+{
+    Env env;
+    const core::Grid g = load(textOptions("blank_rows.csv", true), env);
+    ASSERT_EQ(g.rows(), 3);
+    EXPECT_EQ(rowOf(g, 1), (QStringList{u"1"_s, u"Acme"_s, u"10"_s}));
+    EXPECT_EQ(rowOf(g, 2), (QStringList{u"2"_s, u"Beta"_s, u"20"_s}));
+}
+
+TEST(TextLoader, BlankHeaderRecordGivesWayToTheNextRecord)
+{
+    Env env;
+    const core::Grid g = load(textOptions("blank_header.csv", true), env);
+    ASSERT_EQ(g.rows(), 2);
+    // The record below the blank header becomes row 0 and keeps its record number.
+    EXPECT_EQ(rowOf(g, 0), (QStringList{u"1"_s, u"Name"_s, u"Amount"_s}));
+    EXPECT_EQ(test::keysOf(g), (QStringList{u"1"_s, u"Name"_s, u"Amount"_s}));
+    EXPECT_EQ(rowOf(g, 1), (QStringList{u"1"_s, u"Acme"_s, u"10"_s}));
+}
+
+TEST(TextLoader, UnevenRecordsArePaddedToTheWidest)
+{
+    Env env;
+    const core::Grid g = load(textOptions("uneven.csv", true), env);
+    ASSERT_EQ(g.cols(), 5);
+    EXPECT_EQ(rowOf(g, 0), (QStringList{u"Record #"_s, u"A"_s, u"B"_s, QString(), QString()}));
+    EXPECT_EQ(rowOf(g, 2), (QStringList{u"2"_s, u"5"_s, QString(), QString(), QString()}));
+    EXPECT_EQ(test::keysOf(g), (QStringList{u"Record #"_s, u"A"_s, u"B"_s, QString(), QString()}));
+}
+
+TEST(TextLoader, EmptyFileAndHeaderOnlyFile)
+{
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "header box ticked" : "header box clear");
+        Env env;
+        const core::Grid g = load(textOptions("empty.csv", header), env);
+        EXPECT_EQ(g.rows(), 0);
+        EXPECT_FALSE(fileGridHasData(g));
+        EXPECT_EQ(test::keysOf(g), QStringList(g.cols(), QString()));
+    }
+    Env env;
+    const core::Grid g = load(textOptions("header_only.csv", true), env);
+    ASSERT_EQ(g.rows(), 1);
+    EXPECT_EQ(rowOf(g, 0), (QStringList{u"Record #"_s, u"Name"_s, u"Amount"_s}));
+    EXPECT_TRUE(fileGridHasData(g));
+}
+
+TEST(TextLoader, WrongSeparatorGivesOneColumnOfWholeLines)
+{
+    Env env;
+    const core::Grid g = load(textOptions("cr_only.txt", true, FieldDelimiter::Comma), env);
+    ASSERT_EQ(g.cols(), 2);
+    EXPECT_EQ(g.text(1, 1), u"Acme|Boston"_s);
+}
+
+TEST(TextLoader, FailedLoadKeepsThePreviousGridAndNamesFileAndLine)
+{
+    Env env;
+    core::Grid fg1 = load(textOptions("header.csv", true), env);
+    fg1.setText(1, 1, u"edited"_s);
+    env.prompter.reset();
+
+    const SourceOptions bad = textOptions("unclosed.csv", true);
+    EXPECT_EQ(loadFileGrid(fg1, bad, LoadCaller::Wizard, env.ctx).status, LoadStatus::Failed);
+    EXPECT_EQ(fg1.text(1, 1), u"edited"_s);
+    EXPECT_EQ(fg1.colIndex(u"Amount"_s), 2);
+    ASSERT_EQ(env.prompter.asked().size(), 1u);
+    const core::Message& m = env.prompter.asked().front();
+    EXPECT_EQ(m.title, u"Error in frmVizad: Function LoadTextFile2a"_s);
+    EXPECT_EQ(m.text, u"Line: 3 "_s + bad.fileName + u", line 3: a quoted field is not closed\r\r(Error #62)"_s);
+    EXPECT_EQ(env.statuses.last(), u"Idle"_s);
+
+    env.prompter.reset();
+    SourceOptions missing = textOptions("no_such_file.csv", false);
+    EXPECT_EQ(loadFileGrid(fg1, missing, LoadCaller::Batch, env.ctx).status, LoadStatus::Failed);
+    EXPECT_EQ(fg1.text(1, 1), u"edited"_s);
+    ASSERT_EQ(env.prompter.asked().size(), 1u);
+    EXPECT_EQ(env.prompter.asked().front().title, u"Error in frmVizad: Function LoadTextFile1a"_s);
+    EXPECT_EQ(env.prompter.asked().front().text,
+              u"Line: 1 File not found: "_s + missing.fileName + u"\r\r(Error #53)"_s);
+}
+
+TEST(TextLoader, LoadersAloneLeaveRowsForTheCallerToClean)
+{
+    Env env;
+    const LoadResult r = LoadTextFile1a(textOptions("blank_rows.csv", false), env.ctx);
+    ASSERT_EQ(r.status, LoadStatus::Loaded);
+    EXPECT_EQ(r.grid.rows(), 8); // seven records under the names, the blank ones included
+    EXPECT_EQ(r.grid.text(2, 0), u"2"_s);
+    EXPECT_EQ(r.grid.text(2, 1), QString());
+}
+
+} // namespace
+} // namespace hvn::sources
