@@ -96,6 +96,7 @@ bool seedLists(Db& db, const CompanyFacts& facts)
         r.put(u"Name", QString::fromUtf16(a.name));
         r.put(u"FullName", QString::fromUtf16(a.name));
         r.put(u"AccountType", a.type);
+        r.put(u"Sublevel", 0);
         if (facts.prefs.UseAccountNumbers)
             r.put(u"AccountNumber", QString::fromUtf16(a.number));
         if (facts.prefs.MultiCurrencyOn && (a.type == 2 || a.type == 1 || a.type == 3))
@@ -112,6 +113,7 @@ bool seedLists(Db& db, const CompanyFacts& facts)
         r.put(u"FullName", QString::fromUtf16(c.name));
         r.put(u"CurrencyCode", QString::fromUtf16(c.code));
         r.put(u"AltCurrencyCode", QString::fromUtf16(c.code));
+        r.put(u"Sublevel", 0);
         if (!ListStore::insert(db, r))
             return false;
     }
