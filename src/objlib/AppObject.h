@@ -1,0 +1,47 @@
+#pragma once
+// The application object of the object library: it hands out the session, the company and
+// one manager per list or transaction kind, and holds the open company file.
+//
+//   AppObject app;
+//   app.Session().OpenSession(id, name, 2, {}, path, 0);
+//   RecordPtr inv = app.Invoices().New();
+//   inv->set(u"CustomerName", name); inv->ItemLines().Add().set(u"ItemName", item);
+//   if (!app.Invoices().Save(inv)) ... app.Session().Company().Invoices().Errors() ...
+#include "objlib/Company.h"
+#include "objlib/CompanyFile.h"
+#include "objlib/CustomFieldDefs.h"
+#include "objlib/Managers.h"
+#include "objlib/Session.h"
+
+namespace hvn::objlib {
+
+class AppObject : public ManagerAccess {
+public:
+    AppObject();
+    ~AppObject();
+    AppObject(const AppObject&) = delete;
+    AppObject& operator=(const AppObject&) = delete;
+
+    objlib::Session& Session() { return m_session; }
+    objlib::Company& Company() { return m_company; }
+    CustomFieldDefManager& CustomFieldDefs() { return m_customFieldDefs; }
+
+    // Display text of an enumerated value: 6 item kinds, 7 account types.
+    [[nodiscard]] QString EnumToText(qint64 value, int enumeration) const;
+
+    // Library side: the open company file (nothing while no session is open) and the
+    // communication log.
+    [[nodiscard]] CompanyFile* companyFile() { return m_file.isOpen() ? &m_file : nullptr; }
+    [[nodiscard]] bool openFile(const QString& path, CallError* error);
+    void closeFile();
+    void log(const QString& request, const QString& answer);
+
+private:
+    Managers m_managers;
+    objlib::Session m_session;
+    objlib::Company m_company;
+    CustomFieldDefManager m_customFieldDefs;
+    CompanyFile m_file;
+};
+
+} // namespace hvn::objlib

@@ -1,0 +1,242 @@
+#include "objlib/CompanyFile.h"
+#include "objlib/ListStore.h"
+#include <QFileInfo>
+
+namespace hvn::objlib {
+
+namespace {
+
+const char* const FormatTag = "hvn-company-1";
+
+const char* const Schema = R"(
+CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE list_record (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind TEXT NOT NULL,
+  name_space TEXT NOT NULL,
+  full_name TEXT NOT NULL,
+  fold_key TEXT NOT NULL,
+  is_active INTEGER NOT NULL,
+  type_code INTEGER NOT NULL DEFAULT 0,
+  data TEXT NOT NULL);
+CREATE UNIQUE INDEX list_name ON list_record (name_space, fold_key);
+CREATE INDEX list_kind ON list_record (kind, fold_key);
+CREATE TABLE txn (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind TEXT NOT NULL,
+  ref_number TEXT NOT NULL,
+  entity TEXT NOT NULL,
+  txn_date TEXT NOT NULL,
+  data TEXT NOT NULL);
+CREATE INDEX txn_ref ON txn (kind, ref_number);
+CREATE TABLE txn_line (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  txn INTEGER NOT NULL REFERENCES txn (id) ON DELETE CASCADE,
+  list TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  data TEXT NOT NULL);
+CREATE INDEX txn_line_txn ON txn_line (txn, list, seq);
+CREATE TABLE custom_field_def (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  owner INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  UNIQUE (owner, name));
+)";
+
+struct SeedAccount {
+    const char16_t* name;
+    int type;
+    const char16_t* number;
+};
+
+// The chart of accounts of a new company.
+const SeedAccount Seed[] = {
+    {u"Checking", 3, u"1000"},
+    {u"Accounts Receivable", 2, u"1200"},
+    {u"Undeposited Funds", 12, u"1499"},
+    {u"Inventory Asset", 12, u"1120"},
+    {u"Accounts Payable", 1, u"2000"},
+    {u"Payroll Liabilities", 13, u"2100"},
+    {u"Sales Tax Payable", 13, u"2200"},
+    {u"Opening Balance Equity", 6, u"3000"},
+    {u"Retained Earnings", 6, u"3900"},
+    {u"Sales", 9, u"4000"},
+    {u"Cost of Goods Sold", 4, u"5000"},
+    {u"Payroll Expenses", 7, u"6560"},
+};
+
+struct SeedCurrency {
+    const char16_t* name;
+    const char16_t* code;
+};
+
+const SeedCurrency Currencies[] = {
+    {u"US Dollar", u"USD"}, {u"Canadian Dollar", u"CAD"}, {u"British Pound Sterling", u"GBP"},
+    {u"Australian Dollar", u"AUD"}, {u"Euro", u"EUR"},
+};
+
+QString flagText(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString homeCurrency(const QString& country)
+{
+    if (country == u"CA") return QStringLiteral("Canadian Dollar");
+    if (country == u"UK") return QStringLiteral("British Pound Sterling");
+    if (country == u"AU") return QStringLiteral("Australian Dollar");
+    return QStringLiteral("US Dollar");
+}
+
+bool seedLists(Db& db, const CompanyFacts& facts)
+{
+    const ListKindDef* account = listKind(u"Account");
+    for (const auto& a : Seed) {
+        Record r(account);
+        r.put(u"Name", QString::fromUtf16(a.name));
+        r.put(u"FullName", QString::fromUtf16(a.name));
+        r.put(u"AccountType", a.type);
+        r.put(u"Sublevel", 0);
+        if (facts.prefs.UseAccountNumbers)
+            r.put(u"AccountNumber", QString::fromUtf16(a.number));
+        if (facts.prefs.MultiCurrencyOn && (a.type == 2 || a.type == 1 || a.type == 3))
+            r.put(u"CurrencyName", homeCurrency(facts.Country));
+        if (!ListStore::insert(db, r))
+            return false;
+    }
+    if (!facts.prefs.MultiCurrencyOn)
+        return true;
+    const ListKindDef* currency = listKind(u"Currency");
+    for (const auto& c : Currencies) {
+        Record r(currency);
+        r.put(u"Name", QString::fromUtf16(c.name));
+        r.put(u"FullName", QString::fromUtf16(c.name));
+        r.put(u"CurrencyCode", QString::fromUtf16(c.code));
+        r.put(u"AltCurrencyCode", QString::fromUtf16(c.code));
+        r.put(u"Sublevel", 0);
+        if (!ListStore::insert(db, r))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString CompanyFacts::qbxmlVersion() const
+{
+    return Country == u"US" ? VersionNumber : Country + VersionNumber;
+}
+
+QString foldKey(const QString& fullName)
+{
+    return fullName.toCaseFolded();
+}
+
+bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString* error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("%1 already exists; a company file is never overwritten").arg(path);
+        return false;
+    }
+    Db db;
+    bool ok = db.open(path, true) && db.exec(Schema);
+    if (ok) {
+        Transaction tx(db);
+        const std::pair<QString, QString> meta[] = {
+            {QStringLiteral("format"), QString::fromLatin1(FormatTag)},
+            {QStringLiteral("CompanyName"), facts.CompanyName},
+            {QStringLiteral("Country"), facts.Country},
+            {QStringLiteral("VersionNumber"), facts.VersionNumber},
+            {QStringLiteral("QBVersion"), facts.QBVersion},
+            {QStringLiteral("MultiCurrencyOn"), flagText(facts.prefs.MultiCurrencyOn)},
+            {QStringLiteral("InventorySitesOn"), flagText(facts.prefs.InventorySitesOn)},
+            {QStringLiteral("AdvancedInventoryOn"), flagText(facts.prefs.AdvancedInventoryOn)},
+            {QStringLiteral("UnitOfMeasureOn"), flagText(facts.prefs.UnitOfMeasureOn)},
+            {QStringLiteral("SerialLotOnSales"), flagText(facts.prefs.SerialLotOnSales)},
+            {QStringLiteral("SerialLotOnPurchases"), flagText(facts.prefs.SerialLotOnPurchases)},
+            {QStringLiteral("SerialOrLotTracking"), facts.prefs.SerialOrLotTracking},
+            {QStringLiteral("UseAccountNumbers"), flagText(facts.prefs.UseAccountNumbers)},
+            {QStringLiteral("CreditCardInfoAllowed"), flagText(facts.prefs.CreditCardInfoAllowed)},
+        };
+        for (const auto& [k, v] : meta) {
+            Stmt* s = db.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2)");
+            ok = ok && s && s->bind(1, k).bind(2, v).run();
+        }
+        ok = ok && seedLists(db, facts) && tx.commit();
+    }
+    if (!ok && error)
+        *error = QStringLiteral("%1: %2").arg(path, db.lastError());
+    return ok;
+}
+
+bool CompanyFile::open(const QString& path, CallError* error)
+{
+    close();
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = {0x80040408, QStringLiteral("The company file %1 could not be found").arg(path)};
+        return false;
+    }
+    if (!m_db.open(path, false) || !loadFacts()) {
+        if (error)
+            *error = {0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
+        m_db.close();
+        return false;
+    }
+    m_path = path;
+    return true;
+}
+
+void CompanyFile::close()
+{
+    m_db.close();
+    m_path.clear();
+}
+
+QString CompanyFile::meta(const QString& key) const
+{
+    Stmt* s = m_db.prepare("SELECT value FROM meta WHERE key = ?1");
+    if (!s)
+        return {};
+    s->bind(1, key);
+    const QString v = s->step() ? s->text(0) : QString();
+    s->reset();
+    return v;
+}
+
+bool CompanyFile::setMeta(const QString& key, const QString& value)
+{
+    Stmt* s = m_db.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2) "
+                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    if (!s)
+        return false;
+    const bool ok = s->bind(1, key).bind(2, value).run();
+    s->reset();
+    return ok;
+}
+
+bool CompanyFile::loadFacts()
+{
+    if (meta(QStringLiteral("format")) != QLatin1String(FormatTag))
+        return false;
+    auto flag = [this](const char* k) { return meta(QString::fromLatin1(k)) == u"1"; };
+    m_facts.CompanyName = meta(QStringLiteral("CompanyName"));
+    m_facts.Country = meta(QStringLiteral("Country"));
+    m_facts.VersionNumber = meta(QStringLiteral("VersionNumber"));
+    m_facts.QBVersion = meta(QStringLiteral("QBVersion"));
+    Preferences& p = m_facts.prefs;
+    p.MultiCurrencyOn = flag("MultiCurrencyOn");
+    p.InventorySitesOn = flag("InventorySitesOn");
+    p.AdvancedInventoryOn = flag("AdvancedInventoryOn");
+    p.UnitOfMeasureOn = flag("UnitOfMeasureOn");
+    p.SerialLotOnSales = flag("SerialLotOnSales");
+    p.SerialLotOnPurchases = flag("SerialLotOnPurchases");
+    p.SerialOrLotTracking = meta(QStringLiteral("SerialOrLotTracking"));
+    p.UseAccountNumbers = flag("UseAccountNumbers");
+    p.CreditCardInfoAllowed = flag("CreditCardInfoAllowed");
+    return true;
+}
+
+
+} // namespace hvn::objlib

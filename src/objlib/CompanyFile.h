@@ -1,0 +1,38 @@
+#pragma once
+// The embedded company file: one SQLite file holding the lists, the transactions, the custom
+// fields and the company's facts.
+#include "objlib/Db.h"
+#include "objlib/ErrorList.h"
+#include "objlib/Preferences.h"
+#include <QString>
+
+namespace hvn::objlib {
+
+class CompanyFile {
+public:
+    // Creates a new company file with the accounts a new company has. Refuses an existing path.
+    [[nodiscard]] static bool create(const QString& path, const CompanyFacts& facts, QString* error);
+
+    [[nodiscard]] bool open(const QString& path, CallError* error);
+    void close();
+    [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
+    [[nodiscard]] const QString& path() const { return m_path; }
+    [[nodiscard]] const CompanyFacts& facts() const { return m_facts; }
+    Db& db() { return m_db; }
+
+    [[nodiscard]] QString meta(const QString& key) const;
+    [[nodiscard]] bool setMeta(const QString& key, const QString& value);
+
+private:
+    [[nodiscard]] bool loadFacts();
+
+    mutable Db m_db;
+    QString m_path;
+    CompanyFacts m_facts;
+
+};
+
+// The folded key of a name: Unicode case folding, so Find ignores letter case in any script.
+[[nodiscard]] QString foldKey(const QString& fullName);
+
+} // namespace hvn::objlib

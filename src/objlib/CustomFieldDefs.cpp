@@ -1,0 +1,74 @@
+#include "objlib/CustomFieldDefs.h"
+#include "objlib/AppObject.h"
+#include "objlib/CompanyFile.h"
+
+namespace hvn::objlib {
+
+void CustomFieldDefManager::Clear()
+{
+    m_result.clear();
+    m_errors.Clear();
+}
+
+bool CustomFieldDefManager::load(int owner)
+{
+    m_result.clear();
+    m_errors.Clear();
+    CompanyFile* cf = m_app.companyFile();
+    if (!cf) {
+        m_errors.add(err::NoSession, QStringLiteral("No company file is open"));
+        return false;
+    }
+    Stmt* s = cf->db().prepare("SELECT owner, name FROM custom_field_def "
+                               "WHERE ?1 = 0 OR owner = ?1 ORDER BY id");
+    if (!s)
+        return false;
+    s->bind(1, qint64(owner));
+    while (s->step())
+        m_result.push_back({s->text(1), int(s->integer(0))});
+    s->reset();
+    return true;
+}
+
+bool CustomFieldDefManager::QueryByOwner(int owner, const QString&, const QString&)
+{
+    return load(owner);
+}
+
+bool CustomFieldDefManager::QueryAll(qint64, const QString&)
+{
+    return load(0);
+}
+
+const CustomFieldDef* CustomFieldDefManager::Item(int index) const
+{
+    if (index < 1 || index > Count())
+        return nullptr;
+    return &m_result[std::size_t(index - 1)];
+}
+
+bool CustomFieldDefManager::Add(int owner, const QString& name)
+{
+    m_errors.Clear();
+    CompanyFile* cf = m_app.companyFile();
+    if (!cf) {
+        m_errors.add(err::NoSession, QStringLiteral("No company file is open"));
+        return false;
+    }
+    if (name.isEmpty()) {
+        m_errors.add(err::NameMissing, QStringLiteral("A custom field needs a name"));
+        return false;
+    }
+    Transaction tx(cf->db());
+    Stmt* s = tx.ok() ? cf->db().prepare("INSERT INTO custom_field_def (owner, name) VALUES (?1, ?2)") : nullptr;
+    const bool ok = s && s->bind(1, qint64(owner)).bind(2, name).run();
+    if (s)
+        s->reset();
+    if (!ok || !tx.commit()) {
+        m_errors.add(err::NameExists, QStringLiteral("Name specified already exists on file"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace hvn::objlib

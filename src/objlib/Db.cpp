@@ -1,0 +1,155 @@
+#include "objlib/Db.h"
+#include <sqlite3.h>
+
+namespace hvn::objlib {
+
+Stmt& Stmt::bind(int i, const QString& v)
+{
+    const QByteArray u = v.toUtf8();
+    sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Stmt& Stmt::bind(int i, qint64 v)
+{
+    sqlite3_bind_int64(m_s, i, v);
+    return *this;
+}
+
+Stmt& Stmt::bindNull(int i)
+{
+    sqlite3_bind_null(m_s, i);
+    return *this;
+}
+
+bool Stmt::step()
+{
+    return sqlite3_step(m_s) == SQLITE_ROW;
+}
+
+bool Stmt::run()
+{
+    int rc;
+    while ((rc = sqlite3_step(m_s)) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE;
+}
+
+QString Stmt::text(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_s, col)) : QString();
+}
+
+qint64 Stmt::integer(int col) const
+{
+    return sqlite3_column_int64(m_s, col);
+}
+
+bool Stmt::isNull(int col) const
+{
+    return sqlite3_column_type(m_s, col) == SQLITE_NULL;
+}
+
+void Stmt::reset()
+{
+    sqlite3_reset(m_s);
+    sqlite3_clear_bindings(m_s);
+}
+
+Db::~Db()
+{
+    close();
+}
+
+bool Db::open(const QString& path, bool create)
+{
+    close();
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, nullptr) != SQLITE_OK) {
+        m_error = m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("cannot open");
+        sqlite3_close(m_h);
+        m_h = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(m_h, 5000);
+    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA foreign_keys=ON")
+        && exec("PRAGMA synchronous=NORMAL");
+}
+
+void Db::close()
+{
+    for (auto& [sql, s] : m_cache)
+        sqlite3_finalize(s->handle());
+    m_cache.clear();
+    if (m_h)
+        sqlite3_close(m_h);
+    m_h = nullptr;
+}
+
+bool Db::exec(const char* sql)
+{
+    char* msg = nullptr;
+    if (sqlite3_exec(m_h, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        m_error = QString::fromUtf8(msg ? msg : "error");
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+Stmt* Db::prepare(const char* sql)
+{
+    if (auto it = m_cache.find(sql); it != m_cache.end()) {
+        it->second->reset();
+        return it->second.get();
+    }
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(m_h, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
+        return nullptr;
+    }
+    auto [it, ok] = m_cache.emplace(sql, std::make_unique<Stmt>(s));
+    return it->second.get();
+}
+
+void Db::resetAll()
+{
+    for (auto& [sql, s] : m_cache)
+        sqlite3_reset(s->handle());
+}
+
+qint64 Db::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_h);
+}
+
+QString Db::lastError() const
+{
+    return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : m_error;
+}
+
+Transaction::Transaction(Db& db) : m_db(db)
+{
+    m_db.resetAll();
+    m_began = m_db.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (m_began && !m_done) {
+        m_db.resetAll();
+        (void)m_db.exec("ROLLBACK");
+    }
+}
+
+bool Transaction::commit()
+{
+    if (!m_began || m_done)
+        return false;
+    m_db.resetAll();
+    m_done = m_db.exec("COMMIT");
+    return m_done;
+}
+
+} // namespace hvn::objlib

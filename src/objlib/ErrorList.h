@@ -1,0 +1,55 @@
+#pragma once
+// The error list of a manager or a record: what the last request refused, and why.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace hvn::objlib {
+
+// Error numbers the library gives; Code is the number as text.
+namespace err {
+inline constexpr int UnknownMember = 3000;
+inline constexpr int WrongType = 3010;
+inline constexpr int ReadOnly = 3020;
+inline constexpr int NoLines = 3030;
+inline constexpr int Unbalanced = 3040;
+inline constexpr int NameExists = 3100;
+inline constexpr int NameMissing = 3110;
+inline constexpr int NotFound = 3120;
+inline constexpr int InvalidReference = 3140;
+inline constexpr int InactiveReference = 3150;
+inline constexpr int NoSession = 3200;
+inline constexpr int Storage = 3300;
+} // namespace err
+
+struct Error {
+    int Number = 0;
+    QString Code;
+    QString Message;
+};
+
+class ErrorList {
+public:
+    [[nodiscard]] int Count() const { return int(m_items.size()); }
+    // 1 to Count, as the callers walk it.
+    [[nodiscard]] const Error& Item(int index) const { return m_items.at(std::size_t(index - 1)); }
+    void Clear() { m_items.clear(); }
+    void add(int number, const QString& message);
+    void append(const ErrorList& other);
+    [[nodiscard]] bool isEmpty() const { return m_items.empty(); }
+    [[nodiscard]] QStringList messages() const;
+    [[nodiscard]] auto begin() const { return m_items.begin(); }
+    [[nodiscard]] auto end() const { return m_items.end(); }
+
+private:
+    std::vector<Error> m_items;
+};
+
+// A failed call's number and description, as a raised error would carry them.
+struct CallError {
+    qint64 number = 0;
+    QString description;
+    [[nodiscard]] bool isSet() const { return number != 0; }
+};
+
+} // namespace hvn::objlib

@@ -1,0 +1,99 @@
+#pragma once
+// The declarative tables that drive the generic records: per list or transaction kind, its
+// members (with type, the list a member cites, read-only and secret marks), its sub-objects
+// (addresses), its line lists and the rules of its manager. Adding a kind is one table entry.
+#include "objlib/Value.h"
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace hvn::objlib {
+
+enum MemberFlag : unsigned {
+    NoFlag = 0,
+    ReadOnly = 1, // computed by the library; writers cannot set it
+    Secret = 2,   // card numbers and SSNs: masked in the communication log
+    Required = 4, // Validate and Save refuse the record without it
+};
+
+struct MemberDef {
+    QString name;
+    MemberType type = MemberType::Text;
+    QString ref; // kind of the list the member cites by full name; "Name" = any name list
+    unsigned flags = NoFlag;
+};
+
+// An ordered member set, described by a compact text: "Name RefNumber! Quantity# Amount$
+// TxnDate@ IsPending? JobStatus% SSN* CustomerName>Customer+" (suffixes: ? flag, % integer,
+// # number, $ money, @ date, ! read-only, * secret, + required, >Kind cites that list).
+class ShapeDef {
+public:
+    ShapeDef() = default;
+    ShapeDef(QString name, const QString& spec);
+    [[nodiscard]] const QString& name() const { return m_name; }
+    [[nodiscard]] int indexOf(QStringView member) const { return m_index.value(member.toString(), -1); }
+    [[nodiscard]] const MemberDef& at(int i) const { return m_members[std::size_t(i)]; }
+    [[nodiscard]] int size() const { return int(m_members.size()); }
+    [[nodiscard]] const std::vector<MemberDef>& members() const { return m_members; }
+
+private:
+    QString m_name;
+    std::vector<MemberDef> m_members;
+    QHash<QString, int> m_index;
+};
+
+struct SubDef {
+    QString member; // "BillAddress"
+    const ShapeDef* shape = nullptr;
+};
+
+struct LineListDef {
+    QString member; // "ItemLines"
+    const ShapeDef* shape = nullptr;
+};
+
+struct ListKindDef {
+    QString kind;      // "Customer": also the name references use
+    QString display;   // "Customer": the list's name in messages
+    QString manager;   // "Customers"
+    QString nameSpace; // lists sharing one name space clash with each other
+    bool levels = false; // full names hold ":" levels whose parents must exist
+    ShapeDef shape;      // the common list members come first
+    std::vector<SubDef> subs;
+    std::vector<LineListDef> lines;
+};
+
+enum class BalanceRule { None, OpenBalance };
+
+struct TxnKindDef {
+    QString kind;    // "Invoice"
+    QString display; // "Invoice"
+    QString manager; // "Invoices"
+    ShapeDef shape;  // the common transaction members come first
+    QString entityMember; // "CustomerName": the party, as queries by entity see it
+    std::vector<SubDef> subs;
+    std::vector<LineListDef> lines;
+    bool needsLines = true;
+    bool autoNumber = true;   // RefNumber numbered when unset and auto-assign is on
+    QString balanceMember;    // "BalanceRemaining", "CreditRemaining" or empty
+    bool journalBalance = false; // debit lines must equal credit lines
+};
+
+[[nodiscard]] const std::vector<ListKindDef>& listKinds();
+[[nodiscard]] const std::vector<TxnKindDef>& txnKinds();
+[[nodiscard]] const ListKindDef* listKind(QStringView kind);
+[[nodiscard]] const TxnKindDef* txnKind(QStringView kind);
+// Display name of a cited list ("Sales Tax Code"); "Name" for the shared name space.
+[[nodiscard]] QString listDisplay(const QString& ref);
+
+// Shapes shared by several kinds.
+[[nodiscard]] const ShapeDef& addressShape();
+[[nodiscard]] const ShapeDef& itemLineShape();
+[[nodiscard]] const ShapeDef& expenseLineShape();
+
+// The four lists of people and companies share one name space.
+inline const QString NameSpaceNames = QStringLiteral("Name");
+inline const QString UnitRef = QStringLiteral("Unit");
+
+} // namespace hvn::objlib

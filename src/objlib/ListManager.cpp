@@ -1,0 +1,216 @@
+#include "objlib/ListManager.h"
+#include "objlib/AppObject.h"
+#include "objlib/Checker.h"
+#include "objlib/CompanyFile.h"
+#include "objlib/ListStore.h"
+
+namespace hvn::objlib {
+
+namespace {
+const QString NameExistsText = QStringLiteral("Name specified already exists on file");
+}
+
+void ListManager::Clear()
+{
+    m_pending.clear();
+    m_result.clear();
+    m_queried = false;
+    m_errors.Clear();
+    m_last = {};
+}
+
+CompanyFile* ListManager::file()
+{
+    return m_app.companyFile();
+}
+
+void ListManager::fail(int number, const QString& message)
+{
+    m_errors.add(number, message);
+    m_last = {number, message};
+}
+
+RecordPtr ListManager::hold(RecordPtr rec)
+{
+    m_pending.push_back(rec);
+    return rec;
+}
+
+RecordPtr ListManager::Find(const QString& fullName, const QString&)
+{
+    m_errors.Clear();
+    m_last = {};
+    CompanyFile* cf = file();
+    if (!cf) {
+        fail(err::NoSession, QStringLiteral("No company file is open"));
+        return nullptr;
+    }
+    const auto row = ListStore::findInKind(cf->db(), m_def.kind, foldKey(fullName));
+    m_app.log(QStringLiteral("Find %1 \"%2\"").arg(m_def.display, fullName),
+              row ? QStringLiteral("found %1").arg(row->fullName) : QStringLiteral("not found"));
+    return row ? ListStore::load(m_def, *row) : nullptr;
+}
+
+RecordPtr ListManager::Add(const QString& name, bool isActive, const QString& parentFullName)
+{
+    auto rec = std::make_shared<Record>(&m_def);
+    rec->set(u"Name", name);
+    rec->set(u"IsActive", isActive);
+    if (m_def.levels && !parentFullName.isEmpty())
+        rec->set(u"ParentName", parentFullName);
+    return hold(rec);
+}
+
+bool ListManager::check(Record& rec, bool forSave)
+{
+    rec.Errors().Clear();
+    m_errors.Clear();
+    m_last = {};
+    CompanyFile* cf = file();
+    if (!cf) {
+        fail(err::NoSession, QStringLiteral("No company file is open"));
+        rec.Errors().append(m_errors);
+        return false;
+    }
+    ErrorList found;
+    Checker checker(cf->db(), found);
+    checker.record(rec);
+    const QString name = rec.text(u"Name");
+    const QString parent = m_def.levels ? rec.text(u"ParentName") : QString();
+    const QString full = parent.isEmpty() ? name : parent + QLatin1Char(':') + name;
+    if (name.isEmpty())
+        found.add(err::NameMissing, QStringLiteral("%1 needs a value for Name").arg(m_def.display));
+    if (m_def.levels && parent.isEmpty() && full.contains(QLatin1Char(':')))
+        (void)checker.reference(m_def.kind, full.left(full.lastIndexOf(QLatin1Char(':'))));
+    if (!name.isEmpty()) {
+        const auto clash = ListStore::findInSpace(cf->db(), m_def.nameSpace, foldKey(full));
+        if (clash && clash->id != rec.rowId)
+            found.add(err::NameExists, NameExistsText);
+    }
+    if (!found.isEmpty()) {
+        m_errors = found;
+        rec.Errors() = found;
+        m_last = {found.Item(1).Number, found.Item(1).Message};
+        return false;
+    }
+    if (forSave) {
+        rec.put(u"FullName", full);
+        rec.put(u"Sublevel", qint64(m_def.levels ? full.count(QLatin1Char(':')) : 0));
+    }
+    return true;
+}
+
+bool ListManager::writeRecord(Record& rec)
+{
+    Db& db = file()->db();
+    Transaction tx(db);
+    const bool isNew = rec.rowId == 0;
+    bool ok = tx.ok() && (isNew ? ListStore::insert(db, rec) : ListStore::update(db, rec));
+    ok = ok && tx.commit();
+    if (!ok) {
+        if (isNew) {
+            rec.rowId = 0;
+            rec.unset(u"ListID");
+        }
+        fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
+        rec.Errors() = m_errors;
+    }
+    return ok;
+}
+
+void ListManager::finish(Record& rec, const QString& request, bool ok)
+{
+    m_app.log(QStringLiteral("%1 %2").arg(request, rec.describe()),
+              ok ? QStringLiteral("OK %1").arg(rec.ListID()) : m_errors.messages().join(QStringLiteral("; ")));
+}
+
+bool ListManager::Save(RecordPtr& rec, int*)
+{
+    if (!rec) {
+        fail(err::NotFound, QStringLiteral("No %1 to save").arg(m_def.display));
+        return false;
+    }
+    const bool ok = check(*rec, true) && writeRecord(*rec);
+    finish(*rec, QStringLiteral("Save"), ok);
+    if (ok)
+        std::erase(m_pending, rec);
+    return ok;
+}
+
+bool ListManager::Save()
+{
+    const std::vector<RecordPtr> pending = m_pending;
+    for (RecordPtr rec : pending)
+        if (!Save(rec))
+            return false;
+    return true;
+}
+
+bool ListManager::Validate(const RecordPtr& rec)
+{
+    if (!rec) {
+        fail(err::NotFound, QStringLiteral("No %1 to validate").arg(m_def.display));
+        return false;
+    }
+    const bool ok = check(*rec, false);
+    finish(*rec, QStringLiteral("Validate"), ok);
+    return ok;
+}
+
+bool ListManager::runQuery(const ListFilter& f, const QString& what)
+{
+    m_result.clear();
+    m_queried = true;
+    m_errors.Clear();
+    CompanyFile* cf = file();
+    if (!cf) {
+        fail(err::NoSession, QStringLiteral("No company file is open"));
+        return false;
+    }
+    for (const ListRow& row : ListStore::query(cf->db(), m_def.kind, f))
+        m_result.push_back(ListStore::load(m_def, row));
+    m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
+              QStringLiteral("%1 found").arg(m_result.size()));
+    return true;
+}
+
+bool ListManager::QueryAll(qint64 filter, const QString&)
+{
+    if (!runQuery({}, QStringLiteral("all")))
+        return false;
+    std::erase_if(m_result, [&](const RecordPtr& r) { return !keep(*r, filter); });
+    return true;
+}
+
+bool ListManager::QueryByType(qint64 typeCode, qint64, const QString&)
+{
+    ListFilter f;
+    f.typeCode = typeCode;
+    return runQuery(f, QStringLiteral("of type %1").arg(typeCode));
+}
+
+bool ListManager::QueryRange(const QString& from, const QString& to, qint64, const QString&,
+                             qint64 typeCode, qint64)
+{
+    ListFilter f;
+    f.typeCode = typeCode;
+    f.range = true;
+    f.from = foldKey(from);
+    f.to = foldKey(to);
+    return runQuery(f, QStringLiteral("from \"%1\" to \"%2\"").arg(from, to));
+}
+
+int ListManager::Count() const
+{
+    return int(m_queried ? m_result.size() : m_pending.size());
+}
+
+RecordPtr ListManager::Item(int index) const
+{
+    const auto& v = m_queried ? m_result : m_pending;
+    if (index < 1 || index > int(v.size()))
+        return nullptr;
+    return v[std::size_t(index - 1)];
+}
+
+} // namespace hvn::objlib

@@ -1,0 +1,127 @@
+#include "objlib/ListStore.h"
+#include "objlib/CompanyFile.h"
+#include <QJsonDocument>
+
+namespace hvn::objlib {
+
+namespace {
+
+ListRow readRow(Stmt* s)
+{
+    return {s->integer(0), s->text(1), s->text(2), s->integer(3) != 0, s->text(4)};
+}
+
+qint64 typeCodeOf(const Record& rec)
+{
+    if (rec.kind() == u"Account")
+        return rec.integer(u"AccountType");
+    if (rec.kind() == u"Item")
+        return rec.integer(u"ItemType");
+    return 0;
+}
+
+QString dataOf(const Record& rec)
+{
+    return QString::fromUtf8(QJsonDocument(rec.toJson(true)).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+namespace ListStore {
+
+std::optional<ListRow> findInKind(Db& db, const QString& kind, const QString& fold)
+{
+    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record "
+                         "WHERE kind = ?1 AND fold_key = ?2");
+    if (!s)
+        return std::nullopt;
+    s->bind(1, kind).bind(2, fold);
+    std::optional<ListRow> out;
+    if (s->step())
+        out = readRow(s);
+    s->reset();
+    return out;
+}
+
+std::optional<ListRow> findInSpace(Db& db, const QString& nameSpace, const QString& fold)
+{
+    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record "
+                         "WHERE name_space = ?1 AND fold_key = ?2");
+    if (!s)
+        return std::nullopt;
+    s->bind(1, nameSpace).bind(2, fold);
+    std::optional<ListRow> out;
+    if (s->step())
+        out = readRow(s);
+    s->reset();
+    return out;
+}
+
+bool insert(Db& db, Record& rec)
+{
+    Stmt* s = db.prepare("INSERT INTO list_record (kind, name_space, full_name, fold_key, "
+                         "is_active, type_code, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!s)
+        return false;
+    const QString full = rec.FullName();
+    s->bind(1, rec.kind()).bind(2, rec.listDef()->nameSpace).bind(3, full).bind(4, foldKey(full))
+        .bind(5, qint64(rec.IsActive())).bind(6, typeCodeOf(rec)).bind(7, dataOf(rec));
+    const bool ok = s->run();
+    s->reset();
+    if (ok) {
+        rec.rowId = db.lastInsertId();
+        rec.put(u"ListID", listId(rec.rowId));
+    }
+    return ok;
+}
+
+bool update(Db& db, const Record& rec)
+{
+    Stmt* s = db.prepare("UPDATE list_record SET full_name = ?2, fold_key = ?3, is_active = ?4, "
+                         "type_code = ?5, data = ?6 WHERE id = ?1");
+    if (!s)
+        return false;
+    const QString full = rec.FullName();
+    s->bind(1, rec.rowId).bind(2, full).bind(3, foldKey(full)).bind(4, qint64(rec.IsActive()))
+        .bind(5, typeCodeOf(rec)).bind(6, dataOf(rec));
+    const bool ok = s->run();
+    s->reset();
+    return ok;
+}
+
+std::vector<ListRow> query(Db& db, const QString& kind, const ListFilter& f)
+{
+    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record "
+                         "WHERE kind = ?1 AND (?2 = 0 OR type_code = ?2) "
+                         "AND (?3 = '' OR fold_key >= ?3) AND (?4 = '' OR fold_key <= ?4) "
+                         "ORDER BY fold_key");
+    std::vector<ListRow> out;
+    if (!s)
+        return out;
+    s->bind(1, kind).bind(2, f.typeCode).bind(3, f.range ? f.from : QString())
+        .bind(4, f.range ? f.to : QString());
+    while (s->step())
+        out.push_back(readRow(s));
+    s->reset();
+    return out;
+}
+
+RecordPtr load(const ListKindDef& def, const ListRow& row)
+{
+    auto rec = std::make_shared<Record>(&def);
+    rec->loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
+    rec->rowId = row.id;
+    rec->put(u"ListID", listId(row.id));
+    rec->put(u"FullName", row.fullName);
+    rec->put(u"IsActive", row.active);
+    return rec;
+}
+
+QString listId(qint64 id)
+{
+    return QStringLiteral("LI%1").arg(id);
+}
+
+} // namespace ListStore
+
+} // namespace hvn::objlib

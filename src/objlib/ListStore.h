@@ -1,0 +1,37 @@
+#pragma once
+// SQL of the list records: find by folded full name, insert, update, queries.
+#include "objlib/Db.h"
+#include "objlib/Record.h"
+#include <optional>
+#include <vector>
+
+namespace hvn::objlib {
+
+struct ListRow {
+    qint64 id = 0;
+    QString kind;
+    QString fullName;
+    bool active = true;
+    QString data;
+};
+
+struct ListFilter {
+    qint64 typeCode = 0; // AccountType or ItemType; 0 = every type
+    bool range = false;
+    QString from;        // folded bounds; an empty bound is open
+    QString to;
+};
+
+namespace ListStore {
+
+[[nodiscard]] std::optional<ListRow> findInKind(Db& db, const QString& kind, const QString& fold);
+[[nodiscard]] std::optional<ListRow> findInSpace(Db& db, const QString& nameSpace, const QString& fold);
+[[nodiscard]] bool insert(Db& db, Record& rec);
+[[nodiscard]] bool update(Db& db, const Record& rec);
+[[nodiscard]] std::vector<ListRow> query(Db& db, const QString& kind, const ListFilter& f);
+[[nodiscard]] RecordPtr load(const ListKindDef& def, const ListRow& row);
+[[nodiscard]] QString listId(qint64 id);
+
+} // namespace ListStore
+
+} // namespace hvn::objlib

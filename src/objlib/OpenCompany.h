@@ -1,0 +1,13 @@
+#pragma once
+// "The company file open in the running package": the path that `companyfile open` stored in
+// the object library's own per-user settings file (not the program's settings).
+#include <QString>
+
+namespace hvn::objlib {
+
+[[nodiscard]] QString openCompanyPath();
+[[nodiscard]] bool setOpenCompanyPath(const QString& path);
+// Where that setting lives (under $XDG_CONFIG_HOME).
+[[nodiscard]] QString openCompanySettingsFile();
+
+} // namespace hvn::objlib

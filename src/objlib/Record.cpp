@@ -1,0 +1,321 @@
+#include "objlib/Record.h"
+#include "objlib/TxnManager.h"
+#include "core/Text.h"
+#include <QJsonArray>
+
+namespace hvn::objlib {
+
+namespace {
+
+const char* typeName(MemberType t)
+{
+    switch (t) {
+    case MemberType::Text: return "text";
+    case MemberType::Flag: return "flag";
+    case MemberType::Integer: return "whole number";
+    case MemberType::Number: return "number";
+    case MemberType::Money: return "amount";
+    case MemberType::Date: return "date";
+    }
+    return "value";
+}
+
+} // namespace
+
+MemberSet::MemberSet(const ShapeDef* shape) : m_shape(shape), m_values(std::size_t(shape->size()))
+{
+}
+
+bool MemberSet::set(QStringView member, const Value& v)
+{
+    const int i = m_shape->indexOf(member);
+    if (i < 0) {
+        m_problems.add(err::UnknownMember,
+            QStringLiteral("%1 has no member %2").arg(m_shape->name(), member.toString()));
+        return false;
+    }
+    const MemberDef& d = m_shape->at(i);
+    if (d.flags & ReadOnly) {
+        m_problems.add(err::ReadOnly, QStringLiteral("%1.%2 is set by the company file and cannot be given")
+                                          .arg(m_shape->name(), d.name));
+        return false;
+    }
+    const auto converted = v.convertedTo(d.type);
+    if (!converted) {
+        m_problems.add(err::WrongType, QStringLiteral("%1.%2 takes a %3, not \"%4\"")
+                                           .arg(m_shape->name(), d.name,
+                                                QLatin1String(typeName(d.type)), v.display()));
+        return false;
+    }
+    m_values[std::size_t(i)] = *converted;
+    return true;
+}
+
+void MemberSet::unset(QStringView member)
+{
+    if (const int i = m_shape->indexOf(member); i >= 0)
+        m_values[std::size_t(i)] = Value();
+}
+
+Value MemberSet::get(QStringView member) const
+{
+    const int i = m_shape->indexOf(member);
+    return i < 0 ? Value() : m_values[std::size_t(i)];
+}
+
+void MemberSet::put(QStringView member, const Value& v)
+{
+    const int i = m_shape->indexOf(member);
+    if (i >= 0)
+        m_values[std::size_t(i)] = v.convertedTo(m_shape->at(i).type).value_or(Value());
+}
+
+QJsonObject MemberSet::toJson() const
+{
+    QJsonObject o;
+    for (int i = 0; i < m_shape->size(); ++i)
+        if (m_values[std::size_t(i)].isSet())
+            o.insert(m_shape->at(i).name, m_values[std::size_t(i)].toJson());
+    return o;
+}
+
+void MemberSet::loadJson(const QJsonObject& o)
+{
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const int i = m_shape->indexOf(it.key());
+        if (i >= 0)
+            m_values[std::size_t(i)] = Value::fromJson(it.value(), m_shape->at(i).type);
+    }
+}
+
+QString MemberSet::describe() const
+{
+    QStringList parts;
+    for (int i = 0; i < m_shape->size(); ++i) {
+        const Value& v = m_values[std::size_t(i)];
+        if (!v.isSet())
+            continue;
+        const MemberDef& d = m_shape->at(i);
+        const QString shown = (d.flags & Secret) ? core::maskSecret(v.display()) : v.display();
+        parts << d.name + QLatin1Char('=') + shown;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+CustomField& CustomFieldList::Item(const QString& name)
+{
+    for (auto& f : m_fields)
+        if (f.Name == name)
+            return f;
+    m_fields.push_back({name, QString()});
+    return m_fields.back();
+}
+
+const CustomField* CustomFieldList::find(const QString& name) const
+{
+    for (const auto& f : m_fields)
+        if (f.Name == name)
+            return &f;
+    return nullptr;
+}
+
+QJsonObject CustomFieldList::toJson() const
+{
+    QJsonObject o;
+    for (const auto& f : m_fields)
+        o.insert(f.Name, f.Value);
+    return o;
+}
+
+void CustomFieldList::loadJson(const QJsonObject& o)
+{
+    for (auto it = o.begin(); it != o.end(); ++it)
+        Item(it.key()).Value = it.value().toString();
+}
+
+Line& LineList::Add()
+{
+    m_lines.push_back(std::make_unique<Line>(m_shape));
+    return *m_lines.back();
+}
+
+Line& LineList::AddComponent(double quantity, const QString& itemName)
+{
+    Line& l = Add();
+    l.set(u"Quantity", quantity);
+    l.set(u"ItemName", itemName);
+    return l;
+}
+
+Line& LineList::AddPriceLevelItem(const QString& itemName, double customPrice, double adjustment,
+                                  int base)
+{
+    Line& l = Add();
+    l.set(u"ItemName", itemName);
+    l.set(u"CustomPrice", customPrice);
+    if (adjustment != 0) {
+        l.set(u"Adjustment", adjustment);
+        l.set(u"AdjustRelativeTo", base);
+    }
+    return l;
+}
+
+Line* LineList::Item(int index)
+{
+    if (index < 1 || index > Count())
+        return nullptr;
+    return m_lines[std::size_t(index - 1)].get();
+}
+
+const Line* LineList::Item(int index) const
+{
+    return const_cast<LineList*>(this)->Item(index);
+}
+
+bool LineList::Remove(int index)
+{
+    if (index < 1 || index > Count())
+        return false;
+    m_lines.erase(m_lines.begin() + (index - 1));
+    return true;
+}
+
+Record::Record(const ListKindDef* kind) : MemberSet(&kind->shape), m_list(kind)
+{
+    makeParts(kind->subs, kind->lines);
+    put(u"IsActive", true);
+}
+
+Record::Record(const TxnKindDef* kind) : MemberSet(&kind->shape), m_txn(kind)
+{
+    makeParts(kind->subs, kind->lines);
+}
+
+void Record::makeParts(const std::vector<SubDef>& subs, const std::vector<LineListDef>& lines)
+{
+    for (const auto& s : subs)
+        m_subs.emplace(s.member, MemberSet(s.shape));
+    for (const auto& l : lines)
+        m_lines.emplace(l.member, LineList(l.shape));
+}
+
+const QString& Record::kind() const
+{
+    return m_txn ? m_txn->kind : m_list->kind;
+}
+
+const QString& Record::display() const
+{
+    return m_txn ? m_txn->display : m_list->display;
+}
+
+MemberSet& Record::sub(QStringView name)
+{
+    if (auto it = m_subs.find(name.toString()); it != m_subs.end())
+        return it->second;
+    m_structure.add(err::UnknownMember, QStringLiteral("%1 has no member %2").arg(display(), name.toString()));
+    if (!m_scratchSub)
+        m_scratchSub = std::make_unique<MemberSet>(&addressShape());
+    return *m_scratchSub;
+}
+
+LineList& Record::lines(QStringView name)
+{
+    if (auto it = m_lines.find(name.toString()); it != m_lines.end())
+        return it->second;
+    m_structure.add(err::UnknownMember, QStringLiteral("%1 has no member %2").arg(display(), name.toString()));
+    if (!m_scratchLines)
+        m_scratchLines = std::make_unique<LineList>(&itemLineShape());
+    return *m_scratchLines;
+}
+
+bool Record::SaveCustomFields()
+{
+    if (!owner) {
+        m_errors.Clear();
+        m_errors.add(err::NotFound, QStringLiteral("The %1 has not been saved").arg(display()));
+        return false;
+    }
+    return owner->SaveCustomFields(*this);
+}
+
+ErrorList Record::allProblems() const
+{
+    ErrorList out;
+    out.append(m_structure);
+    out.append(problems());
+    for (const auto& [name, s] : m_subs)
+        out.append(s.problems());
+    for (const auto& [name, list] : m_lines)
+        for (int i = 1; i <= list.Count(); ++i)
+            out.append(list.Item(i)->problems());
+    return out;
+}
+
+QJsonObject Record::toJson(bool withLines) const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("m"), MemberSet::toJson());
+    QJsonObject subs;
+    for (const auto& [name, s] : m_subs) {
+        QJsonObject so = s.toJson();
+        if (!so.isEmpty())
+            subs.insert(name, so);
+    }
+    if (!subs.isEmpty())
+        o.insert(QStringLiteral("s"), subs);
+    if (m_custom.Count() > 0)
+        o.insert(QStringLiteral("cf"), m_custom.toJson());
+    if (withLines) {
+        QJsonObject lists;
+        for (const auto& [name, list] : m_lines) {
+            QJsonArray arr;
+            for (int i = 1; i <= list.Count(); ++i) {
+                QJsonObject lo = list.Item(i)->toJson();
+                if (list.Item(i)->CustomFields().Count() > 0)
+                    lo.insert(QStringLiteral("cf"), list.Item(i)->CustomFields().toJson());
+                arr.append(lo);
+            }
+            if (!arr.isEmpty())
+                lists.insert(name, arr);
+        }
+        if (!lists.isEmpty())
+            o.insert(QStringLiteral("l"), lists);
+    }
+    return o;
+}
+
+void Record::loadJson(const QJsonObject& o)
+{
+    MemberSet::loadJson(o.value(QStringLiteral("m")).toObject());
+    const QJsonObject subs = o.value(QStringLiteral("s")).toObject();
+    for (auto it = subs.begin(); it != subs.end(); ++it)
+        if (auto s = m_subs.find(it.key()); s != m_subs.end())
+            s->second.loadJson(it.value().toObject());
+    m_custom.loadJson(o.value(QStringLiteral("cf")).toObject());
+    const QJsonObject lists = o.value(QStringLiteral("l")).toObject();
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+        auto l = m_lines.find(it.key());
+        if (l == m_lines.end())
+            continue;
+        for (const auto& v : it.value().toArray()) {
+            Line& line = l->second.Add();
+            line.loadJson(v.toObject());
+            line.CustomFields().loadJson(v.toObject().value(QStringLiteral("cf")).toObject());
+        }
+    }
+}
+
+QString Record::describe() const
+{
+    QStringList parts{display() + QLatin1Char(' ') + MemberSet::describe()};
+    for (const auto& [name, s] : m_subs)
+        if (const QString d = s.describe(); !d.isEmpty())
+            parts << name + QStringLiteral(": ") + d;
+    for (const auto& [name, list] : m_lines)
+        for (int i = 1; i <= list.Count(); ++i)
+            parts << QStringLiteral("%1 %2: %3").arg(name).arg(i).arg(list.Item(i)->describe());
+    return parts.join(QStringLiteral(" | "));
+}
+
+} // namespace hvn::objlib

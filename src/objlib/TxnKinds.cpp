@@ -1,0 +1,101 @@
+// The transaction kinds of the company file, one entry each. A further kind is one more
+// entry: its members, its party, its addresses, its line lists and its balance.
+#include "objlib/Kinds.h"
+
+namespace hvn::objlib {
+
+namespace {
+
+const QString Common = QStringLiteral(
+    "TxnID! TxnNumber%! TimeCreated! RefNumber TxnDate@ Memo ExchangeRate# Subtotal$! "
+    "TotalAmount$! ");
+
+const QString SalesHeader = QStringLiteral(
+    "CustomerName>Customer+ ClassName>Class TemplateName SalesRepName>SalesRep "
+    "CustomerMsgName>CustomerMsg SalesTaxItemName>Item CustomerSalesTaxCodeName>SalesTaxCode "
+    "CustomerTaxCodeName>TaxCode IsToBePrinted? IsToBeEmailed? IsTaxIncluded? "
+    "AmountIncludesVAT? Other Tax1Total$ Tax2Total$ SalesTaxTotal$ ");
+
+TxnKindDef sales(const char* kind, const char* display, const char* manager,
+                 const QString& extra, bool shipAddress)
+{
+    const QString k = QString::fromLatin1(kind);
+    TxnKindDef d;
+    d.kind = k;
+    d.display = QString::fromLatin1(display);
+    d.manager = QString::fromLatin1(manager);
+    d.shape = ShapeDef(k, Common + SalesHeader + extra);
+    d.entityMember = QStringLiteral("CustomerName");
+    d.subs.push_back({QStringLiteral("BillAddress"), &addressShape()});
+    if (shipAddress)
+        d.subs.push_back({QStringLiteral("ShipAddress"), &addressShape()});
+    d.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
+    return d;
+}
+
+std::vector<TxnKindDef> build()
+{
+    const QString shipping = QStringLiteral(
+        "PONumber TermsName>Terms DueDate@ FOB ShipDate@ ShipMethodName>ShipMethod ");
+    std::vector<TxnKindDef> v;
+
+    TxnKindDef invoice = sales("Invoice", "Invoice", "Invoices",
+        shipping + QStringLiteral("ARAccountName>Account IsPending? BalanceRemaining$! "
+                                  "AppliedAmount$! IsPaid?!"), true);
+    invoice.balanceMember = QStringLiteral("BalanceRemaining");
+    v.push_back(std::move(invoice));
+
+    TxnKindDef credit = sales("CreditMemo", "Credit Memo", "CreditMemos",
+        shipping + QStringLiteral("ARAccountName>Account IsPending? CreditRemaining$!"), true);
+    credit.balanceMember = QStringLiteral("CreditRemaining");
+    v.push_back(std::move(credit));
+
+    v.push_back(sales("Estimate", "Estimate", "Estimates",
+        QStringLiteral("PONumber TermsName>Terms DueDate@ FOB IsActive? EstimateOption%"), false));
+
+    v.push_back(sales("SalesOrder", "Sales Order", "SalesOrders",
+        shipping + QStringLiteral("IsManuallyClosed? IsFullyInvoiced?!"), true));
+
+    v.push_back(sales("SalesReceipt", "Sales Receipt", "SalesReceipts",
+        QStringLiteral("CheckNumber PaymentMethodName>PaymentMethod DueDate@ FOB ShipDate@ "
+                       "ShipMethodName>ShipMethod DepositToAccountName>Account IsPending?"), true));
+    return v;
+}
+
+} // namespace
+
+const ShapeDef& itemLineShape()
+{
+    static const ShapeDef s(QStringLiteral("ItemLine"), QStringLiteral(
+        "TxnLineID! ItemName>Item Desc Quantity# UnitOfMeasure>Unit Rate# RatePercent# "
+        "Amount$ ClassName>Class ServiceDate@ SalesTaxCodeName>SalesTaxCode TaxCodeName>TaxCode "
+        "InventorySiteName>InventorySite SerialNumber LotNumber Other1 Other2 "
+        "OverrideItemAccountName>Account PriceLevelName>PriceLevel LinkTxnID LinkTxnLineID "
+        "CustomerName>Customer BillableStatus% Cost# Markup# MarkupIsPercent? "
+        "ManufacturerPartNumber FilledQuantity#! IsManuallyClosed? AmountIncludesVAT?"));
+    return s;
+}
+
+const ShapeDef& expenseLineShape()
+{
+    static const ShapeDef s(QStringLiteral("ExpenseLine"), QStringLiteral(
+        "TxnLineID! AccountName>Account+ Amount$ Memo CustomerName>Customer ClassName>Class "
+        "BillableStatus% SalesTaxCodeName>SalesTaxCode TaxCodeName>TaxCode AmountIncludesVAT?"));
+    return s;
+}
+
+const std::vector<TxnKindDef>& txnKinds()
+{
+    static const std::vector<TxnKindDef> kinds = build();
+    return kinds;
+}
+
+const TxnKindDef* txnKind(QStringView kind)
+{
+    for (const auto& k : txnKinds())
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+} // namespace hvn::objlib

@@ -1,0 +1,292 @@
+#include "objlib/TxnManager.h"
+#include "objlib/AppObject.h"
+#include "objlib/Checker.h"
+#include "objlib/CompanyFile.h"
+#include "objlib/TxnRules.h"
+#include "objlib/TxnStore.h"
+
+namespace hvn::objlib {
+
+namespace {
+const QString NoLinesText = QStringLiteral("Transactions must have at least one line item");
+const QString UnbalancedText = QStringLiteral("Journal lines do not balance");
+}
+
+void TxnManager::Clear()
+{
+    m_pending.clear();
+    m_result.clear();
+    m_queried = false;
+    m_errors.Clear();
+    m_last = {};
+}
+
+RecordPtr TxnManager::New()
+{
+    auto rec = std::make_shared<Record>(&m_def);
+    rec->owner = this;
+    m_pending.push_back(rec);
+    return rec;
+}
+
+RecordPtr TxnManager::held()
+{
+    return m_pending.empty() ? nullptr : m_pending.back();
+}
+
+void TxnManager::fail(int number, const QString& message)
+{
+    m_errors.add(number, message);
+    m_last = {number, message};
+}
+
+CompanyFile* TxnManager::begin(Record* rec)
+{
+    m_errors.Clear();
+    m_last = {};
+    if (rec)
+        rec->Errors().Clear();
+    CompanyFile* cf = m_app.companyFile();
+    if (!cf) {
+        fail(err::NoSession, QStringLiteral("No company file is open"));
+        if (rec)
+            rec->Errors() = m_errors;
+    }
+    return cf;
+}
+
+void TxnManager::refuse(Record* rec, const ErrorList& found)
+{
+    m_errors = found;
+    m_last = {found.Item(1).Number, found.Item(1).Message};
+    if (rec)
+        rec->Errors() = found;
+}
+
+bool TxnManager::check(Record& rec)
+{
+    CompanyFile* cf = m_app.companyFile();
+    ErrorList found;
+    Checker(cf->db(), found).record(rec);
+    int lines = 0;
+    for (const auto& [name, list] : rec.lineLists())
+        lines += list.Count();
+    if (m_def.needsLines && lines == 0)
+        found.add(err::NoLines, NoLinesText);
+    if (m_def.journalBalance) {
+        core::Money debit, credit;
+        for (const auto& [name, list] : rec.lineLists())
+            for (int i = 1; i <= list.Count(); ++i)
+                (name.startsWith(u"Debit") ? debit : credit) += list.Item(i)->money(u"Amount");
+        if (debit != credit)
+            found.add(err::Unbalanced, UnbalancedText);
+    }
+    if (!found.isEmpty())
+        refuse(&rec, found);
+    return found.isEmpty();
+}
+
+bool TxnManager::Validate()
+{
+    return Validate(held());
+}
+
+bool TxnManager::Validate(const RecordPtr& rec)
+{
+    if (!begin(rec.get()))
+        return false;
+    if (!rec) {
+        fail(err::NotFound, QStringLiteral("No %1 to validate").arg(m_def.display));
+        return false;
+    }
+    const bool ok = check(*rec);
+    m_app.log(QStringLiteral("Validate ") + rec->describe(),
+              ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
+    return ok;
+}
+
+bool TxnManager::Save()
+{
+    RecordPtr rec = held();
+    return Save(rec);
+}
+
+bool TxnManager::Save(RecordPtr& rec)
+{
+    return Replace(rec, {});
+}
+
+bool TxnManager::Replace(RecordPtr& rec, const QStringList& oldTxnIds)
+{
+    if (!begin(rec.get()))
+        return false;
+    if (!rec) {
+        fail(err::NotFound, QStringLiteral("No %1 to save").arg(m_def.display));
+        return false;
+    }
+    const bool ok = check(*rec) && write(*rec, oldTxnIds);
+    m_app.log(QStringLiteral("Save ") + rec->describe(),
+              ok ? QStringLiteral("OK TxnID=%1").arg(rec->TxnID()) : m_errors.messages().join(QStringLiteral("; ")));
+    if (ok) {
+        rec->owner = this;
+        std::erase(m_pending, rec);
+    }
+    return ok;
+}
+
+bool TxnManager::write(Record& rec, const QStringList& deleting)
+{
+    CompanyFile& cf = *m_app.companyFile();
+    Db& db = cf.db();
+    const bool hadRef = rec.isSet(u"RefNumber");
+    const bool hadDate = rec.isSet(u"TxnDate");
+    const qint64 oldRow = rec.rowId;
+    Transaction tx(db);
+    bool ok = tx.ok();
+    for (const QString& id : deleting) {
+        const qint64 row = TxnStore::rowOf(id);
+        ok = ok && row != 0 && row != rec.rowId && TxnStore::remove(db, row);
+    }
+    TxnRules::computeLines(rec, db);
+    TxnRules::computeTotals(rec);
+    TxnRules::defaultDate(rec);
+    ok = ok && TxnRules::assignRef(rec, cf, m_app.Session().AutoAssignFlag());
+    ok = ok && (rec.rowId == 0 ? TxnStore::insert(db, rec) : TxnStore::update(db, rec));
+    ok = ok && TxnRules::noteRef(rec, cf) && tx.commit();
+    if (!ok) {
+        rec.rowId = oldRow;
+        if (oldRow == 0) {
+            rec.unset(u"TxnID");
+            for (auto& [name, list] : rec.lineLists())
+                for (int i = 1; i <= list.Count(); ++i)
+                    list.Item(i)->unset(u"TxnLineID");
+        }
+        if (!hadRef)
+            rec.unset(u"RefNumber");
+        if (!hadDate)
+            rec.unset(u"TxnDate");
+        fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
+        rec.Errors() = m_errors;
+    }
+    return ok;
+}
+
+void TxnManager::setResult(std::vector<RecordPtr> rows, const QString& what)
+{
+    m_result = std::move(rows);
+    m_queried = true;
+    m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
+              QStringLiteral("%1 found").arg(m_result.size()));
+}
+
+bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint64, qint64, const QString&)
+{
+    m_result.clear();
+    m_queried = true;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    std::vector<RecordPtr> out;
+    for (const TxnRow& row : TxnStore::query(cf->db(), m_def.kind, fromRef, toRef))
+        out.push_back(TxnStore::load(cf->db(), m_def, row));
+    for (auto& r : out)
+        r->owner = this;
+    setResult(std::move(out), QStringLiteral("RefNumber \"%1\" to \"%2\"").arg(fromRef, toRef));
+    return true;
+}
+
+bool TxnManager::QueryByEntity(const QString& entityFullName)
+{
+    m_result.clear();
+    m_queried = true;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    std::vector<RecordPtr> out;
+    for (const TxnRow& row : TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName)))
+        out.push_back(TxnStore::load(cf->db(), m_def, row));
+    for (auto& r : out)
+        r->owner = this;
+    setResult(std::move(out), QStringLiteral("of \"%1\"").arg(entityFullName));
+    return true;
+}
+
+int TxnManager::Count() const
+{
+    return int(m_queried ? m_result.size() : m_pending.size());
+}
+
+RecordPtr TxnManager::Item(int index) const
+{
+    const auto& v = m_queried ? m_result : m_pending;
+    if (index < 1 || index > int(v.size()))
+        return nullptr;
+    return v[std::size_t(index - 1)];
+}
+
+bool TxnManager::Delete(const QString& txnId, bool)
+{
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    const qint64 row = TxnStore::rowOf(txnId);
+    bool ok = row != 0 && TxnStore::byId(cf->db(), m_def.kind, row).has_value();
+    if (ok) {
+        Transaction tx(cf->db());
+        ok = tx.ok() && TxnStore::remove(cf->db(), row) && tx.commit();
+    }
+    if (!ok)
+        fail(err::NotFound, QStringLiteral("There is no %1 with TxnID \"%2\"").arg(m_def.display, txnId));
+    m_app.log(QStringLiteral("Delete %1 %2").arg(m_def.display, txnId),
+              ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
+    return ok;
+}
+
+RecordPtr TxnManager::GetByTxnID(const QString& txnId, bool, const QString&)
+{
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return nullptr;
+    const auto row = TxnStore::byId(cf->db(), m_def.kind, TxnStore::rowOf(txnId));
+    m_app.log(QStringLiteral("GetByTxnID %1 %2").arg(m_def.display, txnId),
+              row ? QStringLiteral("found") : QStringLiteral("not found"));
+    if (!row)
+        return nullptr;
+    RecordPtr rec = TxnStore::load(cf->db(), m_def, *row);
+    rec->owner = this;
+    return rec;
+}
+
+bool TxnManager::SaveCustomFields(Record& rec)
+{
+    CompanyFile* cf = begin(&rec);
+    if (!cf)
+        return false;
+    bool ok = rec.rowId != 0 && TxnStore::byId(cf->db(), m_def.kind, rec.rowId).has_value();
+    if (!ok) {
+        fail(err::NotFound, QStringLiteral("The %1 has not been saved").arg(m_def.display));
+    } else {
+        // Only the custom fields change: the stored record is reloaded so nothing else set
+        // on the in-memory copy since its save slips in.
+        RecordPtr stored = TxnStore::load(cf->db(), m_def, *TxnStore::byId(cf->db(), m_def.kind, rec.rowId));
+        for (const CustomField& f : rec.CustomFields().fields())
+            stored->CustomFields().Item(f.Name).Value = f.Value;
+        for (auto& [name, list] : rec.lineLists()) {
+            LineList& target = stored->lines(name);
+            for (int i = 1; i <= list.Count() && i <= target.Count(); ++i)
+                for (const CustomField& f : list.Item(i)->CustomFields().fields())
+                    target.Item(i)->CustomFields().Item(f.Name).Value = f.Value;
+        }
+        Transaction tx(cf->db());
+        ok = tx.ok() && TxnStore::update(cf->db(), *stored) && tx.commit();
+        if (!ok)
+            fail(err::Storage, QStringLiteral("The company file refused the custom fields: %1").arg(cf->db().lastError()));
+    }
+    if (!ok)
+        rec.Errors() = m_errors;
+    m_app.log(QStringLiteral("SaveCustomFields %1 %2").arg(m_def.display, rec.TxnID()),
+              ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
+    return ok;
+}
+
+} // namespace hvn::objlib

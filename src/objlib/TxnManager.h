@@ -1,0 +1,75 @@
+#pragma once
+// One manager per transaction kind: a new record to fill, Validate (writes nothing), Save (one
+// SQL transaction), queries by reference number, delete, reload by TxnID, custom fields.
+// The same manager is reached through AppObject and through Company.
+#include "objlib/ErrorList.h"
+#include "objlib/Record.h"
+#include <vector>
+
+namespace hvn::objlib {
+
+class AppObject;
+class CompanyFile;
+
+class TxnManager {
+public:
+    TxnManager(AppObject& app, const TxnKindDef& def) : m_app(app), m_def(def) {}
+    TxnManager(const TxnManager&) = delete;
+    TxnManager& operator=(const TxnManager&) = delete;
+
+    [[nodiscard]] const TxnKindDef& def() const { return m_def; }
+
+    void Clear();
+    // A new empty record, held by the manager until saved.
+    RecordPtr New();
+    // Checks the held record (or the one given) without writing anything.
+    [[nodiscard]] bool Validate();
+    [[nodiscard]] bool Validate(const RecordPtr& rec);
+    // Writes the held record (or the one given) in one SQL transaction; on success the record
+    // carries its TxnID, its lines' TxnLineID, amounts, totals and balance.
+    [[nodiscard]] bool Save();
+    [[nodiscard]] bool Save(RecordPtr& rec);
+    // Validates the record, then deletes the transactions named and saves the record, all in
+    // one SQL transaction: a refused record deletes nothing.
+    [[nodiscard]] bool Replace(RecordPtr& rec, const QStringList& oldTxnIds);
+
+    // Transactions whose reference lies between the bounds; both empty matches only
+    // transactions with an empty reference.
+    bool Query(const QString& fromRef, const QString& toRef, bool unused1 = false,
+               qint64 unused2 = 0, qint64 unused3 = 1, const QString& unused4 = {});
+    // The transactions of one party (customer, vendor...), by full name ignoring case.
+    bool QueryByEntity(const QString& entityFullName);
+    // Query result since the last Clear; before any query, the held records.
+    [[nodiscard]] int Count() const;
+    [[nodiscard]] RecordPtr Item(int index) const;
+
+    [[nodiscard]] bool Delete(const QString& txnId, bool unused = true);
+    [[nodiscard]] RecordPtr GetByTxnID(const QString& txnId, bool unused1 = true, const QString& unused2 = {});
+    // Stores the custom-field values of the record and of its lines.
+    [[nodiscard]] bool SaveCustomFields(Record& rec);
+
+    ErrorList& Errors() { return m_errors; }
+    [[nodiscard]] const CallError& lastError() const { return m_last; }
+    [[nodiscard]] bool OptionFlag() const { return m_optionFlag; }
+    void setOptionFlag(bool on) { m_optionFlag = on; }
+
+private:
+    [[nodiscard]] CompanyFile* begin(Record* rec);
+    [[nodiscard]] bool check(Record& rec);
+    [[nodiscard]] bool write(Record& rec, const QStringList& deleting);
+    void refuse(Record* rec, const ErrorList& found);
+    void fail(int number, const QString& message);
+    [[nodiscard]] RecordPtr held();
+    void setResult(std::vector<RecordPtr> rows, const QString& what);
+
+    AppObject& m_app;
+    const TxnKindDef& m_def;
+    std::vector<RecordPtr> m_pending;
+    std::vector<RecordPtr> m_result;
+    bool m_queried = false;
+    bool m_optionFlag = false;
+    ErrorList m_errors;
+    CallError m_last;
+};
+
+} // namespace hvn::objlib

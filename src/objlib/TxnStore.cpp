@@ -1,0 +1,209 @@
+#include "objlib/TxnStore.h"
+#include "objlib/CompanyFile.h"
+#include <QJsonDocument>
+
+namespace hvn::objlib {
+
+namespace {
+
+QString json(const QJsonObject& o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QString lineId(qint64 id)
+{
+    return QStringLiteral("TL%1").arg(id);
+}
+
+bool insertLines(Db& db, Record& rec)
+{
+    for (auto& [name, list] : rec.lineLists()) {
+        for (int i = 1; i <= list.Count(); ++i) {
+            Line& line = *list.Item(i);
+            QJsonObject o = line.toJson();
+            o.remove(QStringLiteral("TxnLineID"));
+            if (line.CustomFields().Count() > 0)
+                o.insert(QStringLiteral("cf"), line.CustomFields().toJson());
+            const QString existing = line.TxnLineID();
+            Stmt* s = db.prepare("INSERT INTO txn_line (id, txn, list, seq, data) VALUES (?1, ?2, ?3, ?4, ?5)");
+            if (!s)
+                return false;
+            if (existing.startsWith(u"TL"))
+                s->bind(1, existing.mid(2).toLongLong());
+            else
+                s->bindNull(1);
+            s->bind(2, rec.rowId).bind(3, name).bind(4, qint64(i)).bind(5, json(o));
+            const bool ok = s->run();
+            s->reset();
+            if (!ok)
+                return false;
+            line.put(u"TxnLineID", lineId(db.lastInsertId()));
+        }
+    }
+    return true;
+}
+
+QString headerJson(const Record& rec)
+{
+    QJsonObject o = rec.toJson(false);
+    QJsonObject m = o.value(QStringLiteral("m")).toObject();
+    m.remove(QStringLiteral("TxnID"));
+    o.insert(QStringLiteral("m"), m);
+    return json(o);
+}
+
+std::vector<TxnRow> rows(Stmt* s)
+{
+    std::vector<TxnRow> out;
+    while (s->step())
+        out.push_back({s->integer(0), s->text(1)});
+    s->reset();
+    return out;
+}
+
+QString entityOf(const Record& rec)
+{
+    return foldKey(rec.text(rec.txnDef()->entityMember));
+}
+
+} // namespace
+
+namespace TxnStore {
+
+bool insert(Db& db, Record& rec)
+{
+    Stmt* s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data) VALUES (?1, ?2, ?3, ?4, ?5)");
+    if (!s)
+        return false;
+    s->bind(1, rec.kind()).bind(2, rec.text(u"RefNumber")).bind(3, entityOf(rec))
+        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bind(5, headerJson(rec));
+    const bool ok = s->run();
+    s->reset();
+    if (!ok)
+        return false;
+    rec.rowId = db.lastInsertId();
+    rec.put(u"TxnID", txnId(rec.rowId));
+    return insertLines(db, rec);
+}
+
+bool update(Db& db, Record& rec)
+{
+    Stmt* s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5 WHERE id = ?1");
+    if (!s)
+        return false;
+    s->bind(1, rec.rowId).bind(2, rec.text(u"RefNumber")).bind(3, entityOf(rec))
+        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bind(5, headerJson(rec));
+    bool ok = s->run();
+    s->reset();
+    Stmt* d = ok ? db.prepare("DELETE FROM txn_line WHERE txn = ?1") : nullptr;
+    ok = d && d->bind(1, rec.rowId).run();
+    if (d)
+        d->reset();
+    return ok && insertLines(db, rec);
+}
+
+bool remove(Db& db, qint64 id)
+{
+    Stmt* s = db.prepare("DELETE FROM txn WHERE id = ?1");
+    const bool ok = s && s->bind(1, id).run();
+    if (s)
+        s->reset();
+    return ok;
+}
+
+std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to)
+{
+    Stmt* s = nullptr;
+    if (from.isEmpty() && to.isEmpty()) {
+        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
+        if (s)
+            s->bind(1, kind);
+    } else {
+        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number <> '' "
+                       "AND (?2 = '' OR ref_number >= ?2) AND (?3 = '' OR ref_number <= ?3) ORDER BY id");
+        if (s)
+            s->bind(1, kind).bind(2, from).bind(3, to);
+    }
+    return s ? rows(s) : std::vector<TxnRow>{};
+}
+
+std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& entityFold)
+{
+    Stmt* s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id");
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, entityFold);
+    return rows(s);
+}
+
+std::vector<TxnRow> all(Db& db, const QString& kind)
+{
+    Stmt* s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 ORDER BY id");
+    if (!s)
+        return {};
+    s->bind(1, kind);
+    return rows(s);
+}
+
+std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id)
+{
+    Stmt* s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND id = ?2");
+    if (!s)
+        return std::nullopt;
+    s->bind(1, kind).bind(2, id);
+    std::vector<TxnRow> r = rows(s);
+    if (r.empty())
+        return std::nullopt;
+    return r.front();
+}
+
+bool refExists(Db& db, const QString& kind, const QString& ref)
+{
+    Stmt* s = db.prepare("SELECT 1 FROM txn WHERE kind = ?1 AND ref_number = ?2 LIMIT 1");
+    if (!s)
+        return false;
+    s->bind(1, kind).bind(2, ref);
+    const bool found = s->step();
+    s->reset();
+    return found;
+}
+
+RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
+{
+    auto rec = std::make_shared<Record>(&def);
+    rec->loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
+    rec->rowId = row.id;
+    rec->put(u"TxnID", txnId(row.id));
+    Stmt* s = db.prepare("SELECT id, list, data FROM txn_line WHERE txn = ?1 ORDER BY list, seq");
+    if (!s)
+        return rec;
+    s->bind(1, row.id);
+    while (s->step()) {
+        Line& line = rec->lines(s->text(1)).Add();
+        const QJsonObject o = QJsonDocument::fromJson(s->text(2).toUtf8()).object();
+        line.loadJson(o);
+        line.CustomFields().loadJson(o.value(QStringLiteral("cf")).toObject());
+        line.put(u"TxnLineID", lineId(s->integer(0)));
+    }
+    s->reset();
+    return rec;
+}
+
+QString txnId(qint64 id)
+{
+    return QStringLiteral("TX%1").arg(id);
+}
+
+qint64 rowOf(const QString& id)
+{
+    if (!id.startsWith(u"TX"))
+        return 0;
+    bool ok = false;
+    const qint64 n = id.mid(2).toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace TxnStore
+
+} // namespace hvn::objlib

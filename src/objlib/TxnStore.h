@@ -1,0 +1,33 @@
+#pragma once
+// SQL of the transactions and their lines.
+#include "objlib/Db.h"
+#include "objlib/Record.h"
+#include <vector>
+
+namespace hvn::objlib {
+
+struct TxnRow {
+    qint64 id = 0;
+    QString data;
+};
+
+namespace TxnStore {
+
+[[nodiscard]] bool insert(Db& db, Record& rec);
+// Rewrites the header and the lines; lines keep their TxnLineID.
+[[nodiscard]] bool update(Db& db, Record& rec);
+[[nodiscard]] bool remove(Db& db, qint64 id);
+// Both bounds empty: only transactions whose reference is empty. Otherwise an empty bound is open.
+[[nodiscard]] std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to);
+[[nodiscard]] std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& entityFold);
+[[nodiscard]] std::vector<TxnRow> all(Db& db, const QString& kind);
+[[nodiscard]] std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id);
+[[nodiscard]] bool refExists(Db& db, const QString& kind, const QString& ref);
+[[nodiscard]] RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row);
+[[nodiscard]] QString txnId(qint64 id);
+// The row id inside a TxnID text, 0 when it is not one of ours.
+[[nodiscard]] qint64 rowOf(const QString& txnId);
+
+} // namespace TxnStore
+
+} // namespace hvn::objlib

@@ -1,0 +1,65 @@
+#pragma once
+// A temporary company file opened through a fresh AppObject.
+#include "objlib/AppObject.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace hvn::objlib::test {
+
+class CompanyFixture : public ::testing::Test {
+protected:
+    void SetUp() override { open(CompanyFacts{}); }
+
+    void open(const CompanyFacts& facts)
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("company%1.db").arg(++m_files));
+        QString error;
+        ASSERT_TRUE(CompanyFile::create(m_path, facts, &error)) << error.toStdString();
+        app = std::make_unique<AppObject>();
+        ASSERT_TRUE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, m_path, 0));
+    }
+
+    // A saved list record of the generic kind, or a failure naming the errors.
+    RecordPtr addList(ListManager& m, const QString& name, const QString& parent = {}, bool active = true)
+    {
+        RecordPtr r = m.Add(name, active, parent);
+        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+        return r;
+    }
+
+    RecordPtr addItem(const QString& name, double price = 0)
+    {
+        RecordPtr r = app->Items().AddServiceSalesOrPurchase(name, {}, {}, price, QStringLiteral("Sales"), {});
+        EXPECT_TRUE(app->Items().Save(r)) << app->Items().Errors().messages().join(u';').toStdString();
+        return r;
+    }
+
+    // An invoice of the customer with one line per item, quantity 1 at the given rate.
+    RecordPtr invoice(const QString& customer, const QStringList& items, double rate = 10)
+    {
+        TxnManager& m = app->Invoices();
+        m.Clear();
+        RecordPtr inv = m.New();
+        inv->set(u"CustomerName", customer);
+        for (const QString& item : items) {
+            Line& l = inv->ItemLines().Add();
+            l.set(u"ItemName", item);
+            l.set(u"Quantity", 1.0);
+            l.set(u"Rate", rate);
+        }
+        return inv;
+    }
+
+    QString path() const { return m_path; }
+
+    std::unique_ptr<AppObject> app;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_files = 0;
+};
+
+} // namespace hvn::objlib::test

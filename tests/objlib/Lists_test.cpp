@@ -1,0 +1,160 @@
+#include "CompanyFixture.h"
+
+namespace hvn::objlib::test {
+
+namespace {
+const QString NameExists = QStringLiteral("Name specified already exists on file");
+}
+
+using Lists = CompanyFixture;
+
+TEST_F(Lists, NameListsShareOneNameSpaceWithTheExactClashText)
+{
+    addList(app->Customers(), QStringLiteral("Acme Supply"));
+    struct Case { ListManager* m; QString name; };
+    const std::vector<Case> cases = {
+        {&app->Vendors(), QStringLiteral("Acme Supply")},
+        {&app->Vendors(), QStringLiteral("ACME supply")},
+        {&app->Employees(), QStringLiteral("acme SUPPLY")},
+        {&app->OtherNames(), QStringLiteral("Acme Supply")},
+        {&app->Customers(), QStringLiteral("Acme Supply")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m->def().kind.toStdString() + " " + c.name.toStdString());
+        RecordPtr r = c.m->Add(c.name);
+        EXPECT_FALSE(c.m->Save(r));
+        ASSERT_EQ(c.m->Errors().Count(), 1);
+        EXPECT_EQ(c.m->Errors().Item(1).Message, NameExists);
+        ASSERT_EQ(r->Errors().Count(), 1);
+        EXPECT_EQ(r->Errors().Item(1).Message, NameExists);
+        EXPECT_EQ(r->ListID(), QString());
+    }
+    // Other lists have name spaces of their own.
+    addList(app->Classes(), QStringLiteral("Acme Supply"));
+}
+
+TEST_F(Lists, AJobNeedsItsCustomer)
+{
+    RecordPtr job = app->Customers().Add(QStringLiteral("Kitchen"), true, QStringLiteral("Missing Customer"));
+    EXPECT_FALSE(app->Customers().Save(job));
+    ASSERT_GE(app->Customers().Errors().Count(), 1);
+    EXPECT_TRUE(app->Customers().Errors().Item(1).Message.contains(u"Customer \"Missing Customer\""));
+
+    RecordPtr byFullName = app->Customers().Add(QStringLiteral("Missing Customer:Kitchen"));
+    EXPECT_FALSE(app->Customers().Save(byFullName));
+    EXPECT_EQ(app->Customers().Find(QStringLiteral("Missing Customer:Kitchen")), nullptr);
+
+    addList(app->Customers(), QStringLiteral("Baker"));
+    RecordPtr ok = addList(app->Customers(), QStringLiteral("Kitchen"), QStringLiteral("Baker"));
+    EXPECT_EQ(ok->FullName(), QStringLiteral("Baker:Kitchen"));
+    EXPECT_EQ(ok->integer(u"Sublevel"), 1);
+}
+
+TEST_F(Lists, FindIgnoresLetterCaseInAnyScriptAndFindsInactiveRecords)
+{
+    addList(app->Customers(), QStringLiteral("École Dupré"));
+    addList(app->Customers(), QStringLiteral("Straße"), {}, false);
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("école dupré"), QStringLiteral("École Dupré")},
+        {QStringLiteral("ÉCOLE DUPRÉ"), QStringLiteral("École Dupré")},
+        {QStringLiteral("STRA\u1E9EE"), QStringLiteral("Straße")},
+        {QStringLiteral("straße"), QStringLiteral("Straße")},
+    };
+    for (const auto& [asked, stored] : cases) {
+        SCOPED_TRACE(asked.toStdString());
+        app->Customers().Clear();
+        RecordPtr r = app->Customers().Find(asked);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->FullName(), stored);
+    }
+    EXPECT_FALSE(app->Customers().Find(QStringLiteral("straße"))->IsActive());
+    EXPECT_EQ(app->Customers().Find(QStringLiteral("Ecole Dupre")), nullptr);
+}
+
+TEST_F(Lists, LevelsAreMadeOneByOneUnderTheirParents)
+{
+    addList(app->Classes(), QStringLiteral("East"));
+    addList(app->Classes(), QStringLiteral("North"), QStringLiteral("east"));
+    RecordPtr c = addList(app->Classes(), QStringLiteral("Depot"), QStringLiteral("East:North"));
+    EXPECT_EQ(c->FullName(), QStringLiteral("East:North:Depot"));
+    EXPECT_EQ(c->integer(u"Sublevel"), 2);
+    ASSERT_NE(app->Classes().Find(QStringLiteral("EAST:north:depot")), nullptr);
+}
+
+TEST_F(Lists, AFoundRecordSavesInPlaceWithoutClashingWithItself)
+{
+    addList(app->Customers(), QStringLiteral("Baker"));
+    RecordPtr found = app->Customers().Find(QStringLiteral("baker"));
+    found->setIsActive(false);
+    found->BillAddress().set(u"City", QStringLiteral("Leeds"));
+    ASSERT_TRUE(app->Customers().Save(found)) << app->Customers().Errors().messages().join(u';').toStdString();
+    RecordPtr again = app->Customers().Find(QStringLiteral("Baker"));
+    EXPECT_FALSE(again->IsActive());
+    EXPECT_EQ(again->BillAddress().text(u"City"), QStringLiteral("Leeds"));
+    EXPECT_EQ(again->ListID(), found->ListID());
+}
+
+TEST_F(Lists, ReferencesOfListRecordsAreChecked)
+{
+    RecordPtr item = app->Items().AddServiceSalesOrPurchase(QStringLiteral("Labour"), {}, {}, 40,
+                                                            QStringLiteral("No Such Account"), {});
+    EXPECT_FALSE(app->Items().Save(item));
+    ASSERT_EQ(app->Items().Errors().Count(), 1);
+    EXPECT_TRUE(app->Items().Errors().Item(1).Message.contains(u"Account \"No Such Account\""));
+
+    // The pending record is what an error handler walks.
+    ASSERT_EQ(app->Items().Count(), 1);
+    EXPECT_EQ(app->Items().Item(1)->Errors().Count(), 1);
+}
+
+TEST_F(Lists, QueriesByTypeAndRangeAndTermsKind)
+{
+    addList(app->Vendors(), QStringLiteral("Apex"));
+    addList(app->Vendors(), QStringLiteral("Bolt"));
+    addList(app->Vendors(), QStringLiteral("Zinc"));
+    ASSERT_TRUE(app->Vendors().QueryRange(QStringLiteral("A"), QStringLiteral("BZZZZZZZ")));
+    ASSERT_EQ(app->Vendors().Count(), 2);
+    EXPECT_EQ(app->Vendors().Item(2)->FullName(), QStringLiteral("Bolt"));
+
+    ASSERT_TRUE(app->Accounts().QueryByType(AccountsReceivable));
+    ASSERT_EQ(app->Accounts().Count(), 1);
+    EXPECT_EQ(app->Accounts().Item(1)->FullName(), QStringLiteral("Accounts Receivable"));
+    EXPECT_EQ(app->EnumToText(app->Accounts().Item(1)->integer(u"AccountType"), 7), QStringLiteral("Accounts Receivable"));
+
+    RecordPtr net30 = app->Terms().Add(QStringLiteral("Net 30"), true, 30);
+    ASSERT_TRUE(app->Terms().Save(net30));
+    ASSERT_TRUE(app->Terms().QueryAll(1));
+    EXPECT_EQ(app->Terms().Count(), 1);
+    ASSERT_TRUE(app->Terms().QueryAll(2));
+    EXPECT_EQ(app->Terms().Count(), 0);
+}
+
+TEST_F(Lists, MembersKeepTheirUnsetStateApartFromZeroAndFalse)
+{
+    RecordPtr item = app->Items().AddServiceSalesOrPurchase(QStringLiteral("Free"), {}, {}, 0,
+                                                            QStringLiteral("Sales"), {});
+    EXPECT_FALSE(item->isSet(u"SalesPrice"));
+    item->set(u"SalesPrice", 0.0);
+    item->set(u"IsPurchase", false);
+    ASSERT_TRUE(app->Items().Save(item));
+    RecordPtr back = app->Items().Find(QStringLiteral("Free"));
+    EXPECT_TRUE(back->isSet(u"SalesPrice"));
+    EXPECT_EQ(back->number(u"SalesPrice"), 0.0);
+    EXPECT_TRUE(back->isSet(u"IsPurchase"));
+    EXPECT_FALSE(back->isSet(u"PurchaseCost"));
+    back->unset(u"SalesPrice");
+    EXPECT_FALSE(back->isSet(u"SalesPrice"));
+}
+
+TEST_F(Lists, WrongMembersAreRefusedAtSave)
+{
+    RecordPtr r = app->Customers().Add(QStringLiteral("Typo Ltd"));
+    EXPECT_FALSE(r->set(u"CustomerNmae", QStringLiteral("x")));
+    EXPECT_FALSE(r->set(u"CreditLimit", QStringLiteral("lots")));
+    EXPECT_FALSE(r->set(u"FullName", QStringLiteral("Other")));
+    EXPECT_FALSE(app->Customers().Save(r));
+    EXPECT_EQ(app->Customers().Errors().Count(), 3);
+    EXPECT_EQ(app->Customers().Find(QStringLiteral("Typo Ltd")), nullptr);
+}
+
+} // namespace hvn::objlib::test

@@ -1,0 +1,37 @@
+# Runs the companyfile tool as a user would: new, show, a refused second new, open.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ENV{XDG_CONFIG_HOME} ${WORK}/config)
+set(db ${WORK}/c.db)
+
+execute_process(COMMAND ${TOOL} new ${db} --country CA RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "new failed: ${rc}")
+endif()
+
+execute_process(COMMAND ${TOOL} show ${db} Account RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "show failed: ${rc}")
+endif()
+string(REGEX MATCH "^[^\n]*" header "${out}")
+if(NOT header MATCHES "^ListID,Name,FullName,IsActive")
+  message(FATAL_ERROR "no CSV header: ${header}")
+endif()
+foreach(name "Checking" "Accounts Receivable" "Undeposited Funds" "Inventory Asset" "Accounts Payable"
+             "Opening Balance Equity" "Sales" "Cost of Goods Sold" "Payroll Expenses")
+  string(FIND "${out}" ",${name},${name}," at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "account ${name} missing from:\n${out}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${TOOL} new ${db} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "a second new overwrote the file")
+endif()
+
+execute_process(COMMAND ${TOOL} open ${db} RESULT_VARIABLE rc)
+file(READ ${WORK}/config/hvn-objlib/package.ini ini)
+if(NOT rc EQUAL 0 OR NOT ini MATCHES "c.db")
+  message(FATAL_ERROR "open did not record the file: ${ini}")
+endif()

@@ -1,0 +1,116 @@
+// companyfile: creates, opens and shows embedded company files.
+//   companyfile new PATH [--country C] [--version V] [--multicurrency] [--sites] [--uom]
+//                        [--serial|--lot] [--account-numbers] [--name NAME]
+//   companyfile open PATH        makes PATH the file open in the accounting package
+//   companyfile show PATH KIND   prints a list's records or a kind's transactions as CSV
+#include "objlib/CompanyFile.h"
+#include "objlib/Listing.h"
+#include "objlib/OpenCompany.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace hvn::objlib;
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: companyfile new PATH [--country US|CA|UK|AU] [--version V] [--multicurrency]\n"
+               "                            [--sites] [--uom] [--serial|--lot] [--account-numbers]\n"
+               "                            [--name NAME]\n"
+               "       companyfile open PATH\n"
+               "       companyfile show PATH KIND\n", stderr);
+    return 2;
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "companyfile: %s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+int runNew(const QStringList& args)
+{
+    CompanyFacts facts;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == u"--country" && hasValue) {
+            facts.Country = args[++i].toUpper();
+            if (!QStringList{QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("UK"), QStringLiteral("AU")}.contains(facts.Country))
+                return fail(QStringLiteral("country must be US, CA, UK or AU"));
+        } else if (a == u"--version" && hasValue) {
+            bool ok = false;
+            const double v = args[++i].toDouble(&ok);
+            if (!ok || v <= 0)
+                return fail(QStringLiteral("version must be a number such as 13.0"));
+            facts.VersionNumber = QString::number(v, 'f', 1);
+        } else if (a == u"--name" && hasValue) {
+            facts.CompanyName = args[++i];
+        } else if (a == u"--multicurrency") {
+            facts.prefs.MultiCurrencyOn = true;
+        } else if (a == u"--sites") {
+            facts.prefs.InventorySitesOn = facts.prefs.AdvancedInventoryOn = true;
+        } else if (a == u"--uom") {
+            facts.prefs.UnitOfMeasureOn = true;
+        } else if (a == u"--serial" || a == u"--lot") {
+            facts.prefs.SerialOrLotTracking = a == u"--serial" ? QStringLiteral("SerialNumber") : QStringLiteral("LotNumber");
+            facts.prefs.SerialLotOnSales = facts.prefs.SerialLotOnPurchases = true;
+        } else if (a == u"--account-numbers") {
+            facts.prefs.UseAccountNumbers = true;
+        } else {
+            return usage();
+        }
+    }
+    QString error;
+    if (!CompanyFile::create(args[0], facts, &error))
+        return fail(error);
+    return 0;
+}
+
+int runOpen(const QString& path)
+{
+    CompanyFile file;
+    CallError error;
+    if (!file.open(path, &error))
+        return fail(error.description);
+    file.close();
+    if (!setOpenCompanyPath(QFileInfo(path).absoluteFilePath()))
+        return fail(QStringLiteral("cannot write %1").arg(openCompanySettingsFile()));
+    return 0;
+}
+
+int runShow(const QString& path, const QString& kind)
+{
+    CompanyFile file;
+    CallError error;
+    if (!file.open(path, &error))
+        return fail(error.description);
+    QString csv, message;
+    if (!listingCsv(file, kind, &csv, &message))
+        return fail(message);
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    out << csv;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return usage();
+    const QString verb = args.takeFirst();
+    if (verb == u"new")
+        return runNew(args);
+    if (verb == u"open" && args.size() == 1)
+        return runOpen(args[0]);
+    if (verb == u"show" && args.size() == 2)
+        return runShow(args[0], args[1]);
+    return usage();
+}
