@@ -61,8 +61,8 @@ TEST(FieldLengths, BadLinesAreReportedOnceAndTheRestStored)
     EXPECT_EQ(r.status, FieldLengthStatus::Failed);
     ASSERT_EQ(r.reports.size(), 1u);
     EXPECT_EQ(r.reports[0].title, QStringLiteral("Error in frmVizad: Function ReadFieldLengths"));
-    for (const char* piece : {"line 1 (more than three values)", "line 2 (no import type)", "line 3", "line 4"})
-        EXPECT_TRUE(r.reports[0].text.contains(QLatin1String(piece))) << piece;
+    for (const char* fragment : {"line 1 (more than three values)", "line 2 (no import type)", "line 3", "line 4"})
+        EXPECT_TRUE(r.reports[0].text.contains(QLatin1String(fragment))) << fragment;
     EXPECT_EQ(t.rows().size(), 1u);
     EXPECT_EQ(t.code(QStringLiteral("Bill"), QStringLiteral("RefNumber")), QStringLiteral("20"));
     EXPECT_EQ(t.code(QStringLiteral("Bill"), QStringLiteral("Memo")), QString());
