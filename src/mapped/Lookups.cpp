@@ -1,7 +1,6 @@
 #include "mapped/Lookups.h"
 
 #include "core/Text.h"
-#include "mapped/MappedGrid.h"
 #include "settings/Options.h"
 #include "txn/common/TxnLog.h"
 
