@@ -123,19 +123,22 @@ QString Connection::IsQuickBooksRunning(const ConnectionState& state, bool debug
     m_raised = {};
     objlib::Session& s = m_app.Session();
     s.setLogFile(logFileFor(state, debugLog));
+    if (!autoAssign)
+        s.setAutoAssignFlag(false);
+    objlib::CallError error = m_open(s, false, state);
+    if (error.number == SecondFormError)
+        error = secondForm(state, debugLog);
+    if (m_raised.isSet())
+        return ResultError;
+    if (error.isSet())
+        return fail(error, suppressErrorMsg);
+    // The edition is read from the open session: a closed one has no version text.
     if (autoAssign)
         applyAutoAssign(state, s);
-    else
-        s.setAutoAssignFlag(false);
-    const objlib::CallError error = m_open(s, false, state);
-    if (!error.isSet())
-        return ResultOK;
-    if (error.number == SecondFormError)
-        return secondForm(state, debugLog);
-    return fail(error, suppressErrorMsg);
+    return ResultOK;
 }
 
-QString Connection::secondForm(const ConnectionState& state, bool debugLog)
+objlib::CallError Connection::secondForm(const ConnectionState& state, bool debugLog)
 {
     objlib::Session& s = m_app.Session();
     objlib::SessionOptions& o = s.Options();
@@ -144,11 +147,8 @@ QString Connection::secondForm(const ConnectionState& state, bool debugLog)
     o.OptionA = 1;
     o.OptionB = 1;
     s.setLogFile(logFileFor(state, debugLog));
-    const objlib::CallError error = m_open(s, true, state);
-    if (!error.isSet())
-        return ResultOK;
-    m_raised = error;
-    return ResultError;
+    m_raised = m_open(s, true, state);
+    return m_raised;
 }
 
 QString Connection::fail(const objlib::CallError& error, bool quiet)

@@ -77,7 +77,7 @@ public:
 
 private:
     void applyAutoAssign(const ConnectionState& state, objlib::Session& s);
-    [[nodiscard]] QString secondForm(const ConnectionState& state, bool debugLog);
+    [[nodiscard]] objlib::CallError secondForm(const ConnectionState& state, bool debugLog);
     [[nodiscard]] QString fail(const objlib::CallError& error, bool quiet);
 
     objlib::AppObject& m_app;
