@@ -19,26 +19,6 @@ const QString CustomerTitle = QStringLiteral("Error in frmVizad: Function WriteC
 const QString NameTitle = QStringLiteral("Error in frmVizad: Function WriteCustomerName");
 const QString FillParentTitle = QStringLiteral("Error in frmVizad: Function WriteCustomerFillParent");
 
-void setIf(objlib::MemberSet& s, QStringView member, const QString& v)
-{
-    if (!v.isEmpty())
-        s.set(member, v);
-}
-
-// Empty cells leave the members as they are, so a blank cell never blanks an existing address.
-void fillAddress(objlib::MemberSet& a, const AddressValues& v)
-{
-    setIf(a, u"Line1", v.line1);
-    setIf(a, u"Line2", v.line2);
-    setIf(a, u"Line3", v.line3);
-    setIf(a, u"Line4", v.line4);
-    setIf(a, u"Line5", v.line5);
-    setIf(a, u"City", v.city);
-    setIf(a, u"State", v.state);
-    setIf(a, u"PostalCode", v.postalCode);
-    setIf(a, u"Country", v.country);
-}
-
 // A whole number of 16 bits, as the card's expiry members take it.
 std::optional<qint64> toInt16(const QString& text)
 {
@@ -59,7 +39,7 @@ bool fillCard(ListContext& cx, Record& c, const CustomerValues& v)
         c.set(u"PaymentMethodName", v.paymentMethod);
     }
     objlib::MemberSet& card = c.CreditCardInfo();
-    setIf(card, u"CreditCardNumber", v.cardNumber);
+    setIfGiven(card, u"CreditCardNumber", v.cardNumber);
     for (const auto& [value, member] : {std::pair{&v.expiryMonth, u"ExpirationMonth"},
                                         std::pair{&v.expiryYear, u"ExpirationYear"}}) {
         if (value->isEmpty())
@@ -69,9 +49,9 @@ bool fillCard(ListContext& cx, Record& c, const CustomerValues& v)
             return false;
         card.set(member, *n);
     }
-    setIf(card, u"NameOnCard", v.nameOnCard);
-    setIf(card, u"CreditCardAddress", v.cardAddress);
-    setIf(card, u"CreditCardPostalCode", v.cardPostalCode);
+    setIfGiven(card, u"NameOnCard", v.nameOnCard);
+    setIfGiven(card, u"CreditCardAddress", v.cardAddress);
+    setIfGiven(card, u"CreditCardPostalCode", v.cardPostalCode);
     return true;
 }
 
@@ -80,17 +60,17 @@ Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v)
 {
     fillAddress(c.BillAddress(), v.bill);
     fillAddress(c.ShipAddress(), v.ship);
-    setIf(c, u"Phone", v.phone);
-    setIf(c, u"Fax", v.fax);
-    setIf(c, u"Email", v.email);
-    setIf(c, u"Contact", v.contact);
-    setIf(c, u"FirstName", v.firstName.left(25));
-    setIf(c, u"LastName", v.lastName.left(25));
-    setIf(c, u"AccountNumber", v.accountNumber.left(40));
-    setIf(c, u"SalesTaxCountry", v.salesTaxCountry);
+    setIfGiven(c, u"Phone", v.phone);
+    setIfGiven(c, u"Fax", v.fax);
+    setIfGiven(c, u"Email", v.email);
+    setIfGiven(c, u"Contact", v.contact);
+    setIfGiven(c, u"FirstName", v.firstName.left(25));
+    setIfGiven(c, u"LastName", v.lastName.left(25));
+    setIfGiven(c, u"AccountNumber", v.accountNumber.left(40));
+    setIfGiven(c, u"SalesTaxCountry", v.salesTaxCountry);
     if (cx.options.CustCompany) {
-        setIf(c, u"CompanyName", v.companyName);
-        setIf(c, u"ResaleNumber", v.resaleNumber);
+        setIfGiven(c, u"CompanyName", v.companyName);
+        setIfGiven(c, u"ResaleNumber", v.resaleNumber);
         if (!v.customerType.isEmpty()) {
             WriteCustomerType(cx, v.customerType);
             c.set(u"CustomerTypeName", v.customerType);
@@ -99,7 +79,7 @@ Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v)
     if (cx.options.chkEnableCCFields.checked && !fillCard(cx, c, v))
         return typeMismatchAt(FillStep);
     if (cx.company.country == u"US" || cx.company.sdkAtLeast6) {
-        setIf(c, u"SalesTaxCodeName", v.salesTaxCode);
+        setIfGiven(c, u"SalesTaxCodeName", v.salesTaxCode);
         if (!v.salesTaxItem.isEmpty() && WriteSalesTaxItem(cx, v.salesTaxItem))
             c.set(u"SalesTaxItemName", v.salesTaxItem);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The row values the customer, vendor and employee writers take besides the name. Empty means
 // not given; the callers pass their trimmed cells.
+#include "objlib/Record.h"
 #include <QString>
 
 namespace hvn::lists {
@@ -23,5 +24,11 @@ struct VendorValues {
     AddressValues address;
     QString accountNumber, email, phone, currency;
 };
+
+// Sets the member only when the value is given.
+void setIfGiven(objlib::MemberSet& s, QStringView member, const QString& value);
+// Every given value of the address; empty cells leave the members as they are, so a blank cell
+// never blanks an existing address.
+void fillAddress(objlib::MemberSet& address, const AddressValues& v);
 
 } // namespace hvn::lists
