@@ -2,6 +2,7 @@
 #include "lists/Accounts.h"
 #include "lists/Levels.h"
 #include "lists/ListReports.h"
+#include <algorithm>
 
 namespace hvn::lists {
 
