@@ -42,6 +42,7 @@ void CrossReference::loadTables(const QString& importType, bool split)
         std::optional<XRefTable> rows = m_source ? loader() : std::nullopt;
         t.rows = rows ? std::move(*rows) : XRefTable{};
         t.loaded = rows.has_value();
+        t.first.clear();
         return t.loaded;
     };
     settings::Options& o = m_options;
@@ -75,12 +76,20 @@ std::optional<const XRefRow*> CrossReference::find(const Table& t, const QString
     const QString wanted = fold(core::trim(value));
     if (wanted.isEmpty())
         return std::nullopt; // an empty key never names a record
-    for (const XRefRow& r : t.rows) {
-        const QString cell = column == 0 ? r.name : r.keys.value(column - 1);
-        if (fold(cell) == wanted)
-            return &r;
+    auto [it, fresh] = t.first.try_emplace({column, upperCase});
+    if (fresh) {
+        it->second.reserve(qsizetype(t.rows.size()));
+        for (int r = 0; r < int(t.rows.size()); ++r) {
+            const XRefRow& row = t.rows[std::size_t(r)];
+            const QString key = fold(column == 0 ? row.name : row.keys.value(column - 1));
+            if (!it->second.contains(key))
+                it->second.insert(key, r);
+        }
     }
-    return std::nullopt;
+    const auto hit = it->second.constFind(wanted);
+    if (hit == it->second.cend())
+        return std::nullopt;
+    return &t.rows[std::size_t(*hit)];
 }
 
 bool CrossReference::lookupApplies(Kind kind, const QString& key) const

@@ -2,9 +2,11 @@
 // Cross-reference lookups of the merge: names a mapped cell gives are replaced by the company
 // file's own names (found by name or by a cross-reference key), and names the company file
 // lacks are emptied and reported in the transaction log as the missing-lists report.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -55,6 +57,8 @@ private:
     struct Table {
         XRefTable rows;
         bool loaded = false;
+        // First row of each folded value, per (column, upper-case rule); built on first use.
+        mutable std::map<std::pair<int, bool>, QHash<QString, int>> first;
     };
     void status(const QString& text) const;
     // Searches column 0 (name) or key column k; the record's name or key on a match.
