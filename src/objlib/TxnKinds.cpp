@@ -59,6 +59,33 @@ std::vector<TxnKindDef> build()
     v.push_back(sales("SalesReceipt", "Sales Receipt", "SalesReceipts",
         QStringLiteral("CheckNumber PaymentMethodName>PaymentMethod DueDate@ FOB ShipDate@ "
                        "ShipMethodName>ShipMethod DepositToAccountName>Account IsPending?"), true));
+
+    const QString purchase = QStringLiteral("VendorName>Vendor+ TermsName>Terms DueDate@ ");
+    TxnKindDef bill;
+    bill.kind = bill.display = QStringLiteral("Bill");
+    bill.manager = QStringLiteral("Bills");
+    bill.shape = ShapeDef(bill.kind, Common + purchase
+        + QStringLiteral("APAccountName>Account AmountDue$! IsPaid?!"));
+    bill.entityMember = QStringLiteral("VendorName");
+    bill.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
+    bill.lines.push_back({QStringLiteral("ExpenseLines"), &expenseLineShape()});
+    bill.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
+    bill.autoNumber = false;
+    bill.balanceMember = QStringLiteral("AmountDue");
+    v.push_back(std::move(bill));
+
+    TxnKindDef po;
+    po.kind = QStringLiteral("PurchaseOrder");
+    po.display = QStringLiteral("Purchase Order");
+    po.manager = QStringLiteral("PurchaseOrders");
+    po.shape = ShapeDef(po.kind, Common + purchase
+        + QStringLiteral("ClassName>Class ExpectedDate@ ShipMethodName>ShipMethod FOB "
+                         "IsManuallyClosed? IsFullyReceived?!"));
+    po.entityMember = QStringLiteral("VendorName");
+    po.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
+    po.subs.push_back({QStringLiteral("ShipAddress"), &addressShape()});
+    po.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
+    v.push_back(std::move(po));
     return v;
 }
 
