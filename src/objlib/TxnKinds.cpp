@@ -60,12 +60,13 @@ std::vector<TxnKindDef> build()
         QStringLiteral("CheckNumber PaymentMethodName>PaymentMethod DueDate@ FOB ShipDate@ "
                        "ShipMethodName>ShipMethod DepositToAccountName>Account IsPending?"), true));
 
-    const QString purchase = QStringLiteral("VendorName>Vendor+ TermsName>Terms DueDate@ ");
     TxnKindDef bill;
-    bill.kind = bill.display = QStringLiteral("Bill");
+    bill.kind = QStringLiteral("Bill");
+    bill.display = QStringLiteral("Bill");
     bill.manager = QStringLiteral("Bills");
-    bill.shape = ShapeDef(bill.kind, Common + purchase
-        + QStringLiteral("APAccountName>Account AmountDue$! IsPaid?!"));
+    bill.shape = ShapeDef(bill.kind, Common + QStringLiteral(
+        "VendorName>Vendor+ APAccountName>Account TermsName>Terms DueDate@ CurrencyName>Currency "
+        "IsTaxIncluded? AmountIncludesVAT? Tax1Total$ Tax2Total$ AmountDue$! IsPaid?!"));
     bill.entityMember = QStringLiteral("VendorName");
     bill.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
     bill.lines.push_back({QStringLiteral("ExpenseLines"), &expenseLineShape()});
@@ -78,9 +79,9 @@ std::vector<TxnKindDef> build()
     po.kind = QStringLiteral("PurchaseOrder");
     po.display = QStringLiteral("Purchase Order");
     po.manager = QStringLiteral("PurchaseOrders");
-    po.shape = ShapeDef(po.kind, Common + purchase
-        + QStringLiteral("ClassName>Class ExpectedDate@ ShipMethodName>ShipMethod FOB "
-                         "IsManuallyClosed? IsFullyReceived?!"));
+    po.shape = ShapeDef(po.kind, Common + QStringLiteral(
+        "VendorName>Vendor+ TermsName>Terms DueDate@ ClassName>Class ExpectedDate@ "
+        "ShipMethodName>ShipMethod FOB IsManuallyClosed? IsFullyReceived?!"));
     po.entityMember = QStringLiteral("VendorName");
     po.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
     po.subs.push_back({QStringLiteral("ShipAddress"), &addressShape()});

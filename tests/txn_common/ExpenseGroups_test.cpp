@@ -1,6 +1,7 @@
 #include "LineFixture.h"
 #include "txn/common/Billable.h"
 #include "txn/common/ExpenseGroups.h"
+#include "lists/ListReports.h"
 
 namespace hvn::txn::test {
 
@@ -101,6 +102,7 @@ TEST_F(ExpenseGroups, BillableWordsAndACustomerRetriedUnderAFreeName)
     ASSERT_TRUE(app->txnManager(u"Bill")->Save(rec))
         << app->txnManager(u"Bill")->Errors().messages().join(u';').toStdString();
     ASSERT_TRUE(app->Customers().Find(u"Acme_2"_qs));
+    EXPECT_EQ(prompter.texts(), QStringList()) << "the list writers met no error";
     EXPECT_FALSE(app->Customers().Find(u"Acme"_qs));
 }
 
@@ -168,7 +170,7 @@ TEST_F(ExpenseGroups, TheCountOfGroups)
 
 TEST_F(ExpenseGroups, ACustomerWithNoFreeNameFailsTheRow)
 {
-    ctx.lists.customerName = [](const QString&) { return kNameExists; };
+    ctx.lists.customerName = [](const QString&) { return lists::NameClashText; };
     const core::Grid fg3 = row({{u"Expenses Account1"_qs, u"Travel"_qs}, {u"Expenses Amount1"_qs, u"5"_qs},
                                 {u"Expenses Customer1"_qs, u"Acme"_qs}});
     TxnDraft d = bill();

@@ -73,6 +73,7 @@ TEST_F(ItemGroups, FifteenGroupsBecomeFifteenLinesAfterTheRowsOwnLineAndSave)
     }
     EXPECT_EQ(itemsWritten.size(), kItemGroups);
     EXPECT_EQ(taxCodesWritten.size(), kItemGroups);
+    EXPECT_EQ(prompter.texts(), QStringList()) << "the list writers met no error";
 
     objlib::RecordPtr rec = d.recordPtr();
     ASSERT_TRUE(app->Invoices().Save(rec)) << app->Invoices().Errors().messages().join(u';').toStdString();

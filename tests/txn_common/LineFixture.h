@@ -2,6 +2,8 @@
 // A temporary company file with the options, switches and list writers the line writers read,
 // and a small way to lay out a mapped grid.
 #include "objlib/CompanyFixture.h"
+#include "core/Prompter.h"
+#include "lists/ListContext.h"
 #include "settings/Options.h"
 #include "settings/Switches.h"
 #include "txn/common/LineContext.h"
@@ -35,48 +37,31 @@ protected:
         wire();
     }
 
-    // Stand-ins for the list-record writers: find the name, else add it.
+    // The list-record writers of the run, each call noted for the tests to look at.
     void wire()
     {
+        options.cboQBItemType.entries = settings::itemTypeEntries();
+        options.cboQBItemType.index = options.cboQBItemType.find(u"Service"_qs);
+        options.cboQBAccount.freeText = u"Sales"_qs;
+        listCx = std::make_unique<lists::ListContext>(
+            lists::ListContext{*app, prompter, options, run, lists::CompanyInfo::fromSession(*app)});
         ctx = LineContext{};
         ctx.app = app.get();
         ctx.options = &options;
         ctx.switches = &switches;
-        objlib::AppObject* a = app.get();
-        ctx.lists.item = [a, this](const QString& name, double price, const QString& desc) {
+        const ListWriters real = listWriters(*listCx);
+        ctx.lists = real;
+        ctx.lists.item = [real, this](const QString& name, double price, const QString& desc) {
             itemsWritten << name;
-            if (!a->Items().Find(name)) {
-                objlib::RecordPtr r = a->Items().AddServiceSalesOrPurchase(name, {}, desc, price, u"Sales"_qs, {});
-                (void)a->Items().Save(r);
-            }
+            real.item(name, price, desc);
         };
-        ctx.lists.salesTaxCode = [a, this](const QString& code) {
+        ctx.lists.salesTaxCode = [real, this](const QString& code) {
             taxCodesWritten << code;
-            if (!a->SalesTaxCodes().Find(code)) {
-                objlib::RecordPtr r = a->SalesTaxCodes().Add(code, {}, 1);
-                (void)a->SalesTaxCodes().Save(r);
-            }
+            real.salesTaxCode(code);
         };
-        ctx.lists.expenseAccount = [a](const QString& name) {
-            if (!a->Accounts().Find(name)) {
-                objlib::RecordPtr r = a->Accounts().Add(7, name, {});
-                (void)a->Accounts().Save(r);
-            }
-        };
-        ctx.lists.className = [a](const QString& name) {
-            if (!a->Classes().Find(name)) {
-                objlib::RecordPtr r = a->Classes().Add(name);
-                (void)a->Classes().Save(r);
-            }
-        };
-        ctx.lists.customerName = [a, this](const QString& name) -> QString {
+        ctx.lists.customerName = [real, this](const QString& name) {
             customersTried << name;
-            if (a->Customers().Find(name))
-                return {};
-            objlib::RecordPtr r = a->Customers().Add(name);
-            if (a->Customers().Save(r))
-                return {};
-            return a->Customers().Errors().Count() ? a->Customers().Errors().Item(1).Message : u"refused"_qs;
+            return real.customerName(name);
         };
     }
 
@@ -89,6 +74,9 @@ protected:
         return TxnDraft(r);
     }
 
+    core::ScriptedPrompter prompter;
+    lists::ImportRun run;
+    std::unique_ptr<lists::ListContext> listCx;
     settings::Options options;
     settings::Switches switches;
     LineContext ctx;

@@ -1,6 +1,7 @@
 #include "txn/common/ExpenseGroups.h"
 
 #include "core/Text.h"
+#include "lists/ListReports.h"
 #include "settings/Options.h"
 #include "settings/Switches.h"
 #include "txn/common/Billable.h"
@@ -21,24 +22,17 @@ struct Customer {
     LineResult result;
 };
 
-// The customer named for the line: the cell itself, or the first "_k" form that no other name
+// The customer named for the line: the cell itself, or the first "_n" form that no other name
 // list holds.
 Customer customerFor(const ExpenseGroup& g, LineContext& ctx, const QString& where)
 {
-    Customer c{g.customer, {}};
     const bool noAdd = ctx.switches && ctx.switches->has(QStringLiteral("EXPENSES_CUSTOMER_NO_ADD"));
     if (noAdd || !ctx.lists.customerName)
-        return c;
-    for (int k = 1; ctx.lists.customerName(c.name) == kNameExists; ++k) {
-        if (k > kMaxClashRetries) {
-            c.result = LineResult::failure(
-                where, 9, QStringLiteral("No free name for the customer %1 after %2 tries").arg(g.customer).arg(kMaxClashRetries),
-                kLibraryRefused);
-            return c;
-        }
-        c.name = g.customer + u'_' + QString::number(k);
-    }
-    return c;
+        return {g.customer, {}};
+    const lists::ClashRetry r = lists::writeWithClashRetries(g.customer, ctx.lists.customerName);
+    if (!r.ok)
+        return {r.name, LineResult::failure(where, 9, r.error, kLibraryRefused)};
+    return {r.name, {}};
 }
 
 LineResult fillLine(objlib::Line& line, const ExpenseGroup& g, LineContext& ctx, const QString& where)

@@ -1,5 +1,10 @@
 #include "txn/common/LineContext.h"
 
+#include "lists/Accounts.h"
+#include "lists/Customers.h"
+#include "lists/Items.h"
+#include "lists/SimpleLists.h"
+
 #include <array>
 
 namespace hvn::txn {
@@ -42,6 +47,19 @@ void TxnDraft::rollback(Mark m)
         m_expenses.pop_back();
         (void)m_record->ExpenseLines().Remove(m_record->ExpenseLines().Count());
     }
+}
+
+ListWriters listWriters(lists::ListContext& cx)
+{
+    ListWriters w;
+    w.item = [&cx](const QString& name, double price, const QString& description) {
+        lists::WriteItem(cx, name, price, description, false);
+    };
+    w.salesTaxCode = [&cx](const QString& code) { lists::WriteSalesTaxCode(cx, code); };
+    w.expenseAccount = [&cx](const QString& account) { lists::WriteExpenseAccount(cx, account); };
+    w.className = [&cx](const QString& name) { lists::WriteClass(cx, name); };
+    w.customerName = [&cx](const QString& name) { return lists::WriteCustomerName(cx, name); };
+    return w;
 }
 
 namespace {

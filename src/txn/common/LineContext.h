@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace hvn::objlib { class AppObject; }
+namespace hvn::lists { struct ListContext; }
 namespace hvn::settings {
 struct Options;
 class Switches;
@@ -43,21 +44,21 @@ struct LineResult {
     [[nodiscard]] core::Message report() const;
 };
 
-// Find-or-create writers of the list records a line cites, wired in by the frame. An unset
-// writer creates nothing; the name is still set on the line.
+// Find-or-create writers of the list records a line cites; listWriters() wires in those of the
+// list-record subsystem, tests may put their own. An unset writer creates nothing; the name is
+// still set on the line.
 struct ListWriters {
     std::function<void(const QString& name, double price, const QString& description)> item;
     std::function<void(const QString& code)> salesTaxCode;
     std::function<void(const QString& account)> expenseAccount;
     std::function<void(const QString& name)> className;
-    // Empty when the customer was found or made; else the library's error text, exactly
-    // kNameExists when another name list already uses the name.
+    // The customer writer's answer: the name clash text when another name list holds the name.
     std::function<QString(const QString& name)> customerName;
 };
 
-inline const QString kNameExists = QStringLiteral("Name specified already exists on file");
-// Clash retries ("_1", "_2", ...) end with an error after this many.
-inline constexpr int kMaxClashRetries = 100;
+// The list-record writers of an import run: items, sales-tax codes, expense accounts, classes
+// and customers named without details. The context must outlive the writers.
+[[nodiscard]] ListWriters listWriters(lists::ListContext& cx);
 
 struct LineContext {
     objlib::AppObject* app = nullptr;
