@@ -6,6 +6,12 @@
 #include "shell/Program.h"
 
 namespace hvn::shell {
+namespace {
+Wizard* g_active = nullptr;
+}
+
+Wizard* activeWizard() { return g_active; }
+void setActiveWizard(Wizard* w) { g_active = w; }
 
 Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObject& app, WizardServices services)
     : m_program(program), m_store(store), m_app(app), m_services(std::move(services)), m_mapPaths(store)

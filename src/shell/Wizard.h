@@ -240,4 +240,8 @@ private:
     int m_fg3BuiltAt = -1;
 };
 
+// The wizard of this process, for the batch run that drives it; null outside a run.
+[[nodiscard]] Wizard* activeWizard();
+void setActiveWizard(Wizard* w);
+
 } // namespace hvn::shell
