@@ -72,7 +72,7 @@ std::vector<ListKindDef> build()
             "ResaleNumber PriceLevelName>PriceLevel PaymentMethodName>PaymentMethod "
             "CurrencyName>Currency CreditLimit$ JobStatus% JobStartDate@ JobProjectedEndDate@ "
             "JobEndDate@ JobDesc JobTypeName>JobType TaxRegistrationNumber SalesTaxCountry "
-            "OpenBalance$ OpenBalanceDate@ Balance$!"));
+            "OpenBalance$ OpenBalanceDate@ Balance$! CreateOption%"));
     customer.nameSpace = NameSpaceNames;
     customer.subs = {{QStringLiteral("BillAddress"), &addressShape()},
                      {QStringLiteral("ShipAddress"), &addressShape()},

@@ -59,6 +59,21 @@ std::vector<TxnKindDef> build()
     v.push_back(sales("SalesReceipt", "Sales Receipt", "SalesReceipts",
         QStringLiteral("CheckNumber PaymentMethodName>PaymentMethod DueDate@ FOB ShipDate@ "
                        "ShipMethodName>ShipMethod DepositToAccountName>Account IsPending?"), true));
+
+    TxnKindDef bill;
+    bill.kind = QStringLiteral("Bill");
+    bill.display = QStringLiteral("Bill");
+    bill.manager = QStringLiteral("Bills");
+    bill.shape = ShapeDef(bill.kind, Common + QStringLiteral(
+        "VendorName>Vendor+ APAccountName>Account TermsName>Terms DueDate@ CurrencyName>Currency "
+        "IsTaxIncluded? AmountIncludesVAT? Tax1Total$ Tax2Total$ AmountDue$! IsPaid?!"));
+    bill.entityMember = QStringLiteral("VendorName");
+    bill.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
+    bill.lines.push_back({QStringLiteral("ExpenseLines"), &expenseLineShape()});
+    bill.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
+    bill.autoNumber = false;
+    bill.balanceMember = QStringLiteral("AmountDue");
+    v.push_back(std::move(bill));
     return v;
 }
 

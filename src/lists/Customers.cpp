@@ -1,0 +1,202 @@
+#include "lists/Customers.h"
+#include "lists/Levels.h"
+#include "lists/ListReports.h"
+#include "lists/SimpleLists.h"
+#include "lists/TaxAndWage.h"
+#include <cmath>
+
+namespace hvn::lists {
+
+using objlib::ListManager;
+using objlib::Record;
+using objlib::RecordPtr;
+
+namespace {
+
+enum Step { FindStep = 2, AddStep = 3, FillStep = 5, ActivateStep = 6, SaveStep = 7 };
+
+const QString CustomerTitle = QStringLiteral("Error in frmVizad: Function WriteCustomer");
+const QString NameTitle = QStringLiteral("Error in frmVizad: Function WriteCustomerName");
+const QString FillParentTitle = QStringLiteral("Error in frmVizad: Function WriteCustomerFillParent");
+
+// A whole number of 16 bits, as the card's expiry members take it.
+std::optional<qint64> toInt16(const QString& text)
+{
+    const std::optional<double> d = core::parseNumber(text);
+    if (!d)
+        return std::nullopt;
+    const double r = std::nearbyint(*d);
+    if (r < -32768 || r > 32767)
+        return std::nullopt;
+    return qint64(r);
+}
+
+// The card members; false when an expiry value is no 16-bit whole number.
+bool fillCard(ListContext& cx, Record& c, const CustomerValues& v)
+{
+    if (!v.paymentMethod.isEmpty()) {
+        WritePaymentMethod(cx, v.paymentMethod);
+        c.set(u"PaymentMethodName", v.paymentMethod);
+    }
+    objlib::MemberSet& card = c.CreditCardInfo();
+    setIfGiven(card, u"CreditCardNumber", v.cardNumber);
+    for (const auto& [value, member] : {std::pair{&v.expiryMonth, u"ExpirationMonth"},
+                                        std::pair{&v.expiryYear, u"ExpirationYear"}}) {
+        if (value->isEmpty())
+            continue;
+        const std::optional<qint64> n = toInt16(*value);
+        if (!n)
+            return false;
+        card.set(member, *n);
+    }
+    setIfGiven(card, u"NameOnCard", v.nameOnCard);
+    setIfGiven(card, u"CreditCardAddress", v.cardAddress);
+    setIfGiven(card, u"CreditCardPostalCode", v.cardPostalCode);
+    return true;
+}
+
+// The customer fill; a failure carries the step it stopped at.
+Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v)
+{
+    fillAddress(c.BillAddress(), v.bill);
+    fillAddress(c.ShipAddress(), v.ship);
+    setIfGiven(c, u"Phone", v.phone);
+    setIfGiven(c, u"Fax", v.fax);
+    setIfGiven(c, u"Email", v.email);
+    setIfGiven(c, u"Contact", v.contact);
+    setIfGiven(c, u"FirstName", v.firstName.left(25));
+    setIfGiven(c, u"LastName", v.lastName.left(25));
+    setIfGiven(c, u"AccountNumber", v.accountNumber.left(40));
+    setIfGiven(c, u"SalesTaxCountry", v.salesTaxCountry);
+    if (cx.options.CustCompany) {
+        setIfGiven(c, u"CompanyName", v.companyName);
+        setIfGiven(c, u"ResaleNumber", v.resaleNumber);
+        if (!v.customerType.isEmpty()) {
+            WriteCustomerType(cx, v.customerType);
+            c.set(u"CustomerTypeName", v.customerType);
+        }
+    }
+    if (cx.options.chkEnableCCFields.checked && !fillCard(cx, c, v))
+        return typeMismatchAt(FillStep);
+    if (cx.company.country == u"US" || cx.company.sdkAtLeast6) {
+        setIfGiven(c, u"SalesTaxCodeName", v.salesTaxCode);
+        if (!v.salesTaxItem.isEmpty() && WriteSalesTaxItem(cx, v.salesTaxItem))
+            c.set(u"SalesTaxItemName", v.salesTaxItem);
+    }
+    return {};
+}
+
+// The report of both writers; answers the clash text when the library gave it.
+QString reportCustomer(ListContext& cx, const QString& title, const Failure& f, const RecordPtr& rec,
+                       const QString& name)
+{
+    if (cx.app.Company().Customers().Errors().Count() < 1 || !rec) {
+        showStandard(cx, title, f);
+        return {};
+    }
+    QString result;
+    for (const objlib::Error& e : rec->Errors()) {
+        if (e.Message == NameClashText)
+            result = NameClashText;
+        else
+            showLibraryError(cx, title, f.line, e, name, std::nullopt);
+    }
+    return result;
+}
+
+// How a writer sets up each customer level it adds, before its save.
+using PrepareNew = std::function<void(Record& added, bool singleLevel)>;
+
+// Adds the missing levels of a new customer; `inHand` is the last record added.
+bool createCustomer(ListContext& cx, const QString& name, const PrepareNew& prepare, RecordPtr* inHand,
+                    Failure* f)
+{
+    const bool single = !name.contains(QLatin1Char(':'));
+    const AddLevel add = [&](const QString& level, const QString& parent, bool, Failure* out) {
+        *inHand = cx.app.Company().Customers().Add(level, true, parent);
+        (*inHand)->set(u"CreateOption", 0);
+        prepare(**inHand, single);
+        if (cx.app.Customers().Save(*inHand))
+            return true;
+        *out = failureAt(AddStep, cx.app.Customers());
+        return false;
+    };
+    return createLevels(cx.app.Customers(), name, FindStep, add, f);
+}
+
+} // namespace
+
+void WriteCustomerFillParent(ListContext& cx, Record& customer, const CustomerValues& v)
+{
+    if (cx.options.chkListUpdate.checked)
+        return;
+    const Failure f = fillCustomer(cx, customer, v);
+    if (f.isSet())
+        showStandard(cx, FillParentTitle, f);
+}
+
+QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues& v)
+{
+    ListManager& m = cx.app.Customers();
+    Failure f;
+    m.Clear();
+    RecordPtr rec = m.Find(name);
+    const bool isNew = !rec;
+    if (isNew && m.lastError().isSet()) {
+        f = failureAt(FindStep, m);
+    } else if (isNew) {
+        const PrepareNew prepare = [&](Record& added, bool single) {
+            const bool mc = cx.company.multiCurrency || cx.company.nonUSMultiCurrency;
+            if (single && mc && !v.currency.isEmpty()) {
+                const QString currency = cx.company.currencyName(v.currency);
+                added.set(u"CurrencyName", currency.isEmpty() ? v.currency : currency);
+            } else if (!single && cx.options.CustomerFillParent) {
+                WriteCustomerFillParent(cx, added, v);
+            }
+        };
+        (void)createCustomer(cx, name, prepare, &rec, &f);
+    }
+    if (!f.isSet() && (isNew || !cx.options.chkListUpdate.checked)) {
+        if (isNew)
+            rec->set(u"CreateOption", 0);
+        f = fillCustomer(cx, *rec, v);
+    }
+    if (!f.isSet() && !rec->IsActive())
+        rec->setIsActive(true);
+    if (!f.isSet() && !m.Save(rec))
+        f = failureAt(SaveStep, m);
+    if (!f.isSet())
+        return rec->FullName();
+    if (cx.run.IgnoreErrors)
+        return {};
+    return reportCustomer(cx, CustomerTitle, f, rec, name);
+}
+
+QString WriteCustomerName(ListContext& cx, const QString& name)
+{
+    ListManager& m = cx.app.Customers();
+    Failure f;
+    RecordPtr rec = m.Find(name);
+    if (rec) {
+        if (!rec->IsActive()) {
+            rec->setIsActive(true);
+            if (!m.Save(rec))
+                f = failureAt(ActivateStep, m);
+        }
+    } else if (m.lastError().isSet()) {
+        f = failureAt(FindStep, m);
+    } else {
+        const bool ukTaxCountry = cx.company.multiCurrency && cx.company.versionNumber >= 11.0
+            && cx.company.country == u"UK";
+        const PrepareNew prepare = [ukTaxCountry](Record& added, bool) {
+            if (ukTaxCountry)
+                added.set(u"SalesTaxCountry", QStringLiteral("United Kingdom"));
+        };
+        (void)createCustomer(cx, name, prepare, &rec, &f);
+    }
+    if (!f.isSet())
+        return rec->FullName();
+    return reportCustomer(cx, NameTitle, f, rec, name);
+}
+
+} // namespace hvn::lists

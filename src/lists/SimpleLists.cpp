@@ -1,0 +1,156 @@
+#include "lists/SimpleLists.h"
+#include "lists/Levels.h"
+#include "lists/ListReports.h"
+
+namespace hvn::lists {
+
+using objlib::ListManager;
+using objlib::RecordPtr;
+
+namespace {
+
+// Step numbers the reports show.
+enum Step { ClearStep = 1, FindStep = 2, AddStep = 3, SaveStep = 4 };
+
+RecordPtr addNamed(ListManager& m, const QString& name)
+{
+    return m.Add(name, true, {});
+}
+
+RecordPtr addTaxCode(ListManager& m, const QString& code)
+{
+    return static_cast<objlib::SalesTaxCodeManager&>(m).Add(code, {}, 0, true);
+}
+
+struct SimpleListDef {
+    const char16_t* procedure;
+    const char16_t* kind;
+    bool clearFirst;
+    bool nameInReport;
+    RecordPtr (*add)(ListManager&, const QString&);
+};
+
+// The members of the family differ only by these columns.
+const SimpleListDef PaymentMethod{u"WritePaymentMethod", u"PaymentMethod", false, true, addNamed};
+const SimpleListDef ShipMethod{u"WriteShipMethod", u"ShipMethod", true, true, addNamed};
+const SimpleListDef CustomerMsg{u"WriteCustomerMessages", u"CustomerMsg", true, true, addNamed};
+const SimpleListDef SalesTaxCode{u"WriteSalesTaxCode", u"SalesTaxCode", true, true, addTaxCode};
+const SimpleListDef CustomerType{u"WriteCustomerType", u"CustomerType", true, true, addNamed};
+const SimpleListDef VendorType{u"WriteVendorType", u"VendorType", true, true, addNamed};
+const SimpleListDef JobType{u"WriteCustomerJobType", u"JobType", true, false, addNamed};
+const SimpleListDef InventorySite{u"WriteInventorySite", u"InventorySite", true, false, addNamed};
+
+QString title(const char16_t* procedure, const char16_t* form = u"Function")
+{
+    return QStringLiteral("Error in modMain: %1 %2")
+        .arg(QString::fromUtf16(form), QString::fromUtf16(procedure));
+}
+
+void writeSimple(ListContext& cx, const SimpleListDef& def, const QString& name)
+{
+    ListManager& m = *cx.app.listManager(QStringView(def.kind));
+    Failure f;
+    if (def.clearFirst)
+        m.Clear();
+    if (!m.Find(name)) {
+        if (m.lastError().isSet()) {
+            f = failureAt(FindStep, m);
+        } else {
+            RecordPtr rec = def.add(m, name);
+            if (!m.Save(rec))
+                f = failureAt(SaveStep, m);
+        }
+    }
+    if (f.isSet())
+        showStandard(cx, title(def.procedure), f,
+                     def.nameInReport ? std::optional<QString>(name) : std::nullopt);
+}
+
+// True when a name of the query result equals the name, letter case aside.
+bool termsHold(objlib::TermsManager& m, qint64 kind, const QString& upper, Failure* f)
+{
+    m.Clear();
+    if (!m.QueryAll(kind, {})) {
+        *f = failureAt(FindStep, m);
+        return false;
+    }
+    for (int i = 1; i <= m.Count(); ++i)
+        if (m.Item(i)->text(u"Name").toUpper() == upper)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void WritePaymentMethod(ListContext& cx, const QString& name) { writeSimple(cx, PaymentMethod, name); }
+void WriteShipMethod(ListContext& cx, const QString& name) { writeSimple(cx, ShipMethod, name); }
+void WriteSalesTaxCode(ListContext& cx, const QString& code) { writeSimple(cx, SalesTaxCode, code); }
+void WriteCustomerType(ListContext& cx, const QString& name) { writeSimple(cx, CustomerType, name); }
+void WriteVendorType(ListContext& cx, const QString& name) { writeSimple(cx, VendorType, name); }
+void WriteCustomerJobType(ListContext& cx, const QString& name) { writeSimple(cx, JobType, name); }
+void WriteInventorySite(ListContext& cx, const QString& name) { writeSimple(cx, InventorySite, name); }
+
+void WriteCustomerMessages(ListContext& cx, QString& name)
+{
+    name.remove(QLatin1Char(':'));
+    writeSimple(cx, CustomerMsg, name);
+}
+
+void WriteClass(ListContext& cx, const QString& fullName)
+{
+    ListManager& m = cx.app.Classes();
+    Failure f;
+    m.Clear();
+    if (m.Find(fullName))
+        return;
+    if (m.lastError().isSet()) {
+        f = failureAt(FindStep, m);
+    } else {
+        const AddLevel add = [&cx](const QString& level, const QString& parent, bool, Failure* out) {
+            RecordPtr rec = cx.app.Company().Classes().Add(level, true, parent);
+            if (cx.app.Classes().Save(rec))
+                return true;
+            *out = failureAt(SaveStep, cx.app.Classes());
+            return false;
+        };
+        (void)createLevels(m, fullName, FindStep, add, &f);
+    }
+    if (f.isSet())
+        showStandard(cx, title(u"WriteClass"), f, fullName);
+}
+
+void WriteTerms(ListContext& cx, const QString& name)
+{
+    objlib::TermsManager& m = cx.app.Terms();
+    const QString upper = name.toUpper();
+    Failure f;
+    if (termsHold(m, 1, upper, &f) || (!f.isSet() && termsHold(m, 2, upper, &f)))
+        return;
+    if (!f.isSet()) {
+        RecordPtr rec = m.Add(name, true, 0, 0, 0.0);
+        if (m.Save(rec))
+            return;
+        f = failureAt(SaveStep, m);
+        // The library's own errors, one box each, when it has them.
+        if (cx.app.Company().Terms().Errors().Count() > 0 && !rec->Errors().isEmpty()) {
+            for (const objlib::Error& e : rec->Errors())
+                showLibraryError(cx, title(u"WriteTerms", u"Sub"), f.line, e, {}, name,
+                                 core::Icon::Critical);
+            return;
+        }
+    }
+    showStandard(cx, title(u"WriteTerms", u"Sub"), f, name);
+}
+
+bool WritePriceLevel(ListContext& cx, const QString& name)
+{
+    objlib::PriceLevelManager& m = cx.app.PriceLevels();
+    if (m.Find(name))
+        return true;
+    if (!m.lastError().isSet())
+        return false;
+    showStandard(cx, title(u"WritePriceLevel"), failureAt(FindStep, m));
+    return false;
+}
+
+} // namespace hvn::lists

@@ -1,0 +1,118 @@
+#include "lists/Vendors.h"
+#include "lists/ListReports.h"
+
+namespace hvn::lists {
+
+using objlib::ListManager;
+using objlib::Record;
+using objlib::RecordPtr;
+
+namespace {
+
+enum Step { FindStep = 2, AddStep = 3, FillStep = 4, SaveStep = 6 };
+
+const QString VendorTitle = QStringLiteral("Error in modMain: Function WriteVendor");
+const QString OtherNameTitle = QStringLiteral("Error in frmVizad: Function WriteOtherName");
+
+// The library's refusal to keep a vendor's notes, which the vendor writer passes over.
+constexpr int NotesNotSaved = -2147220503; // 0x800403E9
+bool isNotesError(const objlib::Error& e)
+{
+    return e.Number == NotesNotSaved
+        && e.Message.contains(QLatin1String("corresponding notes record could not be saved"));
+}
+
+void fillContact(Record& r, const VendorValues& v)
+{
+    setIfGiven(r, u"AccountNumber", v.accountNumber);
+    setIfGiven(r, u"Email", v.email);
+    setIfGiven(r, u"Phone", v.phone);
+}
+
+// Reports a failed step of WriteVendor; false when the writer goes on as though it succeeded.
+bool vendorStops(ListContext& cx, const Failure& f, const RecordPtr& rec, const QString& name,
+                 QString* answer)
+{
+    if (cx.run.IgnoreErrors)
+        return true;
+    if (cx.app.Company().Vendors().Errors().Count() < 1 || !rec) {
+        showStandard(cx, VendorTitle, f, name);
+        return true;
+    }
+    for (const objlib::Error& e : rec->Errors()) {
+        if (e.Message == NameClashText)
+            *answer = NameClashText;
+        else if (isNotesError(e))
+            return false;
+        else
+            showLibraryError(cx, VendorTitle, f.line, e, name, name);
+    }
+    return true;
+}
+
+} // namespace
+
+QString WriteVendor(ListContext& cx, const QString& name, const VendorValues& v)
+{
+    ListManager& m = cx.app.Vendors();
+    QString answer;
+    m.Clear();
+    RecordPtr rec = m.Find(name);
+    if (!rec && m.lastError().isSet() && vendorStops(cx, failureAt(FindStep, m), rec, name, &answer))
+        return answer;
+    const bool isNew = !rec;
+    if (isNew) {
+        rec = m.Add(name, true, {});
+        const CompanyInfo& c = cx.company;
+        if ((c.multiCurrency || c.nonUSMultiCurrency) && !v.currency.isEmpty()) {
+            const QString currency = c.currencyName(v.currency);
+            rec->set(u"CurrencyName", currency.isEmpty() ? v.currency : currency);
+        }
+        if (!m.Save(rec) && vendorStops(cx, failureAt(AddStep, m), rec, name, &answer))
+            return answer;
+    }
+    if (isNew || !cx.options.chkListUpdate.checked) {
+        fillAddress(rec->Address(), v.address);
+        fillContact(*rec, v);
+    }
+    if (cx.company.versionNumber >= 3.0 && !rec->IsActive())
+        rec->setIsActive(true);
+    if (!m.Save(rec) && vendorStops(cx, failureAt(SaveStep, m), rec, name, &answer))
+        return answer;
+    return rec->FullName();
+}
+
+QString WriteOtherName(ListContext& cx, const QString& name, const VendorValues& v)
+{
+    ListManager& m = cx.app.OtherNames();
+    Failure f;
+    m.Clear();
+    RecordPtr rec = m.Find(name);
+    const bool isNew = !rec;
+    if (isNew && m.lastError().isSet()) {
+        f = failureAt(FindStep, m);
+    } else if (isNew) {
+        rec = m.Add(name, true, {});
+        if (!m.Save(rec))
+            f = failureAt(AddStep, m);
+    }
+    if (!f.isSet() && (isNew || !cx.options.chkListUpdate.checked)) {
+        AddressValues address = v.address;
+        address.line5.clear();
+        fillAddress(rec->Address(), address);
+        fillContact(*rec, v);
+        if (!m.Save(rec))
+            f = failureAt(SaveStep, m);
+    }
+    if (!f.isSet())
+        return rec->FullName();
+    if (cx.app.Company().OtherNames().Errors().Count() < 1 || !rec) {
+        showStandard(cx, OtherNameTitle, f);
+    } else {
+        for (const objlib::Error& e : rec->Errors())
+            showLibraryError(cx, OtherNameTitle, f.line, e, name, std::nullopt);
+    }
+    return {};
+}
+
+} // namespace hvn::lists

@@ -1,0 +1,180 @@
+#include "mapped/Merge.h"
+
+#include "core/Numbers.h"
+#include "core/Prompter.h"
+#include "core/Text.h"
+#include "mapped/Formula.h"
+#include "mapped/Lookups.h"
+#include "settings/Options.h"
+#include "txn/common/TxnLog.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace hvn::mapped {
+namespace {
+
+enum class SourceKind { Column, Static, Formula };
+
+struct MapEntry {
+    QString key;        // fg3 column key
+    QString caption;    // fg2 caption without carriage returns
+    SourceKind kind = SourceKind::Column;
+    int column = 0;     // fg1 column
+    QString text;       // fixed value or formula (after "=")
+    int maxLength = -1; // -1: no length
+    int fg3Col = -1;
+};
+
+struct MergeFailure {
+    int line;
+    QString description;
+};
+
+QString noCrLf(QString s) { return s.remove(QStringLiteral("\r\n")); }
+
+// "", "N" and "D" carry no length (-1); anything else must be a whole number. False: neither.
+bool lengthOf(const QString& code, int& maxLength)
+{
+    maxLength = -1;
+    if (code.isEmpty() || code == u"N" || code == u"D")
+        return true;
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (!ok || n < 0)
+        return false;
+    maxLength = n;
+    return true;
+}
+
+// fg1 column of a bound name: the drop-down entry equal to it (entry k is fg1 column k).
+int boundColumn(const core::Grid& fg2, int row)
+{
+    const QString cell = fg2.text(row, 1);
+    if (core::trim(cell).isEmpty() || cell.startsWith(u'\r'))
+        return -1;
+    const QString name = noCrLf(cell);
+    const QStringList entries = fg2.colComboList(1);
+    for (int k = 1; k < entries.size(); ++k)
+        if (entries.at(k) == name)
+            return k;
+    return -1;
+}
+
+std::vector<MapEntry> buildMap(const MergeRun& run, std::optional<MergeFailure>& failure)
+{
+    std::vector<MapEntry> map;
+    const QStringList& fields = run.layout.fieldList;
+    for (int p = 1; p < run.fg2.rows(); ++p) {
+        MapEntry e;
+        e.caption = QString(run.fg2.text(p, 0)).remove(u'\r');
+        e.key = p - 1 < fields.size() ? fieldCaption(fields.at(p - 1)) : core::trim(e.caption);
+        const int col = boundColumn(run.fg2, p);
+        const QString value = run.fg2.text(p, 2);
+        if (col >= 1) {
+            e.kind = SourceKind::Column;
+            e.column = col;
+        } else if (core::trim(run.fg2.text(p, 1)).isEmpty() && !core::trim(value).isEmpty()) {
+            e.kind = value.startsWith(u'=') ? SourceKind::Formula : SourceKind::Static;
+            e.text = e.kind == SourceKind::Formula ? noCrLf(value.mid(1)) : noCrLf(value);
+        } else {
+            continue;
+        }
+        const bool lengthRead = lengthOf(run.fg2.text(p, 3), e.maxLength);
+        e.fg3Col = run.fg3.colIndex(e.key);
+        if (!lengthRead || e.fg3Col < 0) {
+            failure = MergeFailure{5, !lengthRead ? QStringLiteral("Length code \"%1\" of the field \"%2\" is not a number")
+                                                     .arg(run.fg2.text(p, 3), e.key)
+                                              : QStringLiteral("No column of the mapped grid is keyed \"%1\"").arg(e.key)};
+            return {};
+        }
+        map.push_back(std::move(e));
+    }
+    return map;
+}
+
+QString truncated(const QString& v, const MapEntry& e, bool truncate)
+{
+    return (truncate && e.maxLength >= 0 && v.size() > e.maxLength) ? v.left(e.maxLength) : v;
+}
+
+} // namespace
+
+QString normaliseTransactionDate(const QString& value)
+{
+    QStringList candidates{value};
+    QString cut = value;
+    if (const qsizetype blank = cut.indexOf(u' '); blank >= 0)
+        cut = cut.left(blank);
+    candidates.append(cut);
+    if (const qsizetype t = cut.indexOf(u'T'); t >= 0)
+        candidates.append(cut.left(t));
+    for (const QString& c : candidates)
+        if (const auto d = core::parseDate(c))
+            return core::formatDate(*d);
+    return value;
+}
+
+MergeResult populateFG3(MergeRun& run)
+{
+    MergeResult result;
+    setupFG3(run.fg3, run.layout);
+    run.log.clear();
+    result.exceptionsCaption = QStringLiteral("Lists Missing in QuickBooks");
+
+    std::optional<MergeFailure> failure;
+    std::vector<MapEntry> map = buildMap(run, failure);
+    // Rows are visited file column by file column, so lookups and missing lines come in that order.
+    std::stable_sort(map.begin(), map.end(), [](const MapEntry& a, const MapEntry& b) {
+        return (a.kind == SourceKind::Column ? a.column : 0) < (b.kind == SourceKind::Column ? b.column : 0);
+    });
+    if (failure) {
+        if (run.prompter)
+            run.prompter->ask(core::errorReport(QStringLiteral("Error in frmVizad: Function Populate_FG3"),
+                                                failure->line, failure->description, 13));
+        return result;
+    }
+
+    CrossReference xref(run.options, run.lookups, run.log);
+    xref.setStatusSink(run.status);
+    xref.loadTables(run.layout.importType, run.smallQuery);
+    run.log.clear(); // the loaders' leftovers never reach the report
+
+    const bool truncate = run.options.chkTruncate.checked;
+    const int n = run.fg1.rows() - 1;
+    const int m = run.fg1.cols() - 1;
+    core::Grid& fg3 = run.fg3;
+    for (int i = 1; i <= n && m >= 1; ++i) {
+        if (run.status)
+            run.status(QStringLiteral("Matching fields...Please wait - Processing %1 of %2").arg(i).arg(n));
+        for (const MapEntry& e : map) {
+            QString value;
+            if (e.kind == SourceKind::Column) {
+                value = core::trim(run.fg1.text(i, e.column));
+                if (value.isEmpty())
+                    continue;
+                if (e.caption == u"Transaction Date")
+                    value = normaliseTransactionDate(value);
+                value = xref.lookup(e.key, value);
+            } else if (e.kind == SourceKind::Static) {
+                value = e.text;
+            } else {
+                value = evaluateFormula(e.text, run.fg1, i);
+            }
+            if (fg3.rows() < i + 1)
+                fg3.setRows(i + 1);
+            // The marker is tested before cutting, so a short field still shows it whole.
+            if (e.kind == SourceKind::Formula && value.contains(kFormulaError))
+                value = kFormulaError;
+            else
+                value = truncated(value, e, truncate);
+            fg3.setText(i, e.fg3Col, value);
+        }
+    }
+    result.ok = true;
+    result.exceptionsOccurred = xref.exceptionsOccurred();
+    return result;
+}
+
+} // namespace hvn::mapped

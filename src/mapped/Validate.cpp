@@ -1,0 +1,238 @@
+#include "mapped/Validate.h"
+
+#include "core/Numbers.h"
+#include "core/Prompter.h"
+#include "core/Text.h"
+#include "mapped/Formula.h"
+#include "mapped/MappedGrid.h"
+
+namespace hvn::mapped {
+namespace {
+
+const QString kRequiredText = QStringLiteral(
+    "Some required fields are missing values. All required fields must have a value before importing into QuickBooks.");
+const QString kFormulaText =
+    QStringLiteral("One or more cells have a formula error. Please check your formula on the mapping screen.");
+const QString kPreamble = QStringLiteral("One or more records failed validation. Please review the rows in bold. "
+                                         "Missing or invalid data are highlighted in yellow. ");
+
+class Validator {
+public:
+    Validator(core::Grid& g, const ValidateInput& in) : m_g(g), m_in(in) {}
+    ValidationResult run();
+
+private:
+    void mark(int r, int c)
+    {
+        m_g.setBackColor(r, c, core::kYellow);
+        if (m_first == 0)
+            m_first = r;
+    }
+    void columnMessage(const QString& key, const QString& text)
+    {
+        if (!m_columns.contains(key))
+            m_columns += QStringLiteral("\r\n\"") + key + u'"' + text;
+    }
+    // False when the length code cannot be read.
+    bool testFormat(int r, int c, const QString& key, const QString& code);
+    void priceLevelAfterNumber(int r, int c, const QString& key);
+    void priceLevelAfterLength(int r, int c, const QString& key);
+    void taxCodes();
+    void boldRows();
+    QString compose() const;
+
+    core::Grid& m_g;
+    const ValidateInput& m_in;
+    int m_first = 0;
+    QString m_general;
+    QString m_columns;
+    bool m_customFields = false;
+    bool m_priceLevel = false;
+};
+
+bool Validator::testFormat(int r, int c, const QString& key, const QString& code)
+{
+    const QString cell = m_g.text(r, c);
+    const QString t = core::trim(cell);
+    if (code.isEmpty())
+        return true;
+    if (code == u"N") {
+        if (!t.isEmpty() && !core::isNumber(t)) {
+            mark(r, c);
+            columnMessage(key, QStringLiteral(" column must contain a numeric value in QuickBooks."));
+        }
+        if (m_priceLevel)
+            priceLevelAfterNumber(r, c, key);
+        return true;
+    }
+    if (code == u"D") {
+        if (t.isEmpty())
+            return true;
+        if (const auto d = core::parseDate(t)) {
+            m_g.setText(r, c, core::formatDate(*d));
+        } else {
+            mark(r, c);
+            columnMessage(key, QStringLiteral(" column must contain a date value in QuickBooks."));
+        }
+        return true;
+    }
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (!ok || n < 0)
+        return false;
+    const qsizetype levels = cell.count(u':');
+    if (cell.size() > qsizetype(n) * (levels + 1)) {
+        mark(r, c);
+        columnMessage(key, QStringLiteral(" column cannot exceed ") + code + QStringLiteral(" characters."));
+    }
+    if (m_priceLevel)
+        priceLevelAfterLength(r, c, key);
+    return true;
+}
+
+void Validator::priceLevelAfterNumber(int r, int c, const QString& key)
+{
+    const QString type = core::trim(m_g.cell(r, QStringLiteral("Type")));
+    const bool empty = core::trim(m_g.text(r, c)).isEmpty();
+    if (key == u"Custom Price" && type == u"PerItem" && empty) {
+        mark(r, c);
+        columnMessage(key, QStringLiteral(" Custom Price is required for PerItem Price Level Imports."));
+    } else if (key == u"Fixed Percentage" && type == u"FixedPercentage" && empty) {
+        mark(r, c);
+        columnMessage(key, QStringLiteral(" FixedPercentage is required for FixedPercentage Price Level Imports."));
+    }
+}
+
+void Validator::priceLevelAfterLength(int r, int c, const QString& key)
+{
+    const QString type = core::trim(m_g.cell(r, QStringLiteral("Type")));
+    const QString cell = m_g.text(r, c);
+    const bool empty = core::trim(cell).isEmpty();
+    if (key == u"Type" && cell != u"FixedPercentage" && cell != u"PerItem") {
+        mark(r, c);
+        columnMessage(key, QStringLiteral(" can only have value of FixedPercentage or PerItem."));
+    } else if (key == u"Item" && type == u"PerItem" && empty) {
+        mark(r, c);
+        columnMessage(key, QStringLiteral(" Item is required for PerItem Price Level Imports."));
+    } else if (key == u"Adjust Relative To" && !empty && type == u"PerItem" && cell != u"StandardPrice"
+               && cell != u"CurrentCustomPrice" && cell != u"Cost") {
+        mark(r, c);
+        columnMessage(key, QStringLiteral(" can only have value of Cost or StandardPrice or CurrentCustomPrice."));
+    }
+}
+
+void Validator::taxCodes()
+{
+    const QString edition = m_in.qbxmlVersion.left(2);
+    if (edition == u"UK" || edition == u"AU" || !isTaxCodeType(m_in.importType) || m_g.cols() == 0)
+        return;
+    const int c = m_g.cols() - 1;
+    for (int r = 1; r < m_g.rows(); ++r) {
+        const QString t = core::trim(m_g.text(r, c));
+        if (t.isEmpty())
+            continue;
+        bool known = false;
+        for (const QString& code : m_in.taxCodes)
+            known = known || code.toUpper() == t.toUpper();
+        if (!known) {
+            mark(r, c);
+            m_general = kRequiredText;
+        }
+    }
+}
+
+void Validator::boldRows()
+{
+    for (int r = 1; r < m_g.rows(); ++r) {
+        bool failed = false;
+        for (int c = 0; c < m_g.cols() && !failed; ++c)
+            failed = m_g.style(r, c).back == core::kYellow;
+        m_g.setRowBold(r, failed);
+        if (failed)
+            for (int c = 0; c < m_g.cols(); ++c) {
+                core::CellStyle s = m_g.style(r, c);
+                s.bold = true;
+                m_g.setStyle(r, c, s);
+            }
+    }
+}
+
+QString Validator::compose() const
+{
+    const QString columns = m_columns.mid(1);
+    if (!m_general.isEmpty())
+        return m_columns.isEmpty() ? m_general : kPreamble + m_general + QStringLiteral("\r\n\r\n") + columns;
+    return m_columns.isEmpty() ? QString() : kPreamble + columns;
+}
+
+ValidationResult Validator::run()
+{
+    ValidationResult res;
+    m_priceLevel = m_in.importType == u"Price Level List";
+    for (int c = 0; c < m_g.cols(); ++c) {
+        if (m_in.status)
+            m_in.status(QStringLiteral("Validating...Please wait - Processing column %1 of %2").arg(c).arg(m_g.cols() - 1));
+        const QString key = m_g.colKey(c);
+        const QString caption = core::trim(m_g.text(0, c)).left(4);
+        const bool custom = caption == u"cfc-" || caption == u"cfi-" || caption == u"cfv-" || caption == u"cfe-";
+        const bool required = m_g.style(0, c).fore == core::kRed;
+        const QString code = m_in.lengthCode ? m_in.lengthCode(key) : QString();
+        for (int r = 1; r < m_g.rows(); ++r) {
+            m_g.setStyle(r, c, core::CellStyle{});
+            const QString t = core::trim(m_g.text(r, c));
+            m_customFields = m_customFields || (custom && !t.isEmpty());
+            if (required && t.isEmpty()) {
+                mark(r, c);
+                m_general = kRequiredText + u' ';
+            }
+            if (t == kFormulaError) {
+                mark(r, c);
+                m_general = kFormulaText;
+            }
+            if (!testFormat(r, c, key, code)) {
+                const QString why =
+                    QStringLiteral("The field \"%1\" has the length code \"%2\", which is not a number.").arg(key, code);
+                if (m_in.prompter)
+                    m_in.prompter->ask(
+                        core::errorReport(QStringLiteral("Error in frmVizad: Function ValidateFG3"), 2, why, 13));
+                res.answer = compose();
+                if (res.answer.isEmpty())
+                    res.answer = why;
+                res.firstFailingRow = m_first;
+                res.customFields = m_customFields;
+                return res;
+            }
+        }
+    }
+    taxCodes();
+    boldRows();
+    res.completed = true;
+    res.answer = compose();
+    res.firstFailingRow = m_first;
+    res.customFields = m_customFields;
+    if (!res.answer.isEmpty()) {
+        m_g.cursorRow = m_first;
+        m_g.cursorCol = 0;
+    }
+    return res;
+}
+
+} // namespace
+
+ValidationResult validateFG3(core::Grid& fg3, const ValidateInput& in)
+{
+    Validator v(fg3, in);
+    return v.run();
+}
+
+QHash<QString, QString> lengthCodesByKey(const core::Grid& fg2, const QStringList& fieldList)
+{
+    QHash<QString, QString> out;
+    for (int p = 1; p < fg2.rows(); ++p) {
+        const QString key = p - 1 < fieldList.size() ? fieldCaption(fieldList.at(p - 1)) : core::trim(fg2.text(p, 0));
+        out.insert(key, fg2.text(p, 3));
+    }
+    return out;
+}
+
+} // namespace hvn::mapped

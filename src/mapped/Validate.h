@@ -1,0 +1,39 @@
+#pragma once
+// ValidateFG3: tests the mapped-data grid before anything is written. Failing cells turn
+// yellow, their rows bold, the first failing row is brought into view, valid dates are
+// rewritten in the standard form, and one message tells the user what to correct.
+#include "core/Grid.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace hvn::core { class Prompter; }
+
+namespace hvn::mapped {
+
+struct ValidateInput {
+    QString importType;
+    QStringList taxCodes;  // the company's tax codes
+    QString qbxmlVersion;  // ISession.QBXMLVersion: "UK..." and "AU..." skip the tax-code test
+    // Length code of a column key: "N", "D", a maximum length or "".
+    std::function<QString(const QString& key)> lengthCode;
+    core::Prompter* prompter = nullptr;
+    std::function<void(const QString&)> status;
+};
+
+struct ValidationResult {
+    bool completed = false;   // false: the test failed inside (reported); never a pass
+    QString answer;           // the message for the user; "" when the grid passed
+    int firstFailingRow = 0;  // 0: none
+    bool customFields = false;
+    [[nodiscard]] bool passed() const { return completed && answer.isEmpty(); }
+};
+
+[[nodiscard]] ValidationResult validateFG3(core::Grid& fg3, const ValidateInput& in);
+
+// The length codes of fg2 (column 3) by the fg3 column key of each row's field.
+[[nodiscard]] QHash<QString, QString> lengthCodesByKey(const core::Grid& fg2, const QStringList& fieldList);
+
+} // namespace hvn::mapped

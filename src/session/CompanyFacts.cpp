@@ -1,0 +1,61 @@
+#include "session/CompanyFacts.h"
+#include "core/Numbers.h"
+#include "objlib/AppObject.h"
+#include "settings/Switches.h"
+#include <cmath>
+
+namespace hvn::session {
+
+namespace {
+
+bool isNonUSVersionText(const QString& version)
+{
+    const QString prefix = version.left(2);
+    return prefix == u"CA" || prefix == u"UK" || prefix == u"AU";
+}
+
+} // namespace
+
+int versionTextNumber(const QString& versionText)
+{
+    const std::optional<double> n = core::parseNumber(versionText);
+    if (!n)
+        return 0;
+    const double r = std::nearbyint(*n);
+    if (r < -32768 || r > 32767)
+        return 0;
+    return int(r);
+}
+
+CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country, const settings::Switches& switches)
+{
+    CompanyFacts f;
+    f.Country = country;
+    objlib::Session& s = app.Session();
+    const objlib::Preferences& prefs = s.Company().Preferences();
+    const float version = s.QBXMLVersionNumber();
+    f.SdkAtLeast6 = version >= 6;
+    f.SdkAtLeast7 = version >= 7;
+    if (version >= 8)
+        f.MultiCurrency = prefs.MultiCurrencyOn;
+    if (f.SdkAtLeast7) {
+        objlib::ListManager& uom = app.UnitOfMeasureSets();
+        f.HasUnitOfMeasureSets = uom.QueryAll() && uom.Count() > 0;
+    }
+    if (version >= 10 && prefs.AdvancedInventoryOn)
+        f.InventorySites = prefs.InventorySitesOn;
+    if (version >= 11) {
+        f.SalesSerialLot = prefs.SerialLotOnSales;
+        f.PurchaseSerialLot = prefs.SerialLotOnPurchases;
+    }
+    const QString versionText = s.QBXMLVersion();
+    f.NonUSEdition = isNonUSVersionText(versionText);
+    if (f.NonUSEdition)
+        f.NonUSMultiCurrency = s.QBVersion().toUpper().contains(u"MULTICURRENCY")
+            || switches.has(QStringLiteral("USE_MC"));
+    else
+        f.QBVersionNumber = versionTextNumber(versionText);
+    return f;
+}
+
+} // namespace hvn::session

@@ -1,0 +1,36 @@
+#pragma once
+// The company facts start-up reads once from the open session: the edition's country, the
+// library version thresholds and the company preferences that widen the field lists.
+#include <QString>
+
+namespace hvn::objlib { class AppObject; }
+namespace hvn::settings { class Switches; }
+
+namespace hvn::session {
+
+struct CompanyFacts {
+    QString Country;            // GetCountry's answer
+    bool SdkAtLeast6 = false;
+    bool SdkAtLeast7 = false;
+    bool MultiCurrency = false; // version 8 or more: the company's multicurrency preference
+    bool InventorySites = false; // version 10 or more with advanced inventory on
+    bool SalesSerialLot = false; // version 11 or more
+    bool PurchaseSerialLot = false;
+    bool NonUSEdition = false;   // the version text begins "CA", "UK" or "AU"
+    bool NonUSMultiCurrency = false;
+    int QBVersionNumber = 0;     // US editions: the version text as a whole number; else 0
+    // Version 7 or more and the company has unit-of-measure sets: start-up then loads the
+    // unit table and sets UseUOM when that succeeds.
+    bool HasUnitOfMeasureSets = false;
+    bool UseUOM = false;
+};
+
+// Reads the facts of the open session. `country` is GetCountry's answer; the switches give
+// "/USE_MC".
+[[nodiscard]] CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country,
+                                            const settings::Switches& switches);
+
+// A version text as a 16-bit whole number, halves to even; 0 when it is no number.
+[[nodiscard]] int versionTextNumber(const QString& versionText);
+
+} // namespace hvn::session

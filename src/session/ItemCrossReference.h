@@ -1,0 +1,42 @@
+#pragma once
+// The item table of the merge: every item of the company file with the value of one item
+// custom field. With the item cross reference on, a source's item cell is read as a
+// custom-field value and replaced by the name of the item carrying it; with "Do not add new
+// items" ticked, an item cell is looked up by name to confirm the item exists.
+//
+// Columns: 0 the item's full name, 1 the custom field's value (always empty for subtotal and
+// sales-tax items). Items are stored kind by kind (service, inventory part, assembly,
+// non-inventory part, other charge, group, discount, subtotal, and sales tax for US files);
+// a lookup ignores letter case and the blanks around the value, and the first match wins.
+#include "session/SessionContext.h"
+#include "session/XRefTable.h"
+
+namespace hvn::settings { struct Options; }
+
+namespace hvn::session {
+
+class ItemCrossReference {
+public:
+    // country: the edition's country as start-up read it.
+    ItemCrossReference(SessionContext ctx, const settings::Options& options, QString country);
+
+    // One query per item kind; False after a reported error, the rows stored before it kept.
+    [[nodiscard]] bool GetItemCustomFieldMap(const QString& customField);
+    // The same table from 26 name slices per kind ("/SMALL_QUERY").
+    [[nodiscard]] bool GetItemCustomFieldMap_A_Z(const QString& customField);
+    // The full name of the first item whose column field (0 name, 1 custom-field value)
+    // matches; empty text when none does.
+    [[nodiscard]] QString GetItemCustomFieldFromArray(const QString& itemName, int field);
+
+    XRefTable& items() { return m_items; }
+
+private:
+    [[nodiscard]] bool load(const QString& customField, bool byRanges);
+
+    SessionContext m_ctx;
+    const settings::Options& m_options;
+    QString m_country;
+    XRefTable m_items{4, CaseRule::Lower};
+};
+
+} // namespace hvn::session

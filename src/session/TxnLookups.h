@@ -1,0 +1,34 @@
+#pragma once
+// Lookups the transaction writers make while they assemble a transaction: is the reference
+// number already in the company file, which A/R account goes with a customer's currency, and
+// what price a customer's price level gives an item. Nothing is kept between calls.
+#include "objlib/ErrorList.h"
+#include <QString>
+#include <optional>
+
+namespace hvn::session {
+
+struct SessionContext;
+
+// True when the company file holds a transaction of the type with that reference number (for
+// bills of that vendor, case counting; for received payments of that customer, case ignored).
+// The type is txnType unless it is blank, then the import type. A blank reference number is
+// never looked up. A failed query answers False with *error set, for the writer to report.
+[[nodiscard]] bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity,
+                                 const QString& txnType, const QString& importType,
+                                 objlib::Error* error = nullptr);
+
+// Full name of the first accounts-receivable account in the customer's currency; empty when
+// the customer or its currency is missing or nothing matches.
+[[nodiscard]] QString GetARAccount(SessionContext& ctx, const QString& customer);
+
+// The price the customer's price level gives the item, as text ("90", "22.48875"); empty
+// when the customer, its level or the item's entry is missing.
+[[nodiscard]] QString RetrievePriceLevelPrice(SessionContext& ctx, const QString& customer,
+                                              const QString& item, double basePrice);
+
+// basePrice raised by percent percent (lowered when negative), computed in decimal and rounded
+// to five decimals, halves to even; nothing when a number is out of range.
+[[nodiscard]] std::optional<QString> fixedPercentagePrice(double basePrice, double percent);
+
+} // namespace hvn::session

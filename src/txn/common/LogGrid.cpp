@@ -1,0 +1,194 @@
+#include "txn/common/LogGrid.h"
+
+#include "core/Prompter.h"
+#include "core/TextFile.h"
+#include "txn/common/TxnLog.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#if __has_include(<xlsxwriter.h>)
+#define HVN_HAVE_XLSXWRITER 1
+#include <xlsxwriter.h>
+#endif
+
+namespace hvn::txn {
+namespace {
+
+const QString kCsvFilter = QStringLiteral("Comma Delimited Text (*.csv)");
+const QString kTabFilter = QStringLiteral("Tab Delimited Text (*.tab)");
+const QString kXlsxFilter = QStringLiteral("Microsoft Office Excel (*.xlsx)");
+
+int fieldCount(const QString& entry) { return int(entry.count(u'\t')) + 1; }
+
+} // namespace
+
+std::optional<core::Grid> buildLogGrid(const TxnLog& log, core::Prompter* prompter)
+{
+    if (log.isEmpty()) {
+        if (prompter)
+            prompter->ask(core::errorReport(QStringLiteral("Error in frmVizad: Sub LoadExceptions"), 4,
+                                            QStringLiteral("The transaction log is empty."), 9));
+        return std::nullopt;
+    }
+    core::Grid g(0, fieldCount(log.entries().first()));
+    for (const QString& line : log.lines())
+        g.addRow(line.split(u'\t'));
+    g.setFixedRows(1);
+    return g;
+}
+
+core::Grid buildMissingListGrid(const TxnLog& log)
+{
+    core::Grid g(1, 3);
+    g.setRowTexts(0, {QStringLiteral("Field"), QStringLiteral("Value"), QStringLiteral("Details")});
+    std::vector<QStringList> rows;
+    for (const QString& e : log.entries())
+        rows.push_back(e.split(u'\t'));
+    std::stable_sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
+        const int byField = a.value(0).compare(b.value(0));
+        return byField != 0 ? byField < 0 : a.value(1) < b.value(1);
+    });
+    for (const QStringList& r : rows)
+        g.addRow(r);
+    return g;
+}
+
+void filterGrid(core::Grid& g, bool hide)
+{
+    for (int r = g.rows() - 1; r >= 1; --r)
+        if (g.text(r, 1).toUpper() == u"IMPORTED")
+            g.setRowHidden(r, hide);
+}
+
+bool hasVisibleData(const core::Grid& g)
+{
+    for (int r = 1; r < g.rows(); ++r)
+        if (!g.rowHidden(r))
+            return true;
+    return false;
+}
+
+QString logSaveFilter() { return kCsvFilter + QStringLiteral(";;") + kTabFilter + QStringLiteral(";;") + kXlsxFilter; }
+
+LogFormat formatOfFilter(const QString& chosenFilter)
+{
+    if (chosenFilter == kCsvFilter)
+        return LogFormat::Csv;
+    if (chosenFilter == kTabFilter)
+        return LogFormat::Tab;
+    return LogFormat::Xlsx;
+}
+
+QString delimitedField(const QString& cell, QChar separator)
+{
+    QString s = cell.startsWith(u'=') ? u'\'' + cell : cell;
+    if (s.contains(separator) || s.contains(u'"') || s.contains(u'\r') || s.contains(u'\n'))
+        s = u'"' + QString(s).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return s;
+}
+
+namespace {
+
+bool writeText(const core::Grid& g, const QString& path, QChar sep, QString* error)
+{
+    QStringList lines;
+    for (int r = 0; r < g.rows(); ++r) {
+        if (r >= 1 && g.rowHidden(r))
+            continue;
+        QStringList fields;
+        for (int c = 0; c < g.cols(); ++c)
+            fields.append(delimitedField(g.text(r, c), sep));
+        lines.append(fields.join(sep));
+    }
+    return core::writeTextFile(path, core::joinLines(lines, core::LineEnd::CrLf), error);
+}
+
+bool writeWorkbook(const core::Grid& g, const QString& path, QString* error)
+{
+#ifdef HVN_HAVE_XLSXWRITER
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    lxw_workbook* wb = workbook_new(file.constData());
+    if (!wb) {
+        if (error)
+            *error = path + QStringLiteral(": cannot be created");
+        return false;
+    }
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* text = workbook_add_format(wb);
+    format_set_num_format(text, "@");
+    std::vector<int> widths(std::size_t(g.cols()), 8);
+    for (int r = 0; r < g.rows(); ++r) {
+        for (int c = 0; c < g.cols(); ++c) {
+            const QString cell = g.text(r, c);
+            widths[std::size_t(c)] = std::min(std::max(widths[std::size_t(c)], int(cell.size()) + 2), 80);
+            if (!cell.isEmpty())
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), cell.toUtf8().constData(), text);
+        }
+        if (r >= 1 && g.rowHidden(r)) {
+            lxw_row_col_options hidden{};
+            hidden.hidden = 1;
+            worksheet_set_row_opt(ws, lxw_row_t(r), LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+        }
+    }
+    for (int c = 0; c < g.cols(); ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[std::size_t(c)], text);
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR && error)
+        *error = path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(rc));
+    return rc == LXW_NO_ERROR;
+#else
+    (void)g;
+    if (error)
+        *error = path + QStringLiteral(": workbooks are not available in this build");
+    return false;
+#endif
+}
+
+} // namespace
+
+bool writeLogGrid(const core::Grid& g, const QString& path, LogFormat format, QString* error)
+{
+    switch (format) {
+    case LogFormat::Csv: return writeText(g, path, u',', error);
+    case LogFormat::Tab: return writeText(g, path, u'\t', error);
+    case LogFormat::Xlsx: return writeWorkbook(g, path, error);
+    }
+    return false;
+}
+
+bool checkDataToSave(const core::Grid& g, core::Prompter& prompter)
+{
+    if (hasVisibleData(g))
+        return true;
+    prompter.tell(QStringLiteral("No data to save!"), {}, core::Icon::Critical);
+    return false;
+}
+
+SaveOutcome saveLogGrid(const core::Grid& g, const QString& path, LogFormat format, core::Prompter& prompter)
+{
+    if (QFileInfo::exists(path)
+        && prompter.ask({QStringLiteral("Overwrite existing file?"), {}, core::Icon::Question, core::Buttons::OkCancel,
+                         std::nullopt, core::Answer::Ok})
+            != core::Answer::Ok)
+        return SaveOutcome::ChooseAgain;
+    if (!writeLogGrid(g, path, format)) {
+        prompter.tell(QStringLiteral("Path file Access Error. File may be open in Excel or you may not have write access "
+                                     "to this directory."),
+                      {}, core::Icon::Critical);
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Saved;
+}
+
+bool mayCloseLog(bool logSaved, core::Prompter& prompter)
+{
+    if (logSaved)
+        return true;
+    return prompter.ask({QStringLiteral("You didn't save this log file. Continue to close this form and lose the "
+                                        "contents of the log file?"),
+                         {}, core::Icon::Question, core::Buttons::OkCancel, std::nullopt, core::Answer::Ok})
+        == core::Answer::Ok;
+}
+
+} // namespace hvn::txn

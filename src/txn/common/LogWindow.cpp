@@ -1,0 +1,145 @@
+#include "txn/common/LogWindow.h"
+
+#include "core/Prompter.h"
+#include "txn/common/LogGrid.h"
+#include "txn/common/TxnLog.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace hvn::txn {
+
+class LogTableModel final : public QAbstractTableModel {
+public:
+    explicit LogTableModel(const core::Grid& g, QObject* parent) : QAbstractTableModel(parent), m_g(g) {}
+    int rowCount(const QModelIndex& = {}) const override { return std::max(m_g.rows() - 1, 0); }
+    int columnCount(const QModelIndex& = {}) const override { return m_g.cols(); }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_g.text(i.row() + 1, i.column())) : QVariant();
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return o == Qt::Horizontal ? QVariant(m_g.text(0, s)) : QVariant(s + 1);
+    }
+
+private:
+    const core::Grid& m_g;
+};
+
+LogWindow::LogWindow(core::Grid grid, const QString& caption, const QString& gridCaption, bool showFilter,
+                     core::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_grid(std::move(grid)), m_prompter(prompter)
+{
+    setWindowTitle(caption);
+    resize(650, 470);
+    auto* label = new QLabel(gridCaption, this);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    m_model = new LogTableModel(m_grid, this);
+    m_view = new QTableView(this);
+    m_view->setModel(m_model);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->resizeColumnsToContents();
+    m_filter = new QCheckBox(QStringLiteral("Filter for records that did not import"), this);
+    m_filter->setVisible(showFilter);
+    auto* save = new QPushButton(QStringLiteral("&Save"), this);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    m_status = new QLabel(this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_filter);
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(m_status);
+
+    connect(m_filter, &QCheckBox::toggled, this, &LogWindow::chkFilterErrorsToggled);
+    connect(save, &QPushButton::clicked, this, &LogWindow::cmdSaveClick);
+    connect(close, &QPushButton::clicked, this, &LogWindow::reject);
+}
+
+void LogWindow::loadExceptions(const TxnLog& log, const QString& importType, const QString& companyName,
+                               core::Prompter& prompter, QWidget* parent)
+{
+    auto grid = buildLogGrid(log, &prompter);
+    if (!grid)
+        return;
+    LogWindow w(std::move(*grid), importType + QStringLiteral(" Transfer Log"),
+                companyName + QStringLiteral(" - ") + importType + QStringLiteral(" Transfer Log"), true, prompter,
+                parent);
+    w.exec();
+}
+
+void LogWindow::showMissingLists(const TxnLog& log, const QString& caption, core::Prompter& prompter,
+                                 QWidget* parent)
+{
+    LogWindow w(buildMissingListGrid(log), QStringLiteral("HVN 5.0 - Exceptions"), caption, false, prompter, parent);
+    w.exec();
+}
+
+void LogWindow::applyHiddenRows()
+{
+    for (int r = 1; r < m_grid.rows(); ++r)
+        m_view->setRowHidden(r - 1, m_grid.rowHidden(r));
+}
+
+void LogWindow::chkFilterErrorsToggled(bool on)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_status->setText(on ? QStringLiteral("Filtering..") : QStringLiteral("Removing Filter.."));
+    filterGrid(m_grid, on);
+    applyHiddenRows();
+    m_status->clear();
+    QApplication::restoreOverrideCursor();
+}
+
+void LogWindow::cmdSaveClick()
+{
+    if (!checkDataToSave(m_grid, m_prompter))
+        return;
+    for (;;) {
+        QString chosen = QStringLiteral("Microsoft Office Excel (*.xlsx)");
+        const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), logSaveFilter(), &chosen,
+                                                          QFileDialog::DontConfirmOverwrite);
+        if (path.isEmpty())
+            return;
+        m_status->setText(QStringLiteral("Saving Grid.."));
+        const SaveOutcome out = saveLogGrid(m_grid, path, formatOfFilter(chosen), m_prompter);
+        if (out == SaveOutcome::ChooseAgain)
+            continue;
+        if (out == SaveOutcome::Failed)
+            return;
+        m_logSaved = true;
+        m_status->setText(QStringLiteral("Opening Excel.."));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        m_status->setText(QStringLiteral("Idle"));
+        return;
+    }
+}
+
+void LogWindow::reject()
+{
+    if (mayCloseLog(m_logSaved, m_prompter))
+        QDialog::reject();
+}
+
+} // namespace hvn::txn

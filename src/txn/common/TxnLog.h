@@ -1,0 +1,50 @@
+#pragma once
+// The transaction log of one import: the merge's missing-list lines, the header of the mapped
+// grid's captions and one line per logged grid row with its time stamp and status. Kept in
+// memory; the log window shows it and the batch run appends it to its log file.
+#include "core/Grid.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace hvn::txn {
+
+class TxnLog {
+public:
+    using Clock = std::function<QDateTime()>;
+    TxnLog();
+    explicit TxnLog(Clock clock) : m_clock(std::move(clock)) {}
+
+    // ClearExceptionArray
+    void clear() { m_entries.clear(); }
+    // WriteExceptionArray: appends an entry; without allowDuplicates only when no equal entry exists.
+    void writeExceptionArray(const QString& entry, bool allowDuplicates);
+    // WriteTransactionFileHeader: "Date/Time", "Status" and the captions of fg3, once per log.
+    void writeTransactionFileHeader(const core::Grid& fg3);
+    // WriteTransactionFile for one grid row; a row past the grid gives the line without cells.
+    void writeTransactionFile(const core::Grid& fg3, int row, const QString& status);
+    // WriteTransactionFile for one transaction: its own rows first..last, one line each, as one
+    // entry. The writers pass the rows they grouped, so no row of another transaction is taken.
+    void writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status);
+
+    // The entries in order (the first entry of the log is at index 0).
+    [[nodiscard]] const QStringList& entries() const { return m_entries; }
+    [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
+    // Every line of every entry, in order: what the batch log file receives.
+    [[nodiscard]] QStringList lines() const;
+
+    // The log's form of a cell: trimmed, line breaks as one blank; card numbers and SSNs masked.
+    [[nodiscard]] static QString logCell(const QString& caption, const QString& cell);
+    // "Date/Time" form of a moment: four-digit year, then the time.
+    [[nodiscard]] static QString timeStamp(const QDateTime& t);
+
+private:
+    [[nodiscard]] QString rowLine(const core::Grid& fg3, int row, const QString& status) const;
+
+    Clock m_clock;
+    QStringList m_entries;
+};
+
+} // namespace hvn::txn

@@ -1,0 +1,129 @@
+#include "mapped/Merge.h"
+#include "mapped/Formula.h"
+
+#include "MappedTestSupport.h"
+#include "core/Prompter.h"
+#include "settings/Options.h"
+#include "txn/common/TxnLog.h"
+
+#include <gtest/gtest.h>
+
+using namespace hvn;
+using mapped::test::Binding;
+
+namespace {
+
+struct MergeFixture : ::testing::Test {
+    settings::Options options;
+    txn::TxnLog log;
+    core::ScriptedPrompter prompter;
+    core::Grid fg3;
+    mapped::test::FakeLookups lookups;
+
+    mapped::MergeResult merge(const core::Grid& fg1, const QStringList& fields, const std::vector<Binding>& b,
+                              const QString& type = QStringLiteral("Bill"))
+    {
+        const core::Grid fg2 = mapped::test::makeFg2(fields, b, fg1);
+        mapped::MergeRun run{fg1, fg2, fg3, {type, fields, false, {}}, options, log, &lookups, false, &prompter, {}};
+        return mapped::populateFG3(run);
+    }
+};
+
+} // namespace
+
+TEST_F(MergeFixture, ColumnsFixedValuesAndFormulasFillEveryRow)
+{
+    const core::Grid fg1 = mapped::test::makeFg1({u"Ref"_qs, u"Qty"_qs, u"Price"_qs},
+                                                 {{u" A1 "_qs, u"3"_qs, u"2.5"_qs}, {u""_qs, u"2"_qs, u"x"_qs}});
+    const QStringList fields{u"RefNumber *"_qs, u"Memo"_qs, u"Amount"_qs, u"Copy"_qs, u"Static Word"_qs};
+    const auto r = merge(fg1, fields,
+                         {{u"Ref"_qs, {}, u"11"_qs}, {{}, u"  fixed  "_qs, {}}, {{}, u"=[Qty]*[Price]"_qs, u"N"_qs},
+                          {u"Ref"_qs, {}, {}}, {{}, u"=[Ref]&Static"_qs, {}}});
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(fg3.rows(), 3);
+    EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"A1"_qs, u"  fixed  "_qs, u"7.5"_qs, u"A1"_qs, u"A1Static"_qs}));
+    EXPECT_EQ(fg3.rowTexts(2), (QStringList{u""_qs, u"  fixed  "_qs, u"#FORMULA ERROR#"_qs, u""_qs, u"Static"_qs}));
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(MergeFixture, RowsEndAtTheLastRowThatGotAValue)
+{
+    const core::Grid fg1 =
+        mapped::test::makeFg1({u"Ref"_qs, u"Other"_qs}, {{u"1"_qs, u""_qs}, {u" "_qs, u"z"_qs}, {u"3"_qs, u""_qs}, {u""_qs, u""_qs}});
+    ASSERT_TRUE(merge(fg1, {u"RefNumber"_qs}, {{u"Ref"_qs, {}, {}}}).ok);
+    EXPECT_EQ(fg3.rows(), 4);
+    EXPECT_EQ(fg3.text(2, 0), QString());
+
+    const core::Grid noData = mapped::test::makeFg1({}, {{}, {}});
+    const auto r = merge(noData, {u"RefNumber"_qs}, {{{}, u"x"_qs, {}}});
+    EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(r.merged(fg3));
+}
+
+TEST_F(MergeFixture, HatFieldsReachTheirColumnAndUnknownNamesStayUnbound)
+{
+    const core::Grid fg1 = mapped::test::makeFg1({u"Memo"_qs, u"A|B"_qs, u"Ref"_qs}, {{u"m"_qs, u"ab"_qs, u"r"_qs}});
+    const QStringList fields{u"Memo^ (line) *"_qs, u"Pipe"_qs, u"RefNumber"_qs, u"Stale"_qs};
+    ASSERT_TRUE(merge(fg1, fields, {{u"Memo"_qs, {}, {}}, {u"A|B"_qs, {}, {}}, {u"Ref"_qs, {}, {}}, {u"Gone"_qs, {}, {}}}).ok);
+    EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"m"_qs, u"ab"_qs, u"r"_qs, u""_qs}));
+}
+
+TEST_F(MergeFixture, TransactionDateRule)
+{
+    struct Case { const char16_t* in; const char16_t* out; };
+    const Case cases[] = {{u"1/5/2012 10:30 AM", u"01/05/2012"}, {u"2012-01-05T10:30:00", u"01/05/2012"},
+                          {u"1/5/12", u"01/05/2012"},             {u"Jan 5 2012", u"01/05/2012"},
+                          {u"TBD", u"TBD"},                       {u"31/31/2012", u"31/31/2012"}};
+    std::vector<QStringList> rows;
+    for (const Case& c : cases)
+        rows.push_back({QString::fromUtf16(c.in), QString::fromUtf16(c.in)});
+    const core::Grid fg1 = mapped::test::makeFg1({u"When"_qs, u"Other"_qs}, rows);
+    ASSERT_TRUE(merge(fg1, {u"Transaction Date"_qs, u"Due Date"_qs}, {{u"When"_qs, {}, {}}, {u"Other"_qs, {}, {}}}).ok);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fg3.text(i + 1, 0), QString::fromUtf16(cases[i].out));
+        EXPECT_EQ(fg3.text(i + 1, 1), QString::fromUtf16(cases[i].in)); // no other field is touched
+    }
+}
+
+TEST_F(MergeFixture, TruncationCutsTheWholeTextOnlyWhenAsked)
+{
+    const QString longName = QString(20, u'p') + u':' + QString(29, u'c'); // 50 characters
+    const core::Grid fg1 = mapped::test::makeFg1({u"Name"_qs, u"Num"_qs}, {{longName, u"123456789"_qs}});
+    const QStringList fields{u"Customer"_qs, u"Amount"_qs, u"Formula"_qs};
+    const std::vector<Binding> b{{u"Name"_qs, {}, u"41"_qs}, {u"Num"_qs, {}, u"N"_qs}, {{}, u"=[Nosuch]"_qs, u"5"_qs}};
+
+    options.chkTruncate.checked = false;
+    ASSERT_TRUE(merge(fg1, fields, b).ok);
+    EXPECT_EQ(fg3.text(1, 0), longName);
+
+    options.chkTruncate.checked = true;
+    ASSERT_TRUE(merge(fg1, fields, b).ok);
+    EXPECT_EQ(fg3.text(1, 0), longName.left(41));
+    EXPECT_EQ(fg3.text(1, 1), u"123456789"_qs);
+    EXPECT_EQ(fg3.text(1, 2), mapped::kFormulaError); // the marker is never cut
+}
+
+TEST_F(MergeFixture, AFailedMergeIsReportedAndLeavesNoPartialGrid)
+{
+    const core::Grid fg1 = mapped::test::makeFg1({u"Ref"_qs, u"Amt"_qs}, {{u"1"_qs, u"x"_qs}});
+    const auto r = merge(fg1, {u"RefNumber"_qs, u"Amount"_qs}, {{u"Ref"_qs, {}, {}}, {u"Amt"_qs, {}, u"4x"_qs}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.merged(fg3));
+    EXPECT_EQ(fg3.rows(), 1);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, u"Error in frmVizad: Function Populate_FG3"_qs);
+}
+
+TEST_F(MergeFixture, MoreThanTwoHundredFiftyFieldsMerge)
+{
+    QStringList fields;
+    std::vector<Binding> b;
+    for (int i = 0; i < 300; ++i) {
+        fields.append(QStringLiteral("F%1").arg(i));
+        b.push_back({{}, QStringLiteral("v%1").arg(i), {}});
+    }
+    const core::Grid fg1 = mapped::test::makeFg1({u"A"_qs}, {{u"a"_qs}});
+    ASSERT_TRUE(merge(fg1, fields, b).ok);
+    EXPECT_EQ(fg3.cell(1, u"F299"_qs), u"v299"_qs);
+}

@@ -1,0 +1,160 @@
+#include "mapped/Validate.h"
+
+#include "core/Prompter.h"
+#include "mapped/MappedGrid.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+using namespace hvn;
+
+namespace {
+
+const QString kRequired = u"Some required fields are missing values. All required fields must have a value before importing into QuickBooks."_qs;
+const QString kPreamble = u"One or more records failed validation. Please review the rows in bold. Missing or invalid data are highlighted in yellow. "_qs;
+
+struct Sheet {
+    core::Grid fg3;
+    QHash<QString, QString> codes;
+    QStringList taxCodes;
+    QString version = u"13.0"_qs;
+    core::ScriptedPrompter prompter;
+
+    Sheet(const QString& type, const QStringList& fields, const QStringList& lengthCodes, const std::vector<QStringList>& rows)
+        : type(type)
+    {
+        mapped::setupFG3(fg3, {type, fields, false, {}});
+        for (int c = 0; c < fields.size(); ++c)
+            codes.insert(fg3.colKey(c), lengthCodes.value(c));
+        for (const auto& r : rows)
+            fg3.addRow(r);
+    }
+    mapped::ValidationResult run()
+    {
+        return mapped::validateFG3(fg3, {type, taxCodes, version, [this](const QString& k) { return codes.value(k); },
+                                         &prompter, {}});
+    }
+    bool yellow(int r, int c) const { return fg3.style(r, c).back == core::kYellow; }
+    QString type;
+};
+
+} // namespace
+
+TEST(ValidateFG3, MessageCombinations)
+{
+    struct Case {
+        const char* name;
+        std::vector<QStringList> rows;
+        QString answer;
+    };
+    const std::vector<Case> cases{
+        {"pass", {{u"A"_qs, u"1"_qs, u"x"_qs}}, {}},
+        {"required blank", {{u"  "_qs, u"1"_qs, u"x"_qs}}, kRequired + u' '},
+        {"formula", {{u"A"_qs, u"1"_qs, u" #FORMULA ERROR# "_qs}},
+         u"One or more cells have a formula error. Please check your formula on the mapping screen."_qs},
+        {"number", {{u"A"_qs, u"ten"_qs, u"x"_qs}, {u"B"_qs, u"eleven"_qs, u"x"_qs}},
+         kPreamble + u"\n\"Amount\" column must contain a numeric value in QuickBooks."_qs},
+        {"both", {{u""_qs, u"ten"_qs, u"x"_qs}},
+         kPreamble + kRequired + u" \r\n\r\n\n\"Amount\" column must contain a numeric value in QuickBooks."_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet s(u"Bill"_qs, {u"RefNumber *"_qs, u"Amount"_qs, u"Memo"_qs}, {u"11"_qs, u"N"_qs, u""_qs}, c.rows);
+        const auto r = s.run();
+        EXPECT_TRUE(r.completed);
+        EXPECT_EQ(r.answer, c.answer);
+        EXPECT_EQ(r.passed(), c.answer.isEmpty());
+    }
+}
+
+TEST(ValidateFG3, LengthAllowsOneSpanPerColonLevel)
+{
+    struct Case { QString cell; bool fails; };
+    const QString a41(41, u'a');
+    const std::vector<Case> cases{{a41, false},
+                                  {a41 + u'a', true},
+                                  {QString(40, u'a') + u':' + a41, false},           // 82 with one ":"
+                                  {QString(41, u'a') + u':' + a41, true},            // 83
+                                  {u' ' + a41, true}};                               // blanks count
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell.size());
+        Sheet s(u"Bill"_qs, {u"Vendor"_qs}, {u"41"_qs}, {{c.cell}});
+        const auto r = s.run();
+        EXPECT_EQ(s.yellow(1, 0), c.fails);
+        EXPECT_EQ(r.answer, c.fails ? kPreamble + u"\n\"Vendor\" column cannot exceed 41 characters."_qs : QString());
+    }
+}
+
+TEST(ValidateFG3, DatesRewrittenMarksBoldAndFirstFailureInView)
+{
+    Sheet s(u"Bill"_qs, {u"Transaction Date"_qs, u"Ref"_qs}, {u"D"_qs, u"N"_qs},
+            {{u"1/5/12"_qs, u"1"_qs}, {u"soon"_qs, u"2"_qs}, {u""_qs, u"x"_qs}});
+    s.fg3.setBackColor(1, 1, core::kYellow); // an old mark goes away
+    const auto r = s.run();
+    EXPECT_EQ(s.fg3.text(1, 0), u"01/05/2012"_qs);
+    EXPECT_EQ(s.fg3.text(2, 0), u"soon"_qs);
+    EXPECT_FALSE(s.yellow(1, 1));
+    EXPECT_TRUE(s.yellow(2, 0));
+    EXPECT_TRUE(s.yellow(3, 1));
+    EXPECT_FALSE(s.fg3.rowBold(1));
+    EXPECT_TRUE(s.fg3.rowBold(2));
+    EXPECT_TRUE(s.fg3.style(3, 0).bold);
+    EXPECT_EQ(r.firstFailingRow, 2);
+    EXPECT_EQ(s.fg3.cursorRow, 2);
+}
+
+TEST(ValidateFG3, ColumnMessageOnlyOncePerKeyAndNotForAKeyInsideAnEarlierOne)
+{
+    Sheet s(u"Bill"_qs, {u"Amount Due"_qs, u"Amount"_qs}, {u"N"_qs, u"N"_qs}, {{u"a"_qs, u"b"_qs}});
+    const auto r = s.run();
+    EXPECT_TRUE(s.yellow(1, 1));
+    EXPECT_EQ(r.answer, kPreamble + u"\n\"Amount Due\" column must contain a numeric value in QuickBooks."_qs);
+}
+
+TEST(ValidateFG3, TaxCodesExceptInUkAndAustralia)
+{
+    for (const QString& version : {u"13.0"_qs, u"UK13.0"_qs, u"AU13.0"_qs, u"CA13.0"_qs}) {
+        SCOPED_TRACE(version.toStdString());
+        Sheet s(u"Invoice"_qs, {u"RefNumber"_qs, u"Sales Tax Code"_qs}, {}, {{u"1"_qs, u" tax "_qs}, {u"2"_qs, u"Zed"_qs}, {u"3"_qs, u""_qs}});
+        s.taxCodes = {u"Tax"_qs, u"Non"_qs};
+        s.version = version;
+        const auto r = s.run();
+        const bool tested = !version.startsWith(u"UK") && !version.startsWith(u"AU");
+        EXPECT_FALSE(s.yellow(1, 1));
+        EXPECT_EQ(s.yellow(2, 1), tested);
+        EXPECT_FALSE(s.yellow(3, 1));
+        EXPECT_EQ(r.answer, tested ? kRequired : QString());
+    }
+}
+
+TEST(ValidateFG3, PriceLevelRules)
+{
+    Sheet s(u"Price Level List"_qs, {u"Type"_qs, u"Custom Price"_qs, u"Item"_qs, u"Adjust Relative To"_qs},
+            {u"20"_qs, u"N"_qs, u"31"_qs, u"20"_qs},
+            {{u" PerItem"_qs, u""_qs, u""_qs, u"Cost"_qs}, {u"PerItem"_qs, u"5"_qs, u"W"_qs, u"Retail"_qs},
+             {u"FixedPercentage"_qs, u""_qs, u""_qs, u"Retail"_qs}});
+    const auto r = s.run();
+    EXPECT_TRUE(s.yellow(1, 0));   // a blank before PerItem fails the Type test...
+    EXPECT_TRUE(s.yellow(1, 1));   // ...but counts as PerItem for the others
+    EXPECT_TRUE(s.yellow(1, 2));
+    EXPECT_TRUE(s.yellow(2, 3));
+    EXPECT_FALSE(s.yellow(3, 1));
+    EXPECT_FALSE(s.yellow(3, 3));
+    EXPECT_TRUE(r.answer.contains(u"\"Type\" can only have value of FixedPercentage or PerItem."_qs));
+    EXPECT_TRUE(r.answer.contains(u"\"Adjust Relative To\" can only have value of Cost or StandardPrice or CurrentCustomPrice."_qs));
+}
+
+TEST(ValidateFG3, CustomFieldsFlagAndAFailureInsideNeverPasses)
+{
+    Sheet s(u"Invoice"_qs, {u"cfc-Region"_qs, u"Odd"_qs}, {u""_qs, u"4x"_qs}, {{u"North"_qs, u"v"_qs}});
+    const auto r = s.run();
+    EXPECT_TRUE(r.customFields);
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(r.passed());
+    EXPECT_FALSE(r.answer.isEmpty());
+    ASSERT_EQ(s.prompter.asked().size(), 1u);
+    EXPECT_EQ(s.prompter.asked()[0].title, u"Error in frmVizad: Function ValidateFG3"_qs);
+
+    Sheet blank(u"Invoice"_qs, {u"cfc-Region"_qs}, {}, {{u"  "_qs}});
+    EXPECT_FALSE(blank.run().customFields);
+}

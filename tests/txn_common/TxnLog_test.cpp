@@ -1,0 +1,62 @@
+#include "txn/common/TxnLog.h"
+
+#include <gtest/gtest.h>
+
+using namespace hvn;
+
+namespace {
+
+core::Grid mappedGrid()
+{
+    core::Grid g(1, 4);
+    const QStringList caps{u" RefNumber "_qs, u"Credit Card Number"_qs, u"SS No"_qs, u"Memo"_qs};
+    for (int c = 0; c < caps.size(); ++c) {
+        g.setText(0, c, caps[c]);
+        g.setColKey(c, caps[c].trimmed());
+    }
+    g.addRow({u"1"_qs, u"4111111111111111"_qs, u"123-45-6789"_qs, u" two\r\nlines\rand\nmore "_qs});
+    g.addRow({u"1"_qs, u""_qs, u""_qs, u""_qs});
+    g.addRow({u"2"_qs, u"123"_qs, u""_qs, u"x"_qs});
+    return g;
+}
+
+txn::TxnLog fixedLog()
+{
+    return txn::TxnLog([] { return QDateTime(QDate(2024, 3, 9), QTime(14, 5, 6)); });
+}
+
+} // namespace
+
+TEST(TxnLog, EntriesDuplicatesAndClearing)
+{
+    txn::TxnLog log = fixedLog();
+    log.writeExceptionArray(u"a"_qs, false);
+    log.writeExceptionArray(u"a"_qs, false);
+    EXPECT_EQ(log.entries().size(), 1);
+    log.writeExceptionArray(u"a"_qs, true);
+    EXPECT_EQ(log.entries().size(), 2);
+    log.clear();
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST(TxnLog, HeaderOnceAndRowsWithMaskedSecrets)
+{
+    const core::Grid g = mappedGrid();
+    txn::TxnLog log = fixedLog();
+    log.writeTransactionFileHeader(g);
+    log.writeTransactionFileHeader(g);
+    log.writeTransactionFile(g, 1, 2, u"Imported"_qs);
+    log.writeTransactionFile(g, 3, u"Bad account"_qs);
+    log.writeTransactionFile(g, 9, u"Past the end"_qs);
+
+    const QString stamp = u"03/09/2024 2:05:06 PM"_qs;
+    const QStringList expected{
+        u"Date/Time\tStatus\tRefNumber\tCredit Card Number\tSS No\tMemo"_qs,
+        stamp + u"\tImported\t1\t************1111\t*******6789\ttwo lines and more"_qs + u"\r\n"_qs + stamp
+            + u"\tImported\t1\t\t\t"_qs,
+        stamp + u"\tBad account\t2\t123\t\tx"_qs,
+        stamp + u"\tPast the end\t"_qs,
+    };
+    EXPECT_EQ(log.entries(), expected);
+    EXPECT_EQ(log.lines().size(), 5);
+}
