@@ -1,35 +1,27 @@
 #include "shell/WizardServices.h"
 #include "objlib/AppObject.h"
+#include "session/Connection.h"
 #include "shell/Program.h"
 #include "shell/Wizard.h"
 
-#include <QDir>
 
 namespace hvn::shell {
 namespace {
 
-// Until the session subsystem plugs in: the object library's own open, quiet.
-QString openSession(Wizard& w, bool debugLog, bool forImport, bool)
+session::ConnectionState stateOf(Wizard& w)
 {
-    objlib::Session& s = w.app().Session();
-    if (debugLog) {
-        const QString type = forImport ? w.importTypeName() + QLatin1Char(' ') : QString();
-        s.setLogFile(QDir(w.program().dataFolder).filePath(type + QStringLiteral("Error Log.txt")));
-    }
-    if (s.isOpen())
-        s.CloseSession();
-    if (!s.OpenSession(QStringLiteral("HVN"), w.program().edition.applicationTitle, 2, {},
-                       w.options().QBCompanyPath, 0))
-        return s.lastError().description;
-    if (forImport)
-        s.setAutoAssignFlag(w.options().chkQBInvoiceAssign.checked);
-    return QStringLiteral("OK");
+    return session::ConnectionState::of(w.program(), w.options(), w.facts().qbVersionNumber);
+}
+
+QString openSession(Wizard& w, bool debugLog, bool forImport, bool quiet)
+{
+    session::Connection c(w.app(), w.program().ask());
+    return c.IsQuickBooksRunning(stateOf(w), debugLog, forImport, quiet);
 }
 
 QString sessionCountry(Wizard& w)
 {
-    const QString c = w.app().Session().Country();
-    return c.isEmpty() ? QStringLiteral("US") : c;
+    return session::Connection(w.app(), w.program().ask()).GetCountry();
 }
 
 } // namespace
@@ -39,7 +31,7 @@ void completeServices(WizardServices& s)
     if (!s.isQuickBooksRunning)
         s.isQuickBooksRunning = &openSession;
     if (!s.connectionClose)
-        s.connectionClose = [](Wizard& w) { w.app().Session().CloseSession(); };
+        s.connectionClose = [](Wizard& w) { session::Connection(w.app(), w.program().ask()).QBConnectionClose(); };
     if (!s.getCountry)
         s.getCountry = &sessionCountry;
     if (!s.getCurrencyNamesCodes)

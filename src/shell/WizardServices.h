@@ -1,7 +1,8 @@
 #pragma once
-// What the wizard asks of subsystems that plug in from elsewhere: the session with the
-// accounting package and the mapped-data grid. Each member is a function object; an empty
-// member takes the stand-in of WizardServices.cpp, so the wizard runs before they arrive.
+// What the wizard asks of other subsystems: the session with the accounting package and the
+// mapped-data grid. Each member is a function object a test may replace; an empty member takes
+// the default of WizardServices.cpp (the session's connection; for the mapped-data grid, an
+// empty grid until that subsystem is wired).
 #include <QString>
 #include <functional>
 
