@@ -270,7 +270,7 @@ void Wizard::fillTaxCodes()
         if (const objlib::RecordPtr c = codes.Item(i)) {
             const QString name = c->text(u"Name");
             m_options.cboQBTaxCode.entries.append(name);
-            m_salesTaxCodeList += QLatin1Char('|') + name;
+            m_taxCodes.append(name);
         }
     }
 }
