@@ -1,4 +1,6 @@
 #include "shell/UiMain.h"
+#include "batch/AutoRun.h"
+#include "batch/BatchTray.h"
 #include "core/QtPrompter.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
@@ -37,6 +39,8 @@ QStringList argumentsOf(int argc, char** argv)
 
 int hiddenRoad(Program& p)
 {
+    // The icon shows the run is at work before anything else loads.
+    batch::BatchTray tray;
     core::BatchPrompter batch(p.msgBoxTitle());
     p.prompter = &batch;
     // The window is never shown, but start-up runs as in the interactive start.
@@ -56,11 +60,13 @@ int hiddenRoad(Program& p)
         return endCode > 0 ? endCode : 1;
     }
     const QString result = runAutoRun(p);
-    wizard.Form_Unload();
+    if (!wizard.ended())
+        wizard.Form_Unload();
     setActiveWizard(nullptr);
     p.prompter = nullptr;
     if (result == u"OK")
         return 0;
+    tray.remove();
     // Nobody is there to read a box: the reason goes to standard error and the exit status.
     std::fprintf(stderr, "HVN AutoRun: %s\n", result.toUtf8().constData());
     return 1;
@@ -118,6 +124,7 @@ int runProgram(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication app(argc, argv);
+    batch::installAutoRunner();
     const QString exeName = executableBaseName(argc > 0 ? argv[0] : nullptr);
     const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
     Program p = makeProgram(exeName, args, folder);

@@ -170,6 +170,14 @@ public:
     [[nodiscard]] bool ecomPageInUse() const;
     void setStatus(const QString& text);
 
+    // Steps Finish shares with the unattended run.
+    // The warning for the first enabled new-item account combo left empty; "" when none is.
+    [[nodiscard]] QString missingNewItemAccount() const;
+    // The merge into fg3, the transaction log emptied first; false when it failed.
+    [[nodiscard]] bool populate();
+    // The writer passes of an import type through the dispatch table.
+    void runDispatch(const QString& type);
+
 private:
     void changed() const;
     void busy(bool on) const;
@@ -201,12 +209,10 @@ private:
     [[nodiscard]] bool nextFromFileContents();
     [[nodiscard]] bool nextFromMapping();
     [[nodiscard]] bool nextFromMapped();
-    [[nodiscard]] bool populate();
     void cancelOutsideImport();
     // Finish and Stop.
     [[nodiscard]] bool accountsGiven();
     void finish(int& line);
-    void runDispatch(const QString& type);
     void stop();
     void endOfImport();
 

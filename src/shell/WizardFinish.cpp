@@ -30,21 +30,33 @@ const QString kCannotCommunicate = QStringLiteral(
     "Cannot communicate with QuickBooks. Halvern Rodoredo will now close. If this continues try restarting your "
     "computer.");
 
+const AccountCheck* firstMissingAccount(const Options& o, const QString& type)
+{
+    if (type.contains(u"List") || type == u"Journal Entry")
+        return nullptr;
+    for (const AccountCheck& c : kAccountChecks) {
+        const settings::Combo& combo = o.*c.combo;
+        if (combo.enabled && combo.text().isEmpty())
+            return &c;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+QString Wizard::missingNewItemAccount() const
+{
+    const AccountCheck* c = firstMissingAccount(m_options, importTypeName());
+    return c ? QString::fromUtf16(c->warning) : QString();
+}
 
 bool Wizard::accountsGiven()
 {
-    const QString type = importTypeName();
-    if (type.contains(u"List") || type == u"Journal Entry")
+    const AccountCheck* c = firstMissingAccount(m_options, importTypeName());
+    if (!c)
         return true;
-    for (const AccountCheck& c : kAccountChecks) {
-        const settings::Combo& combo = m_options.*c.combo;
-        if (combo.enabled && combo.text().isEmpty()) {
-            warn(QString::fromUtf16(c.warning), QString::fromUtf16(c.control));
-            return false;
-        }
-    }
-    return true;
+    warn(QString::fromUtf16(c->warning), QString::fromUtf16(c->control));
+    return false;
 }
 
 settings::ReportFacts Wizard::reportFacts()

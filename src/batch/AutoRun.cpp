@@ -1,0 +1,228 @@
+#include "batch/AutoRun.h"
+
+#include "core/Prompter.h"
+#include "core/Text.h"
+#include "mapping/ImportTypes.h"
+#include "shell/Program.h"
+#include "shell/Roads.h"
+#include "shell/Wizard.h"
+#include "sources/SourceLoading.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <exception>
+
+namespace hvn::batch {
+namespace {
+
+using settings::Options;
+
+const QString kNothingMapped = QStringLiteral(
+    "Error - No data fields were mapped to the QuickBooks fields. Map each field in Red with a field from the "
+    "import file");
+
+QString error(const QString& reason) { return QStringLiteral("Error - ") + reason; }
+
+// The sources read from a named sheet, table or query.
+bool readsSheet(const QString& sourceName)
+{
+    const auto f = sources::chooseFormat(sourceName, sources::LoadCaller::Batch);
+    return f && (*f == sources::SourceFormat::ExcelXls || *f == sources::SourceFormat::Excel2007
+                 || *f == sources::SourceFormat::Access || *f == sources::SourceFormat::Odbc);
+}
+
+sources::SourceOptions sourceOf(const shell::Wizard& w)
+{
+    sources::SourceOptions s = w.sourceOptions();
+    if (!w.options().XLSheetSwitch.isEmpty())
+        s.sheet = w.options().XLSheetSwitch;
+    return s;
+}
+
+// What the run refuses before it reads anything: an unusable source, import type, sheet or map.
+// A switch that names nothing is refused rather than passed over for a saved setting.
+QString refusal(shell::Wizard& w)
+{
+    Options& o = w.options();
+    const settings::Switches& sw = w.program().switches;
+    // Start-up keeps the saved file when the switch names none; the run takes the switch as given.
+    if (const auto named = sw.value(QStringLiteral("TEXT_FILE")); named && !named->isEmpty())
+        o.txtFileName = *named;
+    const bool file = o.optFileType == 0;
+    if (core::trim(o.txtFileName).isEmpty())
+        return error(file ? QStringLiteral("Please select an import file") : QStringLiteral("Please connect to a database"));
+    if (file && !QFileInfo(o.txtFileName).isFile())
+        return error(QStringLiteral("File does not exist! Please enter a valid filename."));
+    const QString type = w.importTypeName();
+    if (const auto asked = sw.value(QStringLiteral("TXN_TYPE")); asked && type.compare(*asked, Qt::CaseInsensitive) != 0)
+        return error(QStringLiteral("There is no import type named ") + *asked);
+    if (type.isEmpty() || mapping::isSeparatorEntry(type.left(3)))
+        return error(mapping::kPickImportTypeWarning);
+    const shell::DispatchEntry* entry = w.dispatch().find(type, o.RecPay2, o.RecPay3);
+    if (!entry || !entry->writer || w.fieldListCaptions(type).isEmpty())
+        return error(shell::notAvailableText(type));
+    if (readsSheet(o.txtFileName) && core::trim(sourceOf(w).sheet).isEmpty())
+        return error(QStringLiteral("No sheet, table or query is named for ") + o.txtFileName);
+    if (const auto map = sw.value(QStringLiteral("MAP_FILE")); map && !QFileInfo(*map).isFile())
+        return error(QStringLiteral("Map file does not exist: ") + *map);
+    return {};
+}
+
+// Pages 0 and 1: the checks and the load. False with a result when the run ends here.
+bool loadSource(shell::Wizard& w, const Pause& pause, QString& result)
+{
+    w.SetStep(0);
+    pause();
+    result = refusal(w);
+    if (!result.isEmpty())
+        return false;
+    w.setStatus(QStringLiteral("AutoRun - Loading Data..."));
+    const sources::SourceOptions src = sourceOf(w);
+    const sources::SourceContext ctx{w.program().ask(), w.msgBoxTitle(), [&w](const QString& t) { w.setStatus(t); }};
+    const sources::LoadOutcome out = sources::loadFileGrid(w.fg1(), src, sources::LoadCaller::Batch, ctx);
+    if (out.headerBoxEnabled)
+        w.options().chkHasFieldNames.enabled = *out.headerBoxEnabled;
+    // The loader has said why; a failed load is a failed run, not an empty file.
+    if (out.status != sources::LoadStatus::Loaded) {
+        result = error(QStringLiteral("The import file could not be loaded: ") + src.fileName);
+        return false;
+    }
+    if (w.fg1().rows() < 2) {
+        result = QStringLiteral("OK"); // nothing to import: the program ends without a log
+        w.Form_Unload();
+        return false;
+    }
+    return true;
+}
+
+// Pages 1 to 3: the mapping grid and its map, the merge and the tests of the mapped data.
+bool mapAndMerge(shell::Wizard& w, const Pause& pause, QString& result)
+{
+    const QString type = w.importTypeName();
+    w.SetStep(1);
+    pause();
+    w.setStatus(QStringLiteral("AutoRun - Loading Map..."));
+    w.fg2().buildMappingGrid(type, w.fieldListCaptions(type), w.options().NoReq, w.fg1());
+    // A refused map binds nothing; the mismatch has been told.
+    if (w.fg2().mapRefused()) {
+        result = kNothingMapped;
+        return false;
+    }
+    w.SetStep(2);
+    pause();
+    w.setStatus(QStringLiteral("AutoRun - Merging field data..."));
+    (void)w.populate();
+    w.SetStep(3);
+    pause();
+    if (w.fg3().rows() < 2) {
+        result = kNothingMapped;
+        return false;
+    }
+    w.setStatus(QStringLiteral("AutoRun - Validating Data..."));
+    const QString failed = w.services().validateFG3(w);
+    if (!failed.isEmpty()) {
+        w.setStatus(QStringLiteral("Idle"));
+        result = error(failed);
+        return false;
+    }
+    return true;
+}
+
+// Page 5 and the writer passes.
+bool importRows(shell::Wizard& w, QString& result)
+{
+    w.setStatus(QStringLiteral("AutoRun in progress.."));
+    w.SetStep(5);
+    const QString account = w.missingNewItemAccount();
+    if (!account.isEmpty()) {
+        result = error(account);
+        return false;
+    }
+    w.ExceptionsOccurred = false;
+    w.IgnoreErrors = false;
+    w.StopImport = false;
+    w.ClearAddrValue = w.options().chkClearTxnAddr.checked ? QStringLiteral(" ") : QString();
+    if (w.facts().multiCurrency || w.facts().nonUSMultiCurrency)
+        w.services().getCurrencyNamesCodes(w);
+    w.setStatus(QStringLiteral("AutoRun in Progress.."));
+    w.runDispatch(w.importTypeName());
+    return true;
+}
+
+QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
+{
+    Options& o = w.options();
+    w.disableButtons();
+    o.setChecked(&Options::chkExceptionFile, true);
+    o.setChecked(&Options::chkSaveSettings, false);
+    QString result;
+    if (!loadSource(w, pause, result) || !mapAndMerge(w, pause, result) || !importRows(w, result))
+        return result;
+    w.setStatus(QStringLiteral("AutoRun - Saving log file"));
+    (void)log.save(w.program(), o.LogFileFolder, w.TxnLog.lines());
+    w.setStatus(QStringLiteral("AutoRun - Import Completed"));
+    w.enableButtons();
+    w.SetStep(0);
+    pause();
+    w.Form_Unload();
+    return QStringLiteral("OK");
+}
+
+} // namespace
+
+QString AutoRun(shell::Wizard& w, BatchLog& log, const Pause& pause)
+{
+    const Pause wait = pause ? pause : Pause([] {});
+    QString result;
+    try {
+        result = walk(w, log, wait);
+    } catch (const std::exception& e) {
+        const QString what = QString::fromUtf8(e.what());
+        w.program().ask().tell(what + QStringLiteral("\r\r(Error #5)"), QStringLiteral("Error in frmVizad: Function AutoRun"));
+        // A failure always carries its reason, so the caller never takes it for an empty answer.
+        result = error(what.isEmpty() ? QStringLiteral("The run stopped on an unexpected error") : what);
+    }
+    if (result != u"OK")
+        w.enableButtons();
+    return result;
+}
+
+QString runBatch(shell::Program& p, shell::Wizard& w, const Pause& pause, BatchLog::Clock clock)
+{
+    BatchLog log(std::move(clock));
+    auto* batch = dynamic_cast<core::BatchPrompter*>(p.prompter);
+    if (batch)
+        batch->setSink([&log](const QString& line) { log.note(line); });
+    const QString result = AutoRun(w, log, pause);
+    // Nobody reads a box in a hidden run: the reason joins the log as the box would have shown it.
+    if (result != u"OK" && p.hiddenBatch()) {
+        log.note(QStringLiteral("HVN AutoRun: ") + result);
+        (void)log.save(p, w.options().LogFileFolder, w.TxnLog.lines());
+    }
+    if (batch)
+        batch->setSink({});
+    return result;
+}
+
+Pause pageDelay(const shell::Program& p)
+{
+    const bool hidden = p.hiddenBatch();
+    return [hidden] {
+        if (!hidden)
+            QCoreApplication::processEvents();
+        QThread::msleep(250);
+    };
+}
+
+void installAutoRunner()
+{
+    shell::setAutoRunner([](shell::Program& p) -> QString {
+        shell::Wizard* w = shell::activeWizard();
+        if (!w)
+            return QStringLiteral("Error - The wizard is not loaded");
+        return runBatch(p, *w, pageDelay(p));
+    });
+}
+
+} // namespace hvn::batch

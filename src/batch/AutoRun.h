@@ -1,0 +1,39 @@
+#pragma once
+// The unattended run: one whole import without a user, through the wizard controller that
+// start-up has prepared (saved settings and switches applied). It walks the pages the user
+// would: source (0), file contents (1), mapping (2), mapped data (3) and item settings (5),
+// then runs the import type's writer passes and saves the batch log.
+//
+//   checks -> load fg1 -> fg2 + map -> merge fg3 -> validate -> new-item accounts
+//   -> writer passes (dispatch table) -> batch log -> the main window unloads
+#include "batch/BatchLog.h"
+
+#include <QString>
+#include <functional>
+
+namespace hvn::shell {
+class Wizard;
+struct Program;
+}
+
+namespace hvn::batch {
+
+// The wait after a page (a repaint first in a visible run).
+using Pause = std::function<void()>;
+
+// "OK" when the run ended the program (imported, or a source without data rows), else
+// "Error - " and the reason. The caller has set the program's autoRunMode.
+[[nodiscard]] QString AutoRun(shell::Wizard& w, BatchLog& log, const Pause& pause = {});
+
+// The run as the entry starts it: every message of a batch prompter goes to the batch log;
+// a failed hidden run saves its log with the reason at the end.
+[[nodiscard]] QString runBatch(shell::Program& p, shell::Wizard& w, const Pause& pause = {},
+                               BatchLog::Clock clock = {});
+
+// The page pause of a real run: a repaint unless hidden, then a quarter of a second.
+[[nodiscard]] Pause pageDelay(const shell::Program& p);
+
+// Puts the run behind the entry's seam.
+void installAutoRunner();
+
+} // namespace hvn::batch

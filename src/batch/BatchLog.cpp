@@ -1,0 +1,65 @@
+#include "batch/BatchLog.h"
+
+#include "core/TextFile.h"
+#include "shell/Folders.h"
+#include "shell/Program.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace hvn::batch {
+
+QString GetDate(const QDateTime& now)
+{
+    return now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+}
+
+QString batchLogFolder(const QString& logFileFolder, const QString& dataFolder)
+{
+    if (!logFileFolder.isEmpty() && QFileInfo(logFileFolder).isDir())
+        return logFileFolder;
+    return dataFolder;
+}
+
+QString batchLogPath(const QString& folder, const QString& stamp)
+{
+    return QDir::cleanPath(QDir(folder).filePath(QStringLiteral("HVN Log - ") + stamp + QStringLiteral(".txt")));
+}
+
+BatchLog::BatchLog(Clock clock) : m_clock(std::move(clock))
+{
+    if (!m_clock)
+        m_clock = [] { return QDateTime::currentDateTime(); };
+}
+
+void BatchLog::note(const QString& message)
+{
+    m_messages.append(message.split(QStringLiteral("\r\n")));
+}
+
+QStringList BatchLog::lines(const QStringList& txnLogLines) const
+{
+    return txnLogLines + m_messages;
+}
+
+QString BatchLog::save(shell::Program& p, const QString& logFileFolder, const QStringList& txnLogLines)
+{
+    if (m_saved)
+        return m_path;
+    const QStringList all = lines(txnLogLines);
+    if (all.isEmpty())
+        return {};
+    m_saved = true;
+    const QString path = batchLogPath(batchLogFolder(logFileFolder, p.dataFolder), GetDate(m_clock()));
+    const bool existed = QFileInfo::exists(path);
+    const qint64 before = existed ? QFileInfo(path).size() : 0;
+    // One open for the whole log: writeFile adds the last line's CR LF.
+    shell::writeFile(p, path, core::joinLines(all).chopped(2), 1, true);
+    QFileInfo after(path);
+    after.refresh();
+    if (after.exists() && after.size() > before)
+        m_path = path;
+    return m_path;
+}
+
+} // namespace hvn::batch

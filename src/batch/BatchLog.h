@@ -1,0 +1,50 @@
+#pragma once
+// The log file an unattended run leaves: the transaction log of the import followed by every
+// message the run would have shown in a box, written in one go at the end of the run, in the
+// LOG_FILE folder or the data folder, named after the moment it is saved.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace hvn::shell {
+struct Program;
+}
+
+namespace hvn::batch {
+
+// yyyy-mm-dd-hhnnss of one reading of the clock.
+[[nodiscard]] QString GetDate(const QDateTime& now);
+
+// The LOG_FILE folder when it names an existing folder, else the data folder.
+[[nodiscard]] QString batchLogFolder(const QString& logFileFolder, const QString& dataFolder);
+// <folder>/HVN Log - <stamp>.txt
+[[nodiscard]] QString batchLogPath(const QString& folder, const QString& stamp);
+
+class BatchLog {
+public:
+    using Clock = std::function<QDateTime()>;
+    explicit BatchLog(Clock clock = {});
+
+    // A message the run said instead of showing a box; the CR LF pairs inside make lines.
+    void note(const QString& message);
+    [[nodiscard]] const QStringList& messages() const { return m_messages; }
+
+    // The file's lines: every line of the transaction log, then the messages.
+    [[nodiscard]] QStringList lines(const QStringList& txnLogLines) const;
+
+    // Writes the lines with one append (a file of the same name gains them); nothing when there
+    // are none or the log was already saved. Returns the file's path, "" when none was written.
+    // A write that fails is told through the program's prompter.
+    QString save(shell::Program& p, const QString& logFileFolder, const QStringList& txnLogLines);
+    [[nodiscard]] bool saved() const { return m_saved; }
+    [[nodiscard]] const QString& path() const { return m_path; }
+
+private:
+    Clock m_clock;
+    QStringList m_messages;
+    QString m_path;
+    bool m_saved = false;
+};
+
+} // namespace hvn::batch

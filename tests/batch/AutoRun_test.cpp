@@ -1,0 +1,255 @@
+// The unattended run over the wizard controller: its refusals before anything is read, the
+// pages and statuses it walks, the writer passes it calls through the dispatch table and the
+// log it leaves. The invoice writer is stood in for by a writer that logs each row.
+#include "batch/AutoRun.h"
+#include "batch/QStringPrint.h"
+
+#include "objlib/AppObject.h"
+#include "settings/Options.h"
+#include "shell/WizardTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace hvn::batch {
+namespace {
+
+using settings::Options;
+
+const QString kFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/");
+const QString kNothingMapped = QStringLiteral(
+    "Error - No data fields were mapped to the QuickBooks fields. Map each field in Red with a field from the "
+    "import file");
+
+QString fixture(const char* name) { return kFixtures + QLatin1String(name); }
+
+struct RunWorld {
+    shell::testing::WizardWorld world;
+    std::vector<bool> passes; // the validate flag of each writer pass
+    QList<int> pages;
+    QStringList statuses;
+
+    explicit RunWorld(const QStringList& args) : world(QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"),
+                                                                   QStringLiteral("/DELIMITER=Comma")}
+                                                       + args)
+    {
+        shell::WizardUi ui;
+        ui.status = [this](const QString& s) { statuses.append(s); };
+        ui.changed = [this] {
+            const int shown = world.wizard->shownStep();
+            if (pages.isEmpty() || pages.last() != shown)
+                pages.append(shown);
+        };
+        ui.unload = [this] { world.unloaded = true; };
+        world.wizard->setUi(ui);
+        EXPECT_TRUE(world.wizard->Init()) << world.said().join(u'|').toStdString();
+        world.program.autoRunMode = true;
+        shell::Wizard& w = *world.wizard;
+        // Logs every row as imported, the way the transaction writers do with the log option on.
+        (void)w.dispatch().setWriter(QStringLiteral("WriteInvoice"), [this, &w](bool validate) {
+            passes.push_back(validate);
+            if (!validate && w.options().chkExceptionFile.checked) {
+                w.TxnLog.writeTransactionFileHeader(w.fg3());
+                for (int r = 1; r < w.fg3().rows(); ++r)
+                    w.TxnLog.writeTransactionFile(w.fg3(), r, QStringLiteral("Imported"));
+            }
+            return true;
+        });
+        // What a first session in the wizard leaves in the saved settings.
+        w.options().setChecked(&Options::chkHasFieldNames, true);
+        (void)w.options().selectText(&Options::cboQBAccount, QStringLiteral("Sales"));
+        pages.clear();
+        statuses.clear();
+        world.prompter.reset();
+    }
+    QString run()
+    {
+        BatchLog log([] { return QDateTime(QDate(2026, 3, 5), QTime(7, 4, 9)); });
+        const QString result = AutoRun(*world.wizard, log, {});
+        logPath = log.path();
+        return result;
+    }
+    [[nodiscard]] QStringList logLines() const
+    {
+        QFile f(logPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.endsWith(u"\r\n"));
+        text.chop(2);
+        return text.split(QStringLiteral("\r\n"));
+    }
+    QString logPath;
+};
+
+QStringList invoiceArgs(const QString& map = fixture("invoice_map.dat"))
+{
+    return {QStringLiteral("/TEXT_FILE=") + fixture("invoices.csv"), QStringLiteral("/TXN_TYPE=Invoice"),
+            QStringLiteral("/MAP_FILE=") + map};
+}
+
+TEST(AutoRun, WalksThePagesRunsBothPassesAndSavesTheLogInTheLogFolder)
+{
+    QTemporaryDir logs;
+    RunWorld r(invoiceArgs() + QStringList{QStringLiteral("/LOG_FILE=") + logs.path()});
+    shell::Wizard& w = *r.world.wizard;
+    w.options().setChecked(&Options::chkValidate, true);
+    w.options().setChecked(&Options::chkExceptionFile, false);
+
+    ASSERT_EQ(r.run(), u"OK") << r.world.said().join(u'|').toStdString();
+
+    EXPECT_EQ(r.pages, (QList<int>{0, 1, 2, 3, 5, 0}));
+    EXPECT_EQ(r.passes, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(r.world.unloaded);
+    EXPECT_TRUE(w.options().chkExceptionFile.checked);
+    EXPECT_FALSE(w.options().chkSaveSettings.checked);
+    const QStringList runStatuses = {QStringLiteral("AutoRun - Loading Data..."), QStringLiteral("AutoRun - Loading Map..."),
+                                     QStringLiteral("AutoRun - Merging field data..."),
+                                     QStringLiteral("AutoRun - Validating Data..."), QStringLiteral("AutoRun in progress.."),
+                                     QStringLiteral("AutoRun in Progress.."), QStringLiteral("AutoRun - Saving log file"),
+                                     QStringLiteral("AutoRun - Import Completed")};
+    QStringList seen;
+    for (const QString& s : r.statuses)
+        if (runStatuses.contains(s))
+            seen.append(s);
+    EXPECT_EQ(seen, runStatuses);
+
+    EXPECT_EQ(r.logPath, logs.path() + QStringLiteral("/HVN Log - 2026-03-05-070409.txt"));
+    const QStringList lines = r.logLines();
+    const int rowLines = 4;
+    ASSERT_GE(lines.size(), rowLines + 1);
+    const QStringList header = lines.at(lines.size() - rowLines - 1).split(u'\t');
+    ASSERT_GE(header.size(), 3);
+    EXPECT_EQ(header.mid(0, 2), (QStringList{QStringLiteral("Date/Time"), QStringLiteral("Status")}));
+    const int refColumn = int(header.indexOf(QStringLiteral("RefNumber")));
+    ASSERT_GT(refColumn, 1);
+    const QStringList refs = {QStringLiteral("B-1001"), QStringLiteral("B-1001"), QStringLiteral("B-1002"),
+                              QStringLiteral("B-1003")};
+    for (int i = 0; i < rowLines; ++i) {
+        const QStringList cells = lines.at(lines.size() - rowLines + i).split(u'\t');
+        ASSERT_EQ(cells.size(), header.size());
+        EXPECT_EQ(cells.at(1), u"Imported");
+        EXPECT_EQ(cells.at(refColumn), refs.at(i));
+    }
+}
+
+TEST(AutoRun, OnePassWithoutValidation)
+{
+    RunWorld r(invoiceArgs());
+    r.world.wizard->options().setChecked(&Options::chkValidate, false);
+    EXPECT_EQ(r.run(), u"OK");
+    EXPECT_EQ(r.passes, (std::vector<bool>{false}));
+    // No LOG_FILE: the data folder.
+    EXPECT_EQ(QFileInfo(r.logPath).absolutePath(), QFileInfo(r.world.program.dataFolder).absoluteFilePath());
+}
+
+// Each refusal ends the run before the writer, with the buttons given back.
+TEST(AutoRun, RefusalsEndBeforeTheWriter)
+{
+    QTemporaryDir tmp;
+    const QString workbook = tmp.filePath(QStringLiteral("book.xls"));
+    QFile(workbook).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* name;
+        QStringList args;
+        std::function<void(shell::Wizard&)> prepare;
+        QString result;
+    };
+    const QString missing = tmp.filePath(QStringLiteral("missing.csv"));
+    const QString missingMap = tmp.filePath(QStringLiteral("missing map.dat"));
+    const std::vector<Case> cases = {
+        {"no file named", {QStringLiteral("/TXN_TYPE=Invoice")}, [](shell::Wizard& w) { w.options().txtFileName.clear(); },
+         QStringLiteral("Error - Please select an import file")},
+        {"no data source named", {QStringLiteral("/TXN_TYPE=Invoice")},
+         [](shell::Wizard& w) {
+             w.options().txtFileName = QStringLiteral("  ");
+             w.options().setFileType(1);
+         },
+         QStringLiteral("Error - Please connect to a database")},
+        {"missing file", invoiceArgs().replaceInStrings(fixture("invoices.csv"), missing), {},
+         QStringLiteral("Error - File does not exist! Please enter a valid filename.")},
+        {"data source named while File is chosen", {QStringLiteral("/TXN_TYPE=Invoice")},
+         [](shell::Wizard& w) { w.options().txtFileName = QStringLiteral("DSN=Sales"); },
+         QStringLiteral("Error - File does not exist! Please enter a valid filename.")},
+        {"map file missing", invoiceArgs(missingMap), {}, QStringLiteral("Error - Map file does not exist: ") + missingMap},
+        {"map names a column the file lacks", invoiceArgs(fixture("foreign_map.dat")), {}, kNothingMapped},
+        {"unknown import type", invoiceArgs().replaceInStrings(QStringLiteral("=Invoice"), QStringLiteral("=Invoices")), {},
+         QStringLiteral("Error - There is no import type named Invoices")},
+        {"type whose writer is not built", invoiceArgs().replaceInStrings(QStringLiteral("=Invoice"), QStringLiteral("=Bill")),
+         [](shell::Wizard& w) { (void)w.dispatch().setWriter(QStringLiteral("WriteBill"), {}); },
+         QStringLiteral("Error - Importing Bill is not available in this version.")},
+        {"workbook without a sheet", {QStringLiteral("/TEXT_FILE=") + workbook, QStringLiteral("/TXN_TYPE=Invoice")}, {},
+         QStringLiteral("Error - No sheet, table or query is named for ") + workbook},
+        {"inventory items without a COGS account", invoiceArgs(),
+         [](shell::Wizard& w) {
+             (void)w.options().selectText(&Options::cboQBItemType, QStringLiteral("Inventory Part"));
+             (void)w.options().selectText(&Options::cboQBAssetAccount, QStringLiteral("Inventory Asset"));
+             (void)w.options().selectText(&Options::cboQBIncomeAccount, QStringLiteral("Sales"));
+         },
+         QStringLiteral("Error - Please specify a QuickBooks COGS Account for new items")},
+        {"mapped data fails its tests", invoiceArgs(),
+         [](shell::Wizard& w) { w.services().validateFG3 = [](shell::Wizard&) { return QStringLiteral("Row 2 is wrong"); }; },
+         QStringLiteral("Error - Row 2 is wrong")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunWorld r(c.args);
+        if (c.prepare)
+            c.prepare(*r.world.wizard);
+        EXPECT_EQ(r.run(), c.result);
+        EXPECT_TRUE(r.passes.empty());
+        EXPECT_FALSE(r.world.unloaded);
+        EXPECT_TRUE(r.world.wizard->nav().nextEnabled);
+        EXPECT_TRUE(r.logPath.isEmpty());
+    }
+}
+
+TEST(AutoRun, JournalEntriesAndListsAreNotStoppedByEmptyItemAccounts)
+{
+    const std::vector<std::pair<QString, QString>> runs = {{QStringLiteral("Journal Entry"), fixture("invoice_map.dat")},
+                                                           {QStringLiteral("Customer List"), fixture("customer_map.dat")}};
+    for (const auto& [type, map] : runs) {
+        SCOPED_TRACE(type.toStdString());
+        RunWorld r(invoiceArgs(map).replaceInStrings(QStringLiteral("=Invoice"), QStringLiteral("=") + type));
+        shell::Wizard& w = *r.world.wizard;
+        w.options().clearAndGrey(&Options::cboQBAccount);
+        w.options().cboQBAccount.enabled = true;
+        // The invoice map binds few of these fields; the tests of the mapped data are not the point here.
+        w.services().validateFG3 = [](shell::Wizard&) { return QString(); };
+        const QString writer = w.dispatch().find(type, false, false)->writerName;
+        int calls = 0;
+        (void)w.dispatch().setWriter(writer, [&calls](bool) { return ++calls > 0; });
+        const QString result = r.run();
+        EXPECT_EQ(calls, 1) << result.toStdString();
+    }
+}
+
+TEST(AutoRun, FileWithOnlyItsHeaderEndsWithoutLogOrMessage)
+{
+    RunWorld r(invoiceArgs().replaceInStrings(fixture("invoices.csv"), fixture("header_only.csv")));
+    EXPECT_EQ(r.run(), u"OK");
+    EXPECT_TRUE(r.world.unloaded);
+    EXPECT_TRUE(r.passes.empty());
+    EXPECT_TRUE(r.logPath.isEmpty());
+    EXPECT_TRUE(r.world.said().isEmpty());
+}
+
+TEST(RunBatch, HiddenFailureLeavesItsMessagesAndReasonInTheLog)
+{
+    RunWorld r(invoiceArgs(fixture("foreign_map.dat")));
+    core::BatchPrompter batch(r.world.program.msgBoxTitle());
+    r.world.program.prompter = &batch;
+    const QString result = runBatch(r.world.program, *r.world.wizard, {},
+                                    [] { return QDateTime(QDate(2026, 3, 5), QTime(7, 4, 9)); });
+    r.world.program.prompter = &r.world.prompter;
+    EXPECT_EQ(result, kNothingMapped);
+    QFile f(r.world.program.dataFolder + QStringLiteral("/HVN Log - 2026-03-05-070409.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Saved map does not match one or more fields")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("HVN AutoRun: ") + kNothingMapped + QStringLiteral("\r\n")));
+}
+
+} // namespace
+} // namespace hvn::batch

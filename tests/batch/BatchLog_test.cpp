@@ -1,0 +1,143 @@
+// The batch log: its name from the moment of saving, its folder, its lines and one write.
+#include "batch/BatchLog.h"
+#include "batch/QStringPrint.h"
+
+#include "core/Prompter.h"
+#include "core/TextFile.h"
+#include "shell/Program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace hvn::batch {
+namespace {
+
+QDateTime at(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+
+TEST(BatchLogName, StampPadsEveryPartToTwoDigits)
+{
+    struct Case {
+        QDateTime when;
+        const char* stamp;
+    };
+    const std::vector<Case> cases = {
+        {at(2026, 3, 5, 7, 4, 9), "2026-03-05-070409"},
+        {at(2026, 1, 1, 0, 0, 0), "2026-01-01-000000"},
+        {at(2025, 12, 31, 23, 59, 59), "2025-12-31-235959"},
+        {at(999, 10, 10, 10, 10, 10), "0999-10-10-101010"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        EXPECT_EQ(GetDate(c.when), QString::fromLatin1(c.stamp));
+    }
+}
+
+TEST(BatchLogName, LogFileFolderOnlyWhenItNamesAFolder)
+{
+    QTemporaryDir dir;
+    const QString logs = dir.filePath(QStringLiteral("logs"));
+    ASSERT_TRUE(QDir().mkpath(logs));
+    const QString aFile = dir.filePath(QStringLiteral("plain.txt"));
+    ASSERT_TRUE(core::writeTextFile(aFile, QStringLiteral("x")));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString stamp = QStringLiteral("2026-03-05-070409");
+    const QString inLogs = logs + QStringLiteral("/HVN Log - 2026-03-05-070409.txt");
+    const QString inData = data + QStringLiteral("/HVN Log - 2026-03-05-070409.txt");
+    struct Case {
+        QString logFile;
+        QString path;
+    };
+    const std::vector<Case> cases = {
+        {logs, inLogs},
+        {logs + QStringLiteral("/"), inLogs},
+        {QString(), inData},
+        {dir.filePath(QStringLiteral("missing")), inData},
+        {aFile, inData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logFile.toStdString());
+        EXPECT_EQ(batchLogPath(batchLogFolder(c.logFile, data), stamp), c.path);
+    }
+}
+
+struct LogWorld {
+    QTemporaryDir dir;
+    core::ScriptedPrompter prompter;
+    shell::Program program;
+    QDateTime now = at(2026, 3, 5, 7, 4, 9);
+
+    LogWorld()
+    {
+        program.dataFolder = dir.filePath(QStringLiteral("data"));
+        program.appDataFolder = dir.filePath(QStringLiteral("appdata"));
+        program.commonAppDataFolder = dir.filePath(QStringLiteral("common"));
+        program.prompter = &prompter;
+        EXPECT_TRUE(QDir().mkpath(program.dataFolder));
+    }
+    BatchLog log()
+    {
+        return BatchLog([this] { return now; });
+    }
+    [[nodiscard]] QString expectedPath() const
+    {
+        return program.dataFolder + QStringLiteral("/HVN Log - 2026-03-05-070409.txt");
+    }
+    [[nodiscard]] QByteArray bytes(const QString& path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST(BatchLogSave, TransactionLogLinesThenMessagesEachEndedByCrLf)
+{
+    LogWorld w;
+    BatchLog log = w.log();
+    log.note(QStringLiteral("HVN: first\r\nsecond"));
+    // An entry holding CR LF makes two lines; a lone LF stays inside its line.
+    const QStringList txn = {QStringLiteral("Date/Time\tStatus\tRefNumber"), QStringLiteral("t1\tImported\t1\r\nt1\tImported\t1"),
+                             QStringLiteral("t2\tbad\nvalue\t2")};
+    const QStringList lines = QStringList(txn.first()) + txn.at(1).split(QStringLiteral("\r\n")) + QStringList(txn.at(2));
+    EXPECT_EQ(log.save(w.program, QString(), lines), w.expectedPath());
+    EXPECT_EQ(w.bytes(w.expectedPath()),
+              QByteArray("Date/Time\tStatus\tRefNumber\r\nt1\tImported\t1\r\nt1\tImported\t1\r\nt2\tbad\nvalue\t2\r\n"
+                         "HVN: first\r\nsecond\r\n"));
+    // Saved once: a later save of the same run writes nothing more.
+    EXPECT_EQ(log.save(w.program, QString(), lines), w.expectedPath());
+    EXPECT_EQ(w.bytes(w.expectedPath()).count("\r\n"), 6);
+    EXPECT_TRUE(w.prompter.asked().empty()) << w.prompter.texts().join(u'|').toStdString();
+}
+
+TEST(BatchLogSave, SecondRunInTheSameSecondAppends)
+{
+    LogWorld w;
+    BatchLog first = w.log();
+    BatchLog second = w.log();
+    ASSERT_FALSE(first.save(w.program, QString(), {QStringLiteral("one")}).isEmpty());
+    ASSERT_FALSE(second.save(w.program, QString(), {QStringLiteral("two")}).isEmpty());
+    EXPECT_EQ(w.bytes(w.expectedPath()), QByteArray("one\r\ntwo\r\n"));
+}
+
+TEST(BatchLogSave, NothingToSayLeavesNoFile)
+{
+    LogWorld w;
+    BatchLog log = w.log();
+    EXPECT_EQ(log.save(w.program, QString(), {}), QString());
+    EXPECT_FALSE(QFile::exists(w.expectedPath()));
+    EXPECT_FALSE(log.saved());
+}
+
+TEST(BatchLogSave, UnwritableFolderIsToldOnceNotPerLine)
+{
+    LogWorld w;
+    // A folder where the file should be: the append cannot open it.
+    ASSERT_TRUE(QDir().mkpath(w.expectedPath()));
+    BatchLog log = w.log();
+    EXPECT_EQ(log.save(w.program, QString(), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), QString());
+    EXPECT_EQ(w.prompter.asked().size(), 1u) << w.prompter.texts().join(u'|').toStdString();
+}
+
+} // namespace
+} // namespace hvn::batch

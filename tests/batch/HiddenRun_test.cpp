@@ -1,0 +1,124 @@
+// The program itself run hidden, as a scheduler starts it: no display, a home of its own,
+// the reason of a failure on standard error and the company file read back with its tool.
+#include "batch/QStringPrint.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace hvn::batch {
+namespace {
+
+const QString kHvn = QStringLiteral(HVN_BINARY_DIR "/hvn");
+const QString kCompanyTool = QStringLiteral(HVN_BINARY_DIR "/tools/companyfile/companyfile");
+const QString kFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Outcome runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+struct Machine {
+    QTemporaryDir dir;
+    QString home = dir.filePath(QStringLiteral("home"));
+    QString company = dir.filePath(QStringLiteral("company.db"));
+
+    Machine()
+    {
+        EXPECT_TRUE(QDir().mkpath(home));
+        EXPECT_EQ(runProgram(kCompanyTool, {QStringLiteral("new"), company}, environment()).exitCode, 0);
+    }
+    // Nothing of the test's own environment: no display, this home only.
+    [[nodiscard]] QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), home);
+        return env;
+    }
+    // What a first session in the wizard saves: the file has a header row; new items are
+    // service items booked to Sales.
+    void saveWizardSettings() const
+    {
+        settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
+        store.write(QStringLiteral("FileHasFieldNames"), QStringLiteral("FileHasFieldNames"), QStringLiteral("1"));
+        store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBItemType"), QStringLiteral("Service"));
+        store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBAccount"), QStringLiteral("Sales"));
+        EXPECT_TRUE(store.flush());
+    }
+    [[nodiscard]] Outcome hvn(const QString& textFile, const QString& map) const
+    {
+        return runProgram(kHvn,
+                          {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/TEXT_FILE=") + textFile,
+                           QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
+                           QStringLiteral("/TXN_TYPE=Invoice"), QStringLiteral("/QB_COMPANY_PATH=") + company},
+                          environment());
+    }
+    [[nodiscard]] QString show(const QString& kind) const
+    {
+        return runProgram(kCompanyTool, {QStringLiteral("show"), company, kind}, environment()).out;
+    }
+    [[nodiscard]] QStringList batchLogs() const
+    {
+        QDir data(home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0"));
+        QStringList found;
+        for (const QString& name : data.entryList({QStringLiteral("HVN Log - *.txt")}, QDir::Files))
+            found.append(data.filePath(name));
+        return found;
+    }
+};
+
+TEST(HiddenRun, FailuresExitNonZeroWithTheReasonAndWriteNothing)
+{
+    struct Case {
+        const char* name;
+        QString textFile, map, reason;
+    };
+    const std::vector<Case> cases = {
+        {"source file missing", kFixtures + QStringLiteral("no such file.csv"), kFixtures + QStringLiteral("invoice_map.dat"),
+         QStringLiteral("Error - File does not exist! Please enter a valid filename.")},
+        {"map names a column the file lacks", kFixtures + QStringLiteral("invoices.csv"),
+         kFixtures + QStringLiteral("foreign_map.dat"),
+         QStringLiteral("Error - No data fields were mapped to the QuickBooks fields. Map each field in Red with a field "
+                        "from the import file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.saveWizardSettings();
+        const QString invoicesBefore = m.show(QStringLiteral("Invoice"));
+        const QString customersBefore = m.show(QStringLiteral("Customer"));
+        const Outcome o = m.hvn(c.textFile, c.map);
+        EXPECT_NE(o.exitCode, 0);
+        EXPECT_NE(o.exitCode, -1) << "did not end";
+        EXPECT_TRUE(o.err.contains(c.reason)) << o.err.toStdString();
+        EXPECT_EQ(m.show(QStringLiteral("Invoice")), invoicesBefore);
+        EXPECT_EQ(m.show(QStringLiteral("Customer")), customersBefore);
+        // The reason is in the batch log too, for whoever finds the run later.
+        const QStringList logs = m.batchLogs();
+        ASSERT_EQ(logs.size(), 1);
+        QFile log(logs.first());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(c.reason));
+    }
+}
+
+} // namespace
+} // namespace hvn::batch
