@@ -74,6 +74,19 @@ std::vector<TxnKindDef> build()
     bill.autoNumber = false;
     bill.balanceMember = QStringLiteral("AmountDue");
     v.push_back(std::move(bill));
+
+    TxnKindDef po;
+    po.kind = QStringLiteral("PurchaseOrder");
+    po.display = QStringLiteral("Purchase Order");
+    po.manager = QStringLiteral("PurchaseOrders");
+    po.shape = ShapeDef(po.kind, Common + QStringLiteral(
+        "VendorName>Vendor+ TermsName>Terms DueDate@ ClassName>Class ExpectedDate@ "
+        "ShipMethodName>ShipMethod FOB IsManuallyClosed? IsFullyReceived?!"));
+    po.entityMember = QStringLiteral("VendorName");
+    po.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
+    po.subs.push_back({QStringLiteral("ShipAddress"), &addressShape()});
+    po.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
+    v.push_back(std::move(po));
     return v;
 }
 

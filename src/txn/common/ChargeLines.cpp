@@ -1,0 +1,73 @@
+#include "txn/common/ChargeLines.h"
+
+#include "core/Numbers.h"
+#include "core/Text.h"
+#include "settings/Options.h"
+
+namespace hvn::txn {
+
+std::vector<ChargeLine> chargeLines(const settings::Options& o)
+{
+    return {
+        {o.ShipItem, QStringLiteral("Shipping")},
+        {o.HandlingItem, QStringLiteral("Handling")},
+        {o.DiscountItem, QStringLiteral("Discount")},
+        {o.TaxItem, QStringLiteral("SalesTax")},
+    };
+}
+
+namespace {
+
+QString placeOf(const TxnDraft& draft)
+{
+    const QString name = kindWriters(draft.record().kind()).chargeLine;
+    return writerPlace(name.isEmpty() ? QStringLiteral("WriteInvoiceLine") : name);
+}
+
+} // namespace
+
+LineResult writeChargeLine(TxnDraft& draft, int row, const QString& item, QString& amount)
+{
+    const QString where = placeOf(draft);
+    if (kindWriters(draft.record().kind()).chargeLine.isEmpty())
+        return LineResult::failure(where, 3, QStringLiteral("A %1 takes no charge lines").arg(draft.record().display()),
+                                   kLibraryRefused);
+    amount = core::trim(amount);
+    if (amount.isEmpty())
+        return LineResult::success();
+    const auto money = core::Money::parse(amount);
+    if (!money)
+        return LineResult::failure(where, 2, QStringLiteral("Type mismatch: the amount \"%1\" is not a number").arg(amount),
+                                   kTypeMismatch);
+    if (*money == core::Money())
+        return LineResult::success();
+
+    const TxnDraft::Mark mark = draft.mark();
+    objlib::Line& line = draft.addItemLine(row, LineRole::Charge);
+    LineResult r = setMember(line, u"ItemName", item, where, 4);
+    if (r.ok)
+        r = setMember(line, u"Amount", *money, where, 5);
+    if (!r.ok)
+        draft.rollback(mark);
+    return r;
+}
+
+LineResult writeChargeLines(TxnDraft& draft, const core::Grid& fg3, int row, LineContext& ctx)
+{
+    if (!ctx.options || !ctx.options->chkEcom.checked)
+        return LineResult::success();
+    const TxnDraft::Mark mark = draft.mark();
+    for (const ChargeLine& c : chargeLines(*ctx.options)) {
+        QString amount = core::trim(fg3.cell(row, c.amountCaption));
+        if (amount.isEmpty())
+            continue;
+        LineResult r = writeChargeLine(draft, row, c.item, amount);
+        if (!r.ok) {
+            draft.rollback(mark);
+            return r;
+        }
+    }
+    return LineResult::success();
+}
+
+} // namespace hvn::txn

@@ -1,0 +1,121 @@
+#include "txn/common/LineContext.h"
+
+#include "lists/Accounts.h"
+#include "lists/Customers.h"
+#include "lists/Items.h"
+#include "lists/SimpleLists.h"
+
+#include <array>
+
+namespace hvn::txn {
+
+LineResult LineResult::failure(const QString& where, int step, const QString& description, long number)
+{
+    LineResult r;
+    r.ok = false;
+    r.where = where;
+    r.step = step;
+    r.description = description;
+    r.number = number;
+    return r;
+}
+
+core::Message LineResult::report() const
+{
+    return core::errorReport(QStringLiteral("Error in ") + where, step, description, number);
+}
+
+objlib::Line& TxnDraft::addItemLine(int row, LineRole role)
+{
+    m_items.push_back({row, role});
+    return m_record->ItemLines().Add();
+}
+
+objlib::Line& TxnDraft::addExpenseLine(int row, LineRole role)
+{
+    m_expenses.push_back({row, role});
+    return m_record->ExpenseLines().Add();
+}
+
+void TxnDraft::rollback(Mark m)
+{
+    while (m_items.size() > m.items) {
+        m_items.pop_back();
+        (void)m_record->ItemLines().Remove(m_record->ItemLines().Count());
+    }
+    while (m_expenses.size() > m.expenses) {
+        m_expenses.pop_back();
+        (void)m_record->ExpenseLines().Remove(m_record->ExpenseLines().Count());
+    }
+}
+
+ListWriters listWriters(lists::ListContext& cx)
+{
+    ListWriters w;
+    w.item = [&cx](const QString& name, double price, const QString& description) {
+        lists::WriteItem(cx, name, price, description, false);
+    };
+    w.salesTaxCode = [&cx](const QString& code) { lists::WriteSalesTaxCode(cx, code); };
+    w.expenseAccount = [&cx](const QString& account) { lists::WriteExpenseAccount(cx, account); };
+    w.className = [&cx](const QString& name) { lists::WriteClass(cx, name); };
+    w.customerName = [&cx](const QString& name) { return lists::WriteCustomerName(cx, name); };
+    return w;
+}
+
+namespace {
+
+struct KindRow {
+    const char16_t* kind;
+    const char16_t* chargeLine;
+    const char16_t* itemGroups;
+    const char16_t* expenseGroups;
+    const char16_t* customFields;
+};
+
+constexpr std::array<KindRow, 10> kKinds{{
+    {u"Estimate", u"WriteEstimateLine", u"WriteEstimateLineFields", nullptr, u"WriteEstimateCustomFields"},
+    {u"Invoice", u"WriteInvoiceLine", u"WriteInvoiceLineFields", nullptr, u"WriteInvoiceCustomFields"},
+    {u"SalesReceipt", u"WriteSalesRecLine", u"WriteSalesReceiptLineFields", nullptr,
+     u"WriteSalesReceiptCustomFields"},
+    {u"SalesOrder", u"WriteSalesOrderLine", u"WriteSalesOrderLineFields", nullptr, u"WriteSalesOrderCustomFields"},
+    {u"CreditMemo", u"WriteCreditMemoLine", nullptr, nullptr, u"WriteCreditMemoCustomFields"},
+    {u"PurchaseOrder", nullptr, nullptr, nullptr, u"WritePurchaseOrderCustomFields"},
+    {u"Bill", nullptr, nullptr, u"WriteBillExpenseLineFields", nullptr},
+    {u"Check", nullptr, nullptr, u"WriteCheckExpenseLineFields", nullptr},
+    {u"CreditCardCharge", nullptr, nullptr, u"WriteCreditCardExpenseLineFields", nullptr},
+    {u"CreditCardCredit", nullptr, nullptr, u"WriteCreditCardCreditExpenseLineFields", nullptr},
+}};
+
+QString text(const char16_t* s)
+{
+    return s ? QString::fromUtf16(s) : QString();
+}
+
+} // namespace
+
+KindWriters kindWriters(const QString& kind)
+{
+    for (const KindRow& k : kKinds)
+        if (kind == QStringView(k.kind))
+            return {text(k.chargeLine), text(k.itemGroups), text(k.expenseGroups), text(k.customFields)};
+    return {};
+}
+
+QString writerPlace(const QString& name)
+{
+    return QStringLiteral("frmVizad: Function ") + name;
+}
+
+LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value& v, const QString& where,
+                     int step)
+{
+    const int before = line.problems().Count();
+    if (line.set(member, v))
+        return LineResult::success();
+    const QString why = line.problems().Count() > before
+        ? line.problems().Item(line.problems().Count()).Message
+        : QStringLiteral("The line refused %1").arg(member.toString());
+    return LineResult::failure(where, step, why, kLibraryRefused);
+}
+
+} // namespace hvn::txn

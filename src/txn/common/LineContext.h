@@ -1,0 +1,129 @@
+#pragma once
+// What the line writers of a transaction share: the transaction being assembled (with the grid
+// row each of its lines came from), the options and switches they read, the list-record
+// writers they call for the names a line cites, and the outcome they hand back.
+//
+// Every line writer has the form  writeX(TxnDraft&, const core::Grid& fg3, int row,
+// LineContext&) -> LineResult. A failing writer leaves nothing of its own on the draft; the
+// frame then drops the transaction and logs its rows as failed.
+#include "core/Grid.h"
+#include "core/Prompter.h"
+#include "mapping/CompanyTables.h"
+#include "objlib/Record.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace hvn::objlib { class AppObject; }
+namespace hvn::lists { struct ListContext; }
+namespace hvn::settings {
+struct Options;
+class Switches;
+} // namespace hvn::settings
+
+namespace hvn::txn {
+
+// Error numbers of the reports, as the run-time errors carried them.
+inline constexpr long kTypeMismatch = 13;
+inline constexpr long kLibraryRefused = 5;
+inline constexpr long kNotFound = 91;
+
+// The outcome of one writer: success, or the parts of the standard error report.
+struct LineResult {
+    bool ok = true;
+    QString where; // "frmVizad: Function WriteInvoiceLineFields"
+    int step = 0;
+    QString description;
+    long number = 0;
+
+    [[nodiscard]] static LineResult success() { return {}; }
+    [[nodiscard]] static LineResult failure(const QString& where, int step, const QString& description,
+                                            long number);
+    // "Error in <where>", "Line: n description" CR CR "(Error #number)", OK only.
+    [[nodiscard]] core::Message report() const;
+};
+
+// Find-or-create writers of the list records a line cites; listWriters() wires in those of the
+// list-record subsystem, tests may put their own. An unset writer creates nothing; the name is
+// still set on the line.
+struct ListWriters {
+    std::function<void(const QString& name, double price, const QString& description)> item;
+    std::function<void(const QString& code)> salesTaxCode;
+    std::function<void(const QString& account)> expenseAccount;
+    std::function<void(const QString& name)> className;
+    // The customer writer's answer: the name clash text when another name list holds the name.
+    std::function<QString(const QString& name)> customerName;
+};
+
+// The list-record writers of an import run: items, sales-tax codes, expense accounts, classes
+// and customers named without details. The context must outlive the writers.
+[[nodiscard]] ListWriters listWriters(lists::ListContext& cx);
+
+struct LineContext {
+    objlib::AppObject* app = nullptr;
+    settings::Options* options = nullptr; // ColRowCount 0 is stored back as 15
+    const settings::Switches* switches = nullptr;
+    ListWriters lists;
+    mapping::CustomFieldNames customFields;
+};
+
+// Why a line is on the transaction.
+enum class LineRole {
+    Row,    // the row's own line
+    Group,  // a numbered column group of the row
+    Charge, // an e-commerce charge line of the transaction's last row
+};
+
+struct LineOrigin {
+    int row = 0; // fg3 row
+    LineRole role = LineRole::Row;
+    bool operator==(const LineOrigin&) const = default;
+};
+
+// A transaction being assembled. Lines are added through it, so each line remembers the fg3
+// row it came from; the custom-field pass pairs rows and lines by that, after the save.
+class TxnDraft {
+public:
+    explicit TxnDraft(objlib::RecordPtr record) : m_record(std::move(record)) {}
+
+    [[nodiscard]] objlib::Record& record() { return *m_record; }
+    [[nodiscard]] const objlib::Record& record() const { return *m_record; }
+    [[nodiscard]] const objlib::RecordPtr& recordPtr() const { return m_record; }
+
+    objlib::Line& addItemLine(int row, LineRole role);
+    objlib::Line& addExpenseLine(int row, LineRole role);
+    [[nodiscard]] const std::vector<LineOrigin>& itemOrigins() const { return m_items; }
+    [[nodiscard]] const std::vector<LineOrigin>& expenseOrigins() const { return m_expenses; }
+
+    // Lines added after a mark can be taken back, so a failing step keeps nothing of its own.
+    struct Mark {
+        std::size_t items = 0;
+        std::size_t expenses = 0;
+    };
+    [[nodiscard]] Mark mark() const { return {m_items.size(), m_expenses.size()}; }
+    void rollback(Mark m);
+
+private:
+    objlib::RecordPtr m_record;
+    std::vector<LineOrigin> m_items;
+    std::vector<LineOrigin> m_expenses;
+};
+
+// The writer names of a transaction kind, as its error reports title them; empty when the kind
+// has no such writer.
+struct KindWriters {
+    QString chargeLine;   // single item-and-amount line
+    QString itemGroups;   // numbered item columns
+    QString expenseGroups;
+    QString customFields;
+};
+[[nodiscard]] KindWriters kindWriters(const QString& kind);
+// "frmVizad: Function " + name.
+[[nodiscard]] QString writerPlace(const QString& name);
+
+// Sets a member of a line; a refusal becomes a failure at that step naming the library's text.
+[[nodiscard]] LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value& v,
+                                   const QString& where, int step);
+
+} // namespace hvn::txn
