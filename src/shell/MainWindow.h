@@ -1,19 +1,66 @@
 #pragma once
+// frmVizad: the six wizard pages stacked, the options frame over them, the navigation
+// buttons and the status bar. A view over the Wizard controller; every rule lives there.
+#include "shell/Wizard.h"
+
 #include <QMainWindow>
+#include <array>
+#include <functional>
+
+class QPushButton;
+class QStackedWidget;
+
+namespace hvn::mapping { class MappingPage; }
+namespace hvn::settings { class OptionsWindow; class EcomPage; class ItemSettingsPage; }
 
 namespace hvn::shell {
 
-struct Program;
+class GridPage;
+class SourcePage;
 
-// frmVizad. The wizard's pages arrive with their subsystems; until then the window carries
-// the edition's title and the "Idle" status.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Program& program, QWidget* parent = nullptr);
+    explicit MainWindow(Wizard& wizard, QWidget* parent = nullptr);
+
+    // Start-up with the splash bar; false when the program is to end.
+    [[nodiscard]] bool init(std::function<void(int)> splash);
+    // Shows the controller's state again.
+    void refresh();
+    // The navigation buttons and the pages, for tests and the screens tool.
+    QPushButton* navButton(int index) const { return m_nav[std::size_t(index)]; }
+    QStackedWidget* pages() const { return m_pages; }
+    settings::OptionsWindow* optionsFrame() const { return m_options; }
+    // How the program ends at once (exit code); tests replace it.
+    void setEndNow(std::function<void(int)> endNow) { m_endNow = std::move(endNow); }
+    void activate();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    Program& m_program;
+    void click(int button);
+    void focusControl(const QString& name);
+    void showMissingLists();
+    QWidget* buildButtons();
+    WizardUi makeUi();
+
+    Wizard& m_wizard;
+    QStackedWidget* m_pages = nullptr;
+    SourcePage* m_source = nullptr;
+    GridPage* m_fileGrid = nullptr;
+    mapping::MappingPage* m_mapping = nullptr;
+    GridPage* m_mapped = nullptr;
+    settings::EcomPage* m_ecom = nullptr;
+    settings::ItemSettingsPage* m_items = nullptr;
+    settings::OptionsWindow* m_options = nullptr;
+    std::array<QPushButton*, 4> m_nav{};
+    QPushButton* m_about = nullptr;
+    QPushButton* m_help = nullptr;
+    QPushButton* m_aliases = nullptr;
+    QWidget* m_buttonRow = nullptr;
+    std::function<void(int)> m_endNow;
+    bool m_refreshing = false;
 };
 
 } // namespace hvn::shell

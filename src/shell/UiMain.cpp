@@ -5,7 +5,12 @@
 #include "shell/Roads.h"
 #include "shell/SplashWindow.h"
 
+#include "objlib/AppObject.h"
+#include "settings/SettingsStore.h"
+#include "shell/Wizard.h"
+
 #include <QApplication>
+#include <QTimer>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +39,25 @@ int hiddenRoad(Program& p)
 {
     core::BatchPrompter batch(p.msgBoxTitle());
     p.prompter = &batch;
+    // The window is never shown, but start-up runs as in the interactive start.
+    settings::SettingsStore store;
+    objlib::AppObject app;
+    Wizard wizard(p, store, app);
+    int endCode = -1;
+    WizardUi ui;
+    ui.endNow = [&endCode](int code) { endCode = code; };
+    wizard.setUi(ui);
+    setActiveWizard(&wizard);
+    const bool started = wizard.Init();
+    if (!started || wizard.ended()) {
+        setActiveWizard(nullptr);
+        p.prompter = nullptr;
+        std::fprintf(stderr, "HVN AutoRun: start-up ended the program\n");
+        return endCode > 0 ? endCode : 1;
+    }
     const QString result = runAutoRun(p);
+    wizard.Form_Unload();
+    setActiveWizard(nullptr);
     p.prompter = nullptr;
     if (result == u"OK")
         return 0;
@@ -51,16 +74,32 @@ int interactiveRoad(QApplication& app, Program& p)
     splash->show();
     splash->repaint();
     splash->advance(10);
-    MainWindow window(p);
+    settings::SettingsStore store;
+    objlib::AppObject objects;
+    Wizard wizard(p, store, objects);
+    setActiveWizard(&wizard);
+    MainWindow window(wizard);
     prompter.setParent(&window);
-    splash->advance(90);
-    window.setEnabled(true);
+    int endCode = -1;
+    window.setEndNow([&endCode, &window](int code) {
+        endCode = code;
+        window.hide();
+        QCoreApplication::exit(code);
+    });
+    const bool started = window.init([&splash](int by) { splash->advance(by); });
+    splash.reset();
+    if (!started || wizard.ended()) {
+        setActiveWizard(nullptr);
+        p.prompter = nullptr;
+        return endCode >= 0 ? endCode : 0;
+    }
     window.show();
     window.repaint();
-    splash.reset();
+    QTimer::singleShot(0, &window, [&window] { window.activate(); });
     const int rc = app.exec();
+    setActiveWizard(nullptr);
     p.prompter = nullptr;
-    return rc;
+    return endCode >= 0 ? endCode : rc;
 }
 
 } // namespace

@@ -1,0 +1,168 @@
+#include "shell/Wizard.h"
+#include "core/Prompter.h"
+#include "mapping/ImportTypes.h"
+#include "objlib/AppObject.h"
+#include "settings/OptionsFrame.h"
+#include "shell/Program.h"
+
+namespace hvn::shell {
+namespace {
+Wizard* g_active = nullptr;
+}
+
+Wizard* activeWizard() { return g_active; }
+void setActiveWizard(Wizard* w) { g_active = w; }
+
+Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObject& app, WizardServices services)
+    : m_program(program), m_store(store), m_app(app), m_services(std::move(services)), m_mapPaths(store)
+{
+    completeServices(m_services);
+    m_fg2 = std::make_unique<mapping::MappingGrid>(
+        m_program, m_mapPaths, [this](const QString& type, const QString& field) { return m_lengths.code(type, field); });
+    m_fg2->setStatusSink([this](const QString& text) { setStatus(text); });
+    settings::OptionHooks& h = m_options.hooks;
+    h.qbxmlVersionNumber = [this] { return double(m_app.Session().QBXMLVersionNumber()); };
+    h.creditCardInfoAllowed = [this] { return m_app.Company().Preferences().CreditCardInfoAllowed; };
+    h.changed = [this](settings::Handler which) { optionChanged(which); };
+    h.prompter = &m_program.ask();
+}
+
+Wizard::~Wizard() = default;
+
+void Wizard::setStatus(const QString& text)
+{
+    m_status = text;
+    if (m_ui.status)
+        m_ui.status(text);
+}
+
+void Wizard::changed() const
+{
+    if (m_ui.changed)
+        m_ui.changed();
+}
+
+void Wizard::busy(bool on) const
+{
+    if (m_ui.busy)
+        m_ui.busy(on);
+}
+
+void Wizard::focus(const QString& control) const
+{
+    if (m_ui.focus)
+        m_ui.focus(control);
+}
+
+void Wizard::warn(const QString& text, const QString& control)
+{
+    busy(false);
+    m_program.ask().tell(text, m_msgBoxTitle, core::Icon::Warning);
+    focus(control);
+}
+
+void Wizard::critical(const QString& text)
+{
+    busy(false);
+    m_program.ask().tell(text, m_msgBoxTitle, core::Icon::Critical);
+}
+
+void Wizard::endNow(int code)
+{
+    m_ended = true;
+    busy(false);
+    if (m_ui.endNow)
+        m_ui.endNow(code);
+}
+
+bool Wizard::ecomPageInUse() const
+{
+    static const QStringList sales = {QStringLiteral("Invoice"), QStringLiteral("Sales Order"),
+                                      QStringLiteral("Sales Receipt"), QStringLiteral("Estimate"),
+                                      QStringLiteral("Credit Memo")};
+    return m_options.chkEcom.checked && sales.contains(importTypeName());
+}
+
+void Wizard::showProgress(int row, int count)
+{
+    setStatus(StatusPrefix + QString::number(row) + QStringLiteral(" of ") + QString::number(count));
+    if (m_ui.pumpEvents)
+        m_ui.pumpEvents();
+}
+
+void Wizard::optionChanged(settings::Handler h)
+{
+    switch (h) {
+    case settings::Handler::TxnType: cboTxnType_Click(); break;
+    case settings::Handler::QBItemType: settings::cboQBItemType_Click(m_options); break;
+    case settings::Handler::FileType:
+    case settings::Handler::HasFieldNames: break; // the source page shows them; Next loads
+    }
+    changed();
+}
+
+void Wizard::cboTxnType_Click()
+{
+    const QString type = importTypeName();
+    if (mapping::isSeparatorEntry(type)) {
+        warn(mapping::kPickImportTypeWarning, QStringLiteral("cboTxnType"));
+        return;
+    }
+    m_services.setupFG3(*this, type);
+    if (type == u"Time Tracking")
+        (void)m_options.selectText(&settings::Options::cboQBItemType, QStringLiteral("Service"));
+    m_options.chkListUpdate.enabled = type != u"Receive Payment";
+    m_options.chkValidate.enabled = !type.contains(u"List");
+    changed();
+}
+
+void Wizard::SetStep(int step)
+{
+    m_shownStep = step;
+    SetNavBtns(step);
+    changed();
+}
+
+void Wizard::SetNavBtns(int step)
+{
+    if (m_program.autoRunMode)
+        return;
+    m_nav.backEnabled = step != 0;
+    m_nav.nextEnabled = true;
+    m_nav.finishVisible = false;
+    m_nav.nextVisible = true;
+}
+
+void Wizard::disableButtons()
+{
+    m_nav.backEnabled = m_nav.nextEnabled = m_nav.finishEnabled = m_nav.cancelEnabled = false;
+    m_nav.aboutEnabled = m_nav.helpEnabled = false;
+    changed();
+}
+
+void Wizard::enableButtons()
+{
+    m_nav.backEnabled = m_nav.nextEnabled = m_nav.finishEnabled = m_nav.cancelEnabled = true;
+    m_nav.aboutEnabled = m_nav.helpEnabled = true;
+    changed();
+}
+
+void Wizard::closingSteps()
+{
+    if (m_currentStep == 0)
+        m_nav.backEnabled = false;
+    m_nav.finishVisible = m_currentStep == 5;
+    m_nav.nextVisible = !m_nav.finishVisible;
+    if (m_currentStep == 4 && !ecomPageInUse())
+        m_currentStep = 3;
+    m_shownStep = m_currentStep;
+    busy(false);
+    changed();
+}
+
+sources::SourceContext Wizard::sourceContext()
+{
+    return sources::SourceContext{m_program.ask(), m_msgBoxTitle, [this](const QString& t) { setStatus(t); }};
+}
+
+} // namespace hvn::shell

@@ -1,0 +1,247 @@
+#pragma once
+// The wizard controller: the run state of the main window and the procedures behind its
+// buttons. The pipeline it drives, page by page:
+//
+//   source (page 0) -> fg1 (page 1) -> map fg2 (page 2) -> fg3, merge and test (page 3)
+//   -> e-commerce (page 4, sales types with chkEcom) -> item settings (page 5)
+//   -> Finish: validate pass, import pass through the dispatch table -> page 0.
+//
+// No widget lives here. The main window shows this state and forwards clicks; the batch run
+// drives the same object without a display. Every box goes through the program's prompter,
+// every status text and every change of the window through WizardUi.
+#include "core/Grid.h"
+#include "mapping/FieldCatalogue.h"
+#include "mapping/FieldLengths.h"
+#include "mapping/MappingGrid.h"
+#include "mapping/StoredMapPaths.h"
+#include "settings/Options.h"
+#include "settings/SaveSettings.h"
+#include "settings/SettingsStore.h"
+#include "shell/ImportDispatch.h"
+#include "shell/WizardServices.h"
+#include "sources/SourceOptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace hvn::objlib { class AppObject; }
+
+namespace hvn::shell {
+
+struct Program;
+
+// Where the last imported file is recorded.
+inline const QString kLastFileSection = QStringLiteral("LastFileImported");
+
+// cmdNav: the four navigation buttons.
+enum class NavButton { Back = 0, Next = 1, Finish = 2, Cancel = 3 };
+
+// What the window needs to be told; every member may be empty (tests, the batch run).
+struct WizardUi {
+    std::function<void(const QString&)> status;  // panel 1 of the status bar
+    std::function<void()> changed;               // pages, buttons or options changed: show them again
+    std::function<void(bool)> busy;              // the hourglass pointer
+    std::function<void(int)> splash;             // advance the splash bar by so much
+    std::function<void(const QString&)> focus;   // a control to put the focus on, by name
+    std::function<void()> pumpEvents;            // let pending window events run (once per row)
+    std::function<void()> showMissingLists;      // the missing-list window, modal
+    std::function<void(int)> endNow;             // the program ends at once, no unload handler
+    std::function<void()> unload;                // the main window unloads: session closed, end
+};
+
+// The company facts Init reads; the catalogue and the writers read them.
+struct CompanyFacts {
+    QString country;
+    bool sdkAtLeast6 = false, sdkAtLeast7 = false, multiCurrency = false, useUOM = false;
+    bool inventorySites = false, salesSerialLot = false, purchaseSerialLot = false;
+    bool nonUSEdition = false, nonUSMultiCurrency = false;
+    int qbVersionNumber = 0;
+};
+
+// The navigation buttons and the controls the window greys with them.
+struct NavState {
+    bool backEnabled = false, nextEnabled = true, finishEnabled = true, cancelEnabled = true;
+    bool nextVisible = true, finishVisible = false;
+    bool aboutEnabled = true, helpEnabled = true;
+    bool aliasesVisible = false;
+    QString cancelTag; // "STOP" while an import runs
+};
+
+// What start-up dresses the window with.
+struct WindowDress {
+    QString caption;
+    QString versionLabel;
+    QString helpFile;
+    bool helpButtonVisible = true;
+    bool taxCodeVisible = true;
+    QString welcome = QStringLiteral("Welcome to the Halvern Import Wizard");
+    QString productLine1 = QStringLiteral("Halvern");
+    QString productLine2 = QStringLiteral("Import Wizard");
+    int productLine2FontSize = 0; // 0: as designed
+    bool picturesShown = false;
+};
+
+class Wizard {
+public:
+    Wizard(Program& program, settings::SettingsStore& store, objlib::AppObject& app,
+           WizardServices services = {});
+    ~Wizard();
+    Wizard(const Wizard&) = delete;
+    Wizard& operator=(const Wizard&) = delete;
+
+    void setUi(WizardUi ui) { m_ui = std::move(ui); }
+    WizardServices& services() { return m_services; }
+    ImportDispatch& dispatch() { return m_dispatch; }
+
+    // Start-up: false when the program is to end (Cancel at the connection, no fields.hvn).
+    [[nodiscard]] bool Init();
+    // The handler of the four navigation buttons.
+    void cmdNav_Click(NavButton button);
+    // The choice of an import type (also when code selects one).
+    void cboTxnType_Click();
+    // Shows a page without changing CurrentStep (start-up, the batch run).
+    void SetStep(int step);
+    void SetNavBtns(int step);
+    void disableButtons();
+    void enableButtons();
+    // The activation of the main window; false when the program is to end.
+    [[nodiscard]] bool Form_Activate();
+    // The unload of the main window: closes the session, errors ignored.
+    void Form_Unload();
+    // Closing the window: false while an import runs (it becomes Stop; close afterwards).
+    [[nodiscard]] bool requestClose();
+    [[nodiscard]] bool closePending() const { return m_closePending; }
+
+    // The options frame: prepare and show, save (false: the frame stays open), cancel.
+    void cmdOptions_Click();
+    [[nodiscard]] bool cmdOptSave_Click();
+    void cmdOptCancel_Click() { m_optionsShown = false; changed(); }
+    [[nodiscard]] bool optionsShown() const { return m_optionsShown; }
+
+    // Writers call this once per row: the status shows the pass and the row, events run.
+    void showProgress(int row, int count);
+
+    // State.
+    Program& program() { return m_program; }
+    settings::Options& options() { return m_options; }
+    const settings::Options& options() const { return m_options; }
+    settings::SettingsStore& store() { return m_store; }
+    objlib::AppObject& app() { return m_app; }
+    core::Grid& fg1() { return m_fg1; }
+    core::Grid& fg3() { return m_fg3; }
+    mapping::MappingGrid& fg2() { return *m_fg2; }
+    const mapping::FieldLists& fieldLists() const { return m_fieldLists; }
+    const mapping::FieldLengthTable& fieldLengths() const { return m_lengths; }
+    const CompanyFacts& facts() const { return m_facts; }
+    const NavState& nav() const { return m_nav; }
+    const WindowDress& dress() const { return m_dress; }
+    [[nodiscard]] int currentStep() const { return m_currentStep; }
+    [[nodiscard]] int shownStep() const { return m_shownStep; }
+    [[nodiscard]] QString importTypeName() const { return m_options.cboTxnType.text(); }
+    [[nodiscard]] const QString& msgBoxTitle() const { return m_msgBoxTitle; }
+    [[nodiscard]] const QString& statusText() const { return m_status; }
+    [[nodiscard]] bool formActivated() const { return m_formActivated; }
+    [[nodiscard]] bool importRunning() const { return m_nav.cancelTag == u"STOP"; }
+    [[nodiscard]] bool ended() const { return m_ended; }
+    [[nodiscard]] const QString& salesTaxCodeList() const { return m_salesTaxCodeList; }
+    // The source page as the loaders read it.
+    [[nodiscard]] sources::SourceOptions sourceOptions() const;
+    // The missing-list report of the last merge: Field, Value, Details, sorted.
+    [[nodiscard]] core::Grid missingListGrid() const;
+
+    // Run state shared with the writers.
+    bool StopImport = false;
+    bool IgnoreErrors = false;
+    bool ExceptionsOccurred = false;
+    bool LogError = false;
+    QString StatusPrefix;
+    QString ClearAddrValue;
+    QString ExceptionsCaption;
+    QStringList TxnLog;
+    // Set when the last import ended by Stop.
+    bool importStopped = false;
+
+    // The e-commerce page is in use for this press.
+    [[nodiscard]] bool ecomPageInUse() const;
+    void setStatus(const QString& text);
+
+private:
+    void changed() const;
+    void busy(bool on) const;
+    void focus(const QString& control) const;
+    void warn(const QString& text, const QString& control);
+    void critical(const QString& text);
+    void endNow(int code);
+    void closingSteps();
+    void cboQBItemTypeChanged();
+    void optionChanged(settings::Handler h);
+    void rebuildFieldLists(mapping::BuildOrder order);
+    [[nodiscard]] mapping::CatalogueInput catalogueInput(bool customFields) const;
+    [[nodiscard]] sources::SourceContext sourceContext();
+    [[nodiscard]] settings::ReportFacts reportFacts();
+
+    // Start-up steps.
+    [[nodiscard]] bool initSteps(int& line);
+    [[nodiscard]] bool connectLoop();
+    void loadItemCustomFields();
+    void readCompanyFacts();
+    void fillAccountLists();
+    void fillTaxCodes();
+    void dressForEdition();
+    // Navigation.
+    void navBack();
+    void navNext(int& line);
+    void advance();
+    [[nodiscard]] bool nextFromSource();
+    [[nodiscard]] bool nextFromFileContents();
+    [[nodiscard]] bool nextFromMapping();
+    [[nodiscard]] bool nextFromMapped();
+    void populate();
+    void cancelOutsideImport();
+    // Finish and Stop.
+    [[nodiscard]] bool accountsGiven();
+    void finish(int& line);
+    void runDispatch(const QString& type);
+    void stop();
+    void endOfImport();
+
+    Program& m_program;
+    settings::SettingsStore& m_store;
+    objlib::AppObject& m_app;
+    WizardServices m_services;
+    WizardUi m_ui;
+    ImportDispatch m_dispatch;
+    settings::Options m_options;
+    mapping::StoredMapPaths m_mapPaths;
+    mapping::FieldLengthTable m_lengths;
+    mapping::FieldLists m_fieldLists;
+    core::Grid m_fg1;
+    std::unique_ptr<mapping::MappingGrid> m_fg2;
+    core::Grid m_fg3;
+    CompanyFacts m_facts;
+    NavState m_nav;
+    WindowDress m_dress;
+    QString m_msgBoxTitle;
+    QString m_status;
+    QString m_salesTaxCodeList;
+    QString m_dialogFolder;
+    int m_currentStep = 0;
+    int m_shownStep = 0;
+    bool m_formActivated = false;
+    bool m_optionsShown = false;
+    bool m_closePending = false;
+    bool m_ended = false;
+    bool m_importActive = false;
+    bool m_autoRunStarted = false;
+    // Loads of fg1, and the load fg3 was merged from.
+    int m_fg1Loads = 0;
+    int m_fg3BuiltAt = -1;
+};
+
+// The wizard of this process, for the batch run that drives it; null outside a run.
+[[nodiscard]] Wizard* activeWizard();
+void setActiveWizard(Wizard* w);
+
+} // namespace hvn::shell

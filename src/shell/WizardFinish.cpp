@@ -1,0 +1,246 @@
+// Finish, the import dispatch, Stop and the end of an import; activation and unload.
+#include "core/Prompter.h"
+#include "objlib/AppObject.h"
+#include "settings/OptionsFrame.h"
+#include "settings/SaveSettings.h"
+#include "shell/Program.h"
+#include "shell/Roads.h"
+#include "shell/Wizard.h"
+#include "sources/SameFile.h"
+
+namespace hvn::shell {
+namespace {
+
+using settings::Options;
+
+struct AccountCheck {
+    settings::Combo Options::*combo;
+    const char16_t* warning;
+    const char16_t* control;
+};
+
+constexpr AccountCheck kAccountChecks[] = {
+    {&Options::cboQBAccount, u"Please specify a QuickBooks Account for new items", u"cboQBAccount"},
+    {&Options::cboQBCOGSAccount, u"Please specify a QuickBooks COGS Account for new items", u"cboQBCOGSAccount"},
+    {&Options::cboQBIncomeAccount, u"Please specify a QuickBooks Income Account for new items", u"cboQBIncomeAccount"},
+    {&Options::cboQBAssetAccount, u"Please specify a QuickBooks Asset Account for new items", u"cboQBAssetAccount"},
+};
+
+const QString kCannotCommunicate = QStringLiteral(
+    "Cannot communicate with QuickBooks. Halvern Rodoredo will now close. If this continues try restarting your "
+    "computer.");
+
+} // namespace
+
+bool Wizard::accountsGiven()
+{
+    const QString type = importTypeName();
+    if (type.contains(u"List") || type == u"Journal Entry")
+        return true;
+    for (const AccountCheck& c : kAccountChecks) {
+        const settings::Combo& combo = m_options.*c.combo;
+        if (combo.enabled && combo.text().isEmpty()) {
+            warn(QString::fromUtf16(c.warning), QString::fromUtf16(c.control));
+            return false;
+        }
+    }
+    return true;
+}
+
+settings::ReportFacts Wizard::reportFacts()
+{
+    settings::ReportFacts f;
+    f.hvnVersion = m_dress.versionLabel.mid(QStringLiteral("Version ").size());
+    f.country = m_facts.country;
+    f.sessionVersions = [this] {
+        objlib::Session& s = m_app.Session();
+        settings::SessionVersions v;
+        v.qbVersion = s.QBVersion();
+        v.qbxmlVersion = s.QBXMLVersion();
+        return v;
+    };
+    return f;
+}
+
+void Wizard::finish(int& line)
+{
+    line = 1;
+    if (!accountsGiven())
+        return;
+    line = 2;
+    const QString type = importTypeName();
+    const core::Message q{QStringLiteral("Begin the ") + type + QStringLiteral(" transfer to QuickBooks?"), m_msgBoxTitle,
+                          core::Icon::Question, core::Buttons::OkCancel, core::Answer::Ok, core::Answer::Ok};
+    if (m_program.ask().ask(q) != core::Answer::Ok) {
+        busy(false);
+        return;
+    }
+    line = 3;
+    (void)settings::SaveProgramSettings(m_options, m_store, m_program, false, reportFacts());
+    line = 4;
+    setStatus(QStringLiteral("Importing file to QuickBooks..."));
+    ExceptionsOccurred = IgnoreErrors = false;
+    disableButtons();
+    line = 7;
+    ClearAddrValue = m_options.chkClearTxnAddr.checked ? QStringLiteral(" ") : QString();
+    line = 8;
+    if (m_facts.multiCurrency || m_facts.nonUSMultiCurrency)
+        m_services.getCurrencyNamesCodes(*this);
+    line = 9;
+    m_services.connectionClose(*this);
+    if (m_services.isQuickBooksRunning(*this, LogError, true, false) != u"OK") {
+        critical(kCannotCommunicate);
+        endNow(1);
+        return;
+    }
+    line = 10;
+    TxnLog.clear();
+    line = 11;
+    busy(false);
+    m_nav.cancelEnabled = true;
+    m_nav.cancelTag = QStringLiteral("STOP");
+    StopImport = false;
+    importStopped = false;
+    changed();
+    line = 12;
+    m_importActive = true;
+    runDispatch(type);
+    m_importActive = false;
+    if (m_ended)
+        return;
+    line = 13;
+    endOfImport();
+}
+
+void Wizard::runDispatch(const QString& type)
+{
+    const DispatchEntry* entry = m_dispatch.find(type, m_options.RecPay2, m_options.RecPay3);
+    if (!entry)
+        return;
+    if (!entry->writer) {
+        m_program.ask().tell(notAvailableText(type), m_msgBoxTitle, core::Icon::Information);
+        return;
+    }
+    if (entry->passes == Passes::Two && m_options.chkValidate.checked) {
+        StatusPrefix = QStringLiteral("Validating ");
+        const bool finished = entry->writer(true);
+        if (m_ended)
+            return;
+        // A Stop while validating ends the import here: nothing half-checked is imported.
+        if (StopImport) {
+            importStopped = true;
+            m_program.ask().tell(QStringLiteral("The import was stopped during validation. Nothing was imported."),
+                                 m_msgBoxTitle, core::Icon::Information);
+            return;
+        }
+        if (!finished)
+            return;
+    }
+    StatusPrefix = QStringLiteral("Processing ");
+    (void)entry->writer(false);
+    if (StopImport)
+        importStopped = true;
+}
+
+void Wizard::stop()
+{
+    StopImport = true;
+    m_nav.cancelTag.clear();
+    closingSteps();
+}
+
+void Wizard::endOfImport()
+{
+    enableButtons();
+    StopImport = false;
+    m_nav.cancelTag.clear();
+    if (m_options.optFileType == 0) {
+        const sources::LastFileImported r = sources::recordAfterImport(m_options.txtFileName, sourceContext());
+        m_store.write(kLastFileSection, QStringLiteral("FileName"), r.name);
+        m_store.write(kLastFileSection, QStringLiteral("FileSize"), r.size);
+        m_store.write(kLastFileSection, QStringLiteral("FileDateTime"), r.date);
+        (void)m_store.flush();
+    }
+    setStatus(importStopped ? QStringLiteral("Import Stopped") : QStringLiteral("Import Completed"));
+    m_nav.backEnabled = false;
+    m_nav.nextVisible = true;
+    m_nav.finishVisible = false;
+    m_currentStep = m_shownStep = 0;
+    busy(false);
+    changed();
+}
+
+bool Wizard::requestClose()
+{
+    if (importRunning() || (m_importActive && !m_ended)) {
+        if (importRunning())
+            stop();
+        m_closePending = true;
+        return false;
+    }
+    Form_Unload();
+    return true;
+}
+
+bool Wizard::Form_Activate()
+{
+    m_formActivated = true;
+    m_options.hooks.formActivated = true;
+    const bool autoRun = m_program.switches.has(QStringLiteral("AUTORUN"));
+    // The visible batch run starts once per process; a failed run leaves the wizard for the user.
+    if (autoRun && !m_program.switches.has(QStringLiteral("HIDE")) && !m_autoRunStarted) {
+        m_autoRunStarted = true;
+        m_program.autoRunMode = true;
+        const QString result = runAutoRun(m_program);
+        if (m_ended)
+            return false;
+        if (result != u"OK")
+            m_program.ask().tell(result, QStringLiteral("HVN AutoRun"), core::Icon::Critical);
+    }
+    if (!autoRun && m_options.cboQBAccount.entries.isEmpty())
+        m_program.ask().tell(QStringLiteral("Halvern could not access the chart of accounts.\r\nExit Halvern and login "
+                                            "to the QuickBooks data file with more permissions and then restart this "
+                                            "utility."),
+                             QString(), core::Icon::Critical);
+    return !m_ended;
+}
+
+void Wizard::Form_Unload()
+{
+    try {
+        if (m_app.Session().isOpen())
+            m_services.connectionClose(*this);
+    } catch (...) {
+        // Ending regardless.
+    }
+    m_ended = true;
+    if (m_ui.unload)
+        m_ui.unload();
+}
+
+void Wizard::cmdOptions_Click()
+{
+    settings::cmdOptions_Click(m_options, importTypeName());
+    m_optionsShown = true;
+    changed();
+}
+
+bool Wizard::cmdOptSave_Click()
+{
+    busy(true);
+    settings::OptSaveSteps steps;
+    steps.store = [this] { (void)settings::SaveProgramSettings(m_options, m_store, m_program, true, reportFacts()); };
+    steps.rebuild = [this] { rebuildFieldLists(mapping::BuildOrder::OptionsSave); };
+    const settings::OptSaveResult r = settings::cmdOptSave_Click(m_options, m_store, steps);
+    busy(false);
+    if (r == settings::OptSaveResult::ItemXRefMissing)
+        focus(QStringLiteral("chkItemXRef"));
+    else if (r == settings::OptSaveResult::OffsetAccountMissing)
+        focus(QStringLiteral("chkJE_Offset_Account"));
+    else
+        m_optionsShown = false;
+    changed();
+    return r == settings::OptSaveResult::Saved;
+}
+
+} // namespace hvn::shell

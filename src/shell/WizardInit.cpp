@@ -1,0 +1,371 @@
+// Start-up of the main window: Init and its steps.
+#include "core/Prompter.h"
+#include "core/Text.h"
+#include "mapping/ImportTypes.h"
+#include "objlib/AppObject.h"
+#include "settings/OptionsFrame.h"
+#include "settings/Restore.h"
+#include "shell/Program.h"
+#include "shell/Wizard.h"
+#include "shell/WizardSwitches.h"
+
+#include <QDir>
+#include <cmath>
+#include <exception>
+
+namespace hvn::shell {
+namespace {
+
+using settings::Options;
+
+inline constexpr int kVersionMajor = 5, kVersionMinor = 0, kVersionRevision = 0;
+
+mapping::CustomFieldDef::Kind kindOfOwner(int owner, bool* known)
+{
+    using K = mapping::CustomFieldDef::Kind;
+    *known = true;
+    switch (owner) {
+    case objlib::OwnerCustomer: return K::Customer;
+    case objlib::OwnerVendor: return K::Vendor;
+    case objlib::OwnerEmployee: return K::Employee;
+    case objlib::OwnerItem: return K::Item;
+    default: *known = false; return K::Customer;
+    }
+}
+
+bool nonUSVersionText(const QString& v)
+{
+    return v.startsWith(u"CA") || v.startsWith(u"UK") || v.startsWith(u"AU");
+}
+
+// Accounts of page 5 by account type code.
+struct AccountList {
+    settings::Combo Options::*combo;
+    std::initializer_list<int> types;
+};
+
+} // namespace
+
+bool Wizard::Init()
+{
+    int line = 0;
+    try {
+        return initSteps(line);
+    } catch (const std::exception& e) {
+        m_program.ask().ask(core::errorReport(QStringLiteral("Error in frmVizad: Sub Form_Load"), line,
+                                              QString::fromUtf8(e.what()), 5));
+    }
+    return !m_ended;
+}
+
+bool Wizard::initSteps(int& line)
+{
+    const auto splash = [this](int by) {
+        if (m_ui.splash)
+            m_ui.splash(by);
+    };
+    line = 1;
+    setStatus(QStringLiteral("Initializing..."));
+    splash(10);
+    line = 2;
+    const QString brand = m_program.edition.brandCode;
+    m_dress.helpFile = brand == u"PENNOCK" ? QString()
+                       : QDir(m_program.programFolder).filePath(brand == u"ORVALIS" ? QStringLiteral("orvalis.chm")
+                                                                                    : QStringLiteral("Halvern.chm"));
+    line = 3;
+    m_dress.versionLabel = QStringLiteral("Version ") + settings::versionNumberText(kVersionMajor, kVersionMinor, kVersionRevision);
+    line = 4;
+    settings::recordProgramFacts(m_store, m_dress.versionLabel, m_program.programFolder);
+    line = 5;
+    m_dialogFolder = m_program.dataFolder;
+    line = 6;
+    applyInitSwitches(m_options, m_program.switches);
+    line = 7;
+    if (m_program.switches.has(QStringLiteral("LOG_ERROR")))
+        LogError = m_options.LogError = true;
+    line = 8;
+    if (!connectLoop())
+        return false;
+    line = 9;
+    loadItemCustomFields();
+    line = 10;
+    objlib::AccountManager& accounts = m_app.Accounts();
+    accounts.Clear();
+    (void)accounts.QueryAll(0, {});
+    QStringList accountNames;
+    for (int i = 1; i <= accounts.Count(); ++i)
+        if (const objlib::RecordPtr a = accounts.Item(i))
+            accountNames.append(a->text(u"FullName"));
+    line = 11;
+    settings::GetPreferences_v4(m_options, m_store, m_program, accountNames);
+    splash(10);
+    line = 12;
+    m_options.cboTxnType.entries = mapping::importTypeEntries(
+        {m_options.ShowEmplCheck, m_options.ShowInvoiceCreditMemo, m_options.ShowInvoiceSO, m_options.ShowPOBill});
+    line = 13;
+    m_options.cboDelimiter.entries = settings::delimiterEntries();
+    m_options.cboNewRecChar.entries = settings::recordTermEntries();
+    line = 14;
+    m_options.cboQBItemType.entries = settings::itemTypeEntries();
+    m_options.select(&Options::cboQBItemType, 3);
+    line = 15;
+    m_dress.helpButtonVisible = brand != u"PENNOCK";
+    line = 16;
+    m_facts.country = m_services.getCountry(*this);
+    splash(10);
+    line = 17;
+    readCompanyFacts();
+    line = 18;
+    settings::GetPreferences(m_options, m_store, m_program);
+    line = 19;
+    rebuildFieldLists(mapping::BuildOrder::StartUp);
+    splash(10);
+    line = 20;
+    const mapping::FieldLengthReadResult read =
+        m_lengths.read(QDir(m_program.programFolder).filePath(mapping::kFieldLengthFileName));
+    if (!mapping::reportFieldLengthRead(read, m_program.ask())) {
+        Form_Unload();
+        return false;
+    }
+    splash(10);
+    line = 21;
+    splash(10); // the library-version widening is part of the field-list build
+    splash(10); // so are the edition, currency, site, serial and custom-field steps
+    line = 25;
+    fillAccountLists();
+    line = 26;
+    fillTaxCodes();
+    line = 27;
+    settings::GetProgramSettings(m_options, m_store, m_program);
+    splash(10);
+    line = 28;
+    splash(5); // a text source has no sheet list to fetch
+    line = 29;
+    dressForEdition();
+    splash(5);
+    line = 30;
+    SetStep(0);
+    line = 31;
+    setStatus(QStringLiteral("Idle"));
+    return true;
+}
+
+bool Wizard::connectLoop()
+{
+    for (;;) {
+        const QString answer = m_services.isQuickBooksRunning(*this, LogError, false, true);
+        if (answer == u"OK")
+            return true;
+        const core::Message box{answer, QString(), core::Icon::Critical, core::Buttons::RetryCancel,
+                                core::Answer::Retry, core::Answer::Cancel};
+        if (m_program.ask().ask(box) != core::Answer::Retry) {
+            endNow(1);
+            return false;
+        }
+    }
+}
+
+void Wizard::loadItemCustomFields()
+{
+    const bool wanted = !m_options.ItemXRefField.isEmpty();
+    Options& o = m_options;
+    if (!wanted)
+        o.cboItemXRef.entries = QStringList{QString()};
+    objlib::CustomFieldDefManager& defs = m_app.CustomFieldDefs();
+    defs.Clear();
+    (void)defs.QueryAll(45, {});
+    bool matched = false;
+    for (int i = 1; i <= defs.Count(); ++i) {
+        const objlib::CustomFieldDef* d = defs.Item(i);
+        if (!d || d->AssignToList != objlib::OwnerItem)
+            continue;
+        o.cboItemXRef.entries.append(d->Name);
+        if (wanted && core::trim(d->Name).toUpper() == core::trim(o.ItemXRefField).toUpper()) {
+            o.ItemXRefField = d->Name;
+            o.select(&Options::cboItemXRef, int(o.cboItemXRef.entries.size()) - 1);
+            o.setChecked(&Options::chkItemXRef, true);
+            matched = true;
+        }
+    }
+    if (wanted && !matched) {
+        m_program.ask().tell(QStringLiteral("Could not find a item custom field named ") + o.ItemXRefField
+                                 + QStringLiteral(". Item cross reference feature disabled. Close HVN and add a "
+                                                  "custom field with this name and then restart HVN."),
+                             QStringLiteral("Item Cross Reference Feature Disabled"), core::Icon::Warning);
+        o.ItemXRefField.clear();
+    }
+}
+
+void Wizard::readCompanyFacts()
+{
+    objlib::Session& s = m_app.Session();
+    const objlib::Preferences& prefs = s.Company().Preferences();
+    CompanyFacts& f = m_facts;
+    const auto atLeast = [&s](double v) { return double(s.QBXMLVersionNumber()) >= v; };
+    if (atLeast(6))
+        f.sdkAtLeast6 = true;
+    if (atLeast(7))
+        f.sdkAtLeast7 = true;
+    if (atLeast(8))
+        f.multiCurrency = prefs.MultiCurrencyOn;
+    if (f.sdkAtLeast7) {
+        objlib::ListManager& uom = m_app.UnitOfMeasureSets();
+        uom.Clear();
+        (void)uom.QueryAll(0, {});
+        if (uom.Count() > 0)
+            f.useUOM = true;
+    }
+    if (atLeast(10) && prefs.AdvancedInventoryOn)
+        f.inventorySites = prefs.InventorySitesOn;
+    if (atLeast(11)) {
+        if (prefs.SerialLotOnSales)
+            f.salesSerialLot = true;
+        if (prefs.SerialLotOnPurchases)
+            f.purchaseSerialLot = true;
+    }
+    const QString versionText = s.QBXMLVersion();
+    f.nonUSEdition = nonUSVersionText(versionText);
+    if (f.nonUSEdition && (s.QBVersion().toUpper().contains(u"MULTICURRENCY") || m_program.switches.has(QStringLiteral("USE_MC"))))
+        f.nonUSMultiCurrency = m_options.NonUSMultiCurrency = true;
+    if (!f.nonUSEdition) {
+        bool ok = false;
+        const double n = versionText.toDouble(&ok);
+        f.qbVersionNumber = ok && std::abs(n) < 32767.5 ? int(std::lround(n)) : 0;
+    }
+    m_dress.taxCodeVisible = !f.nonUSEdition;
+}
+
+void Wizard::fillAccountLists()
+{
+    const AccountList lists[] = {
+        {&Options::cboQBAccount, {7, 9}},
+        {&Options::cboQBCOGSAccount, {4}},
+        {&Options::cboQBIncomeAccount, {9, 15}},
+        {&Options::cboQBAssetAccount, {8, 11, 12}},
+    };
+    objlib::AccountManager& accounts = m_app.Accounts();
+    for (int i = 1; i <= accounts.Count(); ++i) {
+        const objlib::RecordPtr a = accounts.Item(i);
+        if (!a)
+            continue;
+        const int type = int(a->integer(u"AccountType"));
+        const QString name = a->text(u"FullName");
+        for (const AccountList& l : lists) {
+            if (std::find(l.types.begin(), l.types.end(), type) == l.types.end())
+                continue;
+            if (l.combo == &Options::cboQBAssetAccount && name.toUpper().contains(u"UNDEPOSITED"))
+                continue;
+            (m_options.*l.combo).entries.append(name);
+        }
+    }
+}
+
+void Wizard::fillTaxCodes()
+{
+    objlib::ListManager& codes = m_facts.nonUSEdition ? m_app.TaxCodes()
+                                                      : static_cast<objlib::ListManager&>(m_app.SalesTaxCodes());
+    codes.Clear();
+    (void)codes.QueryAll(0, {});
+    for (int i = 1; i <= codes.Count(); ++i) {
+        if (const objlib::RecordPtr c = codes.Item(i)) {
+            const QString name = c->text(u"Name");
+            m_options.cboQBTaxCode.entries.append(name);
+            m_salesTaxCodeList += QLatin1Char('|') + name;
+        }
+    }
+}
+
+void Wizard::dressForEdition()
+{
+    const Edition& e = m_program.edition;
+    WindowDress& d = m_dress;
+    if (e.brandCode == u"PENNOCK") {
+        m_msgBoxTitle = d.caption = QStringLiteral("Pennock QuickBooks Bridge");
+        d.welcome = QStringLiteral("Welcome to the Pennock QuickBooks Bridge Application");
+        d.productLine1 = QStringLiteral("Pennock");
+        d.productLine2 = QStringLiteral("QuickBooks Bridge");
+        d.productLine2FontSize = 12;
+        d.picturesShown = false;
+    } else if (e.brandCode == u"ORVALIS") {
+        m_msgBoxTitle = d.caption = e.serverEdition ? QStringLiteral("Orvalis QB Import Utility Server")
+                                                    : QStringLiteral("Orvalis QB Import Utility");
+        d.welcome = QStringLiteral("Welcome to the Orvalis QB Import Utility");
+        d.productLine1.clear();
+        d.productLine2.clear();
+        d.productLine2FontSize = 12;
+        d.picturesShown = true;
+    } else {
+        m_msgBoxTitle = e.serverEdition ? QStringLiteral("01 Halvern Import Wizard 5.0 Server")
+                                        : QStringLiteral("01 Halvern Import Wizard 5.0");
+        d.caption = e.serverEdition ? QStringLiteral("01 Halvern Import Wizard 5.0 Server Edition")
+                                    : QStringLiteral("01 Halvern Import Wizard 5.0");
+        d.picturesShown = false;
+    }
+    m_options.hooks.msgBoxTitle = m_msgBoxTitle;
+}
+
+mapping::CatalogueInput Wizard::catalogueInput(bool customFields) const
+{
+    const Options& o = m_options;
+    mapping::CatalogueInput in;
+    in.country = m_facts.country;
+    in.sdkAtLeast6 = m_facts.sdkAtLeast6;
+    in.sdkAtLeast7 = m_facts.sdkAtLeast7;
+    in.sdkAtLeast8 = double(m_app.Session().QBXMLVersionNumber()) >= 8.0;
+    in.multiCurrency = m_facts.multiCurrency;
+    in.inventorySites = m_facts.inventorySites;
+    in.salesSerialLot = m_facts.salesSerialLot;
+    in.purchaseSerialLot = m_facts.purchaseSerialLot;
+    in.useUom = m_facts.useUOM;
+    in.nonUSEdition = m_facts.nonUSEdition;
+    in.nonUSMultiCurrency = m_facts.nonUSMultiCurrency;
+    if (m_app.Session().isOpen())
+        in.qbxmlVersion = m_app.Session().QBXMLVersionNumber();
+    in.sessionCountry = m_facts.country;
+    in.addrLine5 = o.AddrLine5;
+    in.useAmount = o.UseAmount;
+    in.itemAcct = o.ItemAcct;
+    in.custCompany = o.CustCompany;
+    in.recPay3 = o.RecPay3;
+    in.recPayAutoApply = o.RecPayAutoApply;
+    in.timeRate = o.TimeRate;
+    in.billColRow = o.BillColRow;
+    in.checkColRow = o.CheckColRow;
+    in.creditCardColRow = o.CreditCardColRow;
+    in.nonUSARAccount = o.NonUSARAccount;
+    in.jeDebitCredit = o.JEDebitCredit;
+    in.jeName = o.JEName;
+    in.ecommerce = o.chkEcom.checked;
+    in.creditCardFields = o.chkEnableCCFields.checked;
+    in.fileType = o.FileType == 1 ? mapping::ItemLayout::Columns : mapping::ItemLayout::Rows;
+    in.colRowCount = o.ColRowCount;
+    in.customFields = customFields;
+    return in;
+}
+
+void Wizard::rebuildFieldLists(mapping::BuildOrder order)
+{
+    const bool customFields = order == mapping::BuildOrder::StartUp ? m_options.CustomFields
+                                                                    : m_options.chkCustomFields.checked;
+    mapping::CatalogueInput in = catalogueInput(customFields);
+    if (customFields) {
+        objlib::CustomFieldDefManager& defs = m_app.CustomFieldDefs();
+        defs.Clear();
+        (void)defs.QueryAll(0, {});
+        for (int i = 1; i <= defs.Count(); ++i) {
+            const objlib::CustomFieldDef* d = defs.Item(i);
+            bool known = false;
+            const auto kind = d ? kindOfOwner(d->AssignToList, &known) : mapping::CustomFieldDef::Kind::Customer;
+            if (known)
+                in.customFieldDefs.push_back({kind, d->Name});
+        }
+    }
+    mapping::CatalogueResult r = mapping::buildFieldLists(in, order, m_fieldLists);
+    m_fieldLists = std::move(r.lists);
+    m_facts.sdkAtLeast6 = r.sdkAtLeast6;
+    m_options.ColRowCount = r.colRowCount;
+    for (const core::Message& m : r.errors)
+        m_program.ask().ask(m);
+}
+
+} // namespace hvn::shell

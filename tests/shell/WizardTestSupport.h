@@ -1,0 +1,108 @@
+#pragma once
+// A wizard over a temporary company file opened by the QB_COMPANY_PATH switch, a store in
+// its own INI file, fields.hvn from the data folder and scripted answers. The mapped grid is a
+// small stand-in merge (fg3 gets one row per fg1 row, the mapped columns copied), so the pages
+// after the mapping can be walked before the mapped-data subsystem is wired.
+#include "core/Prompter.h"
+#include "mapping/FieldList.h"
+#include "objlib/AppObject.h"
+#include "shell/Folders.h"
+#include "shell/Program.h"
+#include "shell/Wizard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace hvn::shell::testing {
+
+inline void standInMerge(Wizard& w)
+{
+    const core::Grid& map = w.fg2().grid();
+    core::Grid g(1, 0);
+    std::vector<std::pair<int, int>> bound; // fg3 column, fg1 column
+    for (int r = 1; r < map.rows(); ++r) {
+        const int src = w.fg2().sourceColumnOf(r);
+        if (src < 0)
+            continue;
+        g.setCols(g.cols() + 1);
+        g.setText(0, g.cols() - 1, map.text(r, 0));
+        bound.emplace_back(g.cols() - 1, src);
+    }
+    if (!bound.empty())
+        for (int r = 1; r < w.fg1().rows(); ++r) {
+            const int row = g.addRow();
+            for (auto [to, from] : bound)
+                g.setText(row, to, w.fg1().text(r, from));
+        }
+    w.fg3() = g;
+}
+
+struct WizardWorld {
+    QTemporaryDir dir;
+    core::ScriptedPrompter prompter;
+    Program program;
+    std::unique_ptr<settings::SettingsStore> store;
+    std::unique_ptr<objlib::AppObject> app;
+    std::unique_ptr<Wizard> wizard;
+    QStringList statuses;
+    int endedWith = -1;
+    bool unloaded = false;
+    int splash = 10;
+
+    explicit WizardWorld(const QStringList& extraArgs = {}, const objlib::CompanyFacts& facts = {},
+                         bool withCompany = true)
+    {
+        const QString company = dir.filePath(QStringLiteral("company.db"));
+        if (withCompany) {
+            QString error;
+            EXPECT_TRUE(objlib::CompanyFile::create(company, facts, &error)) << error.toStdString();
+        }
+        QStringList args{QStringLiteral("/QB_COMPANY_PATH=") + company};
+        args += extraArgs;
+        program.switches = settings::Switches::parse(args);
+        program.edition = chooseEdition(QStringLiteral("hvn"), program.switches);
+        program.programFolder = QStringLiteral(HVN_SOURCE_DIR "/data");
+        program.prompter = &prompter;
+        computeFolders(program);
+        CheckUserFolders(program);
+        store = std::make_unique<settings::SettingsStore>(dir.filePath(QStringLiteral("QWD_HVN5.ini")));
+        app = std::make_unique<objlib::AppObject>();
+        WizardServices services;
+        services.populateFG3 = &standInMerge;
+        wizard = std::make_unique<Wizard>(program, *store, *app, services);
+        WizardUi ui;
+        ui.status = [this](const QString& s) { statuses.append(s); };
+        ui.splash = [this](int by) { splash += by; };
+        ui.endNow = [this](int code) { endedWith = code; };
+        ui.unload = [this] { unloaded = true; };
+        wizard->setUi(ui);
+    }
+
+    [[nodiscard]] QString path(const QString& name) const { return dir.filePath(name); }
+    [[nodiscard]] QString fixture(const QString& name) const
+    {
+        return QStringLiteral(HVN_SOURCE_DIR "/tests/shell/fixtures/") + name;
+    }
+    // A map file for invoices binding the fixture's columns.
+    [[nodiscard]] QString invoiceMap() const
+    {
+        const QString file = dir.filePath(QStringLiteral("invoice map.dat"));
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("[HVN 4.0 Map]\r\nRefNumber,Invoice No,\r\nCustomer,Customer,\r\nItem,Item,\r\nQuantity,Qty,\r\n");
+        return file;
+    }
+    settings::Options& options() { return wizard->options(); }
+    // Answers with the scripted queue and returns every text asked since the last call.
+    QStringList said()
+    {
+        QStringList t = prompter.texts();
+        prompter.reset();
+        return t;
+    }
+};
+
+} // namespace hvn::shell::testing

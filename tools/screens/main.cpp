@@ -1,0 +1,147 @@
+// screens: renders every wizard page and every options tab offscreen into PNG files, so the
+// windows can be looked at without running the wizard by hand.
+//   screens OUTDIR
+// A throw-away company file, settings store and home are made under OUTDIR/work.
+#include "core/Prompter.h"
+#include "objlib/AppObject.h"
+#include "settings/OptionsWindow.h"
+#include "settings/SettingsStore.h"
+#include "shell/Folders.h"
+#include "shell/MainWindow.h"
+#include "shell/Program.h"
+#include "shell/Wizard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace hvn;
+
+namespace {
+
+bool save(QWidget& w, const QString& path)
+{
+    QApplication::processEvents();
+    if (w.grab().save(path))
+        return true;
+    std::fprintf(stderr, "screens: cannot write %s\n", path.toLocal8Bit().constData());
+    return false;
+}
+
+// fg3 from the mapped columns, one row per file row, until the mapped-data merge is wired.
+void sampleMerge(shell::Wizard& w)
+{
+    const core::Grid& map = w.fg2().grid();
+    core::Grid g(1, 0);
+    std::vector<std::pair<int, int>> bound;
+    for (int r = 1; r < map.rows(); ++r)
+        if (const int src = w.fg2().sourceColumnOf(r); src >= 0) {
+            g.setCols(g.cols() + 1);
+            g.setText(0, g.cols() - 1, map.text(r, 0));
+            bound.emplace_back(g.cols() - 1, src);
+        }
+    for (int r = 1; r < w.fg1().rows() && !bound.empty(); ++r) {
+        const int row = g.addRow();
+        for (auto [to, from] : bound)
+            g.setText(row, to, w.fg1().text(r, from));
+    }
+    w.fg3() = g;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: screens OUTDIR\n", stderr);
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString work = QDir(out).filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("HOME", QFile::encodeName(work).constData(), 1);
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(work + QStringLiteral("/.config")).constData(), 1);
+    setenv("XDG_DOCUMENTS_DIR", QFile::encodeName(work + QStringLiteral("/Documents")).constData(), 1);
+    QApplication app(argc, argv);
+
+    const QString company = QDir(work).filePath(QStringLiteral("company.db"));
+    QFile::remove(company);
+    QString error;
+    if (!objlib::CompanyFile::create(company, objlib::CompanyFacts{}, &error)) {
+        std::fprintf(stderr, "screens: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    const QString csv = QDir(work).filePath(QStringLiteral("invoices.csv"));
+    QFile f(csv);
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    f.write("Invoice No,Customer,Item,Qty\r\nINV-1,Ann,Widget,2\r\nINV-1,Ann,Gadget,1\r\nINV-2,Bob,Widget,5\r\n");
+    f.close();
+    const QString map = QDir(work).filePath(QStringLiteral("invoice map.dat"));
+    QFile m(map);
+    if (!m.open(QIODevice::WriteOnly))
+        return 1;
+    m.write("[HVN 4.0 Map]\r\nRefNumber,Invoice No\r\nCustomer,Customer\r\n");
+    m.close();
+
+    core::BatchPrompter prompter;
+    shell::Program p;
+    p.switches = settings::Switches::parse({QStringLiteral("/QB_COMPANY_PATH=") + company});
+    p.edition = shell::chooseEdition(QStringLiteral("hvn"), p.switches);
+    p.programFolder = QStringLiteral(HVN_DATA_DIR);
+    p.prompter = &prompter;
+    shell::computeFolders(p);
+    shell::CheckUserFolders(p);
+    shell::setProgram(&p);
+    settings::SettingsStore store(QDir(work).filePath(QStringLiteral("QWD_HVN5.ini")));
+    objlib::AppObject objects;
+    shell::WizardServices services;
+    services.populateFG3 = &sampleMerge;
+    store.write(QStringLiteral("MapFiles"), QStringLiteral("Invoice"), map);
+    shell::Wizard wizard(p, store, objects, services);
+    shell::MainWindow win(wizard);
+    win.setEndNow([](int) {});
+    if (!win.init({}))
+        return 1;
+    win.show();
+
+    settings::Options& o = wizard.options();
+    o.txtFileName = csv;
+    o.setChecked(&settings::Options::chkHasFieldNames, true);
+    o.select(&settings::Options::cboDelimiter, 1);
+    (void)o.selectText(&settings::Options::cboTxnType, QStringLiteral("Invoice"));
+    o.setChecked(&settings::Options::chkEcom, true);
+    win.refresh();
+
+    bool ok = true;
+    const auto shot = [&](const QString& name) { ok = save(win, QDir(out).filePath(name)) && ok; };
+    shot(QStringLiteral("page0-source.png"));
+    const char* names[] = {"page1-file.png", "page2-mapping.png", "page3-mapped.png", "page4-ecommerce.png",
+                           "page5-items.png"};
+    int expected = 0;
+    for (const char* name : names) {
+        wizard.cmdNav_Click(shell::NavButton::Next);
+        ok = wizard.shownStep() == ++expected && ok;
+        shot(QString::fromLatin1(name));
+    }
+    while (wizard.currentStep() > 0)
+        wizard.cmdNav_Click(shell::NavButton::Back);
+    wizard.cmdOptions_Click();
+    const char* tabs[] = {"options-basic.png", "options-advanced.png", "options-ecommerce.png"};
+    for (int i = 0; i < 3; ++i) {
+        win.optionsFrame()->tabs()->setCurrentIndex(i);
+        shot(QString::fromLatin1(tabs[i]));
+    }
+    wizard.cmdOptCancel_Click();
+    shell::setProgram(nullptr);
+    if (wizard.shownStep() != 0 || !ok) {
+        std::fputs("screens: the pages could not all be shown\n", stderr);
+        return 1;
+    }
+    return 0;
+}
