@@ -7,6 +7,9 @@
 #include "shell/Program.h"
 #include "shell/SourcePage.h"
 #include "shell/Wizard.h"
+#include "objlib/AppObject.h"
+#include "txn/common/LogWindow.h"
+#include "txn/common/TxnLog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,6 +82,7 @@ WizardUi MainWindow::makeUi()
     ui.focus = [this](const QString& name) { focusControl(name); };
     ui.pumpEvents = [] { QCoreApplication::processEvents(); };
     ui.showMissingLists = [this] { showMissingLists(); };
+    ui.loadExceptions = [this] { showTransactionLog(); };
     ui.endNow = [this](int code) { m_endNow(code); };
     ui.unload = [] {};
     return ui;
@@ -180,6 +184,15 @@ void MainWindow::showMissingLists()
     dialog.resize(600, 400);
     dialog.exec();
     activate();
+}
+
+void MainWindow::showTransactionLog()
+{
+    txn::TxnLog log;
+    for (const QString& entry : m_wizard.TxnLog)
+        log.writeExceptionArray(entry, true);
+    txn::LogWindow::loadExceptions(log, m_wizard.importTypeName(), m_wizard.app().Company().CompanyName(),
+                                   m_wizard.program().ask(), this);
 }
 
 void MainWindow::activate()

@@ -50,6 +50,37 @@ inline core::Grid csvGrid(const QString& path)
     return mappedGrid(captions, rows);
 }
 
+inline QStringList trimmedRow(const core::Grid& fg3, int r)
+{
+    QStringList cells;
+    for (const QString& c : fg3.rowTexts(r))
+        cells << core::trim(c);
+    return cells;
+}
+
+// The status logged for each grid row, in row order ("" for a row never logged). A line goes
+// to the first row of equal cells still without a status; a line that finds none is counted
+// in *extra.
+inline QStringList statusesByRow(const QStringList& entries, const core::Grid& fg3, int* extra)
+{
+    QStringList byRow(fg3.rows() - 1);
+    *extra = 0;
+    for (const QString& entry : entries)
+        for (const QString& line : entry.split(QStringLiteral("\r\n"))) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() < 3 || f[0] == u"Date/Time")
+                continue;
+            int r = 1;
+            while (r < fg3.rows() && !(byRow[r - 1].isEmpty() && f.mid(2) == trimmedRow(fg3, r)))
+                ++r;
+            if (r < fg3.rows())
+                byRow[r - 1] = f[1];
+            else
+                ++*extra;
+        }
+    return byRow;
+}
+
 class InvoiceFixture : public objlib::test::CompanyFixture {
 protected:
     void SetUp() override
@@ -90,36 +121,7 @@ protected:
         return runWriter(spec, e, false);
     }
 
-    // The status logged for each grid row, in row order ("" for a row never logged). A line
-    // goes to the first row of equal cells still without a status; a line that finds none is
-    // counted in extraLines.
-    QStringList rowStatuses()
-    {
-        QStringList byRow(fg3.rows() - 1);
-        extraLines = 0;
-        for (const QString& entry : log.entries())
-            for (const QString& line : entry.split(QStringLiteral("\r\n"))) {
-                const QStringList f = line.split(u'\t');
-                if (f.size() < 3 || f[0] == u"Date/Time")
-                    continue;
-                int r = 1;
-                while (r < fg3.rows() && !(byRow[r - 1].isEmpty() && f.mid(2) == trimmedRow(r)))
-                    ++r;
-                if (r < fg3.rows())
-                    byRow[r - 1] = f[1];
-                else
-                    ++extraLines;
-            }
-        return byRow;
-    }
-
-    QStringList trimmedRow(int r) const
-    {
-        QStringList cells;
-        for (const QString& c : fg3.rowTexts(r))
-            cells << core::trim(c);
-        return cells;
-    }
+    QStringList rowStatuses() { return statusesByRow(log.entries(), fg3, &extraLines); }
 
     // Saved invoices of a reference.
     std::vector<objlib::RecordPtr> invoices(const QString& ref)
