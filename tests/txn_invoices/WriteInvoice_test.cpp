@@ -146,17 +146,21 @@ TEST_F(WriteInvoiceTest, CustomerNamedLikeAVendorTakesTheFirstFreeSuffix)
 TEST_F(WriteInvoiceTest, LibraryErrorsStayWithTheirOwnInvoice)
 {
     addList(app->Customers(), QStringLiteral("Ann"));
+    addItem(QStringLiteral("Widget"), 10);
     options.chkValidate.checked = false;
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Class"_qs},
-                     {{u"1"_qs, u""_qs, u""_qs, u""_qs}, {u"2"_qs, u"Ann"_qs, u""_qs, u""_qs},
-                      {u"2"_qs, u"Ann"_qs, u""_qs, u""_qs}});
+    // The first invoice lacks its customer, the second cites a tax code the file does not have.
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Sales Tax Code"_qs},
+                     {{u"1"_qs, u""_qs, u"Widget"_qs, u""_qs}, {u"2"_qs, u"Ann"_qs, u"Widget"_qs, u"ZZ"_qs},
+                      {u"2"_qs, u"Ann"_qs, u"Widget"_qs, u"ZZ"_qs}});
     EXPECT_TRUE(importAll());
     const QStringList s = rowStatuses();
     ASSERT_EQ(s.size(), 3);
-    EXPECT_TRUE(s[0].contains(u"Customer"_qs)) << s[0].toStdString();
+    EXPECT_TRUE(s[0].startsWith(u"Invoices  "_qs)) << s[0].toStdString();
     EXPECT_EQ(s[1], s[2]);
+    EXPECT_TRUE(s[1].startsWith(u"Invoices  "_qs)) << s[1].toStdString();
     EXPECT_NE(s[0], s[1]) << "the second invoice's text does not repeat the first one's";
-    EXPECT_FALSE(s[1].contains(s[0])) << s[1].toStdString();
+    EXPECT_FALSE(s[1].contains(s[0].mid(10))) << s[1].toStdString();
+    EXPECT_TRUE(s[1].contains(u"ZZ"_qs)) << s[1].toStdString();
 }
 
 TEST_F(WriteInvoiceTest, StopDuringAnInvoiceSavesNothingHalfRead)
