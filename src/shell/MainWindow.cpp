@@ -1,4 +1,5 @@
 #include "shell/MainWindow.h"
+#include "txn/common/LogWindow.h"
 #include "mapping/MappingPage.h"
 #include "settings/EcomPage.h"
 #include "settings/ItemSettingsPage.h"
@@ -174,15 +175,7 @@ void MainWindow::focusControl(const QString& name)
 
 void MainWindow::showMissingLists()
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(m_wizard.ExceptionsCaption);
-    const core::Grid report = m_wizard.missingListGrid();
-    auto* grid = new GridTableWidget([&report]() -> const core::Grid& { return report; });
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(grid);
-    grid->reload();
-    dialog.resize(600, 400);
-    dialog.exec();
+    txn::LogWindow::showMissingLists(m_wizard.TxnLog, m_wizard.ExceptionsCaption, m_wizard.program().ask(), this);
     activate();
 }
 

@@ -20,6 +20,7 @@
 #include "shell/ImportDispatch.h"
 #include "shell/WizardServices.h"
 #include "sources/SourceOptions.h"
+#include "txn/common/TxnLog.h"
 
 #include <QString>
 #include <QStringList>
@@ -150,7 +151,9 @@ public:
     [[nodiscard]] bool formActivated() const { return m_formActivated; }
     [[nodiscard]] bool importRunning() const { return m_nav.cancelTag == u"STOP"; }
     [[nodiscard]] bool ended() const { return m_ended; }
-    [[nodiscard]] const QString& salesTaxCodeList() const { return m_salesTaxCodeList; }
+    [[nodiscard]] const QStringList& taxCodes() const { return m_taxCodes; }
+    // The raw captions of an import type's field list ("Check (Employee)" shares the check list).
+    [[nodiscard]] QStringList fieldListCaptions(const QString& importType) const;
     // The source page as the loaders read it.
     [[nodiscard]] sources::SourceOptions sourceOptions() const;
     // The missing-list report of the last merge: Field, Value, Details, sorted.
@@ -164,7 +167,7 @@ public:
     QString StatusPrefix;
     QString ClearAddrValue;
     QString ExceptionsCaption;
-    QStringList TxnLog;
+    txn::TxnLog TxnLog;
     // Set when the last import ended by Stop.
     bool importStopped = false;
 
@@ -203,7 +206,7 @@ private:
     [[nodiscard]] bool nextFromFileContents();
     [[nodiscard]] bool nextFromMapping();
     [[nodiscard]] bool nextFromMapped();
-    void populate();
+    [[nodiscard]] bool populate();
     void cancelOutsideImport();
     // Finish and Stop.
     [[nodiscard]] bool accountsGiven();
@@ -230,7 +233,7 @@ private:
     WindowDress m_dress;
     QString m_msgBoxTitle;
     QString m_status;
-    QString m_salesTaxCodeList;
+    QStringList m_taxCodes;
     QString m_dialogFolder;
     int m_currentStep = 0;
     int m_shownStep = 0;

@@ -5,6 +5,7 @@
 #include "settings/OptionsFrame.h"
 #include "shell/Program.h"
 #include "shell/Wizard.h"
+#include "txn/common/LogGrid.h"
 #include "sources/FileGrid.h"
 #include "sources/SameFile.h"
 #include "sources/SourceLoading.h"
@@ -173,11 +174,8 @@ bool Wizard::nextFromFileContents()
         return false;
     }
     setStatus(QStringLiteral("Loading QuickBooks fields"));
-    QString type = importTypeName();
-    const mapping::FieldList* list =
-        m_fieldLists.forImportType(type == u"Check (Employee)" ? QStringLiteral("Check") : type);
-    const QStringList captions = list ? list->captions() : QStringList();
-    m_fg2->buildMappingGrid(type, captions, m_options.NoReq, m_fg1);
+    const QString type = importTypeName();
+    m_fg2->buildMappingGrid(type, fieldListCaptions(type), m_options.NoReq, m_fg1);
     setStatus(QStringLiteral("Idle"));
     return true;
 }
@@ -188,18 +186,22 @@ bool Wizard::nextFromMapping()
     (void)m_fg2->saveMapOnNext();
     setStatus(QStringLiteral("Matching fields... Please wait"));
     bool kept = false;
+    bool merged = true;
     // A grid merged from an earlier load of the file no longer matches it: build anew.
     if (m_fg3.rows() < 2 || m_fg3BuiltAt != m_fg1Loads) {
-        populate();
+        merged = populate();
     } else {
         const core::Message q{kOverwriteQuestion, m_msgBoxTitle, core::Icon::Question, core::Buttons::YesNo,
                               core::Answer::Yes, core::Answer::Yes};
         if (m_program.ask().ask(q) == core::Answer::Yes)
-            populate();
+            merged = populate();
         else
             kept = true;
     }
     setStatus(QStringLiteral("Idle"));
+    // A merge that failed has said why; the wizard stays on the mapping page.
+    if (!merged)
+        return false;
     if (m_fg3.rows() < 2) {
         critical(QStringLiteral("No data fields were mapped to the QuickBooks fields. Map each field in Red with a "
                                 "field from the import file"));
@@ -224,12 +226,13 @@ bool Wizard::nextFromMapping()
     return true;
 }
 
-void Wizard::populate()
+bool Wizard::populate()
 {
     ExceptionsOccurred = false;
     TxnLog.clear();
-    m_services.populateFG3(*this);
+    const bool merged = m_services.populateFG3(*this);
     m_fg3BuiltAt = m_fg1Loads;
+    return merged;
 }
 
 bool Wizard::nextFromMapped()
@@ -257,18 +260,14 @@ void Wizard::cancelOutsideImport()
 
 core::Grid Wizard::missingListGrid() const
 {
-    std::vector<std::vector<QString>> rows;
-    for (const QString& entry : TxnLog) {
-        QStringList cells = entry.split(QLatin1Char('\t'));
-        while (cells.size() < 3)
-            cells.append(QString());
-        rows.push_back({cells.at(0), cells.at(1), cells.mid(2).join(QLatin1Char('\t'))});
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1];
-    });
-    rows.insert(rows.begin(), {QStringLiteral("Field"), QStringLiteral("Value"), QStringLiteral("Details")});
-    return core::Grid::fromRows(std::move(rows));
+    return txn::buildMissingListGrid(TxnLog);
+}
+
+QStringList Wizard::fieldListCaptions(const QString& importType) const
+{
+    const mapping::FieldList* list =
+        m_fieldLists.forImportType(importType == u"Check (Employee)" ? QStringLiteral("Check") : importType);
+    return list ? list->captions() : QStringList();
 }
 
 } // namespace hvn::shell

@@ -1,6 +1,10 @@
 #include "shell/WizardServices.h"
+#include "mapped/MappedGrid.h"
+#include "mapped/Merge.h"
+#include "mapped/Validate.h"
 #include "objlib/AppObject.h"
 #include "session/Connection.h"
+#include "session/MergeLookups.h"
 #include "shell/Program.h"
 #include "shell/Wizard.h"
 
@@ -24,6 +28,43 @@ QString sessionCountry(Wizard& w)
     return session::Connection(w.app(), w.program().ask()).GetCountry();
 }
 
+mapped::LayoutInput layoutOf(Wizard& w, const QString& importType)
+{
+    return mapped::LayoutInput{importType, w.fieldListCaptions(importType), w.options().NoReq, w.taxCodes()};
+}
+
+void setupMappedGrid(Wizard& w, const QString& importType)
+{
+    mapped::setupFG3(w.fg3(), layoutOf(w, importType));
+}
+
+bool mergeMappedGrid(Wizard& w)
+{
+    const QString type = w.importTypeName();
+    const auto status = [&w](const QString& t) { w.setStatus(t); };
+    session::MergeLookups lookups(session::SessionContext{w.app(), w.program().ask(), status, {}}, w.options(),
+                                  w.facts().country);
+    mapped::MergeRun run{w.fg1(), w.fg2().grid(), w.fg3(), layoutOf(w, type), w.options(), w.TxnLog, &lookups,
+                         w.program().switches.hasExact(QStringLiteral("SMALL_QUERY")), &w.program().ask(), status};
+    const mapped::MergeResult r = mapped::populateFG3(run);
+    w.ExceptionsOccurred = w.ExceptionsOccurred || r.exceptionsOccurred;
+    if (r.exceptionsOccurred)
+        w.ExceptionsCaption = r.exceptionsCaption;
+    return r.merged(w.fg3());
+}
+
+QString validateMappedGrid(Wizard& w)
+{
+    const QString type = w.importTypeName();
+    const QHash<QString, QString> codes = mapped::lengthCodesByKey(w.fg2().grid(), w.fieldListCaptions(type));
+    mapped::ValidateInput in{type, w.taxCodes(), w.app().Session().QBXMLVersion(),
+                             [&codes](const QString& key) { return codes.value(key); }, &w.program().ask(),
+                             [&w](const QString& t) { w.setStatus(t); }};
+    const mapped::ValidationResult r = mapped::validateFG3(w.fg3(), in);
+    w.fg3().cursorRow = r.firstFailingRow;
+    return r.answer;
+}
+
 } // namespace
 
 void completeServices(WizardServices& s)
@@ -36,14 +77,12 @@ void completeServices(WizardServices& s)
         s.getCountry = &sessionCountry;
     if (!s.getCurrencyNamesCodes)
         s.getCurrencyNamesCodes = [](Wizard&) {};
-    // The mapped-data grid arrives with its own subsystem; until then fg3 stays empty and the
-    // mapping page says that nothing was mapped.
     if (!s.setupFG3)
-        s.setupFG3 = [](Wizard& w, const QString&) { w.fg3() = core::Grid(1, 0); };
+        s.setupFG3 = &setupMappedGrid;
     if (!s.populateFG3)
-        s.populateFG3 = [](Wizard&) {};
+        s.populateFG3 = &mergeMappedGrid;
     if (!s.validateFG3)
-        s.validateFG3 = [](Wizard&) { return QString(); };
+        s.validateFG3 = &validateMappedGrid;
 }
 
 } // namespace hvn::shell

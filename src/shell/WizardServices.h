@@ -1,8 +1,7 @@
 #pragma once
 // What the wizard asks of other subsystems: the session with the accounting package and the
 // mapped-data grid. Each member is a function object a test may replace; an empty member takes
-// the default of WizardServices.cpp (the session's connection; for the mapped-data grid, an
-// empty grid until that subsystem is wired).
+// the default of WizardServices.cpp (the session's connection, the mapped-data grid).
 #include <QString>
 #include <functional>
 
@@ -21,7 +20,8 @@ struct WizardServices {
     // fg3 for an import type: one column per field, no rows.
     std::function<void(Wizard&, const QString& importType)> setupFG3;
     // The merge of fg1 through fg2 into fg3; sets ExceptionsOccurred and TxnLog for missing names.
-    std::function<void(Wizard&)> populateFG3;
+    // False when it failed (reported) and fg3 holds no merged rows.
+    std::function<bool(Wizard&)> populateFG3;
     // Tests fg3 and marks its failing cells; "" when it passed, else the text to show.
     std::function<QString(Wizard&)> validateFG3;
 };

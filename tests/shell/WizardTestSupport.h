@@ -18,27 +18,6 @@
 
 namespace hvn::shell::testing {
 
-inline void standInMerge(Wizard& w)
-{
-    const core::Grid& map = w.fg2().grid();
-    core::Grid g(1, 0);
-    std::vector<std::pair<int, int>> bound; // fg3 column, fg1 column
-    for (int r = 1; r < map.rows(); ++r) {
-        const int src = w.fg2().sourceColumnOf(r);
-        if (src < 0)
-            continue;
-        g.setCols(g.cols() + 1);
-        g.setText(0, g.cols() - 1, map.text(r, 0));
-        bound.emplace_back(g.cols() - 1, src);
-    }
-    if (!bound.empty())
-        for (int r = 1; r < w.fg1().rows(); ++r) {
-            const int row = g.addRow();
-            for (auto [to, from] : bound)
-                g.setText(row, to, w.fg1().text(r, from));
-        }
-    w.fg3() = g;
-}
 
 struct WizardWorld {
     QTemporaryDir dir;
@@ -71,7 +50,6 @@ struct WizardWorld {
         store = std::make_unique<settings::SettingsStore>(dir.filePath(QStringLiteral("QWD_HVN5.ini")));
         app = std::make_unique<objlib::AppObject>();
         WizardServices services;
-        services.populateFG3 = &standInMerge;
         wizard = std::make_unique<Wizard>(program, *store, *app, services);
         WizardUi ui;
         ui.status = [this](const QString& s) { statuses.append(s); };

@@ -188,6 +188,8 @@ TEST(WizardNav, EcommercePageSkippedBothWaysUnlessSalesTypeWithEcom)
         WizardWorld w;
         readyPage0(w, c.type);
         w.options().setChecked(&Options::chkEcom, c.ecom);
+        // The invoice fixture leaves a bill's required fields unmapped; this case is about paging.
+        w.options().NoReq = c.type == u"Bill";
         nextTimes(w, 3);
         ASSERT_EQ(w.wizard->currentStep(), 3) << w.prompter.texts().join(u'|').toStdString();
         EXPECT_EQ(w.wizard->nav().aliasesVisible, c.aliases);

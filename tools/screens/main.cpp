@@ -33,24 +33,6 @@ bool save(QWidget& w, const QString& path)
 }
 
 // fg3 from the mapped columns, one row per file row, until the mapped-data merge is wired.
-void sampleMerge(shell::Wizard& w)
-{
-    const core::Grid& map = w.fg2().grid();
-    core::Grid g(1, 0);
-    std::vector<std::pair<int, int>> bound;
-    for (int r = 1; r < map.rows(); ++r)
-        if (const int src = w.fg2().sourceColumnOf(r); src >= 0) {
-            g.setCols(g.cols() + 1);
-            g.setText(0, g.cols() - 1, map.text(r, 0));
-            bound.emplace_back(g.cols() - 1, src);
-        }
-    for (int r = 1; r < w.fg1().rows() && !bound.empty(); ++r) {
-        const int row = g.addRow();
-        for (auto [to, from] : bound)
-            g.setText(row, to, w.fg1().text(r, from));
-    }
-    w.fg3() = g;
-}
 
 } // namespace
 
@@ -101,7 +83,6 @@ int main(int argc, char** argv)
     settings::SettingsStore store(QDir(work).filePath(QStringLiteral("QWD_HVN5.ini")));
     objlib::AppObject objects;
     shell::WizardServices services;
-    services.populateFG3 = &sampleMerge;
     store.write(QStringLiteral("MapFiles"), QStringLiteral("Invoice"), map);
     shell::Wizard wizard(p, store, objects, services);
     shell::MainWindow win(wizard);
