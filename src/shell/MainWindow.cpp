@@ -181,10 +181,7 @@ void MainWindow::showMissingLists()
 
 void MainWindow::showTransactionLog()
 {
-    txn::TxnLog log;
-    for (const QString& entry : m_wizard.TxnLog)
-        log.writeExceptionArray(entry, true);
-    txn::LogWindow::loadExceptions(log, m_wizard.importTypeName(), m_wizard.app().Company().CompanyName(),
+    txn::LogWindow::loadExceptions(m_wizard.TxnLog, m_wizard.importTypeName(), m_wizard.app().Company().CompanyName(),
                                    m_wizard.program().ask(), this);
 }
 

@@ -43,13 +43,10 @@ mapping::CustomFieldNames companyCustomFields(objlib::AppObject& app)
 
 using Pass = bool (*)(txn::WriterEnv&, bool);
 
-// One pass of a writer over the wizard's state; the log is the wizard's, entry for entry.
+// One pass of a writer over the wizard's state and its transaction log.
 bool runPass(Wizard& w, Pass pass, bool validate)
 {
-    txn::TxnLog log;
-    for (const QString& entry : w.TxnLog)
-        log.writeExceptionArray(entry, true);
-    txn::WriterEnv env(w.app(), w.program().ask(), w.options(), w.fg3(), log, w.IgnoreErrors,
+    txn::WriterEnv env(w.app(), w.program().ask(), w.options(), w.fg3(), w.TxnLog, w.IgnoreErrors,
                        w.ExceptionsOccurred, w.StopImport);
     env.autoRunMode = w.program().autoRunMode;
     env.importType = w.importTypeName();
@@ -61,13 +58,8 @@ bool runPass(Wizard& w, Pass pass, bool validate)
     env.switches = &w.program().switches;
     env.status = [&w](const QString& text) { w.setStatus(text); };
     env.pumpEvents = [&w] { w.pumpEvents(); };
-    env.loadExceptions = [&w, &log] {
-        w.TxnLog = log.entries();
-        w.showTransactionLog();
-    };
-    const bool result = pass(env, validate);
-    w.TxnLog = log.entries();
-    return result;
+    env.loadExceptions = [&w] { w.showTransactionLog(); };
+    return pass(env, validate);
 }
 
 } // namespace

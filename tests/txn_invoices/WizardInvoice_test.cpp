@@ -1,9 +1,9 @@
-// The wizard from page 0 to Finish on a file of invoices: the invoice writer plugged into the
-// import dispatch, both passes, the company file, the log and the summary read back.
+// The wizard from page 0 to Finish on a file of invoices: the real merge and validation (which
+// refuse the impossible date until the cell is corrected), the invoice writer plugged into the
+// import dispatch, both passes, and the company file, the log and the summary read back.
 #include "shell/WizardTestSupport.h"
 #include "txn_invoices/InvoiceFixture.h"
 
-#include "mapped/MappedGrid.h"
 #include "objlib/AppObject.h"
 
 namespace hvn::txn::test {
@@ -16,15 +16,6 @@ using settings::Options;
 TEST(WizardInvoice, FromPageZeroToFinish)
 {
     shell::testing::WizardWorld w;
-    // The stand-in merge, with its columns keyed by caption as the mapped grid's are.
-    w.wizard->services().populateFG3 = [](shell::Wizard& wz) {
-        shell::testing::standInMerge(wz);
-        for (int c = 0; c < wz.fg3().cols(); ++c) {
-            const QString caption = mapped::fieldCaption(wz.fg3().text(0, c));
-            wz.fg3().setText(0, c, caption);
-            wz.fg3().setColKey(c, caption);
-        }
-    };
     ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
 
     objlib::AppObject& app = *w.app;
@@ -56,10 +47,18 @@ TEST(WizardInvoice, FromPageZeroToFinish)
     ASSERT_TRUE(o.selectText(&Options::cboTxnType, u"Invoice"_qs));
     w.prompter.reset();
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         w.wizard->cmdNav_Click(NavButton::Next);
-    ASSERT_EQ(w.wizard->currentStep(), 5);
-    ASSERT_EQ(w.wizard->fg3().rows(), 7);
+    // The mapped-data page refuses the impossible date; the user corrects the cell.
+    ASSERT_EQ(w.wizard->currentStep(), 3);
+    EXPECT_TRUE(w.prompter.texts().last().contains(u"\"Transaction Date\" column must contain a date value"_qs));
+    core::Grid& fg3 = w.wizard->fg3();
+    ASSERT_EQ(fg3.rows(), 7);
+    ASSERT_EQ(fg3.cell(5, u"Transaction Date"_qs), u"31/02/2024"_qs);
+    fg3.setCell(5, u"Transaction Date"_qs, u"03/03/2024"_qs);
+    w.wizard->cmdNav_Click(NavButton::Next);
+    ASSERT_EQ(w.wizard->currentStep(), 5) << w.prompter.texts().join(u'|').toStdString();
+    w.prompter.reset();
     (void)o.selectText(&Options::cboQBAccount, u"Sales"_qs);
     (void)o.selectText(&Options::cboQBItemType, u"Service"_qs);
     o.setChecked(&Options::chkValidate, true);
@@ -70,10 +69,8 @@ TEST(WizardInvoice, FromPageZeroToFinish)
     const QStringList said = w.prompter.texts();
     ASSERT_FALSE(said.isEmpty());
     EXPECT_EQ(said.first(), u"Begin the Invoice transfer to QuickBooks?"_qs);
-    int questions = 0;
     for (const QString& t : said)
-        questions += t.contains(u"Ignore future error messages for this import?"_qs) ? 1 : 0;
-    EXPECT_EQ(questions, 4) << "row 5 in each pass, tried once more";
+        EXPECT_FALSE(t.contains(u"Ignore future error messages for this import?"_qs)) << t.toStdString();
     EXPECT_EQ(said.last(), summaryText(u"Invoice"_qs, true, false));
     EXPECT_EQ(w.wizard->statusText(), u"Import Completed"_qs);
 
@@ -89,16 +86,19 @@ TEST(WizardInvoice, FromPageZeroToFinish)
     ASSERT_TRUE(app.Invoices().Query(u"900"_qs, u"900"_qs));
     EXPECT_EQ(app.Invoices().Count(), 1);
     app.Invoices().Clear();
+    ASSERT_TRUE(app.Invoices().Query(u"1002"_qs, u"1002"_qs));
+    ASSERT_EQ(app.Invoices().Count(), 1);
+    EXPECT_EQ(app.Invoices().Item(1)->date(u"TxnDate"), QDate(2024, 3, 3));
+    app.Invoices().Clear();
     ASSERT_TRUE(app.Invoices().Query(u"1003"_qs, u"1003"_qs));
     ASSERT_EQ(app.Invoices().Count(), 1);
     EXPECT_EQ(app.Invoices().Item(1)->text(u"CustomerName"), u"Newco Ltd"_qs);
     EXPECT_NE(app.Items().Find(u"Gizmo"_qs), nullptr);
 
     int extra = 0;
-    EXPECT_EQ(statusesByRow(w.wizard->TxnLog, w.wizard->fg3(), &extra),
+    EXPECT_EQ(statusesByRow(w.wizard->TxnLog.entries(), w.wizard->fg3(), &extra),
               (QStringList{kImportedStatus, kImportedStatus, kImportedStatus, kExistsStatus,
-                           u"Type mismatch: \"31/02/2024\" in \"Transaction Date\" does not convert"_qs,
-                           kImportedStatus}));
+                           kImportedStatus, kImportedStatus}));
     EXPECT_EQ(extra, 0);
 }
 
