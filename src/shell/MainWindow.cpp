@@ -8,6 +8,9 @@
 #include "shell/Program.h"
 #include "shell/SourcePage.h"
 #include "shell/Wizard.h"
+#include "objlib/AppObject.h"
+#include "txn/common/LogWindow.h"
+#include "txn/common/TxnLog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +83,7 @@ WizardUi MainWindow::makeUi()
     ui.focus = [this](const QString& name) { focusControl(name); };
     ui.pumpEvents = [] { QCoreApplication::processEvents(); };
     ui.showMissingLists = [this] { showMissingLists(); };
+    ui.loadExceptions = [this] { showTransactionLog(); };
     ui.endNow = [this](int code) { m_endNow(code); };
     ui.unload = [] {};
     return ui;
@@ -173,6 +177,12 @@ void MainWindow::showMissingLists()
 {
     txn::LogWindow::showMissingLists(m_wizard.TxnLog, m_wizard.ExceptionsCaption, m_wizard.program().ask(), this);
     activate();
+}
+
+void MainWindow::showTransactionLog()
+{
+    txn::LogWindow::loadExceptions(m_wizard.TxnLog, m_wizard.importTypeName(), m_wizard.app().Company().CompanyName(),
+                                   m_wizard.program().ask(), this);
 }
 
 void MainWindow::activate()

@@ -42,6 +42,7 @@ private:
     void click(int button);
     void focusControl(const QString& name);
     void showMissingLists();
+    void showTransactionLog();
     QWidget* buildButtons();
     WizardUi makeUi();
 

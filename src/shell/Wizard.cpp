@@ -1,4 +1,5 @@
 #include "shell/Wizard.h"
+#include "shell/SalesWriters.h"
 #include "core/Prompter.h"
 #include "mapping/ImportTypes.h"
 #include "objlib/AppObject.h"
@@ -25,6 +26,7 @@ Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObje
     h.creditCardInfoAllowed = [this] { return m_app.Company().Preferences().CreditCardInfoAllowed; };
     h.changed = [this](settings::Handler which) { optionChanged(which); };
     h.prompter = &m_program.ask();
+    plugSalesWriters(*this);
 }
 
 Wizard::~Wizard() = default;
@@ -88,6 +90,18 @@ void Wizard::showProgress(int row, int count)
     setStatus(StatusPrefix + QString::number(row) + QStringLiteral(" of ") + QString::number(count));
     if (m_ui.pumpEvents)
         m_ui.pumpEvents();
+}
+
+void Wizard::pumpEvents()
+{
+    if (m_ui.pumpEvents)
+        m_ui.pumpEvents();
+}
+
+void Wizard::showTransactionLog()
+{
+    if (m_ui.loadExceptions)
+        m_ui.loadExceptions();
 }
 
 void Wizard::optionChanged(settings::Handler h)

@@ -48,6 +48,7 @@ struct WizardUi {
     std::function<void(const QString&)> focus;   // a control to put the focus on, by name
     std::function<void()> pumpEvents;            // let pending window events run (once per row)
     std::function<void()> showMissingLists;      // the missing-list window, modal
+    std::function<void()> loadExceptions;        // the transaction-log window, modal
     std::function<void(int)> endNow;             // the program ends at once, no unload handler
     std::function<void()> unload;                // the main window unloads: session closed, end
 };
@@ -123,6 +124,10 @@ public:
 
     // Writers call this once per row: the status shows the pass and the row, events run.
     void showProgress(int row, int count);
+    // Pending window events, once per row of a writer.
+    void pumpEvents();
+    // LoadExceptions: the transaction log of the import in its window.
+    void showTransactionLog();
 
     // State.
     Program& program() { return m_program; }

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "mapping/ImportTypes.h"
 #include "objlib/AppObject.h"
+#include "session/CompanyFacts.h"
 #include "settings/OptionsFrame.h"
 #include "settings/Restore.h"
 #include "shell/Program.h"
@@ -31,11 +32,6 @@ mapping::CustomFieldDef::Kind kindOfOwner(int owner, bool* known)
     case objlib::OwnerItem: return K::Item;
     default: *known = false; return K::Customer;
     }
-}
-
-bool nonUSVersionText(const QString& v)
-{
-    return v.startsWith(u"CA") || v.startsWith(u"UK") || v.startsWith(u"AU");
 }
 
 // Accounts of page 5 by account type code.
@@ -198,40 +194,20 @@ void Wizard::loadItemCustomFields()
 
 void Wizard::readCompanyFacts()
 {
-    objlib::Session& s = m_app.Session();
-    const objlib::Preferences& prefs = s.Company().Preferences();
+    const session::CompanyFacts read = session::readCompanyFacts(m_app, m_facts.country, m_program.switches);
     CompanyFacts& f = m_facts;
-    const auto atLeast = [&s](double v) { return double(s.QBXMLVersionNumber()) >= v; };
-    if (atLeast(6))
-        f.sdkAtLeast6 = true;
-    if (atLeast(7))
-        f.sdkAtLeast7 = true;
-    if (atLeast(8))
-        f.multiCurrency = prefs.MultiCurrencyOn;
-    if (f.sdkAtLeast7) {
-        objlib::ListManager& uom = m_app.UnitOfMeasureSets();
-        uom.Clear();
-        (void)uom.QueryAll(0, {});
-        if (uom.Count() > 0)
-            f.useUOM = true;
-    }
-    if (atLeast(10) && prefs.AdvancedInventoryOn)
-        f.inventorySites = prefs.InventorySitesOn;
-    if (atLeast(11)) {
-        if (prefs.SerialLotOnSales)
-            f.salesSerialLot = true;
-        if (prefs.SerialLotOnPurchases)
-            f.purchaseSerialLot = true;
-    }
-    const QString versionText = s.QBXMLVersion();
-    f.nonUSEdition = nonUSVersionText(versionText);
-    if (f.nonUSEdition && (s.QBVersion().toUpper().contains(u"MULTICURRENCY") || m_program.switches.has(QStringLiteral("USE_MC"))))
-        f.nonUSMultiCurrency = m_options.NonUSMultiCurrency = true;
-    if (!f.nonUSEdition) {
-        bool ok = false;
-        const double n = versionText.toDouble(&ok);
-        f.qbVersionNumber = ok && std::abs(n) < 32767.5 ? int(std::lround(n)) : 0;
-    }
+    f.sdkAtLeast6 = read.SdkAtLeast6;
+    f.sdkAtLeast7 = read.SdkAtLeast7;
+    f.multiCurrency = read.MultiCurrency;
+    f.useUOM = read.HasUnitOfMeasureSets;
+    f.inventorySites = read.InventorySites;
+    f.salesSerialLot = read.SalesSerialLot;
+    f.purchaseSerialLot = read.PurchaseSerialLot;
+    f.nonUSEdition = read.NonUSEdition;
+    f.nonUSMultiCurrency = read.NonUSMultiCurrency;
+    if (read.NonUSMultiCurrency)
+        m_options.NonUSMultiCurrency = true;
+    f.qbVersionNumber = read.QBVersionNumber;
     m_dress.taxCodeVisible = !f.nonUSEdition;
 }
 

@@ -324,6 +324,7 @@ TEST(WizardFinish, TypeWithoutWriterSaysSoAndImportsNothing)
     nextTimes(w, 4);
     ASSERT_EQ(w.wizard->currentStep(), 5);
     (void)w.options().selectText(&Options::cboQBAccount, QStringLiteral("Sales"));
+    ASSERT_TRUE(w.wizard->dispatch().setWriter(QStringLiteral("WriteInvoice"), {}));
     w.wizard->cmdNav_Click(NavButton::Finish);
     EXPECT_EQ(w.said(), (QStringList{QStringLiteral("Begin the Invoice transfer to QuickBooks?"),
                                      QStringLiteral("Importing Invoice is not available in this version.")}));

@@ -115,16 +115,9 @@ LineResult writeExpenseGroups(TxnDraft& draft, const core::Grid& fg3, int row, L
     if (!read.result.ok)
         return read.result;
 
-    const TxnDraft::Mark mark = draft.mark();
-    for (const ExpenseGroup& g : read.groups) {
-        objlib::Line& line = draft.addExpenseLine(row, LineRole::Group);
-        const LineResult r = fillLine(line, g, ctx, where);
-        if (!r.ok) {
-            draft.rollback(mark);
-            return r;
-        }
-    }
-    return LineResult::success();
+    return draft.addLines(
+        read.groups, [&]() -> objlib::Line& { return draft.addExpenseLine(row, LineRole::Group); },
+        [&](objlib::Line& line, const ExpenseGroup& g) { return fillLine(line, g, ctx, where); });
 }
 
 } // namespace hvn::txn

@@ -119,16 +119,9 @@ LineResult writeItemGroups(TxnDraft& draft, const core::Grid& fg3, int row, Line
     if (!read.result.ok)
         return read.result;
 
-    const TxnDraft::Mark mark = draft.mark();
-    for (const ItemGroup& g : read.groups) {
-        objlib::Line& line = draft.addItemLine(row, LineRole::Group);
-        const LineResult r = fillLine(line, g, ctx, where);
-        if (!r.ok) {
-            draft.rollback(mark);
-            return r;
-        }
-    }
-    return LineResult::success();
+    return draft.addLines(
+        read.groups, [&]() -> objlib::Line& { return draft.addItemLine(row, LineRole::Group); },
+        [&](objlib::Line& line, const ItemGroup& g) { return fillLine(line, g, ctx, where); });
 }
 
 } // namespace hvn::txn

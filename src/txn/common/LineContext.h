@@ -104,6 +104,22 @@ public:
     [[nodiscard]] Mark mark() const { return {m_items.size(), m_expenses.size()}; }
     void rollback(Mark m);
 
+    // One line per group, added by addLine and filled by fill; the first failure takes back
+    // every line of this call, so the transaction keeps nothing of a half-written row.
+    template <class Group, class AddLine, class Fill>
+    [[nodiscard]] LineResult addLines(const std::vector<Group>& groups, AddLine addLine, Fill fill)
+    {
+        const Mark before = mark();
+        for (const Group& g : groups) {
+            const LineResult r = fill(addLine(), g);
+            if (!r.ok) {
+                rollback(before);
+                return r;
+            }
+        }
+        return LineResult::success();
+    }
+
 private:
     objlib::RecordPtr m_record;
     std::vector<LineOrigin> m_items;

@@ -1,0 +1,34 @@
+#pragma once
+// The status of every row of one import pass. Outcomes are assigned as they are known, a later
+// outcome of a row replacing an earlier one (a row tried again that then succeeds); at the end
+// of the pass every row holds exactly one status, written to the log one transaction per entry.
+#include "core/Grid.h"
+#include "txn/common/TxnLog.h"
+
+#include <QString>
+#include <vector>
+
+namespace hvn::txn {
+
+class RowLedger {
+public:
+    explicit RowLedger(int rows) : m_rows(std::size_t(rows + 1)) {}
+
+    // Rows first..last (1-based, clipped to the grid) take the status, as one log entry.
+    void assign(int first, int last, const QString& status);
+    [[nodiscard]] QString status(int row) const;
+    [[nodiscard]] bool has(const QString& status) const;
+    [[nodiscard]] bool hasOtherThan(const QString& status) const;
+    // One entry per run of rows assigned together; only the rows of `only` when it is given.
+    void writeTo(TxnLog& log, const core::Grid& fg3, const QString& only) const;
+
+private:
+    struct Row {
+        QString status;
+        int tag = 0; // rows assigned by one call share a tag
+    };
+    std::vector<Row> m_rows; // index 0 unused
+    int m_tags = 0;
+};
+
+} // namespace hvn::txn

@@ -1,0 +1,382 @@
+#include "txn/common/WriterFrame.h"
+
+#include "core/Text.h"
+#include "lists/Accounts.h"
+#include "lists/SetupData.h"
+#include "objlib/AppObject.h"
+#include "session/TxnLookups.h"
+#include "settings/Options.h"
+#include "txn/common/ChargeLines.h"
+#include "txn/common/TxnCustomFields.h"
+
+namespace hvn::txn {
+
+namespace {
+
+// Step numbers of the frame's own statements, for the "Line: n" of its reports.
+enum FrameStep { StepDuplicateTest = 410, StepReplaceQuery = 420, StepChargeLines = 450, StepCustomFields = 470 };
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+struct WriterPass::Pending {
+    TxnDraft draft;
+    QString key;
+    int first = 0;
+    int last = 0;
+    QStringList oldIds; // transactions the save replaces
+};
+
+// An error of a row, or of the closing of a transaction.
+struct WriterPass::Failure {
+    int row = 0;               // the row being worked on
+    int first = 0, last = 0;   // the rows whose status it sets
+    bool library = false;
+    objlib::ErrorList errors;  // library errors of the failing transaction
+    QString fallback;          // the library's description when no entry names the error
+    LineResult runtime;        // a run-time error of a step
+};
+
+QString noKeyStatus(const QString& keyCaption)
+{
+    return QStringLiteral("Not imported: no %1").arg(keyCaption);
+}
+
+QString summaryText(const QString& importType, bool exceptions, bool stopped)
+{
+    QString text = importType + (exceptions ? QStringLiteral("s Imported to QuickBooks. Exceptions occurred.")
+                                            : QStringLiteral("s Imported to QuickBooks."));
+    if (stopped)
+        text += kCrLf + QStringLiteral("The import was stopped before the last row.");
+    if (exceptions)
+        text += kCrLf + QStringLiteral("The transaction log will now load. Examine this log for transactions "
+                                       "that did not process.");
+    return text;
+}
+
+bool runWriter(const WriterSpec& spec, WriterEnv& env, bool validate)
+{
+    WriterPass pass(spec, env, validate);
+    return pass.run();
+}
+
+WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
+    : m_spec(spec), m_env(env), m_validate(validate)
+{
+    m_run.IgnoreErrors = env.ignoreErrors;
+    m_lists = std::make_unique<lists::ListContext>(
+        lists::ListContext{env.app, env.prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)});
+    m_session = std::make_unique<session::SessionContext>(session::SessionContext{env.app, env.prompter, {}, {}});
+    m_lines.app = &env.app;
+    m_lines.options = &env.options;
+    m_lines.switches = env.switches;
+    m_lines.lists = listWriters(*m_lists);
+    m_lines.customFields = env.customFields;
+}
+
+WriterPass::~WriterPass() = default;
+
+objlib::TxnManager& WriterPass::manager()
+{
+    return *m_env.app.txnManager(m_spec.txnKind);
+}
+
+QString WriterPass::cell(int row, const QString& caption) const
+{
+    return core::trim(m_env.fg3.cell(row, caption));
+}
+
+QString WriterPass::reference(const QString& key) const
+{
+    const QString prefix = core::trim(m_env.options.txtQBRefNoPrefix);
+    if (m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty())
+        return prefix + key;
+    return key;
+}
+
+bool WriterPass::nonUSEdition() const
+{
+    const QString v = m_env.app.Session().QBXMLVersion().left(2);
+    return v == u"CA" || v == u"UK" || v == u"AU";
+}
+
+void WriterPass::syncIgnore()
+{
+    m_env.ignoreErrors = m_run.IgnoreErrors;
+}
+
+int WriterPass::runEnd(int row) const
+{
+    const QString key = cell(row, m_spec.keyCaption);
+    int r = row;
+    while (r < m_n && cell(r + 1, m_spec.keyCaption) == key)
+        ++r;
+    return r;
+}
+
+bool WriterPass::preamble()
+{
+    if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists)) {
+        m_env.prompter.tell(kARCheckFailed, {}, core::Icon::Critical);
+        return false;
+    }
+    m_n = m_env.fg3.rows() - 1;
+    if (m_env.options.chkEcom.checked)
+        lists::WriteSetupData(*m_lists);
+    if (!m_validate && m_env.options.chkExceptionFile.checked)
+        m_env.log.writeTransactionFileHeader(m_env.fg3);
+    if (!m_validate)
+        m_ledger = std::make_unique<RowLedger>(m_n);
+    return true;
+}
+
+bool WriterPass::run()
+{
+    if (!m_env.app.txnManager(m_spec.txnKind) || !preamble())
+        return false;
+    RetryRule retry;
+    bool stopped = false;
+    int i = 1;
+    while (i <= m_n) {
+        if (m_env.stopImport) {
+            stopped = true;
+            break;
+        }
+        if (m_env.status)
+            m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
+        if (std::optional<Failure> f = processRow(i)) {
+            handleError(*f);
+            const int next = retry.next(i);
+            if (next > i && m_ledger && m_ledger->status(i).isEmpty())
+                m_ledger->assign(i, i, m_ledger->status(f->first));
+            i = next;
+            continue;
+        }
+        m_prevKey = cell(i, m_spec.keyCaption);
+        if (m_env.pumpEvents)
+            m_env.pumpEvents();
+        ++i;
+    }
+    afterLoop(i, stopped);
+    syncIgnore();
+    // A Stop while validating: nothing half-checked goes on to the import pass.
+    if (m_validate)
+        return !stopped;
+    summary(stopped);
+    return true;
+}
+
+std::optional<WriterPass::Failure> WriterPass::processRow(int i)
+{
+    const QString key = cell(i, m_spec.keyCaption);
+    if (key != m_prevKey) {
+        if (std::optional<Failure> f = close())
+            return f;
+        if (std::optional<Failure> f = openTransaction(i, key))
+            return f;
+    }
+    if (!m_pending)
+        return std::nullopt;
+    m_pending->last = i;
+    const LineResult r = m_spec.line ? m_spec.line(*this, m_pending->draft, i) : LineResult::success();
+    if (r.ok)
+        return std::nullopt;
+    Failure f;
+    f.row = i;
+    f.first = m_pending->first;
+    f.last = runEnd(i);
+    f.runtime = r;
+    return f;
+}
+
+std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QString& key)
+{
+    bool skipped = false;
+    QStringList oldIds;
+    if (std::optional<Failure> f = skipOrFindDuplicates(i, key, skipped, oldIds))
+        return f;
+    if (skipped)
+        return std::nullopt;
+    objlib::TxnManager& m = manager();
+    m.Clear();
+    if (m_spec.beforeNew)
+        m_spec.beforeNew(m);
+    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, i, i, oldIds});
+    const LineResult r = m_spec.header ? m_spec.header(*this, m_pending->draft, i) : LineResult::success();
+    if (r.ok)
+        return std::nullopt;
+    Failure f;
+    f.row = i;
+    f.first = i;
+    f.last = runEnd(i);
+    f.runtime = r;
+    return f;
+}
+
+std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const QString& key, bool& skipped,
+                                                                    QStringList& oldIds)
+{
+    const QString ref = reference(key);
+    const QString where = writerPlace(m_spec.writerName);
+    auto failure = [&](int step, const QString& why) {
+        Failure f;
+        f.row = i;
+        f.first = i;
+        f.last = runEnd(i);
+        f.runtime = LineResult::failure(where, step, why, kLibraryRefused);
+        return f;
+    };
+    if (m_env.options.chkIgnoreDups.checked) {
+        objlib::Error error;
+        const bool exists = session::IsExistingTxn(*m_session, ref, {}, {}, m_env.importType, &error);
+        if (error.Number != 0)
+            return failure(StepDuplicateTest, error.Message);
+        if (exists && !m_validate) {
+            m_ledger->assign(i, runEnd(i), kExistsStatus);
+            m_env.exceptionsOccurred = true;
+            skipped = true;
+            return std::nullopt;
+        }
+    }
+    // Never by an empty reference: a blank key would match every transaction without one.
+    if (m_env.options.chkDeleteDups.checked && !m_validate && !ref.isEmpty()) {
+        objlib::TxnManager& m = manager();
+        m.Clear();
+        if (!m.Query(ref, ref))
+            return failure(StepReplaceQuery, m.lastError().description);
+        for (int k = m.Count(); k >= 1; --k)
+            oldIds.append(m.Item(k)->TxnID());
+        m.Clear();
+    }
+    return std::nullopt;
+}
+
+std::optional<WriterPass::Failure> WriterPass::close()
+{
+    if (!m_pending)
+        return std::nullopt;
+    Pending& p = *m_pending;
+    objlib::TxnManager& m = manager();
+    Failure f;
+    f.row = p.last + 1;
+    f.first = p.first;
+    f.last = p.last;
+    auto libraryFailure = [&]() {
+        f.library = true;
+        f.errors = p.draft.record().Errors().isEmpty() ? m.Errors() : p.draft.record().Errors();
+        f.fallback = m.lastError().description;
+        return f;
+    };
+    if (m_validate) {
+        if (!m.Validate(p.draft.recordPtr()))
+            return libraryFailure();
+        m_pending.reset();
+        return std::nullopt;
+    }
+    LineResult r = writeChargeLines(p.draft, m_env.fg3, p.last, m_lines);
+    if (!r.ok) {
+        f.runtime = r;
+        return f;
+    }
+    objlib::RecordPtr rec = p.draft.recordPtr();
+    // Replace validates the new transaction first; a refused one deletes nothing.
+    const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
+    if (!saved)
+        return libraryFailure();
+    m_ledger->assign(p.first, p.last, kImportedStatus);
+    if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
+        std::vector<int> rows;
+        for (int row = p.first; row <= p.last; ++row)
+            rows.push_back(row);
+        r = writeCustomFields(p.draft, m_env.fg3, rows, m_lines);
+        if (!r.ok) {
+            f.runtime = r;
+            return f;
+        }
+    }
+    m_pending.reset();
+    return std::nullopt;
+}
+
+void WriterPass::handleError(const Failure& f)
+{
+    QString question;
+    QString status;
+    bool ask = !m_run.IgnoreErrors;
+    if (f.library) {
+        // Only the failing transaction's own errors: nothing carried over from another.
+        QString collected;
+        for (const objlib::Error& e : f.errors)
+            collected += kCrLf + m_spec.errorPrefix + e.Code + u' ' + e.Message;
+        if (collected.isEmpty())
+            collected = kCrLf + m_spec.errorPrefix + f.fallback;
+        question = collected;
+        status = QString(collected).remove(kCrLf);
+        if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))
+            ask = false;
+    } else {
+        question = QStringLiteral("Line: %1 %2\rRow %3\r\r(Error #%4)")
+                       .arg(f.runtime.step)
+                       .arg(f.runtime.description)
+                       .arg(f.row)
+                       .arg(f.runtime.number);
+        status = f.runtime.description;
+    }
+    if (ask) {
+        core::Message m{question + kCrLf + kCrLf + kIgnoreQuestion,
+                        QStringLiteral("Error in frmVizad: Function ") + m_spec.writerName,
+                        core::Icon::Question, core::Buttons::YesNo, core::Answer::No, core::Answer::Yes};
+        if (m_env.prompter.ask(m) == core::Answer::Yes) {
+            m_run.IgnoreErrors = true;
+            syncIgnore();
+        }
+    }
+    // The pending transaction keeps nothing of a failed row: it is dropped whole.
+    m_pending.reset();
+    if (!m_validate) {
+        m_env.exceptionsOccurred = true;
+        m_ledger->assign(f.first, f.last, status);
+    }
+}
+
+void WriterPass::afterLoop(int i, bool stopped)
+{
+    // After a Stop, a transaction whose rows were not all read is not saved.
+    const bool unfinished = stopped && m_pending && i <= m_n && cell(i, m_spec.keyCaption) == m_pending->key;
+    if (unfinished) {
+        if (m_ledger)
+            m_ledger->assign(m_pending->first, m_pending->last, kStoppedStatus);
+        m_pending.reset();
+    } else if (std::optional<Failure> f = close()) {
+        handleError(*f); // the closing after the loop is tried once
+    }
+    if (!m_ledger)
+        return;
+    const QString noKey = noKeyStatus(m_spec.keyCaption);
+    for (int row = 1; row <= m_n; ++row)
+        if (m_ledger->status(row).isEmpty())
+            m_ledger->assign(row, row, row >= i && stopped ? kStoppedStatus : noKey);
+    if (m_ledger->hasOtherThan(kImportedStatus))
+        m_env.exceptionsOccurred = true;
+    // The skip lines are written with the log option off too; the log then still has its header.
+    if (m_env.options.chkExceptionFile.checked)
+        m_ledger->writeTo(m_env.log, m_env.fg3, {});
+    else if (m_ledger->has(kExistsStatus)) {
+        m_env.log.writeTransactionFileHeader(m_env.fg3);
+        m_ledger->writeTo(m_env.log, m_env.fg3, kExistsStatus);
+    }
+}
+
+void WriterPass::summary(bool stopped)
+{
+    if (m_env.autoRunMode)
+        return;
+    const bool exceptions = m_env.exceptionsOccurred;
+    m_env.prompter.tell(summaryText(m_env.importType, exceptions, stopped), m_env.msgBoxTitle,
+                        core::Icon::Information);
+    if ((exceptions || m_env.options.chkExceptionFile.checked) && m_env.loadExceptions)
+        m_env.loadExceptions();
+}
+
+} // namespace hvn::txn

@@ -1,0 +1,25 @@
+#include "txn/invoices/InvoiceWriter.h"
+
+namespace hvn::txn {
+
+const WriterSpec& invoiceSpec()
+{
+    static const WriterSpec spec = [] {
+        WriterSpec s;
+        s.writerName = QStringLiteral("WriteInvoice");
+        s.txnKind = QStringLiteral("Invoice");
+        s.errorPrefix = QStringLiteral("Invoices  ");
+        s.checkARAccount = true;
+        s.header = &invoiceHeader;
+        s.line = &invoiceLine;
+        return s;
+    }();
+    return spec;
+}
+
+bool WriteInvoice(WriterEnv& env, bool bValidate)
+{
+    return runWriter(invoiceSpec(), env, bValidate);
+}
+
+} // namespace hvn::txn

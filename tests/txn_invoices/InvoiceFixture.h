@@ -1,0 +1,169 @@
+#pragma once
+// A temporary company file, the options and run state of one import, and a mapped grid built
+// from a CSV fixture or by hand; runs the invoice writer the way Finish does.
+#include "core/Prompter.h"
+#include "core/Text.h"
+#include "objlib/CompanyFixture.h"
+#include "session/CompanyFacts.h"
+#include "settings/Options.h"
+#include "settings/Switches.h"
+#include "txn/common/WriterFrame.h"
+#include "txn/invoices/InvoiceWriter.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <ostream>
+
+// Failures print texts, not their bytes.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace hvn::txn::test {
+
+inline core::Grid mappedGrid(const QStringList& captions, const std::vector<QStringList>& rows)
+{
+    core::Grid g(1, int(captions.size()));
+    for (int c = 0; c < captions.size(); ++c) {
+        g.setText(0, c, captions[c]);
+        g.setColKey(c, captions[c]);
+    }
+    for (const QStringList& r : rows)
+        g.addRow(r);
+    return g;
+}
+
+// A plain comma-separated fixture whose first line holds the captions (no quoted commas).
+inline core::Grid csvGrid(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+    for (QString& l : lines)
+        l.remove(u'\r');
+    const QStringList captions = lines.takeFirst().split(u',');
+    std::vector<QStringList> rows;
+    for (const QString& l : lines)
+        rows.push_back(l.split(u','));
+    return mappedGrid(captions, rows);
+}
+
+inline QStringList trimmedRow(const core::Grid& fg3, int r)
+{
+    QStringList cells;
+    for (const QString& c : fg3.rowTexts(r))
+        cells << core::trim(c);
+    return cells;
+}
+
+// The status logged for each grid row, in row order ("" for a row never logged). A line goes
+// to the first row of equal cells still without a status; a line that finds none is counted
+// in *extra.
+inline QStringList statusesByRow(const QStringList& entries, const core::Grid& fg3, int* extra)
+{
+    QStringList byRow(fg3.rows() - 1);
+    *extra = 0;
+    for (const QString& entry : entries)
+        for (const QString& line : entry.split(QStringLiteral("\r\n"))) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() < 3 || f[0] == u"Date/Time")
+                continue;
+            int r = 1;
+            while (r < fg3.rows() && !(byRow[r - 1].isEmpty() && f.mid(2) == trimmedRow(fg3, r)))
+                ++r;
+            if (r < fg3.rows())
+                byRow[r - 1] = f[1];
+            else
+                ++*extra;
+        }
+    return byRow;
+}
+
+class InvoiceFixture : public objlib::test::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        options.cboQBItemType.entries = settings::itemTypeEntries();
+        options.cboQBItemType.index = options.cboQBItemType.find(QStringLiteral("Service"));
+        options.cboQBAccount.freeText = QStringLiteral("Sales");
+        options.chkExceptionFile.checked = true;
+        options.chkValidate.checked = true;
+    }
+
+    WriterEnv env()
+    {
+        WriterEnv e(*app, prompter, options, fg3, log, ignoreErrors, exceptionsOccurred, stopImport);
+        e.importType = QStringLiteral("Invoice");
+        e.msgBoxTitle = QStringLiteral("Halvern");
+        e.facts = session::readCompanyFacts(*app, app->Session().Country(), switches);
+        e.switches = &switches;
+        e.pumpEvents = [this] {
+            if (afterRow)
+                afterRow();
+        };
+        e.loadExceptions = [this] { ++logWindows; };
+        return e;
+    }
+
+    // Finish: the validate pass when ticked and, when it returns true, the import pass.
+    bool importAll(const WriterSpec& spec = invoiceSpec())
+    {
+        WriterEnv e = env();
+        if (options.chkValidate.checked) {
+            e.statusPrefix = QStringLiteral("Validating ");
+            if (!runWriter(spec, e, true))
+                return false;
+        }
+        e.statusPrefix = QStringLiteral("Processing ");
+        return runWriter(spec, e, false);
+    }
+
+    QStringList rowStatuses() { return statusesByRow(log.entries(), fg3, &extraLines); }
+
+    // Saved invoices of a reference.
+    std::vector<objlib::RecordPtr> invoices(const QString& ref)
+    {
+        objlib::TxnManager& m = app->Invoices();
+        m.Clear();
+        EXPECT_TRUE(m.Query(ref, ref));
+        std::vector<objlib::RecordPtr> out;
+        for (int i = 1; i <= m.Count(); ++i)
+            out.push_back(m.Item(i));
+        m.Clear();
+        return out;
+    }
+
+    QStringList lineItems(const objlib::RecordPtr& inv)
+    {
+        QStringList items;
+        for (int i = 1; i <= inv->ItemLines().Count(); ++i)
+            items << inv->ItemLines().Item(i)->text(u"ItemName");
+        return items;
+    }
+
+    QStringList questions() const
+    {
+        QStringList q;
+        for (const core::Message& m : prompter.asked())
+            if (m.buttons == core::Buttons::YesNo)
+                q << m.text;
+        return q;
+    }
+
+    core::ScriptedPrompter prompter;
+    settings::Options options;
+    settings::Switches switches;
+    core::Grid fg3;
+    TxnLog log{[] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); }};
+    bool ignoreErrors = false;
+    bool exceptionsOccurred = false;
+    bool stopImport = false;
+    std::function<void()> afterRow;
+    int logWindows = 0;
+    int extraLines = 0;
+};
+
+} // namespace hvn::txn::test
