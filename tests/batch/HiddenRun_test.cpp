@@ -120,5 +120,62 @@ TEST(HiddenRun, FailuresExitNonZeroWithTheReasonAndWriteNothing)
     }
 }
 
+// The rows of a CSV text as lists of cells (the fixtures hold no quoted commas).
+std::vector<QStringList> csvRows(const QString& text)
+{
+    std::vector<QStringList> rows;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        rows.push_back(line.trimmed().split(QLatin1Char(',')));
+    return rows;
+}
+
+TEST(HiddenRun, ImportsTheInvoicesAndLogsOneLinePerRow)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("invoices.csv"), kFixtures + QStringLiteral("invoice_map.dat"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+
+    QFile source(kFixtures + QStringLiteral("invoices.csv"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const std::vector<QStringList> rows = csvRows(QString::fromUtf8(source.readAll()));
+    ASSERT_EQ(rows.size(), 5u);
+
+    const QStringList logs = m.batchLogs();
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(logs.first());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(log.readAll());
+    ASSERT_TRUE(text.endsWith(u"\r\n"));
+    text.chop(2);
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), int(rows.size())) << text.toStdString();
+    const QStringList header = lines.first().split(u'\t');
+    EXPECT_EQ(header.mid(0, 2), (QStringList{QStringLiteral("Date/Time"), QStringLiteral("Status")}));
+    const QStringList captions = rows.front();
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        const QStringList cells = lines.at(int(r)).split(u'\t');
+        ASSERT_EQ(cells.size(), header.size());
+        EXPECT_EQ(cells.at(1), u"Imported");
+        for (int c = 0; c < captions.size(); ++c)
+            EXPECT_EQ(cells.at(int(header.indexOf(captions.at(c)))), rows[r].at(c)) << captions.at(c).toStdString();
+    }
+
+    // One line per item line: each invoice with its lines in the file's order.
+    const std::vector<QStringList> shown = csvRows(m.show(QStringLiteral("Invoice")));
+    ASSERT_EQ(shown.size(), rows.size());
+    const int ref = int(shown.front().indexOf(QStringLiteral("RefNumber")));
+    const int customer = int(shown.front().indexOf(QStringLiteral("CustomerName")));
+    const int item = int(shown.front().indexOf(QStringLiteral("ItemLine.ItemName")));
+    ASSERT_GE(std::min({ref, customer, item}), 0);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(shown[r].at(ref), rows[r].at(0));
+        EXPECT_EQ(shown[r].at(customer), rows[r].at(1));
+        EXPECT_EQ(shown[r].at(item), rows[r].at(3));
+    }
+}
+
 } // namespace
 } // namespace hvn::batch
