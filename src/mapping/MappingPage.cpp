@@ -178,6 +178,10 @@ void MappingPage::refresh()
     m_currentMap->setText(m_mapping.currentMapCaption());
     m_view->resizeColumnToContents(kFieldCol);
     m_view->setColumnWidth(kFieldCol, m_view->columnWidth(kFieldCol) + 10);
+    // The source and value columns share what is left, so their captions show whole.
+    const int rest = m_view->viewport()->width() - m_view->columnWidth(kFieldCol);
+    for (int c = kFieldCol + 1; c <= kFieldCol + 2; ++c)
+        m_view->setColumnWidth(c, std::max(rest / 2, m_view->horizontalHeader()->sectionSizeHint(c)));
 }
 
 void MappingPage::cmdMatchFieldsClick()
