@@ -95,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{"QuantityNotANumber", false, false, P, W, {}, u"two"_qs, none, none, none, true},
         PriceCase{"AmountZero", false, true, P, W, u"0"_qs, {}, none, u"0"_qs, none},
         PriceCase{"AmountOnSubtotal", false, true, P, S, u"5"_qs, {}, none, none, none},
-        PriceCase{"Amount", false, true, P, W, u"15.50"_qs, {}, none, u"15.5"_qs, none}),
+        PriceCase{"Amount", false, true, P, W, u"15.50"_qs, {}, none, u"15.5"_qs, none},
+        // Quantities and prices stay doubles: single precision would send 1000000.3125.
+        PriceCase{"QuantityKeepsItsDecimals", false, false, P, W, u"19.99"_qs, u"1000000.3"_qs, 19.99, none, 1000000.3},
+        PriceCase{"LargeWholeQuantity", false, false, P, W, {}, u"16777217"_qs, none, none, 16777217.0}),
     [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
 } // namespace

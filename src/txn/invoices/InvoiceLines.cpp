@@ -101,7 +101,7 @@ LineResult priceGivenNoLevels(LineWork& w, double p)
 LineResult priceGivenLevels(LineWork& w, double p)
 {
     bool found = false;
-    const LineResult r = levelRate(w, double(float(p)), found);
+    const LineResult r = levelRate(w, p, found);
     if (!r.ok || found)
         return r;
     return p != 0 ? w.set(u"Rate", p, 5) : w.set(u"Amount", core::Money(), 5);
@@ -146,7 +146,7 @@ LineResult item(LineWork& w)
     const settings::Options& o = w.pass.options();
     double newItemPrice = 0;
     if (!o.UseAmount)
-        newItemPrice = double(float(core::parseNumber(w.cell(u"Price")).value_or(0)));
+        newItemPrice = core::parseNumber(w.cell(u"Price")).value_or(0);
     const QString description = w.cell(u"Description");
     if (o.ItemAcct)
         lists::WriteItemAcct(w.pass.lists(), name, newItemPrice, description, w.cell(u"Item Account"));
@@ -163,9 +163,9 @@ LineResult quantity(LineWork& w)
     const auto v = core::parseNumber(q);
     if (!v)
         return mismatch(3, QStringLiteral("Quantity"), q);
-    const double single = double(float(*v));
-    if (single != 0)
-        return w.set(u"Quantity", single, 3);
+    const double quantity = *v;
+    if (quantity != 0)
+        return w.set(u"Quantity", quantity, 3);
     LineResult r = w.set(u"Quantity", -1.0, 3);
     return r.ok ? w.set(u"Quantity", 0.0, 3) : r;
 }
