@@ -207,5 +207,31 @@ TEST_F(WriteInvoiceTest, BlankLeadingKeysAndConsecutiveGrouping)
     EXPECT_EQ(rowStatuses().mid(1), QStringList(5, kImportedStatus));
 }
 
+TEST_F(WriteInvoiceTest, RowsOfOneReferenceApartNeverUndoWhatThisImportSaved)
+{
+    addList(app->Customers(), QStringLiteral("Ann"));
+    addItem(QStringLiteral("Widget"), 10);
+    addItem(QStringLiteral("Gadget"), 10);
+    options.chkValidate.checked = false;
+    app->Session().setAutoAssignFlag(false);
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replace" : "skip");
+        options.chkIgnoreDups.checked = !replace;
+        options.chkDeleteDups.checked = replace;
+        const QString ref = replace ? u"R-1"_qs : u"S-1"_qs;
+        fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs},
+                         {{ref, u"Ann"_qs, u"Widget"_qs}, {u"Other"_qs + ref, u"Ann"_qs, u"Widget"_qs},
+                          {ref, u"Ann"_qs, u"Gadget"_qs}});
+        EXPECT_TRUE(importAll());
+        const auto saved = invoices(ref);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(lineItems(saved[0]), QStringList{u"Widget"_qs}) << "the earlier rows' invoice stays whole";
+        const QStringList s = rowStatuses();
+        ASSERT_EQ(s.size(), 3);
+        EXPECT_EQ(s.mid(0, 2), QStringList(2, kImportedStatus));
+        EXPECT_TRUE(s[2].contains(u"must be next to each other"_qs)) << s[2].toStdString();
+    }
+}
+
 } // namespace
 } // namespace hvn::txn::test

@@ -13,6 +13,10 @@ namespace hvn::txn {
 
 namespace {
 
+const QString kSplitRowsText = QStringLiteral(
+    "RefNumber %1 was already imported from earlier rows of this file; the rows of one transaction "
+    "must be next to each other");
+
 // Step numbers of the frame's own statements, for the "Line: n" of its reports.
 enum FrameStep { StepDuplicateTest = 410, StepReplaceQuery = 420, StepChargeLines = 450, StepCustomFields = 470 };
 
@@ -227,6 +231,12 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
         f.runtime = LineResult::failure(where, step, why, kLibraryRefused);
         return f;
     };
+    // Skip and replace act on transactions that were in the company file before this import.
+    // Rows of one reference that are not next to each other would otherwise be skipped as
+    // "existing", or would delete the transaction this import saved from the earlier rows.
+    if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
+        && !ref.isEmpty() && m_savedRefs.contains(ref))
+        return failure(StepDuplicateTest, kSplitRowsText.arg(ref));
     if (m_env.options.chkIgnoreDups.checked) {
         objlib::Error error;
         const bool exists = session::IsExistingTxn(*m_session, ref, {}, {}, m_env.importType, &error);
@@ -285,6 +295,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
+    m_savedRefs.insert(reference(p.key));
     if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
         std::vector<int> rows;
         for (int row = p.first; row <= p.last; ++row)

@@ -20,6 +20,7 @@
 #include "txn/common/RowLedger.h"
 #include "txn/common/TxnLog.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -170,6 +171,9 @@ private:
     LineContext m_lines;
     std::unique_ptr<Pending> m_pending;
     std::unique_ptr<RowLedger> m_ledger; // import pass only
+    // References this pass has saved: a later run of rows with one of them is not a
+    // transaction that was in the company file before the import.
+    QSet<QString> m_savedRefs;
 };
 
 } // namespace hvn::txn
