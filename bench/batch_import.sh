@@ -23,7 +23,7 @@ ValidateFile=1
 QBItemType=Service
 QBAccount=Sales
 INI
-printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber,\r\nCustomer,Customer,\r\nTransaction Date,Transaction Date,\r\nItem,Item,\r\nDescription,Description,\r\nQuantity,Quantity,\r\nPrice,Price,\r\n' >"$work/map.dat"
+printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\nItem,Item\r\nDescription,Description\r\nQuantity,Quantity\r\nPrice,Price\r\n' >"$work/map.dat"
 
 # invoices(first number, count, customers, items): four lines per invoice.
 invoices() {
