@@ -1,4 +1,5 @@
 #include "batch/AutoRun.h"
+#include "mapped/Validate.h"
 
 #include "core/Prompter.h"
 #include "core/Text.h"
@@ -123,7 +124,9 @@ bool mapAndMerge(shell::Wizard& w, const Pause& pause, QString& result)
     const QString failed = w.services().validateFG3(w);
     if (!failed.isEmpty()) {
         w.setStatus(QStringLiteral("Idle"));
-        result = error(failed);
+        // Nobody sees the marked grid: name every marked row and field.
+        const QStringList cells = mapped::markedCells(w.fg3());
+        result = error(cells.isEmpty() ? failed : failed + QStringLiteral("\r\n") + cells.join(QStringLiteral("\r\n")));
         return false;
     }
     return true;
@@ -202,6 +205,18 @@ QString runBatch(shell::Program& p, shell::Wizard& w, const Pause& pause, BatchL
     }
     if (batch)
         batch->setSink({});
+    return result;
+}
+
+QString recordFailedStart(shell::Program& p, const QStringList& said, const QString& logFileFolder)
+{
+    const QString reason = said.isEmpty() ? QStringLiteral("start-up ended the program") : said.join(u' ');
+    const QString result = error(reason);
+    BatchLog log;
+    for (const QString& line : said)
+        log.note(line);
+    log.note(QStringLiteral("HVN AutoRun: ") + result);
+    (void)log.save(p, logFileFolder, {});
     return result;
 }
 

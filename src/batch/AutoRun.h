@@ -36,4 +36,8 @@ using Pause = std::function<void()>;
 // Puts the run behind the entry's seam.
 void installAutoRunner();
 
+// A hidden run whose start-up ended it before the run began: the messages start-up showed
+// become the reason, "Error - " + them, written to the batch log as a run's failure would be.
+[[nodiscard]] QString recordFailedStart(shell::Program& p, const QStringList& said, const QString& logFileFolder);
+
 } // namespace hvn::batch

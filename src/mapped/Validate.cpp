@@ -235,4 +235,14 @@ QHash<QString, QString> lengthCodesByKey(const core::Grid& fg2, const QStringLis
     return out;
 }
 
+QStringList markedCells(const core::Grid& fg3)
+{
+    QStringList out;
+    for (int r = 1; r < fg3.rows(); ++r)
+        for (int c = 0; c < fg3.cols(); ++c)
+            if (fg3.style(r, c).back == core::kYellow)
+                out.append(QStringLiteral("Row %1, %2: \"%3\"").arg(r).arg(fg3.text(0, c), fg3.text(r, c)));
+    return out;
+}
+
 } // namespace hvn::mapped

@@ -33,6 +33,10 @@ struct ValidationResult {
 
 [[nodiscard]] ValidationResult validateFG3(core::Grid& fg3, const ValidateInput& in);
 
+// The cells validation marked, one text each: Row n, the field's caption and the value, so a
+// run without a window can say which row and field to correct.
+[[nodiscard]] QStringList markedCells(const core::Grid& fg3);
+
 // The length codes of fg2 (column 3) by the fg3 column key of each row's field.
 [[nodiscard]] QHash<QString, QString> lengthCodesByKey(const core::Grid& fg2, const QStringList& fieldList);
 

@@ -55,8 +55,12 @@ int hiddenRoad(Program& p)
     const bool started = wizard.Init();
     if (!started || wizard.ended()) {
         setActiveWizard(nullptr);
+        const QString folder = wizard.options().LogFileFolder.isEmpty()
+            ? p.switches.value(QStringLiteral("LOG_FILE")).value_or(QString())
+            : wizard.options().LogFileFolder;
+        const QString result = batch::recordFailedStart(p, batch.said(), folder);
         p.prompter = nullptr;
-        std::fprintf(stderr, "HVN AutoRun: start-up ended the program\n");
+        std::fprintf(stderr, "HVN AutoRun: %s\n", result.toUtf8().constData());
         return endCode > 0 ? endCode : 1;
     }
     const QString result = runAutoRun(p);

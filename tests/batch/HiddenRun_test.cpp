@@ -120,6 +120,25 @@ TEST(HiddenRun, FailuresExitNonZeroWithTheReasonAndWriteNothing)
     }
 }
 
+TEST(HiddenRun, AStartThatCannotOpenTheCompanyFileLeavesItsReasonInTheLog)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.company = m.dir.filePath(QStringLiteral("no such company.db"));
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("invoices.csv"), kFixtures + QStringLiteral("invoice_map.dat"));
+    EXPECT_NE(o.exitCode, 0);
+    EXPECT_NE(o.exitCode, -1) << "did not end";
+    const qsizetype at = o.err.indexOf(QStringLiteral("HVN AutoRun: Error - "));
+    ASSERT_GE(at, 0) << o.err.toStdString();
+    const QString reason = o.err.mid(at + 13).trimmed();
+    EXPECT_GT(reason.size(), 8) << "the reason itself, not only that start-up ended";
+    const QStringList logs = m.batchLogs();
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(logs.first());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(reason)) << reason.toStdString();
+}
+
 // The rows of a CSV text as lists of cells (the fixtures hold no quoted commas).
 std::vector<QStringList> csvRows(const QString& text)
 {

@@ -101,6 +101,8 @@ TEST(ValidateFG3, DatesRewrittenMarksBoldAndFirstFailureInView)
     EXPECT_TRUE(s.fg3.style(3, 0).bold);
     EXPECT_EQ(r.firstFailingRow, 2);
     EXPECT_EQ(s.fg3.cursorRow, 2);
+    // What a run without a window reports: each marked row and field with its value.
+    EXPECT_EQ(mapped::markedCells(s.fg3), (QStringList{u"Row 2, Transaction Date: \"soon\""_qs, u"Row 3, Ref: \"x\""_qs}));
 }
 
 TEST(ValidateFG3, ColumnMessageOnlyOncePerKeyAndNotForAKeyInsideAnEarlierOne)
