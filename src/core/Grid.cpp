@@ -1,8 +1,201 @@
 #include "core/Grid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace hvn::core {
+namespace {
+
+// A row block: a 32-bit head (cell count and two flags), each cell's end as 16 bits (32 when
+// the text passes 64 KiB), then the text.
+constexpr std::uint32_t kWideEnds = 1u << 31;
+constexpr std::uint32_t kUtf16 = 1u << 30;
+constexpr std::uint32_t kCountMask = kUtf16 - 1;
+constexpr std::size_t kHead = sizeof(std::uint32_t);
+
+class RowView {
+public:
+    explicit RowView(const unsigned char* block) : m_block(block)
+    {
+        if (block)
+            std::memcpy(&m_head, block, kHead);
+    }
+    [[nodiscard]] std::uint32_t count() const { return m_head & kCountMask; }
+    [[nodiscard]] bool utf16() const { return m_head & kUtf16; }
+    [[nodiscard]] std::size_t endWidth() const { return (m_head & kWideEnds) ? 4 : 2; }
+    [[nodiscard]] std::uint32_t end(std::uint32_t i) const
+    {
+        const unsigned char* at = m_block + kHead + i * endWidth();
+        if (m_head & kWideEnds) {
+            std::uint32_t e;
+            std::memcpy(&e, at, 4);
+            return e;
+        }
+        std::uint16_t e;
+        std::memcpy(&e, at, 2);
+        return e;
+    }
+    [[nodiscard]] const unsigned char* text() const { return m_block + kHead + count() * endWidth(); }
+    [[nodiscard]] std::string_view cell(std::uint32_t i) const
+    {
+        if (i >= count())
+            return {};
+        const std::uint32_t from = i ? end(i - 1) : 0;
+        return {reinterpret_cast<const char*>(text()) + from, end(i) - from};
+    }
+    [[nodiscard]] std::size_t bytes() const { return count() ? std::size_t(text() - m_block) + end(count() - 1) : 0; }
+
+private:
+    const unsigned char* m_block;
+    std::uint32_t m_head = 0;
+};
+
+// A block holding cells [0, n) as cellAt(i) gives them; trailing empty cells are left out and
+// a row of nothing but empty cells needs no block at all.
+template <typename CellAt>
+std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cellAt)
+{
+    std::size_t total = 0;
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::size_t size = cellAt(i).size();
+        total += size;
+        if (size)
+            count = i + 1;
+    }
+    if (count == 0)
+        return nullptr;
+    const bool wide = total > 0xFFFF;
+    const std::size_t width = wide ? 4 : 2;
+    auto block = std::make_unique_for_overwrite<unsigned char[]>(kHead + count * width + total);
+    const std::uint32_t head = count | (wide ? kWideEnds : 0) | (utf16 ? kUtf16 : 0);
+    std::memcpy(block.get(), &head, kHead);
+    unsigned char* ends = block.get() + kHead;
+    unsigned char* text = ends + count * width;
+    std::uint32_t at = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string_view cell = cellAt(i);
+        std::memcpy(text + at, cell.data(), cell.size());
+        at += std::uint32_t(cell.size());
+        if (wide) {
+            std::memcpy(ends + i * 4, &at, 4);
+        } else {
+            const auto e = std::uint16_t(at);
+            std::memcpy(ends + i * 2, &e, 2);
+        }
+    }
+    return block;
+}
+
+bool hasLoneSurrogate(const QString& s)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const char16_t* const end = p + s.size();
+    for (; p != end; ++p) {
+        if (QChar::isHighSurrogate(*p) && p + 1 != end && QChar::isLowSurrogate(p[1]))
+            ++p;
+        else if (QChar::isSurrogate(*p))
+            return true;
+    }
+    return false;
+}
+
+std::string_view utf16Bytes(const QString& s)
+{
+    return {reinterpret_cast<const char*>(s.utf16()), std::size_t(s.size()) * 2};
+}
+
+std::string_view bytesOf(const QByteArray& b) { return {b.constData(), std::size_t(b.size())}; }
+
+} // namespace
+
+Grid::PackedRow::PackedRow(const PackedRow& other)
+{
+    *this = other;
+}
+
+Grid::PackedRow& Grid::PackedRow::operator=(const PackedRow& other)
+{
+    if (this == &other)
+        return *this;
+    const std::size_t size = RowView(other.m_block.get()).bytes();
+    std::unique_ptr<unsigned char[]> copy;
+    if (size) {
+        copy = std::make_unique_for_overwrite<unsigned char[]>(size);
+        std::memcpy(copy.get(), other.m_block.get(), size);
+    }
+    m_block = std::move(copy);
+    return *this;
+}
+
+Grid::PackedRow Grid::PackedRow::fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends)
+{
+    return PackedRow(packRow(std::uint32_t(ends.size()), false, [&](std::uint32_t i) {
+        const std::uint32_t from = i ? ends[i - 1] : 0;
+        return utf8.substr(from, ends[i] - from);
+    }));
+}
+
+Grid::PackedRow Grid::PackedRow::fromTexts(std::span<const QString> values)
+{
+    const bool utf16 = std::any_of(values.begin(), values.end(), hasLoneSurrogate);
+    if (utf16)
+        return PackedRow(packRow(std::uint32_t(values.size()), true, [&](std::uint32_t i) { return utf16Bytes(values[i]); }));
+    std::vector<QByteArray> encoded;
+    encoded.reserve(values.size());
+    for (const QString& v : values)
+        encoded.push_back(v.toUtf8());
+    return PackedRow(packRow(std::uint32_t(encoded.size()), false, [&](std::uint32_t i) { return bytesOf(encoded[i]); }));
+}
+
+int Grid::PackedRow::cells() const { return int(RowView(m_block.get()).count()); }
+
+QString Grid::PackedRow::text(int col) const
+{
+    const RowView row(m_block.get());
+    const std::string_view cell = row.cell(std::uint32_t(col));
+    if (cell.empty())
+        return {};
+    if (row.utf16())
+        return QString(reinterpret_cast<const QChar*>(cell.data()), qsizetype(cell.size() / 2));
+    return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+}
+
+void Grid::PackedRow::setText(int col, const QString& value)
+{
+    if (hasLoneSurrogate(value) && !RowView(m_block.get()).utf16())
+        toUtf16();
+    const RowView row(m_block.get());
+    const QByteArray utf8 = row.utf16() ? QByteArray() : value.toUtf8();
+    const std::string_view cell = row.utf16() ? utf16Bytes(value) : bytesOf(utf8);
+    const auto c = std::uint32_t(col);
+    if (c >= row.count() && cell.empty())
+        return;
+    const std::string_view old = row.cell(c);
+    if (c < row.count() && old.size() == cell.size()) {
+        // Same length (a renumbered record, say): overwrite in place.
+        const auto at = old.data() - reinterpret_cast<const char*>(m_block.get());
+        std::memcpy(m_block.get() + at, cell.data(), cell.size());
+        return;
+    }
+    m_block = packRow(std::max(row.count(), c + 1), row.utf16(),
+                      [&](std::uint32_t i) { return i == c ? cell : row.cell(i); });
+}
+
+void Grid::PackedRow::truncate(int col)
+{
+    const RowView row(m_block.get());
+    if (std::uint32_t(std::max(col, 0)) < row.count())
+        m_block = packRow(std::uint32_t(std::max(col, 0)), row.utf16(), [&](std::uint32_t i) { return row.cell(i); });
+}
+
+void Grid::PackedRow::toUtf16()
+{
+    std::vector<QString> texts;
+    for (int c = 0; c < cells(); ++c)
+        texts.push_back(text(c));
+    m_block = packRow(std::uint32_t(texts.size()), true, [&](std::uint32_t i) { return utf16Bytes(texts[i]); });
+}
 
 void Grid::resize(int rows, int cols)
 {
@@ -15,8 +208,9 @@ void Grid::resize(int rows, int cols)
         for (auto it = m_styles.begin(); it != m_styles.end();)
             it = int(it->first >> 32) >= rows ? m_styles.erase(it) : std::next(it);
     m_cells.resize(rows);
-    for (auto& r : m_cells)
-        r.resize(cols);
+    if (cols < m_cols)
+        for (auto& r : m_cells)
+            r.truncate(cols);
     m_rowInfo.resize(rows);
     m_colKeys.resize(cols);
     m_combo.resize(cols);
@@ -28,13 +222,13 @@ void Grid::resize(int rows, int cols)
 
 QString Grid::text(int row, int col) const
 {
-    return inRange(row, col) ? m_cells[row][col] : QString();
+    return inRange(row, col) ? m_cells[row].text(col) : QString();
 }
 
 void Grid::setText(int row, int col, const QString& value)
 {
     if (inRange(row, col))
-        m_cells[row][col] = value;
+        m_cells[row].setText(col, value);
 }
 
 QStringList Grid::rowTexts(int row) const
@@ -42,8 +236,9 @@ QStringList Grid::rowTexts(int row) const
     QStringList out;
     if (row < 0 || row >= m_rows)
         return out;
-    for (const auto& s : m_cells[row])
-        out.append(s);
+    out.reserve(m_cols);
+    for (int c = 0; c < m_cols; ++c)
+        out.append(m_cells[row].text(c));
     return out;
 }
 
@@ -51,8 +246,7 @@ void Grid::setRowTexts(int row, const QStringList& values)
 {
     if (row < 0 || row >= m_rows)
         return;
-    for (int c = 0; c < m_cols; ++c)
-        m_cells[row][c] = c < values.size() ? values[c] : QString();
+    m_cells[row] = PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols)));
 }
 
 int Grid::addRow(const QStringList& values)
@@ -64,10 +258,8 @@ int Grid::addRow(const QStringList& values)
 void Grid::insertRow(int row, const QStringList& values)
 {
     row = std::clamp(row, 0, m_rows);
-    std::vector<QString> cells(m_cols);
-    for (int c = 0; c < m_cols && c < values.size(); ++c)
-        cells[c] = values[c];
-    m_cells.insert(m_cells.begin() + row, std::move(cells));
+    m_cells.insert(m_cells.begin() + row,
+                   PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols))));
     m_rowInfo.insert(m_rowInfo.begin() + row, RowInfo{});
     ++m_rows;
     if (!m_styles.empty()) {
@@ -111,15 +303,26 @@ Grid Grid::fromRows(std::vector<std::vector<QString>> rows)
     std::size_t cols = 0;
     for (const auto& r : rows)
         cols = std::max(cols, r.size());
-    for (auto& r : rows)
-        r.resize(cols);
+    g.m_cells.reserve(rows.size());
+    for (auto& r : rows) {
+        g.m_cells.push_back(PackedRow::fromTexts(r));
+        r = {};
+    }
     g.m_rows = int(rows.size());
     g.m_cols = int(cols);
-    g.m_cells = std::move(rows);
     g.m_rowInfo.resize(g.m_rows);
     g.m_colKeys.resize(cols);
     g.m_combo.resize(cols);
     return g;
+}
+
+int Grid::appendRowUtf8(std::string_view utf8, std::span<const std::uint32_t> ends)
+{
+    if (int(ends.size()) > m_cols)
+        resize(m_rows, int(ends.size()));
+    m_cells.push_back(PackedRow::fromUtf8(utf8, ends));
+    m_rowInfo.emplace_back();
+    return m_rows++;
 }
 
 void Grid::removeRows(std::vector<int> rows)
@@ -185,7 +388,7 @@ bool Grid::setCell(int row, const QString& key, const QString& value)
     const int c = colIndex(key);
     if (c < 0 || row < 0 || row >= m_rows)
         return false;
-    m_cells[row][c] = value;
+    m_cells[row].setText(c, value);
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +33,10 @@ public:
     // A grid over whole rows, each padded to the widest; loaders of large files build their
     // rows first and hand them over without copying a cell.
     [[nodiscard]] static Grid fromRows(std::vector<std::vector<QString>> rows);
+    // Appends a row given as UTF-8 cells back to back, cell i ending at ends[i] in utf8 (ends
+    // ascending, the last no further than utf8's end); the grid widens to hold it. Returns its
+    // index. Loaders of large files fill the grid this way without a QString per cell.
+    int appendRowUtf8(std::string_view utf8, std::span<const std::uint32_t> ends);
 
     [[nodiscard]] int rows() const { return m_rows; }
     [[nodiscard]] int cols() const { return m_cols; }
@@ -86,6 +93,31 @@ public:
     int cursorCol = 0;
 
 private:
+    // One row in a single block: its cell count, the end of each cell, then the cells back to
+    // back as UTF-8 (as UTF-16 when a cell holds a lone surrogate, which UTF-8 cannot carry).
+    // Cells past the count are empty, so widening the grid touches no row.
+    class PackedRow {
+    public:
+        PackedRow() = default;
+        PackedRow(const PackedRow& other);
+        PackedRow(PackedRow&&) noexcept = default;
+        PackedRow& operator=(const PackedRow& other);
+        PackedRow& operator=(PackedRow&&) noexcept = default;
+        ~PackedRow() = default;
+
+        [[nodiscard]] static PackedRow fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends);
+        [[nodiscard]] static PackedRow fromTexts(std::span<const QString> values);
+        [[nodiscard]] int cells() const;
+        [[nodiscard]] QString text(int col) const;
+        void setText(int col, const QString& value);
+        // Drops the cells from col on.
+        void truncate(int col);
+
+    private:
+        explicit PackedRow(std::unique_ptr<unsigned char[]> block) : m_block(std::move(block)) {}
+        void toUtf16();
+        std::unique_ptr<unsigned char[]> m_block;
+    };
     struct RowInfo {
         bool bold = false;
         bool hidden = false;
@@ -98,7 +130,7 @@ private:
     int m_cols = 0;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
-    std::vector<std::vector<QString>> m_cells; // m_cells[row][col]
+    std::vector<PackedRow> m_cells; // m_cells[row].text(col)
     std::vector<RowInfo> m_rowInfo;
     std::vector<QString> m_colKeys;
     std::vector<QStringList> m_combo;

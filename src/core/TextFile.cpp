@@ -24,7 +24,36 @@ QString decodeCp1252(const QByteArray& bytes)
     return out;
 }
 
+void appendUtf8(QByteArray& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 } // namespace
+
+QByteArray decodeTextToUtf8(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    if (QByteArrayView(bytes).isValidUtf8())
+        return bytes;
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (const char ch : std::as_const(bytes)) {
+        const auto b = static_cast<unsigned char>(ch);
+        appendUtf8(out, (b >= 0x80 && b < 0xA0) ? char32_t(kCp1252High[b - 0x80]) : char32_t(b));
+    }
+    return out;
+}
 
 QString decodeText(const QByteArray& raw)
 {

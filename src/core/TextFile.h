@@ -17,6 +17,9 @@ struct TextFileResult {
 };
 
 [[nodiscard]] QString decodeText(const QByteArray& bytes);
+// decodeText's text as UTF-8 bytes, without a UTF-16 copy of the whole: valid UTF-8 comes back
+// as it is, less the BOM.
+[[nodiscard]] QByteArray decodeTextToUtf8(QByteArray bytes);
 [[nodiscard]] TextFileResult readTextFile(const QString& path);
 // Splits at CR LF, LF or CR. A final line end does not make an extra empty line.
 [[nodiscard]] QStringList splitLines(const QString& text);

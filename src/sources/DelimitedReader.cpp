@@ -1,49 +1,32 @@
 #include "sources/DelimitedReader.h"
 
 #include <algorithm>
-#include <unordered_set>
-
-#include <QHashFunctions>
+#include <limits>
+#include <new>
+#include <utility>
 
 namespace hvn::sources {
 namespace {
 
-constexpr char16_t kCr = u'\r';
-constexpr char16_t kLf = u'\n';
-constexpr char16_t kQuote = u'"';
-constexpr std::size_t kMaxSharedValues = 4096;
-
-struct ViewHash {
-    using is_transparent = void;
-    std::size_t operator()(QStringView v) const noexcept { return qHash(v); }
-};
-struct ViewEqual {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-};
-
-struct Column {
-    bool sharing = true;
-    std::unordered_set<QString, ViewHash, ViewEqual> seen;
-};
-
 // One pass over the text, one state per position: at a field's start, in a plain field, in a
-// quoted field, after a record. Fields are cut straight from the text; only a quoted field
-// with doubled quotes goes through the scratch buffer.
+// quoted field, after a record. The same machine runs over UTF-16 and over UTF-8: the bytes it
+// looks for are all ASCII, which never occur inside a UTF-8 multi-byte sequence. It hands the
+// sink stretches of a field (a quoted field with doubled quotes comes in several) and the ends
+// of fields and records.
+template <typename Char, typename Sink>
 class Reader {
 public:
-    Reader(QStringView text, const DelimitedFormat& f)
-        : m_p(text.utf16()), m_end(text.utf16() + text.size()),
-          m_sep(f.fieldSeparator.isNull() ? char16_t(0) : f.fieldSeparator.unicode()),
-          m_hasSep(!f.fieldSeparator.isNull()), m_leading(f.leadingCells)
+    Reader(const Char* begin, const Char* end, const DelimitedFormat& f, Sink& sink)
+        : m_p(begin), m_end(end), m_sep(Char(f.fieldSeparator.unicode())), m_hasSep(!f.fieldSeparator.isNull()),
+          m_leading(f.leadingCells), m_sink(sink)
     {
     }
 
-    bool run(DelimitedRecords& out, DelimitedError& error)
+    bool run(DelimitedError& error)
     {
         if (m_p == m_end)
             return true;
-        startRecord(0);
+        startRecord();
         for (;;) {
             if (m_p != m_end && *m_p == kQuote) {
                 if (!quotedField(error))
@@ -60,72 +43,33 @@ public:
             skipLineEnd();
             if (m_p == m_end)
                 break;
-            endRecord(out);
+            m_sink.endRecord();
+            startRecord();
         }
-        endRecord(out);
+        m_sink.endRecord();
         return true;
     }
 
 private:
-    [[nodiscard]] bool endsPlainField(char16_t c) const { return c == kCr || c == kLf || (m_hasSep && c == m_sep); }
+    static constexpr Char kCr = Char('\r');
+    static constexpr Char kLf = Char('\n');
+    static constexpr Char kQuote = Char('"');
 
-    void startRecord(std::size_t reserve)
-    {
-        m_record = std::vector<QString>();
-        m_record.reserve(std::max<std::size_t>(reserve, std::size_t(m_leading) + 1));
-        m_record.resize(std::size_t(m_leading));
-    }
+    [[nodiscard]] bool endsPlainField(Char c) const { return c == kCr || c == kLf || (m_hasSep && c == m_sep); }
 
-    void endRecord(DelimitedRecords& out)
+    void startRecord()
     {
-        const std::size_t n = m_record.size();
-        out.width = std::max(out.width, int(n));
-        out.records.push_back(std::move(m_record));
-        startRecord(n);
-    }
-
-    void addField(const char16_t* from, const char16_t* to)
-    {
-        addField(QStringView(from, to - from));
-    }
-
-    // A value met before in the same column shares that one's text (implicit sharing), as
-    // import files repeat names, accounts and dates row after row. A column of mostly unique
-    // values stops being looked up once its table is full.
-    void addField(QStringView v)
-    {
-        if (v.isEmpty()) {
-            m_record.emplace_back();
-            return;
-        }
-        const std::size_t col = m_record.size();
-        if (col >= m_columns.size())
-            m_columns.resize(col + 1);
-        Column& column = m_columns[col];
-        if (!column.sharing) {
-            m_record.push_back(v.toString());
-            return;
-        }
-        if (const auto it = column.seen.find(v); it != column.seen.end()) {
-            m_record.push_back(*it);
-            return;
-        }
-        QString value = v.toString();
-        if (column.seen.size() < kMaxSharedValues) {
-            column.seen.insert(value);
-        } else {
-            column.sharing = false;
-            column.seen = {};
-        }
-        m_record.push_back(std::move(value));
+        for (int i = 0; i < m_leading; ++i)
+            m_sink.endField();
     }
 
     void plainField()
     {
-        const char16_t* start = m_p;
+        const Char* start = m_p;
         while (m_p != m_end && !endsPlainField(*m_p))
             ++m_p;
-        addField(start, m_p);
+        m_sink.append(start, m_p);
+        m_sink.endField();
     }
 
     void skipLineEnd()
@@ -137,9 +81,9 @@ private:
     }
 
     // Counts the line ends inside a quoted stretch, so errors name the right line.
-    void countLines(const char16_t* from, const char16_t* to)
+    void countLines(const Char* from, const Char* to)
     {
-        for (const char16_t* q = from; q != to; ++q)
+        for (const Char* q = from; q != to; ++q)
             if (*q == kLf || (*q == kCr && (q + 1 == to || q[1] != kLf)))
                 ++m_line;
     }
@@ -148,11 +92,9 @@ private:
     {
         const qsizetype openedAt = m_line;
         ++m_p;
-        const char16_t* seg = m_p;
-        bool buffered = false;
-        m_buffer.clear();
+        const Char* seg = m_p;
         for (;;) {
-            const char16_t* q = std::find(m_p, m_end, kQuote);
+            const Char* q = std::find(m_p, m_end, kQuote);
             countLines(m_p, q);
             if (q == m_end) {
                 error.line = openedAt;
@@ -160,43 +102,93 @@ private:
                 return false;
             }
             if (q + 1 != m_end && q[1] == kQuote) {
-                m_buffer.append(reinterpret_cast<const QChar*>(seg), q + 1 - seg);
-                buffered = true;
+                m_sink.append(seg, q + 1);
                 m_p = seg = q + 2;
                 continue;
             }
+            m_sink.append(seg, q);
             m_p = q + 1;
             // Text after the closing quote and before the separator stays with the field.
-            const char16_t* tail = m_p;
+            const Char* tail = m_p;
             while (m_p != m_end && !endsPlainField(*m_p))
                 ++m_p;
-            if (!buffered && tail == m_p) {
-                addField(seg, q);
-                return true;
-            }
-            m_buffer.append(reinterpret_cast<const QChar*>(seg), q - seg);
-            m_buffer.append(reinterpret_cast<const QChar*>(tail), m_p - tail);
-            addField(QStringView(m_buffer));
+            m_sink.append(tail, m_p);
+            m_sink.endField();
             return true;
         }
     }
 
-    const char16_t* m_p;
-    const char16_t* const m_end;
-    const char16_t m_sep;
+    const Char* m_p;
+    const Char* const m_end;
+    const Char m_sep;
     const bool m_hasSep;
     const int m_leading;
+    Sink& m_sink;
     qsizetype m_line = 1;
+};
+
+class RecordSink {
+public:
+    explicit RecordSink(DelimitedRecords& out) : m_out(out) {}
+    void append(const char16_t* from, const char16_t* to)
+    {
+        if (from != to)
+            m_field.append(reinterpret_cast<const QChar*>(from), to - from);
+    }
+    void endField() { m_record.push_back(std::exchange(m_field, QString())); }
+    void endRecord()
+    {
+        const std::size_t n = m_record.size();
+        m_out.width = std::max(m_out.width, int(n));
+        m_out.records.push_back(std::exchange(m_record, {}));
+        m_record.reserve(n);
+    }
+
+private:
+    DelimitedRecords& m_out;
+    QString m_field;
     std::vector<QString> m_record;
-    QString m_buffer;
-    std::vector<Column> m_columns;
+};
+
+// Builds each record in buffers reused from record to record and hands it to the grid whole.
+class GridSink {
+public:
+    explicit GridSink(core::Grid& grid) : m_grid(grid) {}
+    void append(const char* from, const char* to)
+    {
+        m_text.append(from, std::size_t(to - from));
+        // Cell ends are 32-bit; a record past 4 GiB cannot be held.
+        if (m_text.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::bad_alloc();
+    }
+    void endField() { m_ends.push_back(std::uint32_t(m_text.size())); }
+    void endRecord()
+    {
+        m_grid.appendRowUtf8(m_text, m_ends);
+        m_text.clear();
+        m_ends.clear();
+    }
+
+private:
+    core::Grid& m_grid;
+    std::string m_text;
+    std::vector<std::uint32_t> m_ends;
 };
 
 } // namespace
 
 bool readDelimited(QStringView text, const DelimitedFormat& format, DelimitedRecords& out, DelimitedError& error)
 {
-    return Reader(text, format).run(out, error);
+    RecordSink sink(out);
+    const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
+    return Reader(begin, begin + text.size(), format, sink).run(error);
+}
+
+bool readDelimitedRows(std::string_view utf8, const DelimitedFormat& format, core::Grid& grid, DelimitedError& error)
+{
+    Q_ASSERT(format.fieldSeparator.unicode() < 0x80);
+    GridSink sink(grid);
+    return Reader(utf8.data(), utf8.data() + utf8.size(), format, sink).run(error);
 }
 
 } // namespace hvn::sources

@@ -3,9 +3,12 @@
 // the matching closing quote: separators, line breaks and doubled quotes ("") inside it are
 // data. CR LF, CR and LF all end a record; a line end at the very end of the text does not
 // start another record. Every line, an empty one too, is a record of at least one field.
+#include "core/Grid.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <string_view>
 #include <vector>
 
 namespace hvn::sources {
@@ -29,5 +32,10 @@ struct DelimitedError {
 // that is never closed); records then holds what was read before it.
 [[nodiscard]] bool readDelimited(QStringView text, const DelimitedFormat& format, DelimitedRecords& out,
                                  DelimitedError& error);
+
+// The same split over UTF-8 text with an ASCII separator, each record appended to grid as one
+// row (the grid widens to the widest). On failure grid holds the records read before it.
+[[nodiscard]] bool readDelimitedRows(std::string_view utf8, const DelimitedFormat& format, core::Grid& grid,
+                                     DelimitedError& error);
 
 } // namespace hvn::sources

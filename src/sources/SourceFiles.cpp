@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace hvn::sources {
 namespace {
@@ -19,9 +20,9 @@ QString fileError(const QString& reason, const QString& path)
 
 } // namespace
 
-SourceText readSourceText(const QString& path)
+SourceBytes readSourceUtf8(const QString& path)
 {
-    SourceText r;
+    SourceBytes r;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) {
         r.errorNumber = kErrFileNotFound;
@@ -41,8 +42,17 @@ SourceText readSourceText(const QString& path)
         return r;
     }
     f.close();
-    r.text = core::decodeText(bytes);
+    r.utf8 = core::decodeTextToUtf8(std::move(bytes));
     r.ok = true;
+    return r;
+}
+
+SourceText readSourceText(const QString& path)
+{
+    SourceBytes bytes = readSourceUtf8(path);
+    SourceText r{bytes.ok, QString(), bytes.errorNumber, std::move(bytes.description)};
+    if (r.ok)
+        r.text = QString::fromUtf8(std::exchange(bytes.utf8, QByteArray()));
     return r;
 }
 

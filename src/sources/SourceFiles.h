@@ -3,6 +3,7 @@
 // behind the same-file record, and deleting a work file.
 #include "sources/SourceOptions.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace hvn::sources {
@@ -23,6 +24,16 @@ struct SourceText {
 
 // The whole file decoded as UTF-8 (BOM dropped) or else Windows-1252.
 [[nodiscard]] SourceText readSourceText(const QString& path);
+
+struct SourceBytes {
+    bool ok = false;
+    QByteArray utf8;
+    long errorNumber = 0;
+    QString description;
+};
+
+// The same text as UTF-8 bytes, for readers that split it without a UTF-16 copy.
+[[nodiscard]] SourceBytes readSourceUtf8(const QString& path);
 
 // Size in bytes, a TAB, the last-modified date and time ("yyyy-MM-dd HH:mm:ss", local time).
 // A file that cannot be read gives the standard error report and "".

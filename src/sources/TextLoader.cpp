@@ -4,6 +4,7 @@
 #include "sources/FileGrid.h"
 #include "sources/SourceFiles.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -16,28 +17,32 @@ struct ReadFailure {
 };
 
 // The file's records, each with an empty column 0 for the record number.
-std::optional<DelimitedRecords> readRecords(const SourceOptions& options, ReadFailure& failure)
+std::optional<core::Grid> readRecords(const SourceOptions& options, ReadFailure& failure)
 {
-    SourceText source = readSourceText(options.fileName);
+    SourceBytes source = readSourceUtf8(options.fileName);
     if (!source.ok) {
         failure = {source.errorNumber, source.description};
         return std::nullopt;
     }
-    DelimitedRecords out;
+    core::Grid grid;
     DelimitedError error;
-    const bool ok = readDelimited(source.text, DelimitedFormat{separatorChar(options.delimiter), 1}, out, error);
-    source.text = QString(); // the decoded copy goes before the grid is built
+    const bool ok = readDelimitedRows(std::string_view(source.utf8.constData(), std::size_t(source.utf8.size())),
+                                      DelimitedFormat{separatorChar(options.delimiter), 1}, grid, error);
+    source.utf8 = QByteArray(); // the file's text goes before the grid is shaped
     if (!ok) {
         failure = {kErrPastEndOfFile,
                    QStringLiteral("%1, line %2: %3").arg(options.fileName).arg(error.line).arg(error.reason)};
         return std::nullopt;
     }
-    return out;
+    return grid;
 }
 
-core::Grid headerGrid(std::vector<std::vector<QString>> rows)
+// The caption over column 0 and the records numbered from 1 below it.
+core::Grid headerGrid(core::Grid g)
 {
-    core::Grid g = core::Grid::fromRows(std::move(rows));
+    g.setText(0, 0, QString::fromUtf16(kRecordCaption));
+    for (int r = 1; r < g.rows(); ++r)
+        g.setText(r, 0, QString::number(r));
     g.setFixedRows(1);
     g.setFixedCols(1);
     return g;
@@ -52,8 +57,8 @@ LoadResult loadText(const SourceOptions& options, const SourceContext& ctx, cons
     ReadFailure failure;
     LoadResult result;
     try {
-        if (auto records = readRecords(options, failure)) {
-            result.grid = shape(std::move(*records));
+        if (auto grid = readRecords(options, failure)) {
+            result.grid = shape(std::move(*grid));
             result.status = LoadStatus::Loaded;
         }
     } catch (const std::bad_alloc&) {
@@ -70,13 +75,9 @@ LoadResult loadText(const SourceOptions& options, const SourceContext& ctx, cons
 LoadResult LoadTextFile2a(const SourceOptions& options, const SourceContext& ctx)
 {
     return loadText(options, ctx, QStringLiteral("Error in frmVizad: Function LoadTextFile2a"), 3,
-                    [](DelimitedRecords in) {
-                        auto& rows = in.records;
-                        if (rows.empty())
+                    [](core::Grid rows) {
+                        if (rows.rows() == 0)
                             return core::Grid(0, 1); // not even a header row
-                        rows.front().front() = QString::fromUtf16(kRecordCaption);
-                        for (std::size_t r = 1; r < rows.size(); ++r)
-                            rows[r].front() = QString::number(r);
                         return headerGrid(std::move(rows));
                     });
 }
@@ -84,15 +85,14 @@ LoadResult LoadTextFile2a(const SourceOptions& options, const SourceContext& ctx
 LoadResult LoadTextFile1a(const SourceOptions& options, const SourceContext& ctx)
 {
     return loadText(options, ctx, QStringLiteral("Error in frmVizad: Function LoadTextFile1a"), 1,
-                    [](DelimitedRecords in) {
-                        auto& rows = in.records;
-                        std::vector<QString> names(std::size_t(std::max(in.width, 1)));
-                        for (std::size_t c = 1; c < names.size(); ++c)
-                            names[c] = QStringLiteral("Field") + QString::number(c);
-                        names.front() = QString::fromUtf16(kRecordCaption);
-                        rows.insert(rows.begin(), std::move(names));
-                        for (std::size_t r = 1; r < rows.size(); ++r)
-                            rows[r].front() = QString::number(r);
+                    [](core::Grid rows) {
+                        rows.setCols(std::max(rows.cols(), 1));
+                        QStringList names;
+                        names.reserve(rows.cols());
+                        names.append(QString());
+                        for (int c = 1; c < rows.cols(); ++c)
+                            names.append(QStringLiteral("Field") + QString::number(c));
+                        rows.insertRow(0, names);
                         return headerGrid(std::move(rows));
                     });
 }

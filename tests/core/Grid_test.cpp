@@ -44,3 +44,118 @@ TEST(Grid, FirstColumnWithAKeyWins)
     g.setColKey(0, QStringLiteral("B"));
     EXPECT_EQ(g.colIndex(QStringLiteral("A")), 2);
 }
+
+namespace {
+
+QString longText(int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QChar(char16_t(u'a' + i % 26));
+    return s;
+}
+
+// A 3 x 3 grid whose every cell names its place, so a write that spills shows in a neighbour.
+Grid namedGrid()
+{
+    Grid g(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            g.setText(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+    return g;
+}
+
+void expectNamesExcept(const Grid& g, int row, int col)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (r != row || c != col) {
+                EXPECT_EQ(g.text(r, c), QStringLiteral("r%1c%2").arg(r).arg(c)) << r << "," << c;
+            }
+}
+
+} // namespace
+
+TEST(Grid, AnyTextRoundTripsAndLeavesTheNeighboursAlone)
+{
+    const QChar lone[] = {QChar(char16_t(0xD83D)), QChar(u'x'), QChar(char16_t(0xDE00))};
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"empty", QString()},
+        {"plain", QStringLiteral("Customer 12, Inc.")},
+        {"line breaks", QStringLiteral("first\r\nsecond\nthird\r")},
+        {"Latin-1", QStringLiteral("caf\u00E9 \u00A3 \u00FF")},
+        {"other scripts", QStringLiteral("\u0416\u0443\u043A \u4E2D\u6587 \u20AC")},
+        {"outside the BMP", QStringLiteral("\U0001D11E \U0001F600")},
+        {"lone surrogates", QString(lone, 3)},
+        {"NUL and quotes", QString(QStringLiteral("a\"b,")) + QChar(u'\0') + QStringLiteral("\"")},
+        {"past 64 KiB", longText(70000)},
+        {"same length as the old", QStringLiteral("r9c9")},
+    };
+    for (const auto& [name, value] : cases) {
+        SCOPED_TRACE(name);
+        for (const int col : {0, 1, 2}) {
+            Grid g = namedGrid();
+            g.setText(1, col, value);
+            EXPECT_EQ(g.text(1, col), value);
+            expectNamesExcept(g, 1, col);
+            EXPECT_EQ(g.rowTexts(1).at(col), value);
+
+            // The row keeps taking writes after it changed form (long, UTF-16).
+            g.setText(1, (col + 1) % 3, QStringLiteral("next"));
+            EXPECT_EQ(g.text(1, col), value);
+            EXPECT_EQ(g.text(1, (col + 1) % 3), QStringLiteral("next"));
+            g.setText(1, col, QStringLiteral("r1c%1").arg(col));
+            g.setText(1, (col + 1) % 3, QStringLiteral("r1c%1").arg((col + 1) % 3));
+            expectNamesExcept(g, -1, -1);
+        }
+    }
+}
+
+TEST(Grid, RowsMovedCopiedAndResizedKeepTheirText)
+{
+    Grid g = namedGrid();
+    g.setText(2, 2, QStringLiteral("\U0001F600\nline"));
+    Grid copy = g;
+    copy.setText(0, 0, QStringLiteral("changed"));
+    EXPECT_EQ(g.text(0, 0), QStringLiteral("r0c0"));
+    EXPECT_EQ(copy.text(2, 2), QStringLiteral("\U0001F600\nline"));
+
+    // A narrowed grid forgets the cut cells: widening again shows them empty.
+    g.resize(3, 1);
+    g.resize(4, 3);
+    EXPECT_EQ(g.rowTexts(2), (QStringList{QStringLiteral("r2c0"), QString(), QString()}));
+    EXPECT_EQ(g.rowTexts(3), (QStringList{QString(), QString(), QString()}));
+
+    g.setRowTexts(1, {QStringLiteral("a"), QString(), QStringLiteral("c"), QStringLiteral("cut")});
+    g.insertRow(0, {QStringLiteral("\u00E9")});
+    EXPECT_EQ(g.rowTexts(2), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}));
+    EXPECT_EQ(g.text(0, 0), QStringLiteral("\u00E9"));
+    g.removeRows({0, 3});
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.text(0, 0), QStringLiteral("r0c0"));
+    EXPECT_EQ(g.text(1, 2), QStringLiteral("c"));
+}
+
+TEST(Grid, RowsAppendedAsUtf8WidenTheGrid)
+{
+    Grid g(0, 2);
+    const std::string first = "a\xC3\xA9" "bc";            // "a\u00E9", "", "bc"
+    const std::vector<std::uint32_t> firstEnds{3, 3, 5};
+    EXPECT_EQ(g.appendRowUtf8(first, firstEnds), 0);
+    EXPECT_EQ(g.cols(), 3);
+    const std::vector<std::uint32_t> noCells;
+    EXPECT_EQ(g.appendRowUtf8({}, noCells), 1);
+    const std::string last = "x\r\ny";
+    const std::vector<std::uint32_t> lastEnds{4};
+    EXPECT_EQ(g.appendRowUtf8(last, lastEnds), 2);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.rowTexts(0), (QStringList{QStringLiteral("a\u00E9"), QString(), QStringLiteral("bc")}));
+    EXPECT_EQ(g.rowTexts(1), (QStringList{QString(), QString(), QString()}));
+    EXPECT_EQ(g.rowTexts(2), (QStringList{QStringLiteral("x\r\ny"), QString(), QString()}));
+
+    g.setText(0, 1, QStringLiteral("middle"));
+    EXPECT_EQ(g.rowTexts(0), (QStringList{QStringLiteral("a\u00E9"), QStringLiteral("middle"), QStringLiteral("bc")}));
+    g.setRowBold(2, true);
+    EXPECT_TRUE(g.rowBold(2));
+    EXPECT_FALSE(g.rowBold(1));
+}

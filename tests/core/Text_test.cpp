@@ -35,6 +35,28 @@ TEST(TextFile, DecodesUtf8Bom1252AndEveryLineEnd)
     EXPECT_EQ(splitLines(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
 }
 
+TEST(TextFile, Utf8DecodingGivesTheSameTextAsDecodeText)
+{
+    const std::vector<QByteArray> cases{
+        QByteArray(),
+        QByteArray("\xEF\xBB\xBF"),
+        QByteArray("\xEF\xBB\xBFna\xC3\xAFve"),
+        QByteArray("plain,ascii\r\n"),
+        QByteArray("\xF0\x9F\x98\x80 \xE4\xB8\xAD \xEF\xBF\xBE"),
+        QByteArray("caf\xE9 \x80 \x81 \x96 \x93 \x9F \xFF"),
+        QByteArray("overlong \xC0\x80"),
+        QByteArray("surrogate \xED\xA0\x80"),
+        QByteArray("past U+10FFFF \xF4\x90\x80\x80"),
+        QByteArray("cut short \xC3"),
+        QByteArray("\x80 lone continuation"),
+        QByteArray("nul\0inside", 10),
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        EXPECT_EQ(decodeTextToUtf8(bytes), decodeText(bytes).toUtf8());
+    }
+}
+
 TEST(TextFile, WriteAppendAndReportFailures)
 {
     QTemporaryDir dir;

@@ -91,5 +91,46 @@ TEST(DelimitedReader, UnclosedQuoteNamesTheLineWhereItOpened)
     EXPECT_EQ(out.records.size(), 2u);
 }
 
+// The byte reader behind the file loader must split exactly as the text reader does.
+TEST(DelimitedReader, Utf8RowsMatchTheTextReader)
+{
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"line ends of every kind", u"a,b\r\nc\rd\n\ne,"_s},
+        {"quoted", u"\"x,\r\ny\",\"say \"\"hi\"\"\"\n\"ab\"cd,\"\",5\" pipe"_s},
+        {"other scripts", u"Jos\u00E9,Z\u00FCrich\n\u4E2D\u6587,\"\U0001F600\r\n\u20AC\"\n"_s},
+        {"ragged", u"a\nb,c,d\n,\n"_s},
+    };
+    for (const auto& [name, text] : cases) {
+        for (const QChar sep : {QChar(u','), QChar()}) {
+            SCOPED_TRACE(std::string(name) + (sep.isNull() ? " whole lines" : " comma"));
+            int width = 0;
+            auto expected = read(text, sep, 1, &width);
+            for (QStringList& cells : expected) // the grid pads every row to the widest
+                cells.resize(width);
+            const QByteArray utf8 = text.toUtf8();
+            core::Grid grid;
+            DelimitedError error;
+            ASSERT_TRUE(readDelimitedRows(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                                          DelimitedFormat{sep, 1}, grid, error));
+            EXPECT_EQ(grid.cols(), width);
+            std::vector<QStringList> rows;
+            for (int r = 0; r < grid.rows(); ++r)
+                rows.push_back(grid.rowTexts(r));
+            EXPECT_EQ(rows, expected);
+        }
+    }
+}
+
+TEST(DelimitedReader, Utf8UnclosedQuoteKeepsTheRowsBefore)
+{
+    core::Grid grid;
+    DelimitedError error;
+    EXPECT_FALSE(readDelimitedRows("h1,h2\r\n\"a\r\nb\",ok\r\nx,\"never\r\nclosed\r\n", DelimitedFormat{u',', 0}, grid,
+                                   error));
+    EXPECT_EQ(error.line, 4);
+    ASSERT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.rowTexts(1), (QStringList{u"a\r\nb"_s, u"ok"_s}));
+}
+
 } // namespace
 } // namespace hvn::sources
