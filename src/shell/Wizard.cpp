@@ -1,4 +1,5 @@
 #include "shell/Wizard.h"
+#include "sources/SourceLoading.h"
 #include "shell/SalesWriters.h"
 #include "core/Prompter.h"
 #include "mapping/ImportTypes.h"
@@ -109,8 +110,14 @@ void Wizard::optionChanged(settings::Handler h)
     switch (h) {
     case settings::Handler::TxnType: cboTxnType_Click(); break;
     case settings::Handler::QBItemType: settings::cboQBItemType_Click(m_options); break;
-    case settings::Handler::FileType:
-    case settings::Handler::HasFieldNames: break; // the source page shows them; Next loads
+    case settings::Handler::FileType: break; // the source page shows it; Next loads
+    case settings::Handler::HasFieldNames:
+        // The box reloads the source under its new setting, also once the file is on screen.
+        busy(true);
+        (void)sources::chkHasFieldNames_Click(m_fg1, sourceOptions(), sourceContext());
+        ++m_fg1Loads;
+        busy(false);
+        break;
     }
     changed();
 }

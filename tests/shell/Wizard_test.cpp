@@ -240,6 +240,24 @@ TEST(WizardNav, OverwriteQuestionOnlyWhileTheFileIsUnchanged)
     EXPECT_EQ(w.wizard->fg3().text(1, 0), QStringLiteral("Ann"));
 }
 
+TEST(WizardNav, HeaderBoxReloadsTheFileOnPageOne)
+{
+    WizardWorld w;
+    readyPage0(w);
+    nextTimes(w, 1);
+    ASSERT_EQ(w.wizard->currentStep(), 1);
+    const core::Grid& fg1 = w.wizard->fg1();
+    const int rows = fg1.rows();
+    const QString firstName = fg1.text(0, 1);
+    w.options().setChecked(&Options::chkHasFieldNames, false);
+    EXPECT_EQ(fg1.rows(), rows + 1);
+    EXPECT_EQ(fg1.text(0, 1), QStringLiteral("Field1"));
+    EXPECT_EQ(fg1.text(1, 1), firstName);
+    w.options().setChecked(&Options::chkHasFieldNames, true);
+    EXPECT_EQ(fg1.rows(), rows);
+    EXPECT_EQ(fg1.text(0, 1), firstName);
+}
+
 TEST(WizardNav, CancelAsksToExit)
 {
     WizardWorld w;
