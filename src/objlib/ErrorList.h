@@ -15,6 +15,7 @@ inline constexpr int NoLines = 3030;
 inline constexpr int Unbalanced = 3040;
 inline constexpr int NameExists = 3100;
 inline constexpr int NameMissing = 3110;
+inline constexpr int NameTooLong = 3115;
 inline constexpr int NotFound = 3120;
 inline constexpr int InvalidReference = 3140;
 inline constexpr int InactiveReference = 3150;

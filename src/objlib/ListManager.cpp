@@ -8,6 +8,23 @@ namespace hvn::objlib {
 
 namespace {
 const QString NameExistsText = QStringLiteral("Name specified already exists on file");
+
+// The longest name one level of a list holds, as the package keeps them.
+struct NameLimit {
+    const char16_t* kind;
+    int length;
+};
+constexpr NameLimit kNameLimits[] = {
+    {u"Customer", 41}, {u"Vendor", 41}, {u"OtherName", 41}, {u"Item", 31}, {u"Account", 31}, {u"Class", 31},
+};
+
+int nameLimit(const QString& kind)
+{
+    for (const NameLimit& l : kNameLimits)
+        if (kind == QStringView(l.kind))
+            return l.length;
+    return 0;
+}
 }
 
 void ListManager::Clear()
@@ -80,6 +97,16 @@ bool ListManager::check(Record& rec, bool forSave)
     const QString full = parent.isEmpty() ? name : parent + QLatin1Char(':') + name;
     if (name.isEmpty())
         found.add(err::NameMissing, QStringLiteral("%1 needs a value for Name").arg(m_def.display));
+    if (const int limit = nameLimit(m_def.kind); limit > 0) {
+        for (const QString& level : full.split(QLatin1Char(':')))
+            if (level.size() > limit) {
+                found.add(err::NameTooLong,
+                          QStringLiteral("The name \"%1\" is too long for the %2 list: a name holds at most %3 characters")
+                              .arg(level, m_def.display)
+                              .arg(limit));
+                break;
+            }
+    }
     if (m_def.levels && parent.isEmpty() && full.contains(QLatin1Char(':')))
         (void)checker.reference(m_def.kind, full.left(full.lastIndexOf(QLatin1Char(':'))));
     if (!name.isEmpty()) {

@@ -33,6 +33,31 @@ TEST_F(Lists, NameListsShareOneNameSpaceWithTheExactClashText)
     addList(app->Classes(), QStringLiteral("Acme Supply"));
 }
 
+TEST_F(Lists, EachLevelOfANameKeepsItsListsLimit)
+{
+    addList(app->Customers(), QStringLiteral("Acme Supply"));
+    struct Case { ListManager* m; QString name; bool saved; };
+    const std::vector<Case> cases = {
+        {&app->Customers(), QString(41, u'C'), true},
+        {&app->Customers(), QString(42, u'C'), false},
+        {&app->Customers(), QStringLiteral("Acme Supply:") + QString(42, u'J'), false},
+        {&app->Vendors(), QString(42, u'V'), false},
+        {&app->Items(), QString(31, u'I'), true},
+        {&app->Items(), QString(32, u'I'), false},
+        {&app->Classes(), QString(32, u'K'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m->def().kind.toStdString() + " " + c.name.toStdString());
+        RecordPtr r = c.m->Add(c.name);
+        EXPECT_EQ(c.m->Save(r), c.saved);
+        if (!c.saved) {
+            ASSERT_EQ(c.m->Errors().Count(), 1);
+            EXPECT_TRUE(c.m->Errors().Item(1).Message.contains(QStringLiteral("is too long for the")));
+            EXPECT_EQ(r->ListID(), QString());
+        }
+    }
+}
+
 TEST_F(Lists, AJobNeedsItsCustomer)
 {
     RecordPtr job = app->Customers().Add(QStringLiteral("Kitchen"), true, QStringLiteral("Missing Customer"));
