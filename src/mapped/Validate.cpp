@@ -1,4 +1,5 @@
 #include "mapped/Validate.h"
+#include "txn/common/TxnLog.h"
 
 #include "core/Numbers.h"
 #include "core/Prompter.h"
@@ -241,7 +242,9 @@ QStringList markedCells(const core::Grid& fg3)
     for (int r = 1; r < fg3.rows(); ++r)
         for (int c = 0; c < fg3.cols(); ++c)
             if (fg3.style(r, c).back == core::kYellow)
-                out.append(QStringLiteral("Row %1, %2: \"%3\"").arg(r).arg(fg3.text(0, c), fg3.text(r, c)));
+                out.append(QStringLiteral("Row %1, %2: \"%3\"")
+                               .arg(r)
+                               .arg(fg3.text(0, c), txn::TxnLog::logCell(fg3.text(0, c), fg3.text(r, c))));
     return out;
 }
 

@@ -105,6 +105,13 @@ TEST(ValidateFG3, DatesRewrittenMarksBoldAndFirstFailureInView)
     EXPECT_EQ(mapped::markedCells(s.fg3), (QStringList{u"Row 2, Transaction Date: \"soon\""_qs, u"Row 3, Ref: \"x\""_qs}));
 }
 
+TEST(ValidateFG3, MarkedCellsKeepCardNumbersMasked)
+{
+    Sheet s(u"Invoice"_qs, {u"CC Number"_qs}, {u"N"_qs}, {{u"4111-1111-1111-1111"_qs}});
+    (void)s.run();
+    EXPECT_EQ(mapped::markedCells(s.fg3), QStringList{u"Row 1, CC Number: \"***************1111\""_qs});
+}
+
 TEST(ValidateFG3, ColumnMessageOnlyOncePerKeyAndNotForAKeyInsideAnEarlierOne)
 {
     Sheet s(u"Bill"_qs, {u"Amount Due"_qs, u"Amount"_qs}, {u"N"_qs, u"N"_qs}, {{u"a"_qs, u"b"_qs}});

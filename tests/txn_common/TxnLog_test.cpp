@@ -60,3 +60,18 @@ TEST(TxnLog, HeaderOnceAndRowsWithMaskedSecrets)
     EXPECT_EQ(log.entries(), expected);
     EXPECT_EQ(log.lines().size(), 5);
 }
+
+TEST(TxnLog, EverySecretCaptionIsMasked)
+{
+    struct Case { const char* caption; const char* cell; const char* logged; };
+    const Case cases[] = {
+        {"CC Number", "4111 1111 1111 1111", "***************1111"},
+        {"Credit Card Number", "5500000000000004", "************0004"},
+        {"SS No", "123-45-6789", "*******6789"},
+        {"Memo", "4111111111111111", "4111111111111111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(txn::TxnLog::logCell(QString::fromUtf8(c.caption), QString::fromUtf8(c.cell)), QString::fromUtf8(c.logged));
+    }
+}

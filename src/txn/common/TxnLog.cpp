@@ -28,7 +28,8 @@ QString TxnLog::logCell(const QString& caption, const QString& cell)
     s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     s.replace(u'\r', u' ');
     s.replace(u'\n', u' ');
-    if (caption == u"Credit Card Number" || caption == u"SS No")
+    // Card numbers and SSNs under every caption that holds them: the sales types' and the lists'.
+    if (caption == u"CC Number" || caption == u"Credit Card Number" || caption == u"SS No")
         s = core::maskSecret(s);
     return s;
 }
