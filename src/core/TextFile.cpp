@@ -118,7 +118,8 @@ bool writeTextFile(const QString& path, const QString& text, QString* error)
 bool appendTextFile(const QString& path, const QString& text, QString* error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(text.toUtf8()) < 0) {
+    // The flush is checked too: a full disk shows there, not at write().
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(text.toUtf8()) < 0 || !f.flush()) {
         if (error)
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;

@@ -16,14 +16,6 @@ enum Step { FindStep = 2, AddStep = 3, SaveStep = 5, RepFindStep = 1, RepEmploye
 const QString EmployeeTitle = QStringLiteral("Error in modMain: Function WriteEmployee");
 const QString SalesRepTitle = QStringLiteral("Error in modMain: Sub WriteSalesRep");
 
-QString dropLeadingBlanks(const QString& s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
-
 // A new employee of that name, split, with the note later libraries want.
 RecordPtr addEmployee(ListContext& cx, const QString& name, bool lastFirst)
 {
@@ -103,7 +95,7 @@ NameParts splitEmployeeName(const QString& name, bool lastFirst)
         return p;
     }
     p.first = name.left(firstBlank);
-    const QString rest = dropLeadingBlanks(name.mid(firstBlank));
+    const QString rest = core::trimLeft(name.mid(firstBlank));
     const qsizetype restBlank = rest.indexOf(blank);
     if (restBlank >= 0)
         p.middle = rest.left(restBlank);

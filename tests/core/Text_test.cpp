@@ -2,6 +2,7 @@
 #include "core/Text.h"
 #include "core/TextFile.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,11 @@ TEST(TextFile, WriteAppendAndReportFailures)
     QString error;
     EXPECT_FALSE(writeTextFile(dir.filePath(QStringLiteral("missing/x.txt")), QStringLiteral("z"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing/x.txt")));
+    // A full disk fails at the flush, not at the write. Only an append goes to the device: a
+    // replacing write renames a new file over its target.
+    if (QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile()) {
+        EXPECT_FALSE(appendTextFile(QStringLiteral("/dev/full"), QStringLiteral("x"), &error));
+    }
     const auto r = readTextFile(dir.filePath(QStringLiteral("nope.txt")));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("nope.txt")));
