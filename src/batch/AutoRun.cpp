@@ -1,5 +1,6 @@
 #include "batch/AutoRun.h"
 #include "mapped/Validate.h"
+#include "txn/common/WriterFrame.h"
 
 #include "core/Prompter.h"
 #include "core/Text.h"
@@ -162,6 +163,9 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
     QString result;
     if (!loadSource(w, pause, result) || !mapAndMerge(w, pause, result) || !importRows(w, result))
         return result;
+    // The summary box a user would have read says whether every row went in.
+    if (w.ExceptionsOccurred || w.StopImport)
+        log.note(txn::summaryText(w.importTypeName(), w.ExceptionsOccurred, w.StopImport));
     w.setStatus(QStringLiteral("AutoRun - Saving log file"));
     (void)log.save(w.program(), o.LogFileFolder, w.TxnLog.lines());
     w.setStatus(QStringLiteral("AutoRun - Import Completed"));

@@ -64,10 +64,17 @@ int hiddenRoad(Program& p)
         return endCode > 0 ? endCode : 1;
     }
     const QString result = runAutoRun(p);
+    const bool rowsLeftOut = wizard.ExceptionsOccurred || wizard.StopImport;
     if (!wizard.ended())
         wizard.Form_Unload();
     setActiveWizard(nullptr);
     p.prompter = nullptr;
+    // A run that went through but left rows out is not a success a scheduler should trust.
+    if (result == u"OK" && rowsLeftOut) {
+        std::fprintf(stderr, "HVN AutoRun: the import ran, but some rows were not imported; "
+                             "each row's status is in the batch log\n");
+        return 2;
+    }
     if (result == u"OK")
         return 0;
     tray.remove();

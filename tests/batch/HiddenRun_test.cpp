@@ -196,5 +196,29 @@ TEST(HiddenRun, ImportsTheInvoicesAndLogsOneLinePerRow)
     }
 }
 
+TEST(HiddenRun, RowsLeftOutMakeTheRunExitTwoWithTheSummaryInTheLog)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const QString csv = m.dir.filePath(QStringLiteral("some bad.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RefNumber,Customer,Transaction Date,Item,Description,Quantity,Price\r\n"
+            "G-1,Ann Baker,03/01/2026,Widget,Blue widget,2,10.00\r\n"
+            "G-2,Ann Baker,03/01/2026,Bad:,No parent,1,5.00\r\n");
+    f.close();
+    const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"));
+    EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("some rows were not imported"))) << o.err.toStdString();
+    const QStringList logs = m.batchLogs();
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(logs.first());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Invoices Imported to QuickBooks. Exceptions occurred."))) << text.toStdString();
+    EXPECT_TRUE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-1")));
+    EXPECT_FALSE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-2")));
+}
+
 } // namespace
 } // namespace hvn::batch
