@@ -76,4 +76,19 @@ QString commandLineWithoutPasswords(const QString& commandLine)
     return pieces.join(QString());
 }
 
+QString commandLineWithoutPasswords(const QStringList& arguments)
+{
+    // A switch is its "/" argument and the arguments that continue its value, as parsed.
+    QStringList switches;
+    for (const QString& a : arguments) {
+        if (a.startsWith(QLatin1Char('/')) || switches.isEmpty())
+            switches << a;
+        else
+            switches.last() += QLatin1Char(' ') + a;
+    }
+    for (QString& s : switches)
+        s = withoutPassword(s);
+    return switches.join(QLatin1Char(' '));
+}
+
 } // namespace hvn::settings

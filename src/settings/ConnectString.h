@@ -12,5 +12,8 @@ namespace hvn::settings {
 // The command line as typed, with the password items of connect strings in switch values
 // removed; each switch (a blank then "/") is treated on its own.
 [[nodiscard]] QString commandLineWithoutPasswords(const QString& commandLine);
+// The same from the program's arguments, each on its own: a password holding " /" is removed
+// whole instead of being cut where the text would split.
+[[nodiscard]] QString commandLineWithoutPasswords(const QStringList& arguments);
 
 } // namespace hvn::settings

@@ -133,7 +133,8 @@ bool SaveProgramSettings(const Options& o, SettingsStore& store, shell::Program&
         program.ask().ask(core::errorReport(kTitle, 2, versions.error, versions.errorNumber));
         return false;
     }
-    const std::vector<Row> rows = reportRows(o, store, facts, versions, program.switches.commandLine());
+    const std::vector<Row> rows =
+        reportRows(o, store, facts, versions, commandLineWithoutPasswords(program.switches.arguments()));
     QStringList lines;
     for (const Row& r : rows) {
         if (!full && r.fullOnly)

@@ -38,6 +38,7 @@ Switches Switches::parse(const QStringList& args)
 {
     Switches s;
     s.m_commandLine = args.join(QLatin1Char(' '));
+    s.m_arguments = args;
     for (const QString& arg : args) {
         if (arg.startsWith(QLatin1Char('/')) && arg.size() > 1) {
             Entry e;

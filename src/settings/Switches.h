@@ -52,6 +52,7 @@ public:
 
     // As typed, for the settings report.
     [[nodiscard]] QString commandLine() const { return m_commandLine; }
+    [[nodiscard]] const QStringList& arguments() const { return m_arguments; }
 
     struct Entry {
         QString key;   // as typed, without "/"
@@ -64,6 +65,7 @@ private:
     [[nodiscard]] const Entry* last(const QString& key, Qt::CaseSensitivity cs) const;
     std::vector<Entry> m_entries;
     QString m_commandLine;
+    QStringList m_arguments;
 };
 
 } // namespace hvn::settings

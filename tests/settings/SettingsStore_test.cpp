@@ -106,4 +106,7 @@ TEST(ConnectString, CommandLineKeepsEverySwitchButThePassword)
               QStringLiteral("/TEXT_FILE=DSN=x;UID=u"));
     EXPECT_EQ(commandLineWithoutPasswords(QStringLiteral("/TXN_TYPE=Item Receipt w/Bill /NOREQ")),
               QStringLiteral("/TXN_TYPE=Item Receipt w/Bill /NOREQ"));
+    // From the arguments, a password holding " /" goes whole.
+    EXPECT_EQ(commandLineWithoutPasswords(QStringList{u"/TEXT_FILE=DSN=x;PWD=ab /cd;UID=u"_qs, u"/HIDE"_qs}),
+              QStringLiteral("/TEXT_FILE=DSN=x;UID=u /HIDE"));
 }
