@@ -171,7 +171,9 @@ void Wizard::endOfImport()
         m_store.write(kLastFileSection, QStringLiteral("FileName"), r.name);
         m_store.write(kLastFileSection, QStringLiteral("FileSize"), r.size);
         m_store.write(kLastFileSection, QStringLiteral("FileDateTime"), r.date);
-        (void)m_store.flush();
+        // Without this record the next import of the same file is not questioned: say so.
+        if (QString error; !m_store.flush(&error))
+            m_program.ask().tell(error, m_msgBoxTitle, core::Icon::Warning);
     }
     setStatus(importStopped ? QStringLiteral("Import Stopped") : QStringLiteral("Import Completed"));
     m_nav.backEnabled = false;
