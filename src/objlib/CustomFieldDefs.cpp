@@ -65,7 +65,12 @@ bool CustomFieldDefManager::Add(int owner, const QString& name)
     if (s)
         s->reset();
     if (!ok || !tx.commit()) {
-        m_errors.add(err::NameExists, QStringLiteral("Name specified already exists on file"));
+        // A second definition of the name breaks the table's unique key; anything else is the file.
+        const QString why = cf->db().lastError();
+        if (why.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive))
+            m_errors.add(err::NameExists, QStringLiteral("Name specified already exists on file"));
+        else
+            m_errors.add(err::Storage, QStringLiteral("The company file refused the custom field: %1").arg(why));
         return false;
     }
     return true;

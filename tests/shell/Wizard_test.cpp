@@ -131,6 +131,21 @@ TEST(WizardSwitches, FlagsAndCounts)
     EXPECT_FALSE(o.chkNoAddAccounts.enabled); // the box's rule ran
 }
 
+TEST(WizardInit, ACustomerCustomFieldOfTheCompanyFileBecomesOneCaption)
+{
+    WizardWorld w({QStringLiteral("/CUSTOMFIELDS")});
+    {
+        objlib::AppObject other;
+        ASSERT_TRUE(other.Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {},
+                                                w.dir.filePath(QStringLiteral("company.db")), 0));
+        ASSERT_TRUE(other.CustomFieldDefs().Add(objlib::OwnerCustomer, QStringLiteral("Region, North")));
+        EXPECT_FALSE(other.CustomFieldDefs().Add(objlib::OwnerCustomer, QStringLiteral("Region, North")));
+    }
+    ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
+    const QStringList captions = w.wizard->fieldListCaptions(kInvoice);
+    EXPECT_EQ(captions.count(QStringLiteral("cfc-Region, North")), 1) << captions.join(u'|').toStdString();
+}
+
 TEST(WizardInit, SwitchedTypesJoinTheList)
 {
     WizardWorld w({QStringLiteral("/POBILL=1"), QStringLiteral("/INVOICECREDITMEMO")});
