@@ -2,7 +2,7 @@
 // pages and statuses it walks, the writer passes it calls through the dispatch table and the
 // log it leaves. The invoice writer is stood in for by a writer that logs each row.
 #include "batch/AutoRun.h"
-#include "batch/QStringPrint.h"
+#include "support/QStringPrint.h"
 
 #include "objlib/AppObject.h"
 #include "settings/Options.h"

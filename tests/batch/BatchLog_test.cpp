@@ -1,6 +1,6 @@
 // The batch log: its name from the moment of saving, its folder, its lines and one write.
 #include "batch/BatchLog.h"
-#include "batch/QStringPrint.h"
+#include "support/QStringPrint.h"
 
 #include "core/Prompter.h"
 #include "core/TextFile.h"

@@ -1,6 +1,6 @@
 // The notification-area icon: present only where a notification area exists.
 #include "batch/BatchTray.h"
-#include "batch/QStringPrint.h"
+#include "support/QStringPrint.h"
 
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The program itself run hidden, as a scheduler starts it: no display, a home of its own,
 // the reason of a failure on standard error and the company file read back with its tool.
-#include "batch/QStringPrint.h"
+#include "support/QStringPrint.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>

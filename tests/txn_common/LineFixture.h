@@ -3,6 +3,8 @@
 // and a small way to lay out a mapped grid.
 #include "objlib/CompanyFixture.h"
 #include "core/Prompter.h"
+#include "support/MappedGrid.h"
+#include "support/QStringPrint.h"
 #include "lists/ListContext.h"
 #include "settings/Options.h"
 #include "settings/Switches.h"
@@ -10,18 +12,7 @@
 
 namespace hvn::txn::test {
 
-// Row 0 the captions (also the column keys), then one row per list of cells.
-inline core::Grid mappedGrid(const QStringList& captions, const std::vector<QStringList>& rows)
-{
-    core::Grid g(1, int(captions.size()));
-    for (int c = 0; c < captions.size(); ++c) {
-        g.setText(0, c, captions[c]);
-        g.setColKey(c, captions[c]);
-    }
-    for (const QStringList& r : rows)
-        g.addRow(r);
-    return g;
-}
+using hvn::test::mappedGrid;
 
 class LineFixture : public objlib::test::CompanyFixture {
 protected:

@@ -2,6 +2,8 @@
 // A temporary company file, the options and run state of one import, and a mapped grid built
 // from a CSV fixture or by hand; runs the invoice writer the way Finish does.
 #include "core/Prompter.h"
+#include "support/MappedGrid.h"
+#include "support/QStringPrint.h"
 #include "core/Text.h"
 #include "objlib/CompanyFixture.h"
 #include "session/CompanyFacts.h"
@@ -15,25 +17,9 @@
 
 #include <ostream>
 
-// Failures print texts, not their bytes.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace hvn::txn::test {
 
-inline core::Grid mappedGrid(const QStringList& captions, const std::vector<QStringList>& rows)
-{
-    core::Grid g(1, int(captions.size()));
-    for (int c = 0; c < captions.size(); ++c) {
-        g.setText(0, c, captions[c]);
-        g.setColKey(c, captions[c]);
-    }
-    for (const QStringList& r : rows)
-        g.addRow(r);
-    return g;
-}
+using hvn::test::mappedGrid;
 
 // A plain comma-separated fixture whose first line holds the captions (no quoted commas).
 inline core::Grid csvGrid(const QString& path)
