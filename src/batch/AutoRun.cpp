@@ -5,7 +5,7 @@
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "mapping/ImportTypes.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/Roads.h"
 #include "shell/Wizard.h"
 #include "sources/SourceLoading.h"
@@ -47,7 +47,7 @@ sources::SourceOptions sourceOf(const shell::Wizard& w)
 QString refusal(shell::Wizard& w)
 {
     Options& o = w.options();
-    const settings::Switches& sw = w.program().switches;
+    const app::Switches& sw = w.program().switches;
     // Start-up keeps the saved file when the switch names none; the run takes the switch as given.
     if (const auto named = sw.value(QStringLiteral("TEXT_FILE")); named && !named->isEmpty())
         o.txtFileName = *named;
@@ -195,7 +195,7 @@ QString AutoRun(shell::Wizard& w, BatchLog& log, const Pause& pause)
     return result;
 }
 
-QString runBatch(shell::Program& p, shell::Wizard& w, const Pause& pause, BatchLog::Clock clock)
+QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog::Clock clock)
 {
     BatchLog log(std::move(clock));
     auto* batch = dynamic_cast<core::BatchPrompter*>(p.prompter);
@@ -212,7 +212,7 @@ QString runBatch(shell::Program& p, shell::Wizard& w, const Pause& pause, BatchL
     return result;
 }
 
-QString recordFailedStart(shell::Program& p, const QStringList& said, const QString& logFileFolder)
+QString recordFailedStart(app::Program& p, const QStringList& said, const QString& logFileFolder)
 {
     const QString reason = said.isEmpty() ? QStringLiteral("start-up ended the program") : said.join(u' ');
     const QString result = error(reason);
@@ -224,7 +224,7 @@ QString recordFailedStart(shell::Program& p, const QStringList& said, const QStr
     return result;
 }
 
-Pause pageDelay(const shell::Program& p)
+Pause pageDelay(const app::Program& p)
 {
     const bool hidden = p.hiddenBatch();
     return [hidden] {
@@ -236,7 +236,7 @@ Pause pageDelay(const shell::Program& p)
 
 void installAutoRunner()
 {
-    shell::setAutoRunner([](shell::Program& p) -> QString {
+    shell::setAutoRunner([](app::Program& p) -> QString {
         shell::Wizard* w = shell::activeWizard();
         if (!w)
             return QStringLiteral("Error - The wizard is not loaded");

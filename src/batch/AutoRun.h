@@ -13,6 +13,8 @@
 
 namespace hvn::shell {
 class Wizard;
+}
+namespace hvn::app {
 struct Program;
 }
 
@@ -27,17 +29,17 @@ using Pause = std::function<void()>;
 
 // The run as the entry starts it: every message of a batch prompter goes to the batch log;
 // a failed hidden run saves its log with the reason at the end.
-[[nodiscard]] QString runBatch(shell::Program& p, shell::Wizard& w, const Pause& pause = {},
+[[nodiscard]] QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause = {},
                                BatchLog::Clock clock = {});
 
 // The page pause of a real run: a repaint unless hidden, then a quarter of a second.
-[[nodiscard]] Pause pageDelay(const shell::Program& p);
+[[nodiscard]] Pause pageDelay(const app::Program& p);
 
 // Puts the run behind the entry's seam.
 void installAutoRunner();
 
 // A hidden run whose start-up ended it before the run began: the messages start-up showed
 // become the reason, "Error - " + them, written to the batch log as a run's failure would be.
-[[nodiscard]] QString recordFailedStart(shell::Program& p, const QStringList& said, const QString& logFileFolder);
+[[nodiscard]] QString recordFailedStart(app::Program& p, const QStringList& said, const QString& logFileFolder);
 
 } // namespace hvn::batch

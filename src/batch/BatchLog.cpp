@@ -1,8 +1,8 @@
 #include "batch/BatchLog.h"
 
 #include "core/TextFile.h"
-#include "shell/Folders.h"
-#include "shell/Program.h"
+#include "app/Folders.h"
+#include "app/Program.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ QStringList BatchLog::lines(const QStringList& txnLogLines) const
     return txnLogLines + m_messages;
 }
 
-QString BatchLog::save(shell::Program& p, const QString& logFileFolder, const QStringList& txnLogLines)
+QString BatchLog::save(app::Program& p, const QString& logFileFolder, const QStringList& txnLogLines)
 {
     if (m_saved)
         return m_path;
@@ -54,7 +54,7 @@ QString BatchLog::save(shell::Program& p, const QString& logFileFolder, const QS
     const bool existed = QFileInfo::exists(path);
     const qint64 before = existed ? QFileInfo(path).size() : 0;
     // One open for the whole log: writeFile adds the last line's CR LF.
-    shell::writeFile(p, path, core::joinLines(all).chopped(2), 1, true);
+    app::writeFile(p, path, core::joinLines(all).chopped(2), 1, true);
     QFileInfo after(path);
     after.refresh();
     if (after.exists() && after.size() > before)

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace hvn::shell {
+namespace hvn::app {
 struct Program;
 }
 
@@ -36,7 +36,7 @@ public:
     // Writes the lines with one append (a file of the same name gains them); nothing when there
     // are none or the log was already saved. Returns the file's path, "" when none was written.
     // A write that fails is told through the program's prompter.
-    QString save(shell::Program& p, const QString& logFileFolder, const QStringList& txnLogLines);
+    QString save(app::Program& p, const QString& logFileFolder, const QStringList& txnLogLines);
     [[nodiscard]] bool saved() const { return m_saved; }
     [[nodiscard]] const QString& path() const { return m_path; }
 

@@ -2,7 +2,7 @@
 
 #include "core/Text.h"
 #include "settings/Options.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 namespace hvn::mapped {
 namespace {
@@ -22,7 +22,7 @@ struct MissingLine {
 
 } // namespace
 
-CrossReference::CrossReference(settings::Options& options, LookupSource* source, txn::TxnLog& log)
+CrossReference::CrossReference(settings::Options& options, LookupSource* source, core::TxnLog& log)
     : m_options(options), m_source(source), m_log(log)
 {
 }

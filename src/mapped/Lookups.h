@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace hvn::settings { struct Options; }
-namespace hvn::txn { class TxnLog; }
+namespace hvn::core { class TxnLog; }
 
 namespace hvn::mapped {
 
@@ -41,7 +41,7 @@ public:
 class CrossReference {
 public:
     using Status = std::function<void(const QString&)>;
-    CrossReference(settings::Options& options, LookupSource* source, txn::TxnLog& log);
+    CrossReference(settings::Options& options, LookupSource* source, core::TxnLog& log);
 
     void setStatusSink(Status s) { m_status = std::move(s); }
     // Loads the tables the options ask for, for this import type. A failed load clears the
@@ -70,7 +70,7 @@ private:
 
     settings::Options& m_options;
     LookupSource* m_source;
-    txn::TxnLog& m_log;
+    core::TxnLog& m_log;
     Status m_status;
     QString m_type;
     bool m_listType = false;

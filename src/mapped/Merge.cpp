@@ -6,7 +6,7 @@
 #include "mapped/Formula.h"
 #include "mapped/Lookups.h"
 #include "settings/Options.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <algorithm>
 #include <optional>

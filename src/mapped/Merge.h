@@ -15,7 +15,7 @@
 
 namespace hvn::core { class Prompter; }
 namespace hvn::settings { struct Options; }
-namespace hvn::txn { class TxnLog; }
+namespace hvn::core { class TxnLog; }
 
 namespace hvn::mapped {
 
@@ -27,7 +27,7 @@ struct MergeRun {
     core::Grid& fg3;
     LayoutInput layout;
     settings::Options& options;
-    txn::TxnLog& log;
+    core::TxnLog& log;
     LookupSource* lookups = nullptr; // null: no company lists, no lookups
     bool smallQuery = false;         // fetch the lists in name ranges
     core::Prompter* prompter = nullptr;

@@ -1,5 +1,5 @@
 #include "mapped/Validate.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include "core/Numbers.h"
 #include "core/Prompter.h"
@@ -244,7 +244,7 @@ QStringList markedCells(const core::Grid& fg3)
             if (fg3.style(r, c).back == core::kYellow)
                 out.append(QStringLiteral("Row %1, %2: \"%3\"")
                                .arg(r)
-                               .arg(fg3.text(0, c), txn::TxnLog::logCell(fg3.text(0, c), fg3.text(r, c))));
+                               .arg(fg3.text(0, c), core::TxnLog::logCell(fg3.text(0, c), fg3.text(r, c))));
     return out;
 }
 

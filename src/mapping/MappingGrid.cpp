@@ -2,8 +2,8 @@
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "core/TextFile.h"
-#include "shell/Folders.h"
-#include "shell/Program.h"
+#include "app/Folders.h"
+#include "app/Program.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -54,7 +54,7 @@ void shadeMappingGrid(core::Grid& fg2)
     }
 }
 
-MappingGrid::MappingGrid(shell::Program& program, MapPathStore& mapPaths, LengthLookup lengths)
+MappingGrid::MappingGrid(app::Program& program, MapPathStore& mapPaths, LengthLookup lengths)
     : m_program(program), m_mapPaths(mapPaths), m_lengths(std::move(lengths))
 {
 }
@@ -193,7 +193,7 @@ void MappingGrid::loadSavedMap(const QString& file)
 
 void MappingGrid::saveMap()
 {
-    shell::writeFile(m_program, m_currentMap, composeMapText(m_grid), 0, true);
+    app::writeFile(m_program, m_currentMap, composeMapText(m_grid), 0, true);
     m_mapPaths.setMapFile(m_importType, m_currentMap);
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace hvn::shell {
+namespace hvn::app {
 struct Program;
 }
 
@@ -32,7 +32,7 @@ using StatusSink = std::function<void(const QString& text)>;
 
 class MappingGrid {
 public:
-    MappingGrid(shell::Program& program, MapPathStore& mapPaths, LengthLookup lengths);
+    MappingGrid(app::Program& program, MapPathStore& mapPaths, LengthLookup lengths);
 
     void setStatusSink(StatusSink sink) { m_status = std::move(sink); }
 
@@ -85,7 +85,7 @@ private:
     void applyFile(const QString& path, const QString& shownPath);
     void rememberSourceIndexes();
 
-    shell::Program& m_program;
+    app::Program& m_program;
     MapPathStore& m_mapPaths;
     LengthLookup m_lengths;
     StatusSink m_status;

@@ -1,6 +1,6 @@
 #include "mapping/MappingPage.h"
 #include "mapping/MappingGrid.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -132,7 +132,7 @@ const QString kMapFilter = QStringLiteral("Map Files (*.dat)");
 
 } // namespace
 
-MappingPage::MappingPage(MappingGrid& mapping, shell::Program& program, QWidget* parent)
+MappingPage::MappingPage(MappingGrid& mapping, app::Program& program, QWidget* parent)
     : QWidget(parent), m_mapping(mapping), m_program(program)
 {
     auto* intro = new QLabel(

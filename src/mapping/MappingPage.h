@@ -6,7 +6,7 @@
 class QLabel;
 class QTableView;
 
-namespace hvn::shell {
+namespace hvn::app {
 struct Program;
 }
 
@@ -18,7 +18,7 @@ class MappingTableModel;
 class MappingPage final : public QWidget {
     Q_OBJECT
 public:
-    MappingPage(MappingGrid& mapping, shell::Program& program, QWidget* parent = nullptr);
+    MappingPage(MappingGrid& mapping, app::Program& program, QWidget* parent = nullptr);
 
     // Shows the grid and the current map again after the core changed them (a build).
     void refresh();
@@ -33,7 +33,7 @@ private:
     void cmdSaveMapClick();
 
     MappingGrid& m_mapping;
-    shell::Program& m_program;
+    app::Program& m_program;
     MappingTableModel* m_model = nullptr;
     QLabel* m_currentMap = nullptr;
     QTableView* m_view = nullptr;

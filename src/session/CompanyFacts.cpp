@@ -1,7 +1,7 @@
 #include "session/CompanyFacts.h"
 #include "core/Numbers.h"
 #include "objlib/AppObject.h"
-#include "settings/Switches.h"
+#include "app/Switches.h"
 #include <cmath>
 
 namespace hvn::session {
@@ -27,7 +27,7 @@ int versionTextNumber(const QString& versionText)
     return int(r);
 }
 
-CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country, const settings::Switches& switches)
+CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country, const app::Switches& switches)
 {
     CompanyFacts f;
     f.Country = country;

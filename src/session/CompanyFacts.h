@@ -4,7 +4,7 @@
 #include <QString>
 
 namespace hvn::objlib { class AppObject; }
-namespace hvn::settings { class Switches; }
+namespace hvn::app { class Switches; }
 
 namespace hvn::session {
 
@@ -28,7 +28,7 @@ struct CompanyFacts {
 // Reads the facts of the open session. `country` is GetCountry's answer; the switches give
 // "/USE_MC".
 [[nodiscard]] CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country,
-                                            const settings::Switches& switches);
+                                            const app::Switches& switches);
 
 // A version text as a 16-bit whole number, halves to even; 0 when it is no number.
 [[nodiscard]] int versionTextNumber(const QString& versionText);

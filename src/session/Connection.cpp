@@ -4,7 +4,7 @@
 #include "core/Text.h"
 #include "objlib/AppObject.h"
 #include "settings/Options.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include <QDir>
 #include <cmath>
 
@@ -80,7 +80,7 @@ std::optional<QString> openFailureText(const objlib::CallError& error, int line)
     return core::errorReportText(line, error.description, shownErrorNumber(error.number));
 }
 
-ConnectionState ConnectionState::of(const shell::Program& p, const settings::Options& o, int qbVersionNumber)
+ConnectionState ConnectionState::of(const app::Program& p, const settings::Options& o, int qbVersionNumber)
 {
     ConnectionState s;
     s.dataFolder = p.dataFolder;

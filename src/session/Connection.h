@@ -13,7 +13,7 @@
 namespace hvn::core { class Prompter; }
 namespace hvn::objlib { class AppObject; class Session; }
 namespace hvn::settings { struct Options; }
-namespace hvn::shell { struct Program; }
+namespace hvn::app { struct Program; }
 
 namespace hvn::session {
 
@@ -43,7 +43,7 @@ struct ConnectionState {
     QString companyPath;        // QBCompanyPath; empty: the file open in the package
     QString extra;              // the further text argument of the open calls
 
-    [[nodiscard]] static ConnectionState of(const shell::Program& p, const settings::Options& o,
+    [[nodiscard]] static ConnectionState of(const app::Program& p, const settings::Options& o,
                                             int qbVersionNumber);
 };
 

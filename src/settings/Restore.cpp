@@ -4,7 +4,7 @@
 #include "core/Text.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 #include <cmath>
 #include <optional>
@@ -15,7 +15,7 @@ namespace {
 // Reads the store for one reader, reporting values it cannot use under the reader's title.
 class Reader {
 public:
-    Reader(const SettingsStore& store, const shell::Program& program, const QString& sub)
+    Reader(const SettingsStore& store, const app::Program& program, const QString& sub)
         : m_store(store), m_program(program), m_title(QStringLiteral("Error in frmVizad: Sub ") + sub)
     {
     }
@@ -52,7 +52,7 @@ private:
     }
 
     const SettingsStore& m_store;
-    const shell::Program& m_program;
+    const app::Program& m_program;
     QString m_title;
 };
 
@@ -116,7 +116,7 @@ void restoreOffsetAccount(Options& o, const Reader& r)
 
 } // namespace
 
-void GetPreferences_v4(Options& o, const SettingsStore& store, const shell::Program& program,
+void GetPreferences_v4(Options& o, const SettingsStore& store, const app::Program& program,
                        const QStringList& accountFullNames)
 {
     const Reader r(store, program, QStringLiteral("GetPreferences_v4"));
@@ -140,7 +140,7 @@ void GetPreferences_v4(Options& o, const SettingsStore& store, const shell::Prog
     o.tabOptions = 0;
 }
 
-void GetPreferences(Options& o, const SettingsStore& store, const shell::Program& program)
+void GetPreferences(Options& o, const SettingsStore& store, const app::Program& program)
 {
     const Reader r(store, program, QStringLiteral("GetPreferences"));
     for (const CheckBoxKey& k : checkBoxKeys()) {

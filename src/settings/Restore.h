@@ -14,17 +14,17 @@
 
 #include <QStringList>
 
-namespace hvn::shell { struct Program; }
+namespace hvn::app { struct Program; }
 
 namespace hvn::settings {
 
 class SettingsStore;
 
 // accountFullNames: the chart of accounts in its own order, for cboJE_Offset_Account.
-void GetPreferences_v4(Options& o, const SettingsStore& store, const shell::Program& program,
+void GetPreferences_v4(Options& o, const SettingsStore& store, const app::Program& program,
                        const QStringList& accountFullNames);
-void GetPreferences(Options& o, const SettingsStore& store, const shell::Program& program);
-void GetProgramSettings(Options& o, const SettingsStore& store, const shell::Program& program);
+void GetPreferences(Options& o, const SettingsStore& store, const app::Program& program);
+void GetProgramSettings(Options& o, const SettingsStore& store, const app::Program& program);
 
 // Page 0 laid out for a source name (more than 3 characters; shorter names change nothing).
 void layOutSource(Options& o);

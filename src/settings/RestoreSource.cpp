@@ -2,7 +2,7 @@
 #include "settings/Restore.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -14,7 +14,7 @@ struct SourceSwitches {
     std::optional<QString> textFile, delimiter, recordTerm, txnType, fileSource;
 };
 
-SourceSwitches readSourceSwitches(Options& o, const Switches& s)
+SourceSwitches readSourceSwitches(Options& o, const app::Switches& s)
 {
     SourceSwitches w;
     w.textFile = s.value(QStringLiteral("TEXT_FILE"));
@@ -127,7 +127,7 @@ void layOutSource(Options& o)
         (void)o.selectText(&Options::cboDelimiter, QStringLiteral("Comma"));
 }
 
-void GetProgramSettings(Options& o, const SettingsStore& store, const shell::Program& program)
+void GetProgramSettings(Options& o, const SettingsStore& store, const app::Program& program)
 {
     const SourceSwitches w = readSourceSwitches(o, program.switches);
     restoreFileName(o, store, w);

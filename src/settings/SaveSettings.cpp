@@ -3,8 +3,8 @@
 #include "settings/ConnectString.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "shell/Folders.h"
-#include "shell/Program.h"
+#include "app/Folders.h"
+#include "app/Program.h"
 
 #include <QDir>
 #include <vector>
@@ -123,7 +123,7 @@ QStringList settingsReportLines(const Options& o, const SettingsStore& store, co
     return lines;
 }
 
-bool SaveProgramSettings(const Options& o, SettingsStore& store, shell::Program& program, bool bSave,
+bool SaveProgramSettings(const Options& o, SettingsStore& store, app::Program& program, bool bSave,
                          const ReportFacts& facts)
 {
     const bool full = bSave || o.chkSaveSettings.checked;
@@ -150,7 +150,7 @@ bool SaveProgramSettings(const Options& o, SettingsStore& store, shell::Program&
             return false;
         }
     }
-    shell::writeFile(program, QDir(program.dataFolder).filePath(kSettingsReportName),
+    app::writeFile(program, QDir(program.dataFolder).filePath(kSettingsReportName),
                      lines.join(QStringLiteral("\r\n")), 0, true);
     return true;
 }

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace hvn::shell { struct Program; }
+namespace hvn::app { struct Program; }
 
 namespace hvn::settings {
 
@@ -38,7 +38,7 @@ inline const QString kSettingsReportName = QStringLiteral("settings.txt");
 
 // False when the session or the store failed (reported through the program's prompter, the
 // report not rewritten); a failed write of the report itself is reported by writeFile.
-[[nodiscard]] bool SaveProgramSettings(const Options& o, SettingsStore& store, shell::Program& program, bool bSave,
+[[nodiscard]] bool SaveProgramSettings(const Options& o, SettingsStore& store, app::Program& program, bool bSave,
                                        const ReportFacts& facts);
 
 } // namespace hvn::settings

@@ -5,12 +5,12 @@
 #include "settings/ItemSettingsPage.h"
 #include "settings/OptionsWindow.h"
 #include "shell/GridPage.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/SourcePage.h"
 #include "shell/Wizard.h"
 #include "objlib/AppObject.h"
 #include "txn/common/LogWindow.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "shell/Roads.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 namespace hvn::shell {
 namespace {

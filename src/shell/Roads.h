@@ -4,9 +4,11 @@
 #include <QString>
 #include <functional>
 
+namespace hvn::app { struct Program; }
+
 namespace hvn::shell {
 
-struct Program;
+using app::Program;
 
 // Returns "OK" when the run completed, else "Error - " + the reason.
 using AutoRunner = std::function<QString(Program&)>;

@@ -2,7 +2,7 @@
 
 #include "mapping/CompanyTables.h"
 #include "objlib/AppObject.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/Wizard.h"
 #include "txn/invoices/InvoiceWriter.h"
 

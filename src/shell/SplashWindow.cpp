@@ -1,5 +1,5 @@
 #include "shell/SplashWindow.h"
-#include "shell/Edition.h"
+#include "app/Edition.h"
 
 #include <QGuiApplication>
 #include <QLabel>

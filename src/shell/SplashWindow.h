@@ -4,9 +4,11 @@
 class QLabel;
 class QProgressBar;
 
+namespace hvn::app { struct Edition; }
+
 namespace hvn::shell {
 
-struct Edition;
+using app::Edition;
 
 // frmSplash: white, centred, no frame buttons; the progress bar hides until start-up shows it.
 class SplashWindow final : public QWidget {

@@ -3,7 +3,7 @@
 #include "batch/BatchTray.h"
 #include "core/QtPrompter.h"
 #include "shell/MainWindow.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/Roads.h"
 #include "shell/SplashWindow.h"
 
@@ -124,7 +124,7 @@ int interactiveRoad(QApplication& app, Program& p)
 int runProgram(int argc, char** argv)
 {
     const QStringList args = argumentsOf(argc, argv);
-    const auto early = settings::Switches::parse(args);
+    const auto early = app::Switches::parse(args);
     const bool hidden = early.has(QStringLiteral("AUTORUN")) && early.has(QStringLiteral("HIDE"));
     if (!displayAvailable()) {
         if (!hidden) {
@@ -136,12 +136,12 @@ int runProgram(int argc, char** argv)
     }
     QApplication app(argc, argv);
     batch::installAutoRunner();
-    const QString exeName = executableBaseName(argc > 0 ? argv[0] : nullptr);
+    const QString exeName = app::executableBaseName(argc > 0 ? argv[0] : nullptr);
     const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
-    Program p = makeProgram(exeName, args, folder);
+    Program p = app::makeProgram(exeName, args, folder);
     setProgram(&p);
     const int rc = hidden ? hiddenRoad(p) : interactiveRoad(app, p);
-    setProgram(nullptr);
+    app::setProgram(nullptr);
     return rc;
 }
 

@@ -5,7 +5,7 @@
 #include "mapping/ImportTypes.h"
 #include "objlib/AppObject.h"
 #include "settings/OptionsFrame.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 namespace hvn::shell {
 namespace {

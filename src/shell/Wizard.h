@@ -20,7 +20,7 @@
 #include "shell/ImportDispatch.h"
 #include "shell/WizardServices.h"
 #include "sources/SourceOptions.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,9 +29,11 @@
 
 namespace hvn::objlib { class AppObject; }
 
+namespace hvn::app { struct Program; }
+
 namespace hvn::shell {
 
-struct Program;
+using app::Program;
 
 // Where the last imported file is recorded.
 inline const QString kLastFileSection = QStringLiteral("LastFileImported");
@@ -167,7 +169,7 @@ public:
     QString StatusPrefix;
     QString ClearAddrValue;
     QString ExceptionsCaption;
-    txn::TxnLog TxnLog;
+    core::TxnLog TxnLog;
     // Set when the last import ended by Stop.
     bool importStopped = false;
 

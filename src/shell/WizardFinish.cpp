@@ -3,7 +3,7 @@
 #include "objlib/AppObject.h"
 #include "settings/OptionsFrame.h"
 #include "settings/SaveSettings.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/Roads.h"
 #include "shell/Wizard.h"
 #include "sources/SameFile.h"

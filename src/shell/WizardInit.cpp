@@ -6,7 +6,7 @@
 #include "session/CompanyFacts.h"
 #include "settings/OptionsFrame.h"
 #include "settings/Restore.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/Wizard.h"
 #include "shell/WizardSwitches.h"
 
@@ -253,7 +253,7 @@ void Wizard::fillTaxCodes()
 
 void Wizard::dressForEdition()
 {
-    const Edition& e = m_program.edition;
+    const app::Edition& e = m_program.edition;
     WindowDress& d = m_dress;
     if (e.brandCode == u"PENNOCK") {
         m_msgBoxTitle = d.caption = QStringLiteral("Pennock QuickBooks Bridge");

@@ -3,7 +3,7 @@
 #include "core/Text.h"
 #include "mapping/ImportTypes.h"
 #include "settings/OptionsFrame.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/Wizard.h"
 #include "txn/common/LogGrid.h"
 #include "sources/FileGrid.h"

@@ -5,7 +5,7 @@
 #include "objlib/AppObject.h"
 #include "session/Connection.h"
 #include "session/MergeLookups.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/Wizard.h"
 
 

@@ -59,7 +59,7 @@ bool isColumnGroupKey(const QString& key)
 
 // The last switch carrying any column-group key decides the count: its whole number, else 15.
 // A count outside the 16-bit range keeps 15.
-int columnGroupCount(const settings::Switches& s, int current)
+int columnGroupCount(const app::Switches& s, int current)
 {
     for (const auto& e : s.entries()) {
         if (!isColumnGroupKey(e.key))
@@ -78,7 +78,7 @@ int columnGroupCount(const settings::Switches& s, int current)
 
 } // namespace
 
-void applyInitSwitches(Options& o, const settings::Switches& s)
+void applyInitSwitches(Options& o, const app::Switches& s)
 {
     for (const InitSwitch& sw : kInitSwitches) {
         const QString key = QString::fromUtf16(sw.key);

@@ -1,6 +1,6 @@
 #include "sources/SourceOptions.h"
 
-#include "shell/Program.h"
+#include "app/Program.h"
 
 namespace hvn::sources {
 
@@ -12,7 +12,7 @@ QChar separatorChar(FieldDelimiter d)
     return {};
 }
 
-SourceContext SourceContext::of(const shell::Program& p, std::function<void(const QString&)> status)
+SourceContext SourceContext::of(const app::Program& p, std::function<void(const QString&)> status)
 {
     return SourceContext{p.ask(), p.msgBoxTitle(), std::move(status)};
 }

@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-namespace hvn::shell {
+namespace hvn::app {
 struct Program;
 }
 
@@ -67,7 +67,7 @@ struct SourceContext {
         if (status)
             status(text);
     }
-    [[nodiscard]] static SourceContext of(const shell::Program& p, std::function<void(const QString&)> status = {});
+    [[nodiscard]] static SourceContext of(const app::Program& p, std::function<void(const QString&)> status = {});
 };
 
 } // namespace hvn::sources

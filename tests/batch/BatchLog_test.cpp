@@ -4,7 +4,7 @@
 
 #include "core/Prompter.h"
 #include "core/TextFile.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +65,7 @@ TEST(BatchLogName, LogFileFolderOnlyWhenItNamesAFolder)
 struct LogWorld {
     QTemporaryDir dir;
     core::ScriptedPrompter prompter;
-    shell::Program program;
+    app::Program program;
     QDateTime now = at(2026, 3, 5, 7, 4, 9);
 
     LogWorld()

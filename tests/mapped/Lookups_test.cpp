@@ -3,7 +3,7 @@
 #include "MappedTestSupport.h"
 #include "mapped/Merge.h"
 #include "settings/Options.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 struct LookupFixture : ::testing::Test {
     settings::Options options;
-    txn::TxnLog log;
+    core::TxnLog log;
     core::Grid fg3;
     mapped::test::FakeLookups lookups;
 

@@ -4,7 +4,7 @@
 #include "MappedTestSupport.h"
 #include "core/Prompter.h"
 #include "settings/Options.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 struct MergeFixture : ::testing::Test {
     settings::Options options;
-    txn::TxnLog log;
+    core::TxnLog log;
     core::ScriptedPrompter prompter;
     core::Grid fg3;
     mapped::test::FakeLookups lookups;

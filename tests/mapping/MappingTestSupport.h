@@ -5,7 +5,7 @@
 #include "core/Prompter.h"
 #include "mapping/MapFile.h"
 #include "mapping/MappingGrid.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,7 +48,7 @@ protected:
         program.prompter = &prompter;
     }
 
-    void useSwitches(const QStringList& args) { program.switches = settings::Switches::parse(args); }
+    void useSwitches(const QStringList& args) { program.switches = app::Switches::parse(args); }
 
     MappingGrid& model()
     {
@@ -76,7 +76,7 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
-    shell::Program program;
+    app::Program program;
     core::ScriptedPrompter prompter;
     MemoryMapPathStore store;
     QStringList lookups;

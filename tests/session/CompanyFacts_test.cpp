@@ -1,6 +1,6 @@
 #include "SessionFixture.h"
 #include "session/CompanyFacts.h"
-#include "settings/Switches.h"
+#include "app/Switches.h"
 
 namespace hvn::session::test {
 
@@ -31,7 +31,7 @@ TEST_F(CompanyFactsTest, VersionThresholdsGateThePreferences)
         facts.prefs.SerialLotOnSales = true;
         open(facts);
         add(app->UnitOfMeasureSets(), QStringLiteral("Weight"), {{u"BaseUnitName", u"Pound"}});
-        const CompanyFacts f = readCompanyFacts(*app, QStringLiteral("US"), settings::Switches{});
+        const CompanyFacts f = readCompanyFacts(*app, QStringLiteral("US"), app::Switches{});
         EXPECT_EQ(f.Country, QStringLiteral("US"));
         EXPECT_EQ(f.MultiCurrency, c.multiCurrency);
         EXPECT_EQ(f.SdkAtLeast6, c.sdk6);
@@ -51,7 +51,7 @@ TEST_F(CompanyFactsTest, SitesNeedAdvancedInventory)
     objlib::CompanyFacts facts;
     facts.prefs.InventorySitesOn = true;
     open(facts);
-    EXPECT_FALSE(readCompanyFacts(*app, QStringLiteral("US"), settings::Switches{}).InventorySites);
+    EXPECT_FALSE(readCompanyFacts(*app, QStringLiteral("US"), app::Switches{}).InventorySites);
 }
 
 TEST_F(CompanyFactsTest, OtherEditionsAndTheirMulticurrency)
@@ -74,7 +74,7 @@ TEST_F(CompanyFactsTest, OtherEditionsAndTheirMulticurrency)
         facts.Country = c.country;
         facts.QBVersion = c.product;
         open(facts);
-        const CompanyFacts f = readCompanyFacts(*app, c.country, settings::Switches::parse(c.args));
+        const CompanyFacts f = readCompanyFacts(*app, c.country, app::Switches::parse(c.args));
         EXPECT_TRUE(f.NonUSEdition);
         EXPECT_EQ(f.NonUSMultiCurrency, c.multiCurrency);
         EXPECT_EQ(f.QBVersionNumber, 0);

@@ -1,7 +1,7 @@
 #include "SessionFixture.h"
 #include "mapped/Lookups.h"
 #include "session/MergeLookups.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 namespace hvn::session::test {
 
@@ -17,7 +17,7 @@ protected:
         addAccount(QStringLiteral("Bank Fees"), objlib::Expense, QStringLiteral("Fees Charged"), QStringLiteral("6100"));
     }
 
-    txn::TxnLog log;
+    core::TxnLog log;
 };
 
 TEST_F(MergeLookupsTest, CustomerAccountNumbersBecomeNamesAndMissesAreReported)

@@ -4,8 +4,8 @@
 #include "core/Prompter.h"
 #include "settings/Options.h"
 #include "settings/SettingsStore.h"
-#include "shell/Folders.h"
-#include "shell/Program.h"
+#include "app/Folders.h"
+#include "app/Program.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +17,16 @@ namespace hvn::settings::testing {
 struct SettingsWorld {
     QTemporaryDir dir;
     core::ScriptedPrompter prompter;
-    shell::Program program;
+    app::Program program;
     std::unique_ptr<SettingsStore> store;
 
     explicit SettingsWorld(const QStringList& args = {})
     {
-        program.switches = Switches::parse(args);
+        program.switches = app::Switches::parse(args);
         program.edition.productFolderName = QStringLiteral("Settings Test");
         program.prompter = &prompter;
-        shell::computeFolders(program);
-        shell::CheckUserFolders(program);
+        app::computeFolders(program);
+        app::CheckUserFolders(program);
         store = std::make_unique<SettingsStore>(iniPath());
     }
 
@@ -40,7 +40,7 @@ struct SettingsWorld {
     }
     void restart(const QStringList& args)
     {
-        program.switches = Switches::parse(args);
+        program.switches = app::Switches::parse(args);
         reopenStore();
     }
     [[nodiscard]] QByteArray reportBytes() const

@@ -6,8 +6,8 @@
 #include "core/Prompter.h"
 #include "mapping/FieldList.h"
 #include "objlib/AppObject.h"
-#include "shell/Folders.h"
-#include "shell/Program.h"
+#include "app/Folders.h"
+#include "app/Program.h"
 #include "shell/Wizard.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ struct WizardWorld {
         }
         QStringList args{QStringLiteral("/QB_COMPANY_PATH=") + company};
         args += extraArgs;
-        program.switches = settings::Switches::parse(args);
+        program.switches = app::Switches::parse(args);
         program.edition = chooseEdition(QStringLiteral("hvn"), program.switches);
         program.programFolder = QStringLiteral(HVN_SOURCE_DIR "/data");
         program.prompter = &prompter;

@@ -121,12 +121,12 @@ TEST(WizardSwitches, FlagsAndCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         Options o;
-        applyInitSwitches(o, settings::Switches::parse(c.args));
+        applyInitSwitches(o, app::Switches::parse(c.args));
         EXPECT_EQ(o.ShowPOBill, c.poBill);
         EXPECT_EQ(o.ColRowCount, c.colRowCount);
     }
     Options o;
-    applyInitSwitches(o, settings::Switches::parse({QStringLiteral("/ACCTXREF")}));
+    applyInitSwitches(o, app::Switches::parse({QStringLiteral("/ACCTXREF")}));
     EXPECT_TRUE(o.chkAcctXRef.checked);
     EXPECT_FALSE(o.chkNoAddAccounts.enabled); // the box's rule ran
 }

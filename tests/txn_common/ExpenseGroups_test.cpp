@@ -108,7 +108,7 @@ TEST_F(ExpenseGroups, BillableWordsAndACustomerRetriedUnderAFreeName)
 
 TEST_F(ExpenseGroups, WithTheNoAddSwitchTheCustomerGoesOnTheLineUnchanged)
 {
-    switches = settings::Switches::parse({u"/expenses_customer_no_add"_qs});
+    switches = app::Switches::parse({u"/expenses_customer_no_add"_qs});
     const core::Grid fg3 = row({{u"Expenses Account1"_qs, u"Travel"_qs}, {u"Expenses Amount1"_qs, u"5"_qs},
                                 {u"Expenses Customer1"_qs, u"Acme"_qs}, {u"Expenses Billable1"_qs, u"N"_qs}});
     TxnDraft d = bill();

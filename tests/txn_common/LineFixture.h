@@ -7,7 +7,7 @@
 #include "support/QStringPrint.h"
 #include "lists/ListContext.h"
 #include "settings/Options.h"
-#include "settings/Switches.h"
+#include "app/Switches.h"
 #include "txn/common/LineContext.h"
 
 namespace hvn::txn::test {
@@ -69,7 +69,7 @@ protected:
     lists::ImportRun run;
     std::unique_ptr<lists::ListContext> listCx;
     settings::Options options;
-    settings::Switches switches;
+    app::Switches switches;
     LineContext ctx;
     QStringList itemsWritten;
     QStringList taxCodesWritten;

@@ -2,7 +2,7 @@
 
 #include "core/Prompter.h"
 #include "core/TextFile.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,9 +14,9 @@ using namespace hvn;
 
 namespace {
 
-txn::TxnLog sampleLog()
+core::TxnLog sampleLog()
 {
-    txn::TxnLog log([] { return QDateTime(QDate(2024, 1, 2), QTime(9, 0)); });
+    core::TxnLog log([] { return QDateTime(QDate(2024, 1, 2), QTime(9, 0)); });
     log.writeExceptionArray(u"Date/Time\tStatus\tRefNumber\tMemo"_qs, false);
     log.writeExceptionArray(u"t\tImported\t00123\ta, b\r\nt\tIMPORTED\t00123\tsay \"hi\""_qs, true);
     log.writeExceptionArray(u"t\tTransaction Exists in QuickBooks\t7\t=1+2"_qs, true);
@@ -107,7 +107,7 @@ TEST(LogGrid, BuildsOneRowPerLoggedLine)
     EXPECT_EQ(g->text(2, 3), u"say \"hi\""_qs);
     EXPECT_EQ(g->rowTexts(4), (QStringList{u""_qs, u""_qs, u""_qs, u""_qs}));
 
-    EXPECT_FALSE(txn::buildLogGrid(txn::TxnLog(), &prompter).has_value());
+    EXPECT_FALSE(txn::buildLogGrid(core::TxnLog(), &prompter).has_value());
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].title, u"Error in frmVizad: Sub LoadExceptions"_qs);
 }
@@ -133,7 +133,7 @@ TEST(LogGrid, FilterHidesImportedRowsInAnyCase)
 
 TEST(LogGrid, MissingListReportSortedByFieldAndValue)
 {
-    txn::TxnLog log;
+    core::TxnLog log;
     log.writeExceptionArray(u"Vendor Name\tZed\tVendor does not exist in QuickBooks"_qs, false);
     log.writeExceptionArray(u"Item Name\tWidget\tItem does not exist in QuickBooks"_qs, false);
     log.writeExceptionArray(u"Item Name\tBolt\tItem does not exist in QuickBooks"_qs, false);

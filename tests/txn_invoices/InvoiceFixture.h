@@ -8,7 +8,7 @@
 #include "objlib/CompanyFixture.h"
 #include "session/CompanyFacts.h"
 #include "settings/Options.h"
-#include "settings/Switches.h"
+#include "app/Switches.h"
 #include "txn/common/WriterFrame.h"
 #include "txn/invoices/InvoiceWriter.h"
 
@@ -141,9 +141,9 @@ protected:
 
     core::ScriptedPrompter prompter;
     settings::Options options;
-    settings::Switches switches;
+    app::Switches switches;
     core::Grid fg3;
-    TxnLog log{[] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); }};
+    core::TxnLog log{[] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); }};
     bool ignoreErrors = false;
     bool exceptionsOccurred = false;
     bool stopImport = false;

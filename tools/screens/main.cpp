@@ -6,9 +6,9 @@
 #include "objlib/AppObject.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
-#include "shell/Folders.h"
+#include "app/Folders.h"
 #include "shell/MainWindow.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 #include "shell/Wizard.h"
 
 #include <QApplication>
@@ -72,14 +72,14 @@ int main(int argc, char** argv)
     m.close();
 
     core::BatchPrompter prompter;
-    shell::Program p;
-    p.switches = settings::Switches::parse({QStringLiteral("/QB_COMPANY_PATH=") + company});
-    p.edition = shell::chooseEdition(QStringLiteral("hvn"), p.switches);
+    app::Program p;
+    p.switches = app::Switches::parse({QStringLiteral("/QB_COMPANY_PATH=") + company});
+    p.edition = app::chooseEdition(QStringLiteral("hvn"), p.switches);
     p.programFolder = QStringLiteral(HVN_DATA_DIR);
     p.prompter = &prompter;
-    shell::computeFolders(p);
-    shell::CheckUserFolders(p);
-    shell::setProgram(&p);
+    app::computeFolders(p);
+    app::CheckUserFolders(p);
+    app::setProgram(&p);
     settings::SettingsStore store(QDir(work).filePath(QStringLiteral("QWD_HVN5.ini")));
     objlib::AppObject objects;
     shell::WizardServices services;
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         shot(QString::fromLatin1(tabs[i]));
     }
     wizard.cmdOptCancel_Click();
-    shell::setProgram(nullptr);
+    app::setProgram(nullptr);
     if (wizard.shownStep() != 0 || !ok) {
         std::fputs("screens: the pages could not all be shown\n", stderr);
         return 1;

@@ -3,7 +3,7 @@
 #include "core/Text.h"
 #include "lists/ListReports.h"
 #include "settings/Options.h"
-#include "settings/Switches.h"
+#include "app/Switches.h"
 #include "txn/common/Billable.h"
 
 #include <algorithm>

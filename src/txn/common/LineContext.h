@@ -19,8 +19,8 @@ namespace hvn::objlib { class AppObject; }
 namespace hvn::lists { struct ListContext; }
 namespace hvn::settings {
 struct Options;
-class Switches;
 } // namespace hvn::settings
+namespace hvn::app { class Switches; }
 
 namespace hvn::txn {
 
@@ -63,7 +63,7 @@ struct ListWriters {
 struct LineContext {
     objlib::AppObject* app = nullptr;
     settings::Options* options = nullptr; // ColRowCount 0 is stored back as 15
-    const settings::Switches* switches = nullptr;
+    const app::Switches* switches = nullptr;
     ListWriters lists;
     mapping::CustomFieldNames customFields;
 };

@@ -2,7 +2,7 @@
 
 #include "core/Prompter.h"
 #include "core/TextFile.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -23,7 +23,7 @@ int fieldCount(const QString& entry) { return int(entry.count(u'\t')) + 1; }
 
 } // namespace
 
-std::optional<core::Grid> buildLogGrid(const TxnLog& log, core::Prompter* prompter)
+std::optional<core::Grid> buildLogGrid(const core::TxnLog& log, core::Prompter* prompter)
 {
     if (log.isEmpty()) {
         if (prompter)
@@ -38,7 +38,7 @@ std::optional<core::Grid> buildLogGrid(const TxnLog& log, core::Prompter* prompt
     return g;
 }
 
-core::Grid buildMissingListGrid(const TxnLog& log)
+core::Grid buildMissingListGrid(const core::TxnLog& log)
 {
     core::Grid g(1, 3);
     g.setRowTexts(0, {QStringLiteral("Field"), QStringLiteral("Value"), QStringLiteral("Details")});

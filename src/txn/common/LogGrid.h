@@ -7,17 +7,19 @@
 #include <QString>
 #include <optional>
 
-namespace hvn::core { class Prompter; }
+namespace hvn::core {
+class Prompter;
+class TxnLog;
+} // namespace hvn::core
 
 namespace hvn::txn {
 
-class TxnLog;
 
 // LoadExceptions: row 0 the first entry's first line (the header), then one row per line of
 // every entry. No value (reported) when the log is empty.
-[[nodiscard]] std::optional<core::Grid> buildLogGrid(const TxnLog& log, core::Prompter* prompter);
+[[nodiscard]] std::optional<core::Grid> buildLogGrid(const core::TxnLog& log, core::Prompter* prompter);
 // The merge's missing-lists report: "Field", "Value", "Details", rows sorted by field and value.
-[[nodiscard]] core::Grid buildMissingListGrid(const TxnLog& log);
+[[nodiscard]] core::Grid buildMissingListGrid(const core::TxnLog& log);
 
 // FilterGrid: hides (or shows again) every data row whose status reads "Imported" in any case.
 void filterGrid(core::Grid& g, bool hide);

@@ -2,7 +2,7 @@
 
 #include "core/Prompter.h"
 #include "txn/common/LogGrid.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -77,7 +77,7 @@ LogWindow::LogWindow(core::Grid grid, const QString& caption, const QString& gri
     connect(close, &QPushButton::clicked, this, &LogWindow::reject);
 }
 
-void LogWindow::loadExceptions(const TxnLog& log, const QString& importType, const QString& companyName,
+void LogWindow::loadExceptions(const core::TxnLog& log, const QString& importType, const QString& companyName,
                                core::Prompter& prompter, QWidget* parent)
 {
     auto grid = buildLogGrid(log, &prompter);
@@ -89,7 +89,7 @@ void LogWindow::loadExceptions(const TxnLog& log, const QString& importType, con
     w.exec();
 }
 
-void LogWindow::showMissingLists(const TxnLog& log, const QString& caption, core::Prompter& prompter,
+void LogWindow::showMissingLists(const core::TxnLog& log, const QString& caption, core::Prompter& prompter,
                                  QWidget* parent)
 {
     LogWindow w(buildMissingListGrid(log), QStringLiteral("HVN 5.0 - Exceptions"), caption, false, prompter, parent);

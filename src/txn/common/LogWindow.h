@@ -10,11 +10,13 @@ class QCheckBox;
 class QLabel;
 class QTableView;
 
-namespace hvn::core { class Prompter; }
+namespace hvn::core {
+class Prompter;
+class TxnLog;
+} // namespace hvn::core
 
 namespace hvn::txn {
 
-class TxnLog;
 class LogTableModel;
 
 class LogWindow final : public QDialog {
@@ -24,10 +26,10 @@ public:
               core::Prompter& prompter, QWidget* parent = nullptr);
 
     // LoadExceptions: the log of an import, captioned by the type and the company file.
-    static void loadExceptions(const TxnLog& log, const QString& importType, const QString& companyName,
+    static void loadExceptions(const core::TxnLog& log, const QString& importType, const QString& companyName,
                                core::Prompter& prompter, QWidget* parent);
     // The merge's missing-lists report.
-    static void showMissingLists(const TxnLog& log, const QString& caption, core::Prompter& prompter,
+    static void showMissingLists(const core::TxnLog& log, const QString& caption, core::Prompter& prompter,
                                  QWidget* parent);
 
     void reject() override;

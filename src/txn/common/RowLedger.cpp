@@ -30,7 +30,7 @@ bool RowLedger::hasOtherThan(const QString& status) const
     return false;
 }
 
-void RowLedger::writeTo(TxnLog& log, const core::Grid& fg3, const QString& only) const
+void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const QString& only) const
 {
     const int n = int(m_rows.size()) - 1;
     int r = 1;

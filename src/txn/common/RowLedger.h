@@ -3,7 +3,7 @@
 // outcome of a row replacing an earlier one (a row tried again that then succeeds); at the end
 // of the pass every row holds exactly one status, written to the log one transaction per entry.
 #include "core/Grid.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <QString>
 #include <vector>
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] bool has(const QString& status) const;
     [[nodiscard]] bool hasOtherThan(const QString& status) const;
     // One entry per run of rows assigned together; only the rows of `only` when it is given.
-    void writeTo(TxnLog& log, const core::Grid& fg3, const QString& only) const;
+    void writeTo(core::TxnLog& log, const core::Grid& fg3, const QString& only) const;
 
 private:
     struct Row {

@@ -18,7 +18,7 @@
 #include "session/SessionContext.h"
 #include "txn/common/LineContext.h"
 #include "txn/common/RowLedger.h"
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <QSet>
 #include <QString>
@@ -26,14 +26,14 @@
 #include <memory>
 #include <optional>
 
-namespace hvn::settings { class Switches; }
+namespace hvn::app { class Switches; }
 
 namespace hvn::txn {
 
 // What a writer pass reads and sets of the import it belongs to. The run-state flags are the
 // caller's own: both passes share them.
 struct WriterEnv {
-    WriterEnv(objlib::AppObject& a, core::Prompter& p, settings::Options& o, const core::Grid& grid, TxnLog& l,
+    WriterEnv(objlib::AppObject& a, core::Prompter& p, settings::Options& o, const core::Grid& grid, core::TxnLog& l,
               bool& ignore, bool& exceptions, const bool& stop)
         : app(a), prompter(p), options(o), fg3(grid), log(l), ignoreErrors(ignore), exceptionsOccurred(exceptions),
           stopImport(stop)
@@ -44,7 +44,7 @@ struct WriterEnv {
     core::Prompter& prompter;
     settings::Options& options;
     const core::Grid& fg3;
-    TxnLog& log;
+    core::TxnLog& log;
     bool& ignoreErrors;       // IgnoreErrors
     bool& exceptionsOccurred; // ExceptionsOccurred
     const bool& stopImport;   // StopImport, read before every row
@@ -56,7 +56,7 @@ struct WriterEnv {
     session::CompanyFacts facts;
     mapping::CustomFieldNames customFields; // the company's custom-field names
     const mapping::UomTable* units = nullptr;
-    const settings::Switches* switches = nullptr;
+    const app::Switches* switches = nullptr;
     std::function<void(const QString&)> status; // panel 1 of the status bar
     std::function<void()> pumpEvents;           // pending window events, once per row
     std::function<void()> loadExceptions;       // the log window, modal

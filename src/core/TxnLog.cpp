@@ -1,9 +1,9 @@
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include "core/Numbers.h"
 #include "core/Text.h"
 
-namespace hvn::txn {
+namespace hvn::core {
 
 TxnLog::TxnLog() : m_clock([] { return QDateTime::currentDateTime(); }) {}
 
@@ -72,4 +72,4 @@ QStringList TxnLog::lines() const
     return out;
 }
 
-} // namespace hvn::txn
+} // namespace hvn::core

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace hvn::txn {
+namespace hvn::core {
 
 class TxnLog {
 public:
@@ -47,4 +47,4 @@ private:
     QStringList m_entries;
 };
 
-} // namespace hvn::txn
+} // namespace hvn::core

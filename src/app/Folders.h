@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-namespace hvn::shell {
+namespace hvn::app {
 
 struct Program;
 
@@ -22,4 +22,4 @@ void CheckUserFolders(Program& p);
 void writeFile(const QString& filename, const QString& contents, int fileMode, bool skipAppPath);
 void writeFile(Program& p, const QString& filename, const QString& contents, int fileMode, bool skipAppPath);
 
-} // namespace hvn::shell
+} // namespace hvn::app

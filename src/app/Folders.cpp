@@ -1,11 +1,11 @@
-#include "shell/Folders.h"
+#include "app/Folders.h"
 #include "core/TextFile.h"
-#include "shell/Program.h"
+#include "app/Program.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-namespace hvn::shell {
+namespace hvn::app {
 
 QString specialFolderPath(SpecialFolder folder)
 {
@@ -78,4 +78,4 @@ void writeFile(const QString& filename, const QString& contents, int fileMode, b
     writeFile(program(), filename, contents, fileMode, skipAppPath);
 }
 
-} // namespace hvn::shell
+} // namespace hvn::app

@@ -3,9 +3,9 @@
 // the "/SERVER" switch. Fixed before any window shows and never changed during the run.
 #include <QString>
 
-namespace hvn::settings { class Switches; }
+namespace hvn::app { class Switches; }
 
-namespace hvn::shell {
+namespace hvn::app {
 
 struct Edition {
     QString brandCode;         // "QWD", "PENNOCK" or "ORVALIS"
@@ -20,8 +20,8 @@ struct Edition {
 inline const QString kBuiltInTitle = QStringLiteral("Halvern Rodoredo 5.0");
 
 // exeName: basename of argv[0]; a trailing ".exe" is dropped, letter case ignored.
-[[nodiscard]] Edition chooseEdition(const QString& exeName, const settings::Switches& switches);
+[[nodiscard]] Edition chooseEdition(const QString& exeName, const app::Switches& switches);
 // basename(argv[0]) without a trailing ".exe"; a symlink keeps its own name.
 [[nodiscard]] QString executableBaseName(const char* argv0);
 
-} // namespace hvn::shell
+} // namespace hvn::app

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace hvn::settings {
+namespace hvn::app {
 
 // How the program reads a switch.
 enum class SwitchTest {
@@ -68,4 +68,4 @@ private:
     QStringList m_arguments;
 };
 
-} // namespace hvn::settings
+} // namespace hvn::app

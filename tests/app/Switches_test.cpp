@@ -1,8 +1,8 @@
-#include "settings/Switches.h"
+#include "app/Switches.h"
 
 #include <gtest/gtest.h>
 
-using hvn::settings::Switches;
+using hvn::app::Switches;
 
 namespace {
 Switches parse(std::initializer_list<const char*> args)
@@ -64,14 +64,14 @@ TEST(Switches, NumericOneAndServerPrefix)
 
 TEST(Switches, EveryKnownKeyParsesInItsForm)
 {
-    for (const auto& k : hvn::settings::knownSwitches()) {
+    for (const auto& k : hvn::app::knownSwitches()) {
         const QString key = QString::fromLatin1(k.key);
         SCOPED_TRACE(k.key);
         const QString arg = QLatin1Char('/') + key + QStringLiteral("=/tmp/a b");
         const auto s = Switches::parse({arg});
         EXPECT_TRUE(s.hasExact(key));
         EXPECT_EQ(s.value(key.toLower()), QStringLiteral("/tmp/a b"));
-        EXPECT_TRUE(hvn::settings::isKnownSwitch(key.toLower()));
+        EXPECT_TRUE(hvn::app::isKnownSwitch(key.toLower()));
     }
-    EXPECT_FALSE(hvn::settings::isKnownSwitch(QStringLiteral("FOO")));
+    EXPECT_FALSE(hvn::app::isKnownSwitch(QStringLiteral("FOO")));
 }

@@ -1,6 +1,6 @@
-#include "shell/Edition.h"
-#include "shell/Folders.h"
-#include "shell/Program.h"
+#include "app/Edition.h"
+#include "app/Folders.h"
+#include "app/Program.h"
 #include "core/TextFile.h"
 
 #include <QDir>
@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace hvn::shell;
-using hvn::settings::Switches;
+using namespace hvn::app;
+using hvn::app::Switches;
 
 TEST(Edition, ChosenFromTheExecutableName)
 {

@@ -1,8 +1,8 @@
-#include "settings/Switches.h"
+#include "app/Switches.h"
 #include "core/Numbers.h"
 #include "core/Text.h"
 
-namespace hvn::settings {
+namespace hvn::app {
 
 const std::vector<KnownSwitch>& knownSwitches()
 {
@@ -102,4 +102,4 @@ bool Switches::isOne(const QString& key) const
     return n && *n == 1.0;
 }
 
-} // namespace hvn::settings
+} // namespace hvn::app

@@ -1,7 +1,7 @@
-#include "shell/Program.h"
-#include "shell/Folders.h"
+#include "app/Program.h"
+#include "app/Folders.h"
 
-namespace hvn::shell {
+namespace hvn::app {
 namespace {
 Program* g_program = nullptr;
 core::BatchPrompter g_fallbackPrompter;
@@ -27,7 +27,7 @@ Program makeProgram(const QString& exeName, const QStringList& args, const QStri
 {
     Program p;
     p.executableName = exeName;
-    p.switches = settings::Switches::parse(args);
+    p.switches = app::Switches::parse(args);
     p.edition = chooseEdition(exeName, p.switches);
     p.programFolder = programFolder;
     computeFolders(p);
@@ -35,4 +35,4 @@ Program makeProgram(const QString& exeName, const QStringList& args, const QStri
     return p;
 }
 
-} // namespace hvn::shell
+} // namespace hvn::app

@@ -1,4 +1,4 @@
-#include "txn/common/TxnLog.h"
+#include "core/TxnLog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,16 @@ core::Grid mappedGrid()
     return g;
 }
 
-txn::TxnLog fixedLog()
+core::TxnLog fixedLog()
 {
-    return txn::TxnLog([] { return QDateTime(QDate(2024, 3, 9), QTime(14, 5, 6)); });
+    return core::TxnLog([] { return QDateTime(QDate(2024, 3, 9), QTime(14, 5, 6)); });
 }
 
 } // namespace
 
 TEST(TxnLog, EntriesDuplicatesAndClearing)
 {
-    txn::TxnLog log = fixedLog();
+    core::TxnLog log = fixedLog();
     log.writeExceptionArray(u"a"_qs, false);
     log.writeExceptionArray(u"a"_qs, false);
     EXPECT_EQ(log.entries().size(), 1);
@@ -42,7 +42,7 @@ TEST(TxnLog, EntriesDuplicatesAndClearing)
 TEST(TxnLog, HeaderOnceAndRowsWithMaskedSecrets)
 {
     const core::Grid g = mappedGrid();
-    txn::TxnLog log = fixedLog();
+    core::TxnLog log = fixedLog();
     log.writeTransactionFileHeader(g);
     log.writeTransactionFileHeader(g);
     log.writeTransactionFile(g, 1, 2, u"Imported"_qs);
@@ -72,6 +72,6 @@ TEST(TxnLog, EverySecretCaptionIsMasked)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        EXPECT_EQ(txn::TxnLog::logCell(QString::fromUtf8(c.caption), QString::fromUtf8(c.cell)), QString::fromUtf8(c.logged));
+        EXPECT_EQ(core::TxnLog::logCell(QString::fromUtf8(c.caption), QString::fromUtf8(c.cell)), QString::fromUtf8(c.logged));
     }
 }

@@ -2,17 +2,17 @@
 // Program-wide state fixed at entry: edition, switches, folders, the prompter every box goes
 // through and the batch-run mark. One instance per process; tests build their own.
 #include "core/Prompter.h"
-#include "settings/Switches.h"
-#include "shell/Edition.h"
+#include "app/Switches.h"
+#include "app/Edition.h"
 
 #include <QString>
 #include <memory>
 
-namespace hvn::shell {
+namespace hvn::app {
 
 struct Program {
     Edition edition;
-    settings::Switches switches;
+    app::Switches switches;
     QString executableName;  // basename of argv[0]
     QString programFolder;   // folder of the executable: fields.hvn, help, the converter
     QString dataFolder;      // documents + title: maps, aliases, logs, the settings report
@@ -37,4 +37,4 @@ void setProgram(Program* p);
 // Edition, switches and folders from the command line; creates the folders.
 [[nodiscard]] Program makeProgram(const QString& exeName, const QStringList& args, const QString& programFolder);
 
-} // namespace hvn::shell
+} // namespace hvn::app

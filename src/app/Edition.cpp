@@ -1,9 +1,9 @@
-#include "shell/Edition.h"
-#include "settings/Switches.h"
+#include "app/Edition.h"
+#include "app/Switches.h"
 
 #include <QFileInfo>
 
-namespace hvn::shell {
+namespace hvn::app {
 namespace {
 
 struct EditionRow {
@@ -39,7 +39,7 @@ QString executableBaseName(const char* argv0)
     return name;
 }
 
-Edition chooseEdition(const QString& exeName, const settings::Switches& switches)
+Edition chooseEdition(const QString& exeName, const app::Switches& switches)
 {
     QString upper = exeName.toUpper();
     if (upper.endsWith(QStringLiteral(".EXE")))
@@ -67,4 +67,4 @@ Edition chooseEdition(const QString& exeName, const settings::Switches& switches
     return e;
 }
 
-} // namespace hvn::shell
+} // namespace hvn::app
