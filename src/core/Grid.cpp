@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace hvn::core {
 namespace {
@@ -366,8 +367,26 @@ void Grid::setColKey(int col, const QString& key)
 {
     if (col < 0 || col >= m_cols)
         return;
-    m_colKeys[col] = key;
-    rebuildKeyIndex();
+    const QString old = std::exchange(m_colKeys[col], key);
+    if (old == key)
+        return;
+    // Only the two keys involved change, so naming every column of a wide file stays linear.
+    if (!old.isEmpty()) {
+        const auto it = m_keyIndex.find(old);
+        if (it != m_keyIndex.end() && it->second == col) {
+            m_keyIndex.erase(it);
+            for (int c = col + 1; c < m_cols; ++c)
+                if (m_colKeys[c] == old) {
+                    m_keyIndex[old] = c;
+                    break;
+                }
+        }
+    }
+    if (!key.isEmpty()) {
+        const auto [it, inserted] = m_keyIndex.try_emplace(key, col);
+        if (!inserted && it->second > col)
+            it->second = col;
+    }
 }
 
 QString Grid::colKey(int col) const
