@@ -76,7 +76,8 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
     std::uint32_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string_view cell = cellAt(i);
-        std::memcpy(text + at, cell.data(), cell.size());
+        if (!cell.empty()) // an empty view may hold no pointer at all
+            std::memcpy(text + at, cell.data(), cell.size());
         at += std::uint32_t(cell.size());
         if (wide) {
             std::memcpy(ends + i * 4, &at, 4);
@@ -176,7 +177,8 @@ void Grid::PackedRow::setText(int col, const QString& value)
     if (c < row.count() && old.size() == cell.size()) {
         // Same length (a renumbered record, say): overwrite in place.
         const auto at = old.data() - reinterpret_cast<const char*>(m_block.get());
-        std::memcpy(m_block.get() + at, cell.data(), cell.size());
+        if (!cell.empty())
+            std::memcpy(m_block.get() + at, cell.data(), cell.size());
         return;
     }
     m_block = packRow(std::max(row.count(), c + 1), row.utf16(),
