@@ -7,6 +7,7 @@
 #include "settings/Options.h"
 #include "app/Program.h"
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace hvn::session {
@@ -132,7 +133,8 @@ QString Connection::IsQuickBooksRunning(const ConnectionState& state, bool debug
     if (m_raised.isSet())
         return ResultError;
     // A company path the user named that is not there: say so, not that the package is closed.
-    if (error.number == objlib::openerr::FileNotFound && !state.companyPath.isEmpty())
+    if (error.number == objlib::openerr::FileNotFound && !state.companyPath.isEmpty()
+        && !QFileInfo(state.companyPath).isFile())
         return failText(error.description, true, suppressErrorMsg);
     if (error.isSet())
         return fail(error, suppressErrorMsg);
