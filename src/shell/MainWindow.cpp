@@ -124,6 +124,9 @@ QWidget* MainWindow::buildButtons()
     m_about = new PendingButton(QStringLiteral("&About"));
     m_help = new PendingButton(QStringLiteral("&Help"));
     m_aliases = new PendingButton(QStringLiteral("Alia&ses"));
+    m_about->setObjectName(QStringLiteral("cmdAbout"));
+    m_help->setObjectName(QStringLiteral("cmdHelp"));
+    m_aliases->setObjectName(QStringLiteral("cmdAliases"));
     m_aliases->hide();
     l->addWidget(m_about);
     l->addWidget(m_help);
@@ -161,7 +164,7 @@ GridPage* MainWindow::buildFileGridPage()
 QPushButton* MainWindow::zoomButton()
 {
     auto* zoom = new PendingButton(QStringLiteral("&View in Larger Grid"));
-    zoom->setObjectName(QStringLiteral("cmdZoom"));
+    zoom->setObjectName(m_unwired.empty() ? QStringLiteral("cmdZoom") : QStringLiteral("cmdZoom1"));
     m_unwired.push_back(zoom);
     return zoom;
 }

@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 #include <QStringDecoder>
 #include <QStyledItemDelegate>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTableView>
 
 using namespace hvn;
@@ -78,6 +80,12 @@ struct Pages {
         return w.prompter.texts().join(u'\n').contains(piece);
     }
 };
+
+void pressKey(QWidget& w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+}
 
 } // namespace
 
@@ -275,4 +283,26 @@ TEST(Pages, DropDownColumnIsEditedByPickingAnEntry)
     EXPECT_EQ(g.text(1, 1), QStringLiteral("Non"));
     std::unique_ptr<QWidget> plain(view.itemDelegate()->createEditor(&view, option, view.model()->index(0, 0)));
     EXPECT_EQ(qobject_cast<QComboBox*>(plain.get()), nullptr);
+}
+
+TEST(Pages, EnterIsNextEscapeIsCancelAndUnbuiltWindowsAreGreyed)
+{
+    Pages p;
+    EXPECT_TRUE(p.win.navButton(1)->isDefault());
+    pressKey(p.win, Qt::Key_Return);
+    EXPECT_EQ(p.page(), 1);
+    p.w.prompter.push(core::Answer::Cancel);
+    pressKey(p.win, Qt::Key_Escape);
+    EXPECT_EQ(p.w.prompter.texts(), QStringList{QStringLiteral("Exit Wizard?")});
+    EXPECT_EQ(p.page(), 1);
+    for (const char* name : {"cmdAbout", "cmdHelp", "cmdAliases", "cmdZoom", "cmdZoom1"}) {
+        SCOPED_TRACE(name);
+        auto* b = p.win.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isEnabled());
+    }
+    // The edition's name stands on the side panel of page 0.
+    auto* line1 = p.win.findChild<QLabel*>(QStringLiteral("lblProductNameLine1"));
+    ASSERT_NE(line1, nullptr);
+    EXPECT_EQ(line1->text(), QStringLiteral("Halvern"));
 }
