@@ -21,9 +21,17 @@ struct Program {
     bool autoRunMode = false;
     core::Prompter* prompter = nullptr;
 
-    [[nodiscard]] bool hiddenBatch() const
+    // The batch run is told by the command line's text, so "/AUTORUN/HIDE" as one argument is
+    // hidden too.
+    [[nodiscard]] static bool hiddenBatchLine(const QStringList& args)
     {
-        return switches.has(QStringLiteral("AUTORUN")) && switches.has(QStringLiteral("HIDE"));
+        const QString line = args.join(QLatin1Char(' ')).toUpper();
+        return line.contains(QStringLiteral("/AUTORUN")) && line.contains(QStringLiteral("/HIDE"));
+    }
+    [[nodiscard]] bool hiddenBatch() const { return hiddenBatchLine(switches.arguments()); }
+    [[nodiscard]] bool visibleBatch() const
+    {
+        return switches.commandLine().toUpper().contains(QStringLiteral("/AUTORUN")) && !hiddenBatch();
     }
     // Boxes without a title of their own show this.
     [[nodiscard]] const QString& msgBoxTitle() const { return edition.applicationTitle; }

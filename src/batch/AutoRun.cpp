@@ -150,7 +150,11 @@ bool importRows(shell::Wizard& w, QString& result)
     if (w.facts().multiCurrency || w.facts().nonUSMultiCurrency)
         w.services().getCurrencyNamesCodes(w);
     w.setStatus(QStringLiteral("AutoRun in Progress.."));
-    w.runDispatch(w.importTypeName());
+    // A writer that could not start (no A/R account, say) imported nothing: the run failed.
+    if (!w.runDispatch(w.importTypeName()) && !w.StopImport) {
+        result = error(w.WriterRefusal.isEmpty() ? QStringLiteral("Nothing was imported") : w.WriterRefusal);
+        return false;
+    }
     return true;
 }
 
@@ -202,8 +206,8 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
     if (batch)
         batch->setSink([&log](const QString& line) { log.note(line); });
     const QString result = AutoRun(w, log, pause);
-    // Nobody reads a box in a hidden run: the reason joins the log as the box would have shown it.
-    if (result != u"OK" && p.hiddenBatch()) {
+    // The reason joins the log as the box showed it (nobody reads a box in a hidden run).
+    if (result != u"OK") {
         log.note(QStringLiteral("HVN AutoRun: ") + result);
         (void)log.save(p, w.options().LogFileFolder, w.TxnLog.lines());
     }

@@ -5,7 +5,9 @@
 #include "app/Program.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace hvn::batch {
 
@@ -20,6 +22,23 @@ QString batchLogFolder(const QString& logFileFolder, const QString& dataFolder)
         return logFileFolder;
     return dataFolder;
 }
+
+namespace {
+
+// Whether a file can be appended at the path; a probe file it made is removed again.
+bool canAppend(const QString& path)
+{
+    const bool existed = QFileInfo::exists(path);
+    QFile f(path);
+    if (!f.open(QIODevice::Append))
+        return false;
+    f.close();
+    if (!existed)
+        f.remove();
+    return true;
+}
+
+} // namespace
 
 QString batchLogPath(const QString& folder, const QString& stamp)
 {
@@ -50,7 +69,15 @@ QString BatchLog::save(app::Program& p, const QString& logFileFolder, const QStr
     if (all.isEmpty())
         return {};
     m_saved = true;
-    const QString path = batchLogPath(batchLogFolder(logFileFolder, p.dataFolder), GetDate(m_clock()));
+    const QString stamp = GetDate(m_clock());
+    QString path = batchLogPath(batchLogFolder(logFileFolder, p.dataFolder), stamp);
+    // A LOG_FILE folder that is missing or refuses the file: the log goes to the data folder.
+    if (!logFileFolder.isEmpty() && (!QFileInfo(logFileFolder).isDir() || !canAppend(path))) {
+        path = batchLogPath(p.dataFolder, stamp);
+        std::fprintf(stderr, "HVN AutoRun: the batch log cannot be written in %s; it is written in %s\n",
+                     QDir::toNativeSeparators(logFileFolder).toUtf8().constData(),
+                     QDir::toNativeSeparators(p.dataFolder).toUtf8().constData());
+    }
     const bool existed = QFileInfo::exists(path);
     const qint64 before = existed ? QFileInfo(path).size() : 0;
     // One open for the whole log: writeFile adds the last line's CR LF.

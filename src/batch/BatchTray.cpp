@@ -6,9 +6,9 @@
 
 namespace hvn::batch {
 
-BatchTray::BatchTray(QObject* parent) : QObject(parent)
+BatchTray::BatchTray(QObject* parent, AreaCheck areaExists) : QObject(parent)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!(areaExists ? areaExists() : QSystemTrayIcon::isSystemTrayAvailable()))
         return;
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())

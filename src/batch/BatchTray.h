@@ -14,8 +14,10 @@ inline const QString kTrayTooltip = QStringLiteral("HVN 5.0 - AutoRun In Progres
 class BatchTray final : public QObject {
     Q_OBJECT
 public:
+    // Whether the desktop has a notification area; tests put their own answer.
+    using AreaCheck = bool (*)();
     // Shows the icon at once when a notification area exists.
-    explicit BatchTray(QObject* parent = nullptr);
+    explicit BatchTray(QObject* parent = nullptr, AreaCheck areaExists = nullptr);
     ~BatchTray() override;
 
     // Takes the icon away (a failed run, before its window and box appear).

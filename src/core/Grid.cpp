@@ -215,6 +215,9 @@ void Grid::resize(int rows, int cols)
         for (auto& r : m_cells)
             r.truncate(cols);
     m_rowInfo.resize(rows);
+    if (cols < m_cols)
+        for (RowInfo& ri : m_rowInfo)
+            std::erase_if(ri.whole, [cols](const auto& w) { return w.first >= cols; });
     m_colKeys.resize(cols);
     m_combo.resize(cols);
     m_rows = rows;
@@ -230,8 +233,35 @@ QString Grid::text(int row, int col) const
 
 void Grid::setText(int row, int col, const QString& value)
 {
-    if (inRange(row, col))
-        m_cells[row].setText(col, value);
+    if (!inRange(row, col))
+        return;
+    m_cells[row].setText(col, value);
+    forgetWhole(row, col);
+}
+
+void Grid::forgetWhole(int row, int col)
+{
+    if (!m_rowInfo[row].whole.empty())
+        std::erase_if(m_rowInfo[row].whole, [col](const auto& w) { return w.first == col; });
+}
+
+void Grid::setWholeText(int row, int col, const QString& whole)
+{
+    if (!inRange(row, col))
+        return;
+    forgetWhole(row, col);
+    if (whole != m_cells[row].text(col))
+        m_rowInfo[row].whole.emplace_back(col, whole);
+}
+
+QString Grid::wholeText(int row, int col) const
+{
+    if (!inRange(row, col))
+        return {};
+    for (const auto& [c, w] : m_rowInfo[row].whole)
+        if (c == col)
+            return w;
+    return m_cells[row].text(col);
 }
 
 QStringList Grid::rowTexts(int row) const
@@ -250,6 +280,7 @@ void Grid::setRowTexts(int row, const QStringList& values)
     if (row < 0 || row >= m_rows)
         return;
     m_cells[row] = PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols)));
+    m_rowInfo[row].whole.clear();
 }
 
 int Grid::addRow(const QStringList& values)
@@ -410,6 +441,7 @@ bool Grid::setCell(int row, const QString& key, const QString& value)
     if (c < 0 || row < 0 || row >= m_rows)
         return false;
     m_cells[row].setText(c, value);
+    forgetWhole(row, c);
     return true;
 }
 

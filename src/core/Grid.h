@@ -70,6 +70,12 @@ public:
     // The cell of a row in the column keyed by caption; "" when no such column.
     [[nodiscard]] QString cell(int row, const QString& key) const;
     bool setCell(int row, const QString& key, const QString& value);
+    // The text a cell held before the merge cut it to its field's length; the cell's own text
+    // when it was not cut. Grouping reads it, so values that differ only past the cut stay
+    // apart. Writing the cell forgets it.
+    void setWholeText(int row, int col, const QString& whole);
+    [[nodiscard]] QString wholeText(int row, int col) const;
+    [[nodiscard]] QString wholeCell(int row, const QString& key) const { return wholeText(row, colIndex(key)); }
 
     [[nodiscard]] CellStyle style(int row, int col) const;
     void setStyle(int row, int col, const CellStyle& s);
@@ -121,7 +127,9 @@ private:
     struct RowInfo {
         bool bold = false;
         bool hidden = false;
+        std::vector<std::pair<int, QString>> whole; // (column, text before the cut)
     };
+    void forgetWhole(int row, int col);
     [[nodiscard]] bool inRange(int r, int c) const { return r >= 0 && c >= 0 && r < m_rows && c < m_cols; }
     [[nodiscard]] static std::uint64_t styleKey(int r, int c) { return (std::uint64_t(std::uint32_t(r)) << 32) | std::uint32_t(c); }
     void rebuildKeyIndex();

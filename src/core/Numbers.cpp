@@ -118,6 +118,24 @@ Money Money::fromDouble(double v)
     return fromUnits(static_cast<std::int64_t>(std::llround(v * Scale)));
 }
 
+std::optional<Money> Money::fromDoubleChecked(double v)
+{
+    const double units = v * Scale;
+    if (!std::isfinite(units) || std::fabs(units) > double(MaxUnits))
+        return std::nullopt;
+    const Money m = fromDouble(v);
+    return m.inRange() ? std::optional<Money>(m) : std::nullopt;
+}
+
+std::optional<Money> Money::checkedSum(Money a, Money b)
+{
+    std::int64_t s = 0;
+    if (__builtin_add_overflow(a.m_v, b.m_v, &s))
+        return std::nullopt;
+    const Money m = fromUnits(s);
+    return m.inRange() ? std::optional<Money>(m) : std::nullopt;
+}
+
 std::optional<Money> Money::parse(const QString& text)
 {
     auto p = splitNumber(text);
@@ -145,7 +163,8 @@ std::optional<Money> Money::parse(const QString& text)
     units += four.toLongLong();
     if (frac.size() > 4 && frac.at(4) >= QLatin1Char('5'))
         units += 1;
-    return fromUnits(p->negative ? -units : units);
+    const Money m = fromUnits(p->negative ? -units : units);
+    return m.inRange() ? std::optional<Money>(m) : std::nullopt;
 }
 
 Money Money::rounded(int decimals) const

@@ -26,6 +26,15 @@ public:
     // away from zero. Empty text or an overflow is no value.
     [[nodiscard]] static std::optional<Money> parse(const QString& text);
 
+    // The money range: under 10^14 either way, what parse accepts. Amounts beyond it are
+    // refused, never wrapped.
+    static constexpr std::int64_t MaxUnits = 100'000'000'000'000LL * Scale - 1;
+    [[nodiscard]] constexpr bool inRange() const { return m_v >= -MaxUnits && m_v <= MaxUnits; }
+    // fromDouble, or no value outside the money range.
+    [[nodiscard]] static std::optional<Money> fromDoubleChecked(double v);
+    // The sum, or no value when it leaves the money range.
+    [[nodiscard]] static std::optional<Money> checkedSum(Money a, Money b);
+
     [[nodiscard]] constexpr std::int64_t units() const { return m_v; }
     [[nodiscard]] double toDouble() const { return double(m_v) / Scale; }
     // Rounded half away from zero to the given number of decimals (0..4).

@@ -55,11 +55,21 @@ bool fillCard(ListContext& cx, Record& c, const CustomerValues& v)
     return true;
 }
 
+// Lines 1 to 4 are always written, a blank one as " ", so a new address never keeps a line of
+// the old one; the other parts only when given.
+void fillCustomerAddress(objlib::MemberSet& a, AddressValues v)
+{
+    for (QString* line : {&v.line1, &v.line2, &v.line3, &v.line4})
+        if (line->isEmpty())
+            *line = QStringLiteral(" ");
+    fillAddress(a, v);
+}
+
 // The customer fill; a failure carries the step it stopped at.
 Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v)
 {
-    fillAddress(c.BillAddress(), v.bill);
-    fillAddress(c.ShipAddress(), v.ship);
+    fillCustomerAddress(c.BillAddress(), v.bill);
+    fillCustomerAddress(c.ShipAddress(), v.ship);
     setIfGiven(c, u"Phone", v.phone);
     setIfGiven(c, u"Fax", v.fax);
     setIfGiven(c, u"Email", v.email);
@@ -87,18 +97,21 @@ Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v)
 }
 
 // The report of both writers; answers the clash text when the library gave it.
+// Quiet (the user chose to ignore further errors) shows nothing but still answers a name
+// clash, so whether a name is renamed never depends on what earlier rows did.
 QString reportCustomer(ListContext& cx, const QString& title, const Failure& f, const RecordPtr& rec,
-                       const QString& name)
+                       const QString& name, bool quiet)
 {
     if (cx.app.Company().Customers().Errors().Count() < 1 || !rec) {
-        showStandard(cx, title, f);
+        if (!quiet)
+            showStandard(cx, title, f);
         return {};
     }
     QString result;
     for (const objlib::Error& e : rec->Errors()) {
         if (e.Message == NameClashText)
             result = NameClashText;
-        else
+        else if (!quiet)
             showLibraryError(cx, title, f.line, e, name, std::nullopt);
     }
     return result;
@@ -167,9 +180,7 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
         f = failureAt(SaveStep, m);
     if (!f.isSet())
         return rec->FullName();
-    if (cx.run.IgnoreErrors)
-        return {};
-    return reportCustomer(cx, CustomerTitle, f, rec, name);
+    return reportCustomer(cx, CustomerTitle, f, rec, name, cx.run.IgnoreErrors);
 }
 
 QString WriteCustomerName(ListContext& cx, const QString& name)
@@ -196,7 +207,7 @@ QString WriteCustomerName(ListContext& cx, const QString& name)
     }
     if (!f.isSet())
         return rec->FullName();
-    return reportCustomer(cx, NameTitle, f, rec, name);
+    return reportCustomer(cx, NameTitle, f, rec, name, false);
 }
 
 } // namespace hvn::lists

@@ -70,13 +70,6 @@ RecordPtr addItem(ItemManager& m, const NewItem& n, const QString& name, const Q
     }
 }
 
-// A level made on the way to the item carries no copy of the item's price and description.
-NewItem parentLevel(NewItem n)
-{
-    n.value = 0;
-    n.description.clear();
-    return n;
-}
 
 QString title(const char16_t* procedure)
 {
@@ -118,8 +111,8 @@ void writeLeveled(ListContext& cx, const char16_t* procedure, bool muted, const 
             return;
         f = failureAt(SaveStep, m);
     } else {
-        const AddLevel add = [&](const QString& level, const QString& parent, bool isLeaf, Failure* out) {
-            RecordPtr rec = addItem(m, isLeaf ? leaf : parentLevel(leaf), level, parent);
+        const AddLevel add = [&](const QString& level, const QString& parent, bool, Failure* out) {
+            RecordPtr rec = addItem(m, leaf, level, parent); // a level made on the way carries the item's price too
             if (!rec || m.Save(rec))
                 return true;
             *out = failureAt(SaveStep, m);
@@ -172,7 +165,7 @@ void WriteItemAcct(ListContext& cx, const QString& fullName, double value,
             reportItem(cx, u"WriteItemAcct", true, failureAt(ParentStep, m), fullName);
             return;
         }
-        RecordPtr top = addItem(m, parentLevel(n), parent, {});
+        RecordPtr top = addItem(m, n, parent, {});
         if (top && !m.Save(top)) {
             reportItem(cx, u"WriteItemAcct", true, failureAt(ParentStep, m), fullName);
             return;

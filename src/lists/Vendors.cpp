@@ -33,8 +33,14 @@ void fillContact(Record& r, const VendorValues& v)
 bool vendorStops(ListContext& cx, const Failure& f, const RecordPtr& rec, const QString& name,
                  QString* answer)
 {
-    if (cx.run.IgnoreErrors)
+    // Ignoring errors mutes the boxes, never the clash answer the caller renames by.
+    if (cx.run.IgnoreErrors) {
+        if (rec && cx.app.Company().Vendors().Errors().Count() > 0)
+            for (const objlib::Error& e : rec->Errors())
+                if (e.Message == NameClashText)
+                    *answer = NameClashText;
         return true;
+    }
     if (cx.app.Company().Vendors().Errors().Count() < 1 || !rec) {
         showStandard(cx, VendorTitle, f, name);
         return true;

@@ -165,11 +165,13 @@ MergeResult populateFG3(MergeRun& run)
             if (fg3.rows() < i + 1)
                 fg3.setRows(i + 1);
             // The marker is tested before cutting, so a short field still shows it whole.
-            if (e.kind == SourceKind::Formula && value.contains(kFormulaError))
-                value = kFormulaError;
-            else
-                value = truncated(value, e, truncate);
-            fg3.setText(i, e.fg3Col, value);
+            if (e.kind == SourceKind::Formula && value.contains(kFormulaError)) {
+                fg3.setText(i, e.fg3Col, kFormulaError);
+                continue;
+            }
+            fg3.setText(i, e.fg3Col, truncated(value, e, truncate));
+            // Rows are grouped on what the file gave, not on what fits the field.
+            fg3.setWholeText(i, e.fg3Col, value);
         }
     }
     result.ok = true;

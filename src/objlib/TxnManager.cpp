@@ -147,8 +147,10 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
         const qint64 row = TxnStore::rowOf(id);
         ok = ok && row != 0 && row != rec.rowId && TxnStore::remove(db, row);
     }
-    TxnRules::computeLines(rec, db);
-    TxnRules::computeTotals(rec);
+    QString outOfRange = TxnRules::computeLines(rec, db);
+    if (outOfRange.isEmpty())
+        outOfRange = TxnRules::computeTotals(rec);
+    ok = ok && outOfRange.isEmpty();
     TxnRules::defaultDate(rec);
     ok = ok && TxnRules::assignRef(rec, cf, m_app.Session().AutoAssignFlag());
     ok = ok && (rec.rowId == 0 ? TxnStore::insert(db, rec) : TxnStore::update(db, rec));
@@ -165,7 +167,10 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
             rec.unset(u"RefNumber");
         if (!hadDate)
             rec.unset(u"TxnDate");
-        fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
+        if (outOfRange.isEmpty())
+            fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
+        else
+            fail(err::OutOfRange, outOfRange);
         rec.Errors() = m_errors;
     }
     return ok;

@@ -58,4 +58,22 @@ CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country, co
     return f;
 }
 
+mapping::UomTable companyUnits(objlib::AppObject& app)
+{
+    std::vector<mapping::UnitOfMeasureSet> sets;
+    objlib::ListManager& m = app.UnitOfMeasureSets();
+    m.Clear();
+    if (m.QueryAll())
+        for (int i = 1; i <= m.Count(); ++i) {
+            objlib::RecordPtr set = m.Item(i);
+            mapping::UnitOfMeasureSet s{set->text(u"BaseUnitName"), set->text(u"BaseUnitAbbreviation"), {}};
+            objlib::LineList& related = set->RelatedUnits();
+            for (int k = 1; k <= related.Count(); ++k)
+                s.relatedUnits.push_back({related.Item(k)->text(u"Name"), related.Item(k)->text(u"Abbreviation")});
+            sets.push_back(std::move(s));
+        }
+    m.Clear();
+    return mapping::UomTable(sets);
+}
+
 } // namespace hvn::session

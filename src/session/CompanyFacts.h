@@ -1,6 +1,8 @@
 #pragma once
 // The company facts start-up reads once from the open session: the edition's country, the
 // library version thresholds and the company preferences that widen the field lists.
+#include "mapping/CompanyTables.h"
+
 #include <QString>
 
 namespace hvn::objlib { class AppObject; }
@@ -32,5 +34,8 @@ struct CompanyFacts {
 
 // A version text as a 16-bit whole number, halves to even; 0 when it is no number.
 [[nodiscard]] int versionTextNumber(const QString& versionText);
+
+// The company's units of measure, each set's base unit followed by its related units.
+[[nodiscard]] mapping::UomTable companyUnits(objlib::AppObject& app);
 
 } // namespace hvn::session

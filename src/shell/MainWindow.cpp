@@ -298,7 +298,7 @@ void MainWindow::showTransactionLog()
 void MainWindow::activate()
 {
     if (!m_wizard.Form_Activate())
-        m_endNow(1);
+        m_endNow(m_wizard.exitCode().value_or(1));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -15,4 +15,8 @@ using AutoRunner = std::function<QString(Program&)>;
 void setAutoRunner(AutoRunner runner);
 [[nodiscard]] QString runAutoRun(Program& p);
 
+// The exit status of a batch run, hidden or visible: 0 every row went in, 2 the run went
+// through but left rows out, 1 it failed. What is not 0 is said on standard error.
+[[nodiscard]] int autoRunExitCode(const QString& result, bool rowsLeftOut);
+
 } // namespace hvn::shell

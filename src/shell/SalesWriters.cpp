@@ -59,6 +59,7 @@ bool runPass(Wizard& w, Pass pass, bool validate)
     env.status = [&w](const QString& text) { w.setStatus(text); };
     env.pumpEvents = [&w] { w.pumpEvents(); };
     env.loadExceptions = [&w] { w.showTransactionLog(); };
+    env.refused = [&w](const QString& why) { w.WriterRefusal = why; };
     return pass(env, validate);
 }
 

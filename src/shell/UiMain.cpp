@@ -69,18 +69,10 @@ int hiddenRoad(Program& p)
         wizard.Form_Unload();
     setActiveWizard(nullptr);
     p.prompter = nullptr;
-    // A run that went through but left rows out is not a success a scheduler should trust.
-    if (result == u"OK" && rowsLeftOut) {
-        std::fprintf(stderr, "HVN AutoRun: the import ran, but some rows were not imported; "
-                             "each row's status is in the batch log\n");
-        return 2;
-    }
-    if (result == u"OK")
-        return 0;
-    tray.remove();
+    if (result != u"OK")
+        tray.remove();
     // Nobody is there to read a box: the reason goes to standard error and the exit status.
-    std::fprintf(stderr, "HVN AutoRun: %s\n", result.toUtf8().constData());
-    return 1;
+    return autoRunExitCode(result, rowsLeftOut);
 }
 
 int interactiveRoad(QApplication& app, Program& p)
@@ -116,6 +108,8 @@ int interactiveRoad(QApplication& app, Program& p)
     const int rc = app.exec();
     setActiveWizard(nullptr);
     p.prompter = nullptr;
+    if (wizard.batchFailed())
+        return 1;
     return endCode >= 0 ? endCode : rc;
 }
 
@@ -125,12 +119,12 @@ int runProgram(int argc, char** argv)
 {
     const QStringList args = argumentsOf(argc, argv);
     const auto early = app::Switches::parse(args);
-    const bool hidden = early.has(QStringLiteral("AUTORUN")) && early.has(QStringLiteral("HIDE"));
+    const bool hidden = app::Program::hiddenBatchLine(args);
     if (!displayAvailable()) {
         if (!hidden) {
             std::fprintf(stderr, "No display is available. Start the wizard in a desktop session, "
                                  "or run an unattended import with /AUTORUN /HIDE.\n");
-            return 2;
+            return 1; // nothing was done: a failure, never the status of a run that left rows out
         }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }

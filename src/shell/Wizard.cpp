@@ -74,6 +74,7 @@ void Wizard::critical(const QString& text)
 void Wizard::endNow(int code)
 {
     m_ended = true;
+    m_exitCode = code;
     busy(false);
     if (m_ui.endNow)
         m_ui.endNow(code);

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace hvn::objlib { class AppObject; }
 
@@ -188,8 +189,14 @@ public:
     [[nodiscard]] QString missingNewItemAccount() const;
     // The merge into fg3, the transaction log emptied first; false when it failed.
     [[nodiscard]] bool populate();
-    // The writer passes of an import type through the dispatch table.
-    void runDispatch(const QString& type);
+    // The writer passes of an import type through the dispatch table; true when an import pass
+    // ran its rows. When none could, WriterRefusal may hold why.
+    bool runDispatch(const QString& type);
+    QString WriterRefusal;
+    // A visible batch run failed: the program's exit status is 1 whenever it ends.
+    [[nodiscard]] bool batchFailed() const { return m_batchFailed; }
+    // The status the program ended with through endNow.
+    [[nodiscard]] std::optional<int> exitCode() const { return m_exitCode; }
 
 private:
     void changed() const;
@@ -228,7 +235,7 @@ private:
     [[nodiscard]] bool accountsGiven();
     void finish(int& line);
     void stop();
-    void endOfImport();
+    void endOfImport(bool imported);
 
     Program& m_program;
     settings::SettingsStore& m_store;
@@ -258,6 +265,8 @@ private:
     bool m_ended = false;
     bool m_importActive = false;
     bool m_autoRunStarted = false;
+    bool m_batchFailed = false;
+    std::optional<int> m_exitCode;
     // Loads of fg1, and the load fg3 was merged from.
     int m_fg1Loads = 0;
     int m_fg3BuiltAt = -1;

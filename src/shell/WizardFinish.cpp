@@ -116,42 +116,47 @@ void Wizard::finish(int& line)
     changed();
     line = 12;
     m_importActive = true;
-    runDispatch(type);
+    const bool imported = runDispatch(type);
     m_importActive = false;
     if (m_ended)
         return;
     line = 13;
-    endOfImport();
+    endOfImport(imported);
 }
 
-void Wizard::runDispatch(const QString& type)
+bool Wizard::runDispatch(const QString& type)
 {
+    WriterRefusal.clear();
     const DispatchEntry* entry = m_dispatch.find(type, m_options.RecPay2, m_options.RecPay3);
-    if (!entry)
-        return;
+    if (!entry) {
+        WriterRefusal = notAvailableText(type);
+        return false;
+    }
     if (!entry->writer) {
-        m_program.ask().tell(notAvailableText(type), m_msgBoxTitle, core::Icon::Information);
-        return;
+        WriterRefusal = notAvailableText(type);
+        m_program.ask().tell(WriterRefusal, m_msgBoxTitle, core::Icon::Information);
+        return false;
     }
     if (entry->passes == Passes::Two && m_options.chkValidate.checked) {
         StatusPrefix = QStringLiteral("Validating ");
         const bool finished = entry->writer(true);
         if (m_ended)
-            return;
+            return false;
         // A Stop while validating ends the import here: nothing half-checked is imported.
         if (StopImport) {
             importStopped = true;
             m_program.ask().tell(QStringLiteral("The import was stopped during validation. Nothing was imported."),
                                  m_msgBoxTitle, core::Icon::Information);
-            return;
+            return false;
         }
         if (!finished)
-            return;
+            return false;
     }
     StatusPrefix = QStringLiteral("Processing ");
-    (void)entry->writer(false);
+    const bool ran = entry->writer(false);
     if (StopImport)
         importStopped = true;
+    return ran;
 }
 
 void Wizard::stop()
@@ -161,12 +166,13 @@ void Wizard::stop()
     closingSteps();
 }
 
-void Wizard::endOfImport()
+void Wizard::endOfImport(bool imported)
 {
     enableButtons();
     StopImport = false;
     m_nav.cancelTag.clear();
-    if (m_options.optFileType == 0) {
+    // Only a file that was imported is the one the next run should ask about.
+    if (imported && m_options.optFileType == 0) {
         const sources::LastFileImported r = sources::recordAfterImport(m_options.txtFileName, sourceContext());
         m_store.write(kLastFileSection, QStringLiteral("FileName"), r.name);
         m_store.write(kLastFileSection, QStringLiteral("FileSize"), r.size);
@@ -175,7 +181,8 @@ void Wizard::endOfImport()
         if (QString error; !m_store.flush(&error))
             m_program.ask().tell(error, m_msgBoxTitle, core::Icon::Warning);
     }
-    setStatus(importStopped ? QStringLiteral("Import Stopped") : QStringLiteral("Import Completed"));
+    setStatus(importStopped ? QStringLiteral("Import Stopped")
+                            : (imported ? QStringLiteral("Import Completed") : QStringLiteral("Nothing Imported")));
     m_nav.backEnabled = false;
     m_nav.nextVisible = true;
     m_nav.finishVisible = false;
@@ -200,16 +207,21 @@ bool Wizard::Form_Activate()
 {
     m_formActivated = true;
     m_options.hooks.formActivated = true;
-    const bool autoRun = m_program.switches.has(QStringLiteral("AUTORUN"));
+    const bool autoRun = m_program.switches.commandLine().toUpper().contains(QStringLiteral("/AUTORUN"));
     // The visible batch run starts once per process; a failed run leaves the wizard for the user.
-    if (autoRun && !m_program.switches.has(QStringLiteral("HIDE")) && !m_autoRunStarted) {
+    if (m_program.visibleBatch() && !m_autoRunStarted) {
         m_autoRunStarted = true;
         m_program.autoRunMode = true;
         const QString result = runAutoRun(m_program);
-        if (m_ended)
+        // The run ended the program: its status is the hidden run's, for whoever started it.
+        if (m_ended) {
+            endNow(autoRunExitCode(result, ExceptionsOccurred || StopImport));
             return false;
-        if (result != u"OK")
+        }
+        if (result != u"OK") {
+            m_batchFailed = autoRunExitCode(result, false) != 0;
             m_program.ask().tell(result, QStringLiteral("HVN AutoRun"), core::Icon::Critical);
+        }
     }
     if (!autoRun && m_options.cboQBAccount.entries.isEmpty())
         m_program.ask().tell(QStringLiteral("Halvern could not access the chart of accounts.\r\nExit Halvern and login "

@@ -1,23 +1,30 @@
-// The notification-area icon: present only where a notification area exists.
+// The notification-area icon: present only where a notification area exists, with its
+// tooltip, and gone once a failed run removes it.
 #include "batch/BatchTray.h"
 #include "support/QStringPrint.h"
 
-#include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
 namespace hvn::batch {
 namespace {
 
-TEST(BatchTray, ShowsItsTooltipWhereATrayExistsAndNothingElsewhere)
+TEST(BatchTray, ShowsItsTooltipUntilAFailureRemovesIt)
 {
-    BatchTray tray;
-    const bool tray_exists = QSystemTrayIcon::isSystemTrayAvailable();
-    EXPECT_EQ(tray.shown(), tray_exists);
-    EXPECT_EQ(tray.tooltip(), tray_exists ? kTrayTooltip : QString());
-    EXPECT_EQ(kTrayTooltip, u"HVN 5.0 - AutoRun In Progress..");
+    BatchTray tray(nullptr, [] { return true; });
+    EXPECT_TRUE(tray.shown());
+    EXPECT_EQ(tray.tooltip(), u"HVN 5.0 - AutoRun In Progress..");
     tray.remove();
     EXPECT_FALSE(tray.shown());
+    EXPECT_EQ(tray.tooltip(), QString());
     tray.remove(); // a second removal (failure after failure) is harmless
+    EXPECT_FALSE(tray.shown());
+}
+
+TEST(BatchTray, ShowsNothingWithoutANotificationArea)
+{
+    BatchTray tray(nullptr, [] { return false; });
+    EXPECT_FALSE(tray.shown());
+    EXPECT_EQ(tray.tooltip(), QString());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,13 +64,39 @@ struct Machine {
         store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBAccount"), QStringLiteral("Sales"));
         EXPECT_TRUE(store.flush());
     }
-    [[nodiscard]] Outcome hvn(const QString& textFile, const QString& map) const
+    [[nodiscard]] Outcome hvn(const QString& textFile, const QString& map,
+                              const QStringList& run = {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")},
+                              const QProcessEnvironment& extraEnv = {}) const
     {
+        QProcessEnvironment env = environment();
+        for (const QString& k : extraEnv.keys())
+            env.insert(k, extraEnv.value(k));
         return runProgram(kHvn,
-                          {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/TEXT_FILE=") + textFile,
-                           QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
-                           QStringLiteral("/TXN_TYPE=Invoice"), QStringLiteral("/QB_COMPANY_PATH=") + company},
-                          environment());
+                          run + QStringList{QStringLiteral("/TEXT_FILE=") + textFile,
+                                            QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
+                                            QStringLiteral("/TXN_TYPE=Invoice"), QStringLiteral("/QB_COMPANY_PATH=") + company},
+                          env);
+    }
+    void saveSetting(const QString& key) const
+    {
+        settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
+        store.write(key, key, QStringLiteral("1"));
+        EXPECT_TRUE(store.flush());
+    }
+    [[nodiscard]] QString csv(const char* name, const QByteArray& rows) const
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RefNumber,Customer,Transaction Date,Item,Description,Quantity,Price\r\n" + rows);
+        return path;
+    }
+    [[nodiscard]] QString onlyLog() const
+    {
+        const QStringList logs = batchLogs();
+        EXPECT_EQ(logs.size(), 1);
+        QFile log(logs.value(0));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
     [[nodiscard]] QString show(const QString& kind) const
     {
@@ -218,6 +245,91 @@ TEST(HiddenRun, RowsLeftOutMakeTheRunExitTwoWithTheSummaryInTheLog)
     EXPECT_TRUE(text.contains(QStringLiteral("Invoices Imported to QuickBooks. Exceptions occurred."))) << text.toStdString();
     EXPECT_TRUE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-1")));
     EXPECT_FALSE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-2")));
+}
+
+// The value of a column in the lines of a company-file listing whose first cell is ref.
+QStringList shownColumn(const QString& listing, const QString& column)
+{
+    const std::vector<QStringList> rows = csvRows(listing);
+    QStringList out;
+    if (rows.empty())
+        return out;
+    const int c = int(rows.front().indexOf(column));
+    for (std::size_t r = 1; r < rows.size() && c >= 0; ++r)
+        out << rows[r].value(c);
+    return out;
+}
+
+TEST(HiddenRun, TruncatedReferencesStayTwoInvoices)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("TruncateFields"));
+    const QString csv = m.csv("long refs.csv", "ORDER-2026-0001,T Co,03/01/2026,Widget,Blue,1,10.00\r\n"
+                                                "ORDER-2026-0002,U Co,03/01/2026,Gadget,Red,1,20.00\r\n");
+    const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QString shown = m.show(QStringLiteral("Invoice"));
+    EXPECT_EQ(shownColumn(shown, QStringLiteral("RefNumber")), (QStringList{u"ORDER-2026-"_qs, u"ORDER-2026-"_qs}));
+    EXPECT_EQ(shownColumn(shown, QStringLiteral("CustomerName")), (QStringList{u"T Co"_qs, u"U Co"_qs}));
+    EXPECT_EQ(shownColumn(shown, QStringLiteral("ItemLine.ItemName")), (QStringList{u"Widget"_qs, u"Gadget"_qs}));
+}
+
+TEST(HiddenRun, AutoAssignNumbersTheInvoices)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("InvoiceAutoAssign"));
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("invoices.csv"), kFixtures + QStringLiteral("invoice_map.dat"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QStringList refs = shownColumn(m.show(QStringLiteral("Invoice")), QStringLiteral("RefNumber"));
+    ASSERT_EQ(refs.size(), 4);
+    EXPECT_EQ(QSet<QString>(refs.begin(), refs.end()), (QSet<QString>{u"1"_qs, u"2"_qs, u"3"_qs}));
+}
+
+TEST(HiddenRun, AnOverflowingAmountLeavesItsRowOutAndTheOthersIn)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const QString csv = m.csv("overflow.csv", "O-1,Ann Baker,03/01/2026,Widget,Blue,1e10,1e10\r\n"
+                                              "O-2,Ann Baker,03/01/2026,Widget,Blue,2,10.00\r\n");
+    const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"));
+    EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+    EXPECT_TRUE(m.onlyLog().contains(QStringLiteral("money range")));
+    const QStringList refs = shownColumn(m.show(QStringLiteral("Invoice")), QStringLiteral("RefNumber"));
+    EXPECT_EQ(refs, QStringList{u"O-2"_qs});
+}
+
+TEST(HiddenRun, HiddenWrittenAsOneArgumentRunsHidden)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("invoices.csv"), kFixtures + QStringLiteral("invoice_map.dat"),
+                            {QStringLiteral("/AUTORUN/HIDE")});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(shownColumn(m.show(QStringLiteral("Invoice")), QStringLiteral("RefNumber")).size(), 4);
+}
+
+TEST(HiddenRun, AVisibleRunWithoutADisplayFails)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("invoices.csv"), kFixtures + QStringLiteral("invoice_map.dat"),
+                            {QStringLiteral("/AUTORUN")});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("No display"))) << o.err.toStdString();
+}
+
+TEST(HiddenRun, ALogFolderThatRefusesTheFileFallsBackToTheDataFolder)
+{
+    Machine m;
+    m.saveWizardSettings();
+    // A folder nobody may write in, the superuser included.
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("invoices.csv"), kFixtures + QStringLiteral("invoice_map.dat"),
+                            {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/LOG_FILE=/proc")});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("/proc"))) << o.err.toStdString();
+    EXPECT_TRUE(m.onlyLog().contains(QStringLiteral("Imported")));
 }
 
 } // namespace

@@ -35,6 +35,32 @@ TEST(Grid, KeysStylesAndSelectionFollowRowMoves)
     EXPECT_EQ(g.style(3, 2), CellStyle{});
 }
 
+TEST(Grid, WholeTextsOfCutCellsFollowTheirRowsUntilTheCellIsWritten)
+{
+    Grid g(1, 2);
+    g.addRow({QStringLiteral("ORDER-"), QStringLiteral("a")});
+    g.addRow({QStringLiteral("ORDER-"), QStringLiteral("b")});
+    g.setWholeText(1, 0, QStringLiteral("ORDER-0001"));
+    g.setWholeText(2, 0, QStringLiteral("ORDER-0002"));
+    g.setWholeText(2, 1, QStringLiteral("b")); // not cut: nothing kept
+    EXPECT_EQ(g.wholeText(2, 1), QStringLiteral("b"));
+    g.insertRow(1, {QStringLiteral("new")});
+    EXPECT_EQ(g.wholeText(2, 0), QStringLiteral("ORDER-0001"));
+    EXPECT_EQ(g.wholeText(1, 0), QStringLiteral("new"));
+    g.removeRows({1});
+    EXPECT_EQ(g.wholeText(2, 0), QStringLiteral("ORDER-0002"));
+    g.setColKey(0, QStringLiteral("RefNumber"));
+    EXPECT_EQ(g.wholeCell(1, QStringLiteral("RefNumber")), QStringLiteral("ORDER-0001"));
+    EXPECT_TRUE(g.setCell(1, QStringLiteral("RefNumber"), QStringLiteral("X")));
+    EXPECT_EQ(g.wholeText(1, 0), QStringLiteral("X"));
+    g.setRowTexts(2, {QStringLiteral("Y")});
+    EXPECT_EQ(g.wholeText(2, 0), QStringLiteral("Y"));
+    g.setWholeText(2, 0, QStringLiteral("Y-long"));
+    g.resize(3, 0);
+    g.resize(3, 2);
+    EXPECT_EQ(g.wholeText(2, 0), QString()) << "a dropped column takes its whole texts along";
+}
+
 TEST(Grid, FirstColumnWithAKeyWins)
 {
     Grid g(1, 3);

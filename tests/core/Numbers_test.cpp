@@ -1,6 +1,7 @@
 #include "core/Numbers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace hvn::core;
 
@@ -57,6 +58,22 @@ TEST(Money, ArithmeticRoundingAndText)
     EXPECT_EQ(Money::fromUnits(12345).toString(), QStringLiteral("1.2345"));
     EXPECT_EQ(Money::fromUnits(-5000).toString(), QStringLiteral("-0.50"));
     EXPECT_EQ(Money::fromDouble(19.99).units(), 199900);
+}
+
+TEST(Money, AmountsOutsideTheRangeAreNoValueNeverWrapped)
+{
+    const Money top = Money::fromUnits(Money::MaxUnits);
+    EXPECT_EQ(Money::parse(QStringLiteral("99999999999999.9999")), top);
+    EXPECT_EQ(Money::parse(QStringLiteral("99999999999999.99995")), std::nullopt) << "rounding past the top";
+    EXPECT_EQ(Money::parse(QStringLiteral("-100000000000000")), std::nullopt);
+    EXPECT_EQ(Money::fromDoubleChecked(1e10 * 1e10), std::nullopt);
+    EXPECT_EQ(Money::fromDoubleChecked(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(Money::fromDoubleChecked(-12.5), Money::parse(QStringLiteral("-12.5")));
+    EXPECT_EQ(Money::checkedSum(top, Money::fromUnits(1)), std::nullopt);
+    EXPECT_EQ(Money::checkedSum(-top, -top), std::nullopt);
+    EXPECT_EQ(Money::checkedSum(top, -top), Money());
+    EXPECT_EQ(Money::checkedSum(Money::fromUnits(std::numeric_limits<std::int64_t>::max()), Money::fromUnits(1)),
+              std::nullopt) << "a sum that overflows the units";
 }
 
 TEST(ParseDate, TableOfTypedDates)

@@ -48,7 +48,7 @@ TEST_F(LevelsTest, ExpenseAccountsAreMadeUnderTheLevelAboveEachOfTypeExpense)
     EXPECT_EQ(find(app->Accounts(), ABC)->integer(u"AccountType"), objlib::Expense);
 }
 
-TEST_F(LevelsTest, ItemsGiveOnlyTheLeafThePriceAndDescription)
+TEST_F(LevelsTest, ItemLevelsMadeOnTheWayCarryThePriceAndDescription)
 {
     pageKind(QStringLiteral("Non-Inventory Part"));
     objlib::RecordPtr a = app->Items().AddServiceSalesOrPurchase(A, {}, {}, 0, QStringLiteral("Sales"), {});
@@ -57,8 +57,9 @@ TEST_F(LevelsTest, ItemsGiveOnlyTheLeafThePriceAndDescription)
     expectLevels(app->Items());
     const objlib::RecordPtr b = find(app->Items(), AB);
     EXPECT_EQ(b->ItemType(), objlib::NonInventoryItem);
-    EXPECT_FALSE(b->isSet(u"SalesPrice"));
-    EXPECT_EQ(b->text(u"SalesDesc"), QString());
+    EXPECT_EQ(b->number(u"SalesPrice"), 12.5);
+    EXPECT_EQ(b->text(u"SalesDesc"), QStringLiteral("Blue widget"));
+    EXPECT_EQ(find(app->Items(), A)->text(u"SalesDesc"), QString()) << "an existing level is left untouched";
     const objlib::RecordPtr c = find(app->Items(), ABC);
     EXPECT_EQ(c->number(u"SalesPrice"), 12.5);
     EXPECT_EQ(c->text(u"SalesDesc"), QStringLiteral("Blue widget"));

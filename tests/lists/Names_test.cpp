@@ -46,7 +46,7 @@ TEST_F(NamesTest, TheClashAnswerPerWriterAndIgnoreErrors)
     add(app->Vendors(), QStringLiteral("Zed"));
     const std::vector<Case> cases = {
         {"WriteVendor", false, NameClashText, 0},
-        {"WriteVendor", true, QString(), 0},
+        {"WriteVendor", true, NameClashText, 0}, // muted boxes, never a muted rename
         {"WriteOtherName", false, QString(), 1},
         {"WriteOtherName", true, QString(), 1},
     };
@@ -62,7 +62,7 @@ TEST_F(NamesTest, TheClashAnswerPerWriterAndIgnoreErrors)
         SCOPED_TRACE(ignore ? "muted" : "not muted");
         prompter.reset();
         run.IgnoreErrors = ignore;
-        EXPECT_EQ(WriteCustomer(*cx, QStringLiteral("Zed"), {}), ignore ? QString() : NameClashText);
+        EXPECT_EQ(WriteCustomer(*cx, QStringLiteral("Zed"), {}), NameClashText);
         EXPECT_EQ(WriteCustomerName(*cx, QStringLiteral("Zed")), NameClashText);
         EXPECT_TRUE(prompter.asked().empty());
     }
@@ -86,7 +86,7 @@ TEST_F(NamesTest, RetriesStopAfterAHundredNamesWithAnError)
     EXPECT_FALSE(r.error.isEmpty());
 }
 
-TEST_F(NamesTest, AnEmptyAddressCellKeepsTheExistingCustomersLine)
+TEST_F(NamesTest, ANewAddressBlanksTheOldLinesButKeepsTheCity)
 {
     objlib::RecordPtr c = app->Customers().Add(Acme);
     c->BillAddress().set(u"Line1", QStringLiteral("1 Main St"));
@@ -100,7 +100,8 @@ TEST_F(NamesTest, AnEmptyAddressCellKeepsTheExistingCustomersLine)
     EXPECT_EQ(WriteCustomer(*cx, Acme, v), Acme);
     const objlib::RecordPtr saved = find(app->Customers(), Acme);
     EXPECT_EQ(saved->BillAddress().text(u"Line1"), QStringLiteral("2 Elm St"));
-    EXPECT_EQ(saved->BillAddress().text(u"Line2"), QStringLiteral("Suite 4"));
+    EXPECT_EQ(saved->BillAddress().text(u"Line2"), QStringLiteral(" ")) << "no mix of the old and new address";
+    EXPECT_EQ(saved->ShipAddress().text(u"Line4"), QStringLiteral(" "));
     EXPECT_EQ(saved->BillAddress().text(u"City"), QStringLiteral("Springfield"));
     EXPECT_EQ(saved->text(u"FirstName"), QString(25, QLatin1Char('F')));
     EXPECT_EQ(saved->text(u"AccountNumber"), QString(40, QLatin1Char('9')));

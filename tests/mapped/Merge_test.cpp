@@ -100,6 +100,10 @@ TEST_F(MergeFixture, TruncationCutsTheWholeTextOnlyWhenAsked)
     options.chkTruncate.checked = true;
     ASSERT_TRUE(merge(fg1, fields, b).ok);
     EXPECT_EQ(fg3.text(1, 0), longName.left(41));
+    EXPECT_EQ(fg3.wholeText(1, 0), longName) << "what the file gave stays for grouping";
+    EXPECT_EQ(fg3.wholeText(1, 1), u"123456789"_qs);
+    fg3.setText(1, 0, u"Edited"_qs);
+    EXPECT_EQ(fg3.wholeText(1, 0), u"Edited"_qs) << "an edit replaces the value whole";
     EXPECT_EQ(fg3.text(1, 1), u"123456789"_qs);
     EXPECT_EQ(fg3.text(1, 2), mapped::kFormulaError); // the marker is never cut
 }

@@ -361,14 +361,14 @@ TEST(WizardFinish, TypeWithoutWriterSaysSoAndImportsNothing)
     w.wizard->cmdNav_Click(NavButton::Finish);
     EXPECT_EQ(w.said(), (QStringList{QStringLiteral("Begin the Invoice transfer to QuickBooks?"),
                                      QStringLiteral("Importing Invoice is not available in this version.")}));
-    EXPECT_EQ(w.wizard->statusText(), QStringLiteral("Import Completed"));
+    EXPECT_EQ(w.wizard->statusText(), QStringLiteral("Nothing Imported"));
     EXPECT_EQ(w.wizard->shownStep(), 0);
-    EXPECT_EQ(w.store->read(kLastFileSection, QStringLiteral("FileName")), QStringLiteral("invoices.csv"));
-    // The same file again asks before loading it.
-    w.prompter.push(core::Answer::Cancel);
+    EXPECT_EQ(w.store->read(kLastFileSection, QStringLiteral("FileName")), QString()) << "nothing was imported";
+    // The same file again loads without the same-file question.
     w.wizard->cmdNav_Click(NavButton::Next);
-    EXPECT_EQ(w.wizard->currentStep(), 0);
-    EXPECT_TRUE(w.said().first().startsWith(QStringLiteral("This file appears to be the same file")));
+    EXPECT_EQ(w.wizard->currentStep(), 1);
+    for (const QString& t : w.said())
+        EXPECT_FALSE(t.startsWith(QStringLiteral("This file appears to be the same file"))) << t.toStdString();
 }
 
 struct PassLog {

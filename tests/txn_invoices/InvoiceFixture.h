@@ -84,8 +84,11 @@ protected:
         WriterEnv e(*app, prompter, options, fg3, log, ignoreErrors, exceptionsOccurred, stopImport);
         e.importType = QStringLiteral("Invoice");
         e.msgBoxTitle = QStringLiteral("Halvern");
+        e.clearAddrValue = clearAddrValue;
         e.facts = session::readCompanyFacts(*app, app->Session().Country(), switches);
+        e.facts.UseUOM = e.facts.HasUnitOfMeasureSets; // as start-up sets it
         e.switches = &switches;
+        e.customFields = customFields;
         e.pumpEvents = [this] {
             if (afterRow)
                 afterRow();
@@ -144,6 +147,8 @@ protected:
     app::Switches switches;
     core::Grid fg3;
     core::TxnLog log{[] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); }};
+    QString clearAddrValue;
+    mapping::CustomFieldNames customFields;
     bool ignoreErrors = false;
     bool exceptionsOccurred = false;
     bool stopImport = false;

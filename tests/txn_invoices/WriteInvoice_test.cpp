@@ -233,5 +233,118 @@ TEST_F(WriteInvoiceTest, RowsOfOneReferenceApartNeverUndoWhatThisImportSaved)
     }
 }
 
+// Two references cut to one length: the merge leaves the whole texts on the grid.
+core::Grid cutReferences(const QStringList& refs, const QStringList& customers, int length)
+{
+    std::vector<QStringList> rows;
+    for (qsizetype i = 0; i < refs.size(); ++i)
+        rows.push_back({refs[i].left(length), customers[i], u"Widget"_qs});
+    core::Grid g = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs}, rows);
+    for (int r = 1; r < g.rows(); ++r)
+        g.setWholeText(r, g.colIndex(u"RefNumber"_qs), refs[r - 1]);
+    return g;
+}
+
+TEST_F(WriteInvoiceTest, ReferencesCutToOneTextStayTwoInvoices)
+{
+    addList(app->Customers(), QStringLiteral("T Co"));
+    addList(app->Customers(), QStringLiteral("U Co"));
+    addItem(QStringLiteral("Widget"), 10);
+    const QStringList refs{u"ORDER-2026-0001"_qs, u"ORDER-2026-0001"_qs, u"ORDER-2026-0002"_qs};
+    fg3 = cutReferences(refs, {u"T Co"_qs, u"T Co"_qs, u"U Co"_qs}, 11);
+    EXPECT_TRUE(importAll());
+    const auto saved = invoices(QStringLiteral("ORDER-2026-"));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0]->text(u"CustomerName"), QStringLiteral("T Co"));
+    EXPECT_EQ(lineItems(saved[0]).size(), 2);
+    EXPECT_EQ(saved[1]->text(u"CustomerName"), QStringLiteral("U Co"));
+    EXPECT_EQ(lineItems(saved[1]).size(), 1) << "U Co's line stays on its own invoice";
+    EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
+
+    // Replace cannot tell the two apart: the second is refused, the first is kept whole.
+    log.clear();
+    options.chkDeleteDups.checked = true;
+    fg3 = cutReferences({u"BATCH-00001"_qs, u"BATCH-00002"_qs}, {u"T Co"_qs, u"U Co"_qs}, 6);
+    EXPECT_TRUE(importAll());
+    const auto batch = invoices(QStringLiteral("BATCH-"));
+    ASSERT_EQ(batch.size(), 1u);
+    EXPECT_EQ(batch[0]->text(u"CustomerName"), QStringLiteral("T Co"));
+    const QStringList s = rowStatuses();
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s[0], kImportedStatus);
+    EXPECT_TRUE(s[1].contains(u"BATCH-00001"_qs)) << s[1].toStdString();
+}
+
+TEST_F(WriteInvoiceTest, AnAmountOutsideTheMoneyRangeFailsItsInvoiceOnly)
+{
+    addList(app->Customers(), QStringLiteral("Ann"));
+    addItem(QStringLiteral("Widget"), 10);
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Quantity"_qs, u"Price"_qs},
+                     {{u"1"_qs, u"Ann"_qs, u"Widget"_qs, u"1e10"_qs, u"1e10"_qs},
+                      {u"2"_qs, u"Ann"_qs, u"Widget"_qs, u"2"_qs, u"10"_qs},
+                      {u"3"_qs, u"Ann"_qs, u"Widget"_qs, u"9000000"_qs, u"9000000"_qs},
+                      {u"3"_qs, u"Ann"_qs, u"Widget"_qs, u"9000000"_qs, u"9000000"_qs}});
+    EXPECT_TRUE(importAll());
+    EXPECT_TRUE(invoices(QStringLiteral("1")).empty()) << "never a wrapped amount";
+    EXPECT_TRUE(invoices(QStringLiteral("3")).empty()) << "two lines in range whose sum is not";
+    const auto fine = invoices(QStringLiteral("2"));
+    ASSERT_EQ(fine.size(), 1u);
+    EXPECT_EQ(fine[0]->money(u"TotalAmount"), core::Money::parse(u"20"_qs));
+    const QStringList s = rowStatuses();
+    ASSERT_EQ(s.size(), 4);
+    EXPECT_TRUE(s[0].contains(u"money range"_qs)) << s[0].toStdString();
+    EXPECT_EQ(s[1], kImportedStatus);
+    EXPECT_TRUE(s[2].contains(u"money range"_qs)) << s[2].toStdString();
+    EXPECT_TRUE(exceptionsOccurred);
+}
+
+TEST_F(WriteInvoiceTest, IgnoringErrorsNeverStopsTheNameClashRename)
+{
+    addList(app->Vendors(), QStringLiteral("Acme"));
+    addItem(QStringLiteral("Widget"), 10);
+    options.chkValidate.checked = false;
+    prompter.push(core::Answer::Yes); // ignore future error messages
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Transaction Date"_qs, u"Item"_qs},
+                     {{u"1"_qs, u"Acme"_qs, u"31/02/2024"_qs, u"Widget"_qs},
+                      {u"2"_qs, u"Acme"_qs, u"03/01/2024"_qs, u"Widget"_qs}});
+    EXPECT_TRUE(importAll());
+    EXPECT_TRUE(ignoreErrors);
+    const auto inv = invoices(QStringLiteral("2"));
+    ASSERT_EQ(inv.size(), 1u);
+    EXPECT_EQ(inv[0]->text(u"CustomerName"), QStringLiteral("Acme_1"));
+}
+
+TEST_F(WriteInvoiceTest, CustomFieldsThatFailAfterTheSaveLeaveTheInvoiceImported)
+{
+    addList(app->Customers(), QStringLiteral("Ann"));
+    addItem(QStringLiteral("Widget"), 10);
+    options.CustomFields = true;
+    options.chkValidate.checked = false;
+    customFields.customer = {u"Region"_qs};
+    customFields.item = {u"Color"_qs};
+    // Invoice 5 gets a line no row wrote, so its rows' item fields cannot be paired after the save.
+    WriterSpec spec = invoiceSpec();
+    spec.line = [](WriterPass& pass, TxnDraft& draft, int row) {
+        const LineResult r = invoiceLine(pass, draft, row);
+        if (pass.cell(row, u"RefNumber"_qs) == u"5")
+            draft.record().ItemLines().Add().set(u"Desc", u"untracked"_qs);
+        return r;
+    };
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"cfc-Region"_qs, u"cfi-Color"_qs},
+                     {{u"5"_qs, u"Ann"_qs, u"Widget"_qs, u"North"_qs, u"Red"_qs},
+                      {u"5"_qs, u"Ann"_qs, u"Widget"_qs, u""_qs, u"Blue"_qs},
+                      {u"6"_qs, u"Ann"_qs, u"Widget"_qs, u""_qs, u""_qs}});
+    EXPECT_TRUE(importAll(spec));
+    EXPECT_EQ(invoices(QStringLiteral("5")).size(), 1u);
+    EXPECT_EQ(invoices(QStringLiteral("6")).size(), 1u) << "the next invoice is not passed over";
+    const QStringList s = rowStatuses();
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_TRUE(s[0].startsWith(kImportedStatus + u" - "_qs)) << s[0].toStdString();
+    EXPECT_EQ(s[1], s[0]);
+    EXPECT_EQ(s[2], kImportedStatus);
+    EXPECT_TRUE(exceptionsOccurred);
+}
+
 } // namespace
+
 } // namespace hvn::txn::test

@@ -4,6 +4,7 @@
 #include "lists/Accounts.h"
 #include "lists/SetupData.h"
 #include "objlib/AppObject.h"
+#include "objlib/Session.h"
 #include "session/TxnLookups.h"
 #include "settings/Options.h"
 #include "txn/common/ChargeLines.h"
@@ -16,6 +17,10 @@ namespace {
 const QString kSplitRowsText = QStringLiteral(
     "RefNumber %1 was already imported from earlier rows of this file; the rows of one transaction "
     "must be next to each other");
+
+const QString kCutClashText = QStringLiteral(
+    "RefNumber %1 is cut to %2, which this import already gave to %3; skipping or replacing would "
+    "take one for the other");
 
 // Step numbers of the frame's own statements, for the "Line: n" of its reports.
 enum FrameStep { StepDuplicateTest = 410, StepReplaceQuery = 420, StepChargeLines = 450, StepCustomFields = 470 };
@@ -40,7 +45,13 @@ struct WriterPass::Failure {
     objlib::ErrorList errors;  // library errors of the failing transaction
     QString fallback;          // the library's description when no entry names the error
     LineResult runtime;        // a run-time error of a step
+    bool saved = false;        // the transaction is in the company file; what failed came after
 };
+
+QString importedWith(const QString& error)
+{
+    return kImportedStatus + QStringLiteral(" - ") + error;
+}
 
 QString noKeyStatus(const QString& keyCaption)
 {
@@ -86,9 +97,23 @@ objlib::TxnManager& WriterPass::manager()
     return *m_env.app.txnManager(m_spec.txnKind);
 }
 
+const mapping::UomTable* WriterPass::units()
+{
+    if (m_env.units || !m_env.facts.UseUOM)
+        return m_env.units;
+    if (!m_units)
+        m_units = session::companyUnits(m_env.app);
+    return &*m_units;
+}
+
 QString WriterPass::cell(int row, const QString& caption) const
 {
     return core::trim(m_env.fg3.cell(row, caption));
+}
+
+QString WriterPass::groupKey(int row) const
+{
+    return m_spec.groupKey ? m_spec.groupKey(*this, row) : core::trim(m_env.fg3.wholeCell(row, m_spec.keyCaption));
 }
 
 QString WriterPass::reference(const QString& key) const
@@ -112,9 +137,9 @@ void WriterPass::syncIgnore()
 
 int WriterPass::runEnd(int row) const
 {
-    const QString key = cell(row, m_spec.keyCaption);
+    const QString key = groupKey(row);
     int r = row;
-    while (r < m_n && cell(r + 1, m_spec.keyCaption) == key)
+    while (r < m_n && groupKey(r + 1) == key)
         ++r;
     return r;
 }
@@ -123,9 +148,16 @@ bool WriterPass::preamble()
 {
     if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists)) {
         m_env.prompter.tell(kARCheckFailed, {}, core::Icon::Critical);
+        if (m_env.refused)
+            m_env.refused(kARCheckFailed);
         return false;
     }
     m_n = m_env.fg3.rows() - 1;
+    // The company file numbers a transaction only while the session's flag is on; the session
+    // sets it by the old package versions' rule, so a writer that leaves numbering to the
+    // package turns it on itself.
+    if (m_spec.honoursAutoAssign && m_env.options.chkQBInvoiceAssign.checked)
+        m_env.app.Session().setAutoAssignFlag(true);
     if (m_env.options.chkEcom.checked)
         lists::WriteSetupData(*m_lists);
     if (!m_validate && m_env.options.chkExceptionFile.checked)
@@ -151,13 +183,16 @@ bool WriterPass::run()
             m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
         if (std::optional<Failure> f = processRow(i)) {
             handleError(*f);
+            // What failed after a save is no error of row i: it goes on untouched.
+            if (f->saved)
+                continue;
             const int next = retry.next(i);
             if (next > i && m_ledger && m_ledger->status(i).isEmpty())
                 m_ledger->assign(i, i, m_ledger->status(f->first));
             i = next;
             continue;
         }
-        m_prevKey = cell(i, m_spec.keyCaption);
+        m_prevKey = groupKey(i);
         if (m_env.pumpEvents)
             m_env.pumpEvents();
         ++i;
@@ -173,7 +208,7 @@ bool WriterPass::run()
 
 std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 {
-    const QString key = cell(i, m_spec.keyCaption);
+    const QString key = groupKey(i);
     if (key != m_prevKey) {
         if (std::optional<Failure> f = close())
             return f;
@@ -221,7 +256,8 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
 std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const QString& key, bool& skipped,
                                                                     QStringList& oldIds)
 {
-    const QString ref = reference(key);
+    // The company file holds the reference as the header step stores it, cut when the option asks.
+    const QString ref = reference(m_spec.groupKey ? key : cell(i, m_spec.keyCaption));
     const QString where = writerPlace(m_spec.writerName);
     auto failure = [&](int step, const QString& why) {
         Failure f;
@@ -235,8 +271,10 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
     // Rows of one reference that are not next to each other would otherwise be skipped as
     // "existing", or would delete the transaction this import saved from the earlier rows.
     if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
-        && !ref.isEmpty() && m_savedRefs.contains(ref))
-        return failure(StepDuplicateTest, kSplitRowsText.arg(ref));
+        && !ref.isEmpty() && m_savedRefs.contains(ref)) {
+        const QString earlier = m_savedRefs.value(ref);
+        return failure(StepDuplicateTest, earlier == key ? kSplitRowsText.arg(ref) : kCutClashText.arg(key, ref, earlier));
+    }
     if (m_env.options.chkIgnoreDups.checked) {
         objlib::Error error;
         const bool exists = session::IsExistingTxn(*m_session, ref, {}, {}, m_env.importType, &error);
@@ -295,7 +333,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
-    m_savedRefs.insert(reference(p.key));
+    m_savedRefs.insert(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.key);
     if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
         std::vector<int> rows;
         for (int row = p.first; row <= p.last; ++row)
@@ -303,6 +341,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
         r = writeCustomFields(p.draft, m_env.fg3, rows, m_lines);
         if (!r.ok) {
             f.runtime = r;
+            f.saved = true;
             return f;
         }
     }
@@ -347,14 +386,15 @@ void WriterPass::handleError(const Failure& f)
     m_pending.reset();
     if (!m_validate) {
         m_env.exceptionsOccurred = true;
-        m_ledger->assign(f.first, f.last, status);
+        // A saved transaction stays "Imported", so a rerun knows not to write it again.
+        m_ledger->assign(f.first, f.last, f.saved ? importedWith(status) : status);
     }
 }
 
 void WriterPass::afterLoop(int i, bool stopped)
 {
     // After a Stop, a transaction whose rows were not all read is not saved.
-    const bool unfinished = stopped && m_pending && i <= m_n && cell(i, m_spec.keyCaption) == m_pending->key;
+    const bool unfinished = stopped && m_pending && i <= m_n && groupKey(i) == m_pending->key;
     if (unfinished) {
         if (m_ledger)
             m_ledger->assign(m_pending->first, m_pending->last, kStoppedStatus);

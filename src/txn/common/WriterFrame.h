@@ -20,7 +20,7 @@
 #include "txn/common/RowLedger.h"
 #include "core/TxnLog.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -55,11 +55,12 @@ struct WriterEnv {
     QString clearAddrValue;   // " " when addresses are cleared, else empty
     session::CompanyFacts facts;
     mapping::CustomFieldNames customFields; // the company's custom-field names
-    const mapping::UomTable* units = nullptr;
+    const mapping::UomTable* units = nullptr; // null: the pass reads the company's
     const app::Switches* switches = nullptr;
     std::function<void(const QString&)> status; // panel 1 of the status bar
     std::function<void()> pumpEvents;           // pending window events, once per row
     std::function<void()> loadExceptions;       // the log window, modal
+    std::function<void(const QString&)> refused; // why the pass could not start its rows
 };
 
 class WriterPass;
@@ -74,10 +75,15 @@ struct WriterSpec {
     QString errorPrefix; // "Invoices  ": in front of each library error line
     QString keyCaption = QStringLiteral("RefNumber");
     bool checkARAccount = false; // the invoice family makes sure an A/R account exists
+    // Its header leaves the reference to the company file when chkQBInvoiceAssign is ticked.
+    bool honoursAutoAssign = false;
     RowStep header;              // once per transaction, on its first row, right after New
     RowStep line;                // every row while a transaction is pending
     // Between Clear and New (an option flag of the manager, for instance).
     std::function<void(objlib::TxnManager&)> beforeNew;
+    // The grouping key of a row when it is more than the trimmed key column as the file gave it;
+    // the reference of the duplicate tests is then this key itself.
+    std::function<QString(const WriterPass&, int row)> groupKey;
     // A library error this writer neither asks about nor logs (its rows still get a status).
     std::function<bool(const QString& collected)> silentLibraryError;
 };
@@ -90,6 +96,9 @@ inline const QString kStoppedStatus = QStringLiteral("Not imported: the import w
 inline const QString kARCheckFailed = QStringLiteral(
     "There was an error creating a default Accounts Receivable Account in this QuickBooks file. "
     "Make sure you have one account with this account type setup in your QuickBooks file");
+
+// The status of the rows of a transaction that was saved before something after the save failed.
+[[nodiscard]] QString importedWith(const QString& error);
 
 // The status of a row that belongs to no transaction: the grid's first rows with a blank key.
 [[nodiscard]] QString noKeyStatus(const QString& keyCaption);
@@ -132,10 +141,15 @@ public:
     [[nodiscard]] lists::ListContext& lists() { return *m_lists; }
     [[nodiscard]] LineContext& lines() { return m_lines; }
     [[nodiscard]] session::SessionContext& session() { return *m_session; }
+    // The units of measure the line steps look up: the caller's, else the company's, read once
+    // per pass; none while the company does not use units.
+    [[nodiscard]] const mapping::UomTable* units();
     [[nodiscard]] objlib::TxnManager& manager();
 
     // The trimmed cell of a row under a caption; "" when fg3 has no such column.
     [[nodiscard]] QString cell(int row, const QString& caption) const;
+    // The key rows are grouped on: the key column before any cut to its field length.
+    [[nodiscard]] QString groupKey(int row) const;
     // The reference number for the company file: the e-commerce prefix in front of the key.
     [[nodiscard]] QString reference(const QString& key) const;
     // The version text begins with "CA", "UK" or "AU" (asked of the session at each use).
@@ -170,10 +184,11 @@ private:
     std::unique_ptr<session::SessionContext> m_session;
     LineContext m_lines;
     std::unique_ptr<Pending> m_pending;
+    std::optional<mapping::UomTable> m_units;
     std::unique_ptr<RowLedger> m_ledger; // import pass only
     // References this pass has saved: a later run of rows with one of them is not a
     // transaction that was in the company file before the import.
-    QSet<QString> m_savedRefs;
+    QHash<QString, QString> m_savedRefs; // stored reference -> the key it came from
 };
 
 } // namespace hvn::txn

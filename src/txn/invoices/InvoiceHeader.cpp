@@ -207,7 +207,10 @@ LineResult address(Header& h, QStringView member, const QString& block)
     for (const auto& [suffix, field] : parts) {
         if (QStringView(field) == u"Line5" && !h.pass.env().options.AddrLine5)
             continue;
-        const QString value = h.pass.cell(h.row, block + QString::fromLatin1(suffix)) + h.pass.env().clearAddrValue;
+        // Clearing blanks what the file leaves empty; a given line is stored as given.
+        QString value = h.pass.cell(h.row, block + QString::fromLatin1(suffix));
+        if (value.isEmpty())
+            value = h.pass.env().clearAddrValue;
         if (!value.isEmpty())
             a.set(field, value);
     }

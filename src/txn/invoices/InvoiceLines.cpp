@@ -193,7 +193,7 @@ LineResult otherAndUnits(LineWork& w)
                 if (LineResult r = w.set(other, v, 8); !r.ok)
                     return r;
     const QString unit = w.cell(u"Unit of Measure");
-    const mapping::UomTable* units = w.pass.env().units;
+    const mapping::UomTable* units = w.pass.units();
     if (!w.pass.facts().UseUOM || unit.isEmpty() || !units)
         return LineResult::success();
     QString name = units->unitName(unit, mapping::LookupColumn::Name);

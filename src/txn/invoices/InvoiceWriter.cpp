@@ -10,6 +10,7 @@ const WriterSpec& invoiceSpec()
         s.txnKind = QStringLiteral("Invoice");
         s.errorPrefix = QStringLiteral("Invoices  ");
         s.checkARAccount = true;
+        s.honoursAutoAssign = true;
         s.header = &invoiceHeader;
         s.line = &invoiceLine;
         return s;
