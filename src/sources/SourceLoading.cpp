@@ -1,5 +1,6 @@
 #include "sources/SourceLoading.h"
 
+#include "sources/AccessDatabase.h"
 #include "sources/FileGrid.h"
 #include "sources/TextLoader.h"
 
@@ -38,7 +39,6 @@ LoadResult notAvailableYet(const SourceOptions&, const SourceContext& ctx)
 
 constexpr char16_t kXls[] = u"Excel 97-2003 workbooks";
 constexpr char16_t kXlsx[] = u"Excel 2007 workbooks";
-constexpr char16_t kMdb[] = u"Access databases";
 constexpr char16_t kDsn[] = u"ODBC data sources";
 constexpr char16_t kQif[] = u"Quicken and Money files";
 
@@ -46,8 +46,7 @@ const std::array<LoaderRow, 6> kLoaders{{
     {SourceFormat::ExcelXls, {u"XLS"}, nullptr, Use::Load, Use::Load, Use::Load, &notAvailableYet<kXls>},
     {SourceFormat::Excel2007, {u"XLSX", u"XLSM", u"XLSB"}, nullptr, Use::Load, Use::Load, Use::Load,
      &notAvailableYet<kXlsx>},
-    {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip,
-     &notAvailableYet<kMdb>},
+    {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip, &LoadFileMDB},
     {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &notAvailableYet<kDsn>},
     {SourceFormat::QuickenMoney, {u"QIF", u"OFX"}, nullptr, Use::Load, Use::Skip, Use::Nothing,
      &notAvailableYet<kQif>},
