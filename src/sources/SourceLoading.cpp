@@ -2,6 +2,7 @@
 
 #include "sources/AccessDatabase.h"
 #include "sources/FileGrid.h"
+#include "sources/QuickenMoney.h"
 #include "sources/TextLoader.h"
 
 #include <array>
@@ -40,7 +41,6 @@ LoadResult notAvailableYet(const SourceOptions&, const SourceContext& ctx)
 constexpr char16_t kXls[] = u"Excel 97-2003 workbooks";
 constexpr char16_t kXlsx[] = u"Excel 2007 workbooks";
 constexpr char16_t kDsn[] = u"ODBC data sources";
-constexpr char16_t kQif[] = u"Quicken and Money files";
 
 const std::array<LoaderRow, 6> kLoaders{{
     {SourceFormat::ExcelXls, {u"XLS"}, nullptr, Use::Load, Use::Load, Use::Load, &notAvailableYet<kXls>},
@@ -49,7 +49,7 @@ const std::array<LoaderRow, 6> kLoaders{{
     {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip, &LoadFileMDB},
     {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &notAvailableYet<kDsn>},
     {SourceFormat::QuickenMoney, {u"QIF", u"OFX"}, nullptr, Use::Load, Use::Skip, Use::Nothing,
-     &notAvailableYet<kQif>},
+     &LoadQuickenMoneyFile},
     {SourceFormat::Text, {}, nullptr, Use::Load, Use::Load, Use::Load, &loadText},
 }};
 
