@@ -2,9 +2,11 @@
 
 #include "sources/AccessDatabase.h"
 #include "sources/FileGrid.h"
+#include "sources/OdbcSource.h"
 #include "sources/QuickenMoney.h"
 #include "sources/TextLoader.h"
 
+#include <QThread>
 #include <array>
 
 namespace hvn::sources {
@@ -35,19 +37,18 @@ LoadResult notAvailableYet(const SourceOptions&, const SourceContext& ctx)
     ctx.setStatus(QStringLiteral("Idle"));
     ctx.prompter.tell(QStringLiteral("Loading %1 is not available yet.").arg(QString::fromUtf16(What)),
                       ctx.msgBoxTitle, core::Icon::Warning);
-    return LoadResult{LoadStatus::NotAvailable, {}};
+    return LoadResult{LoadStatus::NotAvailable, {}, {}};
 }
 
 constexpr char16_t kXls[] = u"Excel 97-2003 workbooks";
 constexpr char16_t kXlsx[] = u"Excel 2007 workbooks";
-constexpr char16_t kDsn[] = u"ODBC data sources";
 
 const std::array<LoaderRow, 6> kLoaders{{
     {SourceFormat::ExcelXls, {u"XLS"}, nullptr, Use::Load, Use::Load, Use::Load, &notAvailableYet<kXls>},
     {SourceFormat::Excel2007, {u"XLSX", u"XLSM", u"XLSB"}, nullptr, Use::Load, Use::Load, Use::Load,
      &notAvailableYet<kXlsx>},
     {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip, &LoadFileMDB},
-    {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &notAvailableYet<kDsn>},
+    {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &LoadFileDSN},
     {SourceFormat::QuickenMoney, {u"QIF", u"OFX"}, nullptr, Use::Load, Use::Skip, Use::Nothing,
      &LoadQuickenMoneyFile},
     {SourceFormat::Text, {}, nullptr, Use::Load, Use::Load, Use::Load, &loadText},
@@ -103,6 +104,24 @@ std::optional<bool> headerBoxEnabledAfter(const QString& sourceName, LoadCaller 
     return true;
 }
 
+// The wizard tries a source whose failure may pass up to 12 times, 500 ms apart, each time
+// from a fresh grid; when it gives up the last failure is reported. Other callers try once.
+LoadResult runLoader(const LoaderRow& row, const SourceOptions& options, LoadCaller caller, const SourceContext& ctx)
+{
+    const int attempts = caller == LoadCaller::Wizard ? 12 : 1;
+    LoadResult loaded;
+    for (int i = 0; i < attempts; ++i) {
+        if (i > 0)
+            QThread::msleep(500);
+        loaded = row.loader(options, ctx);
+        if (loaded.status != LoadStatus::PassingFailure)
+            return loaded;
+    }
+    ctx.prompter.ask(loaded.passingReport);
+    loaded.status = LoadStatus::Failed;
+    return loaded;
+}
+
 } // namespace
 
 std::optional<SourceFormat> chooseFormat(const QString& sourceName, LoadCaller caller)
@@ -120,7 +139,7 @@ LoadOutcome loadFileGrid(core::Grid& fg1, const SourceOptions& options, LoadCall
         fg1 = emptyFileGrid();
         return LoadOutcome{LoadStatus::NothingToLoad, std::nullopt};
     }
-    LoadResult loaded = row->loader(options, ctx);
+    LoadResult loaded = runLoader(*row, options, caller, ctx);
     if (loaded.status != LoadStatus::Loaded)
         return LoadOutcome{loaded.status, std::nullopt};
 
