@@ -7,6 +7,7 @@
 #include "shell/GridPage.h"
 #include "app/Program.h"
 #include "shell/SourcePage.h"
+#include "sources/ConnectDialog.h"
 #include "shell/Wizard.h"
 #include "objlib/AppObject.h"
 #include "txn/common/LogWindow.h"
@@ -40,6 +41,11 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
     const auto changed = [this] { refresh(); };
     m_pages = new QStackedWidget;
     m_source = new SourcePage(wizard.options(), changed, [this] { m_wizard.cmdOptions_Click(); });
+    m_source->setConnect([this] {
+        sources::ConnectDialog dialog(sources::dataSources(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            (void)m_wizard.cmdFileOpen_Connect(dialog.choice());
+    });
     m_fileGrid = new GridPage(QStringLiteral("File contents"), [this]() -> const core::Grid& { return m_wizard.fg1(); });
     m_mapping = new mapping::MappingPage(wizard.fg2(), wizard.program());
     m_mapped = new GridPage(QStringLiteral("Mapped data"), [this]() -> const core::Grid& { return m_wizard.fg3(); });

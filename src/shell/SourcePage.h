@@ -20,10 +20,13 @@ public:
     void refresh(const WindowDress& dress);
     QWidget* control(const QString& name) const;
     QLineEdit* fileName() const { return m_file; }
+    // What the button beside the file name does while the DSN option is chosen.
+    void setConnect(std::function<void()> connect) { m_connect = std::move(connect); }
 
 private:
     settings::Options& m_o;
     settings::OptionControls m_controls;
+    std::function<void()> m_connect;
     QLabel* m_welcome = nullptr;
     QLabel* m_version = nullptr;
     QRadioButton* m_fileKind = nullptr;

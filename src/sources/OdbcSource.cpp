@@ -354,3 +354,27 @@ ObjectList populateTables(const QString& connect, const SourceContext& ctx)
 }
 
 } // namespace hvn::sources
+
+namespace hvn::sources {
+
+ConnectOutcome connectAndList(const ConnectChoice& choice, const SourceContext& ctx)
+{
+    ConnectOutcome out;
+    const ConnectResult r = connectDataSource(choice.dsn, choice.user, choice.password);
+    if (!r.ok) {
+        ctx.prompter.tell(
+            QStringLiteral("Error connecting to database\r\n\r\nIf you are trying to connect to an MS-Access MDB file "
+                           "simply select the file and do not use DSN\r\n\r\nIf connecting to an Enterprise database "
+                           "(mySQL, SQL Server, etc.) try testing your connection first in the Data Sources (ODBC)"
+                           "\r\nunder Administrative Tools in the Control Panel\r\n\r\n")
+                + r.error,
+            ctx.msgBoxTitle, core::Icon::Critical);
+        return out;
+    }
+    out.connected = true;
+    out.connectString = r.connectString;
+    out.tables = populateTables(r.connectString, ctx);
+    return out;
+}
+
+} // namespace hvn::sources

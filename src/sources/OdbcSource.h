@@ -47,3 +47,24 @@ struct ConnectResult {
 [[nodiscard]] ConnectResult connectDataSource(const QString& dsn, const QString& user, const QString& password);
 
 } // namespace hvn::sources
+
+namespace hvn::sources {
+
+// What the Connect dialog hands back.
+struct ConnectChoice {
+    QString dsn;
+    QString user;
+    QString password; // used to connect and kept in memory for the run, never stored
+};
+
+struct ConnectOutcome {
+    bool connected = false;
+    QString connectString; // for txtFileName
+    ObjectList tables;     // for cboXLSheet
+};
+
+// Connect's step after the dialog: connects, then lists the source's tables. A refused
+// connection shows "Error connecting to database" with the driver's reason.
+[[nodiscard]] ConnectOutcome connectAndList(const ConnectChoice& choice, const SourceContext& ctx);
+
+} // namespace hvn::sources

@@ -2,12 +2,12 @@
 #include "sources/OdbcText.h"
 #include "sources/SourceLoading.h"
 #include "SourceTestSupport.h"
+#include "support/TempOdbc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace hvn;
 using namespace hvn::sources;
@@ -15,47 +15,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-
-void writeText(const QString& path, const QString& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.toUtf8());
-}
-
 // A system data source "HvnTest" over a SQLite database, in a temporary ODBC set-up.
 class Odbc : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        const QString db = s_dir->filePath(u"books.db"_s);
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &h), SQLITE_OK);
-        const char* sql = "CREATE TABLE \"Cust\"\"omers\" (id INTEGER, name TEXT, amount NUMERIC(10,4), joined DATE);"
-                          "INSERT INTO \"Cust\"\"omers\" VALUES (1, 'Ann, Ltd', 12.5, '2024-01-31');"
-                          "INSERT INTO \"Cust\"\"omers\" VALUES (2, NULL, NULL, NULL);"
-                          "CREATE TABLE Orders (ref TEXT);"
-                          "INSERT INTO Orders VALUES ('A-1');"
-                          "CREATE TABLE SysThing (x TEXT);";
-        ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(h);
-        writeText(s_dir->filePath(u"odbcinst.ini"_s),
-                  u"[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver="_s + QString::fromUtf8(kDriver) + u"\n"_s);
-        writeText(s_dir->filePath(u"odbc.ini"_s), u"[HvnTest]\nDriver=SQLite3\nDatabase="_s + db + u"\n"_s);
-        writeText(s_dir->filePath(u"user.ini"_s), u"[HvnUser]\nDriver=SQLite3\nDatabase="_s + db + u"\n"_s);
-        qputenv("ODBCSYSINI", s_dir->path().toUtf8());
-        qputenv("ODBCINI", s_dir->filePath(u"user.ini"_s).toUtf8());
-    }
+    static void SetUpTestSuite() { s_odbc = new hvn::testing::TempOdbc; }
     static void TearDownTestSuite()
     {
-        delete s_dir;
-        s_dir = nullptr;
+        delete s_odbc;
+        s_odbc = nullptr;
     }
     void SetUp() override
     {
-        if (!QFile::exists(QString::fromUtf8(kDriver)))
+        if (!hvn::testing::haveSqliteOdbc())
             GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
     }
 
@@ -68,7 +39,7 @@ protected:
         return loadFileGrid(fg1, o, caller, env.ctx);
     }
 
-    static inline QTemporaryDir* s_dir = nullptr;
+    static inline hvn::testing::TempOdbc* s_odbc = nullptr;
     test::Env env;
 };
 
