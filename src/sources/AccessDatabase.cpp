@@ -183,14 +183,8 @@ ObjectList listAccessObjects(const QString& path)
 
 ObjectList populateTablesMDB(const QString& path, const SourceContext& ctx)
 {
-    ctx.setStatus(QStringLiteral("Loading table names..."));
-    ObjectList list = listAccessObjects(path);
-    if (!list.ok) {
-        reportListingFailure(list, QStringLiteral("Error in frmVizad: Function populateTablesMDB"), ctx);
-        return list;
-    }
-    ctx.setStatus(QString());
-    return list;
+    return listObjects([&path] { return listAccessObjects(path); },
+                       QStringLiteral("Error in frmVizad: Function populateTablesMDB"), ctx);
 }
 
 LoadResult LoadFileMDB(const SourceOptions& options, const SourceContext& ctx)

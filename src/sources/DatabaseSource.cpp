@@ -34,13 +34,17 @@ bool listedObjectName(const QString& name)
     return !name.toUpper().contains(u"SYS");
 }
 
-void reportListingFailure(const ObjectList& list, const QString& title, const SourceContext& ctx)
+ObjectList listObjects(const std::function<ObjectList()>& lister, const QString& title, const SourceContext& ctx)
 {
+    ctx.setStatus(QStringLiteral("Loading table names..."));
+    ObjectList list = lister();
     ctx.setStatus(QString());
-    ctx.prompter.tell(QStringLiteral("Cannot connect to your data source. Check your database type selection and try "
-                                     "again.\r\nThe following message was returned: ")
-                          + list.description,
-                      title, core::Icon::Critical);
+    if (!list.ok)
+        ctx.prompter.tell(QStringLiteral("Cannot connect to your data source. Check your database type selection and "
+                                         "try again.\r\nThe following message was returned: ")
+                              + list.description,
+                          title, core::Icon::Critical);
+    return list;
 }
 
 } // namespace hvn::sources

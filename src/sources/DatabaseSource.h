@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace hvn::sources {
@@ -53,7 +54,9 @@ private:
 // Listing is not the same as loading: an object whose upper-cased name holds "SYS" is left out.
 [[nodiscard]] bool listedObjectName(const QString& name);
 
-// The "Cannot connect to your data source..." box of a listing that failed.
-void reportListingFailure(const ObjectList& list, const QString& title, const SourceContext& ctx);
+// A listing with its status texts; a failure shows the "Cannot connect to your data source..."
+// box under the listing's title.
+[[nodiscard]] ObjectList listObjects(const std::function<ObjectList()>& lister, const QString& title,
+                                     const SourceContext& ctx);
 
 } // namespace hvn::sources

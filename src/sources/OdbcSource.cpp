@@ -343,14 +343,8 @@ QString getDSN(const QString& connect) { return dsnKindIn(SystemDSNs(), connect)
 
 ObjectList populateTables(const QString& connect, const SourceContext& ctx)
 {
-    ctx.setStatus(QStringLiteral("Loading table names..."));
-    ObjectList list = listOdbcTables(connect);
-    if (!list.ok) {
-        reportListingFailure(list, QStringLiteral("Error in frmVizad: Function populateTables"), ctx);
-        return list;
-    }
-    ctx.setStatus(QString());
-    return list;
+    return listObjects([&connect] { return listOdbcTables(connect); },
+                       QStringLiteral("Error in frmVizad: Function populateTables"), ctx);
 }
 
 } // namespace hvn::sources

@@ -104,16 +104,22 @@ std::optional<bool> headerBoxEnabledAfter(const QString& sourceName, LoadCaller 
     return true;
 }
 
-// The wizard tries a source whose failure may pass up to 12 times, 500 ms apart, each time
-// from a fresh grid; when it gives up the last failure is reported. Other callers try once.
 LoadResult runLoader(const LoaderRow& row, const SourceOptions& options, LoadCaller caller, const SourceContext& ctx)
 {
-    const int attempts = caller == LoadCaller::Wizard ? 12 : 1;
+    const int attempts = caller == LoadCaller::Wizard ? kPassingFailureAttempts : 1;
+    return loadWithRetries([&] { return row.loader(options, ctx); }, attempts, kPassingFailurePauseMs, ctx);
+}
+
+} // namespace
+
+LoadResult loadWithRetries(const std::function<LoadResult()>& attempt, int attempts, int pauseMs,
+                           const SourceContext& ctx)
+{
     LoadResult loaded;
     for (int i = 0; i < attempts; ++i) {
         if (i > 0)
-            QThread::msleep(500);
-        loaded = row.loader(options, ctx);
+            QThread::msleep(pauseMs);
+        loaded = attempt();
         if (loaded.status != LoadStatus::PassingFailure)
             return loaded;
     }
@@ -121,8 +127,6 @@ LoadResult runLoader(const LoaderRow& row, const SourceOptions& options, LoadCal
     loaded.status = LoadStatus::Failed;
     return loaded;
 }
-
-} // namespace
 
 std::optional<SourceFormat> chooseFormat(const QString& sourceName, LoadCaller caller)
 {
