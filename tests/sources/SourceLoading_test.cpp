@@ -132,9 +132,6 @@ TEST(HeaderBox, EmptyNameOrQuickenNameLeavesAnEmptyHiddenGrid)
     }
 }
 
-} // namespace
-} // namespace hvn::sources
-
 TEST(LoadFileGrid, PassingFailuresAreTriedAgainAndOnlyTheLastIsReported)
 {
     struct Case {
@@ -177,3 +174,6 @@ TEST(LoadFileGrid, PassingFailuresAreTriedAgainAndOnlyTheLastIsReported)
             EXPECT_EQ(r.grid.text(0, 1), u"A"_s);
     }
 }
+
+} // namespace
+} // namespace hvn::sources
