@@ -91,6 +91,20 @@ TEST_F(Odbc, UnknownSourceIsReportedByTheListingAndTheLoad)
     EXPECT_EQ(env.prompter.asked().front().title, u"Error in frmVizad: Function populateTables"_s);
 }
 
+TEST_F(Odbc, MissingDriverIsNamedAndNothingBreaks)
+{
+    EXPECT_FALSE(populateTables(u"DSN=HvnBroken; "_s, env.ctx).ok);
+    core::Grid fg1 = core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}});
+    SourceOptions o;
+    o.fileName = u"DSN=HvnBroken; "_s;
+    o.sheet = u"Orders"_s;
+    EXPECT_EQ(loadFileGrid(fg1, o, LoadCaller::Batch, env.ctx).status, LoadStatus::Failed);
+    EXPECT_EQ(fg1.text(1, 1), u"kept"_s);
+    ASSERT_EQ(env.prompter.asked().size(), 2u);
+    for (const core::Message& m : env.prompter.asked())
+        EXPECT_TRUE(m.text.contains(u"libhvnmissing.so"_s)) << m.text.toStdString();
+}
+
 TEST_F(Odbc, SystemSourcesAndTheirKind)
 {
     const QStringList system = SystemDSNs();

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary ODBC set-up for tests: a SQLite database holding a table with a quote in its
-// name and NULL cells, a system data source "HvnTest" and a user data source "HvnUser" over
+// name and NULL cells, a system data source "HvnTest" (and "HvnBroken", whose driver is
+// missing) and a user data source "HvnUser" over
 // it, through the SQLite ODBC driver. The driver manager is pointed at it by ODBCSYSINI and
 // ODBCINI, for the rest of the test program.
 #include <QFile>
@@ -32,7 +33,8 @@ public:
         sqlite3_close(h);
         const QString driver = QString::fromUtf8(sqliteOdbcDriver());
         write(QStringLiteral("odbcinst.ini"), QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=") + driver);
-        write(QStringLiteral("odbc.ini"), QStringLiteral("[HvnTest]\nDriver=SQLite3\nDatabase=") + db);
+        write(QStringLiteral("odbc.ini"), QStringLiteral("[HvnTest]\nDriver=SQLite3\nDatabase=") + db
+                                              + QStringLiteral("\n[HvnBroken]\nDriver=/nonexistent/libhvnmissing.so"));
         write(QStringLiteral("user.ini"), QStringLiteral("[HvnUser]\nDriver=SQLite3\nDatabase=") + db);
         qputenv("ODBCSYSINI", m_dir.path().toUtf8());
         qputenv("ODBCINI", m_dir.filePath(QStringLiteral("user.ini")).toUtf8());
