@@ -197,6 +197,8 @@ LoadResult LoadFileMDB(const SourceOptions& options, const SourceContext& ctx)
     const QString object = options.sheet.toLower();
     if (h.mdb && mdb_read_catalog(h.mdb, MDB_ANY)) {
         mdb_set_boolean_fmt_numbers(h.mdb);
+        // Room for the longest memo Access lets a user type (65,535 characters as UTF-8).
+        mdb_set_bind_size(h.mdb, 262144);
         MdbCatalogEntry* entry = findTable(h.mdb, object);
         if (entry && readTable(h.mdb, entry, ctx, result.grid, fail)) {
             result.status = LoadStatus::Loaded;
