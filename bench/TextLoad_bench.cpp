@@ -87,7 +87,7 @@ void BM_LoadTextFile(benchmark::State& state)
 {
     static BigFile file;
     core::BatchPrompter prompter;
-    const sources::SourceContext ctx{prompter, {}, {}};
+    const sources::SourceContext ctx{prompter, {}, {}, {}, {}};
     sources::SourceOptions options;
     options.fileName = file.path;
     options.hasFieldNames = true;

@@ -81,7 +81,8 @@ bool loadSource(shell::Wizard& w, const Pause& pause, QString& result)
         return false;
     w.setStatus(QStringLiteral("AutoRun - Loading Data..."));
     const sources::SourceOptions src = sourceOf(w);
-    const sources::SourceContext ctx{w.program().ask(), w.msgBoxTitle(), [&w](const QString& t) { w.setStatus(t); }};
+    const sources::SourceContext ctx{w.program().ask(), w.msgBoxTitle(), [&w](const QString& t) { w.setStatus(t); },
+                                     w.program().programFolder, w.program().appDataFolder};
     const sources::LoadOutcome out = sources::loadFileGrid(w.fg1(), src, sources::LoadCaller::Batch, ctx);
     if (out.headerBoxEnabled)
         w.options().chkHasFieldNames.enabled = *out.headerBoxEnabled;

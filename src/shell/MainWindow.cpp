@@ -10,6 +10,7 @@
 #include "shell/SourcePage.h"
 #include "settings/OptionControlsWidget.h"
 #include "objlib/CompanyFile.h"
+#include "sources/ConnectDialog.h"
 #include "shell/Wizard.h"
 #include "objlib/AppObject.h"
 #include "txn/common/LogWindow.h"
@@ -53,6 +54,11 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
     const auto changed = [this] { refresh(); };
     m_pages = new QStackedWidget;
     m_source = new SourcePage(wizard.options(), changed, [this] { m_wizard.cmdOptions_Click(); });
+    m_source->setConnect([this] {
+        sources::ConnectDialog dialog(sources::dataSources(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            (void)m_wizard.cmdFileOpen_Connect(dialog.choice());
+    });
     m_pageControls = std::make_unique<settings::OptionControls>(wizard.options(), changed);
     m_fileGrid = buildFileGridPage();
     m_fileGrid->table()->setObjectName(QStringLiteral("fg1"));

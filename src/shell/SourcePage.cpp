@@ -53,7 +53,13 @@ SourcePage::SourcePage(Options& options, std::function<void()> changed, std::fun
     m_file->setObjectName(QStringLiteral("txtFileName"));
     connect(m_file, &QLineEdit::textEdited, this, [this](const QString& t) { m_o.txtFileName = t; });
     auto* browse = new QPushButton(QStringLiteral("&Browse..."));
+    browse->setObjectName(QStringLiteral("cmdFileOpen"));
     connect(browse, &QPushButton::clicked, this, [this, changed] {
+        if (m_o.optFileType == 1) {
+            if (m_connect)
+                m_connect();
+            return;
+        }
         const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select an import file"), m_o.BrowsePath);
         if (chosen.isEmpty())
             return;

@@ -22,10 +22,13 @@ public:
     void showCompany(const QString& companyName, const QString& path);
     QWidget* control(const QString& name) const;
     QLineEdit* fileName() const { return m_file; }
+    // What the button beside the file name does while the DSN option is chosen.
+    void setConnect(std::function<void()> connect) { m_connect = std::move(connect); }
 
 private:
     settings::Options& m_o;
     settings::OptionControls m_controls;
+    std::function<void()> m_connect;
     QLabel* m_welcome = nullptr;
     QLabel* m_version = nullptr;
     QLabel* m_company = nullptr;

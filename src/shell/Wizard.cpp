@@ -194,7 +194,8 @@ void Wizard::closingSteps()
 
 sources::SourceContext Wizard::sourceContext()
 {
-    return sources::SourceContext{m_program.ask(), m_msgBoxTitle, [this](const QString& t) { setStatus(t); }};
+    return sources::SourceContext{m_program.ask(), m_msgBoxTitle, [this](const QString& t) { setStatus(t); },
+                                  m_program.programFolder, m_program.appDataFolder};
 }
 
 } // namespace hvn::shell

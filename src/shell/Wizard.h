@@ -29,6 +29,7 @@
 #include <optional>
 
 namespace hvn::objlib { class AppObject; }
+namespace hvn::sources { struct ConnectChoice; }
 
 namespace hvn::app { struct Program; }
 
@@ -129,6 +130,10 @@ public:
     void cmdOptions_Click();
     [[nodiscard]] bool cmdOptSave_Click();
     void cmdOptCancel_Click() { m_optionsShown = false; changed(); }
+
+    // Connect, after the data-source dialog: the source's connect string (no password) becomes
+    // the source name and its tables the object list. False when the connection was refused.
+    bool cmdFileOpen_Connect(const sources::ConnectChoice& choice);
     [[nodiscard]] bool optionsShown() const { return m_optionsShown; }
 
     // Writers call this once per row: the status shows the pass and the row, events run.

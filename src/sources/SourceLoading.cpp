@@ -1,8 +1,12 @@
 #include "sources/SourceLoading.h"
 
+#include "sources/AccessDatabase.h"
 #include "sources/FileGrid.h"
+#include "sources/OdbcSource.h"
+#include "sources/QuickenMoney.h"
 #include "sources/TextLoader.h"
 
+#include <QThread>
 #include <array>
 
 namespace hvn::sources {
@@ -33,24 +37,20 @@ LoadResult notAvailableYet(const SourceOptions&, const SourceContext& ctx)
     ctx.setStatus(QStringLiteral("Idle"));
     ctx.prompter.tell(QStringLiteral("Loading %1 is not available yet.").arg(QString::fromUtf16(What)),
                       ctx.msgBoxTitle, core::Icon::Warning);
-    return LoadResult{LoadStatus::NotAvailable, {}};
+    return LoadResult{LoadStatus::NotAvailable, {}, {}};
 }
 
 constexpr char16_t kXls[] = u"Excel 97-2003 workbooks";
 constexpr char16_t kXlsx[] = u"Excel 2007 workbooks";
-constexpr char16_t kMdb[] = u"Access databases";
-constexpr char16_t kDsn[] = u"ODBC data sources";
-constexpr char16_t kQif[] = u"Quicken and Money files";
 
 const std::array<LoaderRow, 6> kLoaders{{
     {SourceFormat::ExcelXls, {u"XLS"}, nullptr, Use::Load, Use::Load, Use::Load, &notAvailableYet<kXls>},
     {SourceFormat::Excel2007, {u"XLSX", u"XLSM", u"XLSB"}, nullptr, Use::Load, Use::Load, Use::Load,
      &notAvailableYet<kXlsx>},
-    {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip,
-     &notAvailableYet<kMdb>},
-    {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &notAvailableYet<kDsn>},
+    {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip, &LoadFileMDB},
+    {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &LoadFileDSN},
     {SourceFormat::QuickenMoney, {u"QIF", u"OFX"}, nullptr, Use::Load, Use::Skip, Use::Nothing,
-     &notAvailableYet<kQif>},
+     &LoadQuickenMoneyFile},
     {SourceFormat::Text, {}, nullptr, Use::Load, Use::Load, Use::Load, &loadText},
 }};
 
@@ -104,7 +104,29 @@ std::optional<bool> headerBoxEnabledAfter(const QString& sourceName, LoadCaller 
     return true;
 }
 
+LoadResult runLoader(const LoaderRow& row, const SourceOptions& options, LoadCaller caller, const SourceContext& ctx)
+{
+    const int attempts = caller == LoadCaller::Wizard ? kPassingFailureAttempts : 1;
+    return loadWithRetries([&] { return row.loader(options, ctx); }, attempts, kPassingFailurePauseMs, ctx);
+}
+
 } // namespace
+
+LoadResult loadWithRetries(const std::function<LoadResult()>& attempt, int attempts, int pauseMs,
+                           const SourceContext& ctx)
+{
+    LoadResult loaded;
+    for (int i = 0; i < attempts; ++i) {
+        if (i > 0)
+            QThread::msleep(pauseMs);
+        loaded = attempt();
+        if (loaded.status != LoadStatus::PassingFailure)
+            return loaded;
+    }
+    ctx.prompter.ask(loaded.passingReport);
+    loaded.status = LoadStatus::Failed;
+    return loaded;
+}
 
 std::optional<SourceFormat> chooseFormat(const QString& sourceName, LoadCaller caller)
 {
@@ -121,7 +143,7 @@ LoadOutcome loadFileGrid(core::Grid& fg1, const SourceOptions& options, LoadCall
         fg1 = emptyFileGrid();
         return LoadOutcome{LoadStatus::NothingToLoad, std::nullopt};
     }
-    LoadResult loaded = row->loader(options, ctx);
+    LoadResult loaded = runLoader(*row, options, caller, ctx);
     if (loaded.status != LoadStatus::Loaded)
         return LoadOutcome{loaded.status, std::nullopt};
 

@@ -7,6 +7,7 @@
 #include "sources/LoadResult.h"
 #include "sources/SourceOptions.h"
 
+#include <functional>
 #include <optional>
 
 namespace hvn::sources {
@@ -26,6 +27,14 @@ struct LoadOutcome {
     // Whether the header-row box is to be enabled now; empty when the caller leaves it alone.
     std::optional<bool> headerBoxEnabled;
 };
+
+// The wizard tries a source whose failure may pass (LoadStatus::PassingFailure) up to 12 times,
+// 500 ms apart, each try from a fresh grid; when it gives up, the last failure is reported.
+// Other callers try once.
+inline constexpr int kPassingFailureAttempts = 12;
+inline constexpr int kPassingFailurePauseMs = 500;
+[[nodiscard]] LoadResult loadWithRetries(const std::function<LoadResult()>& attempt, int attempts, int pauseMs,
+                                         const SourceContext& ctx);
 
 // Loads the source named in options into fg1 for the caller, with the steps after the load.
 [[nodiscard]] LoadOutcome loadFileGrid(core::Grid& fg1, const SourceOptions& options, LoadCaller caller,

@@ -14,7 +14,7 @@ QChar separatorChar(FieldDelimiter d)
 
 SourceContext SourceContext::of(const app::Program& p, std::function<void(const QString&)> status)
 {
-    return SourceContext{p.ask(), p.msgBoxTitle(), std::move(status)};
+    return SourceContext{p.ask(), p.msgBoxTitle(), std::move(status), p.programFolder, p.appDataFolder};
 }
 
 } // namespace hvn::sources

@@ -61,6 +61,8 @@ struct SourceContext {
     core::Prompter& prompter;
     QString msgBoxTitle;
     std::function<void(const QString&)> status; // the status bar; may be empty
+    QString programFolder; // where the converter program sits
+    QString appDataFolder; // where the converter writes its work file
 
     void setStatus(const QString& text) const
     {

@@ -45,7 +45,7 @@ TEST(ChooseFormat, FirstMatchingRowWinsPerCaller)
 
 TEST(LoadFileGrid, SourcesNotYetLoadableSaySoAndKeepTheGrid)
 {
-    for (const char16_t* name : {u"/d/book.xls", u"/d/book.xlsx", u"/d/data.mdb", u"DSN=Books", u"/d/bank.qif"}) {
+    for (const char16_t* name : {u"/d/book.xls", u"/d/book.xlsx"}) {
         SCOPED_TRACE(QString::fromUtf16(name).toStdString());
         Env env;
         core::Grid fg1 = core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}});
@@ -129,6 +129,49 @@ TEST(HeaderBox, EmptyNameOrQuickenNameLeavesAnEmptyHiddenGrid)
         EXPECT_TRUE(fg1.rowHidden(0));
         EXPECT_FALSE(fileGridHasData(fg1));
         EXPECT_TRUE(env.prompter.asked().empty());
+    }
+}
+
+TEST(LoadFileGrid, PassingFailuresAreTriedAgainAndOnlyTheLastIsReported)
+{
+    struct Case {
+        const char* name;
+        int failuresBeforeSuccess;
+        int calls;
+        LoadStatus status;
+        bool reported;
+    };
+    const std::vector<Case> cases{
+        {"succeeds on the third try", 2, 3, LoadStatus::Loaded, false},
+        {"never passes", 100, 12, LoadStatus::Failed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        int calls = 0;
+        const LoadResult r = loadWithRetries(
+            [&] {
+                ++calls;
+                LoadResult one;
+                if (calls > c.failuresBeforeSuccess) {
+                    one.status = LoadStatus::Loaded;
+                    one.grid = core::Grid::fromRows({{u"Record #"_s, u"A"_s}});
+                    return one;
+                }
+                one.status = LoadStatus::PassingFailure;
+                one.grid = core::Grid::fromRows({{u"partial"_s}});
+                one.passingReport = core::errorReport(u"Error in frmVizad: Function LoadFileDSN"_s, 4,
+                                                      u"try %1"_s.arg(calls), 3228);
+                return one;
+            },
+            kPassingFailureAttempts, 0, env.ctx);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(r.status, c.status);
+        ASSERT_EQ(env.prompter.asked().size(), c.reported ? 1u : 0u);
+        if (c.reported)
+            EXPECT_EQ(env.prompter.asked().front().text, u"Line: 4 try 12\r\r(Error #3228)"_s);
+        else
+            EXPECT_EQ(r.grid.text(0, 1), u"A"_s);
     }
 }
 

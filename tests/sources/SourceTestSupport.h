@@ -17,7 +17,7 @@ inline QString fixture(const char* name)
 struct Env {
     core::ScriptedPrompter prompter;
     QStringList statuses;
-    SourceContext ctx{prompter, QStringLiteral("Test Title"), [this](const QString& s) { statuses.append(s); }};
+    SourceContext ctx{prompter, QStringLiteral("Test Title"), [this](const QString& s) { statuses.append(s); }, {}, {}};
 };
 
 inline QStringList rowOf(const core::Grid& g, int row) { return g.rowTexts(row); }

@@ -1,0 +1,224 @@
+#include "sources/AccessDatabase.h"
+
+#include "core/Prompter.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTime>
+#include <cmath>
+
+#ifdef HVN_HAVE_LIBMDB
+#include <mdbtools.h>
+#endif
+
+namespace hvn::sources {
+namespace {
+
+const QString kLoadTitle = QStringLiteral("Error in frmVizad: Function LoadFileMDB");
+
+struct ReadFailure {
+    int line = 0;
+    long number = 0;
+    QString description;
+};
+
+QString trimmedDecimal(QString t)
+{
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t;
+}
+
+#ifdef HVN_HAVE_LIBMDB
+
+struct Handle {
+    MdbHandle* mdb = nullptr;
+    explicit Handle(const QString& path) : mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS)) {}
+    ~Handle()
+    {
+        if (mdb)
+            mdb_close(mdb);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+};
+
+QString nameOf(const MdbCatalogEntry* e) { return QString::fromUtf8(e->object_name); }
+
+bool userTable(MdbCatalogEntry* e) { return e->object_type == MDB_TABLE && !mdb_is_system_table(e); }
+
+MdbCatalogEntry* findTable(MdbHandle* mdb, const QString& name)
+{
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (e->object_type == MDB_TABLE && nameOf(e).compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    }
+    return nullptr;
+}
+
+bool isQuery(MdbHandle* mdb, const QString& name)
+{
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (e->object_type == MDB_QUERY && nameOf(e).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// One field of the fetched record; false when its value has no text form.
+bool cellText(MdbHandle* mdb, MdbColumn* col, const char* bound, int boundLen, QString& out)
+{
+    if (col->col_type != MDB_BOOL && col->cur_value_len == 0) {
+        out.clear();
+        return true;
+    }
+    switch (col->col_type) {
+    case MDB_BOOL: out = qstrcmp(bound, "0") == 0 ? QStringLiteral("False") : QStringLiteral("True"); return true;
+    case MDB_DATETIME: out = accessDateText(mdb_pg_get_double(mdb, col->cur_value_start)); return !out.isEmpty();
+    case MDB_FLOAT: out = QString::number(mdb_pg_get_single(mdb, col->cur_value_start), 'g', 7); return true;
+    case MDB_DOUBLE: out = QString::number(mdb_pg_get_double(mdb, col->cur_value_start), 'g', 15); return true;
+    case MDB_MONEY:
+    case MDB_NUMERIC: out = trimmedDecimal(QString::fromUtf8(bound, boundLen)); return true;
+    case MDB_OLE:
+    case MDB_BINARY: out = QStringLiteral("(binary data)"); return true;
+    default: out = QString::fromUtf8(bound, boundLen); return boundLen < int(mdb->bind_size) - 1;
+    }
+}
+
+bool readTable(MdbHandle* mdb, MdbCatalogEntry* entry, const SourceContext& ctx, core::Grid& grid, ReadFailure& fail)
+{
+    MdbTableDef* table = mdb_read_table(entry);
+    if (!table) {
+        fail = {2, kErrNoSuchObject, QStringLiteral("The table '%1' cannot be opened.").arg(nameOf(entry))};
+        return false;
+    }
+    mdb_read_columns(table);
+    mdb_rewind_table(table);
+    const int n = int(table->num_cols);
+    std::vector<QByteArray> buffers(n, QByteArray(int(mdb->bind_size), '\0'));
+    std::vector<int> lengths(n, 0);
+    QStringList names;
+    for (int c = 0; c < n; ++c) {
+        mdb_bind_column(table, c + 1, buffers[c].data(), &lengths[c]);
+        names.append(QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c))->name));
+    }
+    RecordCopy copy(names, ctx);
+    bool ok = true;
+    while (ok && mdb_fetch_row(table)) {
+        QStringList cells;
+        for (int c = 0; c < n && ok; ++c) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
+            QString text;
+            ok = cellText(mdb, col, buffers[c].constData(), lengths[c], text);
+            if (!ok)
+                fail = {3, kErrRecordUnreadable,
+                        QStringLiteral("Record %1, field '%2': the value cannot be read as text.")
+                            .arg(copy.records() + 1).arg(names[c])};
+            cells.append(text);
+        }
+        if (ok)
+            copy.add(cells);
+    }
+    if (ok && copy.records() < int(table->num_rows)) {
+        ok = false;
+        fail = {3, kErrRecordUnreadable,
+                QStringLiteral("Record %1 of the table '%2' cannot be read; %3 of its %4 records were read.")
+                    .arg(copy.records() + 1).arg(nameOf(entry)).arg(copy.records()).arg(table->num_rows)};
+    }
+    mdb_free_tabledef(table);
+    if (ok)
+        grid = copy.take();
+    return ok;
+}
+
+#endif
+
+} // namespace
+
+QString accessDateText(double value)
+{
+    if (!std::isfinite(value) || value < -657434.0 || value >= 2958466.0)
+        return {};
+    const double days = std::trunc(value);
+    const qint64 ms = std::llround(std::fabs(value - days) * 86400000.0);
+    const QDate date = QDate(1899, 12, 30).addDays(qint64(days) + ms / 86400000);
+    const QTime time = QTime(0, 0).addMSecs(int(ms % 86400000));
+    if (days == 0 && ms != 0)
+        return time.toString(QStringLiteral("HH:mm:ss"));
+    const QString d = date.toString(QStringLiteral("MM/dd/yyyy"));
+    return ms == 0 ? d : d + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+ObjectList listAccessObjects(const QString& path)
+{
+    ObjectList list;
+#ifdef HVN_HAVE_LIBMDB
+    Handle h(path);
+    if (!h.mdb || !mdb_read_catalog(h.mdb, MDB_ANY)) {
+        list.errorNumber = kErrCannotOpenDatabase;
+        list.description = QStringLiteral("'%1' cannot be opened as an Access database.").arg(path);
+        return list;
+    }
+    for (int kind : {int(MDB_TABLE), int(MDB_QUERY)})
+        for (unsigned i = 0; i < h.mdb->num_catalog; ++i) {
+            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(h.mdb->catalog, i));
+            const bool wanted = kind == MDB_TABLE ? userTable(e) : e->object_type == MDB_QUERY;
+            if (wanted && listedObjectName(nameOf(e)))
+                list.objects.push_back({nameOf(e).toLower(), kind == MDB_TABLE ? ObjectKind::Table : ObjectKind::Query});
+        }
+    list.ok = true;
+#else
+    list.errorNumber = kErrLibraryMissing;
+    list.description = QStringLiteral("'%1' cannot be read: this program was built without the Access reader "
+                                      "(mdbtools, Debian package libmdb3).").arg(path);
+#endif
+    return list;
+}
+
+ObjectList populateTablesMDB(const QString& path, const SourceContext& ctx)
+{
+    return listObjects([&path] { return listAccessObjects(path); },
+                       QStringLiteral("Error in frmVizad: Function populateTablesMDB"), ctx);
+}
+
+LoadResult LoadFileMDB(const SourceOptions& options, const SourceContext& ctx)
+{
+    ReadFailure fail{1, kErrCannotOpenDatabase,
+                     QStringLiteral("'%1' cannot be opened as an Access database.").arg(options.fileName)};
+    LoadResult result;
+#ifdef HVN_HAVE_LIBMDB
+    Handle h(options.fileName);
+    const QString object = options.sheet.toLower();
+    if (h.mdb && mdb_read_catalog(h.mdb, MDB_ANY)) {
+        mdb_set_boolean_fmt_numbers(h.mdb);
+        // Room for the longest memo Access lets a user type (65,535 characters as UTF-8).
+        mdb_set_bind_size(h.mdb, 262144);
+        MdbCatalogEntry* entry = findTable(h.mdb, object);
+        if (entry && readTable(h.mdb, entry, ctx, result.grid, fail)) {
+            result.status = LoadStatus::Loaded;
+            return result;
+        }
+        if (!entry && isQuery(h.mdb, object))
+            fail = {2, kErrQueryNotRun,
+                    QStringLiteral("'%1' is a saved query of %2. This program reads the tables of an Access "
+                                   "database but cannot run its queries; choose a table instead.")
+                        .arg(options.sheet, options.fileName)};
+        else if (!entry)
+            fail = {2, kErrNoSuchObject,
+                    QStringLiteral("%1 holds no table or query named '%2'.").arg(options.fileName, options.sheet)};
+    }
+#else
+    fail = {1, kErrLibraryMissing, QStringLiteral("'%1' cannot be read: this program was built without the Access "
+                                                  "reader (mdbtools, Debian package libmdb3).").arg(options.fileName)};
+#endif
+    ctx.prompter.ask(core::errorReport(kLoadTitle, fail.line, fail.description, fail.number));
+    return result;
+}
+
+} // namespace hvn::sources

@@ -1,0 +1,50 @@
+#include "sources/DatabaseSource.h"
+
+namespace hvn::sources {
+
+QStringList ObjectList::names() const
+{
+    QStringList out;
+    for (const DatabaseObject& o : objects)
+        out.append(o.name);
+    return out;
+}
+
+RecordCopy::RecordCopy(const QStringList& fieldNames, const SourceContext& ctx) : m_ctx(ctx)
+{
+    m_grid.resize(1, int(fieldNames.size()) + 1);
+    m_grid.setText(0, 0, QStringLiteral("Record #"));
+    for (int k = 0; k < fieldNames.size(); ++k)
+        m_grid.setText(0, k + 1, fieldNames[k]);
+}
+
+void RecordCopy::add(const QStringList& cells)
+{
+    const int row = m_grid.rows();
+    m_ctx.setStatus(QStringLiteral("Loading record %1").arg(row - 1));
+    QStringList values;
+    values.reserve(cells.size() + 1);
+    values.append(QString::number(row));
+    values.append(cells);
+    m_grid.addRow(values);
+}
+
+bool listedObjectName(const QString& name)
+{
+    return !name.toUpper().contains(u"SYS");
+}
+
+ObjectList listObjects(const std::function<ObjectList()>& lister, const QString& title, const SourceContext& ctx)
+{
+    ctx.setStatus(QStringLiteral("Loading table names..."));
+    ObjectList list = lister();
+    ctx.setStatus(QString());
+    if (!list.ok)
+        ctx.prompter.tell(QStringLiteral("Cannot connect to your data source. Check your database type selection and "
+                                         "try again.\r\nThe following message was returned: ")
+                              + list.description,
+                          title, core::Icon::Critical);
+    return list;
+}
+
+} // namespace hvn::sources

@@ -1,0 +1,62 @@
+#pragma once
+// What the Access and ODBC sources share: the object list behind cboXLSheet, the record copy
+// into the file-grid shape, and the engine error numbers callers act on.
+#include "core/Grid.h"
+#include "sources/SourceOptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace hvn::sources {
+
+// Engine errors with a meaning for the callers.
+inline constexpr long kErrNoSuchObject = 3078;   // no such table or query
+inline constexpr long kErrOdbcCallFailed = 3146;
+inline constexpr long kErrPassingFailure = 3228; // worth another try after a pause
+inline constexpr long kErrCannotOpenDatabase = 3044;
+inline constexpr long kErrQueryNotRun = 3129;
+inline constexpr long kErrRecordUnreadable = 3197;
+inline constexpr long kErrLibraryMissing = 429;
+
+enum class ObjectKind { Table, Query };
+
+struct DatabaseObject {
+    QString name;
+    ObjectKind kind = ObjectKind::Table;
+};
+
+// The tables, then the queries, of a database; a failure carries its description.
+struct ObjectList {
+    bool ok = false;
+    std::vector<DatabaseObject> objects;
+    long errorNumber = 0;
+    QString description;
+
+    [[nodiscard]] QStringList names() const;
+};
+
+// Builds fg1 record by record: row 0 "Record #" and the field names, rows 1..n the records
+// numbered in column 0, a null field an empty cell. "Loading record n" goes to the status bar.
+class RecordCopy {
+public:
+    RecordCopy(const QStringList& fieldNames, const SourceContext& ctx);
+    void add(const QStringList& cells);
+    [[nodiscard]] int records() const { return m_grid.rows() - 1; }
+    [[nodiscard]] core::Grid take() { return std::move(m_grid); }
+
+private:
+    core::Grid m_grid;
+    const SourceContext& m_ctx;
+};
+
+// Listing is not the same as loading: an object whose upper-cased name holds "SYS" is left out.
+[[nodiscard]] bool listedObjectName(const QString& name);
+
+// A listing with its status texts; a failure shows the "Cannot connect to your data source..."
+// box under the listing's title.
+[[nodiscard]] ObjectList listObjects(const std::function<ObjectList()>& lister, const QString& title,
+                                     const SourceContext& ctx);
+
+} // namespace hvn::sources

@@ -1,0 +1,374 @@
+#include "sources/OdbcSource.h"
+
+#include "settings/ConnectString.h"
+#include "sources/OdbcText.h"
+
+#include <QDate>
+#include <QTime>
+
+#ifdef HVN_HAVE_ODBC
+#include <sql.h>
+#include <sqlext.h>
+#endif
+
+namespace hvn::sources {
+
+#ifdef HVN_HAVE_ODBC
+namespace {
+
+struct OdbcFailure {
+    long number = 0;
+    QString description;
+};
+
+// SQLSTATEs of failures that may pass: a dropped link, a timeout, a deadlock.
+bool passing(const QString& state)
+{
+    static const QStringList states{QStringLiteral("08S01"), QStringLiteral("40001"), QStringLiteral("HYT00"),
+                                    QStringLiteral("HYT01"), QStringLiteral("08001")};
+    return states.contains(state);
+}
+
+OdbcFailure diagnose(SQLSMALLINT type, SQLHANDLE handle, const QString& what)
+{
+    QStringList texts;
+    bool transient = false;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR state[6] = {0};
+        SQLCHAR text[1024] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT len = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &len)))
+            break;
+        const QString s = QString::fromLatin1(reinterpret_cast<const char*>(state));
+        transient = transient || passing(s);
+        texts.append(QStringLiteral("[%1] %2").arg(s, QString::fromUtf8(reinterpret_cast<const char*>(text))));
+    }
+    QString d = what;
+    if (!texts.isEmpty())
+        d += QStringLiteral(": ") + texts.join(QStringLiteral("; "));
+    return {transient ? kErrPassingFailure : kErrOdbcCallFailed, d};
+}
+
+class Connection {
+public:
+    Connection()
+    {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
+        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
+    }
+    ~Connection()
+    {
+        if (m_stmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        if (m_open)
+            SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool open(const QString& connect, OdbcFailure& fail, QString* completed = nullptr)
+    {
+        const QByteArray in = withRememberedPassword(connect).toUtf8();
+        SQLCHAR out[2048] = {0};
+        SQLSMALLINT outLen = 0;
+        const SQLRETURN r = SQLDriverConnect(m_dbc, nullptr, (SQLCHAR*)in.constData(), SQLSMALLINT(in.size()), out,
+                                             sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(r)) {
+            fail = diagnose(SQL_HANDLE_DBC, m_dbc, QStringLiteral("Cannot connect to %1").arg(dsnName(connect)));
+            return false;
+        }
+        m_open = true;
+        if (completed)
+            *completed = QString::fromUtf8(reinterpret_cast<const char*>(out));
+        return true;
+    }
+    SQLHSTMT statement()
+    {
+        if (m_stmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        m_stmt = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt);
+        return m_stmt;
+    }
+    QString quoteChar()
+    {
+        SQLCHAR q[8] = {0};
+        SQLSMALLINT len = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, q, sizeof q, &len)))
+            return QStringLiteral("\"");
+        const QString s = QString::fromLatin1(reinterpret_cast<const char*>(q)).trimmed();
+        return s.isEmpty() ? QStringLiteral("\"") : s;
+    }
+
+private:
+    SQLHENV m_env = nullptr;
+    SQLHDBC m_dbc = nullptr;
+    SQLHSTMT m_stmt = nullptr;
+    bool m_open = false;
+};
+
+QString textColumn(SQLHSTMT st, SQLUSMALLINT col, bool& ok)
+{
+    QByteArray all;
+    char buf[4096];
+    for (;;) {
+        SQLLEN ind = 0;
+        const SQLRETURN r = SQLGetData(st, col, SQL_C_CHAR, buf, sizeof buf, &ind);
+        if (r == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(r)) {
+            ok = false;
+            return {};
+        }
+        if (ind == SQL_NULL_DATA)
+            return {};
+        const bool more = ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof buf);
+        all.append(buf, more ? qsizetype(sizeof buf - 1) : qsizetype(ind));
+        if (!more)
+            break;
+    }
+    return QString::fromUtf8(all);
+}
+
+QString cellText(SQLHSTMT st, SQLUSMALLINT col, SQLSMALLINT type, bool& ok)
+{
+    if (type == SQL_TYPE_DATE || type == SQL_TYPE_TIMESTAMP || type == SQL_DATE || type == SQL_TIMESTAMP) {
+        SQL_TIMESTAMP_STRUCT ts{};
+        SQLLEN ind = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(st, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind))) {
+            ok = false;
+            return {};
+        }
+        if (ind == SQL_NULL_DATA)
+            return {};
+        const QDate d(ts.year, ts.month, ts.day);
+        const QTime t(ts.hour, ts.minute, ts.second);
+        ok = d.isValid() && t.isValid();
+        const QString date = d.toString(QStringLiteral("MM/dd/yyyy"));
+        return t == QTime(0, 0) ? date : date + u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+    }
+    QString text = textColumn(st, col, ok);
+    if (type == SQL_BIT && !text.isEmpty())
+        return text == u"0" ? QStringLiteral("False") : QStringLiteral("True");
+    if ((type == SQL_DECIMAL || type == SQL_NUMERIC) && text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+bool copyRecords(SQLHSTMT st, const SourceContext& ctx, core::Grid& grid, OdbcFailure& fail)
+{
+    SQLSMALLINT n = 0;
+    SQLNumResultCols(st, &n);
+    QStringList names;
+    std::vector<SQLSMALLINT> types(n, SQL_VARCHAR);
+    for (SQLSMALLINT c = 0; c < n; ++c) {
+        SQLCHAR name[512] = {0};
+        SQLSMALLINT len = 0, nullable = 0, digits = 0;
+        SQLULEN size = 0;
+        SQLDescribeCol(st, SQLUSMALLINT(c + 1), name, sizeof name, &len, &types[c], &size, &digits, &nullable);
+        names.append(QString::fromUtf8(reinterpret_cast<const char*>(name)));
+    }
+    RecordCopy copy(names, ctx);
+    for (;;) {
+        const SQLRETURN r = SQLFetch(st);
+        if (r == SQL_NO_DATA)
+            break;
+        bool ok = SQL_SUCCEEDED(r);
+        QStringList cells;
+        for (SQLSMALLINT c = 0; c < n && ok; ++c)
+            cells.append(cellText(st, SQLUSMALLINT(c + 1), types[c], ok));
+        if (!ok) {
+            fail = diagnose(SQL_HANDLE_STMT, st, QStringLiteral("Record %1 cannot be read").arg(copy.records() + 1));
+            return false;
+        }
+        copy.add(cells);
+    }
+    grid = copy.take();
+    return true;
+}
+
+std::vector<DataSource> fetchSources(SQLUSMALLINT first)
+{
+    std::vector<DataSource> out;
+    SQLHENV env = nullptr;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLCHAR name[1024], driver[1024];
+    SQLSMALLINT nameLen = 0, driverLen = 0;
+    for (SQLUSMALLINT dir = first;
+         SQLDataSources(env, dir, name, sizeof name, &nameLen, driver, sizeof driver, &driverLen) == SQL_SUCCESS;
+         dir = SQL_FETCH_NEXT)
+        out.push_back({QString::fromUtf8(reinterpret_cast<const char*>(name), nameLen),
+                       QString::fromUtf8(reinterpret_cast<const char*>(driver), driverLen)});
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return out;
+}
+
+} // namespace
+
+QStringList SystemDSNs()
+{
+    QStringList out;
+    for (const DataSource& s : fetchSources(SQL_FETCH_FIRST_SYSTEM))
+        if (!s.name.trimmed().isEmpty())
+            out.append(s.name + QStringLiteral(" | ") + s.driver);
+    return out.isEmpty() ? QStringList{QString()} : out;
+}
+
+std::vector<DataSource> dataSources() { return fetchSources(SQL_FETCH_FIRST); }
+
+ObjectList listOdbcTables(const QString& connect)
+{
+    ObjectList list;
+    Connection db;
+    OdbcFailure fail;
+    if (!db.open(connect, fail)) {
+        list.errorNumber = fail.number;
+        list.description = fail.description;
+        return list;
+    }
+    SQLHSTMT st = db.statement();
+    if (!SQL_SUCCEEDED(SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"TABLE", SQL_NTS))) {
+        fail = diagnose(SQL_HANDLE_STMT, st, QStringLiteral("The tables of %1 cannot be listed").arg(dsnName(connect)));
+        list.errorNumber = fail.number;
+        list.description = fail.description;
+        return list;
+    }
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        bool ok = true;
+        const QString name = textColumn(st, 3, ok);
+        if (ok && listedObjectName(name))
+            list.objects.push_back({name, ObjectKind::Table});
+    }
+    list.ok = true;
+    return list;
+}
+
+LoadResult LoadFileDSN(const SourceOptions& options, const SourceContext& ctx)
+{
+    LoadResult result;
+    OdbcFailure fail{kErrNoSuchObject, QStringLiteral("%1 holds no table named '%2'.")
+                                           .arg(dsnName(options.fileName), options.sheet)};
+    const ObjectList tables = listOdbcTables(options.fileName);
+    const DatabaseObject* chosen = nullptr;
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (const DatabaseObject& o : tables.objects)
+            if (!chosen && o.name.compare(options.sheet, cs) == 0)
+                chosen = &o;
+    int line = 2;
+    if (!tables.ok) {
+        fail = {tables.errorNumber, tables.description};
+        line = 1;
+    } else if (chosen) {
+        Connection db;
+        line = 3;
+        if (db.open(options.fileName, fail)) {
+            const QString q = db.quoteChar();
+            QString quoted = chosen->name;
+            quoted.replace(q, q + q);
+            const QByteArray sql = (QStringLiteral("SELECT * FROM ") + q + quoted + q).toUtf8();
+            SQLHSTMT st = db.statement();
+            line = 4;
+            if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)sql.constData(), SQL_NTS)))
+                fail = diagnose(SQL_HANDLE_STMT, st, QStringLiteral("The table '%1' cannot be opened").arg(chosen->name));
+            else if (copyRecords(st, ctx, result.grid, fail))
+                result.status = LoadStatus::Loaded;
+        }
+    }
+    if (result.status == LoadStatus::Loaded)
+        return result;
+    if (fail.number == kErrPassingFailure) {
+        result.status = LoadStatus::PassingFailure;
+        result.passingReport = core::errorReport(QStringLiteral("Error in frmVizad: Function LoadFileDSN"), line,
+                                                 fail.description, fail.number);
+        return result;
+    }
+    ctx.prompter.ask(core::errorReport(QStringLiteral("Error in frmVizad: Function LoadFileDSN"), line,
+                                       fail.description, fail.number));
+    return result;
+}
+
+ConnectResult connectDataSource(const QString& dsn, const QString& user, const QString& password)
+{
+    ConnectResult result;
+    QString connect = QStringLiteral("DSN=") + connectValue(dsn) + u';';
+    if (!user.isEmpty())
+        connect += QStringLiteral("UID=") + connectValue(user) + u';';
+    if (!password.isEmpty())
+        connect += QStringLiteral("PWD=") + connectValue(password) + u';';
+    Connection db;
+    OdbcFailure fail;
+    QString completed;
+    if (!db.open(connect, fail, &completed)) {
+        result.error = fail.description;
+        return result;
+    }
+    if (!password.isEmpty())
+        rememberPassword(dsn, password);
+    QString shown = AddSpaces(settings::withoutPassword(completed.isEmpty() ? connect : completed));
+    const qsizetype at = shown.toUpper().indexOf(u"DSN=");
+    result.connectString = at < 0 ? shown : shown.mid(at);
+    result.ok = true;
+    return result;
+}
+
+#else
+
+namespace {
+const QString kNoOdbc = QStringLiteral("This program was built without ODBC (unixODBC, Debian package libodbc2).");
+}
+
+QStringList SystemDSNs() { return {QString()}; }
+std::vector<DataSource> dataSources() { return {}; }
+ObjectList listOdbcTables(const QString&) { return ObjectList{false, {}, kErrLibraryMissing, kNoOdbc}; }
+LoadResult LoadFileDSN(const SourceOptions&, const SourceContext& ctx)
+{
+    ctx.prompter.ask(core::errorReport(QStringLiteral("Error in frmVizad: Function LoadFileDSN"), 1, kNoOdbc,
+                                       kErrLibraryMissing));
+    return {};
+}
+ConnectResult connectDataSource(const QString&, const QString&, const QString&) { return {false, {}, kNoOdbc}; }
+
+#endif
+
+QString getDSN(const QString& connect) { return dsnKindIn(SystemDSNs(), connect); }
+
+ObjectList populateTables(const QString& connect, const SourceContext& ctx)
+{
+    return listObjects([&connect] { return listOdbcTables(connect); },
+                       QStringLiteral("Error in frmVizad: Function populateTables"), ctx);
+}
+
+} // namespace hvn::sources
+
+namespace hvn::sources {
+
+ConnectOutcome connectAndList(const ConnectChoice& choice, const SourceContext& ctx)
+{
+    ConnectOutcome out;
+    const ConnectResult r = connectDataSource(choice.dsn, choice.user, choice.password);
+    if (!r.ok) {
+        ctx.prompter.tell(
+            QStringLiteral("Error connecting to database\r\n\r\nIf you are trying to connect to an MS-Access MDB file "
+                           "simply select the file and do not use DSN\r\n\r\nIf connecting to an Enterprise database "
+                           "(mySQL, SQL Server, etc.) try testing your connection first in the Data Sources (ODBC)"
+                           "\r\nunder Administrative Tools in the Control Panel\r\n\r\n")
+                + r.error,
+            ctx.msgBoxTitle, core::Icon::Critical);
+        return out;
+    }
+    out.connected = true;
+    out.connectString = r.connectString;
+    out.tables = populateTables(r.connectString, ctx);
+    return out;
+}
+
+} // namespace hvn::sources
