@@ -1,5 +1,6 @@
 #include "shell/Wizard.h"
 #include "sources/SourceLoading.h"
+#include "shell/ListWriters.h"
 #include "shell/SalesWriters.h"
 #include "core/Prompter.h"
 #include "mapping/ImportTypes.h"
@@ -28,6 +29,7 @@ Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObje
     h.changed = [this](settings::Handler which) { optionChanged(which); };
     h.prompter = &m_program.ask();
     plugSalesWriters(*this);
+    plugListWriters(*this);
 }
 
 Wizard::~Wizard() = default;

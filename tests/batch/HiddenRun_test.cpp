@@ -63,13 +63,21 @@ struct Machine {
         store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBAccount"), QStringLiteral("Sales"));
         EXPECT_TRUE(store.flush());
     }
-    [[nodiscard]] Outcome hvn(const QString& textFile, const QString& map) const
+    [[nodiscard]] Outcome hvn(const QString& textFile, const QString& map,
+                              const QString& type = QStringLiteral("Invoice")) const
     {
         return runProgram(kHvn,
                           {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/TEXT_FILE=") + textFile,
                            QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
-                           QStringLiteral("/TXN_TYPE=Invoice"), QStringLiteral("/QB_COMPANY_PATH=") + company},
+                           QStringLiteral("/TXN_TYPE=") + type, QStringLiteral("/QB_COMPANY_PATH=") + company},
                           environment());
+    }
+    [[nodiscard]] QString batchLogText() const
+    {
+        const QStringList logs = batchLogs();
+        EXPECT_EQ(logs.size(), 1);
+        QFile log(logs.value(0));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
     [[nodiscard]] QString show(const QString& kind) const
     {
@@ -218,6 +226,41 @@ TEST(HiddenRun, RowsLeftOutMakeTheRunExitTwoWithTheSummaryInTheLog)
     EXPECT_TRUE(text.contains(QStringLiteral("Invoices Imported to QuickBooks. Exceptions occurred."))) << text.toStdString();
     EXPECT_TRUE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-1")));
     EXPECT_FALSE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-2")));
+}
+
+const QString kListFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/listimport/fixtures/");
+
+TEST(HiddenRun, ClassesCustomersAndAccountsImportWithTheirStatuses)
+{
+    Machine m;
+    m.saveWizardSettings();
+    Outcome o = m.hvn(kListFixtures + QStringLiteral("classes.csv"), kFixtures + QStringLiteral("class_list_map.dat"),
+                      QStringLiteral("Class List"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QString classes = m.show(QStringLiteral("Class"));
+    for (const char* name : {"Region:East:Boston", "Region:West:Austin"})
+        EXPECT_TRUE(classes.contains(QLatin1String(name))) << classes.toStdString();
+    EXPECT_EQ(m.batchLogText().count(QStringLiteral("\tImported\t")), 5);
+
+    QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+    o = m.hvn(kListFixtures + QStringLiteral("customers.csv"), kFixtures + QStringLiteral("customer_list_map.dat"),
+              QStringLiteral("Customer List"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QString customers = m.show(QStringLiteral("Customer"));
+    for (const char* name : {"Acme Corp:Warehouse Job", "Baker & Sons:Kitchen:Phase 1", "Carl Dean"})
+        EXPECT_TRUE(customers.contains(QLatin1String(name))) << customers.toStdString();
+    EXPECT_TRUE(customers.contains(QStringLiteral("1 Main St")));
+
+    // Rows passed over are rows not imported: the run says so with its exit status.
+    QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+    o = m.hvn(kListFixtures + QStringLiteral("accounts.csv"), kFixtures + QStringLiteral("account_list_map.dat"),
+              QStringLiteral("Account List"));
+    EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+    const QString text = m.batchLogText();
+    EXPECT_TRUE(text.contains(QStringLiteral("\tInvalid Account Type\tSavings Jar\t"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\tAccount Exists - Update not supported\tSales\t")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Account Lists Imported to QuickBooks. Exceptions occurred.")));
+    EXPECT_TRUE(m.show(QStringLiteral("Account")).contains(QStringLiteral("Assets:Checking")));
 }
 
 } // namespace
