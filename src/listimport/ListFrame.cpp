@@ -111,11 +111,7 @@ QString ListPass::statusOf(const RowOutcome& o, int row)
     }
     m_exceptions = true;
     if (o.library) {
-        QString text;
-        for (const objlib::Error& e : o.errors)
-            text += kCrLf + m_spec.errorPrefix + e.Code + u' ' + e.Message;
-        if (text.isEmpty())
-            text = kCrLf + m_spec.errorPrefix + o.description;
+        const QString text = txn::libraryErrorLines(m_spec.errorPrefix, o.errors, o.description);
         ask(text);
         return QString(text).remove(kCrLf);
     }
@@ -127,10 +123,7 @@ void ListPass::ask(const QString& text)
 {
     if (m_run.IgnoreErrors)
         return;
-    const core::Message m{text + kCrLf + kCrLf + txn::kIgnoreQuestion,
-                          QStringLiteral("Error in frmVizad: Function ") + m_spec.writerName, core::Icon::Question,
-                          core::Buttons::YesNo, core::Answer::No, core::Answer::Yes};
-    if (m_env.prompter.ask(m) == core::Answer::Yes) {
+    if (txn::askIgnoreFuture(m_env.prompter, m_spec.writerName, text)) {
         m_run.IgnoreErrors = true;
         m_env.ignoreErrors = true;
     }

@@ -6,6 +6,7 @@
 #include "objlib/CompanyFixture.h"
 #include "settings/Options.h"
 #include "support/MappedGrid.h"
+#include "support/Questions.h"
 #include "support/QStringPrint.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 
 namespace hvn::listimport::test {
 
+using hvn::test::csvGrid;
 using hvn::test::mappedGrid;
 
 inline QString fixture(const char* name)
@@ -20,20 +22,6 @@ inline QString fixture(const char* name)
     return QStringLiteral(HVN_SOURCE_DIR "/tests/listimport/fixtures/") + QLatin1String(name);
 }
 
-// A comma-separated fixture whose first line holds the captions (no quoted commas).
-inline core::Grid csvGrid(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\n"), Qt::SkipEmptyParts);
-    for (QString& l : lines)
-        l.remove(u'\r');
-    const QStringList captions = lines.takeFirst().split(u',');
-    std::vector<QStringList> rows;
-    for (const QString& l : lines)
-        rows.push_back(l.split(u','));
-    return mappedGrid(captions, rows);
-}
 
 class ListImportFixture : public objlib::test::CompanyFixture {
 protected:
@@ -80,14 +68,7 @@ protected:
         return out;
     }
 
-    QStringList questions() const
-    {
-        QStringList q;
-        for (const core::Message& m : prompter.asked())
-            if (m.buttons == core::Buttons::YesNo)
-                q << m.text;
-        return q;
-    }
+    QStringList questions() const { return hvn::test::questionTexts(prompter); }
 
     QString lastSaid() const
     {

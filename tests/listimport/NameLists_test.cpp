@@ -1,6 +1,7 @@
 // Customers with jobs and vendors imported new and then updated from fixtures, read back from
 // the company file, with the log's statuses row by row.
 #include "listimport/ListImportFixture.h"
+#include "listimport/ListCustomFields.h"
 #include "listimport/NameLists.h"
 
 #include "objlib/ListManagers.h"
@@ -214,6 +215,45 @@ TEST(NotesNotice, OnlyTheLibrarysNoticeOfUnsavedNotes)
     EXPECT_TRUE(isNotesNotice({-2147220503, u"0x800403E9"_qs, u"The corresponding notes record could not be saved."_qs}));
     EXPECT_FALSE(isNotesNotice({-2147220503, u"0x800403E9"_qs, u"Something else"_qs}));
     EXPECT_FALSE(isNotesNotice({3100, u"3100"_qs, u"corresponding notes record could not be saved"_qs}));
+}
+
+} // namespace
+} // namespace hvn::listimport::test
+
+namespace hvn::listimport::test {
+namespace {
+
+TEST_F(NameLists, ACustomFieldStoreThatFailsIsAnsweredNotShown)
+{
+    objlib::RecordPtr terms = app->Terms().Add(u"Net 10"_qs);
+    ASSERT_TRUE(app->Terms().Save(terms));
+    objlib::RecordPtr c = app->Customers().Add(u"Held Co"_qs);
+    c->set(u"TermsName", u"Net 10"_qs);
+    ASSERT_TRUE(app->Customers().Save(c));
+    terms->setIsActive(false);
+    ASSERT_TRUE(app->Terms().Save(terms));
+
+    fg3 = mappedGrid({u"Customer Name"_qs, u"cfc-Region"_qs}, {{u"Held Co"_qs, u"East"_qs}});
+    const CustomFieldsResult r =
+        WriteListCustomFields(*app, customFields, u"Customer List"_qs, fg3, 1, u"Held Co"_qs);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(u"Net 10"_qs)) << r.error.toStdString();
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(WriteListCustomFields(*app, customFields, u"Other Name List"_qs, fg3, 1, u"Held Co"_qs).ok, true);
+    EXPECT_EQ(WriteListCustomFields(*app, customFields, u"Customer List"_qs, fg3, 1, u"Nobody"_qs).ok, true);
+}
+
+TEST_F(NameLists, ANoteAfterImportedIsLoggedOnItsRowAndAskedOnce)
+{
+    const ListWriterSpec spec{u"WriteTestList"_qs, u"Tests "_qs,
+                              [](ListPass&, int) { return RowOutcome::importedWithNote(u"custom fields not saved: why"_qs); }};
+    fg3 = mappedGrid({u"Customer Name"_qs}, {{u"A"_qs}, {u"B"_qs}});
+    prompter.push(core::Answer::Yes);
+    txn::WriterEnv e = env(u"Customer List"_qs);
+    ASSERT_TRUE(runListWriter(spec, e));
+    EXPECT_EQ(statuses(), QStringList(2, u"Imported; custom fields not saved: why"_qs));
+    EXPECT_EQ(questions().size(), 1);
+    EXPECT_TRUE(exceptionsOccurred);
 }
 
 } // namespace
