@@ -258,3 +258,38 @@ TEST_F(NameLists, ANoteAfterImportedIsLoggedOnItsRowAndAskedOnce)
 
 } // namespace
 } // namespace hvn::listimport::test
+
+namespace hvn::listimport::test {
+namespace {
+
+class Currencies : public ListImportFixture {};
+
+TEST_F(Currencies, NewRecordsTakeTheRowsCurrencyAndFoundOnesKeepTheirs)
+{
+    objlib::CompanyFacts facts;
+    facts.prefs.MultiCurrencyOn = true;
+    open(facts);
+    objlib::RecordPtr old = app->Customers().Add(u"Old Co"_qs);
+    old->set(u"CurrencyName", u"US Dollar"_qs);
+    ASSERT_TRUE(app->Customers().Save(old));
+
+    fg3 = mappedGrid({u"Customer Name"_qs, u"Currency"_qs},
+                     {{u"Euro Co:Site"_qs, u"EUR"_qs}, {u"Pound Co"_qs, u"British Pound Sterling"_qs}, {u"Old Co"_qs, u"EUR"_qs}});
+    ASSERT_TRUE(import(WriteCustomerList, u"Customer List"_qs));
+    EXPECT_EQ(statuses(), QStringList(3, txn::kImportedStatus));
+    for (const auto& [name, currency] : {std::pair{u"Euro Co"_qs, u"Euro"_qs}, std::pair{u"Euro Co:Site"_qs, u"Euro"_qs},
+                                         std::pair{u"Pound Co"_qs, u"British Pound Sterling"_qs},
+                                         std::pair{u"Old Co"_qs, u"US Dollar"_qs}}) {
+        SCOPED_TRACE(name.toStdString());
+        const objlib::RecordPtr c = find(app->Customers(), name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->text(u"CurrencyName"), currency);
+    }
+
+    fg3 = mappedGrid({u"Vendor Name"_qs, u"Currency"_qs}, {{u"Euro Supplies"_qs, u"EUR"_qs}});
+    ASSERT_TRUE(import(WriteVendorList, u"Vendor List"_qs));
+    EXPECT_EQ(find(app->Vendors(), u"Euro Supplies"_qs)->text(u"CurrencyName"), u"Euro"_qs);
+}
+
+} // namespace
+} // namespace hvn::listimport::test
