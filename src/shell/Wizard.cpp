@@ -1,6 +1,7 @@
 #include "shell/Wizard.h"
 #include "sources/FileGrid.h"
 #include "sources/SourceLoading.h"
+#include "shell/ListWriters.h"
 #include "shell/SalesWriters.h"
 #include "core/Prompter.h"
 #include "mapping/ImportTypes.h"
@@ -29,6 +30,7 @@ Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObje
     h.changed = [this](settings::Handler which) { optionChanged(which); };
     h.prompter = &m_program.ask();
     plugSalesWriters(*this);
+    plugListWriters(*this);
 }
 
 Wizard::~Wizard() = default;

@@ -66,7 +66,8 @@ struct Machine {
     }
     [[nodiscard]] Outcome hvn(const QString& textFile, const QString& map,
                               const QStringList& run = {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")},
-                              const QProcessEnvironment& extraEnv = {}) const
+                              const QProcessEnvironment& extraEnv = {},
+                              const QString& type = QStringLiteral("Invoice")) const
     {
         QProcessEnvironment env = environment();
         for (const QString& k : extraEnv.keys())
@@ -74,7 +75,7 @@ struct Machine {
         return runProgram(kHvn,
                           run + QStringList{QStringLiteral("/TEXT_FILE=") + textFile,
                                             QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
-                                            QStringLiteral("/TXN_TYPE=Invoice"), QStringLiteral("/QB_COMPANY_PATH=") + company},
+                                            QStringLiteral("/TXN_TYPE=") + type, QStringLiteral("/QB_COMPANY_PATH=") + company},
                           env);
     }
     void saveSetting(const QString& key) const
@@ -330,6 +331,40 @@ TEST(HiddenRun, ALogFolderThatRefusesTheFileFallsBackToTheDataFolder)
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("/proc"))) << o.err.toStdString();
     EXPECT_TRUE(m.onlyLog().contains(QStringLiteral("Imported")));
+
+const QString kListFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/listimport/fixtures/");
+
+TEST(HiddenRun, ClassesCustomersAndAccountsImportWithTheirStatuses)
+{
+    Machine m;
+    m.saveWizardSettings();
+    Outcome o = m.hvn(kListFixtures + QStringLiteral("classes.csv"), kFixtures + QStringLiteral("class_list_map.dat"),
+                      {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Class List"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QString classes = m.show(QStringLiteral("Class"));
+    for (const char* name : {"Region:East:Boston", "Region:West:Austin"})
+        EXPECT_TRUE(classes.contains(QLatin1String(name))) << classes.toStdString();
+    EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 5);
+
+    QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+    o = m.hvn(kListFixtures + QStringLiteral("customers.csv"), kFixtures + QStringLiteral("customer_list_map.dat"),
+              {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Customer List"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QString customers = m.show(QStringLiteral("Customer"));
+    for (const char* name : {"Acme Corp:Warehouse Job", "Baker & Sons:Kitchen:Phase 1", "Carl Dean"})
+        EXPECT_TRUE(customers.contains(QLatin1String(name))) << customers.toStdString();
+    EXPECT_TRUE(customers.contains(QStringLiteral("1 Main St")));
+
+    // Rows passed over are rows not imported: the run says so with its exit status.
+    QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+    o = m.hvn(kListFixtures + QStringLiteral("accounts.csv"), kFixtures + QStringLiteral("account_list_map.dat"),
+              {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Account List"));
+    EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+    const QString text = m.onlyLog();
+    EXPECT_TRUE(text.contains(QStringLiteral("\tInvalid Account Type\tSavings Jar\t"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\tAccount Exists - Update not supported\tSales\t")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Account Lists Imported to QuickBooks. Exceptions occurred.")));
+    EXPECT_TRUE(m.show(QStringLiteral("Account")).contains(QStringLiteral("Assets:Checking")));
 }
 
 } // namespace

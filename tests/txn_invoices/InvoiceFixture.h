@@ -3,6 +3,7 @@
 // from a CSV fixture or by hand; runs the invoice writer the way Finish does.
 #include "core/Prompter.h"
 #include "support/MappedGrid.h"
+#include "support/Questions.h"
 #include "support/QStringPrint.h"
 #include "core/Text.h"
 #include "objlib/CompanyFixture.h"
@@ -19,22 +20,9 @@
 
 namespace hvn::txn::test {
 
+using hvn::test::csvGrid;
 using hvn::test::mappedGrid;
 
-// A plain comma-separated fixture whose first line holds the captions (no quoted commas).
-inline core::Grid csvGrid(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\n"), Qt::SkipEmptyParts);
-    for (QString& l : lines)
-        l.remove(u'\r');
-    const QStringList captions = lines.takeFirst().split(u',');
-    std::vector<QStringList> rows;
-    for (const QString& l : lines)
-        rows.push_back(l.split(u','));
-    return mappedGrid(captions, rows);
-}
 
 inline QStringList trimmedRow(const core::Grid& fg3, int r)
 {
@@ -133,14 +121,7 @@ protected:
         return items;
     }
 
-    QStringList questions() const
-    {
-        QStringList q;
-        for (const core::Message& m : prompter.asked())
-            if (m.buttons == core::Buttons::YesNo)
-                q << m.text;
-        return q;
-    }
+    QStringList questions() const { return hvn::test::questionTexts(prompter); }
 
     core::ScriptedPrompter prompter;
     settings::Options options;

@@ -58,6 +58,21 @@ QString noKeyStatus(const QString& keyCaption)
     return QStringLiteral("Not imported: no %1").arg(keyCaption);
 }
 
+QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback)
+{
+    QString text;
+    for (const objlib::Error& e : errors)
+        text += kCrLf + prefix + e.Code + u' ' + e.Message;
+    return text.isEmpty() ? kCrLf + prefix + fallback : text;
+}
+
+bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const QString& text)
+{
+    const core::Message m{text + kCrLf + kCrLf + kIgnoreQuestion, QStringLiteral("Error in frmVizad: Function ") + writerName,
+                          core::Icon::Question, core::Buttons::YesNo, core::Answer::No, core::Answer::Yes};
+    return prompter.ask(m) == core::Answer::Yes;
+}
+
 QString summaryText(const QString& importType, bool exceptions, bool stopped)
 {
     QString text = importType + (exceptions ? QStringLiteral("s Imported to QuickBooks. Exceptions occurred.")
@@ -356,11 +371,7 @@ void WriterPass::handleError(const Failure& f)
     bool ask = !m_run.IgnoreErrors;
     if (f.library) {
         // Only the failing transaction's own errors: nothing carried over from another.
-        QString collected;
-        for (const objlib::Error& e : f.errors)
-            collected += kCrLf + m_spec.errorPrefix + e.Code + u' ' + e.Message;
-        if (collected.isEmpty())
-            collected = kCrLf + m_spec.errorPrefix + f.fallback;
+        const QString collected = libraryErrorLines(m_spec.errorPrefix, f.errors, f.fallback);
         question = collected;
         status = QString(collected).remove(kCrLf);
         if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))
@@ -373,14 +384,9 @@ void WriterPass::handleError(const Failure& f)
                        .arg(f.runtime.number);
         status = f.runtime.description;
     }
-    if (ask) {
-        core::Message m{question + kCrLf + kCrLf + kIgnoreQuestion,
-                        QStringLiteral("Error in frmVizad: Function ") + m_spec.writerName,
-                        core::Icon::Question, core::Buttons::YesNo, core::Answer::No, core::Answer::Yes};
-        if (m_env.prompter.ask(m) == core::Answer::Yes) {
-            m_run.IgnoreErrors = true;
-            syncIgnore();
-        }
+    if (ask && askIgnoreFuture(m_env.prompter, m_spec.writerName, question)) {
+        m_run.IgnoreErrors = true;
+        syncIgnore();
     }
     // The pending transaction keeps nothing of a failed row: it is dropped whole.
     m_pending.reset();

@@ -103,6 +103,14 @@ inline const QString kARCheckFailed = QStringLiteral(
 // The status of a row that belongs to no transaction: the grid's first rows with a blank key.
 [[nodiscard]] QString noKeyStatus(const QString& keyCaption);
 
+// The text of a refusal: CR LF, the writer's prefix, code, blank and message for each library
+// error; the fallback description when the library named none.
+[[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback);
+
+// The question after a failed row: the text, then kIgnoreQuestion, titled after the writer.
+// True when the answer is Yes (a batch run's answer: go on without asking again).
+[[nodiscard]] bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const QString& text);
+
 // The summary box's text.
 [[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped);
 

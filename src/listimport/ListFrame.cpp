@@ -1,0 +1,156 @@
+#include "listimport/ListFrame.h"
+
+#include "core/Text.h"
+#include "settings/Options.h"
+
+namespace hvn::listimport {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+RowOutcome RowOutcome::importedWithNote(const QString& note)
+{
+    RowOutcome o;
+    o.status = note;
+    return o;
+}
+
+RowOutcome RowOutcome::passedOver(const QString& status)
+{
+    RowOutcome o;
+    o.kind = Kind::PassedOver;
+    o.status = status;
+    return o;
+}
+
+RowOutcome RowOutcome::runtime(int step, const QString& description, long number)
+{
+    RowOutcome o;
+    o.kind = Kind::Failed;
+    o.step = step;
+    o.description = description;
+    o.number = number;
+    return o;
+}
+
+RowOutcome RowOutcome::refused(int step, objlib::ListManager& m, const objlib::RecordPtr& rec)
+{
+    RowOutcome o = runtime(step, m.lastError().description, long(m.lastError().number));
+    o.library = true;
+    o.errors = rec && !rec->Errors().isEmpty() ? rec->Errors() : m.Errors();
+    if (o.description.isEmpty())
+        o.description = QStringLiteral("The object library refused the request");
+    return o;
+}
+
+bool runListWriter(const ListWriterSpec& spec, txn::WriterEnv& env)
+{
+    ListPass pass(spec, env);
+    return pass.run();
+}
+
+ListPass::ListPass(const ListWriterSpec& spec, txn::WriterEnv& env)
+    : m_spec(spec), m_env(env), m_run{env.ignoreErrors},
+      m_lists{env.app, env.prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)}
+{
+}
+
+QString ListPass::cell(int row, const QString& caption) const
+{
+    return core::trim(m_env.fg3.cell(row, caption));
+}
+
+bool ListPass::run()
+{
+    const int n = m_env.fg3.rows() - 1;
+    if (m_env.options.chkExceptionFile.checked) {
+        m_env.log.writeTransactionFileHeader(m_env.fg3);
+        m_headerWritten = true;
+    }
+    int i = 1;
+    bool stopped = false;
+    for (; i <= n; ++i) {
+        if (m_env.stopImport) {
+            stopped = true;
+            break;
+        }
+        if (m_env.status)
+            m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(n));
+        const RowOutcome outcome = m_spec.row(*this, i);
+        log(i, statusOf(outcome, i));
+        if (m_env.pumpEvents)
+            m_env.pumpEvents();
+    }
+    // Rows a Stop left unread did not go in: they say so.
+    for (; i <= n; ++i) {
+        log(i, txn::kStoppedStatus);
+        m_exceptions = true;
+    }
+    if (m_exceptions)
+        m_env.exceptionsOccurred = true;
+    m_env.ignoreErrors = m_run.IgnoreErrors;
+    summary(stopped);
+    return true;
+}
+
+QString ListPass::statusOf(const RowOutcome& o, int row)
+{
+    switch (o.kind) {
+    case RowOutcome::Kind::Imported:
+        if (o.status.isEmpty())
+            return txn::kImportedStatus;
+        m_exceptions = true;
+        ask(o.status);
+        return txn::kImportedStatus + QStringLiteral("; ") + o.status;
+    case RowOutcome::Kind::PassedOver:
+        m_exceptions = true;
+        return o.status;
+    case RowOutcome::Kind::Failed:
+        break;
+    }
+    m_exceptions = true;
+    if (o.library) {
+        const QString text = txn::libraryErrorLines(m_spec.errorPrefix, o.errors, o.description);
+        ask(text);
+        return QString(text).remove(kCrLf);
+    }
+    ask(QStringLiteral("Line: %1 %2\rRow %3\r\r(Error #%4)").arg(o.step).arg(o.description).arg(row).arg(o.number));
+    return o.description;
+}
+
+void ListPass::ask(const QString& text)
+{
+    if (m_run.IgnoreErrors)
+        return;
+    if (txn::askIgnoreFuture(m_env.prompter, m_spec.writerName, text)) {
+        m_run.IgnoreErrors = true;
+        m_env.ignoreErrors = true;
+    }
+}
+
+void ListPass::log(int row, const QString& status)
+{
+    // With the log unticked the rows that did not go in are still written, so that the log
+    // window the summary opens shows them.
+    if (!m_env.options.chkExceptionFile.checked && status == txn::kImportedStatus)
+        return;
+    if (!m_headerWritten) {
+        m_env.log.writeTransactionFileHeader(m_env.fg3);
+        m_headerWritten = true;
+    }
+    m_env.log.writeTransactionFile(m_env.fg3, row, status);
+}
+
+void ListPass::summary(bool stopped)
+{
+    if (m_env.autoRunMode)
+        return;
+    const bool exceptions = m_env.exceptionsOccurred;
+    m_env.prompter.tell(txn::summaryText(m_env.importType, exceptions, stopped), m_env.msgBoxTitle,
+                        core::Icon::Information);
+    if ((exceptions || m_env.options.chkExceptionFile.checked) && m_env.loadExceptions)
+        m_env.loadExceptions();
+}
+
+} // namespace hvn::listimport

@@ -1,0 +1,85 @@
+#pragma once
+// The frame of the list imports that make one record per row of fg3 (customers, vendors,
+// accounts, classes ...). A writer is a table (ListWriterSpec) and its row step; the frame runs
+// the one import pass:
+//
+//   log header -> for each row: Stop test, status text, row step, the row's status logged
+//   -> rows a Stop left unread logged as not imported -> summary and log window.
+//
+// It shares the transaction writers' run state (WriterEnv), their texts and summary. Every row
+// ends with exactly one status; a row that is not "Imported" counts as an exception whether or
+// not the transaction log is ticked, so the summary never calls a partial import complete.
+#include "lists/ListContext.h"
+#include "objlib/ErrorList.h"
+#include "txn/common/WriterFrame.h"
+
+#include <QString>
+#include <functional>
+
+namespace hvn::listimport {
+
+// What the row step of one row ended with.
+struct RowOutcome {
+    enum class Kind { Imported, PassedOver, Failed };
+    Kind kind = Kind::Imported;
+    QString status;          // PassedOver: the writer's own words; Imported: "" or a note after it
+    int step = 0;            // Failed: the failing statement
+    QString description;     // Failed: the run-time error's description, or the library's
+    long number = 0;
+    bool library = false;    // Failed: the library refused; its errors follow
+    objlib::ErrorList errors;
+
+    [[nodiscard]] static RowOutcome imported() { return {}; }
+    // Imported, with something that did not go in told after "Imported".
+    [[nodiscard]] static RowOutcome importedWithNote(const QString& note);
+    [[nodiscard]] static RowOutcome passedOver(const QString& status);
+    [[nodiscard]] static RowOutcome runtime(int step, const QString& description, long number = 13);
+    // The library refused a request: the record's errors, else the manager's.
+    [[nodiscard]] static RowOutcome refused(int step, objlib::ListManager& m, const objlib::RecordPtr& rec);
+};
+
+class ListPass;
+
+struct ListWriterSpec {
+    QString writerName;  // "WriteClassList": the title of its error questions
+    QString errorPrefix; // "Classes ": in front of each library error line
+    std::function<RowOutcome(ListPass& pass, int row)> row;
+};
+
+// Words of the list imports' log.
+inline const QString kInvalidAccountType = QStringLiteral("Invalid Account Type");
+inline const QString kAccountExists = QStringLiteral("Account Exists - Update not supported");
+
+// The one pass of a list writer. True when its row loop ended (at the last row or on Stop).
+[[nodiscard]] bool runListWriter(const ListWriterSpec& spec, txn::WriterEnv& env);
+
+// What a row step reaches.
+class ListPass {
+public:
+    ListPass(const ListWriterSpec& spec, txn::WriterEnv& env);
+
+    [[nodiscard]] txn::WriterEnv& env() { return m_env; }
+    [[nodiscard]] settings::Options& options() { return m_env.options; }
+    [[nodiscard]] const settings::Options& options() const { return m_env.options; }
+    [[nodiscard]] lists::ListContext& lists() { return m_lists; }
+    [[nodiscard]] objlib::AppObject& app() { return m_env.app; }
+    // The trimmed cell of a row under a caption; "" when fg3 has no such column.
+    [[nodiscard]] QString cell(int row, const QString& caption) const;
+
+    [[nodiscard]] bool run();
+
+private:
+    [[nodiscard]] QString statusOf(const RowOutcome& o, int row);
+    void ask(const QString& text);
+    void log(int row, const QString& status);
+    void summary(bool stopped);
+
+    const ListWriterSpec& m_spec;
+    txn::WriterEnv& m_env;
+    lists::ImportRun m_run;
+    lists::ListContext m_lists;
+    bool m_headerWritten = false;
+    bool m_exceptions = false;
+};
+
+} // namespace hvn::listimport

@@ -1,0 +1,115 @@
+#include "listimport/ListRules.h"
+
+#include "core/Text.h"
+#include "listimport/ListFrame.h"
+#include "settings/Options.h"
+
+namespace hvn::listimport {
+
+namespace {
+
+struct Word {
+    const char16_t* word;
+    int code;
+};
+
+constexpr Word kActiveWords[] = {
+    {u"YES", 1}, {u"Y", 1}, {u"TRUE", 1}, {u"T", 1}, {u"ACTIVE", 1},
+    {u"NO", 0}, {u"N", 0}, {u"FALSE", 0}, {u"F", 0}, {u"INACTIVE", 0},
+};
+
+constexpr Word kAccountTypes[] = {
+    {u"ACCOUNTS PAYABLE", 1},      {u"ACCOUNTS RECEIVABLE", 2},     {u"BANK", 3},
+    {u"COST OF GOODS SOLD", 4},    {u"CREDIT CARD", 5},             {u"EQUITY", 6},
+    {u"EXPENSE", 7},               {u"FIXED ASSET", 8},             {u"INCOME", 9},
+    {u"LONG TERM LIABILITY", 10},  {u"OTHER ASSET", 11},            {u"OTHER CURRENT ASSET", 12},
+    {u"OTHER CURRENT LIABILITY", 13}, {u"OTHER EXPENSE", 14},       {u"OTHER INCOME", 15},
+};
+
+template <std::size_t N>
+std::optional<int> lookUp(const Word (&table)[N], const QString& cell)
+{
+    const QString w = core::trim(cell).toUpper();
+    for (const Word& e : table)
+        if (w == QStringView(e.word))
+            return e.code;
+    return std::nullopt;
+}
+
+const QString kBlankLine = QStringLiteral("\r\n\r\n");
+
+constexpr const char16_t* kAddressParts[] = {u"Line1", u"Line2", u"Line3", u"Line4",
+                                             u"City",  u"State", u"PostalCode", u"Country"};
+
+} // namespace
+
+std::optional<bool> activeWord(const QString& cell)
+{
+    const std::optional<int> code = lookUp(kActiveWords, cell);
+    if (!code)
+        return std::nullopt;
+    return *code == 1;
+}
+
+std::optional<int> accountTypeCode(const QString& word)
+{
+    return lookUp(kAccountTypes, word);
+}
+
+QString notesAfter(const QString& present, const QString& cell)
+{
+    if (cell.isEmpty())
+        return present;
+    if (present.isEmpty())
+        return cell;
+    if (present == cell || present.startsWith(cell + kBlankLine))
+        return present;
+    return cell + kBlankLine + present;
+}
+
+QString currencyFromCell(const lists::CompanyInfo& company, const QString& cell)
+{
+    const QString name = company.currencyName(cell);
+    return name.isEmpty() ? cell : name;
+}
+
+void setNewCurrency(const lists::CompanyInfo& company, objlib::Record& rec, const QString& cell)
+{
+    if ((company.multiCurrency || company.nonUSMultiCurrency) && !cell.isEmpty())
+        rec.set(u"CurrencyName", currencyFromCell(company, cell));
+}
+
+void writeAddress(const ListPass& pass, int row, const QString& prefix, objlib::MemberSet& address)
+{
+    for (const char16_t* part : kAddressParts) {
+        const QString value = pass.cell(row, prefix + QString::fromUtf16(part));
+        if (!value.isEmpty())
+            address.set(part, value);
+    }
+}
+
+bool addressesReach(const ListPass& pass, bool isNew)
+{
+    return isNew || !pass.options().chkListUpdate.checked;
+}
+
+void writeActiveAndNotes(const ListPass& pass, int row, objlib::Record& rec)
+{
+    if (const std::optional<bool> active = activeWord(pass.cell(row, QStringLiteral("Is Active"))))
+        rec.setIsActive(*active);
+    const QString notes = pass.cell(row, QStringLiteral("Notes"));
+    if (!notes.isEmpty())
+        rec.set(u"Notes", notesAfter(rec.text(u"Notes"), notes));
+}
+
+void writeTextColumns(const ListPass& pass, int row, objlib::MemberSet& rec, const TextColumn* first,
+                      const TextColumn* last)
+{
+    for (const TextColumn* c = first; c != last; ++c) {
+        const QString value = pass.cell(row, QString::fromUtf16(c->caption));
+        if (!value.isEmpty())
+            rec.set(c->member, value);
+    }
+}
+
+} // namespace hvn::listimport

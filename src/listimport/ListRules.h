@@ -1,0 +1,48 @@
+#pragma once
+// Rules the list imports share: the Is Active words, names of the account types, and the
+// address, notes and currency rules of the customer and vendor imports, written once for both.
+#include "lists/ListContext.h"
+#include "objlib/Record.h"
+
+#include <QString>
+#include <optional>
+
+namespace hvn::listimport {
+
+class ListPass;
+
+// "YES", "Y", "TRUE", "T", "ACTIVE" give true; "NO", "N", "FALSE", "F", "INACTIVE" false;
+// anything else (a blank too) nothing, so the record keeps the state it has.
+[[nodiscard]] std::optional<bool> activeWord(const QString& cell);
+
+// The account-type code (1 to 15) of an "Account Type" word, blanks and letter case aside.
+[[nodiscard]] std::optional<int> accountTypeCode(const QString& word);
+
+// The notes after a "Notes" cell: the cell, then the present notes below a blank line. A cell
+// that already heads the notes adds nothing, so importing a file twice does not double them.
+[[nodiscard]] QString notesAfter(const QString& present, const QString& cell);
+
+// The currency name of a cell: the company currency whose code it is, else the cell as typed.
+[[nodiscard]] QString currencyFromCell(const lists::CompanyInfo& company, const QString& cell);
+// Sets the row's currency on a record the row creates, when the company keeps currencies.
+void setNewCurrency(const lists::CompanyInfo& company, objlib::Record& rec, const QString& cell);
+
+// The eight address cells after a prefix ("BillTo ", "Address "): Line1 to Line4, City,
+// State, PostalCode, Country; a blank cell leaves the member as it is.
+void writeAddress(const ListPass& pass, int row, const QString& prefix, objlib::MemberSet& address);
+// Addresses reach a found record only while "Do not update addresses on existing QuickBooks
+// List Items" is unticked; a record the row created always gets them.
+[[nodiscard]] bool addressesReach(const ListPass& pass, bool isNew);
+
+// The common cells of a row: the Is Active word, then "Notes".
+void writeActiveAndNotes(const ListPass& pass, int row, objlib::Record& rec);
+
+// One text cell and the member it sets when the cell is not blank.
+struct TextColumn {
+    const char16_t* caption;
+    const char16_t* member;
+};
+void writeTextColumns(const ListPass& pass, int row, objlib::MemberSet& rec, const TextColumn* first,
+                      const TextColumn* last);
+
+} // namespace hvn::listimport

@@ -1,0 +1,37 @@
+#include "shell/ListWriters.h"
+
+#include "listimport/ClassAccountLists.h"
+#include "listimport/NameLists.h"
+#include "shell/Wizard.h"
+#include "shell/WizardWriterEnv.h"
+
+namespace hvn::shell {
+
+namespace {
+
+struct ListWriterRow {
+    const char16_t* writerName;
+    bool (*write)(txn::WriterEnv&);
+};
+
+constexpr ListWriterRow kListWriters[] = {
+    {u"WriteClassList", listimport::WriteClassList},
+    {u"WriteAccountList", listimport::WriteAccountList},
+    {u"WriteCustomerList", listimport::WriteCustomerList},
+    {u"WriteVendorList", listimport::WriteVendorList},
+};
+
+} // namespace
+
+void plugListWriters(Wizard& wizard)
+{
+    for (const ListWriterRow& r : kListWriters) {
+        const auto write = r.write;
+        (void)wizard.dispatch().setWriter(QString::fromUtf16(r.writerName), [&wizard, write](bool) {
+            txn::WriterEnv env = wizardWriterEnv(wizard);
+            return write(env);
+        });
+    }
+}
+
+} // namespace hvn::shell
