@@ -148,7 +148,7 @@ void BM_LoadWideFile(benchmark::State& state)
         f.write(header + "\r\n" + record + "\r\n");
     }
     core::BatchPrompter prompter;
-    const sources::SourceContext ctx{prompter, {}, {}};
+    const sources::SourceContext ctx{prompter, {}, {}, {}, {}};
     sources::SourceOptions options;
     options.fileName = path;
     options.hasFieldNames = true;

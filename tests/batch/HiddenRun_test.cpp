@@ -331,6 +331,7 @@ TEST(HiddenRun, ALogFolderThatRefusesTheFileFallsBackToTheDataFolder)
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("/proc"))) << o.err.toStdString();
     EXPECT_TRUE(m.onlyLog().contains(QStringLiteral("Imported")));
+}
 
 const QString kListFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/listimport/fixtures/");
 
