@@ -4,7 +4,11 @@
 #include "settings/EcomPage.h"
 #include "settings/ItemSettingsPage.h"
 #include "settings/OptionsWindow.h"
+#include "shell/AboutWindow.h"
 #include "shell/GridPage.h"
+#include "shell/Help.h"
+#include "shell/HelpWindow.h"
+#include "mapped/GridZoomWindow.h"
 #include "app/Program.h"
 #include "shell/SourcePage.h"
 #include "shell/Wizard.h"
@@ -48,13 +52,13 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
     settings::OptionsWindow::Actions actions;
     actions.save = [this] { (void)m_wizard.cmdOptSave_Click(); };
     actions.cancel = [this] { m_wizard.cmdOptCancel_Click(); };
-    actions.help = [this] {
-        if (!m_wizard.dress().helpFile.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_wizard.dress().helpFile));
-    };
+    actions.help = [this] { openHelpFile(m_wizard.dress().helpFile); };
     m_options = new settings::OptionsWindow(wizard.options(), actions);
     for (QWidget* page : std::initializer_list<QWidget*>{m_source, m_fileGrid, m_mapping, m_mapped, m_ecom, m_items, m_options})
         m_pages->addWidget(page);
+    m_fileGrid->addBelow(zoomButton(QStringLiteral("cmdZoom"), mapped::ZoomSource::FileGrid));
+    m_mapped->addBelow(zoomButton(QStringLiteral("cmdZoom1"), mapped::ZoomSource::MappedGrid));
+    installHelpKey(this, [this] { return m_wizard.dress().helpFile; });
     connect(m_mapping, &mapping::MappingPage::statusText, this, [this](const QString& t) { m_wizard.setStatus(t); });
 
     auto* body = new QWidget;
@@ -98,6 +102,10 @@ QWidget* MainWindow::buildButtons()
     m_help = new QPushButton(QStringLiteral("&Help"));
     m_aliases = new QPushButton(QStringLiteral("Alia&ses"));
     m_aliases->hide();
+    m_about->setObjectName(QStringLiteral("cmdAbout"));
+    m_help->setObjectName(QStringLiteral("cmdHelp"));
+    connect(m_about, &QPushButton::clicked, this, &MainWindow::cmdAbout_Click);
+    connect(m_help, &QPushButton::clicked, this, &MainWindow::cmdHelp_Click);
     l->addWidget(m_about);
     l->addWidget(m_help);
     l->addWidget(m_aliases);
@@ -183,6 +191,39 @@ void MainWindow::showTransactionLog()
 {
     txn::LogWindow::loadExceptions(m_wizard.TxnLog, m_wizard.importTypeName(), m_wizard.app().Company().CompanyName(),
                                    m_wizard.program().ask(), this);
+}
+
+QPushButton* MainWindow::zoomButton(const QString& name, mapped::ZoomSource source)
+{
+    auto* b = new QPushButton(QStringLiteral("&View in Larger Grid"));
+    b->setObjectName(name);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(b, &QPushButton::clicked, this, [this, source] { cmdZoom_Click(source); });
+    return b;
+}
+
+void MainWindow::cmdZoom_Click(mapped::ZoomSource source)
+{
+    mapped::ZoomHooks hooks;
+    hooks.status = [this](const QString& t) { m_wizard.setStatus(t); };
+    hooks.busy = makeUi().busy;
+    core::Grid& target = source == mapped::ZoomSource::FileGrid ? m_wizard.fg1() : m_wizard.fg3();
+    if (mapped::GridZoomWindow::open(source, target, {m_wizard.program().ask(), m_wizard.store(), hooks}, this))
+        refresh();
+    activate();
+}
+
+void MainWindow::cmdAbout_Click()
+{
+    AboutWindow::cmdAbout_Click(m_wizard.program().edition, m_wizard.program().ask(), this);
+    activate();
+}
+
+void MainWindow::cmdHelp_Click()
+{
+    HelpWindow::cmdHelp_Click(m_wizard.program().edition.brandCode, m_wizard.dress().helpFile,
+                              m_wizard.program().ask(), this);
+    activate();
 }
 
 void MainWindow::activate()

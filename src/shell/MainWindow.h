@@ -11,6 +11,7 @@ class QPushButton;
 class QStackedWidget;
 
 namespace hvn::mapping { class MappingPage; }
+namespace hvn::mapped { enum class ZoomSource; }
 namespace hvn::settings { class OptionsWindow; class EcomPage; class ItemSettingsPage; }
 
 namespace hvn::shell {
@@ -44,6 +45,11 @@ private:
     void showMissingLists();
     void showTransactionLog();
     QWidget* buildButtons();
+    // The buttons under the grids of pages 1 and 3, and the About and Help buttons.
+    QPushButton* zoomButton(const QString& name, mapped::ZoomSource source);
+    void cmdZoom_Click(mapped::ZoomSource source);
+    void cmdAbout_Click();
+    void cmdHelp_Click();
     WizardUi makeUi();
 
     Wizard& m_wizard;
