@@ -117,6 +117,21 @@ GridZoomWindow::GridZoomWindow(GridZoom zoom, core::Grid& target, Env env, QWidg
                             | QAbstractItemView::AnyKeyPressed);
     m_view->verticalHeader()->setVisible(false);
 
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_caption);
+    top->addStretch();
+    top->addWidget(note);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addWidget(m_view, 1);
+
+    buildButtons();
+    Form_Load();
+    fitColumns();
+}
+
+void GridZoomWindow::buildButtons()
+{
     m_delete = new QPushButton(QStringLiteral("&Delete Selected Rows"), this);
     m_delete->setObjectName(QStringLiteral("cmdDeleteRows"));
     m_delete->setToolTip(QStringLiteral("Select/De-select rows using the Ctrl key"));
@@ -130,27 +145,16 @@ GridZoomWindow::GridZoomWindow(GridZoom zoom, core::Grid& target, Env env, QWidg
     cancel->setAutoDefault(false);
     m_delete->setAutoDefault(false);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_caption);
-    top->addStretch();
-    top->addWidget(note);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_delete);
     buttons->addWidget(m_saveWindow);
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(save);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_view, 1);
-    layout->addLayout(buttons);
-
+    static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
     connect(m_delete, &QPushButton::clicked, this, &GridZoomWindow::cmdDeleteRows_Click);
     connect(save, &QPushButton::clicked, this, [this] { (void)cmdOptSave_Click(); });
     connect(cancel, &QPushButton::clicked, this, &GridZoomWindow::cmdOptCancel_Click);
-
-    Form_Load();
-    fitColumns();
 }
 
 void GridZoomWindow::Form_Load()

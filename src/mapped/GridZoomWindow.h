@@ -43,6 +43,7 @@ public:
     void cmdOptCancel_Click();
 
 private:
+    void buildButtons();
     void Form_Load();
     void fitColumns();
 

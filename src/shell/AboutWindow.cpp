@@ -54,35 +54,52 @@ AboutWindow::AboutWindow(const app::Edition& edition, const QIcon& icon, const S
     auto* g = new QGridLayout(this);
     g->setSizeConstraint(QLayout::SetFixedSize);
     int r = 0;
+    addTitleRows(*g, r, texts, icon);
+    addMachineRows(*g, r, facts);
+    addLinkRows(*g, r, texts);
+    // The first tick comes a second after the load; the rows show their design texts till then.
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &AboutWindow::FSR_Check_Timer);
+    m_timer->start();
+}
+
+void AboutWindow::addTitleRows(QGridLayout& g, int& r, const AboutTexts& texts, const QIcon& icon)
+{
     auto* iconBox = row(QStringLiteral("picIcon"), QString());
     if (!icon.isNull())
         iconBox->setPixmap(icon.pixmap(32, 32));
-    g->addWidget(iconBox, r, 0, 2, 1, Qt::AlignTop);
+    g.addWidget(iconBox, r, 0, 2, 1, Qt::AlignTop);
     QLabel* name = row(QStringLiteral("NameLabel"), texts.nameRow);
     QFont big = name->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 2);
     name->setFont(big);
-    g->addWidget(name, r++, 1, 1, 2);
-    g->addWidget(row(QStringLiteral("lblVersion"),
-                     versionRowText(app::kVersionMajor, app::kVersionMinor, app::kVersionRevision)), r++, 1, 1, 2);
+    g.addWidget(name, r++, 1, 1, 2);
+    g.addWidget(row(QStringLiteral("lblVersion"),
+                    versionRowText(app::kVersionMajor, app::kVersionMinor, app::kVersionRevision)), r++, 1, 1, 2);
     QLabel* legal = row(QStringLiteral("lblLegal"), app::kLegalCopyright);
     legal->setVisible(texts.legalNoticeShown);
-    g->addWidget(legal, r++, 1, 1, 2);
-    g->addWidget(separator(), r++, 0, 1, 3);
-    g->addWidget(row(QStringLiteral("lblComputer"), QStringLiteral("Computer Name: ") + facts.computerName), r++, 0, 1, 3);
-    g->addWidget(separator(), r++, 0, 1, 3);
-    g->addWidget(row(QStringLiteral("lblUser"), facts.owner.value_or(QStringLiteral("User Name"))), r++, 0, 1, 3);
-    g->addWidget(row(QStringLiteral("lblCompany"), facts.organisation.value_or(QStringLiteral("Company Name"))), r++, 0, 1, 3);
-    g->addWidget(separator(), r++, 0, 1, 3);
-    g->addWidget(row(QStringLiteral("lblWindowsType"), facts.osName.value_or(QStringLiteral("Windows Type"))), r++, 0, 1, 3);
-    g->addWidget(row(QStringLiteral("lblWindowsVersion"), facts.osVersion), r, 0, 1, 2);
-    g->addWidget(row(QStringLiteral("lblBuild"), facts.osBuild), r++, 2);
-    g->addWidget(separator(), r++, 0, 1, 3);
+    g.addWidget(legal, r++, 1, 1, 2);
+    g.addWidget(separator(), r++, 0, 1, 3);
+}
+
+void AboutWindow::addMachineRows(QGridLayout& g, int& r, const SystemFacts& facts)
+{
+    const auto wide = [&](const QString& name, const QString& text) { g.addWidget(row(name, text), r++, 0, 1, 3); };
+    wide(QStringLiteral("lblComputer"), QStringLiteral("Computer Name: ") + facts.computerName);
+    g.addWidget(separator(), r++, 0, 1, 3);
+    wide(QStringLiteral("lblUser"), facts.owner.value_or(QStringLiteral("User Name")));
+    wide(QStringLiteral("lblCompany"), facts.organisation.value_or(QStringLiteral("Company Name")));
+    g.addWidget(separator(), r++, 0, 1, 3);
+    wide(QStringLiteral("lblWindowsType"), facts.osName.value_or(QStringLiteral("Windows Type")));
+    g.addWidget(row(QStringLiteral("lblWindowsVersion"), facts.osVersion), r, 0, 1, 2);
+    g.addWidget(row(QStringLiteral("lblBuild"), facts.osBuild), r++, 2);
+    g.addWidget(separator(), r++, 0, 1, 3);
     const auto pair = [&](const QString& caption, const QString& name, const QString& text) {
-        g->addWidget(new QLabel(caption, this), r, 0, 1, 2);
+        g.addWidget(new QLabel(caption, this), r, 0, 1, 2);
         QLabel* value = row(name, text);
-        g->addWidget(value, r++, 2);
+        g.addWidget(value, r++, 2);
         return value;
     };
     pair(QStringLiteral("CPU Type:"), QStringLiteral("lblCpu"), facts.processor);
@@ -90,14 +107,18 @@ AboutWindow::AboutWindow(const app::Edition& edition, const QIcon& icon, const S
     m_paging = pair(QStringLiteral("Paging Memory:"), QStringLiteral("lblPaging"), QStringLiteral("Free Paging"));
     m_virtual = pair(QStringLiteral("Virtual Memory:"), QStringLiteral("lblVirtual"), QStringLiteral("Free Virtual"));
     m_load = pair(QStringLiteral("System Memory Load:"), QStringLiteral("lblLoad"), QStringLiteral("%  in Use"));
-    g->addWidget(separator(), r++, 0, 1, 3);
+    g.addWidget(separator(), r++, 0, 1, 3);
+}
+
+void AboutWindow::addLinkRows(QGridLayout& g, int& r, const AboutTexts& texts)
+{
     QLabel* web = link(QStringLiteral("Label7"), m_HomeURLText);
     QLabel* mail = link(QStringLiteral("Label1"), m_EMailURLText);
-    g->addWidget(new QLabel(QStringLiteral("Company Web Site"), this), r, 0, 1, 2);
-    g->addWidget(web, r++, 2);
-    g->addWidget(new QLabel(QStringLiteral("E-Mail Address"), this), r, 0, 1, 2);
-    g->addWidget(mail, r++, 2);
-    g->addWidget(separator(), r++, 0, 1, 3);
+    g.addWidget(new QLabel(QStringLiteral("Company Web Site"), this), r, 0, 1, 2);
+    g.addWidget(web, r++, 2);
+    g.addWidget(new QLabel(QStringLiteral("E-Mail Address"), this), r, 0, 1, 2);
+    g.addWidget(mail, r++, 2);
+    g.addWidget(separator(), r++, 0, 1, 3);
     auto* update = new QPushButton(QStringLiteral("Check for Updates"), this);
     update->setObjectName(QStringLiteral("cmdUpdate"));
     update->setVisible(texts.updateVisible);
@@ -105,19 +126,12 @@ AboutWindow::AboutWindow(const app::Edition& edition, const QIcon& icon, const S
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("CommandOK"));
     ok->setDefault(true);
-    g->addWidget(update, r, 0, 1, 2, Qt::AlignLeft);
-    g->addWidget(ok, r, 2, Qt::AlignRight);
-
+    g.addWidget(update, r, 0, 1, 2, Qt::AlignLeft);
+    g.addWidget(ok, r, 2, Qt::AlignRight);
     connect(web, &QLabel::linkActivated, this, [this] { Label7_Click(); });
     connect(mail, &QLabel::linkActivated, this, [this] { Label1_Click(); });
     connect(update, &QPushButton::clicked, this, &AboutWindow::cmdUpdate_Click);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-    // The first tick comes a second after the load; the rows show their design texts till then.
-    m_timer = new QTimer(this);
-    m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &AboutWindow::FSR_Check_Timer);
-    m_timer->start();
 }
 
 void AboutWindow::cmdAbout_Click(const app::Edition& edition, core::Prompter& prompter, QWidget* parent)

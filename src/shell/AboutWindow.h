@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -40,6 +41,9 @@ public:
 
 private:
     QLabel* row(const QString& name, const QString& text);
+    void addTitleRows(QGridLayout& g, int& r, const AboutTexts& texts, const QIcon& icon);
+    void addMachineRows(QGridLayout& g, int& r, const SystemFacts& facts);
+    void addLinkRows(QGridLayout& g, int& r, const AboutTexts& texts);
 
     const app::Edition& m_edition;
     MemoryReader m_memory;
