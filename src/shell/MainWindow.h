@@ -6,23 +6,27 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QPushButton;
 class QStackedWidget;
 
 namespace hvn::mapping { class MappingPage; }
 namespace hvn::mapped { enum class ZoomSource; }
-namespace hvn::settings { class OptionsWindow; class EcomPage; class ItemSettingsPage; }
+namespace hvn::settings { class OptionsWindow; class EcomPage; class ItemSettingsPage; class OptionControls; }
 
 namespace hvn::shell {
 
 class GridPage;
+class SidePanelWidget;
 class SourcePage;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Wizard& wizard, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up with the splash bar; false when the program is to end.
     [[nodiscard]] bool init(std::function<void(int)> splash);
@@ -38,6 +42,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void click(int button);
@@ -45,6 +50,8 @@ private:
     void showMissingLists();
     void showTransactionLog();
     QWidget* buildButtons();
+    GridPage* buildFileGridPage();
+    static QWidget* withSide(SidePanelWidget* side, QWidget* page);
     // The buttons under the grids of pages 1 and 3, and the About and Help buttons.
     QPushButton* zoomButton(const QString& name, mapped::ZoomSource source);
     void cmdZoom_Click(mapped::ZoomSource source);
@@ -66,6 +73,8 @@ private:
     QPushButton* m_help = nullptr;
     QPushButton* m_aliases = nullptr;
     QWidget* m_buttonRow = nullptr;
+    std::array<SidePanelWidget*, 2> m_sides{};
+    std::unique_ptr<settings::OptionControls> m_pageControls;
     std::function<void(int)> m_endNow;
     bool m_refreshing = false;
 };
