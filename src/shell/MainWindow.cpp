@@ -4,7 +4,11 @@
 #include "settings/EcomPage.h"
 #include "settings/ItemSettingsPage.h"
 #include "settings/OptionsWindow.h"
+#include "shell/AboutWindow.h"
 #include "shell/GridPage.h"
+#include "shell/Help.h"
+#include "shell/HelpWindow.h"
+#include "mapped/GridZoomWindow.h"
 #include "app/Program.h"
 #include "shell/SidePanelWidget.h"
 #include "shell/SourcePage.h"
@@ -67,21 +71,19 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
                             QStringLiteral("Data in this grid can be edited before sending to QuickBooks"),
                             [this]() -> core::Grid& { return m_wizard.fg3(); });
     m_mapped->table()->setObjectName(QStringLiteral("fg3"));
-    m_mapped->addBelow(zoomButton());
+    m_mapped->addBelow(zoomButton(QStringLiteral("cmdZoom1"), mapped::ZoomSource::MappedGrid));
     m_ecom = new settings::EcomPage(wizard.options());
     m_items = new settings::ItemSettingsPage(wizard.options(), changed);
     settings::OptionsWindow::Actions actions;
     actions.save = [this] { (void)m_wizard.cmdOptSave_Click(); };
     actions.cancel = [this] { m_wizard.cmdOptCancel_Click(); };
-    actions.help = [this] {
-        if (!m_wizard.dress().helpFile.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_wizard.dress().helpFile));
-    };
+    actions.help = [this] { openHelpFile(m_wizard.dress().helpFile); };
     m_options = new settings::OptionsWindow(wizard.options(), actions);
     m_sides = {new SidePanelWidget, new SidePanelWidget};
     for (QWidget* page : std::initializer_list<QWidget*>{withSide(m_sides[0], m_source), m_fileGrid, m_mapping, m_mapped,
                                                          m_ecom, withSide(m_sides[1], m_items), m_options})
         m_pages->addWidget(page);
+    installHelpKey(this, [this] { return m_wizard.dress().helpFile; });
     connect(m_mapping, &mapping::MappingPage::statusText, this, [this](const QString& t) { m_wizard.setStatus(t); });
 
     auto* body = new QWidget;
@@ -134,6 +136,8 @@ QWidget* MainWindow::buildButtons()
     m_help->setObjectName(QStringLiteral("cmdHelp"));
     m_aliases->setObjectName(QStringLiteral("cmdAliases"));
     m_aliases->hide();
+    connect(m_about, &QPushButton::clicked, this, &MainWindow::cmdAbout_Click);
+    connect(m_help, &QPushButton::clicked, this, &MainWindow::cmdHelp_Click);
     l->addWidget(m_about);
     l->addWidget(m_help);
     l->addWidget(m_aliases);
@@ -163,16 +167,8 @@ GridPage* MainWindow::buildFileGridPage()
     connect(remove, &QPushButton::clicked, this, [this] { m_wizard.cmdDeleteRows_Click(); });
     page->addBelow(names);
     page->addBelow(remove);
-    page->addBelow(zoomButton());
+    page->addBelow(zoomButton(QStringLiteral("cmdZoom"), mapped::ZoomSource::FileGrid));
     return page;
-}
-
-QPushButton* MainWindow::zoomButton()
-{
-    auto* zoom = new PendingButton(QStringLiteral("&View in Larger Grid"));
-    zoom->setObjectName(m_unwired.empty() ? QStringLiteral("cmdZoom") : QStringLiteral("cmdZoom1"));
-    m_unwired.push_back(zoom);
-    return zoom;
 }
 
 QWidget* MainWindow::withSide(SidePanelWidget* side, QWidget* page)
@@ -263,8 +259,6 @@ void MainWindow::refresh()
     m_help->setVisible(d.helpButtonVisible);
     m_aliases->setVisible(n.aliasesVisible);
     m_aliases->setEnabled(wired(m_aliases));
-    for (QPushButton* b : m_unwired)
-        b->setEnabled(wired(b));
     repaint();
     m_refreshing = false;
 }
@@ -299,6 +293,38 @@ void MainWindow::showTransactionLog()
 {
     txn::LogWindow::loadExceptions(m_wizard.TxnLog, m_wizard.importTypeName(), m_wizard.app().Company().CompanyName(),
                                    m_wizard.program().ask(), this);
+}
+
+QPushButton* MainWindow::zoomButton(const QString& name, mapped::ZoomSource source)
+{
+    auto* b = new QPushButton(QStringLiteral("&View in Larger Grid"));
+    b->setObjectName(name);
+    connect(b, &QPushButton::clicked, this, [this, source] { cmdZoom_Click(source); });
+    return b;
+}
+
+void MainWindow::cmdZoom_Click(mapped::ZoomSource source)
+{
+    mapped::ZoomHooks hooks;
+    hooks.status = [this](const QString& t) { m_wizard.setStatus(t); };
+    hooks.busy = makeUi().busy;
+    core::Grid& target = source == mapped::ZoomSource::FileGrid ? m_wizard.fg1() : m_wizard.fg3();
+    if (mapped::GridZoomWindow::open(source, target, {m_wizard.program().ask(), m_wizard.store(), hooks}, this))
+        refresh();
+    activate();
+}
+
+void MainWindow::cmdAbout_Click()
+{
+    AboutWindow::cmdAbout_Click(m_wizard.program().edition, m_wizard.program().ask(), this);
+    activate();
+}
+
+void MainWindow::cmdHelp_Click()
+{
+    HelpWindow::cmdHelp_Click(m_wizard.program().edition.brandCode, m_wizard.dress().helpFile,
+                              m_wizard.program().ask(), this);
+    activate();
 }
 
 void MainWindow::activate()

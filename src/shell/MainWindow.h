@@ -13,6 +13,7 @@ class QPushButton;
 class QStackedWidget;
 
 namespace hvn::mapping { class MappingPage; }
+namespace hvn::mapped { enum class ZoomSource; }
 namespace hvn::settings { class OptionsWindow; class EcomPage; class ItemSettingsPage; class OptionControls; }
 
 namespace hvn::shell {
@@ -50,8 +51,12 @@ private:
     void showTransactionLog();
     QWidget* buildButtons();
     GridPage* buildFileGridPage();
-    QPushButton* zoomButton();
     static QWidget* withSide(SidePanelWidget* side, QWidget* page);
+    // The buttons under the grids of pages 1 and 3, and the About and Help buttons.
+    QPushButton* zoomButton(const QString& name, mapped::ZoomSource source);
+    void cmdZoom_Click(mapped::ZoomSource source);
+    void cmdAbout_Click();
+    void cmdHelp_Click();
     WizardUi makeUi();
 
     Wizard& m_wizard;
@@ -70,8 +75,6 @@ private:
     QWidget* m_buttonRow = nullptr;
     std::array<SidePanelWidget*, 2> m_sides{};
     std::unique_ptr<settings::OptionControls> m_pageControls;
-    // Buttons of windows other work builds; greyed until something answers their click.
-    std::vector<QPushButton*> m_unwired;
     std::function<void(int)> m_endNow;
     bool m_refreshing = false;
 };

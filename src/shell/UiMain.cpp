@@ -4,6 +4,7 @@
 #include "core/QtPrompter.h"
 #include "shell/MainWindow.h"
 #include "app/Program.h"
+#include "shell/Links.h"
 #include "shell/Roads.h"
 #include "shell/SplashWindow.h"
 
@@ -12,6 +13,7 @@
 #include "shell/Wizard.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QTimer>
 #include <QFileInfo>
 #include <cstdio>
@@ -130,6 +132,7 @@ int runProgram(int argc, char** argv)
     }
     QApplication app(argc, argv);
     batch::installAutoRunner();
+    setLinkOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
     const QString exeName = app::executableBaseName(argc > 0 ? argv[0] : nullptr);
     const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
     Program p = app::makeProgram(exeName, args, folder);

@@ -7,6 +7,8 @@
 #include "settings/OptionsFrame.h"
 #include "settings/Restore.h"
 #include "app/Program.h"
+#include "app/Version.h"
+#include "shell/Help.h"
 #include "shell/Wizard.h"
 #include "objlib/OpenCompany.h"
 #include "shell/WizardSwitches.h"
@@ -20,8 +22,6 @@ namespace hvn::shell {
 namespace {
 
 using settings::Options;
-
-inline constexpr int kVersionMajor = 5, kVersionMinor = 0, kVersionRevision = 0;
 
 mapping::CustomFieldDef::Kind kindOfOwner(int owner, bool* known)
 {
@@ -67,11 +67,9 @@ bool Wizard::initSteps(int& line)
     splash(10);
     line = 2;
     const QString brand = m_program.edition.brandCode;
-    m_dress.helpFile = brand == u"PENNOCK" ? QString()
-                       : QDir(m_program.programFolder).filePath(brand == u"ORVALIS" ? QStringLiteral("orvalis.chm")
-                                                                                    : QStringLiteral("Halvex.chm"));
+    m_dress.helpFile = helpFileFor(brand, m_program.programFolder);
     line = 3;
-    m_dress.versionLabel = QStringLiteral("Version ") + settings::versionNumberText(kVersionMajor, kVersionMinor, kVersionRevision);
+    m_dress.versionLabel = QStringLiteral("Version ") + settings::versionNumberText(app::kVersionMajor, app::kVersionMinor, app::kVersionRevision);
     line = 4;
     settings::recordProgramFacts(m_store, m_dress.versionLabel, m_program.programFolder);
     line = 5;

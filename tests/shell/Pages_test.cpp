@@ -295,11 +295,14 @@ TEST(Pages, EnterIsNextEscapeIsCancelAndUnbuiltWindowsAreGreyed)
     pressKey(p.win, Qt::Key_Escape);
     EXPECT_EQ(p.w.prompter.texts(), QStringList{QStringLiteral("Exit Wizard?")});
     EXPECT_EQ(p.page(), 1);
-    for (const char* name : {"cmdAbout", "cmdHelp", "cmdAliases", "cmdZoom", "cmdZoom1"}) {
+    // The alias window is not built yet; the About, Help and zoom windows are.
+    for (const auto& [name, enabled] : {std::pair{"cmdAbout", true}, std::pair{"cmdHelp", true},
+                                        std::pair{"cmdAliases", false}, std::pair{"cmdZoom", true},
+                                        std::pair{"cmdZoom1", true}}) {
         SCOPED_TRACE(name);
         auto* b = p.win.findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(b, nullptr);
-        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->isEnabled(), enabled);
     }
     // The edition's name stands on the side panel of page 0.
     auto* line1 = p.win.findChild<QLabel*>(QStringLiteral("lblProductNameLine1"));

@@ -1,5 +1,6 @@
-// screens: renders every wizard page and every options tab offscreen into PNG files, so the
-// windows can be looked at without running the wizard by hand.
+// screens: renders every wizard page and every options tab offscreen into PNG files, and the
+// About, Help and zoom windows of each edition, so the windows can be looked at without
+// running the wizard by hand.
 //   screens OUTDIR
 // A throw-away company file, settings store and home are made under OUTDIR/work.
 #include "core/Prompter.h"
@@ -7,6 +8,10 @@
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
 #include "app/Folders.h"
+#include "mapped/GridZoomWindow.h"
+#include "shell/AboutWindow.h"
+#include "shell/Help.h"
+#include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
 #include "app/Program.h"
 #include "shell/Wizard.h"
@@ -30,6 +35,31 @@ bool save(QWidget& w, const QString& path)
         return true;
     std::fprintf(stderr, "screens: cannot write %s\n", path.toLocal8Bit().constData());
     return false;
+}
+
+// The About, Help and zoom windows as each edition shows them, over the wizard's grids.
+bool shootEditionWindows(shell::Wizard& wizard, QWidget& owner, const QString& out)
+{
+    const char* exeNames[] = {"hvn", "PENNOCKQUICKBOOKSBRIDGE", "hvnzvk"};
+    core::BatchPrompter prompter;
+    bool ok = true;
+    for (const char* exe : exeNames) {
+        const app::Edition edition = app::chooseEdition(QString::fromLatin1(exe), {});
+        const QString suffix = u'-' + edition.brandCode + QStringLiteral(".png");
+        shell::AboutWindow about(edition, owner.windowIcon(), shell::readSystemFacts(), shell::readMemoryFacts,
+                                 prompter, &owner);
+        about.FSR_Check_Timer();
+        about.show();
+        ok = save(about, QDir(out).filePath(QStringLiteral("about") + suffix)) && ok;
+        shell::HelpWindow help(shell::helpFileFor(edition.brandCode, wizard.program().programFolder), &owner);
+        help.show();
+        ok = save(help, QDir(out).filePath(QStringLiteral("help") + suffix)) && ok;
+        core::Grid copy = wizard.fg3();
+        mapped::GridZoomWindow zoom(mapped::GridZoom::ofMappedGrid(copy), copy, {prompter, wizard.store(), {}}, &owner);
+        zoom.show();
+        ok = save(zoom, QDir(out).filePath(QStringLiteral("zoom") + suffix)) && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -108,6 +138,7 @@ int main(int argc, char** argv)
         ok = wizard.shownStep() == ++expected && ok;
         shot(QString::fromLatin1(name));
     }
+    ok = shootEditionWindows(wizard, win, out) && ok;
     while (wizard.currentStep() > 0)
         wizard.cmdNav_Click(shell::NavButton::Back);
     wizard.cmdOptions_Click();
