@@ -1,5 +1,6 @@
 #include "sources/SourceLoading.h"
 
+#include "sources/ExcelLoader.h"
 #include "sources/FileGrid.h"
 #include "sources/TextLoader.h"
 
@@ -27,6 +28,16 @@ LoadResult loadText(const SourceOptions& o, const SourceContext& ctx)
     return o.hasFieldNames ? LoadTextFile2a(o, ctx) : LoadTextFile1a(o, ctx);
 }
 
+LoadResult loadXls(const SourceOptions& o, const SourceContext& ctx)
+{
+    return o.hasFieldNames ? LoadExcelFile2(o, ctx) : LoadExcelFile1(o, ctx);
+}
+
+LoadResult loadXlsx(const SourceOptions& o, const SourceContext& ctx)
+{
+    return LoadFileExcel2007(o, o.hasFieldNames, ctx);
+}
+
 template <const char16_t* What>
 LoadResult notAvailableYet(const SourceOptions&, const SourceContext& ctx)
 {
@@ -36,16 +47,14 @@ LoadResult notAvailableYet(const SourceOptions&, const SourceContext& ctx)
     return LoadResult{LoadStatus::NotAvailable, {}};
 }
 
-constexpr char16_t kXls[] = u"Excel 97-2003 workbooks";
-constexpr char16_t kXlsx[] = u"Excel 2007 workbooks";
 constexpr char16_t kMdb[] = u"Access databases";
 constexpr char16_t kDsn[] = u"ODBC data sources";
 constexpr char16_t kQif[] = u"Quicken and Money files";
 
 const std::array<LoaderRow, 6> kLoaders{{
-    {SourceFormat::ExcelXls, {u"XLS"}, nullptr, Use::Load, Use::Load, Use::Load, &notAvailableYet<kXls>},
+    {SourceFormat::ExcelXls, {u"XLS"}, nullptr, Use::Load, Use::Load, Use::Load, &loadXls},
     {SourceFormat::Excel2007, {u"XLSX", u"XLSM", u"XLSB"}, nullptr, Use::Load, Use::Load, Use::Load,
-     &notAvailableYet<kXlsx>},
+     &loadXlsx},
     {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip,
      &notAvailableYet<kMdb>},
     {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &notAvailableYet<kDsn>},

@@ -45,7 +45,7 @@ TEST(ChooseFormat, FirstMatchingRowWinsPerCaller)
 
 TEST(LoadFileGrid, SourcesNotYetLoadableSaySoAndKeepTheGrid)
 {
-    for (const char16_t* name : {u"/d/book.xls", u"/d/book.xlsx", u"/d/data.mdb", u"DSN=Books", u"/d/bank.qif"}) {
+    for (const char16_t* name : {u"/d/data.mdb", u"DSN=Books", u"/d/bank.qif"}) {
         SCOPED_TRACE(QString::fromUtf16(name).toStdString());
         Env env;
         core::Grid fg1 = core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}});
