@@ -40,6 +40,7 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
     const auto changed = [this] { refresh(); };
     m_pages = new QStackedWidget;
     m_source = new SourcePage(wizard.options(), changed, [this] { m_wizard.cmdOptions_Click(); });
+    m_source->setWizard(wizard);
     m_fileGrid = new GridPage(QStringLiteral("File contents"), [this]() -> const core::Grid& { return m_wizard.fg1(); });
     m_mapping = new mapping::MappingPage(wizard.fg2(), wizard.program());
     m_mapped = new GridPage(QStringLiteral("Mapped data"), [this]() -> const core::Grid& { return m_wizard.fg3(); });

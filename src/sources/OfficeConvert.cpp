@@ -62,6 +62,11 @@ std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failu
         && it->second.modified == source.lastModified() && QFileInfo::exists(it->second.copy))
         return it->second.copy;
 
+    // LibreOffice would open an empty file as an empty workbook and import nothing unremarked.
+    if (source.size() == 0) {
+        failure = {kErrWorkbookUnreadable, QStringLiteral("The file %1 is empty, not a workbook").arg(path)};
+        return std::nullopt;
+    }
     const QString program = officeProgram();
     if (program.isEmpty()) {
         failure = {kErrNoConverter, noConverterText(path)};
