@@ -165,6 +165,33 @@ TEST(ExcelXlsx, NoSheetChosenIsAnErrorNamingTheFile)
     EXPECT_TRUE(env.prompter.asked().front().text.startsWith(u"Line: 3 No sheet is chosen for the workbook "_s));
 }
 
+// Without LibreOffice on the path: the re-save is reported once and the workbook read as it is;
+// an .xlsb names the package to install.
+TEST(ExcelWithoutLibreOffice, ResaveIsSkippedAndXlsbNamesThePackage)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    Env env;
+    SourceOptions o = workbook(outside("profiles.xls"), u"AXISDEF"_s, true);
+    o.resaveWorkbook = true;
+    core::Grid g = load(o, env);
+    EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"P8.2"_s, u"1"_s, u"100"_s, QString(), QString(), QString()}));
+    ASSERT_EQ(env.prompter.asked().size(), 1u);
+    EXPECT_EQ(env.prompter.asked()[0].title, u"Error in frmVizad: Function Save_ExcelFile"_s);
+    EXPECT_TRUE(env.prompter.asked()[0].text.contains(u"libreoffice-calc-nogui"_s));
+
+    env.prompter.reset();
+    core::Grid fg1 = emptyFileGrid();
+    const LoadOutcome out = loadFileGrid(fg1, workbook(outside("sample.xlsb"), u"Sheet1"_s, true), LoadCaller::Wizard, env.ctx);
+    qputenv("PATH", path);
+    EXPECT_EQ(out.status, LoadStatus::Failed);
+    ASSERT_EQ(env.prompter.asked().size(), 1u);
+    EXPECT_EQ(env.prompter.asked()[0].title, u"Error in frmVizad: Function LoadFileExcel2007"_s);
+    EXPECT_TRUE(env.prompter.asked()[0].text.contains(u"sample.xlsb. Install the package libreoffice-calc-nogui"_s))
+        << env.prompter.asked()[0].text.toStdString();
+    EXPECT_TRUE(env.prompter.asked()[0].text.endsWith(u"(Error #429)"_s));
+}
+
 // The workbooks FreeXL refuses and .xlsb go through LibreOffice; one test, so each converts once.
 TEST(ExcelConverted, LibreOfficeReadsWhatFreeXLRefuses)
 {
