@@ -1,6 +1,5 @@
 # The source libraries: spreadsheet readers, the Access reader, ODBC, workbook writer.
-# Each one is optional at configure time so the core builds while the sources land; the
-# install script puts all of them in place.
+# The install script puts all of them in place; the workbook readers need FreeXL and liborcus.
 set(HVN_SOURCE_LIBS)
 foreach(spec "FREEXL;freexl" "XLSXWRITER;xlsxwriter" "ODBC;odbc" "LIBMDB;libmdb"
              "ORCUS;liborcus-0.17;liborcus-0.18;liborcus-0.16")
@@ -10,5 +9,10 @@ foreach(spec "FREEXL;freexl" "XLSXWRITER;xlsxwriter" "ODBC;odbc" "LIBMDB;libmdb"
     list(APPEND HVN_SOURCE_LIBS PkgConfig::${prefix})
     string(TOUPPER "HVN_HAVE_${prefix}" flag)
     add_compile_definitions(${flag}=1)
+  endif()
+endforeach()
+foreach(required FREEXL ORCUS)
+  if(NOT ${required}_FOUND)
+    message(FATAL_ERROR "${required} is missing: run scripts/install-deps")
   endif()
 endforeach()

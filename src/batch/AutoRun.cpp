@@ -9,6 +9,7 @@
 #include "shell/Roads.h"
 #include "shell/Wizard.h"
 #include "sources/SourceLoading.h"
+#include "sources/SourceRow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -64,6 +65,11 @@ QString refusal(shell::Wizard& w)
     const shell::DispatchEntry* entry = w.dispatch().find(type, o.RecPay2, o.RecPay3);
     if (!entry || !entry->writer || w.fieldListCaptions(type).isEmpty())
         return error(shell::notAvailableText(type));
+    // Unattended, a sheet switch that names nothing would load the first sheet's data instead.
+    if (const auto list = sources::sheetListOf(o.txtFileName); list && !o.XLSheetSwitch.isEmpty()
+        && sources::preselectedSheet(o.cboXLSheet, *list, o.XLSheetSwitch, QString()) < 0)
+        return error(QStringLiteral("XL_SHEET names no sheet, table or query of ") + o.txtFileName + QStringLiteral(": ")
+                     + o.XLSheetSwitch);
     if (readsSheet(o.txtFileName) && core::trim(sourceOf(w).sheet).isEmpty())
         return error(QStringLiteral("No sheet, table or query is named for ") + o.txtFileName);
     if (const auto map = sw.value(QStringLiteral("MAP_FILE")); map && !QFileInfo(*map).isFile())

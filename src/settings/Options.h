@@ -89,6 +89,8 @@ struct Options {
     CheckBox chkHasFieldNames;
     SourceLayout layout;
     QString savedXLSheet; // the stored sheet the source page preselects after XLSheetSwitch
+    QString cmdFileOpenCaption = QStringLiteral("&Browse...");
+    bool Excel95File = false; // the .xls workbook examined last is in the Excel 5.0/95 format
 
     // Page 4: e-commerce accounts and items
     QString txtQBDiscountAccount, txtQBDiscountItem, txtQBTaxAccount, txtQBTaxItem;

@@ -29,4 +29,8 @@ void GetProgramSettings(Options& o, const SettingsStore& store, const app::Progr
 // Page 0 laid out for a source name (more than 3 characters; shorter names change nothing).
 void layOutSource(Options& o);
 
+// The four arrangements of page 0's source row.
+enum class SourceArrangement { Text, ExcelSheet, AccessObject, DatabaseObject };
+void arrangeSourceRow(Options& o, SourceArrangement a);
+
 } // namespace hvn::settings

@@ -97,6 +97,30 @@ void restoreItemSettings(Options& o, const SettingsStore& store)
 
 } // namespace
 
+void arrangeSourceRow(Options& o, SourceArrangement a)
+{
+    struct Row {
+        SourceArrangement arrangement;
+        const char16_t* delimiterLabel;
+        const char16_t* heading;
+    };
+    static constexpr Row kRows[] = {
+        {SourceArrangement::Text, u"Field", u"Select a field delimiter and new record character:"},
+        {SourceArrangement::ExcelSheet, u"Sheet", u"Select an Excel sheet to use:"},
+        {SourceArrangement::AccessObject, u"Object", u"Select an Access Table/Query to use:"},
+        {SourceArrangement::DatabaseObject, u"Object", u"Select a database object to use:"},
+    };
+    for (const Row& row : kRows) {
+        if (row.arrangement != a)
+            continue;
+        SourceLayout& l = o.layout;
+        l.delimiterShown = l.recordShown = a == SourceArrangement::Text;
+        l.sheetShown = !l.delimiterShown;
+        l.lblDelimiter = QString::fromUtf16(row.delimiterLabel);
+        l.lblDelimiterSheet = QString::fromUtf16(row.heading);
+    }
+}
+
 void layOutSource(Options& o)
 {
     if (o.txtFileName.size() <= 3)
@@ -108,23 +132,17 @@ void layOutSource(Options& o)
                 return true;
         return false;
     };
-    SourceLayout& l = o.layout;
-    const bool excel = endsWithAny({u"XLS", u"XLSX", u"XLSM", u"XLSB"});
-    const bool access = !excel && endsWithAny({u"MDB", u"MDE", u"ACCDB"});
-    const bool dsn = !excel && !access && name.startsWith(u"DSN=");
-    if (excel || access || dsn) {
-        l.delimiterShown = false;
-        l.recordShown = false;
-        l.sheetShown = true;
-        l.lblDelimiter = excel ? QStringLiteral("Sheet") : QStringLiteral("Object");
-        l.lblDelimiterSheet = excel    ? QStringLiteral("Select an Excel sheet to use:")
-                              : access ? QStringLiteral("Select an Access Table/Query to use:")
-                                       : QStringLiteral("Select a database object to use:");
-        return;
+    if (endsWithAny({u"XLS", u"XLSX", u"XLSM", u"XLSB"}))
+        arrangeSourceRow(o, SourceArrangement::ExcelSheet);
+    else if (endsWithAny({u"MDB", u"MDE", u"ACCDB"}))
+        arrangeSourceRow(o, SourceArrangement::AccessObject);
+    else if (name.startsWith(u"DSN="))
+        arrangeSourceRow(o, SourceArrangement::DatabaseObject);
+    else {
+        arrangeSourceRow(o, SourceArrangement::Text);
+        if (endsWithAny({u"QIF", u"OFX"}))
+            (void)o.selectText(&Options::cboDelimiter, QStringLiteral("Comma"));
     }
-    l = SourceLayout{};
-    if (endsWithAny({u"QIF", u"OFX"}))
-        (void)o.selectText(&Options::cboDelimiter, QStringLiteral("Comma"));
 }
 
 void GetProgramSettings(Options& o, const SettingsStore& store, const app::Program& program)

@@ -58,11 +58,12 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
     const auto changed = [this] { refresh(); };
     m_pages = new QStackedWidget;
     m_source = new SourcePage(wizard.options(), changed, [this] { m_wizard.cmdOptions_Click(); });
-    m_source->setConnect([this] {
+    m_source->setWizard(wizard);
+    m_wizard.tableListers().connect = [this](settings::Options&, const sources::SourceContext&) {
         sources::ConnectDialog dialog(sources::dataSources(), this);
         if (dialog.exec() == QDialog::Accepted)
             (void)m_wizard.cmdFileOpen_Connect(dialog.choice());
-    });
+    };
     m_pageControls = std::make_unique<settings::OptionControls>(wizard.options(), changed);
     m_fileGrid = buildFileGridPage();
     m_fileGrid->table()->setObjectName(QStringLiteral("fg1"));

@@ -1,10 +1,13 @@
 #include "shell/SourcePage.h"
 #include "shell/Wizard.h"
+#include "sources/SourceRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFocusEvent>
+#include <QGridLayout>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +25,20 @@ SourcePage::SourcePage(Options& options, std::function<void()> changed, std::fun
                        QWidget* parent)
     : QWidget(parent), m_o(options), m_controls(options, changed)
 {
+    m_openDialog = [](QWidget* parent, const QString& folder, const QStringList& filters, int filterIndex,
+                      int* chosenFilter) {
+        QFileDialog d(parent, QStringLiteral("Open"), folder);
+        // Qt's own dialog, so the filters match endings in any letter case.
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setFileMode(QFileDialog::ExistingFile);
+        d.setNameFilters(filters);
+        d.setFilter(d.filter() & ~QDir::CaseSensitive);
+        d.selectNameFilter(filters.value(std::max(filterIndex, 1) - 1));
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+            return QString();
+        *chosenFilter = int(filters.indexOf(d.selectedNameFilter())) + 1;
+        return d.selectedFiles().front();
+    };
     auto* layout = new QVBoxLayout(this);
     m_welcome = new QLabel;
     QFont f = m_welcome->font();
@@ -51,33 +68,33 @@ SourcePage::SourcePage(Options& options, std::function<void()> changed, std::fun
     auto* fileRow = new QHBoxLayout;
     m_file = new QLineEdit;
     m_file->setObjectName(QStringLiteral("txtFileName"));
+    m_file->installEventFilter(this);
     connect(m_file, &QLineEdit::textEdited, this, [this](const QString& t) { m_o.txtFileName = t; });
-    auto* browse = new QPushButton(QStringLiteral("&Browse..."));
-    browse->setObjectName(QStringLiteral("cmdFileOpen"));
-    connect(browse, &QPushButton::clicked, this, [this, changed] {
-        if (m_o.optFileType == 1) {
-            if (m_connect)
-                m_connect();
-            return;
-        }
-        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select an import file"), m_o.BrowsePath);
-        if (chosen.isEmpty())
-            return;
-        m_o.txtFileName = chosen;
-        changed();
-    });
+    m_fileOpen = new QPushButton(m_o.cmdFileOpenCaption);
+    m_fileOpen->setObjectName(QStringLiteral("cmdFileOpen"));
+    connect(m_fileOpen, &QPushButton::clicked, this, [this] { cmdFileOpen_Click(); });
     fileRow->addWidget(m_file, 1);
-    fileRow->addWidget(browse);
+    fileRow->addWidget(m_fileOpen);
     layout->addLayout(fileRow);
 
-    auto* format = new QWidget;
-    auto* formatForm = new QFormLayout(format);
-    formatForm->setContentsMargins(0, 0, 0, 0);
-    formatForm->addRow(QStringLiteral("Field"), m_controls.combo(&Options::cboDelimiter));
-    formatForm->addRow(QStringLiteral("Record"), m_controls.combo(&Options::cboNewRecChar));
-    m_textFormat = format;
-    layout->addWidget(new QLabel(QStringLiteral("Select a field delimiter and new record character:")));
-    layout->addWidget(format);
+    // The sheet list lies over the two text-format lists; the page shows one or the other.
+    m_sourceHeading = new QLabel;
+    m_sourceHeading->setObjectName(QStringLiteral("lblDelimiterSheet"));
+    layout->addWidget(m_sourceHeading);
+    auto* formatRow = new QHBoxLayout;
+    m_delimiterLabel = new QLabel;
+    m_delimiterLabel->setObjectName(QStringLiteral("lblDelimiter"));
+    m_recordLabel = new QLabel(QStringLiteral("Record"));
+    m_delimiter = m_controls.combo(&Options::cboDelimiter);
+    m_record = m_controls.combo(&Options::cboNewRecChar);
+    QComboBox* sheet = m_controls.combo(&Options::cboXLSheet);
+    sheet->setObjectName(QStringLiteral("cboXLSheet"));
+    sheet->setMinimumContentsLength(24);
+    m_sheet = sheet;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_delimiterLabel, m_delimiter, m_recordLabel, m_record, m_sheet})
+        formatRow->addWidget(w);
+    formatRow->addStretch();
+    layout->addLayout(formatRow);
 
     auto* typeForm = new QFormLayout;
     QComboBox* types = m_controls.combo(&Options::cboTxnType);
@@ -104,7 +121,47 @@ void SourcePage::refresh(const WindowDress& dress)
     m_dsnKind->setChecked(m_o.optFileType == 1);
     if (m_file->text() != m_o.txtFileName)
         m_file->setText(m_o.txtFileName);
-    m_textFormat->setVisible(m_o.layout.delimiterShown);
+    m_fileOpen->setText(m_o.cmdFileOpenCaption);
+    const settings::SourceLayout& l = m_o.layout;
+    m_sourceHeading->setText(l.lblDelimiterSheet);
+    m_delimiterLabel->setText(l.lblDelimiter);
+    m_delimiter->setVisible(l.delimiterShown);
+    m_recordLabel->setVisible(l.recordShown);
+    m_record->setVisible(l.recordShown);
+    m_sheet->setVisible(l.sheetShown);
+}
+
+bool SourcePage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the box for another window of the program (a message box, a list's popup) is not
+    // leaving it.
+    if (watched == m_file && event->type() == QEvent::FocusOut && m_wizard) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            m_wizard->txtFileName_LostFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SourcePage::cmdFileOpen_Click()
+{
+    if (!m_wizard)
+        return;
+    if (m_o.optFileType == 1) {
+        m_wizard->cmdFileOpen_Click();
+        return;
+    }
+    QStringList filters;
+    for (const sources::BrowseFilter& f : sources::kBrowseFilters) {
+        QStringList patterns;
+        for (const char16_t* p : f.patterns)
+            if (p)
+                patterns.append(QString::fromUtf16(p));
+        filters.append(QString::fromUtf16(f.name) + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    }
+    int chosenFilter = 0;
+    const QString chosen = m_openDialog(this, m_wizard->browseStartFolder(), filters, m_wizard->fileFilterIndex(), &chosenFilter);
+    m_wizard->browseChosen(chosen, chosenFilter);
 }
 
 void SourcePage::showCompany(const QString& companyName, const QString& path)
@@ -121,6 +178,10 @@ QWidget* SourcePage::control(const QString& name) const
         return m_file;
     if (name == u"cboTxnType")
         return m_types;
+    if (name == u"cboXLSheet")
+        return m_sheet;
+    if (name == u"cmdFileOpen")
+        return m_fileOpen;
     return nullptr;
 }
 

@@ -21,6 +21,7 @@ Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObje
     : m_program(program), m_store(store), m_app(app), m_services(std::move(services)), m_mapPaths(store)
 {
     completeServices(m_services);
+    m_tableListers = sources::databaseListers();
     m_fg2 = std::make_unique<mapping::MappingGrid>(
         m_program, m_mapPaths, [this](const QString& type, const QString& field) { return m_lengths.code(type, field); });
     m_fg2->setStatusSink([this](const QString& text) { setStatus(text); });
@@ -114,7 +115,7 @@ void Wizard::optionChanged(settings::Handler h)
     switch (h) {
     case settings::Handler::TxnType: cboTxnType_Click(); break;
     case settings::Handler::QBItemType: settings::cboQBItemType_Click(m_options); break;
-    case settings::Handler::FileType: break; // the source page shows it; Next loads
+    case settings::Handler::FileType: sources::optFileType_Click(m_options, m_options.optFileType); break;
     case settings::Handler::HasFieldNames:
         // The box reloads the source under its new setting, also once the file is on screen.
         busy(true);
@@ -192,6 +193,42 @@ void Wizard::closingSteps()
     m_shownStep = m_currentStep;
     busy(false);
     changed();
+}
+
+void Wizard::txtFileName_LostFocus()
+{
+    busy(true);
+    sources::txtFileName_LostFocus(m_options, sourceContext(), m_tableListers);
+    busy(false);
+    changed();
+}
+
+void Wizard::cmdFileOpen_Click()
+{
+    if (m_options.optFileType != 1 || !m_tableListers.connect)
+        return;
+    m_tableListers.connect(m_options, sourceContext());
+    changed();
+}
+
+QString Wizard::browseStartFolder() const
+{
+    return sources::browseStartFolder(m_options.BrowsePath, m_store.read(QStringLiteral("FilePath"), QStringLiteral("FilePath")));
+}
+
+void Wizard::browseChosen(const QString& chosen, int filterIndex)
+{
+    busy(true);
+    const bool picked = sources::browseChosen(m_options, chosen, sourceContext(), m_tableListers);
+    if (picked) {
+        m_fileFilterIndex = filterIndex;
+        m_store.write(QStringLiteral("FilePath"), QStringLiteral("FilePath"), m_options.txtFileName);
+    }
+    busy(false);
+    changed();
+    // The check on leaving the box lists the sheets again once the user moves on.
+    if (picked)
+        focus(QStringLiteral("txtFileName"));
 }
 
 sources::SourceContext Wizard::sourceContext()

@@ -20,6 +20,7 @@
 #include "shell/ImportDispatch.h"
 #include "shell/WizardServices.h"
 #include "sources/SourceOptions.h"
+#include "sources/SourceRow.h"
 #include "core/TxnLog.h"
 
 #include <QString>
@@ -113,6 +114,16 @@ public:
     void cboTxnType_Click();
     // "&Delete Selected Rows" of page 1: removes fg1's selected rows and numbers the rest again.
     void cmdDeleteRows_Click();
+    // Page 0's source row: the file name was left; Browse/Connect. The dialog is the window's:
+    // it starts in browseStartFolder() on filter fileFilterIndex() (1-based, 0 before the
+    // first Browse) and hands its choice ("" for none) and filter to browseChosen.
+    void txtFileName_LostFocus();
+    void cmdFileOpen_Click();
+    [[nodiscard]] QString browseStartFolder() const;
+    [[nodiscard]] int fileFilterIndex() const { return m_fileFilterIndex; }
+    void browseChosen(const QString& chosen, int filterIndex);
+    // The Access and ODBC listings and Connect, plugged in by those sources.
+    sources::TableListers& tableListers() { return m_tableListers; }
     // Shows a page without changing CurrentStep (start-up, the batch run).
     void SetStep(int step);
     void SetNavBtns(int step);
@@ -262,6 +273,8 @@ private:
     QString m_status;
     QStringList m_taxCodes;
     QString m_dialogFolder;
+    sources::TableListers m_tableListers;
+    int m_fileFilterIndex = 0;
     int m_currentStep = 0;
     int m_shownStep = 0;
     bool m_formActivated = false;

@@ -135,7 +135,8 @@ bool Wizard::initSteps(int& line)
     settings::GetProgramSettings(m_options, m_store, m_program);
     splash(10);
     line = 28;
-    splash(5); // a text source has no sheet list to fetch
+    txtFileName_LostFocus();
+    splash(5);
     line = 29;
     dressForEdition();
     splash(5);

@@ -41,6 +41,7 @@ sources::SourceOptions Wizard::sourceOptions() const
     s.delimiter = sources::FieldDelimiter(std::clamp(int(o.cboDelimiter.index), 0, 2));
     s.recordTerminator = sources::RecordTerminator(std::clamp(int(o.cboNewRecChar.index), 0, 2));
     s.sheet = o.cboXLSheet.text();
+    s.resaveWorkbook = o.SaveExcel2003File;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "sources/SourceLoading.h"
 
 #include "sources/AccessDatabase.h"
+#include "sources/ExcelLoader.h"
 #include "sources/FileGrid.h"
 #include "sources/OdbcSource.h"
 #include "sources/QuickenMoney.h"
@@ -31,22 +32,19 @@ LoadResult loadText(const SourceOptions& o, const SourceContext& ctx)
     return o.hasFieldNames ? LoadTextFile2a(o, ctx) : LoadTextFile1a(o, ctx);
 }
 
-template <const char16_t* What>
-LoadResult notAvailableYet(const SourceOptions&, const SourceContext& ctx)
+LoadResult loadXls(const SourceOptions& o, const SourceContext& ctx)
 {
-    ctx.setStatus(QStringLiteral("Idle"));
-    ctx.prompter.tell(QStringLiteral("Loading %1 is not available yet.").arg(QString::fromUtf16(What)),
-                      ctx.msgBoxTitle, core::Icon::Warning);
-    return LoadResult{LoadStatus::NotAvailable, {}, {}};
+    return o.hasFieldNames ? LoadExcelFile2(o, ctx) : LoadExcelFile1(o, ctx);
 }
 
-constexpr char16_t kXls[] = u"Excel 97-2003 workbooks";
-constexpr char16_t kXlsx[] = u"Excel 2007 workbooks";
+LoadResult loadXlsx(const SourceOptions& o, const SourceContext& ctx)
+{
+    return LoadFileExcel2007(o, o.hasFieldNames, ctx);
+}
 
 const std::array<LoaderRow, 6> kLoaders{{
-    {SourceFormat::ExcelXls, {u"XLS"}, nullptr, Use::Load, Use::Load, Use::Load, &notAvailableYet<kXls>},
-    {SourceFormat::Excel2007, {u"XLSX", u"XLSM", u"XLSB"}, nullptr, Use::Load, Use::Load, Use::Load,
-     &notAvailableYet<kXlsx>},
+    {SourceFormat::ExcelXls, {u"XLS"}, nullptr, Use::Load, Use::Load, Use::Load, &loadXls},
+    {SourceFormat::Excel2007, {u"XLSX", u"XLSM", u"XLSB"}, nullptr, Use::Load, Use::Load, Use::Load, &loadXlsx},
     {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip, &LoadFileMDB},
     {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &LoadFileDSN},
     {SourceFormat::QuickenMoney, {u"QIF", u"OFX"}, nullptr, Use::Load, Use::Skip, Use::Nothing,

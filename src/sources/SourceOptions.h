@@ -54,6 +54,7 @@ struct SourceOptions {
     FieldDelimiter delimiter = FieldDelimiter::Tab;
     RecordTerminator recordTerminator = RecordTerminator::CrLf;
     QString sheet;              // the sheet, table or query chosen (cboXLSheet)
+    bool resaveWorkbook = false; // SAVE_EXCEL2003_FILE: workbooks are re-saved before reading
 };
 
 // Where the loaders' boxes and status texts go.

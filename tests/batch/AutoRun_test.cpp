@@ -158,6 +158,7 @@ TEST(AutoRun, RefusalsEndBeforeTheWriter)
     };
     const QString missing = tmp.filePath(QStringLiteral("missing.csv"));
     const QString missingMap = tmp.filePath(QStringLiteral("missing map.dat"));
+    const QString profiles = QStringLiteral(HVN_FIXTURES_DIR "/excel/profiles.xls");
     const std::vector<Case> cases = {
         {"no file named", {QStringLiteral("/TXN_TYPE=Invoice")}, [](shell::Wizard& w) { w.options().txtFileName.clear(); },
          QStringLiteral("Error - Please select an import file")},
@@ -181,6 +182,9 @@ TEST(AutoRun, RefusalsEndBeforeTheWriter)
          QStringLiteral("Error - Importing Bill is not available in this version.")},
         {"workbook without a sheet", {QStringLiteral("/TEXT_FILE=") + workbook, QStringLiteral("/TXN_TYPE=Invoice")}, {},
          QStringLiteral("Error - No sheet, table or query is named for ") + workbook},
+        {"sheet switch naming no sheet of the workbook",
+         {QStringLiteral("/TEXT_FILE=") + profiles, QStringLiteral("/XL_SHEET=Nope"), QStringLiteral("/TXN_TYPE=Invoice")},
+         {}, QStringLiteral("Error - XL_SHEET names no sheet, table or query of ") + profiles + QStringLiteral(": Nope")},
         {"inventory items without a COGS account", invoiceArgs(),
          [](shell::Wizard& w) {
              (void)w.options().selectText(&Options::cboQBItemType, QStringLiteral("Inventory Part"));

@@ -43,20 +43,20 @@ TEST(ChooseFormat, FirstMatchingRowWinsPerCaller)
     }
 }
 
-TEST(LoadFileGrid, SourcesNotYetLoadableSaySoAndKeepTheGrid)
+TEST(LoadFileGrid, SourcesThatCannotBeReadSaySoAndKeepTheGrid)
 {
-    for (const char16_t* name : {u"/d/book.xls", u"/d/book.xlsx"}) {
+    for (const char16_t* name : {u"/nonexistent/book.xls", u"/nonexistent/book.xlsx", u"/nonexistent/data.mdb",
+                                 u"/nonexistent/bank.qif"}) {
         SCOPED_TRACE(QString::fromUtf16(name).toStdString());
         Env env;
         core::Grid fg1 = core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}});
         SourceOptions o;
         o.fileName = QString::fromUtf16(name);
+        o.sheet = u"Sheet1"_s;
         const LoadOutcome r = loadFileGrid(fg1, o, LoadCaller::Wizard, env.ctx);
-        EXPECT_EQ(r.status, LoadStatus::NotAvailable);
+        EXPECT_NE(r.status, LoadStatus::Loaded);
         EXPECT_EQ(fg1.text(1, 1), u"kept"_s);
-        ASSERT_EQ(env.prompter.asked().size(), 1u);
-        EXPECT_TRUE(env.prompter.asked().front().text.endsWith(u" is not available yet."_s));
-        EXPECT_EQ(env.prompter.asked().front().title, u"Test Title"_s);
+        EXPECT_FALSE(env.prompter.asked().empty());
     }
 }
 

@@ -1,0 +1,108 @@
+#include "sources/OfficeConvert.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <map>
+#include <mutex>
+
+namespace hvn::sources {
+namespace {
+
+constexpr int kConvertTimeoutMs = 180'000;
+
+struct Converted {
+    qint64 size = 0;
+    QDateTime modified;
+    QString copy;
+};
+
+// The temporary folder lives as long as the process and goes with it.
+struct ConvertCache {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/hvn-convert-XXXXXX")};
+    std::map<QString, Converted> done;
+    int count = 0;
+    std::mutex lock;
+};
+
+ConvertCache& cache()
+{
+    static ConvertCache c;
+    return c;
+}
+
+QString officeProgram()
+{
+    for (const char* name : {"soffice", "libreoffice"})
+        if (QString found = QStandardPaths::findExecutable(QString::fromLatin1(name)); !found.isEmpty())
+            return found;
+    return {};
+}
+
+} // namespace
+
+QString noConverterText(const QString& path)
+{
+    return QStringLiteral("LibreOffice is needed to read the workbook %1. Install the package "
+                          "libreoffice-calc-nogui and try again.")
+        .arg(path);
+}
+
+std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure)
+{
+    const QFileInfo source(path);
+    const QString key = source.absoluteFilePath();
+    ConvertCache& c = cache();
+    const std::lock_guard guard(c.lock);
+    if (const auto it = c.done.find(key); it != c.done.end() && it->second.size == source.size()
+        && it->second.modified == source.lastModified() && QFileInfo::exists(it->second.copy))
+        return it->second.copy;
+
+    // LibreOffice would open an empty file as an empty workbook and import nothing unremarked.
+    if (source.size() == 0) {
+        failure = {kErrWorkbookUnreadable, QStringLiteral("The file %1 is empty, not a workbook").arg(path)};
+        return std::nullopt;
+    }
+    const QString program = officeProgram();
+    if (program.isEmpty()) {
+        failure = {kErrNoConverter, noConverterText(path)};
+        return std::nullopt;
+    }
+    if (!c.dir.isValid()) {
+        failure = {kErrWorkbookUnreadable, QStringLiteral("No temporary folder for converting %1").arg(path)};
+        return std::nullopt;
+    }
+    // A folder per conversion, and a profile of our own so a running office suite is not disturbed.
+    const QString out = c.dir.filePath(QString::number(++c.count));
+    const QString profile = QUrl::fromLocalFile(c.dir.filePath(QStringLiteral("profile"))).toString();
+    QDir().mkpath(out);
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments({QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                    QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                    QStringLiteral("--outdir"), out, key});
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start();
+    const bool finished = p.waitForStarted(30'000) && p.waitForFinished(kConvertTimeoutMs);
+    if (!finished) {
+        p.kill();
+        p.waitForFinished(5'000);
+    }
+    const QString copy = QDir(out).filePath(source.completeBaseName() + QStringLiteral(".xlsx"));
+    if (!finished || p.exitStatus() != QProcess::NormalExit || !QFileInfo::exists(copy)) {
+        const QString said = QString::fromLocal8Bit(p.readAll()).trimmed();
+        failure = {kErrWorkbookUnreadable,
+                   QStringLiteral("LibreOffice could not convert the workbook %1%2")
+                       .arg(path, finished ? (said.isEmpty() ? QString() : QStringLiteral(": ") + said)
+                                           : QStringLiteral(": no answer within %1 seconds").arg(kConvertTimeoutMs / 1000))};
+        return std::nullopt;
+    }
+    c.done[key] = Converted{source.size(), source.lastModified(), copy};
+    return copy;
+}
+
+} // namespace hvn::sources

@@ -1,0 +1,20 @@
+#pragma once
+// Workbooks the direct readers cannot open (.xlsb, Excel 4 and other odd .xls files) and the
+// re-save asked for by SAVE_EXCEL2003_FILE go through LibreOffice headless: it writes an .xlsx
+// copy into a temporary folder of this process, which the .xlsx reader then reads. The user's
+// workbook is only read, never rewritten. A conversion is kept for the rest of the run while
+// the workbook is unchanged, since each takes seconds.
+#include "sources/WorkbookCells.h"
+
+#include <optional>
+
+namespace hvn::sources {
+
+// The path of the .xlsx copy, or nullopt with the reason (LibreOffice missing, the conversion
+// failed or took longer than the time allowed).
+[[nodiscard]] std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure);
+
+// The message when LibreOffice is not installed.
+[[nodiscard]] QString noConverterText(const QString& path);
+
+} // namespace hvn::sources
