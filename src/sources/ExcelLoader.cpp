@@ -73,12 +73,12 @@ LoadResult loadXls(const SourceOptions& options, const SourceContext& ctx, bool 
         return {};
     }
     if (cells.rows.empty())
-        return LoadResult{LoadStatus::Loaded, finished(core::Grid(1, 1))}; // an empty sheet shows nothing
+        return LoadResult{LoadStatus::Loaded, finished(core::Grid(1, 1)), {}}; // an empty sheet shows nothing
     core::Grid g = cellGrid(cells, header ? 0 : 1);
     if (!header)
         for (int c = 1; c < g.cols(); ++c)
             g.setText(0, c, QStringLiteral("Field") + QString::number(c));
-    return LoadResult{LoadStatus::Loaded, finished(std::move(g))};
+    return LoadResult{LoadStatus::Loaded, finished(std::move(g)), {}};
 }
 
 // The name the engine gives a field: the header cell, or "F" and the column number when blank.
@@ -118,7 +118,7 @@ LoadResult LoadFileExcel2007(const SourceOptions& options, bool bHasHeaders, con
         g.setText(0, i + 1, name.replace(QLatin1Char('#'), QLatin1Char('.')));
     }
     ctx.setStatus(QStringLiteral("Idle"));
-    return LoadResult{LoadStatus::Loaded, finished(std::move(g))};
+    return LoadResult{LoadStatus::Loaded, finished(std::move(g)), {}};
 }
 
 } // namespace hvn::sources
