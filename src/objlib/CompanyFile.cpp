@@ -29,6 +29,7 @@ CREATE TABLE txn (
   txn_date TEXT NOT NULL,
   data TEXT NOT NULL);
 CREATE INDEX txn_ref ON txn (kind, ref_number);
+CREATE INDEX txn_entity ON txn (kind, entity);
 CREATE TABLE txn_line (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   txn INTEGER NOT NULL REFERENCES txn (id) ON DELETE CASCADE,
@@ -184,6 +185,8 @@ bool CompanyFile::open(const QString& path, CallError* error)
         m_db.close();
         return false;
     }
+    // Files made before the entity index get it; a file that cannot take it still reads.
+    (void)m_db.exec("CREATE INDEX IF NOT EXISTS txn_entity ON txn (kind, entity)");
     m_path = path;
     return true;
 }

@@ -13,6 +13,7 @@ inline constexpr int WrongType = 3010;
 inline constexpr int ReadOnly = 3020;
 inline constexpr int NoLines = 3030;
 inline constexpr int Unbalanced = 3040;
+inline constexpr int Overdrawn = 3050;   // more applied or received than is open
 inline constexpr int NameExists = 3100;
 inline constexpr int NameMissing = 3110;
 inline constexpr int NameTooLong = 3115;

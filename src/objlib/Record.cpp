@@ -133,10 +133,56 @@ void CustomFieldList::loadJson(const QJsonObject& o)
         Item(it.key()).Value = it.value().toString();
 }
 
+std::optional<LineItemInfo> Line::ItemInfo() const
+{
+    const QString item = text(u"ItemName");
+    const Record* rec = m_list ? m_list->record() : nullptr;
+    if (item.isEmpty() || !rec || !rec->owner)
+        return std::nullopt;
+    return rec->owner->itemInfo(item);
+}
+
 Line& LineList::Add()
 {
-    m_lines.push_back(std::make_unique<Line>(m_shape));
+    m_lines.push_back(std::make_unique<Line>(m_shape, this));
     return *m_lines.back();
+}
+
+Line& LineList::AddAppliedTo(const QString& txnId, core::Money amount, core::Money discount,
+                             const QString& discountAccount)
+{
+    Line& l = Add();
+    l.set(u"TxnID", txnId);
+    l.set(u"PaymentAmount", amount);
+    if (discount != core::Money()) {
+        l.set(u"DiscountAmount", discount);
+        l.set(u"DiscountAccountName", discountAccount);
+    }
+    return l;
+}
+
+Line& LineList::AddJournalLine(const QString& account, core::Money amount, bool isDebit,
+                               const QString& entity, const QString& className, const QString& memo)
+{
+    Line& l = Add();
+    if (!account.isEmpty())
+        l.set(u"AccountName", account);
+    l.set(u"Amount", amount);
+    l.set(u"IsDebit", isDebit);
+    if (!entity.isEmpty())
+        l.set(u"EntityName", entity);
+    if (!className.isEmpty())
+        l.set(u"ClassName", className);
+    if (!memo.isEmpty())
+        l.set(u"Memo", memo);
+    return l;
+}
+
+Line& LineList::AddAdjustmentLine(const QString& itemName)
+{
+    Line& l = Add();
+    l.set(u"ItemName", itemName);
+    return l;
 }
 
 Line& LineList::AddComponent(double quantity, const QString& itemName)
@@ -196,7 +242,7 @@ void Record::makeParts(const std::vector<SubDef>& subs, const std::vector<LineLi
     for (const auto& s : subs)
         m_subs.emplace(s.member, MemberSet(s.shape));
     for (const auto& l : lines)
-        m_lines.emplace(l.member, LineList(l.shape));
+        m_lines.emplace(l.member, LineList(l.shape)).first->second.setRecord(this);
 }
 
 const QString& Record::kind() const
@@ -227,6 +273,12 @@ LineList& Record::lines(QStringView name)
     if (!m_scratchLines)
         m_scratchLines = std::make_unique<LineList>(&itemLineShape());
     return *m_scratchLines;
+}
+
+const LineList* Record::findLines(const QString& name) const
+{
+    const auto it = m_lines.find(name);
+    return it == m_lines.end() ? nullptr : &it->second;
 }
 
 bool Record::SaveCustomFields()

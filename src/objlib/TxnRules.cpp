@@ -7,24 +7,34 @@ namespace hvn::objlib::TxnRules {
 
 namespace {
 
+core::Money debitTotal(const Record& rec)
+{
+    core::Money debit;
+    for (const auto& [name, list] : rec.lineLists())
+        for (int i = 1; i <= list.Count(); ++i)
+            if (list.Item(i)->flag(u"IsDebit"))
+                debit += list.Item(i)->money(u"Amount");
+    return debit;
+}
+
 QString nextKey(const Record& rec)
 {
     return QStringLiteral("NextRef.") + rec.kind();
 }
 
-std::optional<double> itemPrice(Db& db, const QString& itemName)
+// A missing rate comes from the item: its sales price on sales, its cost on purchases. An item
+// for sales or purchases alone has one price, kept as its sales price.
+std::optional<double> defaultRate(Db& db, const QString& itemName, const QString& priceMember)
 {
-    const auto row = ListStore::findInKind(db, QStringLiteral("Item"), foldKey(itemName));
-    if (!row)
+    const auto info = itemInfo(db, itemName);
+    if (!info)
         return std::nullopt;
-    const QJsonObject m = QJsonDocument::fromJson(row->data.toUtf8()).object().value(QStringLiteral("m")).toObject();
-    const QJsonValue price = m.value(QStringLiteral("SalesPrice"));
-    if (price.isUndefined() || price.isNull())
-        return std::nullopt;
-    return price.toDouble();
+    if (priceMember == u"PurchaseCost" && (info->IsSalesAndPurchase || info->PurchaseCost != 0))
+        return info->PurchaseCost;
+    return info->SalesPrice;
 }
 
-void computeLine(Line& line, Db& db, bool sales)
+void computeLine(MemberSet& line, Db& db, const QString& priceMember)
 {
     if (line.shape().indexOf(u"Rate") < 0 || line.isSet(u"Amount")) {
         if (line.isSet(u"Amount") && line.isSet(u"Quantity") && !line.isSet(u"Rate")
@@ -32,8 +42,8 @@ void computeLine(Line& line, Db& db, bool sales)
             line.put(u"Rate", line.money(u"Amount").toDouble() / line.number(u"Quantity"));
         return;
     }
-    if (!line.isSet(u"Rate") && sales && !line.text(u"ItemName").isEmpty())
-        if (const auto price = itemPrice(db, line.text(u"ItemName")))
+    if (!line.isSet(u"Rate") && !priceMember.isEmpty() && !line.text(u"ItemName").isEmpty())
+        if (const auto price = defaultRate(db, line.text(u"ItemName"), priceMember))
             line.put(u"Rate", *price);
     if (!line.isSet(u"Rate"))
         return;
@@ -43,30 +53,77 @@ void computeLine(Line& line, Db& db, bool sales)
 
 } // namespace
 
+std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName)
+{
+    const auto row = ListStore::findInKind(db, QStringLiteral("Item"), foldKey(itemName));
+    if (!row)
+        return std::nullopt;
+    const QJsonObject m = QJsonDocument::fromJson(row->data.toUtf8()).object().value(QStringLiteral("m")).toObject();
+    LineItemInfo info;
+    info.FullName = row->fullName;
+    info.ItemType = m.value(QStringLiteral("ItemType")).toInteger();
+    info.SalesPrice = m.value(QStringLiteral("SalesPrice")).toDouble();
+    info.PurchaseCost = m.value(QStringLiteral("PurchaseCost")).toDouble();
+    info.IsSalesAndPurchase = m.value(QStringLiteral("IsSalesAndPurchase")).toBool();
+    return info;
+}
+
 void computeLines(Record& rec, Db& db)
 {
-    const bool sales = !rec.txnDef()->entityMember.isEmpty() && rec.txnDef()->entityMember == u"CustomerName";
+    const TxnKindDef& def = *rec.txnDef();
+    if (def.amountInHeader)
+        computeLine(rec, db, def.priceMember);
     for (auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i)
-            computeLine(*list.Item(i), db, sales);
+            computeLine(*list.Item(i), db, def.priceMember);
 }
 
 void computeTotals(Record& rec)
 {
+    const TxnKindDef& def = *rec.txnDef();
     core::Money subtotal;
+    if (def.amountInHeader)
+        subtotal = rec.money(u"Amount");
     for (const auto& [name, list] : rec.lineLists())
-        for (int i = 1; i <= list.Count(); ++i)
-            subtotal += list.Item(i)->money(u"Amount");
-    core::Money total = subtotal + rec.money(u"SalesTaxTotal") + rec.money(u"Tax1Total") + rec.money(u"Tax2Total");
+        if (list.shape().indexOf(u"IsDebit") < 0)
+            for (int i = 1; i <= list.Count(); ++i)
+                subtotal += list.Item(i)->money(u"Amount");
+    if (def.journalBalance)
+        subtotal = debitTotal(rec);
     rec.put(u"Subtotal", subtotal);
-    rec.put(u"TotalAmount", total);
-    const QString& balance = rec.txnDef()->balanceMember;
+    if (!def.totalGiven)
+        rec.put(u"TotalAmount", subtotal + rec.money(u"SalesTaxTotal") + rec.money(u"Tax1Total")
+                                    + rec.money(u"Tax2Total"));
+    const core::Money total = rec.money(u"TotalAmount");
+    if (const LineList* applied = rec.findLines(QStringLiteral("AppliedTo"));
+        applied && rec.shape().indexOf(u"UnusedPayment") >= 0) {
+        core::Money used;
+        for (int i = 1; i <= applied->Count(); ++i)
+            used += applied->Item(i)->money(u"PaymentAmount");
+        rec.put(u"UnusedPayment", total - used);
+    }
+    const QString& balance = def.balanceMember;
     if (!balance.isEmpty()) {
         const core::Money applied = rec.money(u"AppliedAmount");
         rec.put(balance, total - applied);
         if (rec.shape().indexOf(u"IsPaid") >= 0)
             rec.put(u"IsPaid", (total - applied) == core::Money());
     }
+}
+
+bool balanced(const Record& rec)
+{
+    core::Money debit, credit;
+    for (const auto& [name, list] : rec.lineLists())
+        for (int i = 1; i <= list.Count(); ++i)
+            (list.Item(i)->flag(u"IsDebit") ? debit : credit) += list.Item(i)->money(u"Amount");
+    return debit == credit;
+}
+
+bool isOpen(const Record& rec)
+{
+    const QString& balance = rec.txnDef()->balanceMember;
+    return balance.isEmpty() || rec.money(balance) > core::Money();
 }
 
 void defaultDate(Record& rec)

@@ -11,6 +11,12 @@ namespace hvn::objlib::TxnRules {
 void computeLines(Record& rec, Db& db);
 // Subtotal, TotalAmount and the kind's balance member.
 void computeTotals(Record& rec);
+// The IsDebit lines sum to the other lines (journal entries).
+[[nodiscard]] bool balanced(const Record& rec);
+// A transaction with an open balance; kinds without a balance count as open.
+[[nodiscard]] bool isOpen(const Record& rec);
+// The item of that full name as a line sees it; nothing when it is not on file.
+[[nodiscard]] std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName);
 // TxnDate today when unset.
 void defaultDate(Record& rec);
 // Numbers the transaction when its RefNumber is unset and auto-assign is on.

@@ -67,6 +67,11 @@ QString entityOf(const Record& rec)
     return foldKey(rec.text(rec.txnDef()->entityMember));
 }
 
+QString refOf(const Record& rec)
+{
+    return rec.text(rec.txnDef()->refMember);
+}
+
 } // namespace
 
 namespace TxnStore {
@@ -76,7 +81,7 @@ bool insert(Db& db, Record& rec)
     Stmt* s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data) VALUES (?1, ?2, ?3, ?4, ?5)");
     if (!s)
         return false;
-    s->bind(1, rec.kind()).bind(2, rec.text(u"RefNumber")).bind(3, entityOf(rec))
+    s->bind(1, rec.kind()).bind(2, refOf(rec)).bind(3, entityOf(rec))
         .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bind(5, headerJson(rec));
     const bool ok = s->run();
     s->reset();
@@ -92,7 +97,7 @@ bool update(Db& db, Record& rec)
     Stmt* s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5 WHERE id = ?1");
     if (!s)
         return false;
-    s->bind(1, rec.rowId).bind(2, rec.text(u"RefNumber")).bind(3, entityOf(rec))
+    s->bind(1, rec.rowId).bind(2, refOf(rec)).bind(3, entityOf(rec))
         .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bind(5, headerJson(rec));
     bool ok = s->run();
     s->reset();
