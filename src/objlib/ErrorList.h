@@ -22,6 +22,11 @@ inline constexpr int InvalidReference = 3140;
 inline constexpr int InactiveReference = 3150;
 inline constexpr int NoSession = 3200;
 inline constexpr int Storage = 3300;
+inline constexpr int ReadFailed = 3305;
+inline constexpr int FileInUse = 3310;  // another program holds the write lock: the run stops
+inline constexpr int DiskFull = 3320;   // the run stops
+inline constexpr int ReadOnlyFile = 3330;
+inline constexpr int RefExists = 3400;  // a reference asked to be new is on file already
 } // namespace err
 
 struct Error {

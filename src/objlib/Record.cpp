@@ -2,6 +2,7 @@
 #include "objlib/TxnManager.h"
 #include "core/Text.h"
 #include <QJsonArray>
+#include <algorithm>
 
 namespace hvn::objlib {
 
@@ -22,8 +23,14 @@ const char* typeName(MemberType t)
 
 } // namespace
 
-MemberSet::MemberSet(const ShapeDef* shape) : m_shape(shape), m_values(std::size_t(shape->size()))
+MemberSet::MemberSet(const ShapeDef* shape)
+    : m_shape(shape), m_values(std::size_t(shape->size())), m_changed(std::size_t(shape->size()), false)
 {
+}
+
+bool MemberSet::anyChanged() const
+{
+    return std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end();
 }
 
 bool MemberSet::set(QStringView member, const Value& v)
@@ -48,13 +55,16 @@ bool MemberSet::set(QStringView member, const Value& v)
         return false;
     }
     m_values[std::size_t(i)] = *converted;
+    m_changed[std::size_t(i)] = true;
     return true;
 }
 
 void MemberSet::unset(QStringView member)
 {
-    if (const int i = m_shape->indexOf(member); i >= 0)
+    if (const int i = m_shape->indexOf(member); i >= 0) {
         m_values[std::size_t(i)] = Value();
+        m_changed[std::size_t(i)] = true;
+    }
 }
 
 Value MemberSet::get(QStringView member) const
@@ -142,8 +152,36 @@ std::optional<LineItemInfo> Line::ItemInfo() const
     return rec->owner->itemInfo(item);
 }
 
+bool LineList::touched() const
+{
+    if (m_touched)
+        return true;
+    for (const auto& l : m_lines)
+        if (l->anyChanged())
+            return true;
+    return false;
+}
+
+void LineList::assignFrom(const LineList& other)
+{
+    m_lines.clear();
+    for (int i = 1; i <= other.Count(); ++i) {
+        m_lines.push_back(std::make_unique<Line>(m_shape, this));
+        m_lines.back()->loadJson(other.Item(i)->toJson());
+        m_lines.back()->CustomFields().loadJson(other.Item(i)->CustomFields().toJson());
+    }
+}
+
+void LineList::clearTouched()
+{
+    m_touched = false;
+    for (auto& l : m_lines)
+        l->clearChanged();
+}
+
 Line& LineList::Add()
 {
+    m_touched = true;
     m_lines.push_back(std::make_unique<Line>(m_shape, this));
     return *m_lines.back();
 }
@@ -222,6 +260,7 @@ bool LineList::Remove(int index)
 {
     if (index < 1 || index > Count())
         return false;
+    m_touched = true;
     m_lines.erase(m_lines.begin() + (index - 1));
     return true;
 }
@@ -273,6 +312,15 @@ LineList& Record::lines(QStringView name)
     if (!m_scratchLines)
         m_scratchLines = std::make_unique<LineList>(&itemLineShape());
     return *m_scratchLines;
+}
+
+void Record::markStored()
+{
+    clearChanged();
+    for (auto& [name, s] : m_subs)
+        s.clearChanged();
+    for (auto& [name, list] : m_lines)
+        list.clearTouched();
 }
 
 const LineList* Record::findLines(const QString& name) const
@@ -356,6 +404,7 @@ void Record::loadJson(const QJsonObject& o)
             line.CustomFields().loadJson(v.toObject().value(QStringLiteral("cf")).toObject());
         }
     }
+    markStored();
 }
 
 QString Record::describe() const

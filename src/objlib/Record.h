@@ -33,6 +33,11 @@ public:
 
     // Library side: by index, and past the read-only mark.
     [[nodiscard]] const Value& at(int i) const { return m_values[std::size_t(i)]; }
+    // Whether the caller set (or unset) the member; what the library put or loaded is not.
+    [[nodiscard]] bool changed(int i) const { return m_changed[std::size_t(i)]; }
+    [[nodiscard]] bool anyChanged() const;
+    void putAt(int i, const Value& v) { m_values[std::size_t(i)] = v; }
+    void clearChanged() { m_changed.assign(m_changed.size(), false); }
     void put(QStringView member, const Value& v);
     [[nodiscard]] const ErrorList& problems() const { return m_problems; }
     void clearProblems() { m_problems.Clear(); }
@@ -45,6 +50,7 @@ public:
 private:
     const ShapeDef* m_shape;
     std::vector<Value> m_values;
+    std::vector<bool> m_changed;
     ErrorList m_problems;
 };
 
@@ -119,12 +125,18 @@ public:
     [[nodiscard]] int Count() const { return int(m_lines.size()); }
     bool Remove(int index);
     [[nodiscard]] const ShapeDef& shape() const { return *m_shape; }
+    // Lines added or removed, or a member of a line set, by the caller.
+    [[nodiscard]] bool touched() const;
+    // The lines of another list of the same shape, in place of these.
+    void assignFrom(const LineList& other);
+    void clearTouched();
     [[nodiscard]] const Record* record() const { return m_record; }
     void setRecord(const Record* r) { m_record = r; }
 
 private:
     const ShapeDef* m_shape;
     const Record* m_record = nullptr;
+    bool m_touched = false;
     std::vector<std::unique_ptr<Line>> m_lines;
 };
 
@@ -148,6 +160,7 @@ public:
     MemberSet& sub(QStringView name);
     LineList& lines(QStringView name);
     [[nodiscard]] const std::map<QString, MemberSet>& subs() const { return m_subs; }
+    std::map<QString, MemberSet>& subs() { return m_subs; }
     [[nodiscard]] const std::map<QString, LineList>& lineLists() const { return m_lines; }
     // A line list of the kind, or nothing.
     [[nodiscard]] const LineList* findLines(const QString& name) const;
@@ -179,6 +192,8 @@ public:
     void setIsActive(bool active) { set(u"IsActive", active); }
     [[nodiscard]] qint64 ItemType() const { return integer(u"ItemType"); }
 
+    // What the file holds now: nothing counts as set by the caller.
+    void markStored();
     // Stores the custom-field values set so far on a saved transaction.
     [[nodiscard]] bool SaveCustomFields();
 

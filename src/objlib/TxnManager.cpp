@@ -43,6 +43,16 @@ void TxnManager::fail(int number, const QString& message)
     m_last = {number, message};
 }
 
+bool TxnManager::failed(CompanyFile& cf, const QString& doing)
+{
+    const CallError e = cf.takeFailure(doing);
+    if (!e.isSet())
+        return false;
+    fail(int(e.number), e.description);
+    m_app.noteFailure(e);
+    return true;
+}
+
 CompanyFile* TxnManager::begin(Record* rec)
 {
     m_errors.Clear();
@@ -50,6 +60,8 @@ CompanyFile* TxnManager::begin(Record* rec)
     if (rec)
         rec->Errors().Clear();
     CompanyFile* cf = m_app.companyFile();
+    if (cf)
+        (void)cf->takeFailure({});
     if (!cf) {
         fail(err::NoSession, QStringLiteral("No company file is open"));
         if (rec)
@@ -82,6 +94,10 @@ bool TxnManager::check(Record& rec)
     // taken back.
     if (rec.rowId == 0)
         TxnEffects::check(cf->db(), rec, found);
+    if (failed(*cf, QStringLiteral("check the %1").arg(m_def.display))) {
+        rec.Errors() = m_errors;
+        return false;
+    }
     if (!found.isEmpty())
         refuse(&rec, found);
     return found.isEmpty();
@@ -202,6 +218,9 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
     ErrorList refused;
     if (ok)
         TxnEffects::check(db, rec, refused);
+    if (ok && m_refMustBeNew && !TxnRules::refIsNew(rec, db, m_samePartyOnly))
+        refused.add(err::RefExists, QStringLiteral("A %1 with reference number \"%2\" is already on file")
+                                        .arg(m_def.display, rec.text(m_def.refMember)));
     if (!refused.isEmpty()) {
         undo.restore();
         refuse(&rec, refused);
@@ -212,7 +231,8 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
     ok = ok && TxnEffects::apply(db, rec, 1) && TxnRules::noteRef(rec, cf) && tx.commit();
     if (!ok) {
         undo.restore();
-        fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
+        if (!failed(cf, QStringLiteral("save the %1").arg(m_def.display)))
+            fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
         rec.Errors() = m_errors;
     }
     return ok;
@@ -248,7 +268,10 @@ bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint6
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    return loadRows(*cf, TxnStore::query(cf->db(), m_def.kind, fromRef, toRef), status == OpenOnly,
+    const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef);
+    if (failed(*cf, QStringLiteral("read the %1 transactions").arg(m_def.display)))
+        return false;
+    return loadRows(*cf, rows, status == OpenOnly,
                     QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
 }
 
@@ -259,7 +282,10 @@ bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    return loadRows(*cf, TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName)), openOnly,
+    const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName));
+    if (failed(*cf, QStringLiteral("read the %1 transactions").arg(m_def.display)))
+        return false;
+    return loadRows(*cf, rows, openOnly,
                     QStringLiteral("%1of \"%2\"").arg(openOnly ? QStringLiteral("open ") : QString(), entityFullName));
 }
 
@@ -305,7 +331,7 @@ bool TxnManager::Delete(const QString& txnId, bool)
         Transaction tx(cf->db());
         ok = tx.ok() && takeBack(cf->db(), m_def, row) && TxnStore::remove(cf->db(), row) && tx.commit();
     }
-    if (!ok)
+    if (!ok && !failed(*cf, QStringLiteral("delete the %1").arg(m_def.display)))
         fail(err::NotFound, QStringLiteral("There is no %1 with TxnID \"%2\"").arg(m_def.display, txnId));
     m_app.log(QStringLiteral("Delete %1 %2").arg(m_def.display, txnId),
               ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
@@ -318,6 +344,8 @@ RecordPtr TxnManager::GetByTxnID(const QString& txnId, bool, const QString&)
     if (!cf)
         return nullptr;
     const auto row = TxnStore::byId(cf->db(), m_def.kind, TxnStore::rowOf(txnId));
+    if (failed(*cf, QStringLiteral("read the %1").arg(m_def.display)))
+        return nullptr;
     m_app.log(QStringLiteral("GetByTxnID %1 %2").arg(m_def.display, txnId),
               row ? QStringLiteral("found") : QStringLiteral("not found"));
     if (!row)

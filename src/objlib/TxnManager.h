@@ -64,6 +64,13 @@ public:
     ErrorList& Errors() { return m_errors; }
     [[nodiscard]] const CallError& lastError() const { return m_last; }
     [[nodiscard]] bool OptionFlag() const { return m_optionFlag; }
+    // Save refuses a record whose reference is on file already (of the same party when asked),
+    // tested inside the save's write lock so two runs cannot both write it.
+    void setRefMustBeNew(bool on, bool samePartyOnly = false)
+    {
+        m_refMustBeNew = on;
+        m_samePartyOnly = samePartyOnly;
+    }
     void setOptionFlag(bool on) { m_optionFlag = on; }
 
 private:
@@ -72,6 +79,8 @@ private:
     [[nodiscard]] bool write(Record& rec, const QStringList& deleting);
     void refuse(Record* rec, const ErrorList& found);
     void fail(int number, const QString& message);
+    // True after a failed read or write since begin(), with the failure in the error list.
+    [[nodiscard]] bool failed(CompanyFile& cf, const QString& doing);
     [[nodiscard]] RecordPtr held();
     void setResult(std::vector<RecordPtr> rows, const QString& what);
     [[nodiscard]] bool loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows,
@@ -83,6 +92,8 @@ private:
     std::vector<RecordPtr> m_result;
     bool m_queried = false;
     bool m_optionFlag = false;
+    bool m_refMustBeNew = false;
+    bool m_samePartyOnly = false;
     ErrorList m_errors;
     CallError m_last;
 };

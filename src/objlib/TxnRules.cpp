@@ -132,6 +132,19 @@ void defaultDate(Record& rec)
         rec.put(u"TxnDate", QDate::currentDate());
 }
 
+bool refIsNew(const Record& rec, Db& db, bool samePartyOnly)
+{
+    const TxnKindDef& def = *rec.txnDef();
+    const QString ref = rec.text(def.refMember);
+    if (ref.trimmed().isEmpty())
+        return true;
+    const QString party = foldKey(rec.text(def.entityMember));
+    for (const TxnRow& row : TxnStore::query(db, def.kind, ref, ref))
+        if (row.id != rec.rowId && (!samePartyOnly || TxnStore::load(db, def, row)->text(def.entityMember).toCaseFolded() == party))
+            return false;
+    return true;
+}
+
 bool assignRef(Record& rec, CompanyFile& cf, bool autoAssign)
 {
     if (!rec.txnDef()->autoNumber || rec.isSet(u"RefNumber") || !autoAssign)

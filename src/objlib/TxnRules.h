@@ -19,6 +19,9 @@ void computeTotals(Record& rec);
 [[nodiscard]] std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName);
 // TxnDate today when unset.
 void defaultDate(Record& rec);
+// No transaction of the kind holds the record's reference (of the same party when asked); a
+// blank reference is never a duplicate.
+[[nodiscard]] bool refIsNew(const Record& rec, Db& db, bool samePartyOnly);
 // Numbers the transaction when its RefNumber is unset and auto-assign is on.
 [[nodiscard]] bool assignRef(Record& rec, CompanyFile& cf, bool autoAssign);
 // Moves the kind's next number past a numeric reference just saved.

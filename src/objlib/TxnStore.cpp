@@ -124,11 +124,18 @@ std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, cons
         s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
         if (s)
             s->bind(1, kind);
-    } else {
-        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number <> '' "
-                       "AND (?2 = '' OR ref_number >= ?2) AND (?3 = '' OR ref_number <= ?3) ORDER BY id");
+    } else if (from == to) {
+        // One reference: an equality the index answers, not a range scan of the kind.
+        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
         if (s)
-            s->bind(1, kind).bind(2, from).bind(3, to);
+            s->bind(1, kind).bind(2, from);
+    } else {
+        // An open upper bound is the highest character, so the range stays one the index answers.
+        const QString hi = to.isEmpty() ? QStringLiteral("\U0010FFFF") : to;
+        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number >= ?2 AND ref_number <= ?3 "
+                       "AND ref_number <> '' ORDER BY id");
+        if (s)
+            s->bind(1, kind).bind(2, from).bind(3, hi);
     }
     return s ? rows(s) : std::vector<TxnRow>{};
 }
@@ -192,6 +199,7 @@ RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
         line.put(u"TxnLineID", lineId(s->integer(0)));
     }
     s->reset();
+    rec->markStored();
     return rec;
 }
 
