@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "shell/Roads.h"
 #include "shell/Wizard.h"
+#include "objlib/AppObject.h"
 #include "sources/SourceLoading.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,11 @@ bool importRows(shell::Wizard& w, QString& result)
         w.services().getCurrencyNamesCodes(w);
     w.setStatus(QStringLiteral("AutoRun in Progress.."));
     w.runDispatch(w.importTypeName());
+    // A company file another program is writing, or a full disk, ends the run at once.
+    if (const objlib::CallError& stop = w.app().StopError(); stop.isSet()) {
+        result = error(stop.description);
+        return false;
+    }
     return true;
 }
 
