@@ -245,3 +245,40 @@ TEST_F(TxnKinds, PriceLevelsListOneRowPerItem)
 }
 
 } // namespace hvn::objlib::test
+
+namespace hvn::objlib::test {
+
+TEST_F(TxnKinds, LinesKnowTheirItemAndPurchasesTakeTheItemsCost)
+{
+    struct Case {
+        const char* kind;
+        const char* party;
+        double rate; // Part: sales price 3, cost 1.75
+    };
+    const std::vector<Case> cases = {
+        {"Invoice", "Baker", 3}, {"Bill", "Acme", 1.75}, {"PurchaseOrder", "Acme", 1.75}, {"Check", "Acme", 1.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TxnManager& m = *app->txnManager(QString::fromLatin1(c.kind));
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(m.def().entityMember, QString::fromLatin1(c.party));
+        if (m.def().kind == u"Check")
+            r->set(u"BankAccountName", QStringLiteral("Checking"));
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", QStringLiteral("part"));
+        l.set(u"Quantity", 2.0);
+        const auto info = l.ItemInfo();
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->ItemType, qint64(InventoryItem));
+        EXPECT_EQ(info->FullName, QStringLiteral("Part"));
+        ASSERT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+        EXPECT_EQ(m.GetByTxnID(r->TxnID())->ItemLines().Item(1)->number(u"Rate"), c.rate);
+    }
+    Line& none = app->Invoices().New()->ItemLines().Add();
+    none.set(u"ItemName", QStringLiteral("Nothing Such"));
+    EXPECT_FALSE(none.ItemInfo().has_value());
+}
+
+} // namespace hvn::objlib::test
