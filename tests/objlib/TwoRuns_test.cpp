@@ -86,6 +86,17 @@ TEST_F(TwoRuns, AFileAnotherProgramIsWritingStopsTheRunWithItsReason)
     sqlite3_close(h);
 }
 
+TEST_F(TwoRuns, AFullDiskStopsTheRunAndKeepsWhatWasWritten)
+{
+    Db& db = app->companyFile()->db();
+    ASSERT_TRUE(db.exec("PRAGMA max_page_count = 1")); // no room for one more page
+    RecordPtr r = app->Customers().Add(QStringLiteral("No Room"));
+    r->set(u"Notes", QString(20000, QLatin1Char('n')));
+    EXPECT_FALSE(app->Customers().Save(r));
+    EXPECT_EQ(app->StopError().number, err::DiskFull);
+    EXPECT_NE(app->Customers().Find(QStringLiteral("Baker")), nullptr);
+}
+
 TEST_F(TwoRuns, NamesAreMeasuredInCharactersPerLevelWhereLevelsExist)
 {
     struct Case {
