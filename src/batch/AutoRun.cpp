@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "shell/Roads.h"
 #include "shell/Wizard.h"
+#include "objlib/AppObject.h"
 #include "sources/SourceLoading.h"
 #include "sources/SourceRow.h"
 
@@ -157,8 +158,14 @@ bool importRows(shell::Wizard& w, QString& result)
     if (w.facts().multiCurrency || w.facts().nonUSMultiCurrency)
         w.services().getCurrencyNamesCodes(w);
     w.setStatus(QStringLiteral("AutoRun in Progress.."));
+    const bool ran = w.runDispatch(w.importTypeName());
+    // A company file another program is writing, or a full disk, ends the run at once.
+    if (const objlib::CallError& stop = w.app().StopError(); stop.isSet()) {
+        result = error(stop.description);
+        return false;
+    }
     // A writer that could not start (no A/R account, say) imported nothing: the run failed.
-    if (!w.runDispatch(w.importTypeName()) && !w.StopImport) {
+    if (!ran && !w.StopImport) {
         result = error(w.WriterRefusal.isEmpty() ? QStringLiteral("Nothing was imported") : w.WriterRefusal);
         return false;
     }

@@ -44,6 +44,7 @@ QString AppObject::EnumToText(qint64 value, int enumeration) const
 bool AppObject::openFile(const QString& path, CallError* error)
 {
     m_managers.clearAll();
+    m_stop = {};
     return m_file.open(path, error);
 }
 
@@ -51,6 +52,12 @@ void AppObject::closeFile()
 {
     m_managers.clearAll();
     m_file.close();
+}
+
+void AppObject::noteFailure(const CallError& e)
+{
+    if (!m_stop.isSet() && (e.number == err::FileInUse || e.number == err::DiskFull || e.number == err::ReadOnlyFile))
+        m_stop = e;
 }
 
 void AppObject::log(const QString& request, const QString& answer)

@@ -35,6 +35,10 @@ public:
     [[nodiscard]] bool openFile(const QString& path, CallError* error);
     void closeFile();
     void log(const QString& request, const QString& answer);
+    // A failure after which no further request can succeed (the file in use by another program,
+    // a full disk, a read-only file): kept until the next open, so a run stops at once.
+    void noteFailure(const CallError& e);
+    [[nodiscard]] const CallError& StopError() const { return m_stop; }
 
 private:
     Managers m_managers;
@@ -42,6 +46,7 @@ private:
     objlib::Company m_company;
     CustomFieldDefManager m_customFieldDefs;
     CompanyFile m_file;
+    CallError m_stop;
 };
 
 } // namespace hvn::objlib

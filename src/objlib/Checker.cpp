@@ -9,7 +9,7 @@ QString missingReferenceText(const QString& ref, const QString& value)
     return QStringLiteral("Invalid reference to %1 \"%2\": it is not in the %1 list").arg(list, value);
 }
 
-void Checker::members(const MemberSet& set, const QString& owner)
+void Checker::members(const MemberSet& set, const QString& owner, bool changedOnly)
 {
     const ShapeDef& shape = set.shape();
     for (int i = 0; i < shape.size(); ++i) {
@@ -21,23 +21,25 @@ void Checker::members(const MemberSet& set, const QString& owner)
                 m_out.add(err::NameMissing, QStringLiteral("%1 needs a value for %2").arg(owner, d.name));
             continue;
         }
-        if (!d.ref.isEmpty())
-            (void)reference(d.ref, v.text());
+        if (d.ref.isEmpty() || (changedOnly && !set.changed(i)))
+            continue;
+        (void)reference(d.ref, v.text(), d.name != u"ParentName");
     }
 }
 
 void Checker::record(const Record& rec)
 {
     m_out.append(rec.allProblems());
-    members(rec, rec.display());
+    const bool stored = rec.rowId != 0;
+    members(rec, rec.display(), stored);
     for (const auto& [name, sub] : rec.subs())
-        members(sub, rec.display() + QLatin1Char(' ') + name);
+        members(sub, rec.display() + QLatin1Char(' ') + name, stored);
     for (const auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i)
-            members(*list.Item(i), QStringLiteral("%1 %2 line %3").arg(rec.display(), list.shape().name()).arg(i));
+            members(*list.Item(i), QStringLiteral("%1 %2 line %3").arg(rec.display(), list.shape().name()).arg(i), stored);
 }
 
-std::optional<ListRow> Checker::reference(const QString& ref, const QString& value)
+std::optional<ListRow> Checker::reference(const QString& ref, const QString& value, bool activeOnly)
 {
     if (ref == UnitRef) {
         if (!unitExists(value))
@@ -51,7 +53,7 @@ std::optional<ListRow> Checker::reference(const QString& ref, const QString& val
         m_out.add(err::InvalidReference, missingReferenceText(ref, value));
         return std::nullopt;
     }
-    if (!row->active) {
+    if (!row->active && activeOnly) {
         m_out.add(err::InactiveReference,
             QStringLiteral("Invalid reference to %1 \"%2\": it is inactive").arg(listDisplay(ref), row->fullName));
         return std::nullopt;
@@ -61,20 +63,17 @@ std::optional<ListRow> Checker::reference(const QString& ref, const QString& val
 
 bool Checker::unitExists(const QString& value)
 {
-    const ListKindDef* def = listKind(u"UnitOfMeasureSet");
-    const QString fold = foldKey(value);
-    for (const ListRow& row : ListStore::query(m_db, def->kind, {})) {
-        if (!row.active)
-            continue;
-        RecordPtr set = ListStore::load(*def, row);
-        if (foldKey(set->text(u"BaseUnitName")) == fold)
-            return true;
-        const LineList& related = set->RelatedUnits();
-        for (int i = 1; i <= related.Count(); ++i)
-            if (foldKey(related.Item(i)->text(u"Name")) == fold)
-                return true;
-    }
-    return false;
+    // One statement over the unit sets, by folded name, instead of loading every set.
+    Stmt* s = m_db.prepare(
+        "SELECT 1 FROM list_record WHERE kind = 'UnitOfMeasureSet' AND is_active <> 0 AND ("
+        "hvn_fold(json_extract(data, '$.m.BaseUnitName')) = ?1 OR EXISTS (SELECT 1 FROM "
+        "json_each(data, '$.l.RelatedUnits') WHERE hvn_fold(json_extract(value, '$.Name')) = ?1)) LIMIT 1");
+    if (!s)
+        return false;
+    s->bind(1, foldKey(value));
+    const bool found = s->step();
+    s->reset();
+    return found;
 }
 
 } // namespace hvn::objlib

@@ -12,12 +12,19 @@ class Checker {
 public:
     Checker(Db& db, ErrorList& out) : m_db(db), m_out(out) {}
 
-    // Required members and references of one member set (a header, an address or a line).
-    void members(const MemberSet& set, const QString& owner);
+    // Required members and references of one member set (a header, an address or a line). A
+    // stored record has only the references the caller changed tested, so one whose terms went
+    // inactive since can still be saved.
+    void members(const MemberSet& set, const QString& owner, bool changedOnly = false);
     // Every part of a record: its problems, members, subs and lines.
     void record(const Record& rec);
     // The record a reference names, or nothing after an error naming the list and the value.
-    std::optional<ListRow> reference(const QString& ref, const QString& value);
+    std::optional<ListRow> reference(const QString& ref, const QString& value, bool activeOnly = true);
+    // The parent of a new level must exist; it may be inactive (the new level is made under it).
+    std::optional<ListRow> parent(const QString& kind, const QString& fullName)
+    {
+        return reference(kind, fullName, false);
+    }
 
 private:
     [[nodiscard]] bool unitExists(const QString& value);

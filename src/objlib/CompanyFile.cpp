@@ -29,6 +29,7 @@ CREATE TABLE txn (
   txn_date TEXT NOT NULL,
   data TEXT NOT NULL);
 CREATE INDEX txn_ref ON txn (kind, ref_number);
+CREATE INDEX txn_entity ON txn (kind, entity);
 CREATE TABLE txn_line (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   txn INTEGER NOT NULL REFERENCES txn (id) ON DELETE CASCADE,
@@ -178,12 +179,24 @@ bool CompanyFile::open(const QString& path, CallError* error)
             *error = {0x80040408, QStringLiteral("The company file %1 could not be found").arg(path)};
         return false;
     }
+    // Writes need the file and, for the write-ahead log, its folder: said plainly at open rather
+    // than as a failure of every row, and never as "not a company file".
+    const QFileInfo info(path);
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
+        if (error)
+            *error = {0x80040418, info.isWritable()
+                ? QStringLiteral("The company file %1 cannot be written: its folder is read-only").arg(path)
+                : QStringLiteral("The company file %1 is read-only").arg(path)};
+        return false;
+    }
     if (!m_db.open(path, false) || !loadFacts()) {
         if (error)
             *error = {0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
         m_db.close();
         return false;
     }
+    // Files made before the entity index get it; a file that cannot take it still reads.
+    (void)m_db.exec("CREATE INDEX IF NOT EXISTS txn_entity ON txn (kind, entity)");
     m_path = path;
     return true;
 }
@@ -192,6 +205,21 @@ void CompanyFile::close()
 {
     m_db.close();
     m_path.clear();
+}
+
+CallError CompanyFile::takeFailure(const QString& doing)
+{
+    switch (m_db.takeFailure()) {
+    case DbFailure::None: return {};
+    case DbFailure::Busy:
+        return {err::FileInUse, QStringLiteral("Cannot %1: the company file is in use by another program").arg(doing)};
+    case DbFailure::Full:
+        return {err::DiskFull, QStringLiteral("Cannot %1: the disk holding the company file is full").arg(doing)};
+    case DbFailure::ReadOnly:
+        return {err::ReadOnlyFile, QStringLiteral("Cannot %1: the company file is read-only").arg(doing)};
+    case DbFailure::Other: break;
+    }
+    return {err::ReadFailed, QStringLiteral("Cannot %1: %2").arg(doing, m_db.lastError())};
 }
 
 QString CompanyFile::meta(const QString& key) const

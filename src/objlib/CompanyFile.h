@@ -20,6 +20,10 @@ public:
     [[nodiscard]] const CompanyFacts& facts() const { return m_facts; }
     Db& db() { return m_db; }
 
+    // The failure the last requests met, as the error a caller reports, and forgets it; an
+    // unset error when there was none.
+    [[nodiscard]] CallError takeFailure(const QString& doing);
+
     [[nodiscard]] QString meta(const QString& key) const;
     [[nodiscard]] bool setMeta(const QString& key, const QString& value);
 

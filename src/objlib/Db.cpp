@@ -24,7 +24,10 @@ Stmt& Stmt::bindNull(int i)
 
 bool Stmt::step()
 {
-    return sqlite3_step(m_s) == SQLITE_ROW;
+    const int rc = sqlite3_step(m_s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        m_db->noteFailure(rc);
+    return rc == SQLITE_ROW;
 }
 
 bool Stmt::run()
@@ -32,6 +35,8 @@ bool Stmt::run()
     int rc;
     while ((rc = sqlite3_step(m_s)) == SQLITE_ROW) {
     }
+    if (rc != SQLITE_DONE)
+        m_db->noteFailure(rc);
     return rc == SQLITE_DONE;
 }
 
@@ -72,7 +77,14 @@ bool Db::open(const QString& path, bool create)
         m_h = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(m_h, 5000);
+    sqlite3_busy_timeout(m_h, BusyTimeoutMs);
+    // Names compare by Unicode case folding, in SQL as in the library.
+    sqlite3_create_function(m_h, "hvn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            const QByteArray folded = QString::fromUtf8(p ? p : "").toCaseFolded().toUtf8();
+            sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+        }, nullptr, nullptr);
     return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA foreign_keys=ON")
         && exec("PRAGMA synchronous=NORMAL");
 }
@@ -90,12 +102,33 @@ void Db::close()
 bool Db::exec(const char* sql)
 {
     char* msg = nullptr;
-    if (sqlite3_exec(m_h, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_h, sql, nullptr, nullptr, &msg); rc != SQLITE_OK) {
         m_error = QString::fromUtf8(msg ? msg : "error");
         sqlite3_free(msg);
+        noteFailure(rc);
         return false;
     }
     return true;
+}
+
+void Db::noteFailure(int rc)
+{
+    if (m_failure != DbFailure::None)
+        return;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: m_failure = DbFailure::Busy; break;
+    case SQLITE_FULL: m_failure = DbFailure::Full; break;
+    case SQLITE_READONLY: m_failure = DbFailure::ReadOnly; break;
+    default: m_failure = DbFailure::Other; break;
+    }
+}
+
+DbFailure Db::takeFailure()
+{
+    const DbFailure f = m_failure;
+    m_failure = DbFailure::None;
+    return f;
 }
 
 Stmt* Db::prepare(const char* sql)
@@ -105,11 +138,12 @@ Stmt* Db::prepare(const char* sql)
         return it->second.get();
     }
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v3(m_h, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_prepare_v3(m_h, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr); rc != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
+        noteFailure(rc);
         return nullptr;
     }
-    auto [it, ok] = m_cache.emplace(sql, std::make_unique<Stmt>(s));
+    auto [it, ok] = m_cache.emplace(sql, std::make_unique<Stmt>(s, this));
     return it->second.get();
 }
 

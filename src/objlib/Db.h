@@ -10,9 +10,11 @@ struct sqlite3_stmt;
 
 namespace hvn::objlib {
 
+class Db;
+
 class Stmt {
 public:
-    explicit Stmt(sqlite3_stmt* s) : m_s(s) {}
+    Stmt(sqlite3_stmt* s, Db* db) : m_s(s), m_db(db) {}
     Stmt& bind(int i, const QString& v);
     Stmt& bind(int i, qint64 v);
     Stmt& bindNull(int i);
@@ -27,7 +29,12 @@ public:
 
 private:
     sqlite3_stmt* m_s;
+    Db* m_db;
 };
+
+// Why the company file refused a request, as callers must tell them apart: a file another
+// program is writing, or a full disk, stops a run; anything else fails the one request.
+enum class DbFailure { None, Busy, Full, ReadOnly, Other };
 
 class Db {
 public:
@@ -46,12 +53,21 @@ public:
     void resetAll();
     [[nodiscard]] qint64 lastInsertId() const;
     [[nodiscard]] QString lastError() const;
+    // The first failure since the last takeFailure(), reads included: a read that fails is
+    // never mistaken for "not found".
+    [[nodiscard]] DbFailure failure() const { return m_failure; }
+    DbFailure takeFailure();
+    void noteFailure(int rc);
 
 private:
     sqlite3* m_h = nullptr;
     std::unordered_map<const char*, std::unique_ptr<Stmt>> m_cache;
     QString m_error;
+    DbFailure m_failure = DbFailure::None;
 };
+
+// How long a write waits for another program's write lock before the file counts as in use.
+inline constexpr int BusyTimeoutMs = 3000;
 
 // BEGIN IMMEDIATE on construction; ROLLBACK unless commit() succeeded.
 class Transaction {

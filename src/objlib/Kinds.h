@@ -64,7 +64,12 @@ struct ListKindDef {
     std::vector<LineListDef> lines;
 };
 
-enum class BalanceRule { None, OpenBalance };
+// What the lines of a kind do to other transactions when it is saved.
+enum class TxnEffect {
+    None,
+    FillsOrder,  // item lines linked to order lines raise their filled quantity
+    PaysBalance, // AppliedTo entries lower the open balance of the transactions they name
+};
 
 struct TxnKindDef {
     QString kind;    // "Invoice"
@@ -76,8 +81,15 @@ struct TxnKindDef {
     std::vector<LineListDef> lines;
     bool needsLines = true;
     bool autoNumber = true;   // RefNumber numbered when unset and auto-assign is on
-    QString balanceMember;    // "BalanceRemaining", "CreditRemaining" or empty
-    bool journalBalance = false; // debit lines must equal credit lines
+    QString balanceMember;    // "BalanceRemaining", "CreditRemaining", "AmountDue" or empty
+    bool journalBalance = false; // the IsDebit lines must equal the other lines
+    QString refMember = QStringLiteral("RefNumber"); // what Query's bounds compare with
+    bool totalGiven = false;     // TotalAmount is the caller's, not the sum of the lines
+    bool amountInHeader = false; // one charge in the header: Quantity x Rate = Amount
+    QString priceMember;         // item member that fills a missing rate ("SalesPrice")
+    QString newMember;           // member New's first text fills ("AccountName")
+    TxnEffect effect = TxnEffect::None;
+    QStringList targetKinds;     // kinds the lines link to or pay
 };
 
 [[nodiscard]] const std::vector<ListKindDef>& listKinds();
@@ -91,6 +103,7 @@ struct TxnKindDef {
 [[nodiscard]] const ShapeDef& addressShape();
 [[nodiscard]] const ShapeDef& itemLineShape();
 [[nodiscard]] const ShapeDef& expenseLineShape();
+[[nodiscard]] const ShapeDef& appliedToShape();
 
 // The four lists of people and companies share one name space.
 inline const QString NameSpaceNames = QStringLiteral("Name");

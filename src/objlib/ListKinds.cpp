@@ -42,7 +42,7 @@ const ShapeDef& relatedUnitShape()
 const ShapeDef& earningShape()
 {
     static const ShapeDef s(QStringLiteral("Earning"),
-        QStringLiteral("PayrollWageItemName>PayrollWageItem+ Rate# RatePercent#"));
+        QStringLiteral("PayrollItemName>PayrollWageItem+ Rate# RatePercent#"));
     return s;
 }
 
@@ -108,7 +108,7 @@ std::vector<ListKindDef> build()
             "AccountName>Account IncomeAccountName>Account COGSAccountName>Account "
             "AssetAccountName>Account ExpenseAccountName>Account SalesTaxCodeName>SalesTaxCode "
             "TaxCodeName>TaxCode PrefVendorName>Vendor ReorderPoint# BuildPoint# QuantityOnHand# "
-            "UnitOfMeasureSetName>UnitOfMeasureSet IsPrintItemsInGroup? IsPurchase? "
+            "UnitOfMeasureSetName>UnitOfMeasureSet IsPrintItemsInGroup? IsPurchase? IsSalesAndPurchase? "
             "TaxRate# TaxVendorName>Vendor DiscountRate# DiscountRatePercent# "
             "ManufacturerPartNumber AssetDesc Location PONumber SerialNumber "
             "WarrantyExpiresDate@ Notes IsAcquiredAsNew? PurchaseDate@ SalesDate@ "

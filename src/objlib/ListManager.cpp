@@ -25,6 +25,40 @@ int nameLimit(const QString& kind)
             return l.length;
     return 0;
 }
+
+// Characters as a person counts them: an emoji is one, not two UTF-16 units.
+qsizetype characters(const QString& s)
+{
+    return s.toUcs4().size();
+}
+
+bool hasControl(const QString& s)
+{
+    for (QChar c : s)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+// The length limit holds per level where the list has levels, for the whole name elsewhere.
+void checkName(const ListKindDef& def, const QString& name, const QString& full, ErrorList& found)
+{
+    if (hasControl(name))
+        found.add(err::WrongType, QStringLiteral("A name in the %1 list cannot hold control characters "
+                                                 "(line breaks, tabs or NUL)").arg(def.display));
+    const int limit = nameLimit(def.kind);
+    if (limit == 0)
+        return;
+    const QStringList parts = def.levels ? full.split(QLatin1Char(':')) : QStringList{name};
+    for (const QString& level : parts)
+        if (characters(level) > limit) {
+            found.add(err::NameTooLong,
+                      QStringLiteral("The name \"%1\" is too long for the %2 list: a name holds at most %3 characters")
+                          .arg(level, def.display)
+                          .arg(limit));
+            break;
+        }
+}
 }
 
 void ListManager::Clear()
@@ -62,7 +96,13 @@ RecordPtr ListManager::Find(const QString& fullName, const QString&)
         fail(err::NoSession, QStringLiteral("No company file is open"));
         return nullptr;
     }
+    (void)cf->takeFailure({});
     const auto row = ListStore::findInKind(cf->db(), m_def.kind, foldKey(fullName));
+    if (const CallError e = cf->takeFailure(QStringLiteral("find the %1 \"%2\"").arg(m_def.display, fullName)); e.isSet()) {
+        fail(int(e.number), e.description);
+        m_app.noteFailure(e);
+        return nullptr;
+    }
     m_app.log(QStringLiteral("Find %1 \"%2\"").arg(m_def.display, fullName),
               row ? QStringLiteral("found %1").arg(row->fullName) : QStringLiteral("not found"));
     return row ? ListStore::load(m_def, *row) : nullptr;
@@ -89,6 +129,7 @@ bool ListManager::check(Record& rec, bool forSave)
         rec.Errors().append(m_errors);
         return false;
     }
+    (void)cf->takeFailure({});
     ErrorList found;
     Checker checker(cf->db(), found);
     checker.record(rec);
@@ -97,22 +138,15 @@ bool ListManager::check(Record& rec, bool forSave)
     const QString full = parent.isEmpty() ? name : parent + QLatin1Char(':') + name;
     if (name.isEmpty())
         found.add(err::NameMissing, QStringLiteral("%1 needs a value for Name").arg(m_def.display));
-    if (const int limit = nameLimit(m_def.kind); limit > 0) {
-        for (const QString& level : full.split(QLatin1Char(':')))
-            if (level.size() > limit) {
-                found.add(err::NameTooLong,
-                          QStringLiteral("The name \"%1\" is too long for the %2 list: a name holds at most %3 characters")
-                              .arg(level, m_def.display)
-                              .arg(limit));
-                break;
-            }
-    }
+    checkName(m_def, name, full, found);
     if (m_def.levels && parent.isEmpty() && full.contains(QLatin1Char(':')))
-        (void)checker.reference(m_def.kind, full.left(full.lastIndexOf(QLatin1Char(':'))));
-    if (!name.isEmpty()) {
-        const auto clash = ListStore::findInSpace(cf->db(), m_def.nameSpace, foldKey(full));
-        if (clash && clash->id != rec.rowId)
-            found.add(err::NameExists, NameExistsText);
+        (void)checker.parent(m_def.kind, full.left(full.lastIndexOf(QLatin1Char(':'))));
+    if (!name.isEmpty() && clashes(cf->db(), rec, full))
+        found.add(err::NameExists, NameExistsText);
+    if (const CallError e = cf->takeFailure(QStringLiteral("check the %1").arg(m_def.display)); e.isSet()) {
+        found.Clear();
+        found.add(int(e.number), e.description);
+        m_app.noteFailure(e);
     }
     if (!found.isEmpty()) {
         m_errors = found;
@@ -127,19 +161,39 @@ bool ListManager::check(Record& rec, bool forSave)
     return true;
 }
 
+bool ListManager::clashes(Db& db, const Record& rec, const QString& full)
+{
+    const auto clash = ListStore::findInSpace(db, m_def.nameSpace, foldKey(full));
+    return clash && clash->id != rec.rowId;
+}
+
 bool ListManager::writeRecord(Record& rec)
 {
-    Db& db = file()->db();
+    CompanyFile& cf = *file();
+    Db& db = cf.db();
     Transaction tx(db);
     const bool isNew = rec.rowId == 0;
-    bool ok = tx.ok() && (isNew ? ListStore::insert(db, rec) : ListStore::update(db, rec));
+    bool ok = tx.ok();
+    // Another run may have made the name since the check: tested again under the write lock.
+    const bool clash = ok && clashes(db, rec, rec.FullName());
+    ok = ok && !clash;
+    if (ok && !isNew)
+        ok = ListStore::mergeStored(db, rec);
+    ok = ok && (isNew ? ListStore::insert(db, rec) : ListStore::update(db, rec));
     ok = ok && tx.commit();
     if (!ok) {
         if (isNew) {
             rec.rowId = 0;
             rec.unset(u"ListID");
         }
-        fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
+        const CallError e = cf.takeFailure(QStringLiteral("save the %1").arg(m_def.display));
+        if (clash || db.lastError().contains(u"UNIQUE constraint failed"))
+            fail(err::NameExists, NameExistsText);
+        else if (e.isSet())
+            fail(int(e.number), e.description);
+        else
+            fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
+        m_app.noteFailure(e);
         rec.Errors() = m_errors;
     }
     return ok;
@@ -159,8 +213,10 @@ bool ListManager::Save(RecordPtr& rec, int*)
     }
     const bool ok = check(*rec, true) && writeRecord(*rec);
     finish(*rec, QStringLiteral("Save"), ok);
-    if (ok)
+    if (ok) {
+        rec->markStored();
         std::erase(m_pending, rec);
+    }
     return ok;
 }
 
@@ -194,7 +250,14 @@ bool ListManager::runQuery(const ListFilter& f, const QString& what)
         fail(err::NoSession, QStringLiteral("No company file is open"));
         return false;
     }
-    for (const ListRow& row : ListStore::query(cf->db(), m_def.kind, f))
+    (void)cf->takeFailure({});
+    const std::vector<ListRow> rows = ListStore::query(cf->db(), m_def.kind, f);
+    if (const CallError e = cf->takeFailure(QStringLiteral("read the %1 list").arg(m_def.display)); e.isSet()) {
+        fail(int(e.number), e.description);
+        m_app.noteFailure(e);
+        return false;
+    }
+    for (const ListRow& row : rows)
         m_result.push_back(ListStore::load(m_def, row));
     m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
               QStringLiteral("%1 found").arg(m_result.size()));

@@ -10,6 +10,7 @@ namespace hvn::objlib {
 
 class AppObject;
 class CompanyFile;
+class Db;
 struct ListFilter;
 
 class ListManager {
@@ -63,6 +64,7 @@ protected:
 private:
     [[nodiscard]] bool check(Record& rec, bool forSave);
     [[nodiscard]] bool writeRecord(Record& rec);
+    [[nodiscard]] bool clashes(Db& db, const Record& rec, const QString& full);
     void finish(Record& rec, const QString& request, bool ok);
 
     std::vector<RecordPtr> m_pending;

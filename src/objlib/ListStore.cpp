@@ -25,9 +25,44 @@ QString dataOf(const Record& rec)
     return QString::fromUtf8(QJsonDocument(rec.toJson(true)).toJson(QJsonDocument::Compact));
 }
 
+void mergeMembers(const MemberSet& stored, MemberSet& rec)
+{
+    const ShapeDef& shape = rec.shape();
+    for (int i = 0; i < shape.size(); ++i) {
+        const QString& name = shape.at(i).name;
+        if (!rec.changed(i) && name != u"FullName" && name != u"Sublevel")
+            rec.putAt(i, stored.at(i));
+    }
+}
+
 } // namespace
 
 namespace ListStore {
+
+bool mergeStored(Db& db, Record& rec)
+{
+    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record WHERE id = ?1");
+    if (!s)
+        return false;
+    s->bind(1, rec.rowId);
+    std::optional<ListRow> row;
+    if (s->step())
+        row = readRow(s);
+    s->reset();
+    if (!row)
+        return db.failure() == DbFailure::None;
+    RecordPtr stored = load(*rec.listDef(), *row);
+    mergeMembers(*stored, rec);
+    for (auto& [name, sub] : rec.subs())
+        mergeMembers(stored->sub(name), sub);
+    for (auto& [name, list] : rec.lineLists())
+        if (!list.touched())
+            list.assignFrom(stored->lines(name));
+    for (const CustomField& f : stored->CustomFields().fields())
+        if (!rec.CustomFields().find(f.Name))
+            rec.CustomFields().Item(f.Name).Value = f.Value;
+    return true;
+}
 
 std::optional<ListRow> findInKind(Db& db, const QString& kind, const QString& fold)
 {

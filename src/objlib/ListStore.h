@@ -28,6 +28,9 @@ namespace ListStore {
 [[nodiscard]] std::optional<ListRow> findInSpace(Db& db, const QString& nameSpace, const QString& fold);
 [[nodiscard]] bool insert(Db& db, Record& rec);
 [[nodiscard]] bool update(Db& db, const Record& rec);
+// Before an update: the members, addresses and line lists the caller did not set come from
+// the stored record, so two runs saving different fields of one record both keep theirs.
+[[nodiscard]] bool mergeStored(Db& db, Record& rec);
 [[nodiscard]] std::vector<ListRow> query(Db& db, const QString& kind, const ListFilter& f);
 [[nodiscard]] RecordPtr load(const ListKindDef& def, const ListRow& row);
 [[nodiscard]] QString listId(qint64 id);

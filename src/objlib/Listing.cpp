@@ -54,54 +54,66 @@ const Def* match(const std::vector<Def>& kinds, const QString& name)
     return nullptr;
 }
 
-QString listCsv(Db& db, const ListKindDef& def)
+template <class Def>
+QStringList headerFor(const Def& def)
 {
     QStringList header;
     headerOf(def.shape, {}, header);
     for (const SubDef& s : def.subs)
         headerOf(*s.shape, s.member + QLatin1Char('.'), header);
-    QString out = joinCsv(header);
-    for (const ListRow& row : ListStore::query(db, def.kind, {})) {
-        RecordPtr r = ListStore::load(def, row);
-        QStringList fields;
-        valuesOf(*r, fields);
-        for (const SubDef& s : def.subs)
-            valuesOf(r->sub(s.member), fields);
-        out += joinCsv(fields);
+    if (!def.lines.empty())
+        header << QStringLiteral("LineList");
+    for (const LineListDef& l : def.lines)
+        headerOf(*l.shape, l.shape->name() + QLatin1Char('.'), header);
+    return header;
+}
+
+// One row per line of the record, its header repeated; one row with blank line fields when it
+// has no lines.
+template <class Def>
+QString recordRows(const Def& def, Record& r)
+{
+    QStringList head;
+    valuesOf(r, head);
+    for (const SubDef& s : def.subs)
+        valuesOf(r.sub(s.member), head);
+    QString out;
+    for (const LineListDef& l : def.lines) {
+        const LineList& list = r.lines(l.member);
+        for (int i = 1; i <= list.Count(); ++i) {
+            QStringList fields = head;
+            fields << l.member;
+            for (const LineListDef& other : def.lines)
+                if (&other == &l)
+                    valuesOf(*list.Item(i), fields);
+                else
+                    blanks(*other.shape, fields);
+            out += joinCsv(fields);
+        }
     }
+    if (out.isEmpty()) {
+        if (!def.lines.empty())
+            head << QString();
+        for (const LineListDef& other : def.lines)
+            blanks(*other.shape, head);
+        out = joinCsv(head);
+    }
+    return out;
+}
+
+QString listCsv(Db& db, const ListKindDef& def)
+{
+    QString out = joinCsv(headerFor(def));
+    for (const ListRow& row : ListStore::query(db, def.kind, {}))
+        out += recordRows(def, *ListStore::load(def, row));
     return out;
 }
 
 QString txnCsv(Db& db, const TxnKindDef& def)
 {
-    QStringList header;
-    headerOf(def.shape, {}, header);
-    for (const SubDef& s : def.subs)
-        headerOf(*s.shape, s.member + QLatin1Char('.'), header);
-    header << QStringLiteral("LineList");
-    for (const LineListDef& l : def.lines)
-        headerOf(*l.shape, l.shape->name() + QLatin1Char('.'), header);
-    QString out = joinCsv(header);
-    for (const TxnRow& row : TxnStore::all(db, def.kind)) {
-        RecordPtr r = TxnStore::load(db, def, row);
-        QStringList head;
-        valuesOf(*r, head);
-        for (const SubDef& s : def.subs)
-            valuesOf(r->sub(s.member), head);
-        for (const LineListDef& l : def.lines) {
-            const LineList& list = r->lines(l.member);
-            for (int i = 1; i <= list.Count(); ++i) {
-                QStringList fields = head;
-                fields << l.member;
-                for (const LineListDef& other : def.lines)
-                    if (&other == &l)
-                        valuesOf(*list.Item(i), fields);
-                    else
-                        blanks(*other.shape, fields);
-                out += joinCsv(fields);
-            }
-        }
-    }
+    QString out = joinCsv(headerFor(def));
+    for (const TxnRow& row : TxnStore::all(db, def.kind))
+        out += recordRows(def, *TxnStore::load(db, def, row));
     return out;
 }
 
@@ -120,6 +132,18 @@ bool listingCsv(CompanyFile& file, const QString& kind, QString* csv, QString* e
     if (error)
         *error = QStringLiteral("Unknown list or transaction kind: %1").arg(kind);
     return false;
+}
+
+QString kindsCsv(CompanyFile& file)
+{
+    QString out = joinCsv({QStringLiteral("Kind"), QStringLiteral("Display"), QStringLiteral("Manager"),
+                           QStringLiteral("Records")});
+    for (const ListKindDef& d : listKinds())
+        out += joinCsv({d.kind, d.display, d.manager,
+                        QString::number(ListStore::query(file.db(), d.kind, {}).size())});
+    for (const TxnKindDef& d : txnKinds())
+        out += joinCsv({d.kind, d.display, d.manager, QString::number(TxnStore::all(file.db(), d.kind).size())});
+    return out;
 }
 
 } // namespace hvn::objlib

@@ -58,6 +58,20 @@ public:
     TxnManager& Estimates() { return m_m->txn(u"Estimate"); }
     TxnManager& SalesOrders() { return m_m->txn(u"SalesOrder"); }
     TxnManager& SalesReceipts() { return m_m->txn(u"SalesReceipt"); }
+    TxnManager& StatementCharges() { return m_m->txn(u"StatementCharge"); }
+    TxnManager& ReceivePayments() { return m_m->txn(u"ReceivePayment"); }
+    TxnManager& Bills() { return m_m->txn(u"Bill"); }
+    TxnManager& VendorCredits() { return m_m->txn(u"VendorCredit"); }
+    TxnManager& ItemReceipts() { return m_m->txn(u"ItemReceipt"); }
+    TxnManager& PurchaseOrders() { return m_m->txn(u"PurchaseOrder"); }
+    TxnManager& Checks() { return m_m->txn(u"Check"); }
+    TxnManager& CreditCardCharges() { return m_m->txn(u"CreditCardCharge"); }
+    TxnManager& CreditCardCredits() { return m_m->txn(u"CreditCardCredit"); }
+    TxnManager& BillPayments() { return m_m->txn(u"BillPayment"); }
+    TxnManager& Deposits() { return m_m->txn(u"Deposit"); }
+    TxnManager& JournalEntries() { return m_m->txn(u"JournalEntry"); }
+    TxnManager& TimeTrackings() { return m_m->txn(u"TimeTracking"); }
+    TxnManager& InventoryAdjustments() { return m_m->txn(u"InventoryAdjustment"); }
 
     // Any kind of the tables, by its kind name ("Invoice", "Customer").
     [[nodiscard]] ListManager* listManager(QStringView kind) { return m_m->findList(kind); }

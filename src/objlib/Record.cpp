@@ -2,6 +2,7 @@
 #include "objlib/TxnManager.h"
 #include "core/Text.h"
 #include <QJsonArray>
+#include <algorithm>
 
 namespace hvn::objlib {
 
@@ -22,8 +23,14 @@ const char* typeName(MemberType t)
 
 } // namespace
 
-MemberSet::MemberSet(const ShapeDef* shape) : m_shape(shape), m_values(std::size_t(shape->size()))
+MemberSet::MemberSet(const ShapeDef* shape)
+    : m_shape(shape), m_values(std::size_t(shape->size())), m_changed(std::size_t(shape->size()), false)
 {
+}
+
+bool MemberSet::anyChanged() const
+{
+    return std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end();
 }
 
 bool MemberSet::set(QStringView member, const Value& v)
@@ -48,13 +55,16 @@ bool MemberSet::set(QStringView member, const Value& v)
         return false;
     }
     m_values[std::size_t(i)] = *converted;
+    m_changed[std::size_t(i)] = true;
     return true;
 }
 
 void MemberSet::unset(QStringView member)
 {
-    if (const int i = m_shape->indexOf(member); i >= 0)
+    if (const int i = m_shape->indexOf(member); i >= 0) {
         m_values[std::size_t(i)] = Value();
+        m_changed[std::size_t(i)] = true;
+    }
 }
 
 Value MemberSet::get(QStringView member) const
@@ -133,10 +143,84 @@ void CustomFieldList::loadJson(const QJsonObject& o)
         Item(it.key()).Value = it.value().toString();
 }
 
+std::optional<LineItemInfo> Line::ItemInfo() const
+{
+    const QString item = text(u"ItemName");
+    const Record* rec = m_list ? m_list->record() : nullptr;
+    if (item.isEmpty() || !rec || !rec->owner)
+        return std::nullopt;
+    return rec->owner->itemInfo(item);
+}
+
+bool LineList::touched() const
+{
+    if (m_touched)
+        return true;
+    for (const auto& l : m_lines)
+        if (l->anyChanged())
+            return true;
+    return false;
+}
+
+void LineList::assignFrom(const LineList& other)
+{
+    m_lines.clear();
+    for (int i = 1; i <= other.Count(); ++i) {
+        m_lines.push_back(std::make_unique<Line>(m_shape, this));
+        m_lines.back()->loadJson(other.Item(i)->toJson());
+        m_lines.back()->CustomFields().loadJson(other.Item(i)->CustomFields().toJson());
+    }
+}
+
+void LineList::clearTouched()
+{
+    m_touched = false;
+    for (auto& l : m_lines)
+        l->clearChanged();
+}
+
 Line& LineList::Add()
 {
-    m_lines.push_back(std::make_unique<Line>(m_shape));
+    m_touched = true;
+    m_lines.push_back(std::make_unique<Line>(m_shape, this));
     return *m_lines.back();
+}
+
+Line& LineList::AddAppliedTo(const QString& txnId, core::Money amount, core::Money discount,
+                             const QString& discountAccount)
+{
+    Line& l = Add();
+    l.set(u"TxnID", txnId);
+    l.set(u"PaymentAmount", amount);
+    if (discount != core::Money()) {
+        l.set(u"DiscountAmount", discount);
+        l.set(u"DiscountAccountName", discountAccount);
+    }
+    return l;
+}
+
+Line& LineList::AddJournalLine(const QString& account, core::Money amount, bool isDebit,
+                               const QString& entity, const QString& className, const QString& memo)
+{
+    Line& l = Add();
+    if (!account.isEmpty())
+        l.set(u"AccountName", account);
+    l.set(u"Amount", amount);
+    l.set(u"IsDebit", isDebit);
+    if (!entity.isEmpty())
+        l.set(u"EntityName", entity);
+    if (!className.isEmpty())
+        l.set(u"ClassName", className);
+    if (!memo.isEmpty())
+        l.set(u"Memo", memo);
+    return l;
+}
+
+Line& LineList::AddAdjustmentLine(const QString& itemName)
+{
+    Line& l = Add();
+    l.set(u"ItemName", itemName);
+    return l;
 }
 
 Line& LineList::AddComponent(double quantity, const QString& itemName)
@@ -176,6 +260,7 @@ bool LineList::Remove(int index)
 {
     if (index < 1 || index > Count())
         return false;
+    m_touched = true;
     m_lines.erase(m_lines.begin() + (index - 1));
     return true;
 }
@@ -196,7 +281,7 @@ void Record::makeParts(const std::vector<SubDef>& subs, const std::vector<LineLi
     for (const auto& s : subs)
         m_subs.emplace(s.member, MemberSet(s.shape));
     for (const auto& l : lines)
-        m_lines.emplace(l.member, LineList(l.shape));
+        m_lines.emplace(l.member, LineList(l.shape)).first->second.setRecord(this);
 }
 
 const QString& Record::kind() const
@@ -227,6 +312,21 @@ LineList& Record::lines(QStringView name)
     if (!m_scratchLines)
         m_scratchLines = std::make_unique<LineList>(&itemLineShape());
     return *m_scratchLines;
+}
+
+void Record::markStored()
+{
+    clearChanged();
+    for (auto& [name, s] : m_subs)
+        s.clearChanged();
+    for (auto& [name, list] : m_lines)
+        list.clearTouched();
+}
+
+const LineList* Record::findLines(const QString& name) const
+{
+    const auto it = m_lines.find(name);
+    return it == m_lines.end() ? nullptr : &it->second;
 }
 
 bool Record::SaveCustomFields()
@@ -304,6 +404,7 @@ void Record::loadJson(const QJsonObject& o)
             line.CustomFields().loadJson(v.toObject().value(QStringLiteral("cf")).toObject());
         }
     }
+    markStored();
 }
 
 QString Record::describe() const

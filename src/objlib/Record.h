@@ -6,6 +6,7 @@
 #include "objlib/Value.h"
 #include <QJsonObject>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
 
     // Library side: by index, and past the read-only mark.
     [[nodiscard]] const Value& at(int i) const { return m_values[std::size_t(i)]; }
+    // Whether the caller set (or unset) the member; what the library put or loaded is not.
+    [[nodiscard]] bool changed(int i) const { return m_changed[std::size_t(i)]; }
+    [[nodiscard]] bool anyChanged() const;
+    void putAt(int i, const Value& v) { m_values[std::size_t(i)] = v; }
+    void clearChanged() { m_changed.assign(m_changed.size(), false); }
     void put(QStringView member, const Value& v);
     [[nodiscard]] const ErrorList& problems() const { return m_problems; }
     void clearProblems() { m_problems.Clear(); }
@@ -44,6 +50,7 @@ public:
 private:
     const ShapeDef* m_shape;
     std::vector<Value> m_values;
+    std::vector<bool> m_changed;
     ErrorList m_problems;
 };
 
@@ -66,35 +73,70 @@ private:
     std::vector<CustomField> m_fields;
 };
 
+class LineList;
+class Record;
+
+// What a line knows of its item without the writer looking it up.
+struct LineItemInfo {
+    QString FullName;
+    qint64 ItemType = 0;
+    double SalesPrice = 0;
+    double PurchaseCost = 0;
+    bool IsSalesAndPurchase = false;
+};
+
 class Line : public MemberSet {
 public:
-    using MemberSet::MemberSet;
+    Line(const ShapeDef* shape, const LineList* list) : MemberSet(shape), m_list(list) {}
     CustomFieldList& CustomFields() { return m_custom; }
     [[nodiscard]] const CustomFieldList& CustomFields() const { return m_custom; }
     [[nodiscard]] QString TxnLineID() const { return text(u"TxnLineID"); }
+    // The item the line names, read from the company file; nothing when the line names no
+    // item, the item is not on file or the record belongs to no manager.
+    [[nodiscard]] std::optional<LineItemInfo> ItemInfo() const;
 
 private:
+    const LineList* m_list;
     CustomFieldList m_custom;
 };
 
 class LineList {
 public:
     explicit LineList(const ShapeDef* shape) : m_shape(shape) {}
+    LineList(LineList&& other) noexcept = default;
     // A new empty line at the end.
     Line& Add();
     // Shortcuts that set the line's members as those lists' own Add calls do.
     Line& AddComponent(double quantity, const QString& itemName);
     Line& AddPriceLevelItem(const QString& itemName, double customPrice, double adjustment = 0,
                             int base = 0);
+    // A payment's application: the transaction paid, the amount, the discount and its account.
+    Line& AddAppliedTo(const QString& txnId, core::Money amount, core::Money discount = {},
+                       const QString& discountAccount = {});
+    // A journal line; the balancing line passes its values here.
+    Line& AddJournalLine(const QString& account, core::Money amount, bool isDebit,
+                         const QString& entity = {}, const QString& className = {},
+                         const QString& memo = {});
+    // An inventory adjustment line for one item.
+    Line& AddAdjustmentLine(const QString& itemName);
     // 1 to Count; nothing past the last line.
     [[nodiscard]] Line* Item(int index);
     [[nodiscard]] const Line* Item(int index) const;
     [[nodiscard]] int Count() const { return int(m_lines.size()); }
     bool Remove(int index);
     [[nodiscard]] const ShapeDef& shape() const { return *m_shape; }
+    // Lines added or removed, or a member of a line set, by the caller.
+    [[nodiscard]] bool touched() const;
+    // The lines of another list of the same shape, in place of these.
+    void assignFrom(const LineList& other);
+    void clearTouched();
+    [[nodiscard]] const Record* record() const { return m_record; }
+    void setRecord(const Record* r) { m_record = r; }
 
 private:
     const ShapeDef* m_shape;
+    const Record* m_record = nullptr;
+    bool m_touched = false;
     std::vector<std::unique_ptr<Line>> m_lines;
 };
 
@@ -104,6 +146,8 @@ class Record : public MemberSet {
 public:
     explicit Record(const ListKindDef* kind);
     explicit Record(const TxnKindDef* kind);
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
 
     [[nodiscard]] bool isTxn() const { return m_txn != nullptr; }
     [[nodiscard]] const QString& kind() const;
@@ -116,7 +160,10 @@ public:
     MemberSet& sub(QStringView name);
     LineList& lines(QStringView name);
     [[nodiscard]] const std::map<QString, MemberSet>& subs() const { return m_subs; }
+    std::map<QString, MemberSet>& subs() { return m_subs; }
     [[nodiscard]] const std::map<QString, LineList>& lineLists() const { return m_lines; }
+    // A line list of the kind, or nothing.
+    [[nodiscard]] const LineList* findLines(const QString& name) const;
     std::map<QString, LineList>& lineLists() { return m_lines; }
 
     MemberSet& BillAddress() { return sub(u"BillAddress"); }
@@ -129,6 +176,10 @@ public:
     LineList& PriceLevelItems() { return lines(u"PriceLevelItems"); }
     LineList& RelatedUnits() { return lines(u"RelatedUnits"); }
     LineList& Earnings() { return lines(u"Earnings"); }
+    LineList& AppliedTo() { return lines(u"AppliedTo"); }
+    LineList& JournalLines() { return lines(u"JournalLines"); }
+    LineList& DepositLines() { return lines(u"DepositLines"); }
+    LineList& AdjustmentLines() { return lines(u"AdjustmentLines"); }
     CustomFieldList& CustomFields() { return m_custom; }
     [[nodiscard]] const CustomFieldList& CustomFields() const { return m_custom; }
     ErrorList& Errors() { return m_errors; }
@@ -141,6 +192,8 @@ public:
     void setIsActive(bool active) { set(u"IsActive", active); }
     [[nodiscard]] qint64 ItemType() const { return integer(u"ItemType"); }
 
+    // What the file holds now: nothing counts as set by the caller.
+    void markStored();
     // Stores the custom-field values set so far on a saved transaction.
     [[nodiscard]] bool SaveCustomFields();
 

@@ -6,9 +6,8 @@ namespace hvn::objlib {
 
 namespace {
 
-const QString Common = QStringLiteral(
-    "TxnID! TxnNumber%! TimeCreated! RefNumber TxnDate@ Memo ExchangeRate# Subtotal$! "
-    "TotalAmount$! ");
+const QString Ids = QStringLiteral("TxnID! TxnNumber%! TimeCreated! RefNumber TxnDate@ Memo ExchangeRate# ");
+const QString Totals = QStringLiteral("Subtotal$! TotalAmount$! ");
 
 const QString SalesHeader = QStringLiteral(
     "CustomerName>Customer+ ClassName>Class TemplateName SalesRepName>SalesRep "
@@ -16,37 +15,83 @@ const QString SalesHeader = QStringLiteral(
     "CustomerTaxCodeName>TaxCode IsToBePrinted? IsToBeEmailed? IsTaxIncluded? "
     "AmountIncludesVAT? Other Tax1Total$ Tax2Total$ SalesTaxTotal$ ");
 
-TxnKindDef sales(const char* kind, const char* display, const char* manager,
-                 const QString& extra, bool shipAddress)
+const QString PurchaseTax = QStringLiteral(
+    "IsTaxIncluded? AmountIncludesVAT? Tax1Total$ Tax2Total$ CurrencyName>Currency ");
+
+const QString Shipping = QStringLiteral(
+    "PONumber TermsName>Terms DueDate@ FOB ShipDate@ ShipMethodName>ShipMethod ");
+
+TxnKindDef entry(const char* kind, const char* display, const char* manager, const QString& members,
+                 const char* entity)
 {
-    const QString k = QString::fromLatin1(kind);
     TxnKindDef d;
-    d.kind = k;
+    d.kind = QString::fromLatin1(kind);
     d.display = QString::fromLatin1(display);
     d.manager = QString::fromLatin1(manager);
-    d.shape = ShapeDef(k, Common + SalesHeader + extra);
-    d.entityMember = QStringLiteral("CustomerName");
-    d.subs.push_back({QStringLiteral("BillAddress"), &addressShape()});
-    if (shipAddress)
-        d.subs.push_back({QStringLiteral("ShipAddress"), &addressShape()});
-    d.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
+    // A kind whose caller gives the total names TotalAmount itself, without the read-only mark.
+    d.totalGiven = members.contains(u"TotalAmount$ ") || members.endsWith(u"TotalAmount$");
+    d.shape = ShapeDef(d.kind, Ids + (d.totalGiven ? QStringLiteral("Subtotal$! ") : Totals) + members);
+    d.entityMember = QString::fromLatin1(entity);
     return d;
 }
 
-std::vector<TxnKindDef> build()
+void addLines(TxnKindDef& d, bool expenses, bool items)
 {
-    const QString shipping = QStringLiteral(
-        "PONumber TermsName>Terms DueDate@ FOB ShipDate@ ShipMethodName>ShipMethod ");
-    std::vector<TxnKindDef> v;
+    if (expenses)
+        d.lines.push_back({QStringLiteral("ExpenseLines"), &expenseLineShape()});
+    if (items)
+        d.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
+}
 
+TxnKindDef sales(const char* kind, const char* display, const char* manager,
+                 const QString& extra, bool shipAddress)
+{
+    TxnKindDef d = entry(kind, display, manager, SalesHeader + extra, "CustomerName");
+    d.subs.push_back({QStringLiteral("BillAddress"), &addressShape()});
+    if (shipAddress)
+        d.subs.push_back({QStringLiteral("ShipAddress"), &addressShape()});
+    addLines(d, false, true);
+    d.priceMember = QStringLiteral("SalesPrice");
+    return d;
+}
+
+// Checks and card charges and credits: a payee, an account paid from, expense and item lines.
+TxnKindDef payee(const char* kind, const char* display, const char* manager, const char* account)
+{
+    TxnKindDef d = entry(kind, display, manager,
+        QString::fromLatin1(account) + QStringLiteral(">Account+ PayeeName>Name IsToBePrinted? ")
+            + PurchaseTax, "PayeeName");
+    d.subs.push_back({QStringLiteral("Address"), &addressShape()});
+    addLines(d, true, true);
+    d.autoNumber = false;
+    d.priceMember = QStringLiteral("PurchaseCost");
+    return d;
+}
+
+// Vendor transactions: bills, vendor credits, item receipts.
+TxnKindDef vendor(const char* kind, const char* display, const char* manager, const QString& extra)
+{
+    TxnKindDef d = entry(kind, display, manager,
+        QStringLiteral("VendorName>Vendor+ APAccountName>Account ") + PurchaseTax + extra, "VendorName");
+    d.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
+    addLines(d, true, true);
+    d.autoNumber = false;
+    d.priceMember = QStringLiteral("PurchaseCost");
+    return d;
+}
+
+void salesKinds(std::vector<TxnKindDef>& v)
+{
     TxnKindDef invoice = sales("Invoice", "Invoice", "Invoices",
-        shipping + QStringLiteral("ARAccountName>Account IsPending? BalanceRemaining$! "
+        Shipping + QStringLiteral("ARAccountName>Account IsPending? BalanceRemaining$! "
                                   "AppliedAmount$! IsPaid?!"), true);
     invoice.balanceMember = QStringLiteral("BalanceRemaining");
+    invoice.effect = TxnEffect::FillsOrder;
+    invoice.targetKinds = {QStringLiteral("SalesOrder")};
     v.push_back(std::move(invoice));
 
     TxnKindDef credit = sales("CreditMemo", "Credit Memo", "CreditMemos",
-        shipping + QStringLiteral("ARAccountName>Account IsPending? CreditRemaining$!"), true);
+        Shipping + QStringLiteral("ARAccountName>Account IsPending? CreditRemaining$!"), true);
     credit.balanceMember = QStringLiteral("CreditRemaining");
     v.push_back(std::move(credit));
 
@@ -54,39 +99,136 @@ std::vector<TxnKindDef> build()
         QStringLiteral("PONumber TermsName>Terms DueDate@ FOB IsActive? EstimateOption%"), false));
 
     v.push_back(sales("SalesOrder", "Sales Order", "SalesOrders",
-        shipping + QStringLiteral("IsManuallyClosed? IsFullyInvoiced?!"), true));
+        Shipping + QStringLiteral("IsManuallyClosed? IsFullyInvoiced?!"), true));
 
     v.push_back(sales("SalesReceipt", "Sales Receipt", "SalesReceipts",
         QStringLiteral("CheckNumber PaymentMethodName>PaymentMethod DueDate@ FOB ShipDate@ "
                        "ShipMethodName>ShipMethod DepositToAccountName>Account IsPending?"), true));
 
-    TxnKindDef bill;
-    bill.kind = QStringLiteral("Bill");
-    bill.display = QStringLiteral("Bill");
-    bill.manager = QStringLiteral("Bills");
-    bill.shape = ShapeDef(bill.kind, Common + QStringLiteral(
-        "VendorName>Vendor+ APAccountName>Account TermsName>Terms DueDate@ CurrencyName>Currency "
-        "IsTaxIncluded? AmountIncludesVAT? Tax1Total$ Tax2Total$ AmountDue$! IsPaid?!"));
-    bill.entityMember = QStringLiteral("VendorName");
-    bill.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
-    bill.lines.push_back({QStringLiteral("ExpenseLines"), &expenseLineShape()});
-    bill.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
-    bill.autoNumber = false;
+    TxnKindDef charge = entry("StatementCharge", "Statement Charge", "StatementCharges",
+        QStringLiteral("CustomerName>Customer+ ItemName>Item+ Desc Quantity# UnitOfMeasure>Unit Rate# "
+                       "Amount$ ClassName>Class ARAccountName>Account BillDate@ DueDate@ "
+                       "OverrideItemAccountName>Account BalanceRemaining$! AppliedAmount$! IsPaid?!"),
+        "CustomerName");
+    charge.needsLines = false;
+    charge.autoNumber = false;
+    charge.amountInHeader = true;
+    charge.priceMember = QStringLiteral("SalesPrice");
+    charge.balanceMember = QStringLiteral("BalanceRemaining");
+    v.push_back(std::move(charge));
+
+    TxnKindDef payment = entry("ReceivePayment", "Receive Payment", "ReceivePayments",
+        QStringLiteral("CustomerName>Customer+ ARAccountName>Account PaymentMethodName>PaymentMethod "
+                       "CheckNumber DepositToAccountName>Account IsAutoApply? CurrencyName>Currency "
+                       "TotalAmount$ UnusedPayment$!"), "CustomerName");
+    payment.lines.push_back({QStringLiteral("AppliedTo"), &appliedToShape()});
+    payment.needsLines = false;
+    payment.autoNumber = false;
+    payment.refMember = QStringLiteral("CheckNumber");
+    payment.effect = TxnEffect::PaysBalance;
+    payment.targetKinds = {QStringLiteral("Invoice"), QStringLiteral("StatementCharge"),
+                           QStringLiteral("Check"), QStringLiteral("JournalEntry")};
+    v.push_back(std::move(payment));
+}
+
+void purchaseKinds(std::vector<TxnKindDef>& v)
+{
+    TxnKindDef bill = vendor("Bill", "Bill", "Bills",
+        QStringLiteral("TermsName>Terms DueDate@ AmountDue$! AppliedAmount$! IsPaid?!"));
     bill.balanceMember = QStringLiteral("AmountDue");
+    bill.effect = TxnEffect::FillsOrder;
+    bill.targetKinds = {QStringLiteral("PurchaseOrder")};
     v.push_back(std::move(bill));
 
-    TxnKindDef po;
-    po.kind = QStringLiteral("PurchaseOrder");
-    po.display = QStringLiteral("Purchase Order");
-    po.manager = QStringLiteral("PurchaseOrders");
-    po.shape = ShapeDef(po.kind, Common + QStringLiteral(
-        "VendorName>Vendor+ TermsName>Terms DueDate@ ClassName>Class ExpectedDate@ "
-        "ShipMethodName>ShipMethod FOB IsManuallyClosed? IsFullyReceived?!"));
-    po.entityMember = QStringLiteral("VendorName");
-    po.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
-    po.subs.push_back({QStringLiteral("ShipAddress"), &addressShape()});
-    po.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
+    TxnKindDef credit = vendor("VendorCredit", "Vendor Credit", "VendorCredits",
+        QStringLiteral("CreditRemaining$!"));
+    credit.balanceMember = QStringLiteral("CreditRemaining");
+    v.push_back(std::move(credit));
+
+    TxnKindDef receipt = vendor("ItemReceipt", "Item Receipt", "ItemReceipts", {});
+    receipt.effect = TxnEffect::FillsOrder;
+    receipt.targetKinds = {QStringLiteral("PurchaseOrder")};
+    v.push_back(std::move(receipt));
+
+    TxnKindDef po = entry("PurchaseOrder", "Purchase Order", "PurchaseOrders",
+        QStringLiteral("VendorName>Vendor+ TermsName>Terms DueDate@ ClassName>Class ExpectedDate@ "
+                       "ShipMethodName>ShipMethod FOB ShipToEntityName>Name VendorMsg TemplateName "
+                       "IsToBePrinted? IsToBeEmailed? Other1 Other2 IsManuallyClosed? "
+                       "IsFullyReceived?! ") + PurchaseTax, "VendorName");
+    po.subs.push_back({QStringLiteral("Address"), &addressShape()});
+    addLines(po, false, true);
+    po.priceMember = QStringLiteral("PurchaseCost");
     v.push_back(std::move(po));
+
+    v.push_back(payee("Check", "Check", "Checks", "BankAccountName"));
+    v.push_back(payee("CreditCardCharge", "Credit Card Charge", "CreditCardCharges", "CreditCardAccountName"));
+    v.push_back(payee("CreditCardCredit", "Credit Card Credit", "CreditCardCredits", "CreditCardAccountName"));
+
+    // PaymentKind 1 pays from BankAccountName (a check), 2 charges CreditCardAccountName.
+    TxnKindDef billPayment = entry("BillPayment", "Bill Payment", "BillPayments",
+        QStringLiteral("PayeeName>Vendor+ PaymentKind% BankAccountName>Account "
+                       "CreditCardAccountName>Account APAccountName>Account IsToBePrinted? "
+                       "CurrencyName>Currency TotalAmount$"), "PayeeName");
+    billPayment.subs.push_back({QStringLiteral("Address"), &addressShape()});
+    billPayment.lines.push_back({QStringLiteral("AppliedTo"), &appliedToShape()});
+    billPayment.autoNumber = false;
+    billPayment.effect = TxnEffect::PaysBalance;
+    billPayment.targetKinds = {QStringLiteral("Bill")};
+    v.push_back(std::move(billPayment));
+}
+
+void bankingKinds(std::vector<TxnKindDef>& v)
+{
+    TxnKindDef deposit = entry("Deposit", "Deposit", "Deposits",
+        QStringLiteral("DepositToAccountName>Account+ CurrencyName>Currency CashBackAccountName>Account "
+                       "CashBackAmount$ CashBackMemo"), "");
+    deposit.lines.push_back({QStringLiteral("DepositLines"), [] {
+        static const ShapeDef s(QStringLiteral("DepositLine"), QStringLiteral(
+            "TxnLineID! EntityName>Name FromAccountName>Account+ Memo CheckNumber "
+            "PaymentMethodName>PaymentMethod ClassName>Class Amount$"));
+        return &s;
+    }()});
+    deposit.autoNumber = false;
+    v.push_back(std::move(deposit));
+
+    TxnKindDef journal = entry("JournalEntry", "Journal Entry", "JournalEntries",
+        QStringLiteral("CurrencyName>Currency IsAdjustment? IsHomeCurrencyAdjustment?"), "");
+    journal.lines.push_back({QStringLiteral("JournalLines"), [] {
+        static const ShapeDef s(QStringLiteral("JournalLine"), QStringLiteral(
+            "TxnLineID! AccountName>Account+ IsDebit? Amount$ Memo EntityName>Name ClassName>Class "
+            "SalesTaxItemName>Item TaxCodeName>TaxCode BillableStatus% ItemSalesTaxName>Item"));
+        return &s;
+    }()});
+    journal.journalBalance = true;
+    v.push_back(std::move(journal));
+
+    TxnKindDef time = entry("TimeTracking", "Time Tracking", "TimeTrackings",
+        QStringLiteral("EntityName>Name+ CustomerName>Customer ServiceItemName>Item "
+                       "PayrollItemName>PayrollWageItem DurationHours% DurationMinutes% Notes "
+                       "ClassName>Class BillableStatus% IsBillable?"), "EntityName");
+    time.needsLines = false;
+    time.autoNumber = false;
+    v.push_back(std::move(time));
+
+    TxnKindDef adjustment = entry("InventoryAdjustment", "Inventory Adjustment", "InventoryAdjustments",
+        QStringLiteral("AccountName>Account+ ClassName>Class CustomerName>Customer "
+                       "InventorySiteName>InventorySite"), "CustomerName");
+    adjustment.lines.push_back({QStringLiteral("AdjustmentLines"), [] {
+        static const ShapeDef s(QStringLiteral("InventoryAdjustmentLine"), QStringLiteral(
+            "TxnLineID! ItemName>Item+ NewQuantity# NewValue# QuantityDifference# ValueDifference$ "
+            "SerialNumber LotNumber InventorySiteLocationName"));
+        return &s;
+    }()});
+    adjustment.newMember = QStringLiteral("AccountName");
+    v.push_back(std::move(adjustment));
+}
+
+std::vector<TxnKindDef> build()
+{
+    std::vector<TxnKindDef> v;
+    salesKinds(v);
+    purchaseKinds(v);
+    bankingKinds(v);
     return v;
 }
 
@@ -109,6 +251,14 @@ const ShapeDef& expenseLineShape()
     static const ShapeDef s(QStringLiteral("ExpenseLine"), QStringLiteral(
         "TxnLineID! AccountName>Account+ Amount$ Memo CustomerName>Customer ClassName>Class "
         "BillableStatus% SalesTaxCodeName>SalesTaxCode TaxCodeName>TaxCode AmountIncludesVAT?"));
+    return s;
+}
+
+// One application of a payment: the transaction paid, the amount, the discount taken.
+const ShapeDef& appliedToShape()
+{
+    static const ShapeDef s(QStringLiteral("AppliedTo"), QStringLiteral(
+        "TxnLineID! TxnID+ PaymentAmount$ DiscountAmount$ DiscountAccountName>Account TxnType!"));
     return s;
 }
 

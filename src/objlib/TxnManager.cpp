@@ -2,6 +2,7 @@
 #include "objlib/AppObject.h"
 #include "objlib/Checker.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 
@@ -21,10 +22,12 @@ void TxnManager::Clear()
     m_last = {};
 }
 
-RecordPtr TxnManager::New()
+RecordPtr TxnManager::New(const QString& first)
 {
     auto rec = std::make_shared<Record>(&m_def);
     rec->owner = this;
+    if (!first.isEmpty() && !m_def.newMember.isEmpty())
+        rec->set(m_def.newMember, first);
     m_pending.push_back(rec);
     return rec;
 }
@@ -40,6 +43,16 @@ void TxnManager::fail(int number, const QString& message)
     m_last = {number, message};
 }
 
+bool TxnManager::failed(CompanyFile& cf, const QString& doing)
+{
+    const CallError e = cf.takeFailure(doing);
+    if (!e.isSet())
+        return false;
+    fail(int(e.number), e.description);
+    m_app.noteFailure(e);
+    return true;
+}
+
 CompanyFile* TxnManager::begin(Record* rec)
 {
     m_errors.Clear();
@@ -47,6 +60,8 @@ CompanyFile* TxnManager::begin(Record* rec)
     if (rec)
         rec->Errors().Clear();
     CompanyFile* cf = m_app.companyFile();
+    if (cf)
+        (void)cf->takeFailure({});
     if (!cf) {
         fail(err::NoSession, QStringLiteral("No company file is open"));
         if (rec)
@@ -73,13 +88,15 @@ bool TxnManager::check(Record& rec)
         lines += list.Count();
     if (m_def.needsLines && lines == 0)
         found.add(err::NoLines, NoLinesText);
-    if (m_def.journalBalance) {
-        core::Money debit, credit;
-        for (const auto& [name, list] : rec.lineLists())
-            for (int i = 1; i <= list.Count(); ++i)
-                (name.startsWith(u"Debit") ? debit : credit) += list.Item(i)->money(u"Amount");
-        if (debit != credit)
-            found.add(err::Unbalanced, UnbalancedText);
+    if (m_def.journalBalance && !TxnRules::balanced(rec))
+        found.add(err::Unbalanced, UnbalancedText);
+    // A stored record's own effects are still on file here; Save checks it again once they are
+    // taken back.
+    if (rec.rowId == 0)
+        TxnEffects::check(cf->db(), rec, found);
+    if (failed(*cf, QStringLiteral("check the %1").arg(m_def.display))) {
+        rec.Errors() = m_errors;
+        return false;
     }
     if (!found.isEmpty())
         refuse(&rec, found);
@@ -134,30 +151,32 @@ bool TxnManager::Replace(RecordPtr& rec, const QStringList& oldTxnIds)
     return ok;
 }
 
-bool TxnManager::write(Record& rec, const QStringList& deleting)
+namespace {
+
+// Takes the stored transaction's effects back, ahead of rewriting or deleting it.
+std::optional<RecordPtr> takeBack(Db& db, const TxnKindDef& def, qint64 row)
 {
-    CompanyFile& cf = *m_app.companyFile();
-    Db& db = cf.db();
-    const bool hadRef = rec.isSet(u"RefNumber");
-    const bool hadDate = rec.isSet(u"TxnDate");
-    const qint64 oldRow = rec.rowId;
-    Transaction tx(db);
-    bool ok = tx.ok();
-    for (const QString& id : deleting) {
-        const qint64 row = TxnStore::rowOf(id);
-        ok = ok && row != 0 && row != rec.rowId && TxnStore::remove(db, row);
-    }
-    QString outOfRange = TxnRules::computeLines(rec, db);
-    if (outOfRange.isEmpty())
-        outOfRange = TxnRules::computeTotals(rec);
-    ok = ok && outOfRange.isEmpty();
-    TxnRules::defaultDate(rec);
-    ok = ok && TxnRules::assignRef(rec, cf, m_app.Session().AutoAssignFlag());
-    ok = ok && (rec.rowId == 0 ? TxnStore::insert(db, rec) : TxnStore::update(db, rec));
-    ok = ok && TxnRules::noteRef(rec, cf) && tx.commit();
-    if (!ok) {
-        rec.rowId = oldRow;
-        if (oldRow == 0) {
+    const auto stored = TxnStore::byId(db, def.kind, row);
+    if (!stored)
+        return std::nullopt;
+    RecordPtr rec = TxnStore::load(db, def, *stored);
+    if (!TxnEffects::apply(db, *rec, -1))
+        return std::nullopt;
+    return rec;
+}
+
+// What a failed save must not leave on the caller's record.
+struct SaveUndo {
+    Record& rec;
+    qint64 row = rec.rowId;
+    bool hadRef = rec.isSet(u"RefNumber");
+    bool hadDate = rec.isSet(u"TxnDate");
+    int applied = rec.findLines(QStringLiteral("AppliedTo")) ? rec.AppliedTo().Count() : 0;
+
+    void restore()
+    {
+        rec.rowId = row;
+        if (row == 0) {
             rec.unset(u"TxnID");
             for (auto& [name, list] : rec.lineLists())
                 for (int i = 1; i <= list.Count(); ++i)
@@ -167,10 +186,56 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
             rec.unset(u"RefNumber");
         if (!hadDate)
             rec.unset(u"TxnDate");
-        if (outOfRange.isEmpty())
+        if (rec.findLines(QStringLiteral("AppliedTo")))
+            while (rec.AppliedTo().Count() > applied)
+                rec.AppliedTo().Remove(rec.AppliedTo().Count());
+    }
+};
+
+} // namespace
+
+bool TxnManager::write(Record& rec, const QStringList& deleting)
+{
+    CompanyFile& cf = *m_app.companyFile();
+    Db& db = cf.db();
+    SaveUndo undo{rec};
+    Transaction tx(db);
+    bool ok = tx.ok();
+    if (ok && rec.rowId != 0) {
+        const auto stored = takeBack(db, m_def, rec.rowId);
+        ok = stored.has_value();
+        if (ok)
+            TxnEffects::carryComputed(**stored, rec);
+    }
+    for (const QString& id : deleting) {
+        const qint64 row = TxnStore::rowOf(id);
+        ok = ok && row != 0 && row != rec.rowId && takeBack(db, m_def, row) && TxnStore::remove(db, row);
+    }
+    QString outOfRange = TxnRules::computeLines(rec, db);
+    ok = ok && TxnEffects::autoApply(db, rec);
+    if (outOfRange.isEmpty())
+        outOfRange = TxnRules::computeTotals(rec);
+    TxnRules::defaultDate(rec);
+    ErrorList refused;
+    if (ok && !outOfRange.isEmpty())
+        refused.add(err::OutOfRange, outOfRange);
+    else if (ok)
+        TxnEffects::check(db, rec, refused);
+    if (ok && m_refMustBeNew && !TxnRules::refIsNew(rec, db, m_samePartyOnly))
+        refused.add(err::RefExists, QStringLiteral("A %1 with reference number \"%2\" is already on file")
+                                        .arg(m_def.display, rec.text(m_def.refMember)));
+    if (!refused.isEmpty()) {
+        undo.restore();
+        refuse(&rec, refused);
+        return false;
+    }
+    ok = ok && TxnRules::assignRef(rec, cf, m_app.Session().AutoAssignFlag());
+    ok = ok && (rec.rowId == 0 ? TxnStore::insert(db, rec) : TxnStore::update(db, rec));
+    ok = ok && TxnEffects::apply(db, rec, 1) && TxnRules::noteRef(rec, cf) && tx.commit();
+    if (!ok) {
+        undo.restore();
+        if (!failed(cf, QStringLiteral("save the %1").arg(m_def.display)))
             fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
-        else
-            fail(err::OutOfRange, outOfRange);
         rec.Errors() = m_errors;
     }
     return ok;
@@ -184,36 +249,65 @@ void TxnManager::setResult(std::vector<RecordPtr> rows, const QString& what)
               QStringLiteral("%1 found").arg(m_result.size()));
 }
 
-bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint64, qint64, const QString&)
+bool TxnManager::loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, bool openOnly,
+                          const QString& what)
 {
-    m_result.clear();
-    m_queried = true;
-    CompanyFile* cf = begin(nullptr);
-    if (!cf)
-        return false;
     std::vector<RecordPtr> out;
-    for (const TxnRow& row : TxnStore::query(cf->db(), m_def.kind, fromRef, toRef))
-        out.push_back(TxnStore::load(cf->db(), m_def, row));
-    for (auto& r : out)
+    for (const TxnRow& row : rows) {
+        RecordPtr r = TxnStore::load(cf.db(), m_def, row);
+        if (openOnly && !TxnRules::isOpen(*r))
+            continue;
         r->owner = this;
-    setResult(std::move(out), QStringLiteral("RefNumber \"%1\" to \"%2\"").arg(fromRef, toRef));
+        out.push_back(std::move(r));
+    }
+    setResult(std::move(out), what);
     return true;
 }
 
-bool TxnManager::QueryByEntity(const QString& entityFullName)
+bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint64, qint64 status, const QString&)
 {
     m_result.clear();
     m_queried = true;
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    std::vector<RecordPtr> out;
-    for (const TxnRow& row : TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName)))
-        out.push_back(TxnStore::load(cf->db(), m_def, row));
-    for (auto& r : out)
-        r->owner = this;
-    setResult(std::move(out), QStringLiteral("of \"%1\"").arg(entityFullName));
-    return true;
+    const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef);
+    if (failed(*cf, QStringLiteral("read the %1 transactions").arg(m_def.display)))
+        return false;
+    return loadRows(*cf, rows, status == OpenOnly,
+                    QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
+}
+
+bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
+{
+    m_result.clear();
+    m_queried = true;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName));
+    if (failed(*cf, QStringLiteral("read the %1 transactions").arg(m_def.display)))
+        return false;
+    return loadRows(*cf, rows, openOnly,
+                    QStringLiteral("%1of \"%2\"").arg(openOnly ? QStringLiteral("open ") : QString(), entityFullName));
+}
+
+bool TxnManager::QueryByVendor(const QString& vendor, qint64, qint64, const QString&)
+{
+    return QueryByEntity(vendor, false);
+}
+
+bool TxnManager::QueryOpen(const QString& customer, bool, const QString&)
+{
+    return QueryByEntity(customer, true);
+}
+
+std::optional<LineItemInfo> TxnManager::itemInfo(const QString& itemName)
+{
+    CompanyFile* cf = m_app.companyFile();
+    if (!cf)
+        return std::nullopt;
+    return TxnRules::itemInfo(cf->db(), itemName);
 }
 
 int TxnManager::Count() const
@@ -238,9 +332,9 @@ bool TxnManager::Delete(const QString& txnId, bool)
     bool ok = row != 0 && TxnStore::byId(cf->db(), m_def.kind, row).has_value();
     if (ok) {
         Transaction tx(cf->db());
-        ok = tx.ok() && TxnStore::remove(cf->db(), row) && tx.commit();
+        ok = tx.ok() && takeBack(cf->db(), m_def, row) && TxnStore::remove(cf->db(), row) && tx.commit();
     }
-    if (!ok)
+    if (!ok && !failed(*cf, QStringLiteral("delete the %1").arg(m_def.display)))
         fail(err::NotFound, QStringLiteral("There is no %1 with TxnID \"%2\"").arg(m_def.display, txnId));
     m_app.log(QStringLiteral("Delete %1 %2").arg(m_def.display, txnId),
               ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
@@ -253,6 +347,8 @@ RecordPtr TxnManager::GetByTxnID(const QString& txnId, bool, const QString&)
     if (!cf)
         return nullptr;
     const auto row = TxnStore::byId(cf->db(), m_def.kind, TxnStore::rowOf(txnId));
+    if (failed(*cf, QStringLiteral("read the %1").arg(m_def.display)))
+        return nullptr;
     m_app.log(QStringLiteral("GetByTxnID %1 %2").arg(m_def.display, txnId),
               row ? QStringLiteral("found") : QStringLiteral("not found"));
     if (!row)

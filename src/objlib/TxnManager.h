@@ -4,6 +4,7 @@
 // The same manager is reached through AppObject and through Company.
 #include "objlib/ErrorList.h"
 #include "objlib/Record.h"
+#include "objlib/TxnStore.h"
 #include <vector>
 
 namespace hvn::objlib {
@@ -20,8 +21,9 @@ public:
     [[nodiscard]] const TxnKindDef& def() const { return m_def; }
 
     void Clear();
-    // A new empty record, held by the manager until saved.
-    RecordPtr New();
+    // A new empty record, held by the manager until saved; a kind that takes a first value in
+    // New (the inventory adjustment's account) gets it when the text is not empty.
+    RecordPtr New(const QString& first = {});
     // Checks the held record (or the one given) without writing anything.
     [[nodiscard]] bool Validate();
     [[nodiscard]] bool Validate(const RecordPtr& rec);
@@ -34,11 +36,22 @@ public:
     [[nodiscard]] bool Replace(RecordPtr& rec, const QStringList& oldTxnIds);
 
     // Transactions whose reference lies between the bounds; both empty matches only
-    // transactions with an empty reference.
+    // transactions with an empty reference. A status of OpenOnly keeps those with an open
+    // balance (invoices not fully paid).
+    static constexpr qint64 AllTxns = 1;
+    static constexpr qint64 OpenOnly = 3;
     bool Query(const QString& fromRef, const QString& toRef, bool unused1 = false,
-               qint64 unused2 = 0, qint64 unused3 = 1, const QString& unused4 = {});
+               qint64 unused2 = 0, qint64 status = AllTxns, const QString& unused4 = {});
     // The transactions of one party (customer, vendor...), by full name ignoring case.
-    bool QueryByEntity(const QString& entityFullName);
+    bool QueryByEntity(const QString& entityFullName, bool openOnly = false);
+    // The bills of a vendor.
+    bool QueryByVendor(const QString& vendor, qint64 unused1 = 0, qint64 unused2 = 0,
+                       const QString& unused3 = {});
+    // The open transactions (statement charges with a balance) of a customer.
+    bool QueryOpen(const QString& customer, bool unused1 = true, const QString& unused2 = {});
+
+    // Library side: what a line's ItemInfo reads.
+    [[nodiscard]] std::optional<LineItemInfo> itemInfo(const QString& itemName);
     // Query result since the last Clear; before any query, the held records.
     [[nodiscard]] int Count() const;
     [[nodiscard]] RecordPtr Item(int index) const;
@@ -51,6 +64,13 @@ public:
     ErrorList& Errors() { return m_errors; }
     [[nodiscard]] const CallError& lastError() const { return m_last; }
     [[nodiscard]] bool OptionFlag() const { return m_optionFlag; }
+    // Save refuses a record whose reference is on file already (of the same party when asked),
+    // tested inside the save's write lock so two runs cannot both write it.
+    void setRefMustBeNew(bool on, bool samePartyOnly = false)
+    {
+        m_refMustBeNew = on;
+        m_samePartyOnly = samePartyOnly;
+    }
     void setOptionFlag(bool on) { m_optionFlag = on; }
 
 private:
@@ -59,8 +79,12 @@ private:
     [[nodiscard]] bool write(Record& rec, const QStringList& deleting);
     void refuse(Record* rec, const ErrorList& found);
     void fail(int number, const QString& message);
+    // True after a failed read or write since begin(), with the failure in the error list.
+    [[nodiscard]] bool failed(CompanyFile& cf, const QString& doing);
     [[nodiscard]] RecordPtr held();
     void setResult(std::vector<RecordPtr> rows, const QString& what);
+    [[nodiscard]] bool loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows,
+                                bool openOnly, const QString& what);
 
     AppObject& m_app;
     const TxnKindDef& m_def;
@@ -68,6 +92,8 @@ private:
     std::vector<RecordPtr> m_result;
     bool m_queried = false;
     bool m_optionFlag = false;
+    bool m_refMustBeNew = false;
+    bool m_samePartyOnly = false;
     ErrorList m_errors;
     CallError m_last;
 };

@@ -7,27 +7,37 @@ namespace hvn::objlib::TxnRules {
 
 namespace {
 
+core::Money debitTotal(const Record& rec)
+{
+    core::Money debit;
+    for (const auto& [name, list] : rec.lineLists())
+        for (int i = 1; i <= list.Count(); ++i)
+            if (list.Item(i)->flag(u"IsDebit"))
+                debit += list.Item(i)->money(u"Amount");
+    return debit;
+}
+
 QString nextKey(const Record& rec)
 {
     return QStringLiteral("NextRef.") + rec.kind();
 }
 
-std::optional<double> itemPrice(Db& db, const QString& itemName)
+// A missing rate comes from the item: its sales price on sales, its cost on purchases. An item
+// for sales or purchases alone has one price, kept as its sales price.
+std::optional<double> defaultRate(Db& db, const QString& itemName, const QString& priceMember)
 {
-    const auto row = ListStore::findInKind(db, QStringLiteral("Item"), foldKey(itemName));
-    if (!row)
+    const auto info = itemInfo(db, itemName);
+    if (!info)
         return std::nullopt;
-    const QJsonObject m = QJsonDocument::fromJson(row->data.toUtf8()).object().value(QStringLiteral("m")).toObject();
-    const QJsonValue price = m.value(QStringLiteral("SalesPrice"));
-    if (price.isUndefined() || price.isNull())
-        return std::nullopt;
-    return price.toDouble();
+    if (priceMember == u"PurchaseCost" && (info->IsSalesAndPurchase || info->PurchaseCost != 0))
+        return info->PurchaseCost;
+    return info->SalesPrice;
 }
 
 const QString kRangeText = QStringLiteral("The %1 is outside the money range (at most 99,999,999,999,999.99 either way)");
 
 // False when the line's amount, given or computed, leaves the money range.
-bool computeLine(Line& line, Db& db, bool sales)
+bool computeLine(MemberSet& line, Db& db, const QString& priceMember)
 {
     if (line.shape().indexOf(u"Rate") < 0 || line.isSet(u"Amount")) {
         if (!line.isSet(u"Amount"))
@@ -41,8 +51,8 @@ bool computeLine(Line& line, Db& db, bool sales)
             line.put(u"Rate", amount.toDouble() / line.number(u"Quantity"));
         return true;
     }
-    if (!line.isSet(u"Rate") && sales && !line.text(u"ItemName").isEmpty())
-        if (const auto price = itemPrice(db, line.text(u"ItemName")))
+    if (!line.isSet(u"Rate") && !priceMember.isEmpty() && !line.text(u"ItemName").isEmpty())
+        if (const auto price = defaultRate(db, line.text(u"ItemName"), priceMember))
             line.put(u"Rate", *price);
     if (!line.isSet(u"Rate"))
         return true;
@@ -56,38 +66,73 @@ bool computeLine(Line& line, Db& db, bool sales)
 
 } // namespace
 
+std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName)
+{
+    const auto row = ListStore::findInKind(db, QStringLiteral("Item"), foldKey(itemName));
+    if (!row)
+        return std::nullopt;
+    const QJsonObject m = QJsonDocument::fromJson(row->data.toUtf8()).object().value(QStringLiteral("m")).toObject();
+    LineItemInfo info;
+    info.FullName = row->fullName;
+    info.ItemType = m.value(QStringLiteral("ItemType")).toInteger();
+    info.SalesPrice = m.value(QStringLiteral("SalesPrice")).toDouble();
+    info.PurchaseCost = m.value(QStringLiteral("PurchaseCost")).toDouble();
+    info.IsSalesAndPurchase = m.value(QStringLiteral("IsSalesAndPurchase")).toBool();
+    return info;
+}
+
 QString computeLines(Record& rec, Db& db)
 {
-    const bool sales = !rec.txnDef()->entityMember.isEmpty() && rec.txnDef()->entityMember == u"CustomerName";
+    const TxnKindDef& def = *rec.txnDef();
+    if (def.amountInHeader && !computeLine(rec, db, def.priceMember))
+        return kRangeText.arg(QStringLiteral("amount"));
     for (auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i)
-            if (!computeLine(*list.Item(i), db, sales))
+            if (!computeLine(*list.Item(i), db, def.priceMember))
                 return kRangeText.arg(QStringLiteral("amount of %1 %2").arg(name).arg(i));
     return {};
 }
 
 QString computeTotals(Record& rec)
 {
+    const TxnKindDef& def = *rec.txnDef();
     std::optional<core::Money> subtotal = core::Money();
+    if (def.amountInHeader)
+        subtotal = rec.money(u"Amount");
     for (const auto& [name, list] : rec.lineLists())
-        for (int i = 1; i <= list.Count() && subtotal; ++i)
-            subtotal = core::Money::checkedSum(*subtotal, list.Item(i)->money(u"Amount"));
+        if (list.shape().indexOf(u"IsDebit") < 0)
+            for (int i = 1; i <= list.Count() && subtotal; ++i)
+                subtotal = core::Money::checkedSum(*subtotal, list.Item(i)->money(u"Amount"));
     if (!subtotal)
         return kRangeText.arg(QStringLiteral("subtotal"));
-    std::optional<core::Money> total = subtotal;
-    for (const char16_t* tax : {u"SalesTaxTotal", u"Tax1Total", u"Tax2Total"}) {
+    if (def.journalBalance)
+        subtotal = debitTotal(rec);
+    for (const char16_t* tax : {u"SalesTaxTotal", u"Tax1Total", u"Tax2Total"})
         if (rec.isSet(tax))
             rec.put(tax, rec.money(tax).rounded(2));
-        if (total)
-            total = core::Money::checkedSum(*total, rec.money(tax));
+    if (!def.totalGiven) {
+        std::optional<core::Money> sum = subtotal;
+        for (const char16_t* tax : {u"SalesTaxTotal", u"Tax1Total", u"Tax2Total"})
+            if (sum)
+                sum = core::Money::checkedSum(*sum, rec.money(tax));
+        if (!sum)
+            return kRangeText.arg(QStringLiteral("total"));
+        rec.put(u"TotalAmount", *sum);
     }
-    if (!total)
-        return kRangeText.arg(QStringLiteral("total"));
     rec.put(u"Subtotal", *subtotal);
-    rec.put(u"TotalAmount", *total);
-    const QString& balance = rec.txnDef()->balanceMember;
+    const core::Money total = rec.money(u"TotalAmount");
+    if (!total.inRange())
+        return kRangeText.arg(QStringLiteral("total"));
+    if (const LineList* applied = rec.findLines(QStringLiteral("AppliedTo"));
+        applied && rec.shape().indexOf(u"UnusedPayment") >= 0) {
+        core::Money used;
+        for (int i = 1; i <= applied->Count(); ++i)
+            used += applied->Item(i)->money(u"PaymentAmount");
+        rec.put(u"UnusedPayment", total - used);
+    }
+    const QString& balance = def.balanceMember;
     if (!balance.isEmpty()) {
-        const std::optional<core::Money> open = core::Money::checkedSum(*total, -rec.money(u"AppliedAmount"));
+        const std::optional<core::Money> open = core::Money::checkedSum(total, -rec.money(u"AppliedAmount"));
         if (!open)
             return kRangeText.arg(QStringLiteral("open balance"));
         rec.put(balance, *open);
@@ -97,10 +142,38 @@ QString computeTotals(Record& rec)
     return {};
 }
 
+bool balanced(const Record& rec)
+{
+    core::Money debit, credit;
+    for (const auto& [name, list] : rec.lineLists())
+        for (int i = 1; i <= list.Count(); ++i)
+            (list.Item(i)->flag(u"IsDebit") ? debit : credit) += list.Item(i)->money(u"Amount");
+    return debit == credit;
+}
+
+bool isOpen(const Record& rec)
+{
+    const QString& balance = rec.txnDef()->balanceMember;
+    return balance.isEmpty() || rec.money(balance) > core::Money();
+}
+
 void defaultDate(Record& rec)
 {
     if (!rec.isSet(u"TxnDate"))
         rec.put(u"TxnDate", QDate::currentDate());
+}
+
+bool refIsNew(const Record& rec, Db& db, bool samePartyOnly)
+{
+    const TxnKindDef& def = *rec.txnDef();
+    const QString ref = rec.text(def.refMember);
+    if (ref.trimmed().isEmpty())
+        return true;
+    const QString party = foldKey(rec.text(def.entityMember));
+    for (const TxnRow& row : TxnStore::query(db, def.kind, ref, ref))
+        if (row.id != rec.rowId && (!samePartyOnly || TxnStore::load(db, def, row)->text(def.entityMember).toCaseFolded() == party))
+            return false;
+    return true;
 }
 
 bool assignRef(Record& rec, CompanyFile& cf, bool autoAssign)

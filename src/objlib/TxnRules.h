@@ -7,14 +7,23 @@
 namespace hvn::objlib::TxnRules {
 
 // Amount = Quantity x Rate (Rate alone counts once) when the amount is not given; a rate is
-// derived from a given amount and quantity; an item's own price fills a missing rate. Amounts
-// are stored in cents. Answers why a line's amount is outside the money range, else "".
+// derived from a given amount and quantity; the item's price or cost fills a missing rate.
+// Amounts are stored in cents. Answers why a line's amount is outside the money range, else "".
 [[nodiscard]] QString computeLines(Record& rec, Db& db);
 // Subtotal, TotalAmount and the kind's balance member; answers why a sum leaves the money
 // range, else "".
 [[nodiscard]] QString computeTotals(Record& rec);
+// The IsDebit lines sum to the other lines (journal entries).
+[[nodiscard]] bool balanced(const Record& rec);
+// A transaction with an open balance; kinds without a balance count as open.
+[[nodiscard]] bool isOpen(const Record& rec);
+// The item of that full name as a line sees it; nothing when it is not on file.
+[[nodiscard]] std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName);
 // TxnDate today when unset.
 void defaultDate(Record& rec);
+// No transaction of the kind holds the record's reference (of the same party when asked); a
+// blank reference is never a duplicate.
+[[nodiscard]] bool refIsNew(const Record& rec, Db& db, bool samePartyOnly);
 // Numbers the transaction when its RefNumber is unset and auto-assign is on.
 [[nodiscard]] bool assignRef(Record& rec, CompanyFile& cf, bool autoAssign);
 // Moves the kind's next number past a numeric reference just saved.

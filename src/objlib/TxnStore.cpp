@@ -67,6 +67,11 @@ QString entityOf(const Record& rec)
     return foldKey(rec.text(rec.txnDef()->entityMember));
 }
 
+QString refOf(const Record& rec)
+{
+    return rec.text(rec.txnDef()->refMember);
+}
+
 } // namespace
 
 namespace TxnStore {
@@ -76,7 +81,7 @@ bool insert(Db& db, Record& rec)
     Stmt* s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data) VALUES (?1, ?2, ?3, ?4, ?5)");
     if (!s)
         return false;
-    s->bind(1, rec.kind()).bind(2, rec.text(u"RefNumber")).bind(3, entityOf(rec))
+    s->bind(1, rec.kind()).bind(2, refOf(rec)).bind(3, entityOf(rec))
         .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bind(5, headerJson(rec));
     const bool ok = s->run();
     s->reset();
@@ -92,7 +97,7 @@ bool update(Db& db, Record& rec)
     Stmt* s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5 WHERE id = ?1");
     if (!s)
         return false;
-    s->bind(1, rec.rowId).bind(2, rec.text(u"RefNumber")).bind(3, entityOf(rec))
+    s->bind(1, rec.rowId).bind(2, refOf(rec)).bind(3, entityOf(rec))
         .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bind(5, headerJson(rec));
     bool ok = s->run();
     s->reset();
@@ -119,11 +124,18 @@ std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, cons
         s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
         if (s)
             s->bind(1, kind);
-    } else {
-        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number <> '' "
-                       "AND (?2 = '' OR ref_number >= ?2) AND (?3 = '' OR ref_number <= ?3) ORDER BY id");
+    } else if (from == to) {
+        // One reference: an equality the index answers, not a range scan of the kind.
+        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
         if (s)
-            s->bind(1, kind).bind(2, from).bind(3, to);
+            s->bind(1, kind).bind(2, from);
+    } else {
+        // An open upper bound is the highest character, so the range stays one the index answers.
+        const QString hi = to.isEmpty() ? QStringLiteral("\U0010FFFF") : to;
+        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number >= ?2 AND ref_number <= ?3 "
+                       "AND ref_number <> '' ORDER BY id");
+        if (s)
+            s->bind(1, kind).bind(2, from).bind(3, hi);
     }
     return s ? rows(s) : std::vector<TxnRow>{};
 }
@@ -187,6 +199,7 @@ RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
         line.put(u"TxnLineID", lineId(s->integer(0)));
     }
     s->reset();
+    rec->markStored();
     return rec;
 }
 

@@ -3,6 +3,7 @@
 //                        [--serial|--lot] [--account-numbers] [--name NAME]
 //   companyfile open PATH        makes PATH the file open in the accounting package
 //   companyfile show PATH KIND   prints a list's records or a kind's transactions as CSV
+//   companyfile show PATH        prints every kind with its number of records
 #include "objlib/CompanyFile.h"
 #include "objlib/Listing.h"
 #include "objlib/OpenCompany.h"
@@ -21,7 +22,7 @@ int usage()
                "                            [--sites] [--uom] [--serial|--lot] [--account-numbers]\n"
                "                            [--name NAME]\n"
                "       companyfile open PATH\n"
-               "       companyfile show PATH KIND\n", stderr);
+               "       companyfile show PATH [KIND]\n", stderr);
     return 2;
 }
 
@@ -83,7 +84,9 @@ int runShow(const QString& path, const QString& kind)
     if (!file.open(path, &error))
         return fail(error.description);
     QString csv, message;
-    if (!listingCsv(file, kind, &csv, &message))
+    if (kind.isEmpty())
+        csv = kindsCsv(file);
+    else if (!listingCsv(file, kind, &csv, &message))
         return fail(message);
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
@@ -104,7 +107,7 @@ int main(int argc, char** argv)
         return runNew(args);
     if (verb == u"open" && args.size() == 1)
         return runOpen(args[0]);
-    if (verb == u"show" && args.size() == 2)
-        return runShow(args[0], args[1]);
+    if (verb == u"show" && (args.size() == 1 || args.size() == 2))
+        return runShow(args[0], args.value(1));
     return usage();
 }

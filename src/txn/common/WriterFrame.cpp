@@ -189,9 +189,15 @@ bool WriterPass::run()
     RetryRule retry;
     bool stopped = false;
     int i = 1;
+    bool halted = false;
     while (i <= m_n) {
         if (m_env.stopImport) {
             stopped = true;
+            break;
+        }
+        // The file in use by another program or a full disk: no further row can go in.
+        if (m_env.app.StopError().isSet()) {
+            stopped = halted = true;
             break;
         }
         if (m_env.status)
@@ -214,6 +220,10 @@ bool WriterPass::run()
     }
     afterLoop(i, stopped);
     syncIgnore();
+    if (halted) {
+        m_env.prompter.tell(m_env.app.StopError().description, m_env.msgBoxTitle, core::Icon::Critical);
+        return false;
+    }
     // A Stop while validating: nothing half-checked goes on to the import pass.
     if (m_validate)
         return !stopped;

@@ -1,0 +1,289 @@
+#include "objlib/TxnEffects.h"
+#include "objlib/CompanyFile.h"
+#include "objlib/TxnRules.h"
+#include "objlib/TxnStore.h"
+#include <algorithm>
+#include <map>
+
+namespace hvn::objlib::TxnEffects {
+
+namespace {
+
+struct Target {
+    RecordPtr rec;
+    const TxnKindDef* def = nullptr;
+};
+
+// The stored transaction a TxnID names, among the kinds the record may reach.
+std::optional<Target> findTarget(Db& db, const TxnKindDef& def, const QString& txnId)
+{
+    const qint64 row = TxnStore::rowOf(txnId);
+    if (row == 0)
+        return std::nullopt;
+    for (const QString& k : def.targetKinds)
+        if (const auto r = TxnStore::byId(db, k, row))
+            return Target{TxnStore::load(db, *txnKind(k), *r), txnKind(k)};
+    return std::nullopt;
+}
+
+QString nameOf(const Target& t)
+{
+    const QString ref = t.rec->text(u"RefNumber");
+    return QStringLiteral("%1 \"%2\"").arg(t.def->display, ref.isEmpty() ? t.rec->TxnID() : ref);
+}
+
+bool sameParty(const Record& rec, const Target& t)
+{
+    return foldKey(rec.text(rec.txnDef()->entityMember)) == foldKey(t.rec->text(t.def->entityMember));
+}
+
+QString partyWord(const Record& rec)
+{
+    return listDisplay(rec.shape().at(rec.shape().indexOf(rec.txnDef()->entityMember)).ref).toLower();
+}
+
+// The order line a linked line names: by TxnLineID, or the first line of the same item.
+Line* orderLine(Record& order, const Line& line)
+{
+    LineList& lines = order.ItemLines();
+    const QString id = line.text(u"LinkTxnLineID");
+    for (int i = 1; i <= lines.Count(); ++i) {
+        Line* l = lines.Item(i);
+        if (id.isEmpty() ? foldKey(l->text(u"ItemName")) == foldKey(line.text(u"ItemName"))
+                         : l->TxnLineID() == id)
+            return l;
+    }
+    return nullptr;
+}
+
+template <class Fn>
+void eachLinked(const Record& rec, Fn fn)
+{
+    for (const auto& [name, list] : rec.lineLists())
+        if (list.shape().indexOf(u"LinkTxnID") >= 0)
+            for (int i = 1; i <= list.Count(); ++i)
+                if (!list.Item(i)->text(u"LinkTxnID").isEmpty())
+                    fn(*list.Item(i), i);
+}
+
+void checkLinks(Db& db, const Record& rec, ErrorList& out)
+{
+    std::map<qint64, Target> orders;
+    std::map<QString, double> taken; // per order line, the quantity this record takes
+    eachLinked(rec, [&](const Line& line, int n) {
+        const QString link = line.text(u"LinkTxnID");
+        const QString where = QStringLiteral("%1 line %2").arg(rec.display()).arg(n);
+        const qint64 row = TxnStore::rowOf(link);
+        if (!orders.count(row)) {
+            const auto t = findTarget(db, *rec.txnDef(), link);
+            if (!t) {
+                out.add(err::InvalidReference, QStringLiteral("%1 is linked to \"%2\", which is not a %3 on file")
+                    .arg(where, link, txnKind(rec.txnDef()->targetKinds.value(0))->display));
+                return;
+            }
+            orders.emplace(row, *t);
+        }
+        Target& order = orders.at(row);
+        if (!sameParty(rec, order)) {
+            out.add(err::InvalidReference, QStringLiteral("%1 is linked to %2 of another %3")
+                .arg(where, nameOf(order), partyWord(rec)));
+            return;
+        }
+        const Line* target = orderLine(*order.rec, line);
+        if (!target) {
+            out.add(err::InvalidReference, QStringLiteral("%1 is linked to a line that %2 does not have")
+                .arg(where, nameOf(order)));
+            return;
+        }
+        double& sum = taken[target->TxnLineID()];
+        sum += line.number(u"Quantity");
+        const double open = target->number(u"Quantity") - target->number(u"FilledQuantity");
+        if (sum > open + 1e-9)
+            out.add(err::Overdrawn, QStringLiteral("%1 takes %2 of %3, but %4 has only %5 open on that line")
+                .arg(where).arg(line.number(u"Quantity")).arg(target->text(u"ItemName"), nameOf(order)).arg(open));
+    });
+}
+
+core::Money appliedOf(const Line& l)
+{
+    return l.money(u"PaymentAmount") + l.money(u"DiscountAmount");
+}
+
+void checkApplied(Db& db, const Record& rec, ErrorList& out)
+{
+    static const LineList none(&appliedToShape());
+    const LineList* found = rec.findLines(QStringLiteral("AppliedTo"));
+    const LineList& applied = found ? *found : none;
+    std::map<qint64, core::Money> taken;
+    core::Money total;
+    for (int i = 1; i <= applied.Count(); ++i) {
+        const Line& l = *applied.Item(i);
+        total += l.money(u"PaymentAmount");
+        const QString id = l.text(u"TxnID");
+        if (id.isEmpty())
+            continue; // the required-member check names it
+        const auto t = findTarget(db, *rec.txnDef(), id);
+        if (!t) {
+            out.add(err::InvalidReference, QStringLiteral("%1 is applied to \"%2\", which is not an open transaction on file")
+                .arg(rec.display(), id));
+            continue;
+        }
+        const QString& balance = t->def->balanceMember;
+        if (balance.isEmpty())
+            continue;
+        if (!sameParty(rec, *t)) {
+            out.add(err::InvalidReference, QStringLiteral("%1 is applied to %2 of another %3")
+                .arg(rec.display(), nameOf(*t), partyWord(rec)));
+            continue;
+        }
+        core::Money& sum = taken[TxnStore::rowOf(id)];
+        sum += appliedOf(l);
+        if (sum > t->rec->money(balance))
+            out.add(err::Overdrawn, QStringLiteral("The amount applied to %1 (%2) is more than its open balance (%3)")
+                .arg(nameOf(*t), sum.toString(2), t->rec->money(balance).toString(2)));
+    }
+    if (rec.isSet(u"TotalAmount") && total > rec.money(u"TotalAmount"))
+        out.add(err::Overdrawn, QStringLiteral("The amounts applied (%1) are more than the %2's total (%3)")
+            .arg(total.toString(2), rec.display(), rec.money(u"TotalAmount").toString(2)));
+}
+
+// A bill payment by check names its bank account; one by credit card its card account.
+void checkPaymentKind(const Record& rec, ErrorList& out)
+{
+    if (rec.shape().indexOf(u"PaymentKind") < 0)
+        return;
+    const qint64 kind = rec.integer(u"PaymentKind");
+    const char16_t* account = kind == 1 ? u"BankAccountName" : kind == 2 ? u"CreditCardAccountName" : nullptr;
+    if (!account)
+        out.add(err::WrongType, QStringLiteral("%1.PaymentKind must be 1 (check) or 2 (credit card), not %2")
+            .arg(rec.display()).arg(kind));
+    else if (rec.text(account).isEmpty())
+        out.add(err::NameMissing, QStringLiteral("%1 needs a value for %2").arg(rec.display(), QString::fromUtf16(account)));
+}
+
+void markFilled(Record& order)
+{
+    const QString flag = order.shape().indexOf(u"IsFullyInvoiced") >= 0 ? QStringLiteral("IsFullyInvoiced")
+                                                                        : QStringLiteral("IsFullyReceived");
+    const LineList& lines = order.ItemLines();
+    bool full = lines.Count() > 0;
+    for (int i = 1; i <= lines.Count(); ++i) {
+        const Line& l = *lines.Item(i);
+        if (!l.flag(u"IsManuallyClosed") && l.number(u"FilledQuantity") < l.number(u"Quantity") - 1e-9)
+            full = false;
+    }
+    order.put(flag, full);
+}
+
+bool applyLinks(Db& db, const Record& rec, int sign)
+{
+    std::map<qint64, Target> orders;
+    eachLinked(rec, [&](const Line& line, int) {
+        const qint64 row = TxnStore::rowOf(line.text(u"LinkTxnID"));
+        if (!orders.count(row))
+            if (auto t = findTarget(db, *rec.txnDef(), line.text(u"LinkTxnID")))
+                orders.emplace(row, *t);
+        if (!orders.count(row))
+            return; // the order went since: nothing to take back
+        if (Line* target = orderLine(*orders.at(row).rec, line))
+            target->put(u"FilledQuantity", std::max(0.0, target->number(u"FilledQuantity") + sign * line.number(u"Quantity")));
+    });
+    for (auto& [row, order] : orders) {
+        markFilled(*order.rec);
+        if (!TxnStore::update(db, *order.rec))
+            return false;
+    }
+    return true;
+}
+
+bool applyPayments(Db& db, const Record& rec, int sign)
+{
+    const LineList* found = rec.findLines(QStringLiteral("AppliedTo"));
+    if (!found)
+        return true;
+    const LineList& applied = *found;
+    for (int i = 1; i <= applied.Count(); ++i) {
+        const Line& l = *applied.Item(i);
+        auto t = findTarget(db, *rec.txnDef(), l.text(u"TxnID"));
+        if (!t || t->def->balanceMember.isEmpty())
+            continue;
+        const core::Money before = t->rec->money(u"AppliedAmount");
+        t->rec->put(u"AppliedAmount", sign > 0 ? before + appliedOf(l) : before - appliedOf(l));
+        if (!TxnRules::computeTotals(*t->rec).isEmpty())
+            return false;
+        if (!TxnStore::update(db, *t->rec))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void check(Db& db, const Record& rec, ErrorList& out)
+{
+    checkPaymentKind(rec, out);
+    switch (rec.txnDef()->effect) {
+    case TxnEffect::FillsOrder: checkLinks(db, rec, out); break;
+    case TxnEffect::PaysBalance: checkApplied(db, rec, out); break;
+    case TxnEffect::None: break;
+    }
+}
+
+bool autoApply(Db& db, Record& rec)
+{
+    const TxnKindDef& def = *rec.txnDef();
+    if (def.effect != TxnEffect::PaysBalance || !rec.flag(u"IsAutoApply") || rec.AppliedTo().Count() > 0)
+        return true;
+    std::vector<Target> open;
+    for (const QString& k : def.targetKinds) {
+        const TxnKindDef* t = txnKind(k);
+        if (t->balanceMember.isEmpty())
+            continue;
+        for (const TxnRow& row : TxnStore::queryByEntity(db, k, foldKey(rec.text(def.entityMember)))) {
+            Target target{TxnStore::load(db, *t, row), t};
+            if (TxnRules::isOpen(*target.rec))
+                open.push_back(std::move(target));
+        }
+    }
+    std::stable_sort(open.begin(), open.end(), [](const Target& a, const Target& b) {
+        return std::pair(a.rec->date(u"TxnDate"), a.rec->rowId) < std::pair(b.rec->date(u"TxnDate"), b.rec->rowId);
+    });
+    core::Money left = rec.money(u"TotalAmount");
+    for (const Target& t : open) {
+        if (left <= core::Money())
+            break;
+        const core::Money amount = std::min(left, t.rec->money(t.def->balanceMember));
+        rec.AppliedTo().AddAppliedTo(t.rec->TxnID(), amount);
+        left -= amount;
+    }
+    return true;
+}
+
+bool apply(Db& db, const Record& rec, int sign)
+{
+    switch (rec.txnDef()->effect) {
+    case TxnEffect::FillsOrder: return applyLinks(db, rec, sign);
+    case TxnEffect::PaysBalance: return applyPayments(db, rec, sign);
+    case TxnEffect::None: return true;
+    }
+    return true;
+}
+
+void carryComputed(const Record& stored, Record& rec)
+{
+    if (rec.shape().indexOf(u"AppliedAmount") >= 0)
+        rec.put(u"AppliedAmount", stored.get(u"AppliedAmount"));
+    for (auto& [name, list] : rec.lineLists()) {
+        if (list.shape().indexOf(u"FilledQuantity") < 0)
+            continue;
+        const auto it = stored.lineLists().find(name);
+        for (int i = 1; i <= list.Count(); ++i) {
+            Line& l = *list.Item(i);
+            for (int j = 1; it != stored.lineLists().end() && j <= it->second.Count(); ++j)
+                if (!l.TxnLineID().isEmpty() && it->second.Item(j)->TxnLineID() == l.TxnLineID())
+                    l.put(u"FilledQuantity", it->second.Item(j)->get(u"FilledQuantity"));
+        }
+    }
+}
+
+} // namespace hvn::objlib::TxnEffects

@@ -1,0 +1,151 @@
+// Two application objects on one company file, as two hidden runs at once: neither loses the
+// other's field, a reference asked to be new is written once, a name the other made clashes.
+#include "CompanyFixture.h"
+#include "objlib/Db.h"
+#include "support/QStringPrint.h"
+#include <sqlite3.h>
+
+namespace hvn::objlib::test {
+
+class TwoRuns : public CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        other = std::make_unique<AppObject>();
+        ASSERT_TRUE(other->Session().OpenSession(QStringLiteral("t2"), QStringLiteral("t2"), 2, {}, path(), 0));
+        addList(app->Customers(), QStringLiteral("Baker"));
+        addItem(QStringLiteral("Widget"), 5);
+    }
+
+    std::unique_ptr<AppObject> other;
+};
+
+TEST_F(TwoRuns, SavingDifferentFieldsOfOneRecordKeepsBoth)
+{
+    RecordPtr mine = app->Customers().Find(QStringLiteral("Baker"));
+    RecordPtr theirs = other->Customers().Find(QStringLiteral("Baker"));
+    ASSERT_TRUE(mine && theirs);
+    mine->set(u"Phone", QStringLiteral("555-0100"));
+    theirs->set(u"Email", QStringLiteral("b@example.com"));
+    theirs->BillAddress().set(u"City", QStringLiteral("York"));
+    ASSERT_TRUE(app->Customers().Save(mine));
+    ASSERT_TRUE(other->Customers().Save(theirs));
+    RecordPtr back = app->Customers().Find(QStringLiteral("Baker"));
+    EXPECT_EQ(back->text(u"Phone"), QStringLiteral("555-0100"));
+    EXPECT_EQ(back->text(u"Email"), QStringLiteral("b@example.com"));
+    EXPECT_EQ(back->BillAddress().text(u"City"), QStringLiteral("York"));
+}
+
+TEST_F(TwoRuns, AReferenceAskedToBeNewIsWrittenOnce)
+{
+    for (AppObject* a : {app.get(), other.get()}) {
+        TxnManager& m = a->Invoices();
+        m.setRefMustBeNew(true);
+        m.Clear();
+        RecordPtr inv = m.New();
+        inv->set(u"CustomerName", QStringLiteral("Baker"));
+        inv->set(u"RefNumber", QStringLiteral("D-1"));
+        inv->ItemLines().Add().set(u"ItemName", QStringLiteral("Widget"));
+        const bool ok = m.Save(inv);
+        EXPECT_EQ(ok, a == app.get()) << m.Errors().messages().join(u';').toStdString();
+        if (!ok) {
+            EXPECT_EQ(m.Errors().Item(1).Number, err::RefExists);
+        }
+    }
+    app->Invoices().Clear();
+    ASSERT_TRUE(app->Invoices().Query(QStringLiteral("D-1"), QStringLiteral("D-1")));
+    EXPECT_EQ(app->Invoices().Count(), 1);
+}
+
+TEST_F(TwoRuns, ANameTheOtherRunMadeGetsTheClashText)
+{
+    // Both check before either writes; the second write meets the first one's record.
+    RecordPtr mine = app->Vendors().Add(QStringLiteral("Nova"));
+    RecordPtr theirs = other->Customers().Add(QStringLiteral("NOVA"));
+    ASSERT_TRUE(app->Vendors().Validate(mine));
+    ASSERT_TRUE(other->Customers().Validate(theirs));
+    ASSERT_TRUE(app->Vendors().Save(mine));
+    EXPECT_FALSE(other->Customers().Save(theirs));
+    ASSERT_EQ(other->Customers().Errors().Count(), 1);
+    EXPECT_EQ(other->Customers().Errors().Item(1).Message, QStringLiteral("Name specified already exists on file"));
+}
+
+TEST_F(TwoRuns, AFileAnotherProgramIsWritingStopsTheRunWithItsReason)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    RecordPtr r = app->Customers().Add(QStringLiteral("Locked Out"));
+    EXPECT_FALSE(app->Customers().Save(r));
+    ASSERT_GE(app->Customers().Errors().Count(), 1);
+    EXPECT_TRUE(app->Customers().Errors().Item(1).Message.contains(u"the company file is in use"))
+        << app->Customers().Errors().Item(1).Message.toStdString();
+    EXPECT_EQ(app->StopError().number, err::FileInUse);
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+}
+
+TEST_F(TwoRuns, AFullDiskStopsTheRunAndKeepsWhatWasWritten)
+{
+    Db& db = app->companyFile()->db();
+    ASSERT_TRUE(db.exec("PRAGMA max_page_count = 1")); // no room for one more page
+    RecordPtr r = app->Customers().Add(QStringLiteral("No Room"));
+    r->set(u"Notes", QString(20000, QLatin1Char('n')));
+    EXPECT_FALSE(app->Customers().Save(r));
+    EXPECT_EQ(app->StopError().number, err::DiskFull);
+    EXPECT_NE(app->Customers().Find(QStringLiteral("Baker")), nullptr);
+}
+
+TEST_F(TwoRuns, NamesAreMeasuredInCharactersPerLevelWhereLevelsExist)
+{
+    struct Case {
+        const char* name;
+        ListManager* list;
+        QString value;
+        bool accepted;
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const std::vector<Case> cases = {
+        {"31 characters with two emoji", &app->Items(), QString(29, QLatin1Char('i')) + emoji + emoji, true},
+        {"32 characters", &app->Items(), QString(32, QLatin1Char('i')), false},
+        {"a vendor of 50 holding a colon", &app->Vendors(), QString(30, QLatin1Char('v')) + QStringLiteral(":") + QString(19, QLatin1Char('w')), false},
+        {"a vendor of 41 holding a colon", &app->Vendors(), QString(20, QLatin1Char('v')) + QStringLiteral(":") + QString(20, QLatin1Char('w')), true},
+        {"a line break", &app->Customers(), QStringLiteral("Two\nLines"), false},
+        {"a NUL", &app->Classes(), QStringLiteral("Nul") + QChar(0) + QStringLiteral("x"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordPtr r = c.list->Add(c.value);
+        EXPECT_EQ(c.list->Save(r), c.accepted) << c.list->Errors().messages().join(u';').toStdString();
+        if (!c.accepted) {
+            EXPECT_TRUE(c.list->Errors().Item(1).Message.contains(c.list->def().display))
+                << c.list->Errors().Item(1).Message.toStdString();
+        }
+    }
+}
+
+TEST_F(TwoRuns, ANewLevelIsMadeUnderAnInactiveParentAndAStoredRecordSavesDespiteItsInactiveTerms)
+{
+    RecordPtr parent = addList(app->Customers(), QStringLiteral("Dormant"));
+    RecordPtr terms = app->Terms().Add(QStringLiteral("Net 9"));
+    ASSERT_TRUE(app->Terms().Save(terms));
+    RecordPtr job = app->Customers().Add(QStringLiteral("Job"), true, QStringLiteral("Dormant"));
+    job->set(u"TermsName", QStringLiteral("Net 9"));
+    ASSERT_TRUE(app->Customers().Save(job));
+    parent->setIsActive(false);
+    ASSERT_TRUE(app->Customers().Save(parent));
+    terms->setIsActive(false);
+    ASSERT_TRUE(app->Terms().Save(terms));
+
+    RecordPtr second = app->Customers().Add(QStringLiteral("Job 2"), true, QStringLiteral("Dormant"));
+    EXPECT_TRUE(app->Customers().Save(second)) << app->Customers().Errors().messages().join(u';').toStdString();
+    RecordPtr again = app->Customers().Find(QStringLiteral("Dormant:Job"));
+    ASSERT_NE(again, nullptr);
+    again->set(u"Phone", QStringLiteral("1"));
+    EXPECT_TRUE(app->Customers().Save(again)) << app->Customers().Errors().messages().join(u';').toStdString();
+    again->set(u"TermsName", QStringLiteral("Net 9"));
+    EXPECT_FALSE(app->Customers().Save(again)); // a change that names the inactive terms
+}
+
+} // namespace hvn::objlib::test

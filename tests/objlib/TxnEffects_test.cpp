@@ -1,0 +1,291 @@
+// Rules that reach other transactions: journal balance, payments lowering open balances,
+// lines linked to order lines raising their filled quantity; each read back from the file.
+#include "CompanyFixture.h"
+#include "support/QStringPrint.h"
+
+namespace hvn::objlib::test {
+
+namespace {
+
+using core::Money;
+
+Money money(double d)
+{
+    return Money::fromDouble(d);
+}
+
+QString errorsOf(TxnManager& m)
+{
+    return m.Errors().messages().join(u';');
+}
+
+} // namespace
+
+class TxnEffects : public CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        addList(app->Customers(), QStringLiteral("Baker"));
+        addList(app->Customers(), QStringLiteral("Cole"));
+        addList(app->Vendors(), QStringLiteral("Acme"));
+        addList(app->Vendors(), QStringLiteral("Zenith"));
+        addItem(QStringLiteral("Widget"), 10);
+        addItem(QStringLiteral("Gadget"), 4);
+    }
+
+    // A saved transaction of the kind for the party, one item line per (item, quantity).
+    RecordPtr saved(TxnManager& m, const QString& party, const QString& ref,
+                    const std::vector<std::pair<QString, double>>& lines, double rate = 10)
+    {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(m.def().entityMember, party);
+        r->set(u"RefNumber", ref);
+        for (const auto& [item, qty] : lines) {
+            Line& l = r->ItemLines().Add();
+            l.set(u"ItemName", item);
+            l.set(u"Quantity", qty);
+            l.set(u"Rate", rate);
+        }
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        return r;
+    }
+
+    RecordPtr reread(TxnManager& m, const RecordPtr& r) { return m.GetByTxnID(r->TxnID()); }
+};
+
+TEST_F(TxnEffects, JournalEntriesBalanceByTheirDebitFlag)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, bool>> lines; // amount, is debit
+        bool balanced;
+    };
+    const std::vector<Case> cases = {
+        {"one debit, one credit", {{50, true}, {50, false}}, true},
+        {"two credits against one debit", {{100, true}, {60, false}, {40, false}}, true},
+        {"a cent out", {{100, true}, {99.99, false}}, false},
+        {"debits alone", {{10, true}, {10, true}}, false},
+        {"zero lines both sides", {{0, true}, {0, false}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TxnManager& m = app->JournalEntries();
+        m.Clear();
+        RecordPtr je = m.New();
+        for (const auto& [amount, debit] : c.lines)
+            je->JournalLines().AddJournalLine(debit ? QStringLiteral("Checking") : QStringLiteral("Sales"),
+                                              money(amount), debit);
+        EXPECT_EQ(m.Save(je), c.balanced);
+        if (c.balanced) {
+            EXPECT_EQ(reread(m, je)->JournalLines().Count(), int(c.lines.size()));
+        } else {
+            ASSERT_EQ(m.Errors().Count(), 1);
+            EXPECT_EQ(m.Errors().Item(1).Message, QStringLiteral("Journal lines do not balance"));
+            EXPECT_EQ(je->TxnID(), QString());
+        }
+    }
+}
+
+TEST_F(TxnEffects, PaymentsLowerTheBalanceTheyApplyToAndAreRefusedAboveIt)
+{
+    struct Case {
+        const char* name;
+        double pay, discount;
+        bool accepted;
+        double balanceAfter;
+    };
+    const std::vector<Case> cases = {
+        {"part", 30, 0, true, 70},
+        {"all with discount", 95, 5, true, 0},
+        {"a cent above", 100.01, 0, false, 100},
+        {"discount takes it above", 98, 3, false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordPtr inv = saved(app->Invoices(), QStringLiteral("Baker"), QString::fromLatin1(c.name), {{QStringLiteral("Widget"), 10}});
+        TxnManager& m = app->ReceivePayments();
+        m.Clear();
+        RecordPtr pay = m.New();
+        pay->set(u"CustomerName", QStringLiteral("Baker"));
+        pay->set(u"TotalAmount", money(c.pay));
+        pay->AppliedTo().AddAppliedTo(inv->TxnID(), money(c.pay), money(c.discount), QStringLiteral("Sales"));
+        EXPECT_EQ(m.Save(pay), c.accepted) << errorsOf(m).toStdString();
+        RecordPtr back = reread(app->Invoices(), inv);
+        EXPECT_EQ(back->money(u"BalanceRemaining"), money(c.balanceAfter));
+        EXPECT_EQ(back->flag(u"IsPaid"), c.balanceAfter == 0);
+        if (!c.accepted) {
+            EXPECT_TRUE(errorsOf(m).contains(u"open balance")) << errorsOf(m).toStdString();
+            continue;
+        }
+        // Deleting the payment gives the balance back.
+        ASSERT_TRUE(m.Delete(pay->TxnID()));
+        EXPECT_EQ(reread(app->Invoices(), inv)->money(u"BalanceRemaining"), money(100));
+    }
+}
+
+TEST_F(TxnEffects, OpenQueriesSeeOnlyWhatIsStillOwed)
+{
+    RecordPtr paid = saved(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("7"), {{QStringLiteral("Widget"), 1}});
+    RecordPtr open = saved(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("7"), {{QStringLiteral("Gadget"), 1}});
+    TxnManager& pays = app->ReceivePayments();
+    pays.Clear();
+    RecordPtr pay = pays.New();
+    pay->set(u"CustomerName", QStringLiteral("Baker"));
+    pay->set(u"TotalAmount", money(10));
+    pay->AppliedTo().AddAppliedTo(paid->TxnID(), money(10));
+    ASSERT_TRUE(pays.Save(pay)) << errorsOf(pays).toStdString();
+
+    TxnManager& inv = app->Invoices();
+    inv.Clear();
+    ASSERT_TRUE(inv.Query(QStringLiteral("7"), QStringLiteral("7"), false, 0, TxnManager::OpenOnly));
+    ASSERT_EQ(inv.Count(), 1);
+    EXPECT_EQ(inv.Item(1)->TxnID(), open->TxnID());
+    inv.Clear();
+    ASSERT_TRUE(inv.Query(QStringLiteral("7"), QStringLiteral("7")));
+    EXPECT_EQ(inv.Count(), 2);
+
+    TxnManager& charges = app->StatementCharges();
+    charges.Clear();
+    RecordPtr charge = charges.New();
+    charge->set(u"CustomerName", QStringLiteral("Cole"));
+    charge->set(u"ItemName", QStringLiteral("Gadget"));
+    charge->set(u"Quantity", 3.0);
+    charge->set(u"RefNumber", QStringLiteral("SC1"));
+    ASSERT_TRUE(charges.Save(charge)) << errorsOf(charges).toStdString();
+    EXPECT_EQ(charge->money(u"Amount"), money(12));
+    EXPECT_EQ(charge->money(u"BalanceRemaining"), money(12));
+    charges.Clear();
+    ASSERT_TRUE(charges.QueryOpen(QStringLiteral("cole")));
+    ASSERT_EQ(charges.Count(), 1);
+
+    pays.Clear();
+    RecordPtr all = pays.New();
+    all->set(u"CustomerName", QStringLiteral("Cole"));
+    all->set(u"TotalAmount", money(12));
+    all->AppliedTo().AddAppliedTo(charge->TxnID(), money(12));
+    ASSERT_TRUE(pays.Save(all)) << errorsOf(pays).toStdString();
+    charges.Clear();
+    ASSERT_TRUE(charges.QueryOpen(QStringLiteral("Cole")));
+    EXPECT_EQ(charges.Count(), 0);
+}
+
+TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
+{
+    TxnManager& invoices = app->Invoices();
+    RecordPtr first = saved(invoices, QStringLiteral("Baker"), QStringLiteral("A1"), {{QStringLiteral("Widget"), 3}});
+    RecordPtr second = saved(invoices, QStringLiteral("Baker"), QStringLiteral("A2"), {{QStringLiteral("Widget"), 3}});
+    saved(invoices, QStringLiteral("Cole"), QStringLiteral("C1"), {{QStringLiteral("Widget"), 3}});
+    TxnManager& m = app->ReceivePayments();
+    m.Clear();
+    RecordPtr pay = m.New();
+    pay->set(u"CustomerName", QStringLiteral("Baker"));
+    pay->set(u"TotalAmount", money(45));
+    pay->set(u"IsAutoApply", true);
+    ASSERT_TRUE(m.Save(pay)) << errorsOf(m).toStdString();
+    EXPECT_EQ(reread(invoices, first)->money(u"BalanceRemaining"), money(0));
+    EXPECT_EQ(reread(invoices, second)->money(u"BalanceRemaining"), money(15));
+    RecordPtr back = reread(m, pay);
+    ASSERT_EQ(back->AppliedTo().Count(), 2);
+    EXPECT_EQ(back->money(u"UnusedPayment"), money(0));
+}
+
+TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)
+{
+    RecordPtr bakers = saved(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("X1"), {{QStringLiteral("Widget"), 1}});
+    RecordPtr bill = saved(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B1"), {{QStringLiteral("Widget"), 2}});
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* party;
+        std::function<QString()> target;
+        double amount;
+        int paymentKind;
+        const char16_t* expected;
+    };
+    const std::vector<Case> cases = {
+        {"another customer's invoice", "ReceivePayment", "Cole", [&] { return bakers->TxnID(); }, 5, 0, u"of another customer"},
+        {"no such transaction", "ReceivePayment", "Baker", [] { return QStringLiteral("TX99999"); }, 5, 0, u"\"TX99999\""},
+        {"applied above the total", "ReceivePayment", "Baker", [&] { return bakers->TxnID(); }, 5, 0, u"more than the Receive Payment's total"},
+        {"another vendor's bill", "BillPayment", "Zenith", [&] { return bill->TxnID(); }, 5, 1, u"of another vendor"},
+        {"a bill paid by card without a card account", "BillPayment", "Acme", [&] { return bill->TxnID(); }, 5, 2, u"CreditCardAccountName"},
+        {"an unknown payment kind", "BillPayment", "Acme", [&] { return bill->TxnID(); }, 5, 7, u"PaymentKind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TxnManager& m = *app->txnManager(QString::fromLatin1(c.kind));
+        m.Clear();
+        RecordPtr pay = m.New();
+        pay->set(m.def().entityMember, QString::fromLatin1(c.party));
+        const bool aboveTotal = QString::fromUtf16(c.expected).contains(u"total");
+        pay->set(u"TotalAmount", money(aboveTotal ? c.amount - 1 : c.amount));
+        if (c.paymentKind) {
+            pay->set(u"PaymentKind", c.paymentKind);
+            if (c.paymentKind == 1)
+                pay->set(u"BankAccountName", QStringLiteral("Checking"));
+        }
+        pay->AppliedTo().AddAppliedTo(c.target(), money(c.amount));
+        EXPECT_FALSE(m.Save(pay));
+        EXPECT_TRUE(errorsOf(m).contains(QString::fromUtf16(c.expected))) << errorsOf(m).toStdString();
+        EXPECT_EQ(pay->TxnID(), QString());
+    }
+    EXPECT_EQ(reread(app->Invoices(), bakers)->money(u"BalanceRemaining"), money(10));
+    EXPECT_EQ(reread(app->Bills(), bill)->money(u"AmountDue"), money(20));
+}
+
+TEST_F(TxnEffects, LinkedLinesRaiseTheOrderLinesFilledQuantity)
+{
+    struct Case {
+        const char* kind;      // the linking kind
+        const char* orderKind; // the order it fills
+        const char* party;
+        const char* otherParty;
+        const char16_t* fullFlag;
+    };
+    const std::vector<Case> cases = {
+        {"Invoice", "SalesOrder", "Baker", "Cole", u"IsFullyInvoiced"},
+        {"ItemReceipt", "PurchaseOrder", "Acme", "Zenith", u"IsFullyReceived"},
+        {"Bill", "PurchaseOrder", "Acme", "Zenith", u"IsFullyReceived"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TxnManager& orders = *app->txnManager(QString::fromLatin1(c.orderKind));
+        TxnManager& m = *app->txnManager(QString::fromLatin1(c.kind));
+        RecordPtr order = saved(orders, QString::fromLatin1(c.party), QStringLiteral("O1"),
+                                {{QStringLiteral("Widget"), 5}, {QStringLiteral("Gadget"), 2}});
+        const QString widgetLine = order->ItemLines().Item(1)->TxnLineID();
+        const auto link = [&](const QString& party, const QString& lineId, double qty) {
+            m.Clear();
+            RecordPtr r = m.New();
+            r->set(m.def().entityMember, party);
+            Line& l = r->ItemLines().Add();
+            l.set(u"ItemName", QStringLiteral("Widget"));
+            l.set(u"Quantity", qty);
+            l.set(u"LinkTxnID", order->TxnID());
+            l.set(u"LinkTxnLineID", lineId);
+            const bool ok = m.Save(r);
+            return std::pair(ok, r);
+        };
+        auto [ok, three] = link(QString::fromLatin1(c.party), widgetLine, 3);
+        ASSERT_TRUE(ok) << errorsOf(m).toStdString();
+        EXPECT_EQ(reread(orders, order)->ItemLines().Item(1)->number(u"FilledQuantity"), 3.0);
+
+        EXPECT_FALSE(link(QString::fromLatin1(c.party), widgetLine, 2.5).first);
+        EXPECT_TRUE(errorsOf(m).contains(u"only 2 open")) << errorsOf(m).toStdString();
+        EXPECT_FALSE(link(QString::fromLatin1(c.otherParty), widgetLine, 1).first);
+        EXPECT_TRUE(errorsOf(m).contains(u"of another")) << errorsOf(m).toStdString();
+        EXPECT_FALSE(link(QString::fromLatin1(c.party), QStringLiteral("TL999999"), 1).first);
+        EXPECT_TRUE(errorsOf(m).contains(u"does not have")) << errorsOf(m).toStdString();
+
+        ASSERT_TRUE(link(QString::fromLatin1(c.party), widgetLine, 2).first) << errorsOf(m).toStdString();
+        RecordPtr back = reread(orders, order);
+        EXPECT_EQ(back->ItemLines().Item(1)->number(u"FilledQuantity"), 5.0);
+        EXPECT_FALSE(back->flag(c.fullFlag)); // the gadgets are still open
+
+        ASSERT_TRUE(m.Delete(three->TxnID()));
+        EXPECT_EQ(reread(orders, order)->ItemLines().Item(1)->number(u"FilledQuantity"), 2.0);
+    }
+}
+
+} // namespace hvn::objlib::test
