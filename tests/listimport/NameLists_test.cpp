@@ -225,13 +225,12 @@ namespace {
 
 TEST_F(NameLists, ACustomFieldStoreThatFailsIsAnsweredNotShown)
 {
-    objlib::RecordPtr terms = app->Terms().Add(u"Net 10"_qs);
-    ASSERT_TRUE(app->Terms().Save(terms));
     objlib::RecordPtr c = app->Customers().Add(u"Held Co"_qs);
-    c->set(u"TermsName", u"Net 10"_qs);
     ASSERT_TRUE(app->Customers().Save(c));
-    terms->setIsActive(false);
-    ASSERT_TRUE(app->Terms().Save(terms));
+    // The company file refuses any change to this customer from here on.
+    ASSERT_TRUE(app->companyFile()->db().exec(
+        "CREATE TRIGGER held BEFORE UPDATE ON list_record WHEN old.full_name = 'Held Co' "
+        "BEGIN SELECT RAISE(ABORT, 'Held Co is held by Net 10'); END"));
 
     fg3 = mappedGrid({u"Customer Name"_qs, u"cfc-Region"_qs}, {{u"Held Co"_qs, u"East"_qs}});
     const CustomFieldsResult r =
