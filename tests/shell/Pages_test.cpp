@@ -2,7 +2,7 @@
 // maps cleared or refused and then rebuilt, sources that are not text, the company file.
 #include "WizardTestSupport.h"
 #include "core/Text.h"
-#include "shell/GridTableWidget.h"
+#include "core/GridTableWidget.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractItemModel>
@@ -270,7 +270,7 @@ TEST(Pages, DropDownColumnIsEditedByPickingAnEntry)
     core::Grid g = core::Grid::fromRows({{QStringLiteral("Item"), QStringLiteral("Sales Tax Code")},
                                          {QStringLiteral("Widget"), QStringLiteral("odd")}});
     g.setColComboList(1, {QStringLiteral("Tax"), QStringLiteral("Non")});
-    GridTableWidget view([&g]() -> core::Grid& { return g; }, true);
+    core::GridTableWidget view([&g]() -> core::Grid& { return g; }, true);
     view.reload();
     QStyleOptionViewItem option;
     std::unique_ptr<QWidget> editor(view.itemDelegate()->createEditor(&view, option, view.model()->index(0, 1)));
