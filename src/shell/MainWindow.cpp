@@ -1,4 +1,6 @@
 #include "shell/MainWindow.h"
+#include "aliases/AliasWindow.h"
+#include "lists/ListContext.h"
 #include "txn/common/LogWindow.h"
 #include "mapping/MappingPage.h"
 #include "settings/EcomPage.h"
@@ -128,6 +130,7 @@ QWidget* MainWindow::buildButtons()
     m_help->setObjectName(QStringLiteral("cmdHelp"));
     m_aliases->setObjectName(QStringLiteral("cmdAliases"));
     m_aliases->hide();
+    connect(m_aliases, &QPushButton::clicked, this, &MainWindow::cmdAliases_Click);
     l->addWidget(m_about);
     l->addWidget(m_help);
     l->addWidget(m_aliases);
@@ -256,7 +259,7 @@ void MainWindow::refresh()
     m_help->setEnabled(n.helpEnabled && wired(m_help));
     m_help->setVisible(d.helpButtonVisible);
     m_aliases->setVisible(n.aliasesVisible);
-    m_aliases->setEnabled(wired(m_aliases));
+    m_aliases->setEnabled(n.aliasesEnabled && wired(m_aliases));
     for (QPushButton* b : m_unwired)
         b->setEnabled(wired(b));
     repaint();
@@ -287,6 +290,31 @@ void MainWindow::showMissingLists()
 {
     txn::LogWindow::showMissingLists(m_wizard.TxnLog, m_wizard.ExceptionsCaption, m_wizard.program().ask(), this);
     activate();
+}
+
+void MainWindow::cmdAliases_Click()
+{
+    m_wizard.loadAliasLists();
+    const auto simpleText = [this](const QString& s) { statusBar()->showMessage(s); };
+    simpleText(QStringLiteral("Loading Grid, please wait.."));
+    lists::ImportRun run;
+    std::optional<lists::ListContext> cx;
+    aliases::AliasWindowEnv env{m_wizard.program().ask(), m_wizard.store(), m_wizard.AliasNames,
+                                m_wizard.program().dataFolder,
+                                m_wizard.program().switches.value(QStringLiteral("ALIAS_FILE")),
+                                [&]() -> lists::ListContext& {
+                                    cx.emplace(lists::ListContext{m_wizard.app(), m_wizard.program().ask(),
+                                                                  m_wizard.options(), run,
+                                                                  lists::CompanyInfo::fromSession(m_wizard.app())});
+                                    return *cx;
+                                },
+                                simpleText};
+    aliases::AliasWindow w(std::move(env), m_wizard.importTypeName(), m_wizard.fg3(), this);
+    simpleText(QStringLiteral("Idle"));
+    w.exec();
+    if (std::optional<core::Grid> applied = w.takeApplied())
+        m_wizard.aliasesApplied(std::move(*applied));
+    refresh();
 }
 
 void MainWindow::showTransactionLog()
