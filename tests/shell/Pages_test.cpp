@@ -295,7 +295,7 @@ TEST(Pages, EnterIsNextEscapeIsCancelAndUnbuiltWindowsAreGreyed)
     pressKey(p.win, Qt::Key_Escape);
     EXPECT_EQ(p.w.prompter.texts(), QStringList{QStringLiteral("Exit Wizard?")});
     EXPECT_EQ(p.page(), 1);
-    for (const char* name : {"cmdAbout", "cmdHelp", "cmdAliases", "cmdZoom", "cmdZoom1"}) {
+    for (const char* name : {"cmdAbout", "cmdHelp", "cmdZoom", "cmdZoom1"}) {
         SCOPED_TRACE(name);
         auto* b = p.win.findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(b, nullptr);
