@@ -225,12 +225,17 @@ void AliasWindow::cmdAddUpdate_Click()
     const QString account = m_account->currentIndex() > 0 ? m_account->currentText() : QString();
     if (!m_editor.addUpdate(m_keywords->text(), payee, account))
         return;
+    clearEditControls();
+    showState();
+}
+
+void AliasWindow::clearEditControls()
+{
     m_keywords->clear();
     m_filling = true;
     m_account->setCurrentIndex(-1);
     m_payee->setCurrentIndex(-1);
     m_filling = false;
-    showState();
 }
 
 void AliasWindow::fgAlias_DblClick(int gridRow)
@@ -266,11 +271,7 @@ void AliasWindow::cmdClearAliases_Click()
 {
     if (!m_editor.clearAliases())
         return;
-    m_keywords->clear();
-    m_filling = true;
-    m_payee->setCurrentIndex(-1);
-    m_account->setCurrentIndex(-1);
-    m_filling = false;
+    clearEditControls();
     m_fgAlias->reload();
 }
 

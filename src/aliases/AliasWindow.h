@@ -74,6 +74,7 @@ private:
     QWidget* buildEditRow();
     QWidget* buildButtons();
     void LoadDropDownLists();
+    void clearEditControls();
     void comboPicked(QComboBox* box, QuickAddMode mode);
     void restoreWindow();
     void saveWindow();
