@@ -16,7 +16,6 @@ inline const QString kAliasMarker = QStringLiteral("[HVN 5.0 Alias File]");
 inline const QString kInvalidAliasFile =
     QStringLiteral("Invalid HVN 5.0 Alias File. Please select a valid alias file!");
 inline const QString kAliasFilesSection = QStringLiteral("AliasFiles");
-inline const QString kAliasFileFilter = QStringLiteral("Alias Files (*.hva)|*.hva");
 
 // An empty alias grid: the header row "ID", "Keywords", "Payee", "Account", keyed by column.
 [[nodiscard]] core::Grid emptyAliasGrid();

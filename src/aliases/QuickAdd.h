@@ -12,7 +12,6 @@ namespace hvn::aliases {
 enum class QuickAddMode { Payee, Account };
 
 inline const QString kEnterName = QStringLiteral("Please enter in a name!");
-inline const QString kAccountsTag = QStringLiteral("Accounts");
 
 // The captions of the four kinds, option 0 to 3.
 [[nodiscard]] QStringList quickAddCaptions(QuickAddMode mode);

@@ -209,4 +209,12 @@ TEST(MainWindow, AliasesButtonOpensTheAliasWindowAndApplyRewritesTheMappedGrid)
     EXPECT_EQ(w.wizard->fg3().cell(1, QStringLiteral("Expenses Account")), QStringLiteral("Fuel"));
     EXPECT_TRUE(aliases->isVisible());
     EXPECT_FALSE(aliases->isEnabled());
+
+    // The names were loaded without asking; the next time asks, and Cancel keeps them.
+    EXPECT_TRUE(w.wizard->AliasListsLoaded);
+    const auto asked = w.prompter.asked().size();
+    w.prompter.push(core::Answer::Cancel);
+    w.wizard->loadAliasLists();
+    ASSERT_EQ(w.prompter.asked().size(), asked + 1);
+    EXPECT_TRUE(w.prompter.texts().last().startsWith(QStringLiteral("Requery QuickBooks for new entities added?")));
 }
