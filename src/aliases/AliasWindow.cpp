@@ -212,6 +212,8 @@ void AliasWindow::status(const QString& text) const
 void AliasWindow::showState()
 {
     m_current->setText(m_editor.currentFile());
+    // The reload drops the view's selection; a Delete must not remove rows no longer shown selected.
+    m_editor.aliases().setSelectedRows({});
     m_fgAlias->reload();
     m_fg->reload();
     const int name = m_editor.data().colIndex(kNameColumn);

@@ -114,9 +114,14 @@ TEST_F(AliasWindowTest, DropDownsAddUpdateDeleteAndApply)
     EXPECT_EQ(w->editor().aliases().rows(), 2);
     EXPECT_EQ(w->editor().data().cell(1, kNameColumn), QString());
     // The edited row was forgotten: Add/Update appends, never overwrites the moved row.
+    w->fgAlias()->selectRow(0);
     enter(*w, "SHELL OIL", "Shell", "Fuel");
     EXPECT_EQ(w->editor().aliases().rows(), 3);
     EXPECT_EQ(w->editor().aliases().text(1, 1), q("CAFE"));
+    // The selection went with the redraw: Delete now removes nothing.
+    QCoreApplication::sendEvent(w->fgAlias(), &del);
+    EXPECT_EQ(w->editor().aliases().rows(), 3);
+    EXPECT_EQ(prompter.texts().last(), kNoRowsSelected);
 
     w->findChild<QCheckBox*>(q("chkSaveWindow"))->setChecked(true);
     click(*w, "cmdApply");
