@@ -1,13 +1,16 @@
 #pragma once
 // Wizard pages 1 and 3: a heading over an editable grid (the file grid or the mapped-data
 // grid), a hint under it and the page's own controls.
-#include "shell/GridTableWidget.h"
+#include "core/GridTableWidget.h"
 
 #include <QWidget>
 
 class QHBoxLayout;
 
 namespace hvn::shell {
+
+using core::GridTableModel;
+using core::GridTableWidget;
 
 class GridPage final : public QWidget {
     Q_OBJECT

@@ -1,4 +1,6 @@
 #include "shell/MainWindow.h"
+#include "aliases/AliasWindow.h"
+#include "lists/ListContext.h"
 #include "txn/common/LogWindow.h"
 #include "mapping/MappingPage.h"
 #include "settings/EcomPage.h"
@@ -139,6 +141,7 @@ QWidget* MainWindow::buildButtons()
     m_aliases->hide();
     connect(m_about, &QPushButton::clicked, this, &MainWindow::cmdAbout_Click);
     connect(m_help, &QPushButton::clicked, this, &MainWindow::cmdHelp_Click);
+    connect(m_aliases, &QPushButton::clicked, this, &MainWindow::cmdAliases_Click);
     l->addWidget(m_about);
     l->addWidget(m_help);
     l->addWidget(m_aliases);
@@ -259,7 +262,7 @@ void MainWindow::refresh()
     m_help->setEnabled(n.helpEnabled && wired(m_help));
     m_help->setVisible(d.helpButtonVisible);
     m_aliases->setVisible(n.aliasesVisible);
-    m_aliases->setEnabled(wired(m_aliases));
+    m_aliases->setEnabled(n.aliasesEnabled && wired(m_aliases));
     repaint();
     m_refreshing = false;
 }
@@ -288,6 +291,31 @@ void MainWindow::showMissingLists()
 {
     txn::LogWindow::showMissingLists(m_wizard.TxnLog, m_wizard.ExceptionsCaption, m_wizard.program().ask(), this);
     activate();
+}
+
+void MainWindow::cmdAliases_Click()
+{
+    m_wizard.loadAliasLists();
+    const auto simpleText = [this](const QString& s) { statusBar()->showMessage(s); };
+    simpleText(QStringLiteral("Loading Grid, please wait.."));
+    lists::ImportRun run;
+    std::optional<lists::ListContext> cx;
+    aliases::AliasWindowEnv env{m_wizard.program().ask(), m_wizard.store(), m_wizard.AliasNames,
+                                m_wizard.program().dataFolder,
+                                m_wizard.program().switches.value(QStringLiteral("ALIAS_FILE")),
+                                [&]() -> lists::ListContext& {
+                                    cx.emplace(lists::ListContext{m_wizard.app(), m_wizard.program().ask(),
+                                                                  m_wizard.options(), run,
+                                                                  lists::CompanyInfo::fromSession(m_wizard.app())});
+                                    return *cx;
+                                },
+                                simpleText};
+    aliases::AliasWindow w(std::move(env), m_wizard.importTypeName(), m_wizard.fg3(), this);
+    simpleText(QStringLiteral("Idle"));
+    w.exec();
+    if (std::optional<core::Grid> applied = w.takeApplied())
+        m_wizard.aliasesApplied(std::move(*applied));
+    refresh();
 }
 
 void MainWindow::showTransactionLog()

@@ -39,6 +39,8 @@ public:
     // How the program ends at once (exit code); tests replace it.
     void setEndNow(std::function<void(int)> endNow) { m_endNow = std::move(endNow); }
     void activate();
+    // The Aliases button: the company names, then the alias window over a copy of fg3.
+    void cmdAliases_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -9,6 +9,7 @@
 // No widget lives here. The main window shows this state and forwards clicks; the batch run
 // drives the same object without a display. Every box goes through the program's prompter,
 // every status text and every change of the window through WizardUi.
+#include "aliases/CompanyNames.h"
 #include "core/Grid.h"
 #include "mapping/FieldCatalogue.h"
 #include "mapping/FieldLengths.h"
@@ -77,6 +78,8 @@ struct NavState {
     bool nextVisible = true, finishVisible = false;
     bool aboutEnabled = true, helpEnabled = true;
     bool aliasesVisible = false;
+    // Greyed once aliases were applied, until fg3 is built again.
+    bool aliasesEnabled = true;
     QString cancelTag; // "STOP" while an import runs
 };
 
@@ -203,6 +206,14 @@ public:
     // Steps Finish shares with the unattended run.
     // The warning for the first enabled new-item account combo left empty; "" when none is.
     [[nodiscard]] QString missingNewItemAccount() const;
+    // The company names the alias window offers; whether their last load succeeded.
+    aliases::CompanyNames AliasNames;
+    bool AliasListsLoaded = false;
+    // The first step of the Aliases button: the names loaded, asking first once they are.
+    void loadAliasLists();
+    // Apply in the alias window: fg3 replaced whole, the button greyed until fg3 is rebuilt.
+    void aliasesApplied(core::Grid fg3);
+
     // The merge into fg3, the transaction log emptied first; false when it failed.
     [[nodiscard]] bool populate();
     // The writer passes of an import type through the dispatch table; true when an import pass

@@ -233,6 +233,7 @@ bool Wizard::populate()
     TxnLog.clear();
     const bool merged = m_services.populateFG3(*this);
     m_fg3BuiltAt = m_fg1Loads;
+    m_nav.aliasesEnabled = true;
     return merged;
 }
 

@@ -4,6 +4,11 @@
 #include "settings/OptionsWindow.h"
 #include "core/Text.h"
 #include "shell/MainWindow.h"
+#include "aliases/AliasWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,4 +149,72 @@ TEST(MainWindow, OptionsFrameOpensOverThePagesAndSaves)
     EXPECT_TRUE(w.wizard->cmdOptSave_Click());
     EXPECT_EQ(win.pages()->currentIndex(), 0);
     EXPECT_TRUE(win.navButton(1)->isVisible());
+}
+
+// A check import on the mapped-data page shows the Aliases button; its window works on a copy
+// of fg3, Apply writes the payees back and greys the button until fg3 is built again.
+TEST(MainWindow, AliasesButtonOpensTheAliasWindowAndApplyRewritesTheMappedGrid)
+{
+    WizardWorld w;
+    MainWindow win(*w.wizard);
+    win.setEndNow([](int) {});
+    ASSERT_TRUE(win.init([](int) {}));
+    win.show();
+    win.activate();
+    const QString map = w.path(QStringLiteral("check map.dat"));
+    {
+        QFile f(map);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[HVN 4.0 Map]\r\nBank Account,Static:Checking\r\nPayee,Customer,\r\nRefNumber,Invoice No,\r\n"
+                "Expenses Account,Item,\r\nExpenses Amount,Qty,\r\n");
+    }
+    w.store->write(QStringLiteral("MapFiles"), QStringLiteral("Check"), map);
+    auto* file = win.findChild<QLineEdit*>(QStringLiteral("txtFileName"));
+    file->setText(w.fixture(QStringLiteral("invoices.csv")));
+    emit file->textEdited(file->text());
+    boxCaptioned(&win, QStringLiteral("File has field names in first row"))->setChecked(true);
+    auto* types = win.findChild<QComboBox*>(QStringLiteral("cboTxnType"));
+    types->setCurrentIndex(types->findText(QStringLiteral("Check")));
+    for (QComboBox* c : win.findChildren<QComboBox*>())
+        if (c->findText(QStringLiteral("Comma")) >= 0)
+            c->setCurrentIndex(c->findText(QStringLiteral("Comma")));
+    auto* aliases = win.findChild<QPushButton*>(QStringLiteral("cmdAliases"));
+    ASSERT_NE(aliases, nullptr);
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_FALSE(aliases->isVisible()) << "page " << page - 1;
+        win.navButton(1)->click();
+    }
+    ASSERT_EQ(win.pages()->currentIndex(), 3) << w.prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(aliases->isVisible());
+    EXPECT_TRUE(aliases->isEnabled());
+    const int columns = w.wizard->fg3().cols();
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<aliases::AliasWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        seen = true;
+        core::Grid& data = dlg->editor().data();
+        EXPECT_EQ(data.colKey(3), QStringLiteral("Name"));
+        for (int r = 1; r < data.rows(); ++r) {
+            data.setCell(r, QStringLiteral("Name"), QStringLiteral("Payee ") + QString::number(r));
+            data.setCell(r, QStringLiteral("Expenses Account"), QStringLiteral("Fuel"));
+        }
+        dlg->findChild<QPushButton*>(QStringLiteral("cmdApply"))->click();
+    });
+    aliases->click();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(w.wizard->fg3().cols(), columns);
+    EXPECT_EQ(w.wizard->fg3().cell(2, QStringLiteral("Payee")), QStringLiteral("Payee 2"));
+    EXPECT_EQ(w.wizard->fg3().cell(1, QStringLiteral("Expenses Account")), QStringLiteral("Fuel"));
+    EXPECT_TRUE(aliases->isVisible());
+    EXPECT_FALSE(aliases->isEnabled());
+
+    // The names were loaded without asking; the next time asks, and Cancel keeps them.
+    EXPECT_TRUE(w.wizard->AliasListsLoaded);
+    const auto asked = w.prompter.asked().size();
+    w.prompter.push(core::Answer::Cancel);
+    w.wizard->loadAliasLists();
+    ASSERT_EQ(w.prompter.asked().size(), asked + 1);
+    EXPECT_TRUE(w.prompter.texts().last().startsWith(QStringLiteral("Requery QuickBooks for new entities added?")));
 }

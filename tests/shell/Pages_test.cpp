@@ -2,7 +2,7 @@
 // maps cleared or refused and then rebuilt, sources that are not text, the company file.
 #include "WizardTestSupport.h"
 #include "core/Text.h"
-#include "shell/GridTableWidget.h"
+#include "core/GridTableWidget.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractItemModel>
@@ -270,7 +270,7 @@ TEST(Pages, DropDownColumnIsEditedByPickingAnEntry)
     core::Grid g = core::Grid::fromRows({{QStringLiteral("Item"), QStringLiteral("Sales Tax Code")},
                                          {QStringLiteral("Widget"), QStringLiteral("odd")}});
     g.setColComboList(1, {QStringLiteral("Tax"), QStringLiteral("Non")});
-    GridTableWidget view([&g]() -> core::Grid& { return g; }, true);
+    core::GridTableWidget view([&g]() -> core::Grid& { return g; }, true);
     view.reload();
     QStyleOptionViewItem option;
     std::unique_ptr<QWidget> editor(view.itemDelegate()->createEditor(&view, option, view.model()->index(0, 1)));
@@ -295,10 +295,9 @@ TEST(Pages, EnterIsNextEscapeIsCancelAndUnbuiltWindowsAreGreyed)
     pressKey(p.win, Qt::Key_Escape);
     EXPECT_EQ(p.w.prompter.texts(), QStringList{QStringLiteral("Exit Wizard?")});
     EXPECT_EQ(p.page(), 1);
-    // The alias window is not built yet; the About, Help and zoom windows are.
+    // Every window below the pages is built: their buttons answer.
     for (const auto& [name, enabled] : {std::pair{"cmdAbout", true}, std::pair{"cmdHelp", true},
-                                        std::pair{"cmdAliases", false}, std::pair{"cmdZoom", true},
-                                        std::pair{"cmdZoom1", true}}) {
+                                        std::pair{"cmdZoom", true}, std::pair{"cmdZoom1", true}}) {
         SCOPED_TRACE(name);
         auto* b = p.win.findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(b, nullptr);

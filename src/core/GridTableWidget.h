@@ -9,18 +9,18 @@
 #include <QTableView>
 #include <functional>
 
-namespace hvn::shell {
+namespace hvn::core {
 
 class GridTableModel final : public QAbstractTableModel {
 public:
-    using Source = std::function<core::Grid&()>;
+    using Source = std::function<Grid&()>;
     GridTableModel(Source source, QObject* parent) : QAbstractTableModel(parent), m_source(std::move(source)) {}
     void reload();
     void setEditable(bool on) { m_editable = on; }
     // The grid row a table row shows (hidden rows are skipped), and back; -1 when none.
     [[nodiscard]] int gridRow(int tableRow) const;
     [[nodiscard]] int tableRow(int gridRow) const;
-    [[nodiscard]] core::Grid& grid() const { return m_source(); }
+    [[nodiscard]] Grid& grid() const { return m_source(); }
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
@@ -49,4 +49,4 @@ private:
     GridTableModel* m_model;
 };
 
-} // namespace hvn::shell
+} // namespace hvn::core

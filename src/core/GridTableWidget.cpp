@@ -1,4 +1,4 @@
-#include "shell/GridTableWidget.h"
+#include "core/GridTableWidget.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -8,10 +8,10 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-namespace hvn::shell {
+namespace hvn::core {
 namespace {
 
-QVariant colour(core::Rgb c)
+QVariant colour(Rgb c)
 {
     return c ? QVariant(QColor::fromRgba(c)) : QVariant();
 }
@@ -63,7 +63,7 @@ void GridTableModel::reload()
 
 int GridTableModel::gridRow(int tableRow) const
 {
-    const core::Grid& g = m_source();
+    const Grid& g = m_source();
     for (int r = 1, seen = -1; r < g.rows(); ++r) {
         if (!g.rowHidden(r) && ++seen == tableRow)
             return r;
@@ -73,7 +73,7 @@ int GridTableModel::gridRow(int tableRow) const
 
 int GridTableModel::tableRow(int gridRow) const
 {
-    const core::Grid& g = m_source();
+    const Grid& g = m_source();
     if (gridRow < 1 || gridRow >= g.rows() || g.rowHidden(gridRow))
         return -1;
     int n = 0;
@@ -86,7 +86,7 @@ int GridTableModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    const core::Grid& g = m_source();
+    const Grid& g = m_source();
     int n = 0;
     for (int r = 1; r < g.rows(); ++r)
         n += g.rowHidden(r) ? 0 : 1;
@@ -100,7 +100,7 @@ int GridTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant GridTableModel::headerData(int section, Qt::Orientation o, int role) const
 {
-    const core::Grid& g = m_source();
+    const Grid& g = m_source();
     if (o != Qt::Horizontal || g.rowHidden(0) || section >= g.cols())
         return {};
     switch (role) {
@@ -113,11 +113,11 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation o, int role) co
 
 QVariant GridTableModel::data(const QModelIndex& index, int role) const
 {
-    const core::Grid& g = m_source();
+    const Grid& g = m_source();
     const int r = gridRow(index.row());
     if (r < 0)
         return {};
-    const core::CellStyle s = g.style(r, index.column());
+    const CellStyle s = g.style(r, index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return g.text(r, index.column());
@@ -196,4 +196,4 @@ void GridTableWidget::scrollToGridRow(int gridRow)
         scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
-} // namespace hvn::shell
+} // namespace hvn::core
