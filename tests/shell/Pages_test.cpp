@@ -285,7 +285,7 @@ TEST(Pages, DropDownColumnIsEditedByPickingAnEntry)
     EXPECT_EQ(qobject_cast<QComboBox*>(plain.get()), nullptr);
 }
 
-TEST(Pages, EnterIsNextEscapeIsCancelAndUnbuiltWindowsAreGreyed)
+TEST(Pages, EnterIsNextEscapeIsCancelAndTheWindowButtonsAnswer)
 {
     Pages p;
     EXPECT_TRUE(p.win.navButton(1)->isDefault());
