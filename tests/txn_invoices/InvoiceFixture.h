@@ -82,7 +82,7 @@ protected:
     WriterEnv env()
     {
         WriterEnv e(*app, prompter, options, fg3, log, ignoreErrors, exceptionsOccurred, stopImport);
-        e.importType = QStringLiteral("Invoice");
+        e.importType = importType;
         e.msgBoxTitle = QStringLiteral("Halvern");
         e.facts = session::readCompanyFacts(*app, app->Session().Country(), switches);
         e.switches = &switches;
@@ -139,6 +139,7 @@ protected:
         return q;
     }
 
+    QString importType = QStringLiteral("Invoice");
     core::ScriptedPrompter prompter;
     settings::Options options;
     app::Switches switches;
