@@ -63,12 +63,13 @@ struct Machine {
         store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBAccount"), QStringLiteral("Sales"));
         EXPECT_TRUE(store.flush());
     }
-    [[nodiscard]] Outcome hvn(const QString& textFile, const QString& map) const
+    [[nodiscard]] Outcome hvn(const QString& textFile, const QString& map,
+                              const QString& type = QStringLiteral("Invoice")) const
     {
         return runProgram(kHvn,
                           {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/TEXT_FILE=") + textFile,
                            QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
-                           QStringLiteral("/TXN_TYPE=Invoice"), QStringLiteral("/QB_COMPANY_PATH=") + company},
+                           QStringLiteral("/TXN_TYPE=") + type, QStringLiteral("/QB_COMPANY_PATH=") + company},
                           environment());
     }
     [[nodiscard]] QString show(const QString& kind) const
@@ -218,6 +219,41 @@ TEST(HiddenRun, RowsLeftOutMakeTheRunExitTwoWithTheSummaryInTheLog)
     EXPECT_TRUE(text.contains(QStringLiteral("Invoices Imported to QuickBooks. Exceptions occurred."))) << text.toStdString();
     EXPECT_TRUE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-1")));
     EXPECT_FALSE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-2")));
+}
+
+// The other sales kinds run hidden over the same frame: two transactions, one of two rows.
+TEST(HiddenRun, ImportsEstimatesSalesOrdersAndSalesReceipts)
+{
+    const std::vector<std::pair<QString, QString>> kinds = {{QStringLiteral("Estimate"), QStringLiteral("Estimate")},
+                                                            {QStringLiteral("Sales Order"), QStringLiteral("SalesOrder")},
+                                                            {QStringLiteral("Sales Receipt"), QStringLiteral("SalesReceipt")}};
+    for (const auto& [type, kind] : kinds) {
+        SCOPED_TRACE(type.toStdString());
+        Machine m;
+        m.saveWizardSettings();
+        const Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"), type);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+
+        const QStringList logs = m.batchLogs();
+        ASSERT_EQ(logs.size(), 1);
+        QFile log(logs.first());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_EQ(text.count(QStringLiteral("\tImported\t")), 3) << text.toStdString();
+
+        const std::vector<QStringList> shown = csvRows(m.show(kind));
+        ASSERT_EQ(shown.size(), 4u) << "a caption line and one line per item line";
+        const int ref = int(shown.front().indexOf(QStringLiteral("RefNumber")));
+        const int customer = int(shown.front().indexOf(QStringLiteral("CustomerName")));
+        const int item = int(shown.front().indexOf(QStringLiteral("ItemLine.ItemName")));
+        ASSERT_GE(std::min({ref, customer, item}), 0);
+        const std::vector<QStringList> expected = {{QStringLiteral("S-1"), QStringLiteral("Ann Baker"), QStringLiteral("Widget")},
+                                                   {QStringLiteral("S-1"), QStringLiteral("Ann Baker"), QStringLiteral("Widget")},
+                                                   {QStringLiteral("S-2"), QStringLiteral("Newco Ltd"), QStringLiteral("Gizmo")}};
+        for (std::size_t r = 1; r < shown.size(); ++r)
+            EXPECT_EQ((QStringList{shown[r].at(ref), shown[r].at(customer), shown[r].at(item)}), expected[r - 1]);
+        EXPECT_TRUE(csvRows(m.show(QStringLiteral("Invoice"))).size() <= 1u) << "no invoice is written";
+    }
 }
 
 } // namespace
