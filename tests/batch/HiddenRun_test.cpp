@@ -256,5 +256,30 @@ TEST(HiddenRun, ImportsEstimatesSalesOrdersAndSalesReceipts)
     }
 }
 
+// With "Let QuickBooks Auto-Assign ... Numbers" saved, the batch run numbers every transaction,
+// whatever package version the company file reports.
+TEST(HiddenRun, AutoAssignedSalesTransactionsAreNumbered)
+{
+    for (const auto& [type, kind] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("Estimate"), QStringLiteral("Estimate")},
+             {QStringLiteral("Sales Order"), QStringLiteral("SalesOrder")},
+             {QStringLiteral("Sales Receipt"), QStringLiteral("SalesReceipt")}}) {
+        SCOPED_TRACE(type.toStdString());
+        Machine m;
+        m.saveWizardSettings();
+        settings::SettingsStore store(m.home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
+        store.write(QStringLiteral("InvoiceAutoAssign"), QStringLiteral("InvoiceAutoAssign"), QStringLiteral("1"));
+        ASSERT_TRUE(store.flush());
+        const Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"), type);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        const std::vector<QStringList> shown = csvRows(m.show(kind));
+        ASSERT_EQ(shown.size(), 4u);
+        const int ref = int(shown.front().indexOf(QStringLiteral("RefNumber")));
+        ASSERT_GE(ref, 0);
+        EXPECT_EQ((QStringList{shown[1].at(ref), shown[2].at(ref), shown[3].at(ref)}),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
+    }
+}
+
 } // namespace
 } // namespace hvn::batch
