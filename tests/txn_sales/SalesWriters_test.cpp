@@ -157,6 +157,45 @@ TEST_P(SalesKindTest, AStorageFailureYieldsAQuestionAndALogLine)
     EXPECT_TRUE(exceptionsOccurred);
 }
 
+// Two transactions refused for different reasons: each question and log line names its own
+// transaction's error only; with the log option off the summary still reports exceptions.
+TEST_P(SalesKindTest, ErrorTextsBelongToTheirOwnTransaction)
+{
+    for (const bool logged : {true, false}) {
+        SCOPED_TRACE(logged ? "log on" : "log off");
+        SetUp();
+        use(GetParam());
+        options.chkExceptionFile.checked = logged;
+        fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Sales Tax Code"_qs},
+                         {{u"E-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"ZZ"_qs},
+                          {u"E-2"_qs, u"Ann"_qs, u"Bolt"_qs, u"QQ"_qs},
+                          {u"E-3"_qs, u"Ann"_qs, u"Bolt"_qs, u""_qs}});
+        prompter.reset();
+        log.clear();
+        exceptionsOccurred = false;
+        EXPECT_TRUE(importKind());
+        const QStringList asked = questions();
+        ASSERT_EQ(asked.size(), 4) << "two in each pass";
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_TRUE(asked[2 * pass].contains(u"ZZ"_qs)) << asked[2 * pass].toStdString();
+            EXPECT_TRUE(asked[2 * pass + 1].contains(u"QQ"_qs)) << asked[2 * pass + 1].toStdString();
+            EXPECT_FALSE(asked[2 * pass + 1].contains(u"ZZ"_qs)) << "nothing carried over";
+        }
+        EXPECT_TRUE(saved(u"E-1"_qs).empty());
+        EXPECT_TRUE(saved(u"E-2"_qs).empty());
+        EXPECT_EQ(saved(u"E-3"_qs).size(), 1u);
+        EXPECT_TRUE(exceptionsOccurred);
+        EXPECT_EQ(prompter.texts().last(), summaryText(importType, true, false));
+        if (logged) {
+            const QStringList statuses = rowStatuses();
+            ASSERT_EQ(statuses.size(), 3);
+            EXPECT_TRUE(statuses[0].contains(u"ZZ"_qs) && !statuses[0].contains(u"QQ"_qs)) << statuses[0].toStdString();
+            EXPECT_TRUE(statuses[1].contains(u"QQ"_qs) && !statuses[1].contains(u"ZZ"_qs)) << statuses[1].toStdString();
+            EXPECT_EQ(statuses[2], kImportedStatus);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SalesKindTest, ::testing::ValuesIn(salesKinds()),
                          [](const ::testing::TestParamInfo<SalesKind>& i) { return std::string(i.param.name); });
 
