@@ -110,9 +110,11 @@ protected:
     QStringList rowStatuses() { return statusesByRow(log.entries(), fg3, &extraLines); }
 
     // Saved invoices of a reference.
-    std::vector<objlib::RecordPtr> invoices(const QString& ref)
+    std::vector<objlib::RecordPtr> invoices(const QString& ref) { return saved(app->Invoices(), ref); }
+
+    // Saved transactions of a manager's kind with a reference.
+    static std::vector<objlib::RecordPtr> saved(objlib::TxnManager& m, const QString& ref)
     {
-        objlib::TxnManager& m = app->Invoices();
         m.Clear();
         EXPECT_TRUE(m.Query(ref, ref));
         std::vector<objlib::RecordPtr> out;

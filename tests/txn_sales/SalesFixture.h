@@ -14,6 +14,11 @@ struct SalesKind {
     const WriterSpec& (*spec)();
 };
 
+inline void PrintTo(const SalesKind& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
 inline const std::vector<SalesKind>& salesKinds()
 {
     static const std::vector<SalesKind> kinds = {
@@ -36,17 +41,7 @@ protected:
 
     objlib::TxnManager& manager() { return *app->txnManager(kind->spec().txnKind); }
 
-    std::vector<objlib::RecordPtr> saved(const QString& ref)
-    {
-        objlib::TxnManager& m = manager();
-        m.Clear();
-        EXPECT_TRUE(m.Query(ref, ref));
-        std::vector<objlib::RecordPtr> out;
-        for (int i = 1; i <= m.Count(); ++i)
-            out.push_back(m.Item(i));
-        m.Clear();
-        return out;
-    }
+    std::vector<objlib::RecordPtr> saved(const QString& ref) { return InvoiceFixture::saved(manager(), ref); }
 
     // The one transaction of a reference.
     objlib::RecordPtr one(const QString& ref)

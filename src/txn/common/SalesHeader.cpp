@@ -195,6 +195,11 @@ LineResult runHeaderSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<
     return LineResult::success();
 }
 
+RowStep headerTable(std::span<const HeaderStep> steps)
+{
+    return [steps](WriterPass& pass, TxnDraft& draft, int row) { return runHeaderSteps(pass, draft, row, steps); };
+}
+
 LineResult customerStep(HeaderWork& h) { return customer(h, true); }
 LineResult customerWithoutCardsStep(HeaderWork& h) { return customer(h, false); }
 

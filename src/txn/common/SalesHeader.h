@@ -56,6 +56,9 @@ struct HeaderStep {
 // Runs the steps in order over the first row of a transaction; the first failure ends it.
 [[nodiscard]] LineResult runHeaderSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<const HeaderStep> steps);
 
+// The header step of a writer: its table run over the first row.
+[[nodiscard]] RowStep headerTable(std::span<const HeaderStep> steps);
+
 // "Type mismatch" of a cell that does not convert, at a step of the writer.
 [[nodiscard]] LineResult cellMismatch(const WriterPass& pass, int step, const QString& caption, const QString& text);
 

@@ -128,6 +128,11 @@ LineResult runLineSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<co
     return LineResult::success();
 }
 
+RowStep lineTable(std::span<const LineStep> steps)
+{
+    return [steps](WriterPass& pass, TxnDraft& draft, int row) { return runLineSteps(pass, draft, row, steps); };
+}
+
 LineResult itemColumn(LineWork& w)
 {
     const QString name = w.cell(u"Item");

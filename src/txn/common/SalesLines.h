@@ -36,6 +36,9 @@ struct LineStep {
 // the e-commerce layout.
 [[nodiscard]] LineResult runLineSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<const LineStep> steps);
 
+// The line step of a writer: its table run over every row.
+[[nodiscard]] RowStep lineTable(std::span<const LineStep> steps);
+
 // "Item": made by the item writer, with the price the row gives a new item.
 [[nodiscard]] LineResult itemColumn(LineWork& w);
 // The invoice's "Item": with the item-account option, made with the row's "Item Account".

@@ -4,8 +4,7 @@
 
 #include "core/Numbers.h"
 #include "core/Text.h"
-#include "txn/common/SalesHeader.h"
-#include "txn/common/SalesLines.h"
+#include "txn/sales/SalesSpec.h"
 
 #include <array>
 
@@ -60,29 +59,12 @@ constexpr LineStep kLines[] = {
     {12, &unitColumn},      {13, &taxCodeColumn},
 };
 
-LineResult header(WriterPass& pass, TxnDraft& draft, int row)
-{
-    return runHeaderSteps(pass, draft, row, kHeader);
-}
-
-LineResult line(WriterPass& pass, TxnDraft& draft, int row)
-{
-    return runLineSteps(pass, draft, row, kLines);
-}
-
 } // namespace
 
 const WriterSpec& estimateSpec()
 {
-    static const WriterSpec spec = [] {
-        WriterSpec s;
-        s.writerName = QStringLiteral("WriteEstimate");
-        s.txnKind = QStringLiteral("Estimate");
-        s.errorPrefix = QStringLiteral("Estimates  ");
-        s.header = &header;
-        s.line = &line;
-        return s;
-    }();
+    static const WriterSpec spec = salesSpec(QStringLiteral("WriteEstimate"), QStringLiteral("Estimate"),
+                                               QStringLiteral("Estimates  "), kHeader, kLines);
     return spec;
 }
 

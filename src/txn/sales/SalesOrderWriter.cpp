@@ -3,8 +3,7 @@
 // (US multicurrency only) and the terms come last.
 #include "txn/sales/SalesTxnWriters.h"
 
-#include "txn/common/SalesHeader.h"
-#include "txn/common/SalesLines.h"
+#include "txn/sales/SalesSpec.h"
 
 #include <array>
 
@@ -45,29 +44,12 @@ constexpr LineStep kLines[] = {
     {11, &taxCodeColumn},
 };
 
-LineResult header(WriterPass& pass, TxnDraft& draft, int row)
-{
-    return runHeaderSteps(pass, draft, row, kHeader);
-}
-
-LineResult line(WriterPass& pass, TxnDraft& draft, int row)
-{
-    return runLineSteps(pass, draft, row, kLines);
-}
-
 } // namespace
 
 const WriterSpec& salesOrderSpec()
 {
-    static const WriterSpec spec = [] {
-        WriterSpec s;
-        s.writerName = QStringLiteral("WriteSalesOrder");
-        s.txnKind = QStringLiteral("SalesOrder");
-        s.errorPrefix = QStringLiteral("Sales Orders  ");
-        s.header = &header;
-        s.line = &line;
-        return s;
-    }();
+    static const WriterSpec spec = salesSpec(QStringLiteral("WriteSalesOrder"), QStringLiteral("SalesOrder"),
+                                               QStringLiteral("Sales Orders  "), kHeader, kLines);
     return spec;
 }
 

@@ -2,8 +2,7 @@
 // with the payment method, the check number (whole) and the deposit account.
 #include "txn/sales/SalesTxnWriters.h"
 
-#include "txn/common/SalesHeader.h"
-#include "txn/common/SalesLines.h"
+#include "txn/sales/SalesSpec.h"
 
 #include <array>
 
@@ -49,29 +48,12 @@ constexpr LineStep kLines[] = {
     {10, &siteAndSerialColumns}, {12, &taxCodeColumn},
 };
 
-LineResult header(WriterPass& pass, TxnDraft& draft, int row)
-{
-    return runHeaderSteps(pass, draft, row, kHeader);
-}
-
-LineResult line(WriterPass& pass, TxnDraft& draft, int row)
-{
-    return runLineSteps(pass, draft, row, kLines);
-}
-
 } // namespace
 
 const WriterSpec& salesReceiptSpec()
 {
-    static const WriterSpec spec = [] {
-        WriterSpec s;
-        s.writerName = QStringLiteral("WriteSalesReceipt");
-        s.txnKind = QStringLiteral("SalesReceipt");
-        s.errorPrefix = QStringLiteral("Sales Receipts  ");
-        s.header = &header;
-        s.line = &line;
-        return s;
-    }();
+    static const WriterSpec spec = salesSpec(QStringLiteral("WriteSalesReceipt"), QStringLiteral("SalesReceipt"),
+                                               QStringLiteral("Sales Receipts  "), kHeader, kLines);
     return spec;
 }
 
