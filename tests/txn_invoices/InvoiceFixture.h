@@ -86,6 +86,7 @@ protected:
         e.msgBoxTitle = QStringLiteral("Halvern");
         e.facts = session::readCompanyFacts(*app, app->Session().Country(), switches);
         e.switches = &switches;
+        e.clearAddrValue = clearAddrValue;
         e.pumpEvents = [this] {
             if (afterRow)
                 afterRow();
@@ -142,6 +143,7 @@ protected:
     }
 
     QString importType = QStringLiteral("Invoice");
+    QString clearAddrValue; // " " when addresses are cleared
     core::ScriptedPrompter prompter;
     settings::Options options;
     app::Switches switches;

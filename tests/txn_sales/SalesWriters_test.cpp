@@ -196,6 +196,42 @@ TEST_P(SalesKindTest, ErrorTextsBelongToTheirOwnTransaction)
     }
 }
 
+// Clearing addresses sends a blank cell as " " and a filled one as it is.
+TEST_P(SalesKindTest, ClearedAddressesBlankOnlyTheBlankCells)
+{
+    clearAddrValue = QStringLiteral(" ");
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"BillTo Line1"_qs, u"BillTo Line2"_qs},
+                     {{u"A-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"2 Elm St"_qs, u""_qs}});
+    ASSERT_TRUE(importKind());
+    const objlib::RecordPtr t = one(u"A-1"_qs);
+    ASSERT_NE(t, nullptr);
+    objlib::MemberSet& bill = t->sub(u"BillAddress");
+    EXPECT_EQ(bill.text(u"Line1"), u"2 Elm St"_qs);
+    EXPECT_EQ(bill.text(u"Line2"), u" "_qs);
+    EXPECT_EQ(bill.text(u"City"), u" "_qs);
+}
+
+// A row that fails drops its whole transaction: nothing of the rows before it is saved, and
+// the rows after it with the same reference add nothing.
+TEST_P(SalesKindTest, ARowErrorLeavesNothingOfItsTransaction)
+{
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Quantity"_qs},
+                     {{u"P-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"1"_qs},
+                      {u"P-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"x"_qs},
+                      {u"P-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"3"_qs},
+                      {u"P-2"_qs, u"Ann"_qs, u"Bolt"_qs, u"2"_qs}});
+    EXPECT_TRUE(importKind());
+    EXPECT_TRUE(saved(u"P-1"_qs).empty());
+    const objlib::RecordPtr next = one(u"P-2"_qs);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->ItemLines().Count(), 1);
+    const QStringList statuses = rowStatuses();
+    ASSERT_EQ(statuses.size(), 4);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(statuses[r].contains(u"\"x\" in \"Quantity\""_qs)) << r << statuses[r].toStdString();
+    EXPECT_EQ(statuses[3], kImportedStatus);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SalesKindTest, ::testing::ValuesIn(salesKinds()),
                          [](const ::testing::TestParamInfo<SalesKind>& i) { return std::string(i.param.name); });
 
