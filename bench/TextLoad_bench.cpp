@@ -128,6 +128,43 @@ void BM_LoadTextFile(benchmark::State& state)
 }
 BENCHMARK(BM_LoadTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A header of N named columns over one record: naming columns must stay linear in their count.
+void BM_LoadWideFile(benchmark::State& state)
+{
+    const int columns = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.csv"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+        QByteArray header, record;
+        for (int c = 1; c <= columns; ++c) {
+            header += (c > 1 ? ",C" : "C") + QByteArray::number(c);
+            record += (c > 1 ? "," : "") + QByteArray::number(c % 10);
+        }
+        f.write(header + "\r\n" + record + "\r\n");
+    }
+    core::BatchPrompter prompter;
+    const sources::SourceContext ctx{prompter, {}, {}};
+    sources::SourceOptions options;
+    options.fileName = path;
+    options.hasFieldNames = true;
+    options.delimiter = sources::FieldDelimiter::Comma;
+    for (auto _ : state) {
+        core::Grid fg1 = sources::emptyFileGrid();
+        const auto outcome = sources::loadFileGrid(fg1, options, sources::LoadCaller::Batch, ctx);
+        if (outcome.status != sources::LoadStatus::Loaded || fg1.cols() < columns) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        benchmark::DoNotOptimize(fg1);
+    }
+}
+BENCHMARK(BM_LoadWideFile)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 BENCHMARK_MAIN();

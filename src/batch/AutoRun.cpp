@@ -226,10 +226,11 @@ QString recordFailedStart(app::Program& p, const QStringList& said, const QStrin
 
 Pause pageDelay(const app::Program& p)
 {
-    const bool hidden = p.hiddenBatch();
-    return [hidden] {
-        if (!hidden)
-            QCoreApplication::processEvents();
+    // The pauses only let a watcher see each page go by; a hidden run has no watcher.
+    if (p.hiddenBatch())
+        return [] {};
+    return [] {
+        QCoreApplication::processEvents();
         QThread::msleep(250);
     };
 }

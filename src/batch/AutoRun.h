@@ -32,7 +32,7 @@ using Pause = std::function<void()>;
 [[nodiscard]] QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause = {},
                                BatchLog::Clock clock = {});
 
-// The page pause of a real run: a repaint unless hidden, then a quarter of a second.
+// The page pause of a visible run: a repaint, then a quarter of a second. Hidden runs do not pause.
 [[nodiscard]] Pause pageDelay(const app::Program& p);
 
 // Puts the run behind the entry's seam.

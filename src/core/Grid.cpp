@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace hvn::core {
 namespace {
@@ -75,7 +76,8 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
     std::uint32_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string_view cell = cellAt(i);
-        std::memcpy(text + at, cell.data(), cell.size());
+        if (!cell.empty()) // an empty view may hold no pointer at all
+            std::memcpy(text + at, cell.data(), cell.size());
         at += std::uint32_t(cell.size());
         if (wide) {
             std::memcpy(ends + i * 4, &at, 4);
@@ -175,7 +177,8 @@ void Grid::PackedRow::setText(int col, const QString& value)
     if (c < row.count() && old.size() == cell.size()) {
         // Same length (a renumbered record, say): overwrite in place.
         const auto at = old.data() - reinterpret_cast<const char*>(m_block.get());
-        std::memcpy(m_block.get() + at, cell.data(), cell.size());
+        if (!cell.empty())
+            std::memcpy(m_block.get() + at, cell.data(), cell.size());
         return;
     }
     m_block = packRow(std::max(row.count(), c + 1), row.utf16(),
@@ -366,8 +369,26 @@ void Grid::setColKey(int col, const QString& key)
 {
     if (col < 0 || col >= m_cols)
         return;
-    m_colKeys[col] = key;
-    rebuildKeyIndex();
+    const QString old = std::exchange(m_colKeys[col], key);
+    if (old == key)
+        return;
+    // Only the two keys involved change, so naming every column of a wide file stays linear.
+    if (!old.isEmpty()) {
+        const auto it = m_keyIndex.find(old);
+        if (it != m_keyIndex.end() && it->second == col) {
+            m_keyIndex.erase(it);
+            for (int c = col + 1; c < m_cols; ++c)
+                if (m_colKeys[c] == old) {
+                    m_keyIndex[old] = c;
+                    break;
+                }
+        }
+    }
+    if (!key.isEmpty()) {
+        const auto [it, inserted] = m_keyIndex.try_emplace(key, col);
+        if (!inserted && it->second > col)
+            it->second = col;
+    }
 }
 
 QString Grid::colKey(int col) const

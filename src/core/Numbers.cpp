@@ -16,6 +16,55 @@ struct NumberParts {
     int exponent = 0;
 };
 
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Digits with optional thousands groups ("1,234,567" or "1234567"), an optional fraction and an
+// optional exponent of up to three digits. Hand-written because it runs for every numeric cell.
+bool scanNumberBody(const QString& s, NumberParts& p)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && isAsciiDigit(s[i]))
+        ++i;
+    const qsizetype lead = i;
+    p.digits = s.left(lead);
+    if (i < n && s[i] == QLatin1Char(',')) {
+        // Grouped: one to three leading digits, then groups of exactly three.
+        if (lead < 1 || lead > 3)
+            return false;
+        while (i < n && s[i] == QLatin1Char(',')) {
+            if (i + 4 > n || !isAsciiDigit(s[i + 1]) || !isAsciiDigit(s[i + 2]) || !isAsciiDigit(s[i + 3]))
+                return false;
+            p.digits += s.mid(i + 1, 3);
+            i += 4;
+        }
+        if (i < n && isAsciiDigit(s[i]))
+            return false;
+    }
+    if (i < n && s[i] == QLatin1Char('.')) {
+        const qsizetype start = ++i;
+        while (i < n && isAsciiDigit(s[i]))
+            ++i;
+        p.decimals = s.mid(start, i - start);
+    }
+    if (p.digits.isEmpty() && p.decimals.isEmpty())
+        return false;
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            negativeExponent = s[i++] == QLatin1Char('-');
+        const qsizetype start = i;
+        int e = 0;
+        while (i < n && isAsciiDigit(s[i]) && i - start < 3)
+            e = e * 10 + (s[i++].unicode() - '0');
+        if (i == start)
+            return false;
+        p.exponent = negativeExponent ? -e : e;
+    }
+    return i == n;
+}
+
 // Splits a typed number into sign, digits and exponent; nullopt when it is no number.
 std::optional<NumberParts> splitNumber(const QString& text)
 {
@@ -39,17 +88,8 @@ std::optional<NumberParts> splitNumber(const QString& text)
     }
     if (s.startsWith(QLatin1Char('$')))
         s = trim(s.mid(1));
-    static const QRegularExpression re(QStringLiteral(
-        "^((?:\\d{1,3}(?:,\\d{3})+)|\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,3}))?$"));
-    const auto m = re.match(s);
-    if (!m.hasMatch())
+    if (!scanNumberBody(s, p))
         return std::nullopt;
-    p.digits = m.captured(1).remove(QLatin1Char(','));
-    p.decimals = m.captured(2);
-    if (p.digits.isEmpty() && p.decimals.isEmpty())
-        return std::nullopt;
-    if (!m.captured(3).isEmpty())
-        p.exponent = m.captured(3).toInt();
     return p;
 }
 

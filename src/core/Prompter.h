@@ -12,7 +12,7 @@ namespace hvn::core {
 
 enum class Icon { None, Information, Warning, Critical, Question };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
-enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore, Extra };
 
 struct Message {
     QString text;  // "\r\n" and "\r" inside become line breaks when shown
@@ -22,6 +22,8 @@ struct Message {
     std::optional<Answer> defaultAnswer; // empty: the first button
     // The "ignore and go on" answer a run without a user takes; empty: the default answer.
     std::optional<Answer> unattendedAnswer;
+    // A button of our own after the standard ones (answer Extra); empty: none.
+    QString extraButton = {};
 };
 
 [[nodiscard]] Answer firstButton(Buttons b);

@@ -1,6 +1,7 @@
 #include "core/QtPrompter.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace hvn::core {
 namespace {
@@ -15,6 +16,7 @@ QMessageBox::StandardButton toButton(Answer a)
     case Answer::Retry: return QMessageBox::Retry;
     case Answer::Abort: return QMessageBox::Abort;
     case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::Extra: return QMessageBox::NoButton;
     }
     return QMessageBox::Ok;
 }
@@ -65,7 +67,11 @@ Answer QtPrompter::ask(const Message& m)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(toIcon(m.icon), m.title.isEmpty() ? m_appTitle : m.title, text, toButtons(m.buttons), m_parent);
     box.setDefaultButton(toButton(effectiveDefault(m)));
-    return fromButton(box.exec());
+    QPushButton* extra = m.extraButton.isEmpty() ? nullptr : box.addButton(m.extraButton, QMessageBox::ActionRole);
+    const int pressed = box.exec();
+    if (extra && box.clickedButton() == extra)
+        return Answer::Extra;
+    return fromButton(pressed);
 }
 
 } // namespace hvn::core

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <optional>
 
 namespace hvn::core {
 namespace {
@@ -38,10 +39,49 @@ void appendUtf8(QByteArray& out, char32_t c)
     }
 }
 
+// A UTF-16 or UTF-32 byte-order mark: the encoding it names and its length.
+struct WideBom {
+    QStringConverter::Encoding encoding;
+    qsizetype length;
+};
+
+std::optional<WideBom> wideBom(const QByteArray& bytes)
+{
+    // UTF-32 LE starts with the UTF-16 LE mark, so it is tested first.
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)))
+        return WideBom{QStringConverter::Utf32LE, 4};
+    if (bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+        return WideBom{QStringConverter::Utf32BE, 4};
+    if (bytes.startsWith("\xFF\xFE"))
+        return WideBom{QStringConverter::Utf16LE, 2};
+    if (bytes.startsWith("\xFE\xFF"))
+        return WideBom{QStringConverter::Utf16BE, 2};
+    return std::nullopt;
+}
+
+QString decodeWide(const QByteArray& bytes, const WideBom& bom)
+{
+    QStringDecoder d(bom.encoding, QStringDecoder::Flag::Stateless);
+    return d.decode(QByteArrayView(bytes).sliced(bom.length));
+}
+
 } // namespace
+
+bool looksLikeText(QByteArrayView utf8)
+{
+    for (const char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        // TAB, LF, VT, FF, CR and the old end-of-file mark occur in text; other controls do not.
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' && b != 0x1A)
+            return false;
+    }
+    return true;
+}
 
 QByteArray decodeTextToUtf8(QByteArray bytes)
 {
+    if (const auto bom = wideBom(bytes))
+        return decodeWide(bytes, *bom).toUtf8();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     if (QByteArrayView(bytes).isValidUtf8())
@@ -57,6 +97,8 @@ QByteArray decodeTextToUtf8(QByteArray bytes)
 
 QString decodeText(const QByteArray& raw)
 {
+    if (const auto bom = wideBom(raw))
+        return decodeWide(raw, *bom);
     QByteArray bytes = raw;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);

@@ -1,6 +1,7 @@
 #pragma once
-// Reading and writing the program's text files: UTF-8 (a BOM dropped) or, when the bytes are
-// not valid UTF-8, Windows-1252; CR LF, LF or CR line ends on input.
+// Reading and writing the program's text files: UTF-8 (a BOM dropped), UTF-16 or UTF-32 when
+// the file starts with their byte-order mark, else Windows-1252 when the bytes are not valid
+// UTF-8; CR LF, LF or CR line ends on input.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@ struct TextFileResult {
 };
 
 [[nodiscard]] QString decodeText(const QByteArray& bytes);
+// False for decoded text holding NUL or other control characters text never holds: a picture,
+// a workbook or a UTF-16 file without its byte-order mark.
+[[nodiscard]] bool looksLikeText(QByteArrayView utf8);
 // decodeText's text as UTF-8 bytes, without a UTF-16 copy of the whole: valid UTF-8 comes back
 // as it is, less the BOM.
 [[nodiscard]] QByteArray decodeTextToUtf8(QByteArray bytes);

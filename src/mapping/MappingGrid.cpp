@@ -44,6 +44,28 @@ FieldEntry fieldEntry(QString entry, bool noReq)
     return f;
 }
 
+bool gridBindsAField(const core::Grid& fg2)
+{
+    for (int r = 1; r < fg2.rows(); ++r)
+        if (!core::trim(fg2.text(r, kSourceCol)).isEmpty() || !core::trim(fg2.text(r, kValueCol)).isEmpty())
+            return true;
+    return false;
+}
+
+// A map file whose text binds something besides its header, in either form.
+bool fileBindsAField(const QString& path)
+{
+    const core::TextFileResult read = core::readTextFile(path);
+    if (!read.ok)
+        return false;
+    QString body = read.text;
+    body.remove(QStringLiteral("[HVN 4.0 Map]"));
+    for (const QChar c : std::as_const(body))
+        if (!c.isSpace() && c != u',')
+            return true;
+    return false;
+}
+
 } // namespace
 
 void shadeMappingGrid(core::Grid& fg2)
@@ -137,11 +159,17 @@ void MappingGrid::emptyBindings(bool dropColours)
     m_sourceIndex.assign(m_grid.rows(), 0);
 }
 
-void MappingGrid::clearMap() { emptyBindings(true); }
+// The user's own bindings replace a refused map: the next save writes them.
+void MappingGrid::clearMap()
+{
+    emptyBindings(true);
+    m_refused = false;
+}
 
 void MappingGrid::matchFields()
 {
     emptyBindings(true);
+    m_refused = false;
     const QStringList entries = sourceEntries();
     for (int i = 0; i < entries.size(); ++i) {
         for (int r = 1; r < m_grid.rows(); ++r) {
@@ -219,6 +247,10 @@ bool MappingGrid::saveMapOnNext()
 {
     if (m_refused)
         return false;
+    // An empty grid never wipes out a map file that binds fields; the merge then says that
+    // nothing is mapped.
+    if (!gridBindsAField(m_grid) && fileBindsAField(m_currentMap))
+        return false;
     status(QStringLiteral("Saving Map"));
     saveMap();
     return true;
@@ -250,6 +282,7 @@ bool MappingGrid::pickSource(int row, int entryIndex)
     m_grid.setText(row, kSourceCol, entryIndex == 0 ? QString() : entries.at(entryIndex));
     m_sourceIndex[row] = entryIndex;
     afterEdit(row, kSourceCol);
+    m_refused = false;
     return true;
 }
 
@@ -259,6 +292,7 @@ bool MappingGrid::typeValue(int row, const QString& value)
         return false;
     m_grid.setText(row, kValueCol, value);
     afterEdit(row, kValueCol);
+    m_refused = false;
     return true;
 }
 

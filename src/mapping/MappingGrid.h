@@ -42,7 +42,8 @@ public:
     [[nodiscard]] const QString& currentMap() const { return m_currentMap; }
     // The text of the current-map label.
     [[nodiscard]] QString currentMapCaption() const;
-    // The loaded map was refused; the save on leaving the page then leaves its file alone.
+    // The loaded map was refused and the user has not bound anything since; the save on leaving
+    // the page then leaves its file alone.
     [[nodiscard]] bool mapRefused() const { return m_refused; }
 
     // Rebuilds the grid from the type's field list (raw entries with " *" and "^" marks) and
@@ -69,7 +70,8 @@ public:
     void saveMapAs(const QString& file);
     // Asks before Save As replaces an existing file; false: choose again.
     [[nodiscard]] bool confirmOverwrite(const QString& file) const;
-    // The save on leaving the page; false when skipped because the map file was refused.
+    // The save on leaving the page; false when skipped: the map file was refused and nothing
+    // was bound since, or the grid binds nothing and the file binds some field.
     [[nodiscard]] bool saveMapOnNext();
 
     // Edit events: beforeEdit false refuses the edit.

@@ -1,4 +1,6 @@
 #include "objlib/OpenCompany.h"
+#include "objlib/CompanyFile.h"
+#include <QFileInfo>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -27,6 +29,24 @@ bool setOpenCompanyPath(const QString& path)
     s.setValue(Key, path);
     s.sync();
     return s.status() == QSettings::NoError;
+}
+
+bool openCompanyFile(const QString& path, QString* error)
+{
+    CompanyFile file;
+    CallError e;
+    if (!file.open(path, &e)) {
+        if (error)
+            *error = e.description;
+        return false;
+    }
+    file.close();
+    if (!setOpenCompanyPath(QFileInfo(path).absoluteFilePath())) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(openCompanySettingsFile());
+        return false;
+    }
+    return true;
 }
 
 } // namespace hvn::objlib

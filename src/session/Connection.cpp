@@ -3,9 +3,11 @@
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "objlib/AppObject.h"
+#include "objlib/Session.h"
 #include "settings/Options.h"
 #include "app/Program.h"
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace hvn::session {
@@ -130,6 +132,10 @@ QString Connection::IsQuickBooksRunning(const ConnectionState& state, bool debug
         error = secondForm(state, debugLog);
     if (m_raised.isSet())
         return ResultError;
+    // A company path the user named that is not there: say so, not that the package is closed.
+    if (error.number == objlib::openerr::FileNotFound && !state.companyPath.isEmpty()
+        && !QFileInfo(state.companyPath).isFile())
+        return failText(error.description, true, suppressErrorMsg);
     if (error.isSet())
         return fail(error, suppressErrorMsg);
     // The edition is read from the open session: a closed one has no version text.
@@ -153,10 +159,14 @@ objlib::CallError Connection::secondForm(const ConnectionState& state, bool debu
 
 QString Connection::fail(const objlib::CallError& error, bool quiet)
 {
-    const QString text = openFailureText(error, OpenStep).value_or(QString());
+    return failText(openFailureText(error, OpenStep).value_or(QString()), isListedOpenFailure(error.number), quiet);
+}
+
+QString Connection::failText(const QString& text, bool listed, bool quiet)
+{
     if (quiet)
         return text;
-    if (isListedOpenFailure(error.number))
+    if (listed)
         m_prompter.tell(text, {}, core::Icon::Critical);
     else
         m_prompter.tell(text, UnlistedTitle, core::Icon::None);

@@ -79,6 +79,7 @@ private:
     void applyAutoAssign(const ConnectionState& state, objlib::Session& s);
     [[nodiscard]] objlib::CallError secondForm(const ConnectionState& state, bool debugLog);
     [[nodiscard]] QString fail(const objlib::CallError& error, bool quiet);
+    [[nodiscard]] QString failText(const QString& text, bool listed, bool quiet);
 
     objlib::AppObject& m_app;
     core::Prompter& m_prompter;

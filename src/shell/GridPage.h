@@ -1,25 +1,26 @@
 #pragma once
-// Wizard pages 1 and 3: a heading over a grid (the file grid or the mapped-data grid).
+// Wizard pages 1 and 3: a heading over an editable grid (the file grid or the mapped-data
+// grid), a hint under it and the page's own controls.
 #include "shell/GridTableWidget.h"
 
 #include <QWidget>
 
-class QLabel;
-class QVBoxLayout;
+class QHBoxLayout;
 
 namespace hvn::shell {
 
 class GridPage final : public QWidget {
     Q_OBJECT
 public:
-    GridPage(const QString& heading, GridTableModel::Source grid, QWidget* parent = nullptr);
+    GridPage(const QString& heading, const QString& hint, GridTableModel::Source grid, QWidget* parent = nullptr);
     void refresh() { m_grid->reload(); }
-    // Controls under the grid (the header-row box of page 1).
+    // Controls in the row under the grid, left to right.
     void addBelow(QWidget* w);
+    [[nodiscard]] GridTableWidget* table() const { return m_grid; }
 
 private:
     GridTableWidget* m_grid;
-    QVBoxLayout* m_layout;
+    QHBoxLayout* m_below;
 };
 
 } // namespace hvn::shell

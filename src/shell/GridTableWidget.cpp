@@ -1,15 +1,85 @@
 #include "shell/GridTableWidget.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace hvn::shell {
+namespace {
+
+QVariant colour(core::Rgb c)
+{
+    return c ? QVariant(QColor::fromRgba(c)) : QVariant();
+}
+
+// Columns with a drop-down list (the tax codes of fg3) are edited by picking an entry; a value
+// not in the list stays offered, so opening the editor changes nothing by itself.
+class ComboListDelegate final : public QStyledItemDelegate {
+public:
+    ComboListDelegate(GridTableModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QStringList entries = m_model->grid().colComboList(index.column());
+        if (entries.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->addItems(entries);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = qobject_cast<QComboBox*>(editor);
+        if (!box)
+            return QStyledItemDelegate::setEditorData(editor, index);
+        const QString current = index.data(Qt::EditRole).toString();
+        if (box->findText(current) < 0)
+            box->insertItem(0, current);
+        box->setCurrentIndex(box->findText(current));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    GridTableModel* m_model;
+};
+
+} // namespace
 
 void GridTableModel::reload()
 {
     beginResetModel();
     endResetModel();
+}
+
+int GridTableModel::gridRow(int tableRow) const
+{
+    const core::Grid& g = m_source();
+    for (int r = 1, seen = -1; r < g.rows(); ++r) {
+        if (!g.rowHidden(r) && ++seen == tableRow)
+            return r;
+    }
+    return -1;
+}
+
+int GridTableModel::tableRow(int gridRow) const
+{
+    const core::Grid& g = m_source();
+    if (gridRow < 1 || gridRow >= g.rows() || g.rowHidden(gridRow))
+        return -1;
+    int n = 0;
+    for (int r = 1; r < gridRow; ++r)
+        n += g.rowHidden(r) ? 0 : 1;
+    return n;
 }
 
 int GridTableModel::rowCount(const QModelIndex& parent) const
@@ -30,26 +100,29 @@ int GridTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant GridTableModel::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
     const core::Grid& g = m_source();
-    return g.rowHidden(0) ? QVariant() : QVariant(g.text(0, section));
+    if (o != Qt::Horizontal || g.rowHidden(0) || section >= g.cols())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: return g.text(0, section);
+    // The red header of a required field of fg3.
+    case Qt::ForegroundRole: return colour(g.style(0, section).fore);
+    default: return {};
+    }
 }
 
 QVariant GridTableModel::data(const QModelIndex& index, int role) const
 {
     const core::Grid& g = m_source();
-    int r = 0;
-    for (int seen = -1; r + 1 < g.rows() && seen < index.row();) {
-        ++r;
-        if (!g.rowHidden(r))
-            ++seen;
-    }
+    const int r = gridRow(index.row());
+    if (r < 0)
+        return {};
     const core::CellStyle s = g.style(r, index.column());
     switch (role) {
-    case Qt::DisplayRole: return g.text(r, index.column());
-    case Qt::ForegroundRole: return s.fore ? QVariant(QColor::fromRgba(s.fore)) : QVariant();
-    case Qt::BackgroundRole: return s.back ? QVariant(QColor::fromRgba(s.back)) : QVariant();
+    case Qt::DisplayRole:
+    case Qt::EditRole: return g.text(r, index.column());
+    case Qt::ForegroundRole: return colour(s.fore);
+    case Qt::BackgroundRole: return colour(s.back);
     case Qt::FontRole:
         if (s.bold || g.rowBold(r)) {
             QFont f;
@@ -61,18 +134,66 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
-GridTableWidget::GridTableWidget(GridTableModel::Source source, QWidget* parent)
+Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid() && index.column() >= m_source().fixedCols())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const int r = gridRow(index.row());
+    if (role != Qt::EditRole || r < 0 || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    m_source().setText(r, index.column(), value.toString());
+    emit dataChanged(index, index);
+    return true;
+}
+
+GridTableWidget::GridTableWidget(GridTableModel::Source source, bool editable, QWidget* parent)
     : QTableView(parent), m_model(new GridTableModel(std::move(source), this))
 {
+    m_model->setEditable(editable);
     setModel(m_model);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->setVisible(false);
+    if (!editable) {
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        return;
+    }
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setItemDelegate(new ComboListDelegate(m_model, this));
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { keepSelection(); });
+}
+
+void GridTableWidget::keepSelection()
+{
+    std::vector<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        if (const int r = m_model->gridRow(i.row()); r > 0)
+            rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    m_model->grid().setSelectedRows(std::move(rows));
 }
 
 void GridTableWidget::reload()
 {
     m_model->reload();
+    // The reset dropped the view's selection; the grid's goes with it.
+    if (m_model->flags(m_model->index(0, m_model->columnCount() - 1)) & Qt::ItemIsEditable)
+        m_model->grid().setSelectedRows({});
     resizeColumnsToContents();
+}
+
+void GridTableWidget::scrollToGridRow(int gridRow)
+{
+    const int row = m_model->tableRow(gridRow);
+    if (row >= 0)
+        scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
 } // namespace hvn::shell

@@ -1,6 +1,8 @@
 #pragma once
 // Shows a headless grid (fg1, fg3, the missing-list report) in a table view: row 0 is the
-// header, the other rows are the table's rows, with the grid's colours and bold cells.
+// header, the other rows are the table's rows, with the grid's colours and bold cells. Cells
+// right of the grid's fixed columns are edited in place; a column with a drop-down list is
+// edited by picking from it.
 #include "core/Grid.h"
 
 #include <QAbstractTableModel>
@@ -11,25 +13,39 @@ namespace hvn::shell {
 
 class GridTableModel final : public QAbstractTableModel {
 public:
-    using Source = std::function<const core::Grid&()>;
+    using Source = std::function<core::Grid&()>;
     GridTableModel(Source source, QObject* parent) : QAbstractTableModel(parent), m_source(std::move(source)) {}
     void reload();
+    void setEditable(bool on) { m_editable = on; }
+    // The grid row a table row shows (hidden rows are skipped), and back; -1 when none.
+    [[nodiscard]] int gridRow(int tableRow) const;
+    [[nodiscard]] int tableRow(int gridRow) const;
+    [[nodiscard]] core::Grid& grid() const { return m_source(); }
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
     Source m_source;
+    bool m_editable = false;
 };
 
-// A read-only table view over a grid.
 class GridTableWidget final : public QTableView {
 public:
-    GridTableWidget(GridTableModel::Source source, QWidget* parent = nullptr);
+    // Read-only unless editable: then cells are edited in place and whole rows are selected,
+    // list style, the selection kept in the grid.
+    GridTableWidget(GridTableModel::Source source, bool editable = false, QWidget* parent = nullptr);
     void reload();
+    // Brings a grid row to the top of the view.
+    void scrollToGridRow(int gridRow);
+    [[nodiscard]] GridTableModel* gridModel() const { return m_model; }
 
 private:
+    void keepSelection();
+
     GridTableModel* m_model;
 };
 

@@ -6,7 +6,10 @@
 #include "settings/OptionsWindow.h"
 #include "shell/GridPage.h"
 #include "app/Program.h"
+#include "shell/SidePanelWidget.h"
 #include "shell/SourcePage.h"
+#include "settings/OptionControlsWidget.h"
+#include "objlib/CompanyFile.h"
 #include "shell/Wizard.h"
 #include "objlib/AppObject.h"
 #include "txn/common/LogWindow.h"
@@ -17,6 +20,9 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -27,7 +33,14 @@
 namespace hvn::shell {
 namespace {
 constexpr int kOptionsIndex = 6;
-}
+
+// A button of a window other work builds: greyed until something answers its click.
+class PendingButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    [[nodiscard]] bool wired() const { return isSignalConnected(QMetaMethod::fromSignal(&QPushButton::clicked)); }
+};
+} // namespace
 
 MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m_wizard(wizard)
 {
@@ -40,9 +53,15 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
     const auto changed = [this] { refresh(); };
     m_pages = new QStackedWidget;
     m_source = new SourcePage(wizard.options(), changed, [this] { m_wizard.cmdOptions_Click(); });
-    m_fileGrid = new GridPage(QStringLiteral("File contents"), [this]() -> const core::Grid& { return m_wizard.fg1(); });
+    m_pageControls = std::make_unique<settings::OptionControls>(wizard.options(), changed);
+    m_fileGrid = buildFileGridPage();
+    m_fileGrid->table()->setObjectName(QStringLiteral("fg1"));
     m_mapping = new mapping::MappingPage(wizard.fg2(), wizard.program());
-    m_mapped = new GridPage(QStringLiteral("Mapped data"), [this]() -> const core::Grid& { return m_wizard.fg3(); });
+    m_mapped = new GridPage(QStringLiteral("Import file fields mapped to QuickBooks fields"),
+                            QStringLiteral("Data in this grid can be edited before sending to QuickBooks"),
+                            [this]() -> core::Grid& { return m_wizard.fg3(); });
+    m_mapped->table()->setObjectName(QStringLiteral("fg3"));
+    m_mapped->addBelow(zoomButton());
     m_ecom = new settings::EcomPage(wizard.options());
     m_items = new settings::ItemSettingsPage(wizard.options(), changed);
     settings::OptionsWindow::Actions actions;
@@ -53,7 +72,9 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
             QDesktopServices::openUrl(QUrl::fromLocalFile(m_wizard.dress().helpFile));
     };
     m_options = new settings::OptionsWindow(wizard.options(), actions);
-    for (QWidget* page : std::initializer_list<QWidget*>{m_source, m_fileGrid, m_mapping, m_mapped, m_ecom, m_items, m_options})
+    m_sides = {new SidePanelWidget, new SidePanelWidget};
+    for (QWidget* page : std::initializer_list<QWidget*>{withSide(m_sides[0], m_source), m_fileGrid, m_mapping, m_mapped,
+                                                         m_ecom, withSide(m_sides[1], m_items), m_options})
         m_pages->addWidget(page);
     connect(m_mapping, &mapping::MappingPage::statusText, this, [this](const QString& t) { m_wizard.setStatus(t); });
 
@@ -67,6 +88,8 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
 
     m_wizard.setUi(makeUi());
 }
+
+MainWindow::~MainWindow() = default;
 
 WizardUi MainWindow::makeUi()
 {
@@ -86,6 +109,10 @@ WizardUi MainWindow::makeUi()
     ui.loadExceptions = [this] { showTransactionLog(); };
     ui.endNow = [this](int code) { m_endNow(code); };
     ui.unload = [] {};
+    ui.pickCompanyFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Open Company File"), m_wizard.program().dataFolder,
+                                            QStringLiteral("Company Files (*.db);;All Files (*)"));
+    };
     return ui;
 }
 
@@ -94,9 +121,12 @@ QWidget* MainWindow::buildButtons()
     auto* row = new QWidget;
     m_buttonRow = row;
     auto* l = new QHBoxLayout(row);
-    m_about = new QPushButton(QStringLiteral("&About"));
-    m_help = new QPushButton(QStringLiteral("&Help"));
-    m_aliases = new QPushButton(QStringLiteral("Alia&ses"));
+    m_about = new PendingButton(QStringLiteral("&About"));
+    m_help = new PendingButton(QStringLiteral("&Help"));
+    m_aliases = new PendingButton(QStringLiteral("Alia&ses"));
+    m_about->setObjectName(QStringLiteral("cmdAbout"));
+    m_help->setObjectName(QStringLiteral("cmdHelp"));
+    m_aliases->setObjectName(QStringLiteral("cmdAliases"));
     m_aliases->hide();
     l->addWidget(m_about);
     l->addWidget(m_help);
@@ -108,7 +138,69 @@ QWidget* MainWindow::buildButtons()
         connect(m_nav[std::size_t(i)], &QPushButton::clicked, this, [this, i] { click(i); });
         l->addWidget(m_nav[std::size_t(i)]);
     }
+    m_nav[1]->setDefault(true);
     return row;
+}
+
+GridPage* MainWindow::buildFileGridPage()
+{
+    auto* page = new GridPage(QStringLiteral("File Contents"),
+                              QStringLiteral("Data in grid can be edited before sending to QuickBooks"),
+                              [this]() -> core::Grid& { return m_wizard.fg1(); });
+    QCheckBox* names =
+        m_pageControls->check(&settings::Options::chkHasFieldNames, QStringLiteral("File has field names in first row"));
+    names->setObjectName(QStringLiteral("chkHasFieldNames"));
+    names->setToolTip(QStringLiteral("If text file has field names on the first row, check this box"));
+    auto* remove = new QPushButton(QStringLiteral("&Delete Selected Rows"));
+    remove->setObjectName(QStringLiteral("cmdDeleteRows"));
+    remove->setToolTip(QStringLiteral("Select/De-select rows using the Ctrl key"));
+    connect(remove, &QPushButton::clicked, this, [this] { m_wizard.cmdDeleteRows_Click(); });
+    page->addBelow(names);
+    page->addBelow(remove);
+    page->addBelow(zoomButton());
+    return page;
+}
+
+QPushButton* MainWindow::zoomButton()
+{
+    auto* zoom = new PendingButton(QStringLiteral("&View in Larger Grid"));
+    zoom->setObjectName(m_unwired.empty() ? QStringLiteral("cmdZoom") : QStringLiteral("cmdZoom1"));
+    m_unwired.push_back(zoom);
+    return zoom;
+}
+
+QWidget* MainWindow::withSide(SidePanelWidget* side, QWidget* page)
+{
+    auto* box = new QWidget;
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(side);
+    l->addWidget(page, 1);
+    return box;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Keys no control took: Escape is Cancel, Enter the default button (Next, or Finish).
+    if (event->key() == Qt::Key_Escape && m_nav[3]->isVisible() && m_nav[3]->isEnabled()) {
+        m_nav[3]->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QPushButton* b = m_nav[2]->isVisible() ? m_nav[2] : m_nav[1];
+        if (b->isVisible() && b->isEnabled() && !m_wizard.optionsShown()) {
+            b->click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// A button whose window is not built yet stays greyed rather than doing nothing.
+static bool wired(QPushButton* b)
+{
+    const auto* p = dynamic_cast<const PendingButton*>(b);
+    return !p || p->wired();
 }
 
 bool MainWindow::init(std::function<void(int)> splash)
@@ -132,9 +224,20 @@ void MainWindow::refresh()
     if (!d.caption.isEmpty())
         setWindowTitle(d.caption);
     m_source->refresh(d);
+    const objlib::CompanyFile* company = m_wizard.app().companyFile();
+    m_source->showCompany(company ? m_wizard.app().Company().CompanyName() : QString(),
+                          company ? company->path() : QString());
+    for (SidePanelWidget* side : m_sides)
+        side->refresh(d);
+    m_pageControls->show();
     m_fileGrid->refresh();
     m_mapping->refresh();
     m_mapped->refresh();
+    // After a validation that failed, the first failing row comes to the top once.
+    if (m_wizard.fg3().cursorRow > 0) {
+        m_mapped->table()->scrollToGridRow(m_wizard.fg3().cursorRow);
+        m_wizard.fg3().cursorRow = 0;
+    }
     m_ecom->refresh();
     m_items->refresh(d.taxCodeVisible);
     m_options->refresh();
@@ -145,12 +248,17 @@ void MainWindow::refresh()
     m_nav[1]->setVisible(n.nextVisible);
     m_nav[2]->setEnabled(n.finishEnabled);
     m_nav[2]->setVisible(n.finishVisible);
+    m_nav[2]->setDefault(n.finishVisible);
+    m_nav[1]->setDefault(!n.finishVisible);
     m_nav[3]->setEnabled(n.cancelEnabled);
     m_buttonRow->setVisible(!w.optionsShown());
-    m_about->setEnabled(n.aboutEnabled);
-    m_help->setEnabled(n.helpEnabled);
+    m_about->setEnabled(n.aboutEnabled && wired(m_about));
+    m_help->setEnabled(n.helpEnabled && wired(m_help));
     m_help->setVisible(d.helpButtonVisible);
     m_aliases->setVisible(n.aliasesVisible);
+    m_aliases->setEnabled(wired(m_aliases));
+    for (QPushButton* b : m_unwired)
+        b->setEnabled(wired(b));
     repaint();
     m_refreshing = false;
 }
@@ -158,6 +266,8 @@ void MainWindow::refresh()
 void MainWindow::click(int button)
 {
     m_wizard.cmdNav_Click(NavButton(button));
+    // A press that stayed on its page may still have marked cells or moved the focus row.
+    refresh();
     if (m_wizard.closePending() && !m_wizard.importRunning())
         close();
 }

@@ -6,22 +6,26 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QPushButton;
 class QStackedWidget;
 
 namespace hvn::mapping { class MappingPage; }
-namespace hvn::settings { class OptionsWindow; class EcomPage; class ItemSettingsPage; }
+namespace hvn::settings { class OptionsWindow; class EcomPage; class ItemSettingsPage; class OptionControls; }
 
 namespace hvn::shell {
 
 class GridPage;
+class SidePanelWidget;
 class SourcePage;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Wizard& wizard, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up with the splash bar; false when the program is to end.
     [[nodiscard]] bool init(std::function<void(int)> splash);
@@ -37,6 +41,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void click(int button);
@@ -44,6 +49,9 @@ private:
     void showMissingLists();
     void showTransactionLog();
     QWidget* buildButtons();
+    GridPage* buildFileGridPage();
+    QPushButton* zoomButton();
+    static QWidget* withSide(SidePanelWidget* side, QWidget* page);
     WizardUi makeUi();
 
     Wizard& m_wizard;
@@ -60,6 +68,10 @@ private:
     QPushButton* m_help = nullptr;
     QPushButton* m_aliases = nullptr;
     QWidget* m_buttonRow = nullptr;
+    std::array<SidePanelWidget*, 2> m_sides{};
+    std::unique_ptr<settings::OptionControls> m_pageControls;
+    // Buttons of windows other work builds; greyed until something answers their click.
+    std::vector<QPushButton*> m_unwired;
     std::function<void(int)> m_endNow;
     bool m_refreshing = false;
 };

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -30,6 +31,10 @@ SourcePage::SourcePage(Options& options, std::function<void()> changed, std::fun
     layout->addWidget(m_welcome);
     m_version = new QLabel;
     layout->addWidget(m_version);
+    m_company = new QLabel;
+    m_company->setObjectName(QStringLiteral("lblCompanyFile"));
+    m_company->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_company);
 
     auto* kinds = new QHBoxLayout;
     m_fileKind = new QRadioButton(QStringLiteral("File"));
@@ -67,7 +72,6 @@ SourcePage::SourcePage(Options& options, std::function<void()> changed, std::fun
     m_textFormat = format;
     layout->addWidget(new QLabel(QStringLiteral("Select a field delimiter and new record character:")));
     layout->addWidget(format);
-    layout->addWidget(m_controls.check(&Options::chkHasFieldNames, QStringLiteral("File has field names in first row")));
 
     auto* typeForm = new QFormLayout;
     QComboBox* types = m_controls.combo(&Options::cboTxnType);
@@ -95,6 +99,14 @@ void SourcePage::refresh(const WindowDress& dress)
     if (m_file->text() != m_o.txtFileName)
         m_file->setText(m_o.txtFileName);
     m_textFormat->setVisible(m_o.layout.delimiterShown);
+}
+
+void SourcePage::showCompany(const QString& companyName, const QString& path)
+{
+    m_company->setText(path.isEmpty() ? QStringLiteral("Company file: none open")
+                                      : QStringLiteral("Company file: %1 (%2)")
+                                            .arg(companyName.isEmpty() ? QStringLiteral("no company name") : companyName,
+                                                 QDir::toNativeSeparators(path)));
 }
 
 QWidget* SourcePage::control(const QString& name) const

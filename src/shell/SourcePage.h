@@ -18,6 +18,8 @@ public:
     SourcePage(settings::Options& options, std::function<void()> changed, std::function<void()> openOptions,
                QWidget* parent = nullptr);
     void refresh(const WindowDress& dress);
+    // The company file the import writes into: its company name and path.
+    void showCompany(const QString& companyName, const QString& path);
     QWidget* control(const QString& name) const;
     QLineEdit* fileName() const { return m_file; }
 
@@ -26,6 +28,7 @@ private:
     settings::OptionControls m_controls;
     QLabel* m_welcome = nullptr;
     QLabel* m_version = nullptr;
+    QLabel* m_company = nullptr;
     QRadioButton* m_fileKind = nullptr;
     QRadioButton* m_dsnKind = nullptr;
     QLineEdit* m_file = nullptr;

@@ -1,4 +1,5 @@
 #include "shell/Wizard.h"
+#include "sources/FileGrid.h"
 #include "sources/SourceLoading.h"
 #include "shell/SalesWriters.h"
 #include "core/Prompter.h"
@@ -119,6 +120,15 @@ void Wizard::optionChanged(settings::Handler h)
         busy(false);
         break;
     }
+    changed();
+}
+
+void Wizard::cmdDeleteRows_Click()
+{
+    busy(true);
+    (void)sources::cmdDeleteRows_Click(m_fg1, sourceContext());
+    m_fg1.setSelectedRows({});
+    busy(false);
     changed();
 }
 

@@ -53,7 +53,11 @@ struct WizardUi {
     std::function<void()> loadExceptions;        // the transaction-log window, modal
     std::function<void(int)> endNow;             // the program ends at once, no unload handler
     std::function<void()> unload;                // the main window unloads: session closed, end
+    std::function<QString()> pickCompanyFile;    // a company file chosen by the user; "" when none
 };
+
+// The connect prompt's button that opens a company file in place of the package's window.
+inline const QString kOpenCompanyButton = QStringLiteral("Open Company File...");
 
 // The company facts Init reads; the catalogue and the writers read them.
 struct CompanyFacts {
@@ -105,6 +109,8 @@ public:
     void cmdNav_Click(NavButton button);
     // The choice of an import type (also when code selects one).
     void cboTxnType_Click();
+    // "&Delete Selected Rows" of page 1: removes fg1's selected rows and numbers the rest again.
+    void cmdDeleteRows_Click();
     // Shows a page without changing CurrentStep (start-up, the batch run).
     void SetStep(int step);
     void SetNavBtns(int step);
@@ -203,6 +209,7 @@ private:
     // Start-up steps.
     [[nodiscard]] bool initSteps(int& line);
     [[nodiscard]] bool connectLoop();
+    void openChosenCompany();
     void loadItemCustomFields();
     void readCompanyFacts();
     void fillAccountLists();

@@ -8,9 +8,11 @@
 #include "settings/Restore.h"
 #include "app/Program.h"
 #include "shell/Wizard.h"
+#include "objlib/OpenCompany.h"
 #include "shell/WizardSwitches.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <exception>
 
@@ -67,7 +69,7 @@ bool Wizard::initSteps(int& line)
     const QString brand = m_program.edition.brandCode;
     m_dress.helpFile = brand == u"PENNOCK" ? QString()
                        : QDir(m_program.programFolder).filePath(brand == u"ORVALIS" ? QStringLiteral("orvalis.chm")
-                                                                                    : QStringLiteral("Halvern.chm"));
+                                                                                    : QStringLiteral("Halvex.chm"));
     line = 3;
     m_dress.versionLabel = QStringLiteral("Version ") + settings::versionNumberText(kVersionMajor, kVersionMinor, kVersionRevision);
     line = 4;
@@ -152,13 +154,36 @@ bool Wizard::connectLoop()
         const QString answer = m_services.isQuickBooksRunning(*this, LogError, false, true);
         if (answer == u"OK")
             return true;
-        const core::Message box{answer, QString(), core::Icon::Critical, core::Buttons::RetryCancel,
-                                core::Answer::Retry, core::Answer::Cancel};
-        if (m_program.ask().ask(box) != core::Answer::Retry) {
+        core::Message box{answer, QString(), core::Icon::Critical, core::Buttons::RetryCancel,
+                          core::Answer::Retry, core::Answer::Cancel};
+        // No package window to open a company in: the window offers a file of its own.
+        if (m_ui.pickCompanyFile)
+            box.extraButton = kOpenCompanyButton;
+        const core::Answer a = m_program.ask().ask(box);
+        if (a == core::Answer::Extra) {
+            openChosenCompany();
+            continue;
+        }
+        if (a != core::Answer::Retry) {
             endNow(1);
             return false;
         }
     }
+}
+
+void Wizard::openChosenCompany()
+{
+    const QString path = m_ui.pickCompanyFile();
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!objlib::openCompanyFile(path, &error)) {
+        m_program.ask().tell(error, m_msgBoxTitle, core::Icon::Critical);
+        return;
+    }
+    // A company path given on the command line gives way to the file chosen here.
+    if (!m_options.QBCompanyPath.isEmpty())
+        m_options.QBCompanyPath = QFileInfo(path).absoluteFilePath();
 }
 
 void Wizard::loadItemCustomFields()

@@ -50,7 +50,8 @@ bool mergeMappedGrid(Wizard& w)
     w.ExceptionsOccurred = w.ExceptionsOccurred || r.exceptionsOccurred;
     if (r.exceptionsOccurred)
         w.ExceptionsCaption = r.exceptionsCaption;
-    return r.merged(w.fg3());
+    // A merge that bound nothing has succeeded; the caller tells the user from fg3's rows.
+    return r.ok;
 }
 
 QString validateMappedGrid(Wizard& w)

@@ -14,6 +14,7 @@ inline constexpr long kErrPastEndOfFile = 62;
 inline constexpr long kErrPermissionDenied = 70;
 inline constexpr long kErrFileAccess = 75;
 inline constexpr long kErrOutOfMemory = 7;
+inline constexpr long kErrBadFileFormat = 321;
 
 struct SourceText {
     bool ok = false;

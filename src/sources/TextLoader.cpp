@@ -3,6 +3,9 @@
 #include "sources/DelimitedReader.h"
 #include "sources/FileGrid.h"
 #include "sources/SourceFiles.h"
+#include "core/TextFile.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <new>
@@ -22,6 +25,11 @@ std::optional<core::Grid> readRecords(const SourceOptions& options, ReadFailure&
     SourceBytes source = readSourceUtf8(options.fileName);
     if (!source.ok) {
         failure = {source.errorNumber, source.description};
+        return std::nullopt;
+    }
+    if (!core::looksLikeText(source.utf8)) {
+        failure = {kErrBadFileFormat, QStringLiteral("%1 is not a text file; choose a delimited text file")
+                                          .arg(QDir::toNativeSeparators(options.fileName))};
         return std::nullopt;
     }
     core::Grid grid;

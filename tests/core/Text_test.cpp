@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using namespace hvn::core;
@@ -56,6 +57,33 @@ TEST(TextFile, Utf8DecodingGivesTheSameTextAsDecodeText)
         SCOPED_TRACE(bytes.toHex().toStdString());
         EXPECT_EQ(decodeTextToUtf8(bytes), decodeText(bytes).toUtf8());
     }
+}
+
+TEST(TextFile, WideByteOrderMarksAreReadAsTheirEncoding)
+{
+    const QString text = QStringLiteral("Caf\u00E9,\U0001F600\r\nB,2\r\n");
+    const std::vector<QStringConverter::Encoding> encodings{QStringConverter::Utf16LE, QStringConverter::Utf16BE,
+                                                            QStringConverter::Utf32LE, QStringConverter::Utf32BE};
+    for (const auto e : encodings) {
+        SCOPED_TRACE(int(e));
+        QStringEncoder enc(e, QStringEncoder::Flag::WriteBom);
+        const QByteArray bytes = enc.encode(text);
+        EXPECT_EQ(decodeText(bytes), text);
+        EXPECT_EQ(decodeTextToUtf8(bytes), text.toUtf8());
+        EXPECT_TRUE(looksLikeText(decodeTextToUtf8(bytes)));
+    }
+    // Without its mark a UTF-16 file is full of NULs: not text.
+    QStringEncoder bare(QStringConverter::Utf16LE);
+    EXPECT_FALSE(looksLikeText(decodeTextToUtf8(bare.encode(text))));
+}
+
+TEST(TextFile, TextHoldsNoControlsButLineEndsTabsAndTheEndMark)
+{
+    EXPECT_TRUE(looksLikeText("a\tb\r\nc\fd\ve\x1A"));
+    EXPECT_TRUE(looksLikeText(QByteArrayView()));
+    EXPECT_FALSE(looksLikeText(QByteArrayView("a\0b", 3)));
+    EXPECT_FALSE(looksLikeText("\x89PNG\r\n\x1A\n\x02"));
+    EXPECT_FALSE(looksLikeText("esc \x1B[0m"));
 }
 
 TEST(TextFile, WriteAppendAndReportFailures)

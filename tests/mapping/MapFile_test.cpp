@@ -226,6 +226,53 @@ TEST_F(MapFileTest, RefusedLoadMapLeavesTheBindingsEmptiedAndTheFileAlone)
     EXPECT_TRUE(model().saveMapOnNext());
 }
 
+TEST_F(MapFileTest, EveryOwnBindingEndsTheRefusalAndNextSavesIt)
+{
+    const QString file = path(QStringLiteral("Invoice map.dat"));
+    const QByteArray refused("[HVN 4.0 Map]\r\nCustomer,Client\r\n");
+    const std::vector<std::pair<const char*, std::function<void()>>> edits{
+        {"field match", [this] { model().matchFields(); }},
+        {"a column picked", [this] { ASSERT_TRUE(model().pickSource(2, 1)); }},
+        {"a value typed", [this] { ASSERT_TRUE(model().typeValue(2, QStringLiteral("typed"))); }},
+    };
+    // Field Match finds the Memo row by the column of that name.
+    const QStringList columns{QStringLiteral("Memo"), QStringLiteral("Amt")};
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        writeBytes(file, refused);
+        build(kFields, columns);
+        ASSERT_TRUE(model().mapRefused());
+        edit();
+        EXPECT_FALSE(model().mapRefused());
+        EXPECT_TRUE(model().saveMapOnNext());
+        EXPECT_EQ(fileBytes(file), composeMapText(model().grid()).toUtf8() + "\r\n");
+        EXPECT_NE(fileBytes(file), refused);
+    }
+}
+
+TEST_F(MapFileTest, AGridBindingNothingNeverOverwritesAMapThatBindsFields)
+{
+    const QString file = path(QStringLiteral("Invoice map.dat"));
+    const QByteArray bytes("[HVN 4.0 Map]\r\nMemo,Amt\r\n");
+    writeBytes(file, bytes);
+    build(kFields, kColumns);
+    ASSERT_FALSE(model().mapRefused());
+    model().clearMap();
+    EXPECT_FALSE(model().saveMapOnNext());
+    EXPECT_EQ(fileBytes(file), bytes);
+    // Refused and then cleared: still kept.
+    writeBytes(file, "[HVN 4.0 Map]\r\nCustomer,Client\r\n");
+    build(kFields, kColumns);
+    model().clearMap();
+    EXPECT_FALSE(model().saveMapOnNext());
+    EXPECT_EQ(fileBytes(file), QByteArray("[HVN 4.0 Map]\r\nCustomer,Client\r\n"));
+    // Over a map file that binds nothing the empty map is written as before.
+    writeBytes(file, "[HVN 4.0 Map]\r\n");
+    build(kFields, kColumns);
+    EXPECT_TRUE(model().saveMapOnNext());
+    EXPECT_EQ(fileBytes(file), QByteArray("[HVN 4.0 Map]\r\n"));
+}
+
 struct BodyCase {
     const char* name;
     QString text;

@@ -101,7 +101,14 @@ TEST_F(ConnectionTest, TheLibrarysOwnFailuresReachTheUserAsText)
 
     ConnectionState missing = state();
     missing.companyPath = m_data.filePath(QStringLiteral("none.db"));
-    EXPECT_EQ(conn.IsQuickBooksRunning(missing, false, false, true), StartPackage);
+    // A named file that is not there is named, not taken for a closed package.
+    const QString gone = conn.IsQuickBooksRunning(missing, false, false, true);
+    EXPECT_EQ(gone, QStringLiteral("The company file %1 could not be found").arg(missing.companyPath));
+    EXPECT_EQ(conn.IsQuickBooksRunning(missing, false, false, false), ResultError);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked().front().text, gone);
+    EXPECT_EQ(prompter.asked().front().icon, core::Icon::Critical);
+    prompter.reset();
 
     ConnectionState junk = state();
     junk.companyPath = m_data.filePath(QStringLiteral("junk.db"));

@@ -72,14 +72,8 @@ int runNew(const QStringList& args)
 
 int runOpen(const QString& path)
 {
-    CompanyFile file;
-    CallError error;
-    if (!file.open(path, &error))
-        return fail(error.description);
-    file.close();
-    if (!setOpenCompanyPath(QFileInfo(path).absoluteFilePath()))
-        return fail(QStringLiteral("cannot write %1").arg(openCompanySettingsFile()));
-    return 0;
+    QString error;
+    return openCompanyFile(path, &error) ? 0 : fail(error);
 }
 
 int runShow(const QString& path, const QString& kind)

@@ -32,8 +32,6 @@ bool save(QWidget& w, const QString& path)
     return false;
 }
 
-// fg3 from the mapped columns, one row per file row, until the mapped-data merge is wired.
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,7 +66,7 @@ int main(int argc, char** argv)
     QFile m(map);
     if (!m.open(QIODevice::WriteOnly))
         return 1;
-    m.write("[HVN 4.0 Map]\r\nRefNumber,Invoice No\r\nCustomer,Customer\r\n");
+    m.write("[HVN 4.0 Map]\r\nRefNumber,Invoice No\r\nCustomer,Customer\r\nItem,Item\r\nQuantity,Qty\r\n");
     m.close();
 
     core::BatchPrompter prompter;
