@@ -3,6 +3,7 @@
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
 #include "txn/invoices/InvoiceWriter.h"
+#include "txn/sales/SalesTxnWriters.h"
 
 namespace hvn::shell {
 
@@ -21,9 +22,20 @@ bool runPass(Wizard& w, Pass pass, bool validate)
 
 void plugSalesWriters(Wizard& wizard)
 {
-    (void)wizard.dispatch().setWriter(QStringLiteral("WriteInvoice"), [&wizard](bool validate) {
-        return runPass(wizard, &txn::WriteInvoice, validate);
-    });
+    struct Plug {
+        const char16_t* name;
+        Pass pass;
+    };
+    static constexpr Plug kPlugs[] = {
+        {u"WriteInvoice", &txn::WriteInvoice},
+        {u"WriteEstimate", &txn::WriteEstimate},
+        {u"WriteSalesOrder", &txn::WriteSalesOrder},
+        {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
+    };
+    for (const Plug& p : kPlugs)
+        (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {
+            return runPass(wizard, pass, validate);
+        });
 }
 
 } // namespace hvn::shell

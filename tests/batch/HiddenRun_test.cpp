@@ -366,6 +366,65 @@ TEST(HiddenRun, ClassesCustomersAndAccountsImportWithTheirStatuses)
     EXPECT_TRUE(text.contains(QStringLiteral("\tAccount Exists - Update not supported\tSales\t")));
     EXPECT_TRUE(text.contains(QStringLiteral("Account Lists Imported to QuickBooks. Exceptions occurred.")));
     EXPECT_TRUE(m.show(QStringLiteral("Account")).contains(QStringLiteral("Assets:Checking")));
+
+// The other sales kinds run hidden over the same frame: two transactions, one of two rows.
+TEST(HiddenRun, ImportsEstimatesSalesOrdersAndSalesReceipts)
+{
+    const std::vector<std::pair<QString, QString>> kinds = {{QStringLiteral("Estimate"), QStringLiteral("Estimate")},
+                                                            {QStringLiteral("Sales Order"), QStringLiteral("SalesOrder")},
+                                                            {QStringLiteral("Sales Receipt"), QStringLiteral("SalesReceipt")}};
+    for (const auto& [type, kind] : kinds) {
+        SCOPED_TRACE(type.toStdString());
+        Machine m;
+        m.saveWizardSettings();
+        const Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"), {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, type);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+
+        const QStringList logs = m.batchLogs();
+        ASSERT_EQ(logs.size(), 1);
+        QFile log(logs.first());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_EQ(text.count(QStringLiteral("\tImported\t")), 3) << text.toStdString();
+
+        const std::vector<QStringList> shown = csvRows(m.show(kind));
+        ASSERT_EQ(shown.size(), 4u) << "a caption line and one line per item line";
+        const int ref = int(shown.front().indexOf(QStringLiteral("RefNumber")));
+        const int customer = int(shown.front().indexOf(QStringLiteral("CustomerName")));
+        const int item = int(shown.front().indexOf(QStringLiteral("ItemLine.ItemName")));
+        ASSERT_GE(std::min({ref, customer, item}), 0);
+        const std::vector<QStringList> expected = {{QStringLiteral("S-1"), QStringLiteral("Ann Baker"), QStringLiteral("Widget")},
+                                                   {QStringLiteral("S-1"), QStringLiteral("Ann Baker"), QStringLiteral("Widget")},
+                                                   {QStringLiteral("S-2"), QStringLiteral("Newco Ltd"), QStringLiteral("Gizmo")}};
+        for (std::size_t r = 1; r < shown.size(); ++r)
+            EXPECT_EQ((QStringList{shown[r].at(ref), shown[r].at(customer), shown[r].at(item)}), expected[r - 1]);
+        EXPECT_TRUE(csvRows(m.show(QStringLiteral("Invoice"))).size() <= 1u) << "no invoice is written";
+    }
+}
+
+// With "Let QuickBooks Auto-Assign ... Numbers" saved, the batch run numbers every transaction,
+// whatever package version the company file reports.
+TEST(HiddenRun, AutoAssignedSalesTransactionsAreNumbered)
+{
+    for (const auto& [type, kind] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("Estimate"), QStringLiteral("Estimate")},
+             {QStringLiteral("Sales Order"), QStringLiteral("SalesOrder")},
+             {QStringLiteral("Sales Receipt"), QStringLiteral("SalesReceipt")}}) {
+        SCOPED_TRACE(type.toStdString());
+        Machine m;
+        m.saveWizardSettings();
+        settings::SettingsStore store(m.home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
+        store.write(QStringLiteral("InvoiceAutoAssign"), QStringLiteral("InvoiceAutoAssign"), QStringLiteral("1"));
+        ASSERT_TRUE(store.flush());
+        const Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"), {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, type);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        const std::vector<QStringList> shown = csvRows(m.show(kind));
+        ASSERT_EQ(shown.size(), 4u);
+        const int ref = int(shown.front().indexOf(QStringLiteral("RefNumber")));
+        ASSERT_GE(ref, 0);
+        EXPECT_EQ((QStringList{shown[1].at(ref), shown[2].at(ref), shown[3].at(ref)}),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
+    }
 }
 
 } // namespace

@@ -70,7 +70,7 @@ protected:
     WriterEnv env()
     {
         WriterEnv e(*app, prompter, options, fg3, log, ignoreErrors, exceptionsOccurred, stopImport);
-        e.importType = QStringLiteral("Invoice");
+        e.importType = importType;
         e.msgBoxTitle = QStringLiteral("Halvern");
         e.clearAddrValue = clearAddrValue;
         e.facts = session::readCompanyFacts(*app, app->Session().Country(), switches);
@@ -101,9 +101,11 @@ protected:
     QStringList rowStatuses() { return statusesByRow(log.entries(), fg3, &extraLines); }
 
     // Saved invoices of a reference.
-    std::vector<objlib::RecordPtr> invoices(const QString& ref)
+    std::vector<objlib::RecordPtr> invoices(const QString& ref) { return saved(app->Invoices(), ref); }
+
+    // Saved transactions of a manager's kind with a reference.
+    static std::vector<objlib::RecordPtr> saved(objlib::TxnManager& m, const QString& ref)
     {
-        objlib::TxnManager& m = app->Invoices();
         m.Clear();
         EXPECT_TRUE(m.Query(ref, ref));
         std::vector<objlib::RecordPtr> out;
@@ -123,12 +125,13 @@ protected:
 
     QStringList questions() const { return hvn::test::questionTexts(prompter); }
 
+    QString importType = QStringLiteral("Invoice");
+    QString clearAddrValue; // " " when addresses are cleared
     core::ScriptedPrompter prompter;
     settings::Options options;
     app::Switches switches;
     core::Grid fg3;
     core::TxnLog log{[] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); }};
-    QString clearAddrValue;
     mapping::CustomFieldNames customFields;
     bool ignoreErrors = false;
     bool exceptionsOccurred = false;

@@ -1,0 +1,238 @@
+#include "txn/common/SalesHeader.h"
+
+#include "core/Numbers.h"
+#include "core/Text.h"
+#include "lists/Accounts.h"
+#include "lists/Customers.h"
+#include "lists/Employees.h"
+#include "lists/ListReports.h"
+#include "lists/SimpleLists.h"
+#include "objlib/AppObject.h"
+#include "settings/Options.h"
+
+#include <array>
+
+namespace hvn::txn {
+
+namespace {
+
+constexpr long kOverflow = 6;
+
+bool applies(When w, const HeaderWork& h)
+{
+    const session::CompanyFacts& f = h.pass.facts();
+    switch (w) {
+    case When::Always: return true;
+    case When::Sdk6: return f.SdkAtLeast6;
+    case When::TaxIncluded: return f.Country != u"US" && f.SdkAtLeast6;
+    case When::MultiCurrency: return f.MultiCurrency || f.NonUSMultiCurrency;
+    case When::MultiCurrencyOnly: return f.MultiCurrency;
+    case When::NonUS: return h.pass.nonUSEdition();
+    }
+    return false;
+}
+
+LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
+{
+    const QStringView member(s.member);
+    if (s.conv == Conv::AlwaysTrue) {
+        h.txn.set(member, true);
+        return LineResult::success();
+    }
+    const QString caption = QString::fromUtf16(s.caption);
+    const QString text = h.pass.cell(h.row, caption);
+    if (s.conv == Conv::YesOrNo) { // always set
+        h.txn.set(member, core::isYesWord(text));
+        return LineResult::success();
+    }
+    if (text.isEmpty())
+        return LineResult::success();
+    if (s.make)
+        s.make(h.pass.lists(), text);
+    switch (s.conv) {
+    case Conv::Text: h.txn.set(member, text); break;
+    case Conv::First25: h.txn.set(member, text.left(25)); break;
+    case Conv::YesOrUnset:
+    case Conv::YesOrUnsetNumbers:
+        if (core::isYesWord(text, s.conv == Conv::YesOrUnsetNumbers))
+            h.txn.set(member, true);
+        break;
+    case Conv::Date: {
+        const auto d = core::parseDate(text);
+        if (!d)
+            return cellMismatch(h.pass, s.step, caption, text);
+        h.txn.set(member, *d);
+        break;
+    }
+    case Conv::Money: {
+        const auto m = core::Money::parse(text);
+        if (!m)
+            return cellMismatch(h.pass, s.step, caption, text);
+        h.txn.set(member, *m);
+        break;
+    }
+    case Conv::Double: {
+        const auto d = core::parseNumber(text);
+        if (!d)
+            return cellMismatch(h.pass, s.step, caption, text);
+        h.txn.set(member, *d);
+        break;
+    }
+    case Conv::YesOrNo:
+    case Conv::AlwaysTrue: break;
+    }
+    return LineResult::success();
+}
+
+void readAddress(const HeaderWork& h, lists::AddressValues& a, const QString& block)
+{
+    auto c = [&](const char* part) { return h.pass.cell(h.row, block + QString::fromLatin1(part)); };
+    a = {c(" Line1"), c(" Line2"), c(" Line3"), c(" Line4"), {}, c(" City"), c(" State"), c(" PostalCode"),
+         c(" Country")};
+    if (h.pass.env().options.AddrLine5)
+        a.line5 = c(" Line5");
+}
+
+void readCards(const HeaderWork& h, lists::CustomerValues& v)
+{
+    v.paymentMethod = h.cell(u"CC Payment Method");
+    v.cardNumber = h.cell(u"CC Number");
+    v.expiryMonth = h.cell(u"CC Expire Month");
+    v.expiryYear = h.cell(u"CC Expire Year");
+    v.nameOnCard = h.cell(u"CC Name on Card");
+    v.cardAddress = h.cell(u"CC Address");
+    v.cardPostalCode = h.cell(u"CC Postal Code");
+}
+
+lists::CustomerValues customerDetails(const HeaderWork& h, bool cards)
+{
+    const settings::Options& o = h.pass.env().options;
+    const session::CompanyFacts& f = h.pass.facts();
+    lists::CustomerValues v;
+    readAddress(h, v.bill, QStringLiteral("BillTo"));
+    readAddress(h, v.ship, QStringLiteral("ShipTo"));
+    v.phone = h.cell(u"Phone");
+    v.fax = h.cell(u"Fax");
+    v.email = h.cell(u"Email");
+    v.contact = h.cell(u"Contact Name");
+    v.firstName = h.cell(u"First Name");
+    v.lastName = h.cell(u"Last Name");
+    v.accountNumber = h.cell(u"Customer Acct No");
+    if (cards && o.chkEnableCCFields.checked)
+        readCards(h, v);
+    v.salesTaxItem = h.cell(u"Sales Tax Item");
+    v.salesTaxCode = h.cell(u"Sales Tax Code");
+    if (o.CustCompany) {
+        v.companyName = h.cell(u"Company Name");
+        v.customerType = h.cell(u"Customer Type");
+        v.resaleNumber = h.cell(u"Customer Resale No");
+    }
+    if (f.MultiCurrency || f.NonUSMultiCurrency)
+        v.currency = h.cell(u"Currency");
+    if (f.MultiCurrency && h.pass.env().app.Session().QBXMLVersionNumber() >= 11
+        && h.pass.env().app.Session().Country() == u"UK")
+        v.salesTaxCountry = h.cell(u"Sales Tax Country");
+    return v;
+}
+
+LineResult customer(HeaderWork& h, bool cards)
+{
+    const QString name = h.cell(u"Customer");
+    if (name.isEmpty())
+        return LineResult::success();
+    const lists::CustomerValues details = customerDetails(h, cards);
+    const lists::ClashRetry r = lists::writeWithClashRetries(
+        name, [&](const QString& tried) { return lists::WriteCustomer(h.pass.lists(), tried, details); });
+    if (!r.ok)
+        return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
+    h.txn.set(u"CustomerName", r.name);
+    const QString taxItem = h.cell(u"Sales Tax Item");
+    if (!taxItem.isEmpty())
+        h.txn.set(u"SalesTaxItemName", taxItem);
+    return LineResult::success();
+}
+
+LineResult address(HeaderWork& h, QStringView member, const QString& block)
+{
+    static const std::array<std::pair<const char*, const char16_t*>, 9> parts{{
+        {" Line1", u"Line1"}, {" Line2", u"Line2"}, {" Line3", u"Line3"}, {" Line4", u"Line4"},
+        {" Line5", u"Line5"}, {" City", u"City"}, {" State", u"State"}, {" PostalCode", u"PostalCode"},
+        {" Country", u"Country"},
+    }};
+    objlib::MemberSet& a = h.txn.sub(member);
+    for (const auto& [suffix, field] : parts) {
+        if (QStringView(field) == u"Line5" && !h.pass.env().options.AddrLine5)
+            continue;
+        // Clearing addresses turns a blank cell into " "; a filled cell is sent as it is.
+        const QString cell = h.pass.cell(h.row, block + QString::fromLatin1(suffix));
+        const QString value = cell.isEmpty() ? h.pass.env().clearAddrValue : cell;
+        if (!value.isEmpty())
+            a.set(field, value);
+    }
+    return LineResult::success();
+}
+
+} // namespace
+
+LineResult cellMismatch(const WriterPass& pass, int step, const QString& caption, const QString& text)
+{
+    return LineResult::failure(writerPlace(pass.spec().writerName), step,
+                               QStringLiteral("Type mismatch: \"%1\" in \"%2\" does not convert").arg(text, caption),
+                               kTypeMismatch);
+}
+
+LineResult runHeaderSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<const HeaderStep> steps)
+{
+    HeaderWork h{pass, draft.record(), row};
+    for (const HeaderStep& s : steps) {
+        if (!applies(s.when, h))
+            continue;
+        h.step = s.step;
+        const LineResult r = s.special ? s.special(h) : plainColumn(s, h);
+        if (!r.ok)
+            return r;
+    }
+    return LineResult::success();
+}
+
+RowStep headerTable(std::span<const HeaderStep> steps)
+{
+    return [steps](WriterPass& pass, TxnDraft& draft, int row) { return runHeaderSteps(pass, draft, row, steps); };
+}
+
+LineResult customerStep(HeaderWork& h) { return customer(h, true); }
+LineResult customerWithoutCardsStep(HeaderWork& h) { return customer(h, false); }
+
+LineResult refNumberStep(HeaderWork& h)
+{
+    // Whatever an earlier import or the package version left on the session: the option
+    // decides whether the company file numbers this transaction.
+    const bool autoAssign = h.pass.env().options.chkQBInvoiceAssign.checked;
+    h.pass.env().app.Session().setAutoAssignFlag(autoAssign);
+    const QString ref = h.cell(u"RefNumber");
+    if (!autoAssign && !ref.isEmpty())
+        h.txn.set(u"RefNumber", h.pass.reference(ref));
+    return LineResult::success();
+}
+
+LineResult billToStep(HeaderWork& h) { return address(h, u"BillAddress", QStringLiteral("BillTo")); }
+LineResult shipToStep(HeaderWork& h) { return address(h, u"ShipAddress", QStringLiteral("ShipTo")); }
+
+LineResult customerMessageStep(HeaderWork& h)
+{
+    QString message = h.cell(u"Customer Message");
+    if (message.isEmpty())
+        return LineResult::success();
+    lists::WriteCustomerMessages(h.pass.lists(), message); // takes the ":" out of message
+    h.txn.set(u"CustomerMsgName", message);
+    return LineResult::success();
+}
+
+void makeTerms(lists::ListContext& cx, const QString& n) { lists::WriteTerms(cx, n); }
+void makeRep(lists::ListContext& cx, const QString& n) { lists::WriteSalesRep(cx, n); }
+void makeShipMethod(lists::ListContext& cx, const QString& n) { lists::WriteShipMethod(cx, n); }
+void makeClass(lists::ListContext& cx, const QString& n) { lists::WriteClass(cx, n); }
+void makePaymentMethod(lists::ListContext& cx, const QString& n) { lists::WritePaymentMethod(cx, n); }
+void makeBankAccount(lists::ListContext& cx, const QString& n) { lists::WriteBankAccount(cx, n); }
+
+} // namespace hvn::txn

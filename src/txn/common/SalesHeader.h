@@ -1,0 +1,86 @@
+#pragma once
+// The header columns of the sales transactions (invoices, estimates, sales orders, sales
+// receipts). A writer's header is a table of steps over the first row of its group, in the
+// order the list records are made: plain columns are rows of the table, and the few steps that
+// do more (customer, reference number, addresses, customer message) are shared functions.
+#include "txn/common/WriterFrame.h"
+
+#include <span>
+
+namespace hvn::txn {
+
+// One header step at work: the pass, the transaction's record, its first row and the step.
+struct HeaderWork {
+    WriterPass& pass;
+    objlib::Record& txn;
+    int row;
+    int step = 0;
+    [[nodiscard]] QString cell(const char16_t* caption) const { return pass.cell(row, QString::fromUtf16(caption)); }
+};
+
+enum class Conv {
+    Text,
+    Date,
+    Money,
+    Double,
+    YesOrUnset,        // a yes-word sets True, anything else leaves the member unset
+    YesOrUnsetNumbers, // the same, "1" and "-1" counting as yes
+    YesOrNo,           // always set: a yes-word True, anything else (blank too) False
+    First25,           // the first 25 characters
+    AlwaysTrue,        // no column: the member is set True on every transaction
+};
+
+// When a column is read at all.
+enum class When {
+    Always,
+    Sdk6,
+    TaxIncluded,       // not a US company, SDK 6 or later
+    MultiCurrency,     // either multicurrency flag
+    MultiCurrencyOnly, // the US multicurrency flag alone
+    NonUS,             // the session's version text names a CA, UK or AU edition
+};
+
+using Maker = void (*)(lists::ListContext&, const QString&);
+using Special = LineResult (*)(HeaderWork&);
+
+struct HeaderStep {
+    int step;
+    const char16_t* caption; // plain columns
+    const char16_t* member;
+    Conv conv;
+    When when;
+    Maker make;      // the list record made first
+    Special special; // a step of its own instead of the plain column
+};
+
+// Runs the steps in order over the first row of a transaction; the first failure ends it.
+[[nodiscard]] LineResult runHeaderSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<const HeaderStep> steps);
+
+// The header step of a writer: its table run over the first row.
+[[nodiscard]] RowStep headerTable(std::span<const HeaderStep> steps);
+
+// "Type mismatch" of a cell that does not convert, at a step of the writer.
+[[nodiscard]] LineResult cellMismatch(const WriterPass& pass, int step, const QString& caption, const QString& text);
+
+// The customer (found or made with the row's details, renamed "_1", "_2"... on a clash with
+// another name list) and its sales-tax item. The card columns reach the customer record only
+// when "Enable Credit Card Fields" is ticked.
+[[nodiscard]] LineResult customerStep(HeaderWork& h);
+// The same for the estimate, which hands the customer writer no payment or card data.
+[[nodiscard]] LineResult customerWithoutCardsStep(HeaderWork& h);
+// The reference number, with the e-commerce prefix; never sent when the package numbers the
+// transactions. The session numbers an unset reference exactly when that option is ticked.
+[[nodiscard]] LineResult refNumberStep(HeaderWork& h);
+[[nodiscard]] LineResult billToStep(HeaderWork& h);
+[[nodiscard]] LineResult shipToStep(HeaderWork& h);
+// The message list entry is made without ":", and the transaction names it so.
+[[nodiscard]] LineResult customerMessageStep(HeaderWork& h);
+
+void makeTerms(lists::ListContext& cx, const QString& name);
+void makeRep(lists::ListContext& cx, const QString& name);
+void makeShipMethod(lists::ListContext& cx, const QString& name);
+void makeClass(lists::ListContext& cx, const QString& name);
+void makePaymentMethod(lists::ListContext& cx, const QString& name);
+void makeBankAccount(lists::ListContext& cx, const QString& name);
+
+} // namespace hvn::txn

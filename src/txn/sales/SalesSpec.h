@@ -1,0 +1,20 @@
+#pragma once
+// The frame's table of a sales kind whose header and lines are tables of the shared steps.
+#include "txn/common/SalesHeader.h"
+#include "txn/common/SalesLines.h"
+
+namespace hvn::txn {
+
+inline WriterSpec salesSpec(const QString& writerName, const QString& txnKind, const QString& errorPrefix,
+                            std::span<const HeaderStep> header, std::span<const LineStep> lines)
+{
+    WriterSpec s;
+    s.writerName = writerName;
+    s.txnKind = txnKind;
+    s.errorPrefix = errorPrefix;
+    s.header = headerTable(header);
+    s.line = lineTable(lines);
+    return s;
+}
+
+} // namespace hvn::txn
