@@ -366,6 +366,7 @@ TEST(HiddenRun, ClassesCustomersAndAccountsImportWithTheirStatuses)
     EXPECT_TRUE(text.contains(QStringLiteral("\tAccount Exists - Update not supported\tSales\t")));
     EXPECT_TRUE(text.contains(QStringLiteral("Account Lists Imported to QuickBooks. Exceptions occurred.")));
     EXPECT_TRUE(m.show(QStringLiteral("Account")).contains(QStringLiteral("Assets:Checking")));
+}
 
 // The other sales kinds run hidden over the same frame: two transactions, one of two rows.
 TEST(HiddenRun, ImportsEstimatesSalesOrdersAndSalesReceipts)
@@ -377,7 +378,8 @@ TEST(HiddenRun, ImportsEstimatesSalesOrdersAndSalesReceipts)
         SCOPED_TRACE(type.toStdString());
         Machine m;
         m.saveWizardSettings();
-        const Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"), {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, type);
+        const Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"),
+                                {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, type);
         ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
 
         const QStringList logs = m.batchLogs();
@@ -416,7 +418,8 @@ TEST(HiddenRun, AutoAssignedSalesTransactionsAreNumbered)
         settings::SettingsStore store(m.home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
         store.write(QStringLiteral("InvoiceAutoAssign"), QStringLiteral("InvoiceAutoAssign"), QStringLiteral("1"));
         ASSERT_TRUE(store.flush());
-        const Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"), {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, type);
+        const Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"),
+                                {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, type);
         ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
         const std::vector<QStringList> shown = csvRows(m.show(kind));
         ASSERT_EQ(shown.size(), 4u);

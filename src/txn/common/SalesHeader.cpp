@@ -205,10 +205,8 @@ LineResult customerWithoutCardsStep(HeaderWork& h) { return customer(h, false); 
 
 LineResult refNumberStep(HeaderWork& h)
 {
-    // Whatever an earlier import or the package version left on the session: the option
-    // decides whether the company file numbers this transaction.
+    // The frame has set the session's numbering flag from the same option.
     const bool autoAssign = h.pass.env().options.chkQBInvoiceAssign.checked;
-    h.pass.env().app.Session().setAutoAssignFlag(autoAssign);
     const QString ref = h.cell(u"RefNumber");
     if (!autoAssign && !ref.isEmpty())
         h.txn.set(u"RefNumber", h.pass.reference(ref));

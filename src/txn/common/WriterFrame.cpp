@@ -168,11 +168,11 @@ bool WriterPass::preamble()
         return false;
     }
     m_n = m_env.fg3.rows() - 1;
-    // The company file numbers a transaction only while the session's flag is on; the session
-    // sets it by the old package versions' rule, so a writer that leaves numbering to the
-    // package turns it on itself.
-    if (m_spec.honoursAutoAssign && m_env.options.chkQBInvoiceAssign.checked)
-        m_env.app.Session().setAutoAssignFlag(true);
+    // The company file numbers a transaction only while the session's flag is on. The session
+    // sets it by the old package versions' rule, or leaves what the last import left, so a
+    // writer that leaves numbering to the package sets it from the option itself.
+    if (m_spec.honoursAutoAssign)
+        m_env.app.Session().setAutoAssignFlag(m_env.options.chkQBInvoiceAssign.checked);
     if (m_env.options.chkEcom.checked)
         lists::WriteSetupData(*m_lists);
     if (!m_validate && m_env.options.chkExceptionFile.checked)

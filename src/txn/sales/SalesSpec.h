@@ -14,6 +14,7 @@ inline WriterSpec salesSpec(const QString& writerName, const QString& txnKind, c
     s.errorPrefix = errorPrefix;
     s.header = headerTable(header);
     s.line = lineTable(lines);
+    s.honoursAutoAssign = true;
     return s;
 }
 
