@@ -180,6 +180,34 @@ TEST_F(WriteInvoiceTest, StopDuringAnInvoiceSavesNothingHalfRead)
     EXPECT_TRUE(prompter.texts().back().contains(u"The import was stopped"_qs));
 }
 
+// Another run saves the same reference after this one checked for it: with skip ticked the
+// company file refuses the second copy and the rows say the invoice exists.
+TEST_F(WriteInvoiceTest, SkipHoldsWhenAnotherRunSavesTheReferenceFirst)
+{
+    addList(app->Customers(), QStringLiteral("Ann"));
+    addItem(QStringLiteral("Widget"), 10);
+    options.chkValidate.checked = false;
+    options.chkIgnoreDups.checked = true;
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs},
+                     {{u"R-1"_qs, u"Ann"_qs, u"Widget"_qs}, {u"R-1"_qs, u"Ann"_qs, u"Widget"_qs}});
+    objlib::AppObject other;
+    ASSERT_TRUE(other.Session().OpenSession(u"t2"_qs, u"t2"_qs, 2, {}, path(), 0));
+    afterRow = [&] {
+        objlib::TxnManager& m = other.Invoices();
+        if (m.Query(u"R-1"_qs, u"R-1"_qs) && m.Count() > 0)
+            return;
+        objlib::RecordPtr inv = m.New();
+        inv->set(u"CustomerName", u"Ann"_qs);
+        inv->set(u"RefNumber", u"R-1"_qs);
+        inv->ItemLines().Add().set(u"ItemName", u"Widget"_qs);
+        ASSERT_TRUE(m.Save(inv));
+    };
+    EXPECT_TRUE(importAll());
+    EXPECT_EQ(invoices(QStringLiteral("R-1")).size(), 1u);
+    EXPECT_EQ(rowStatuses(), QStringList(2, kExistsStatus));
+    EXPECT_TRUE(exceptionsOccurred);
+}
+
 TEST_F(WriteInvoiceTest, StopWhileValidatingSkipsTheImportPass)
 {
     addItem(QStringLiteral("Widget"), 10);

@@ -353,8 +353,19 @@ std::optional<WriterPass::Failure> WriterPass::close()
         return f;
     }
     objlib::RecordPtr rec = p.draft.recordPtr();
+    // With skip ticked the company file tests the reference again inside the save, so another
+    // run writing the same file at the same time cannot add it a second time.
+    const bool skipping = m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
+    m.setRefMustBeNew(skipping);
     // Replace validates the new transaction first; a refused one deletes nothing.
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
+    m.setRefMustBeNew(false);
+    if (!saved && skipping && m.lastError().number == objlib::err::RefExists) {
+        m_ledger->assign(p.first, p.last, kExistsStatus);
+        m_env.exceptionsOccurred = true;
+        m_pending.reset();
+        return std::nullopt;
+    }
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
