@@ -3,10 +3,13 @@
 # company file with validation on, half the customers and items already known, and prints
 # rows per second and peak memory; then, as the floor, the time the sqlite3 shell takes to
 # .import the same CSV into a table.
-#   bench/batch_import.sh [build folder]      (default: build)
+#   bench/batch_import.sh [build folder] [--skip]   (default: build)
+# With --skip, "skip transactions whose reference is on file" is ticked for both runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
+skip=0
+[ "${2:-}" = --skip ] && skip=1
 hvn=$build/hvn
 companyfile=$build/tools/companyfile/companyfile
 [ -x "$hvn" ] && [ -x "$companyfile" ] || { echo "build first: bash scripts/build" >&2; exit 2; }
@@ -23,6 +26,7 @@ ValidateFile=1
 QBItemType=Service
 QBAccount=Sales
 INI
+[ "$skip" = 1 ] && printf '[IgnoreDups]\nIgnoreDups=1\n' >>"$work/home/.config/QWD_HVN5.ini"
 printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\nItem,Item\r\nDescription,Description\r\nQuantity,Quantity\r\nPrice,Price\r\n' >"$work/map.dat"
 
 # invoices(first number, count, customers, items): four lines per invoice.
@@ -65,8 +69,7 @@ invoicesSaved=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show 
 /usr/bin/time -f %e -o "$work/floor.time" sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
 floor=$(cat "$work/floor.time")
 
-echo "rows:                 $rows ($((rows / 4)) invoices of four lines), validation on"
+echo "rows:                 $rows ($((rows / 4)) invoices of four lines), validation on$([ "$skip" = 1 ] && echo ", skip on")"
 echo "rows logged Imported: $logged; invoices in the company file: $invoicesSaved (and 500 known ones before)"
 echo "batch import:         ${wall} s wall, $(awk -v r="$rows" -v s="$wall" 'BEGIN { printf "%.0f", r / s }') rows/s, peak RSS $((peak / 1024)) MiB"
-echo "  (includes the run's five fixed page pauses of 0.25 s)"
 echo "sqlite3 .import:      ${floor} s, $(awk -v r="$rows" -v s="$floor" 'BEGIN { printf "%.0f", (s > 0 ? r / s : 0) }') rows/s (the floor)"
