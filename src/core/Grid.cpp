@@ -1,5 +1,7 @@
 #include "core/Grid.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -160,6 +162,12 @@ QString Grid::PackedRow::text(int col) const
         return {};
     if (row.utf16())
         return QString(reinterpret_cast<const QChar*>(cell.data()), qsizetype(cell.size() / 2));
+    // fromUtf8 drops a leading byte-order mark, which inside a cell is text.
+    if (cell.starts_with("\xEF\xBB\xBF")) {
+        QStringDecoder keepMark(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                          QStringDecoder::Flag::ConvertInitialBom);
+        return keepMark.decode(QByteArrayView(cell.data(), qsizetype(cell.size())));
+    }
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 

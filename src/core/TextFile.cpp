@@ -59,10 +59,29 @@ std::optional<WideBom> wideBom(const QByteArray& bytes)
     return std::nullopt;
 }
 
+// The UTF-16 decoder lets unpaired surrogates through; they are no characters and would only
+// turn into "?" when the text is written, so they become U+FFFD here, like other bad input.
+void replaceLoneSurrogates(QString& s)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            s[i] = QChar(QChar::ReplacementCharacter);
+    }
+}
+
+// Only the mark already taken off is dropped: a second one is data, as it is in UTF-8.
+constexpr auto kDecoderFlags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
 QString decodeWide(const QByteArray& bytes, const WideBom& bom)
 {
-    QStringDecoder d(bom.encoding, QStringDecoder::Flag::Stateless);
-    return d.decode(QByteArrayView(bytes).sliced(bom.length));
+    QStringDecoder d(bom.encoding, kDecoderFlags);
+    QString s = d.decode(QByteArrayView(bytes).sliced(bom.length));
+    replaceLoneSurrogates(s);
+    return s;
 }
 
 } // namespace
@@ -102,7 +121,7 @@ QString decodeText(const QByteArray& raw)
     QByteArray bytes = raw;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8, kDecoderFlags);
     QString s = utf8.decode(bytes);
     if (!utf8.hasError())
         return s;

@@ -116,6 +116,8 @@ TEST(Grid, AnyTextRoundTripsAndLeavesTheNeighboursAlone)
         {"NUL and quotes", QString(QStringLiteral("a\"b,")) + QChar(u'\0') + QStringLiteral("\"")},
         {"past 64 KiB", longText(70000)},
         {"same length as the old", QStringLiteral("r9c9")},
+        // Kept from fuzzing the loaders: a mark that does not open the file is text.
+        {"leading byte-order marks", QStringLiteral("\uFEFF\uFEFFName")},
     };
     for (const auto& [name, value] : cases) {
         SCOPED_TRACE(name);

@@ -52,6 +52,12 @@ TEST(TextFile, Utf8DecodingGivesTheSameTextAsDecodeText)
         QByteArray("cut short \xC3"),
         QByteArray("\x80 lone continuation"),
         QByteArray("nul\0inside", 10),
+        // Kept from fuzzing: only the first mark is dropped, a second one is text.
+        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFna\xC3\xAF\n\xEF\xBB\xBF"),
+        QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6),
+        // Kept from fuzzing: UTF-16 with unpaired surrogates and an odd last byte.
+        QByteArray("\xFF\xFE\x31~\xEF\xBB\xBF\x4E,\0\xD8\xD8\0\xDC\x34\xD8\x31", 17),
+        QByteArray("\xFE\xFF\xDC\0\0A\xD8\0", 8),
     };
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.toHex().toStdString());
@@ -75,6 +81,28 @@ TEST(TextFile, WideByteOrderMarksAreReadAsTheirEncoding)
     // Without its mark a UTF-16 file is full of NULs: not text.
     QStringEncoder bare(QStringConverter::Utf16LE);
     EXPECT_FALSE(looksLikeText(decodeTextToUtf8(bare.encode(text))));
+}
+
+TEST(TextFile, UnpairedSurrogatesOfWideTextBecomeReplacementCharacters)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const QChar bad(QChar::ReplacementCharacter);
+    const std::vector<Case> cases{
+        {"lone high", QByteArray("\xFF\xFE\x00\xD8x\0", 6), QString(bad) + QLatin1Char('x')},
+        {"lone low", QByteArray("\xFF\xFEx\0\x00\xDC", 6), QLatin1Char('x') + QString(bad)},
+        {"high at the end", QByteArray("\xFE\xFF\0x\xD8\x00", 6), QLatin1Char('x') + QString(bad)},
+        {"pair kept", QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), QStringLiteral("\U0001F600")},
+        {"second mark kept", QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6), QStringLiteral("\uFEFFa")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeText(c.bytes), c.text);
+        EXPECT_EQ(decodeTextToUtf8(c.bytes), c.text.toUtf8());
+    }
 }
 
 TEST(TextFile, TextHoldsNoControlsButLineEndsTabsAndTheEndMark)

@@ -3,6 +3,10 @@
 #include "sources/FileGrid.h"
 #include "sources/SourceLoading.h"
 #include "sources/TextLoader.h"
+#include "core/TextFile.h"
+#include "sources/DelimitedReader.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +191,45 @@ TEST(TextLoader, LoadersAloneLeaveRowsForTheCallerToClean)
     EXPECT_EQ(r.grid.rows(), 8); // seven records under the names, the blank ones included
     EXPECT_EQ(r.grid.text(2, 0), u"2"_s);
     EXPECT_EQ(r.grid.text(2, 1), QString());
+}
+
+// Inputs kept from fuzzing the loaders: each loads or says why in one box, and a loaded grid
+// holds what the reader of decoded text splits from the same file.
+TEST(TextLoader, KeptFuzzInputsLoadAsTheTextReaderSplitsThem)
+{
+    struct Case {
+        const char* file;
+        FieldDelimiter delimiter;
+        bool loads;
+    };
+    const std::vector<Case> cases{
+        {"fuzz/utf16-lone-surrogates.txt", FieldDelimiter::Tab, false}, // NULs: not text
+        {"fuzz/bom-after-line-end.txt", FieldDelimiter::Comma, true},
+        {"fuzz/unclosed-after-crlf-in-quote.txt", FieldDelimiter::Comma, false},
+        {"fuzz/double-bom-quote-at-end.txt", FieldDelimiter::Comma, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Env env;
+        const LoadResult r = LoadTextFile1a(textOptions(c.file, false, c.delimiter), env.ctx);
+        ASSERT_EQ(r.status == LoadStatus::Loaded, c.loads);
+        EXPECT_EQ(env.prompter.asked().size(), c.loads ? 0u : 1u);
+        QFile f(fixture(c.file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(core::decodeTextToUtf8(bytes), core::decodeText(bytes).toUtf8());
+        if (!c.loads)
+            continue;
+        DelimitedRecords records;
+        DelimitedError error;
+        ASSERT_TRUE(readDelimited(core::decodeText(bytes), {separatorChar(c.delimiter), 1}, records, error));
+        ASSERT_EQ(r.grid.rows(), int(records.records.size()) + 1);
+        for (int row = 1; row < r.grid.rows(); ++row) {
+            const auto& cells = records.records[std::size_t(row - 1)];
+            for (std::size_t col = 1; col < cells.size(); ++col)
+                EXPECT_EQ(r.grid.text(row, int(col)), cells[col]) << "row " << row << " column " << col;
+        }
+    }
 }
 
 } // namespace
