@@ -37,7 +37,7 @@ void loadFile(const QByteArray& bytes, std::uint8_t mode)
     options.hasFieldNames = (mode & 0x10) != 0;
     options.delimiter = sources::kDelimiterItems[(mode >> 5) % sources::kDelimiterItems.size()].value;
     core::ScriptedPrompter prompter;
-    const sources::SourceContext ctx{prompter, QStringLiteral("fuzz"), {}};
+    const sources::SourceContext ctx{prompter, QStringLiteral("fuzz"), {}, {}, {}};
     const sources::LoadResult r = options.hasFieldNames ? sources::LoadTextFile2a(options, ctx)
                                                         : sources::LoadTextFile1a(options, ctx);
     const bool loaded = r.status == sources::LoadStatus::Loaded;
