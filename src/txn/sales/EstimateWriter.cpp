@@ -4,7 +4,7 @@
 
 #include "core/Numbers.h"
 #include "core/Text.h"
-#include "txn/sales/SalesSpec.h"
+#include "txn/sales/SalesTable.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // (US multicurrency only) and the terms come last.
 #include "txn/sales/SalesTxnWriters.h"
 
-#include "txn/sales/SalesSpec.h"
+#include "txn/sales/SalesTable.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // with the payment method, the check number (whole) and the deposit account.
 #include "txn/sales/SalesTxnWriters.h"
 
-#include "txn/sales/SalesSpec.h"
+#include "txn/sales/SalesTable.h"
 
 #include <array>
 
