@@ -84,7 +84,10 @@ void writeMap4Line(core::Grid& fg2, const QString& line, const QStringList& piec
     if (row < 0)
         return;
     const QString source = core::trim(pieces.at(1));
-    if (source.contains(kStatic)) {
+    // A formula line is known by its head first: the formula's own text may hold "Static:".
+    if (source.startsWith(kFormula)) {
+        fg2.setText(row, kValueCol, line.mid(line.indexOf(kFormula) + kFormula.size()));
+    } else if (source.contains(kStatic)) {
         if (pieces.size() > 4)
             return;
         QString value = pieces.at(1).mid(7);

@@ -79,6 +79,18 @@ TEST_F(MapFileTest, EveryKindOfBindingSurvivesSaveAndLoad)
     EXPECT_EQ(model().grid().style(4, kSourceCol).back, kWhite);
 }
 
+TEST_F(MapFileTest, AFormulaHoldingTheFixedValueMarkLoadsBackAsTheSameFormula)
+{
+    build(kFields, kColumns);
+    const QString formula = QStringLiteral("=[Amt]&\"Static:\"");
+    ASSERT_TRUE(model().typeValue(3, formula));
+    const QString file = path(QStringLiteral("static.dat"));
+    model().saveMapAs(file);
+    build(kFields, kColumns);
+    EXPECT_EQ(model().grid().text(3, kValueCol), formula);
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
 TEST_F(MapFileTest, UnboundGridSavesTheHeaderAloneAndLoadsBackWhite)
 {
     build(kFields, kColumns);
