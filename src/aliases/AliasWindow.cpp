@@ -52,6 +52,13 @@ QPushButton* button(const QString& caption, const char* name)
 
 } // namespace
 
+// The grids read the editor, which dies before Qt deletes the children: they go first.
+AliasWindow::~AliasWindow()
+{
+    delete m_fgAlias;
+    delete m_fg;
+}
+
 AliasWindow::AliasWindow(AliasWindowEnv env, const QString& importType, const core::Grid& fg3, QWidget* parent)
     : QDialog(parent), m_env(std::move(env)), m_editor(importType, fg3, m_env.prompter), m_fg3(fg3)
 {

@@ -47,6 +47,7 @@ class AliasWindow final : public QDialog {
     Q_OBJECT
 public:
     AliasWindow(AliasWindowEnv env, const QString& importType, const core::Grid& fg3, QWidget* parent = nullptr);
+    ~AliasWindow() override;
 
     AliasEditor& editor() { return m_editor; }
     // The new mapped grid after a successful Apply.

@@ -72,7 +72,7 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
     m_mapping = new mapping::MappingPage(wizard.fg2(), wizard.program());
     m_mapped = new GridPage(QStringLiteral("Import file fields mapped to QuickBooks fields"),
                             QStringLiteral("Data in this grid can be edited before sending to QuickBooks"),
-                            [this]() -> core::Grid& { return m_wizard.fg3(); });
+                            [&w = m_wizard]() -> core::Grid& { return w.fg3(); });
     m_mapped->table()->setObjectName(QStringLiteral("fg3"));
     m_mapped->addBelow(zoomButton(QStringLiteral("cmdZoom1"), mapped::ZoomSource::MappedGrid));
     m_ecom = new settings::EcomPage(wizard.options());
@@ -160,7 +160,7 @@ GridPage* MainWindow::buildFileGridPage()
 {
     auto* page = new GridPage(QStringLiteral("File Contents"),
                               QStringLiteral("Data in grid can be edited before sending to QuickBooks"),
-                              [this]() -> core::Grid& { return m_wizard.fg1(); });
+                              [&w = m_wizard]() -> core::Grid& { return w.fg1(); });
     QCheckBox* names =
         m_pageControls->check(&settings::Options::chkHasFieldNames, QStringLiteral("File has field names in first row"));
     names->setObjectName(QStringLiteral("chkHasFieldNames"));

@@ -209,7 +209,8 @@ TEST(Pages, SourceThatIsNotTextIsRefusedByNameAndUtf16IsRead)
     {
         WizardWorld scratch;
         const QString png = scratch.path(QStringLiteral("picture.csv"));
-        writeAll(png, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24));
+        static const char kPngHead[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+        writeAll(png, QByteArray(kPngHead, sizeof kPngHead - 1));
         Pages p(png);
         p.next();
         EXPECT_EQ(p.page(), 0);
