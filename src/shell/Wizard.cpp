@@ -2,7 +2,7 @@
 #include "sources/FileGrid.h"
 #include "sources/SourceLoading.h"
 #include "shell/ListWriters.h"
-#include "shell/SalesWriters.h"
+#include "shell/TxnWriters.h"
 #include "core/Prompter.h"
 #include "mapping/ImportTypes.h"
 #include "objlib/AppObject.h"
@@ -30,7 +30,7 @@ Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObje
     h.creditCardInfoAllowed = [this] { return m_app.Company().Preferences().CreditCardInfoAllowed; };
     h.changed = [this](settings::Handler which) { optionChanged(which); };
     h.prompter = &m_program.ask();
-    plugSalesWriters(*this);
+    plugTxnWriters(*this);
     plugListWriters(*this);
 }
 

@@ -1,4 +1,4 @@
-#include "shell/SalesWriters.h"
+#include "shell/TxnWriters.h"
 
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
@@ -20,12 +20,13 @@ bool runPass(Wizard& w, Pass pass, bool validate)
 
 } // namespace
 
-void plugSalesWriters(Wizard& wizard)
+void plugTxnWriters(Wizard& wizard)
 {
     struct Plug {
         const char16_t* name;
         Pass pass;
     };
+    // One row per transaction writer, in the order of the type list.
     static constexpr Plug kPlugs[] = {
         {u"WriteInvoice", &txn::WriteInvoice},
         {u"WriteEstimate", &txn::WriteEstimate},
