@@ -262,13 +262,10 @@ RowOutcome itemRow(ListPass& pass, int row)
     writeAccounts(pass, r);
     if (!writeVendor(pass, &r, &failure))
         return failure;
-    ItemManager& m = pass.app().Items();
-    m.Clear();
-    if (RecordPtr found = m.Find(r.name))
-        return updateItem(pass, row, r, found);
-    if (m.lastError().isSet())
-        return RowOutcome::refused(FindStep, m, nullptr);
-    return createItem(pass, row, r);
+    RecordPtr found;
+    if (!findRecord(pass.app().Items(), r.name, FindStep, &found, &failure))
+        return failure;
+    return found ? updateItem(pass, row, r, found) : createItem(pass, row, r);
 }
 
 } // namespace

@@ -116,29 +116,43 @@ RowOutcome notConverted(int step, const QString& caption, QStringView kind, cons
     return RowOutcome::runtime(step, QStringLiteral("\"%1\" is not %2: %3").arg(caption, kind, text));
 }
 
-bool numberCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<double>* out,
-                RowOutcome* failure)
+namespace {
+
+template <typename T>
+bool convertCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<T>* out,
+                 RowOutcome* failure, std::optional<T> (*parse)(const QString&), QStringView kind)
 {
     const QString text = pass.cell(row, caption);
     if (text.isEmpty())
         return true;
-    *out = core::parseNumber(text);
+    *out = parse(text);
     if (*out)
         return true;
-    *failure = notConverted(step, caption, u"a number", text);
+    *failure = notConverted(step, caption, kind, text);
     return false;
+}
+
+} // namespace
+
+bool numberCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<double>* out,
+                RowOutcome* failure)
+{
+    return convertCell(pass, row, caption, step, out, failure, core::parseNumber, u"a number");
 }
 
 bool dateCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<QDate>* out,
               RowOutcome* failure)
 {
-    const QString text = pass.cell(row, caption);
-    if (text.isEmpty())
+    return convertCell(pass, row, caption, step, out, failure, core::parseDate, u"a date");
+}
+
+bool findRecord(objlib::ListManager& m, const QString& name, int step, objlib::RecordPtr* rec, RowOutcome* failure)
+{
+    m.Clear();
+    *rec = m.Find(name);
+    if (*rec || !m.lastError().isSet())
         return true;
-    *out = core::parseDate(text);
-    if (*out)
-        return true;
-    *failure = notConverted(step, caption, u"a date", text);
+    *failure = RowOutcome::refused(step, m, nullptr);
     return false;
 }
 

@@ -49,6 +49,10 @@ void writeActiveAndNotes(const ListPass& pass, int row, objlib::Record& rec);
 [[nodiscard]] bool dateCell(const ListPass& pass, int row, const QString& caption, int step,
                             std::optional<QDate>* out, RowOutcome* failure);
 
+// The record of that full name, or none; false with the refusal when the lookup itself failed.
+[[nodiscard]] bool findRecord(objlib::ListManager& m, const QString& name, int step, objlib::RecordPtr* rec,
+                              RowOutcome* failure);
+
 // After a record's save: the row's custom fields into it when the option is on. Imported, or
 // Imported with a note of the values that did not go in.
 [[nodiscard]] RowOutcome customFieldsAfterSave(ListPass& pass, int row, const QString& fullName);

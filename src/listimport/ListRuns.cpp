@@ -68,7 +68,9 @@ RowOutcome RunPass::processRow(int i, bool* closeFailed)
                 m_pending.reset();
                 return RowOutcome::imported();
             }
+            // A row refused in part (a price level of no known kind) adds nothing more.
             m_pending->notes[i] = o.status;
+            return RowOutcome::imported();
         }
     }
     if (!m_pending)

@@ -36,7 +36,7 @@ struct RunWriterSpec {
     bool restartAfterDrop = false;
     // The run's first row: finds or adds run.rec and writes the first row's cells. PassedOver
     // with no record gives the whole run that status; PassedOver with a record is a note on the
-    // row, and the run goes on.
+    // row, which adds nothing more, and the run goes on.
     std::function<RowOutcome(RunPass&, int row, RunRecord& run)> open;
     // Every row of the run while a record is pending, the first row too. PassedOver is a note on
     // the row; the record is kept.

@@ -259,11 +259,10 @@ RowOutcome vendorRow(ListPass& pass, int row)
     objlib::AppObject& app = pass.app();
     objlib::ListManager& m = app.Vendors();
     const QString name = pass.cell(row, QStringLiteral("Vendor Name"));
-    m.Clear();
-    objlib::RecordPtr rec = m.Find(name);
+    objlib::RecordPtr rec;
+    if (!findRecord(m, name, FindStep, &rec, &failure))
+        return failure;
     const bool isNew = !rec;
-    if (isNew && m.lastError().isSet())
-        return RowOutcome::refused(FindStep, m, nullptr);
     if (isNew) {
         rec = app.Company().Vendors().Add(name, true);
         setNewCurrency(pass.lists().company, *rec, pass.cell(row, QStringLiteral("Currency")));

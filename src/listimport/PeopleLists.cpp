@@ -64,11 +64,11 @@ RowOutcome employeeRow(ListPass& pass, int row)
     objlib::AppObject& app = pass.app();
     objlib::ListManager& m = app.Employees();
     const QString name = employeeFullName(pass, row);
-    m.Clear();
-    RecordPtr rec = m.Find(name);
+    RecordPtr rec;
+    RowOutcome failed;
+    if (!findRecord(m, name, FindStep, &rec, &failed))
+        return failed;
     const bool isNew = !rec;
-    if (isNew && m.lastError().isSet())
-        return RowOutcome::refused(FindStep, m, nullptr);
     if (isNew) {
         rec = app.Company().Employees().Add(name, true, {});
         writeTextColumns(pass, row, *rec, std::begin(kEmployeeNewText), std::end(kEmployeeNewText));
@@ -96,11 +96,11 @@ RowOutcome otherNameRow(ListPass& pass, int row)
     objlib::AppObject& app = pass.app();
     objlib::ListManager& m = app.OtherNames();
     const QString name = pass.cell(row, QStringLiteral("Other Name"));
-    m.Clear();
-    RecordPtr rec = m.Find(name);
+    RecordPtr rec;
+    RowOutcome failed;
+    if (!findRecord(m, name, FindStep, &rec, &failed))
+        return failed;
     const bool isNew = !rec;
-    if (isNew && m.lastError().isSet())
-        return RowOutcome::refused(FindStep, m, nullptr);
     if (isNew) {
         rec = app.Company().OtherNames().Add(name, true);
         // The notes of an other name already on file are never changed.

@@ -13,46 +13,6 @@ namespace {
 using settings::Options;
 using shell::NavButton;
 
-TEST(WizardLists, CustomerListFromPageZeroToFinish)
-{
-    shell::testing::WizardWorld w;
-    ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
-    const QString map = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/customer_list_map.dat");
-    w.store->write(u"MapFiles"_qs, u"Customer List"_qs, map);
-    Options& o = w.options();
-    o.txtFileName = fixture("customers.csv");
-    o.setChecked(&Options::chkHasFieldNames, true);
-    o.select(&Options::cboDelimiter, 1);
-    ASSERT_TRUE(o.selectText(&Options::cboTxnType, u"Customer List"_qs));
-    w.prompter.reset();
-    for (int i = 0; i < 4 && w.wizard->currentStep() < 5; ++i)
-        w.wizard->cmdNav_Click(NavButton::Next);
-    ASSERT_EQ(w.wizard->currentStep(), 5) << w.prompter.texts().join(u'|').toStdString();
-    w.prompter.reset();
-    o.setChecked(&Options::chkExceptionFile, true);
-    w.wizard->cmdNav_Click(NavButton::Finish);
-
-    const QStringList said = w.prompter.texts();
-    ASSERT_FALSE(said.isEmpty());
-    EXPECT_EQ(said.first(), u"Begin the Customer List transfer to QuickBooks?"_qs);
-    EXPECT_EQ(said.last(), u"Customer Lists Imported to QuickBooks."_qs) << said.join(u'|').toStdString();
-    EXPECT_EQ(w.wizard->statusText(), u"Import Completed"_qs);
-
-    objlib::AppObject& app = *w.app;
-    app.Customers().Clear();
-    const objlib::RecordPtr job = app.Customers().Find(u"Acme Corp:Warehouse Job"_qs);
-    ASSERT_NE(job, nullptr);
-    EXPECT_EQ(job->integer(u"JobStatus"), 3);
-    app.Customers().Clear();
-    const objlib::RecordPtr acme = app.Customers().Find(u"Acme Corp"_qs);
-    ASSERT_NE(acme, nullptr);
-    EXPECT_EQ(acme->BillAddress().text(u"Line1"), u"1 Main St"_qs);
-    int imported = 0;
-    for (const QString& line : w.wizard->TxnLog.lines())
-        imported += line.split(u'\t').value(1) == txn::kImportedStatus;
-    EXPECT_EQ(imported, 4);
-}
-
 // Page 0 to Finish for one list import; what the wizard said.
 QStringList finishImport(shell::testing::WizardWorld& w, const QString& type, const char* csv, const char* map)
 {
@@ -72,6 +32,31 @@ QStringList finishImport(shell::testing::WizardWorld& w, const QString& type, co
     (void)o.selectText(&Options::cboQBAccount, QStringLiteral("Sales"));
     w.wizard->cmdNav_Click(NavButton::Finish);
     return w.prompter.texts();
+}
+
+TEST(WizardLists, CustomerListFromPageZeroToFinish)
+{
+    shell::testing::WizardWorld w;
+    ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
+    const QStringList said = finishImport(w, u"Customer List"_qs, "customers.csv", "customer_list_map.dat");
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.first(), u"Begin the Customer List transfer to QuickBooks?"_qs);
+    EXPECT_EQ(said.last(), u"Customer Lists Imported to QuickBooks."_qs) << said.join(u'|').toStdString();
+    EXPECT_EQ(w.wizard->statusText(), u"Import Completed"_qs);
+
+    objlib::AppObject& app = *w.app;
+    app.Customers().Clear();
+    const objlib::RecordPtr job = app.Customers().Find(u"Acme Corp:Warehouse Job"_qs);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->integer(u"JobStatus"), 3);
+    app.Customers().Clear();
+    const objlib::RecordPtr acme = app.Customers().Find(u"Acme Corp"_qs);
+    ASSERT_NE(acme, nullptr);
+    EXPECT_EQ(acme->BillAddress().text(u"Line1"), u"1 Main St"_qs);
+    int imported = 0;
+    for (const QString& line : w.wizard->TxnLog.lines())
+        imported += line.split(u'\t').value(1) == txn::kImportedStatus;
+    EXPECT_EQ(imported, 4);
 }
 
 // Every other list kind reached through the wizard's import dispatch, items first since the
