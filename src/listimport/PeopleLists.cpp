@@ -48,6 +48,27 @@ QString employeeFullName(const ListPass& pass, int row)
     return name;
 }
 
+// The record of the name, or a new one added to the company's manager and not saved yet.
+bool findOrAdd(objlib::ListManager& m, objlib::ListManager& company, const QString& name, RecordPtr* rec,
+               bool* isNew, RowOutcome* failed)
+{
+    if (!findRecord(m, name, FindStep, rec, failed))
+        return false;
+    *isNew = !*rec;
+    if (*isNew)
+        *rec = company.Add(name, true);
+    return true;
+}
+
+// The address by the address rule, then the Is Active word.
+void writeAddressAndActive(ListPass& pass, int row, objlib::Record& rec, bool isNew)
+{
+    if (addressesReach(pass, isNew))
+        writeAddress(pass, row, QStringLiteral("Address "), rec.Address());
+    if (const std::optional<bool> active = activeWord(pass.cell(row, QStringLiteral("Is Active"))))
+        rec.setIsActive(*active);
+}
+
 // An employee found or made from the row, every cell written, saved once: a row that fails
 // leaves nothing half-written.
 RowOutcome employeeRow(ListPass& pass, int row)
@@ -65,12 +86,10 @@ RowOutcome employeeRow(ListPass& pass, int row)
     objlib::ListManager& m = app.Employees();
     const QString name = employeeFullName(pass, row);
     RecordPtr rec;
-    RowOutcome failed;
-    if (!findRecord(m, name, FindStep, &rec, &failed))
-        return failed;
-    const bool isNew = !rec;
+    bool isNew = false;
+    if (!findOrAdd(m, app.Company().Employees(), name, &rec, &isNew, &failure))
+        return failure;
     if (isNew) {
-        rec = app.Company().Employees().Add(name, true, {});
         writeTextColumns(pass, row, *rec, std::begin(kEmployeeNewText), std::end(kEmployeeNewText));
         const QString gender = pass.cell(row, QStringLiteral("Gender")).toUpper();
         for (const GenderWord& g : kGenders)
@@ -79,10 +98,7 @@ RowOutcome employeeRow(ListPass& pass, int row)
         if (pass.lists().company.versionNumber >= 11.0)
             rec->set(u"Notes", QStringLiteral("."));
     }
-    if (addressesReach(pass, isNew))
-        writeAddress(pass, row, QStringLiteral("Address "), rec->Address());
-    if (const std::optional<bool> active = activeWord(pass.cell(row, QStringLiteral("Is Active"))))
-        rec->setIsActive(*active);
+    writeAddressAndActive(pass, row, *rec, isNew);
     writeTextColumns(pass, row, *rec, std::begin(kEmployeeText), std::end(kEmployeeText));
     for (const auto& [member, date] : dates)
         rec->set(member, date);
@@ -97,20 +113,16 @@ RowOutcome otherNameRow(ListPass& pass, int row)
     objlib::ListManager& m = app.OtherNames();
     const QString name = pass.cell(row, QStringLiteral("Other Name"));
     RecordPtr rec;
+    bool isNew = false;
     RowOutcome failed;
-    if (!findRecord(m, name, FindStep, &rec, &failed))
+    if (!findOrAdd(m, app.Company().OtherNames(), name, &rec, &isNew, &failed))
         return failed;
-    const bool isNew = !rec;
     if (isNew) {
-        rec = app.Company().OtherNames().Add(name, true);
         // The notes of an other name already on file are never changed.
         if (const QString notes = pass.cell(row, QStringLiteral("Notes")); !notes.isEmpty())
             rec->set(u"Notes", notes);
     }
-    if (addressesReach(pass, isNew))
-        writeAddress(pass, row, QStringLiteral("Address "), rec->Address());
-    if (const std::optional<bool> active = activeWord(pass.cell(row, QStringLiteral("Is Active"))))
-        rec->setIsActive(*active);
+    writeAddressAndActive(pass, row, *rec, isNew);
     writePersonColumns(pass, row, *rec);
     if (!m.Save(rec))
         return RowOutcome::refused(SaveStep, m, rec);
