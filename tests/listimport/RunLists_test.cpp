@@ -91,6 +91,25 @@ TEST_F(RunLists, PriceLevelsOfBothKindsImportNewThenUpdate)
     EXPECT_TRUE(staff->IsActive());
 }
 
+TEST_F(RunLists, ALevelOfNoKnownKindIsToldOnItsFirstRow)
+{
+    fg3 = mappedGrid({u"Name"_qs, u"Type"_qs, u"Fixed Percentage"_qs},
+                     {{u"Silver"_qs, u"Peritem"_qs, u"-3"_qs}, {u"Silver"_qs, u"Peritem"_qs, u"-5"_qs}});
+    ASSERT_TRUE(import(WritePriceLevelList, QStringLiteral("Price Level List")));
+    ASSERT_EQ(questions().size(), 1);
+    EXPECT_EQ(questions()[0], u"Invalid Price Level Type (Peritem) . Valid Price Level Types are PerItem or "
+                              "FixedPercentage. \r\n\r\nIgnore future error messages for this import?"_qs);
+    const QStringList s = statuses();
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s[0], u"Invalid Price Level Type"_qs);
+    // The first row adds nothing; the rest of the run fills the percentage.
+    EXPECT_EQ(s[1], kImported);
+    const objlib::RecordPtr silver = find(app->PriceLevels(), u"Silver"_qs);
+    ASSERT_NE(silver, nullptr);
+    EXPECT_DOUBLE_EQ(silver->number(u"FixedPercentage"), -5);
+    EXPECT_TRUE(exceptionsOccurred);
+}
+
 TEST_F(RunLists, AssemblyOfThreeComponentsGroupAndFixedAssets)
 {
     fg3 = csvGrid(fixture("assemblies.csv"));
@@ -127,6 +146,45 @@ TEST_F(RunLists, AssemblyOfThreeComponentsGroupAndFixedAssets)
     EXPECT_DOUBLE_EQ(van->number(u"PurchaseCost"), 18500);
     EXPECT_EQ(accountType(u"Vehicles"_qs), objlib::FixedAsset);
     EXPECT_TRUE(find(app->Items(), u"Laser Printer"_qs)->flag(u"IsAcquiredAsNew"));
+}
+
+TEST_F(RunLists, ExistingAssembliesGroupsAndAssetsAreUpdatedRunByRun)
+{
+    fg3 = csvGrid(fixture("assemblies.csv"));
+    ASSERT_TRUE(import(WriteItemAssy, QStringLiteral("Item Assembly")));
+    fg3 = csvGrid(fixture("groups.csv"));
+    ASSERT_TRUE(import(WriteItemGroup, QStringLiteral("Item Group")));
+    fg3 = csvGrid(fixture("fixedassets.csv"));
+    ASSERT_TRUE(import(WriteItemFixedAsset, QStringLiteral("Item Fixed Asset")));
+
+    // Runs of Deluxe Kit, Kit B, Deluxe Kit: the second run finds what the first saved.
+    fg3 = mappedGrid({u"Assembly Item Name"_qs, u"Sales Price"_qs, u"Component Item Name"_qs, u"Component Item Qty"_qs},
+                     {{u"Deluxe Kit"_qs, u"89"_qs, u" WIDGET "_qs, u"0"_qs},
+                      {u"Deluxe Kit"_qs, {}, u"Consulting"_qs, {}},
+                      {u"Kit B"_qs, {}, u"Widget"_qs, u"1"_qs},
+                      {u"Deluxe Kit"_qs, {}, u"Consulting"_qs, u"2"_qs}});
+    ASSERT_TRUE(import(WriteItemAssy, QStringLiteral("Item Assembly")));
+    EXPECT_EQ(statuses(), QStringList(4, kImported));
+    EXPECT_EQ(components(u"Deluxe Kit"_qs),
+              (QStringList{u"Widget=0"_qs, u"Consulting=2"_qs, u"Hardware:Bolts:Steel Bolt=4"_qs}));
+    EXPECT_DOUBLE_EQ(find(app->Items(), u"Deluxe Kit"_qs)->number(u"SalesPrice"), 89);
+    EXPECT_EQ(components(u"Kit B"_qs), QStringList{u"Widget=1"_qs});
+
+    // The print flag is never cleared; a line for the same item takes the new quantity.
+    fg3 = mappedGrid({u"Group Name"_qs, u"Print Items in Group"_qs, u"Group Line Item Name"_qs, u"Group Line Item Qty"_qs},
+                     {{u"Starter Pack"_qs, u"no"_qs, u"widget"_qs, u"5"_qs}});
+    ASSERT_TRUE(import(WriteItemGroup, QStringLiteral("Item Group")));
+    EXPECT_EQ(components(u"Starter Pack"_qs), (QStringList{u"Widget=5"_qs, u"Consulting=1"_qs}));
+    EXPECT_TRUE(find(app->Items(), u"Starter Pack"_qs)->flag(u"IsPrintItemsInGroup"));
+
+    // A word in neither list leaves the asset's flag as it is.
+    fg3 = mappedGrid({u"Asset Name"_qs, u"Acquired as New"_qs, u"Location"_qs},
+                     {{u"Delivery Van"_qs, u"maybe"_qs, u"Yard"_qs}});
+    ASSERT_TRUE(import(WriteItemFixedAsset, QStringLiteral("Item Fixed Asset")));
+    const objlib::RecordPtr van = find(app->Items(), u"Delivery Van"_qs);
+    EXPECT_EQ(van->text(u"Location"), u"Yard"_qs);
+    EXPECT_FALSE(van->flag(u"IsAcquiredAsNew"));
+    EXPECT_EQ(van->text(u"SerialNumber"), u"VAN123"_qs);
 }
 
 TEST_F(RunLists, ANameHeldByAnotherKindIsToldOnEveryRowOfItsRun)
