@@ -9,6 +9,8 @@
 // It shares the transaction writers' run state (WriterEnv), their texts and summary. Every row
 // ends with exactly one status; a row that is not "Imported" counts as an exception whether or
 // not the transaction log is ticked, so the summary never calls a partial import complete.
+// The writers that make one record per run of rows (price levels, assemblies, groups, fixed
+// assets) run on the same pieces: see ListRuns.h.
 #include "lists/ListContext.h"
 #include "objlib/ErrorList.h"
 #include "txn/common/WriterFrame.h"
