@@ -3,6 +3,7 @@
 #include "listimport/ItemList.h"
 #include "listimport/ItemStructures.h"
 #include "listimport/ListImportFixture.h"
+#include "listimport/PeopleLists.h"
 #include "listimport/PriceLevels.h"
 
 #include "objlib/ListManagers.h"
@@ -309,6 +310,44 @@ TEST_F(RunLists, PriceLevelRunsAfterAFailureAtEachPoint)
             EXPECT_TRUE(items.contains(entry.section(u": "_qs, 1))) << items.join(u',').toStdString();
         }
         EXPECT_TRUE(exceptionsOccurred);
+    }
+}
+
+// Custom fields go into the record each import saved: a run's values come from its last row.
+TEST_F(RunLists, CustomFieldsFollowTheSavedRecord)
+{
+    customFields.item = {u"Color"_qs};
+    customFields.employee = {u"Shirt"_qs};
+    options.CustomFields = true;
+    struct Case {
+        QString type;
+        bool (*writer)(txn::WriterEnv&);
+        QStringList captions;
+        std::vector<QStringList> rows;
+        QString kind, name, field, value;
+    };
+    const std::vector<Case> cases = {
+        {u"Item List"_qs, WriteItemList, {u"Item Name"_qs, u"Item Type"_qs, u"cfi-Color"_qs},
+         {{u"Gadget"_qs, u"Service"_qs, u"Green"_qs}}, u"Item"_qs, u"Gadget"_qs, u"Color"_qs, u"Green"_qs},
+        {u"Item Group"_qs, WriteItemGroup,
+         {u"Group Name"_qs, u"Group Line Item Name"_qs, u"Group Line Item Qty"_qs, u"cfi-Color"_qs},
+         {{u"Pair"_qs, u"Widget"_qs, u"1"_qs, u"Red"_qs}, {u"Pair"_qs, u"Consulting"_qs, u"1"_qs, u"Blue"_qs}},
+         u"Item"_qs, u"Pair"_qs, u"Color"_qs, u"Blue"_qs},
+        {u"Item Fixed Asset"_qs, WriteItemFixedAsset, {u"Asset Name"_qs, u"cfi-Color"_qs},
+         {{u"Forklift"_qs, u"Yellow"_qs}}, u"Item"_qs, u"Forklift"_qs, u"Color"_qs, u"Yellow"_qs},
+        {u"Employee List"_qs, WriteEmployeeList, {u"First Name"_qs, u"Last Name"_qs, u"cfe-Shirt"_qs},
+         {{u"Ann"_qs, u"Lowe"_qs, u"Large"_qs}}, u"Employee"_qs, u"Ann Lowe"_qs, u"Shirt"_qs, u"Large"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        fg3 = mappedGrid(c.captions, c.rows);
+        ASSERT_TRUE(import(c.writer, c.type));
+        EXPECT_EQ(statuses(), QStringList(int(c.rows.size()), kImported));
+        const objlib::RecordPtr r = find(*app->listManager(c.kind), c.name);
+        ASSERT_NE(r, nullptr);
+        const objlib::CustomField* f = r->CustomFields().find(c.field);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Value, c.value);
     }
 }
 
