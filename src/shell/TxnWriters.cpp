@@ -3,6 +3,7 @@
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
 #include "txn/invoices/InvoiceWriter.h"
+#include "txn/sales/CreditMemoWriter.h"
 #include "txn/sales/SalesTxnWriters.h"
 
 namespace hvn::shell {
@@ -32,6 +33,7 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteEstimate", &txn::WriteEstimate},
         {u"WriteSalesOrder", &txn::WriteSalesOrder},
         {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
+        {u"WriteCreditMemo", &txn::WriteCreditMemo},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {
