@@ -83,6 +83,11 @@ struct RateCase {
     QString amount;   // the saved line's amount
 };
 
+inline void PrintTo(const RateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CreditMemoRateTest : public CreditMemoTest, public ::testing::WithParamInterface<RateCase> {};
 
 // Each case differs from what the company file would do with the line left alone: the item's
@@ -155,6 +160,11 @@ struct HeaderCase {
     QString member;
     QString expected; // "" when unset
     std::function<void(settings::Options&)> options = {};
+
+inline void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 };
 
 class CreditMemoHeaderTest : public CreditMemoTest, public ::testing::WithParamInterface<HeaderCase> {};

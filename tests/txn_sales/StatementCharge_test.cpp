@@ -181,6 +181,11 @@ struct CellCase {
     QString failsOn;    // the caption named by the failure
 };
 
+inline void PrintTo(const CellCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StatementChargeCellTest : public StatementChargeTest, public ::testing::WithParamInterface<CellCase> {};
 
 TEST_P(StatementChargeCellTest, ChargeOrRowFailure)
