@@ -398,7 +398,9 @@ std::optional<WriterPass::Failure> WriterPass::close()
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
     m_savedRefs.insert(savedKey(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.party), p.key);
-    if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
+    // Kinds without custom fields (the statement charge) store nothing after the save.
+    if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()
+        && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
         std::vector<int> rows;
         for (int row = p.first; row <= p.last; ++row)
             rows.push_back(row);
