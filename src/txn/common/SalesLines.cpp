@@ -123,7 +123,8 @@ LineResult runLineSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<co
             return r;
     }
     const settings::Options& o = pass.options();
-    if (o.FileType == 1 && o.chkEcom.checked)
+    // Kinds without numbered item columns (the credit memo) have one layout only.
+    if (o.FileType == 1 && o.chkEcom.checked && !kindWriters(draft.record().kind()).itemGroups.isEmpty())
         return writeItemGroups(draft, pass.env().fg3, row, pass.lines());
     return LineResult::success();
 }
