@@ -35,6 +35,8 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
         {u"WriteCheck", &txn::WriteCheck},
         {u"WriteCheckEmployee", &txn::WriteCheckEmployee},
+        {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge},
+        {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {
