@@ -168,6 +168,47 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheReferenceAndThePayee)
     }
 }
 
+// A check without a number is never looked up: neither skipped nor taken for one on file.
+TEST_F(CheckWriterTest, ABlankNumberIsNeitherSkippedNorReplaced)
+{
+    addList(app->Vendors(), u"Acme"_qs);
+    const QStringList captions{u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs};
+    fg3 = withAccount(captions, {{{}, u"Acme"_qs, u"Fuel"_qs, u"1"_qs}});
+    ASSERT_TRUE(importKind());
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip ? "skip" : "replace");
+        log.clear();
+        options.chkIgnoreDups.checked = skip;
+        options.chkDeleteDups.checked = !skip;
+        fg3 = withAccount(captions, {{{}, u"Acme"_qs, u"Fuel"_qs, u"2"_qs}});
+        EXPECT_TRUE(importKind());
+        EXPECT_EQ(rowStatuses(), QStringList{kImportedStatus});
+    }
+    QStringList amounts;
+    for (const objlib::RecordPtr& t : saved({}))
+        amounts << expenseLines(t);
+    amounts.sort();
+    EXPECT_EQ(amounts, (QStringList{u"Fuel 1.00"_qs, u"Fuel 2.00"_qs, u"Fuel 2.00"_qs}));
+}
+
+// With the vendor account-number option the check writer reads the vendors' numbers first.
+TEST_F(CheckWriterTest, TheVendorAccountNumberOptionLoadsTheNumbersFirst)
+{
+    addList(app->Vendors(), u"Acme"_qs);
+    options.VendAcctNoMap = 1;
+    fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs},
+                      {{u"1"_qs, u"Acme"_qs, u"Fuel"_qs, u"1"_qs}});
+    WriterEnv e = env();
+    QStringList statuses;
+    e.status = [&statuses](const QString& s) { statuses << s; };
+    e.statusPrefix = u"Processing "_qs;
+    EXPECT_TRUE(WriteCheck(e, false));
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.first(), u"Loading vendor account numbers from QuickBooks."_qs);
+    EXPECT_EQ(statuses.last(), u"Processing 1 of 1"_qs);
+    EXPECT_NE(of(u"1"_qs, u"Acme"_qs), nullptr);
+}
+
 TEST_F(CheckWriterTest, AutoAssignLeavesTheNumberToThePrinter)
 {
     addList(app->Vendors(), u"Acme"_qs);
