@@ -202,16 +202,7 @@ LineResult costItemColumn(LineWork& w) { return itemWithCost(w, u"Items Cost"); 
 
 LineResult itemQtyColumn(LineWork& w)
 {
-    const QString q = w.cell(u"Items Qty");
-    if (q.isEmpty())
-        return LineResult::success();
-    const auto v = core::parseNumber(q);
-    if (!v)
-        return w.mismatch(QStringLiteral("Items Qty"), q);
-    if (*v != 0)
-        return w.set(u"Quantity", *v);
-    LineResult r = w.set(u"Quantity", -1.0);
-    return r.ok ? w.set(u"Quantity", 0.0) : r;
+    return quantityFrom(w, u"Items Qty");
 }
 
 LineResult itemDescriptionColumn(LineWork& w) { return textColumn(w, u"Items Description", u"Desc"); }
@@ -224,10 +215,7 @@ LineResult costOrZeroAmountColumn(LineWork& w)
     const auto v = core::parseNumber(cost);
     if (!v)
         return w.mismatch(QStringLiteral("Items Cost"), cost);
-    if (*v == 0)
-        return w.set(u"Amount", core::Money());
-    LineResult r = w.set(u"Rate", -1.0);
-    return r.ok ? w.set(u"Rate", *v) : r;
+    return *v == 0 ? w.set(u"Amount", core::Money()) : setRateTwice(w, *v);
 }
 
 LineResult costRateColumn(LineWork& w)

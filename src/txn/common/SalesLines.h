@@ -45,6 +45,10 @@ struct LineStep {
 [[nodiscard]] LineResult itemOrAccountColumn(LineWork& w);
 // "Quantity": a zero is sent as -1 and then 0.
 [[nodiscard]] LineResult quantityColumn(LineWork& w);
+// The same rule for a quantity under another caption.
+[[nodiscard]] LineResult quantityFrom(LineWork& w, const char16_t* caption);
+// A rate of -1 first, then the rate: the package then takes the rate as given.
+[[nodiscard]] LineResult setRateTwice(const LineWork& w, double rate);
 [[nodiscard]] LineResult descriptionColumn(LineWork& w);
 // "Amount" with the use-amount option, else "Price" with or without customer price levels.
 [[nodiscard]] LineResult priceOrAmountColumn(LineWork& w);

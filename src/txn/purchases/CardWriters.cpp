@@ -4,8 +4,7 @@
 #include "txn/purchases/PurchaseWriters.h"
 
 #include "settings/Options.h"
-#include "txn/common/PurchaseHeader.h"
-#include "txn/common/PurchaseLines.h"
+#include "txn/purchases/PurchaseTable.h"
 
 #include <array>
 
@@ -64,33 +63,21 @@ constexpr LineStep kCreditItem[] = {
 
 const PurchaseLines kCreditLines{kCreditExpense, &settings::Options::CreditCardColRow, kCreditItem, true};
 
-WriterSpec cardTable(const QString& writerName, const QString& kind, const QString& prefix,
-                     std::span<const HeaderStep> header, const PurchaseLines& lines)
-{
-    WriterSpec s;
-    s.writerName = writerName;
-    s.txnKind = kind;
-    s.errorPrefix = prefix;
-    s.header = headerTable(header);
-    s.line = purchaseLineTable(lines);
-    s.partyCaption = QStringLiteral("Payee");
-    return s;
-}
-
 } // namespace
 
 const WriterSpec& creditCardChargeSpec()
 {
-    static const WriterSpec spec = cardTable(QStringLiteral("WriteCreditCardCharge"), QStringLiteral("CreditCardCharge"),
-                                             QStringLiteral("CreditCardCharges  "), kChargeHeader, kChargeLines);
+    static const WriterSpec spec =
+        purchaseSpec(QStringLiteral("WriteCreditCardCharge"), QStringLiteral("CreditCardCharge"),
+                     QStringLiteral("CreditCardCharges  "), kChargeHeader, kChargeLines);
     return spec;
 }
 
 const WriterSpec& creditCardCreditSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s = cardTable(QStringLiteral("WriteCreditCardCredit"), QStringLiteral("CreditCardCredit"),
-                                 QStringLiteral("CreditCardCredits  "), kCreditHeader, kCreditLines);
+        WriterSpec s = purchaseSpec(QStringLiteral("WriteCreditCardCredit"), QStringLiteral("CreditCardCredit"),
+                                    QStringLiteral("CreditCardCredits  "), kCreditHeader, kCreditLines);
         s.blankPartyContinues = true;
         return s;
     }();

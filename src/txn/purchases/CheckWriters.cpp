@@ -5,8 +5,7 @@
 
 #include "session/CrossReference.h"
 #include "settings/Options.h"
-#include "txn/common/PurchaseHeader.h"
-#include "txn/common/PurchaseLines.h"
+#include "txn/purchases/PurchaseTable.h"
 
 #include <array>
 
@@ -16,6 +15,9 @@ namespace {
 
 using C = Conv;
 using W = When;
+
+const QString kCheck = QStringLiteral("Check");
+const QString kChecks = QStringLiteral("Checks  ");
 
 const std::array<HeaderStep, 8> kCheckHeader{{
     {1, u"Bank Account", u"BankAccountName", C::Text, W::Always, &makeBankAccount, nullptr},
@@ -65,24 +67,12 @@ constexpr LineStep kEmployeeItem[] = {
 
 const PurchaseLines kEmployeeLines{kEmployeeExpense, nullptr, kEmployeeItem, false};
 
-WriterSpec checkTable(const QString& writerName, std::span<const HeaderStep> header, const PurchaseLines& lines)
-{
-    WriterSpec s;
-    s.writerName = writerName;
-    s.txnKind = QStringLiteral("Check");
-    s.errorPrefix = QStringLiteral("Checks  ");
-    s.header = headerTable(header);
-    s.line = purchaseLineTable(lines);
-    s.partyCaption = QStringLiteral("Payee");
-    return s;
-}
-
 } // namespace
 
 const WriterSpec& checkSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s = checkTable(QStringLiteral("WriteCheck"), kCheckHeader, kCheckLines);
+        WriterSpec s = purchaseSpec(QStringLiteral("WriteCheck"), kCheck, kChecks, kCheckHeader, kCheckLines);
         s.noLinesHint = true;
         return s;
     }();
@@ -92,7 +82,8 @@ const WriterSpec& checkSpec()
 const WriterSpec& employeeCheckSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s = checkTable(QStringLiteral("WriteEmployeeCheck"), kEmployeeHeader, kEmployeeLines);
+        WriterSpec s =
+            purchaseSpec(QStringLiteral("WriteEmployeeCheck"), kCheck, kChecks, kEmployeeHeader, kEmployeeLines);
         s.blankPartyContinues = true;
         return s;
     }();
