@@ -19,8 +19,6 @@ namespace hvn::txn {
 
 namespace {
 
-constexpr qint64 kInventoryKind = 2;
-constexpr qint64 kAssemblyKind = 11;
 constexpr long kOverflow = 6;
 constexpr int kGroupsStep = 20;
 
@@ -92,34 +90,6 @@ LineResult itemWithCost(LineWork& w, const char16_t* costCaption)
     const double cost = core::parseNumber(w.cell(costCaption)).value_or(0);
     lists::WriteItem(w.pass.lists(), name, cost, w.cell(u"Items Description"), true);
     return w.set(u"ItemName", name);
-}
-
-LineResult siteAndSerial(LineWork& w, bool siteOnAssemblies)
-{
-    if (w.itemName().isEmpty())
-        return LineResult::success();
-    const session::CompanyFacts& f = w.pass.facts();
-    const QString site = w.cell(u"Inventory Site");
-    const QString serial = w.cell(u"Serial/Lot Number");
-    const bool wantSite = f.InventorySites && !site.isEmpty();
-    const bool wantSerial = f.PurchaseSerialLot && !serial.isEmpty();
-    if (!wantSite && !wantSerial)
-        return LineResult::success();
-    const qint64 kind = w.itemKind();
-    const bool tracked = kind == kInventoryKind || kind == kAssemblyKind;
-    if (wantSite && (kind == kInventoryKind || (siteOnAssemblies && kind == kAssemblyKind))) {
-        lists::WriteInventorySite(w.pass.lists(), site);
-        if (LineResult r = w.set(u"InventorySiteName", site); !r.ok)
-            return r;
-    }
-    if (!wantSerial || !tracked)
-        return LineResult::success();
-    const QString tracking = w.pass.env().app.Company().Preferences().SerialOrLotTracking;
-    if (tracking == u"SerialNumber")
-        return w.set(u"SerialNumber", serial);
-    if (tracking == u"LotNumber")
-        return w.set(u"LotNumber", serial);
-    return LineResult::success();
 }
 
 } // namespace
@@ -239,8 +209,15 @@ LineResult itemAmountColumn(LineWork& w)
 LineResult itemClassColumn(LineWork& w) { return classColumn(w, u"Items Class"); }
 LineResult itemCustomerColumn(LineWork& w) { return customerColumn(w, u"Items Customer", true); }
 LineResult itemBillableColumn(LineWork& w) { return billableColumn(w, u"Items Billable"); }
-LineResult purchaseSiteAndSerialColumns(LineWork& w) { return siteAndSerial(w, true); }
-LineResult partSiteAndSerialColumns(LineWork& w) { return siteAndSerial(w, false); }
+LineResult purchaseSiteAndSerialColumns(LineWork& w)
+{
+    return siteAndSerialOf(w, w.pass.facts().PurchaseSerialLot, true);
+}
+
+LineResult partSiteAndSerialColumns(LineWork& w)
+{
+    return siteAndSerialOf(w, w.pass.facts().PurchaseSerialLot, false);
+}
 
 LineResult itemSalesTaxCodeColumn(LineWork& w)
 {

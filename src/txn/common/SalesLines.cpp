@@ -242,19 +242,23 @@ LineResult unitColumn(LineWork& w)
 
 LineResult siteAndSerialColumns(LineWork& w)
 {
+    return siteAndSerialOf(w, w.pass.facts().SalesSerialLot, true);
+}
+
+LineResult siteAndSerialOf(LineWork& w, bool serialLot, bool siteOnAssemblies)
+{
     if (w.itemName().isEmpty())
         return LineResult::success();
-    const session::CompanyFacts& f = w.pass.facts();
     const QString site = w.cell(u"Inventory Site");
     const QString serial = w.cell(u"Serial/Lot Number");
-    const bool wantSite = f.InventorySites && !site.isEmpty();
-    const bool wantSerial = f.SalesSerialLot && !serial.isEmpty();
+    const bool wantSite = w.pass.facts().InventorySites && !site.isEmpty();
+    const bool wantSerial = serialLot && !serial.isEmpty();
     if (!wantSite && !wantSerial)
         return LineResult::success();
     const qint64 kind = w.itemKind();
     if (kind != kInventoryKind && kind != kAssemblyKind)
         return LineResult::success();
-    if (wantSite) {
+    if (wantSite && (kind == kInventoryKind || siteOnAssemblies)) {
         lists::WriteInventorySite(w.pass.lists(), site);
         if (LineResult r = w.set(u"InventorySiteName", site); !r.ok)
             return r;

@@ -60,6 +60,9 @@ struct LineStep {
 [[nodiscard]] LineResult unitColumn(LineWork& w);
 // "Inventory Site" and "Serial/Lot Number", on inventory parts and assemblies.
 [[nodiscard]] LineResult siteAndSerialColumns(LineWork& w);
+// The same where the serial or lot numbers are those of the side given (sales or purchases);
+// the site on parts alone unless siteOnAssemblies.
+[[nodiscard]] LineResult siteAndSerialOf(LineWork& w, bool serialLot, bool siteOnAssemblies);
 // "Sales Tax Code": the tax code in CA, UK and AU editions, the sales-tax code elsewhere.
 [[nodiscard]] LineResult taxCodeColumn(LineWork& w);
 
