@@ -216,6 +216,59 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCase{&kCharge, u"0"_qs, u"0"_qs, u"0"_qs, u"0.00"_qs, u"0"_qs},
                       ItemCase{&kCredit, u"2"_qs, u"1.25"_qs, u"1.25"_qs, u"2.50"_qs, u"2"_qs}));
 
+// Sites and lot numbers go on inventory parts and assemblies only; a charge puts no site on an
+// assembly.
+struct TrackingCase {
+    const PurchaseKind* kind;
+    const char* item;
+    QString site, lot;
+};
+
+void PrintTo(const TrackingCase& c, std::ostream* os)
+{
+    *os << c.kind->name << ' ' << c.item;
+}
+
+class TrackingTest : public PurchaseFixture, public ::testing::WithParamInterface<TrackingCase> {};
+
+TEST_P(TrackingTest, SitesAndLotsGoOnTrackedItems)
+{
+    const TrackingCase& c = GetParam();
+    objlib::CompanyFacts facts;
+    facts.prefs.InventorySitesOn = true;
+    facts.prefs.AdvancedInventoryOn = true;
+    facts.prefs.SerialLotOnPurchases = true;
+    facts.prefs.SerialOrLotTracking = u"LotNumber"_qs;
+    open(facts);
+    use(*c.kind);
+    addList(app->Vendors(), u"Acme"_qs);
+    addItem(u"Widget"_qs, 4);
+    objlib::ItemManager& items = app->Items();
+    objlib::RecordPtr part = items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
+                                                u"Inventory Asset"_qs, {}, 1, {}, 2, {}, 0, {});
+    ASSERT_TRUE(items.Save(part)) << items.Errors().messages().join(u';').toStdString();
+    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
+    ASSERT_TRUE(items.Save(kit)) << items.Errors().messages().join(u';').toStdString();
+    fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs,
+                       u"Inventory Site"_qs, u"Serial/Lot Number"_qs},
+                      {{u"3"_qs, u"Acme"_qs, QString::fromLatin1(c.item), u"1"_qs, u"2"_qs, u"Main"_qs, u"L-9"_qs}});
+    EXPECT_TRUE(importKind());
+    const objlib::RecordPtr t = of(u"3"_qs, u"Acme"_qs);
+    ASSERT_NE(t, nullptr) << rowStatuses().join(u'|').toStdString();
+    ASSERT_EQ(t->ItemLines().Count(), 1);
+    EXPECT_EQ(t->ItemLines().Item(1)->text(u"InventorySiteName"), c.site);
+    EXPECT_EQ(t->ItemLines().Item(1)->text(u"LotNumber"), c.lot);
+    EXPECT_EQ(t->ItemLines().Item(1)->text(u"SerialNumber"), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, TrackingTest,
+                         ::testing::Values(TrackingCase{&kCheck, "Bolt", u"Main"_qs, u"L-9"_qs},
+                                           TrackingCase{&kCheck, "Kit", u"Main"_qs, u"L-9"_qs},
+                                           TrackingCase{&kCheck, "Widget", {}, {}},
+                                           TrackingCase{&kCharge, "Bolt", u"Main"_qs, u"L-9"_qs},
+                                           TrackingCase{&kCharge, "Kit", {}, u"L-9"_qs},
+                                           TrackingCase{&kCredit, "Bolt", {}, {}}));
+
 TEST_F(PurchaseFixture, ACreditsLineFiveCarriesTheClearAddressValue)
 {
     use(kCredit);
