@@ -247,7 +247,8 @@ TEST_P(TrackingTest, SitesAndLotsGoOnTrackedItems)
     objlib::RecordPtr part = items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
                                                 u"Inventory Asset"_qs, {}, 1, {}, 2, {}, 0, {});
     ASSERT_TRUE(items.Save(part)) << items.Errors().messages().join(u';').toStdString();
-    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
+    objlib::RecordPtr kit =
+        items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
     ASSERT_TRUE(items.Save(kit)) << items.Errors().messages().join(u';').toStdString();
     fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs,
                        u"Inventory Site"_qs, u"Serial/Lot Number"_qs},
