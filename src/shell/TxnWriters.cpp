@@ -5,6 +5,7 @@
 #include "txn/invoices/InvoiceWriter.h"
 #include "txn/sales/CreditMemoWriter.h"
 #include "txn/sales/StatementChargeWriter.h"
+#include "txn/purchases/PurchaseWriters.h"
 #include "txn/sales/SalesTxnWriters.h"
 
 namespace hvn::shell {
@@ -36,6 +37,10 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
         {u"WriteCreditMemo", &txn::WriteCreditMemo},
         {u"WriteStatementCharge", &txn::WriteStatementCharge},
+        {u"WriteCheck", &txn::WriteCheck},
+        {u"WriteCheckEmployee", &txn::WriteCheckEmployee},
+        {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge},
+        {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

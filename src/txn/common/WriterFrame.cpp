@@ -43,7 +43,8 @@ QString savedKey(const QString& ref, const QString& party)
 struct WriterPass::Pending {
     TxnDraft draft;
     QString key;
-    QString party; // the party step's name
+    QString party;     // the party of the duplicate tests: the party step's name, else the payee cell
+    QString partyCell; // the payee cell its rows are grouped on
     int first = 0;
     int last = 0;
     QStringList oldIds; // transactions the save replaces
@@ -70,11 +71,13 @@ QString noKeyStatus(const QString& keyCaption)
     return QStringLiteral("Not imported: no %1").arg(keyCaption);
 }
 
-QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback)
+QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
+                          bool noLinesHint)
 {
     QString text;
     for (const objlib::Error& e : errors)
-        text += kCrLf + prefix + e.Code + u' ' + e.Message;
+        text += kCrLf + prefix + e.Code + u' ' + e.Message
+            + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString());
     return text.isEmpty() ? kCrLf + prefix + fallback : text;
 }
 
@@ -145,6 +148,11 @@ QString WriterPass::groupKey(int row) const
     return m_spec.groupKey ? m_spec.groupKey(*this, row) : core::trim(m_env.fg3.wholeCell(row, m_spec.keyCaption));
 }
 
+QString WriterPass::party(int row) const
+{
+    return m_spec.partyCaption.isEmpty() ? QString() : cell(row, m_spec.partyCaption);
+}
+
 QString WriterPass::reference(const QString& key) const
 {
     const QString prefix = core::trim(m_env.options.txtQBRefNoPrefix);
@@ -164,11 +172,20 @@ void WriterPass::syncIgnore()
     m_env.ignoreErrors = m_run.IgnoreErrors;
 }
 
+bool WriterPass::continues(int r, const QString& key, const QString& who) const
+{
+    if (groupKey(r) != key)
+        return false;
+    const QString p = party(r);
+    return p == who || (m_spec.blankPartyContinues && p.isEmpty());
+}
+
 int WriterPass::runEnd(int row) const
 {
     const QString key = groupKey(row);
+    const QString who = m_pending && m_pending->first <= row ? m_pending->partyCell : party(row);
     int r = row;
-    while (r < m_n && groupKey(r + 1) == key)
+    while (r < m_n && continues(r + 1, key, who))
         ++r;
     return r;
 }
@@ -228,6 +245,11 @@ bool WriterPass::run()
             continue;
         }
         m_prevKey = groupKey(i);
+        // A row that continues by a blank payee leaves the transaction's payee the one to compare.
+        if (m_pending)
+            m_prevParty = m_pending->partyCell;
+        else if (!(m_spec.blankPartyContinues && party(i).isEmpty()))
+            m_prevParty = party(i);
         if (m_env.pumpEvents)
             m_env.pumpEvents();
         ++i;
@@ -248,7 +270,9 @@ bool WriterPass::run()
 std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 {
     const QString key = groupKey(i);
-    if (key != m_prevKey) {
+    const QString who = party(i);
+    const bool partyChanged = who != m_prevParty && !(m_spec.blankPartyContinues && who.isEmpty());
+    if (key != m_prevKey || partyChanged) {
         if (std::optional<Failure> f = close())
             return f;
         if (std::optional<Failure> f = openTransaction(i, key))
@@ -270,7 +294,7 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 
 std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QString& key)
 {
-    m_party.clear();
+    m_party = party(i);
     if (m_spec.party) {
         if (const LineResult r = m_spec.party(*this, i, m_party); !r.ok) {
             Failure f;
@@ -290,7 +314,7 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     m.Clear();
     if (m_spec.beforeNew)
         m_spec.beforeNew(m);
-    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, m_party, i, i, oldIds});
+    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, m_party, party(i), i, i, oldIds});
     const LineResult r = m_spec.header ? m_spec.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
@@ -323,7 +347,7 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
         && !ref.isEmpty() && m_savedRefs.contains(savedKey(ref, m_party))) {
         if (m_spec.oneRowEach)
             return failure(StepDuplicateTest, kRepeatedRowText.arg(ref, m_party));
-        const QString earlier = m_savedRefs.value(ref);
+        const QString earlier = m_savedRefs.value(savedKey(ref, m_party));
         return failure(StepDuplicateTest, earlier == key ? kSplitRowsText.arg(ref) : kCutClashText.arg(key, ref, earlier));
     }
     if (m_env.options.chkIgnoreDups.checked) {
@@ -344,10 +368,13 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
         m.Clear();
         if (!m.Query(ref, ref))
             return failure(StepReplaceQuery, m.lastError().description);
-        const QString& entity = m.def().entityMember;
-        for (int k = m.Count(); k >= 1; --k)
-            if (!m_spec.party || m.Item(k)->text(entity).compare(m_party, Qt::CaseInsensitive) == 0)
-                oldIds.append(m.Item(k)->TxnID());
+        const QString& payee = m.def().entityMember;
+        for (int k = m.Count(); k >= 1; --k) {
+            const objlib::RecordPtr old = m.Item(k);
+            // Another party's transaction of the same number is no duplicate of this one.
+            if (!byParty() || old->text(payee).compare(m_party, Qt::CaseInsensitive) == 0)
+                oldIds.append(old->TxnID());
+        }
         m.Clear();
     }
     return std::nullopt;
@@ -384,7 +411,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     // With skip ticked the company file tests the reference again inside the save, so another
     // run writing the same file at the same time cannot add it a second time.
     const bool skipping = m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
-    m.setRefMustBeNew(skipping, bool(m_spec.party));
+    m.setRefMustBeNew(skipping, byParty());
     // Replace validates the new transaction first; a refused one deletes nothing.
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
     m.setRefMustBeNew(false);
@@ -397,7 +424,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
-    m_savedRefs.insert(savedKey(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.party), p.key);
+    const QString ref = reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption));
+    m_savedRefs.insert(savedKey(ref, p.party), p.key);
     // Kinds without custom fields (the statement charge) store nothing after the save.
     if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()
         && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
@@ -422,7 +450,7 @@ void WriterPass::handleError(const Failure& f)
     bool ask = !m_run.IgnoreErrors;
     if (f.library) {
         // Only the failing transaction's own errors: nothing carried over from another.
-        const QString collected = libraryErrorLines(m_spec.errorPrefix, f.errors, f.fallback);
+        const QString collected = libraryErrorLines(m_spec.errorPrefix, f.errors, f.fallback, m_spec.noLinesHint);
         question = collected;
         status = QString(collected).remove(kCrLf);
         if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))
@@ -451,7 +479,7 @@ void WriterPass::handleError(const Failure& f)
 void WriterPass::afterLoop(int i, bool stopped)
 {
     // After a Stop, a transaction whose rows were not all read is not saved.
-    const bool unfinished = stopped && m_pending && i <= m_n && groupKey(i) == m_pending->key;
+    const bool unfinished = stopped && m_pending && i <= m_n && continues(i, m_pending->key, m_pending->partyCell);
     if (unfinished) {
         if (m_ledger)
             m_ledger->assign(m_pending->first, m_pending->last, kStoppedStatus);

@@ -93,12 +93,22 @@ struct WriterSpec {
     // Makes sure the party of a new transaction exists and names it, before the duplicate
     // tests, which then match reference and party; unset, they match the reference alone.
     std::function<LineResult(WriterPass& pass, int row, QString& party)> party;
+    // The payee column: a change of payee starts a new transaction too, and skip and replace
+    // look only at transactions of the reference that name this payee (ignoring case).
+    QString partyCaption;
+    // A blank payee cell continues the pending transaction rather than starting one.
+    bool blankPartyContinues = false;
+    // A refusal for want of lines says how to mend it (kNoLinesHint after the library's text).
+    bool noLinesHint = false;
 };
 
 // Texts of the frame.
 inline const QString kImportedStatus = QStringLiteral("Imported");
 inline const QString kExistsStatus = QStringLiteral("Transaction Exists in QuickBooks");
 inline const QString kIgnoreQuestion = QStringLiteral("Ignore future error messages for this import?");
+inline const QString kNoLinesText = QStringLiteral("Transactions must have at least one line item");
+inline const QString kNoLinesHint =
+    QStringLiteral(" - Make sure an account or item is specified on at least one transaction line");
 inline const QString kStoppedStatus = QStringLiteral("Not imported: the import was stopped");
 inline const QString kARCheckFailed = QStringLiteral(
     "There was an error creating a default Accounts Receivable Account in this QuickBooks file. "
@@ -112,7 +122,8 @@ inline const QString kARCheckFailed = QStringLiteral(
 
 // The text of a refusal: CR LF, the writer's prefix, code, blank and message for each library
 // error; the fallback description when the library named none.
-[[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback);
+[[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
+                                        bool noLinesHint = false);
 
 // The question after a failed row: the text, then kIgnoreQuestion, titled after the writer.
 // True when the answer is Yes (a batch run's answer: go on without asking again).
@@ -165,6 +176,8 @@ public:
     [[nodiscard]] QString cell(int row, const QString& caption) const;
     // The key rows are grouped on: the key column before any cut to its field length.
     [[nodiscard]] QString groupKey(int row) const;
+    // The trimmed payee cell of a row; "" for a writer that groups without one.
+    [[nodiscard]] QString party(int row) const;
     // The reference number for the company file: the e-commerce prefix in front of the key.
     [[nodiscard]] QString reference(const QString& key) const;
     // The party the party step named for the transaction being opened.
@@ -188,7 +201,11 @@ private:
     void handleError(const Failure& f);
     void afterLoop(int i, bool stopped);
     void summary(bool stopped);
+    // Row r belongs to the transaction of that key and payee.
+    [[nodiscard]] bool continues(int r, const QString& key, const QString& party) const;
     [[nodiscard]] int runEnd(int row) const;
+    // Skip and replace tell transactions apart by their party too.
+    [[nodiscard]] bool byParty() const { return bool(m_spec.party) || !m_spec.partyCaption.isEmpty(); }
     void syncIgnore();
 
     const WriterSpec& m_spec;
@@ -196,6 +213,7 @@ private:
     const bool m_validate;
     int m_n = 0;
     QString m_prevKey;
+    QString m_prevParty;
     lists::ImportRun m_run;
     std::unique_ptr<lists::ListContext> m_lists;
     std::unique_ptr<session::SessionContext> m_session;
@@ -206,7 +224,7 @@ private:
     // References this pass has saved: a later run of rows with one of them is not a
     // transaction that was in the company file before the import.
     QHash<QString, QString> m_savedRefs; // stored reference (and party) -> the key it came from
-    QString m_party;
+    QString m_party; // the party of the transaction being opened
 };
 
 } // namespace hvn::txn
