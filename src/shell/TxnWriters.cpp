@@ -2,6 +2,7 @@
 
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
+#include "txn/banking/BankingWriters.h"
 #include "txn/invoices/InvoiceWriter.h"
 #include "txn/sales/SalesTxnWriters.h"
 
@@ -32,6 +33,9 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteEstimate", &txn::WriteEstimate},
         {u"WriteSalesOrder", &txn::WriteSalesOrder},
         {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
+        {u"WriteJournalEntry", &txn::WriteJournalEntry},
+        {u"WriteDeposit", &txn::WriteDeposit},
+        {u"WriteBankStatement", &txn::WriteBankStatement},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

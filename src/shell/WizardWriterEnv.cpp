@@ -49,6 +49,7 @@ txn::WriterEnv wizardWriterEnv(Wizard& w)
 {
     txn::WriterEnv env(w.app(), w.program().ask(), w.options(), w.fg3(), w.TxnLog, w.IgnoreErrors,
                        w.ExceptionsOccurred, w.StopImport);
+    env.fg3Rows = &w.fg3();
     env.autoRunMode = w.program().autoRunMode;
     env.importType = w.importTypeName();
     env.statusPrefix = w.StatusPrefix;

@@ -70,6 +70,7 @@ protected:
     WriterEnv env()
     {
         WriterEnv e(*app, prompter, options, fg3, log, ignoreErrors, exceptionsOccurred, stopImport);
+        e.fg3Rows = &fg3;
         e.importType = importType;
         e.msgBoxTitle = QStringLiteral("Halvern");
         e.clearAddrValue = clearAddrValue;

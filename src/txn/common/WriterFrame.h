@@ -44,6 +44,7 @@ struct WriterEnv {
     core::Prompter& prompter;
     settings::Options& options;
     const core::Grid& fg3;
+    core::Grid* fg3Rows = nullptr; // the same grid, for the writers that add rows to it
     core::TxnLog& log;
     bool& ignoreErrors;       // IgnoreErrors
     bool& exceptionsOccurred; // ExceptionsOccurred
@@ -86,6 +87,21 @@ struct WriterSpec {
     std::function<QString(const WriterPass&, int row)> groupKey;
     // A library error this writer neither asks about nor logs (its rows still get a status).
     std::function<bool(const QString& collected)> silentLibraryError;
+
+    // Writers whose transactions carry no reference of the file's (deposits, bank statements)
+    // neither skip nor replace.
+    bool duplicates = true;
+    // Before any row is read (the grid may drop rows an earlier import added to it).
+    std::function<void(WriterPass&)> atStart;
+    // A writer of more than one kind: the kind of the transaction a row opens, and the prefix
+    // of each kind's library errors.
+    std::function<QString(const WriterPass&, int row)> kindOf;
+    QHash<QString, QString> kindErrorPrefix;
+    // Right before Validate or Save (a balancing line), and right after a save.
+    std::function<LineResult(WriterPass&, TxnDraft&, int first, int last)> beforeClose;
+    std::function<void(WriterPass&, TxnDraft&, int first, int last)> afterSave;
+    // Text put after one library error line of the failing transaction (its figures, a hint).
+    std::function<QString(const objlib::Error&, const TxnDraft&, const QString& key)> errorNote;
 };
 
 // Texts of the frame.
@@ -103,15 +119,17 @@ inline const QString kARCheckFailed = QStringLiteral(
 // The status of a row that belongs to no transaction: the grid's first rows with a blank key.
 [[nodiscard]] QString noKeyStatus(const QString& keyCaption);
 
-// The text of a refusal: CR LF, the writer's prefix, code, blank and message for each library
-// error; the fallback description when the library named none.
-[[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback);
+// The text of a refusal: CR LF, the writer's prefix, code, blank and message (and its note)
+// for each library error; the fallback description when the library named none.
+[[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
+                                        const std::function<QString(const objlib::Error&)>& note = {});
 
 // The question after a failed row: the text, then kIgnoreQuestion, titled after the writer.
 // True when the answer is Yes (a batch run's answer: go on without asking again).
 [[nodiscard]] bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const QString& text);
 
-// The summary box's text.
+// The summary box's text. It names the import type followed by "s", except for the types
+// whose plural is not so made ("Journal Entries").
 [[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped);
 
 // One pass of a writer. True when the row loop ended (also after reported row errors); false
@@ -153,6 +171,9 @@ public:
     // per pass; none while the company does not use units.
     [[nodiscard]] const mapping::UomTable* units();
     [[nodiscard]] objlib::TxnManager& manager();
+    [[nodiscard]] objlib::TxnManager& manager(const QString& kind);
+    // The first and the last row of the pass.
+    [[nodiscard]] int lastRow() const { return m_n; }
 
     // The trimmed cell of a row under a caption; "" when fg3 has no such column.
     [[nodiscard]] QString cell(int row, const QString& caption) const;
@@ -181,6 +202,8 @@ private:
     void summary(bool stopped);
     [[nodiscard]] int runEnd(int row) const;
     void syncIgnore();
+    [[nodiscard]] QString kindAt(int row) const;
+    [[nodiscard]] QString errorPrefix(const QString& kind) const;
 
     const WriterSpec& m_spec;
     WriterEnv& m_env;
