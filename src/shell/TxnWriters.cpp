@@ -4,6 +4,7 @@
 #include "shell/WizardWriterEnv.h"
 #include "txn/banking/BankingWriters.h"
 #include "txn/invoices/InvoiceWriter.h"
+#include "txn/purchases/PurchaseWriters.h"
 #include "txn/sales/SalesTxnWriters.h"
 
 namespace hvn::shell {
@@ -36,6 +37,10 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteJournalEntry", &txn::WriteJournalEntry},
         {u"WriteDeposit", &txn::WriteDeposit},
         {u"WriteBankStatement", &txn::WriteBankStatement},
+        {u"WriteCheck", &txn::WriteCheck},
+        {u"WriteCheckEmployee", &txn::WriteCheckEmployee},
+        {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge},
+        {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

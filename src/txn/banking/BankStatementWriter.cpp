@@ -7,9 +7,8 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 #include "lists/Accounts.h"
-#include "lists/NameKinds.h"
-#include "lists/Vendors.h"
 #include "settings/Options.h"
+#include "txn/common/PurchaseHeader.h"
 
 #include <array>
 
@@ -20,11 +19,8 @@ namespace {
 const QString kDeposit = QStringLiteral("Deposit");
 const QString kCheck = QStringLiteral("Check");
 const QString kAmount = QStringLiteral("Amount");
-const QString kNoLines = QStringLiteral("Transactions must have at least one line item");
-const QString kNoLinesHint = QStringLiteral(" - Make sure an account or item is specified on at least one transaction line");
 
-enum StepNo { StepAmount = 3, StepBank = 4, StepPayee = 5, StepDate = 6, StepMemo = 7, StepTaxIncluded = 8,
-              StepAddress = 9, StepLine = 10 };
+enum StepNo { StepAmount = 3, StepPayee = 5, StepDate = 6, StepLine = 10 };
 
 // The kind of a row: from its own amount, else from the nearest row above that has one.
 QString kindOfRow(const WriterPass& pass, int row)
@@ -102,60 +98,14 @@ LineResult depositRow(const RowWork& w, TxnDraft& draft)
     return fillLine(w.pass, line, w.row, kDepositLine);
 }
 
-// The check's payee: its list, or a new vendor of the name when no list holds it.
-LineResult checkPayee(const RowWork& w, QString& kind)
-{
-    const QString payee = w.cell(u"Payee");
-    if (payee.isEmpty())
-        return LineResult::success();
-    kind = lists::CheckEntityRetType(w.pass.lists(), payee);
-    QString name = payee;
-    if (kind.isEmpty()) {
-        const lists::ClashRetry r = lists::writeWithClashRetries(
-            payee, [&](const QString& tried) { return lists::WriteVendor(w.pass.lists(), tried, {}); });
-        if (!r.ok)
-            return clashFailure(w.pass, StepPayee, r);
-        name = r.name;
-    }
-    w.txn.set(u"PayeeName", name);
-    return LineResult::success();
-}
-
-// The address of a payee already on file, copied onto the check line by line, empty values
-// too. An employee's name fills the first line and the address moves down one.
-void copyPayeeAddress(const RowWork& w, const QString& kind)
-{
-    static const std::array<std::pair<const char16_t*, const char16_t*>, 3> sources{{
-        {u"Vendor", u"Address"}, {u"Customer", u"BillAddress"}, {u"OtherName", u"Address"}}};
-    objlib::ListManager* m = w.pass.env().app.listManager(kind);
-    const objlib::RecordPtr payee = m ? m->Find(w.cell(u"Payee")) : nullptr;
-    if (!payee)
-        return;
-    const bool employee = kind == u"Employee";
-    QString member = QStringLiteral("Address");
-    for (const auto& [k, sub] : sources)
-        if (kind == QStringView(k))
-            member = QString::fromUtf16(sub);
-    const objlib::MemberSet& from = payee->sub(member);
-    objlib::MemberSet& to = w.txn.sub(u"Address");
-    const QStringList lines = employee
-        ? QStringList{payee->FullName(), from.text(u"Line1"), from.text(u"Line2"), from.text(u"Line3")}
-        : QStringList{from.text(u"Line1"), from.text(u"Line2"), from.text(u"Line3"), from.text(u"Line4")};
-    for (int i = 0; i < 4; ++i)
-        to.set(QStringLiteral("Line%1").arg(i + 1), lines[i]);
-    if (w.pass.options().AddrLine5)
-        to.set(u"Line5", from.text(u"Line5"));
-    for (const char16_t* part : {u"City", u"State", u"PostalCode", u"Country"})
-        to.set(QStringView(part), from.text(QStringView(part)));
-}
-
 LineResult checkRow(const RowWork& w, TxnDraft& draft)
 {
     w.txn.set(u"IsToBePrinted", false);
     w.txn.set(u"RefNumber", w.cell(u"Chk No.")); // also when empty
     bankAccount(w, u"BankAccountName");
-    QString kind;
-    LineResult r = checkPayee(w, kind);
+    // The payee's list or a new vendor, and the address of a payee on file.
+    HeaderWork h{w.pass, w.txn, w.row, StepPayee};
+    LineResult r = checkPayeeStep(h);
     if (r.ok)
         r = dateAndMemo(w);
     if (!r.ok)
@@ -163,8 +113,6 @@ LineResult checkRow(const RowWork& w, TxnDraft& draft)
     const session::CompanyFacts& f = w.pass.facts();
     if (f.Country != u"US" && f.SdkAtLeast6 && core::isYesWord(w.cell(u"Is Tax Included")))
         w.txn.set(u"IsTaxIncluded", true);
-    if (!kind.isEmpty())
-        copyPayeeAddress(w, kind);
     const QString account = w.cell(u"Account");
     if (account.isEmpty())
         return LineResult::success(); // a check without lines, which the company file refuses
@@ -190,11 +138,6 @@ LineResult statementRow(WriterPass& pass, TxnDraft& draft, int row)
     return draft.record().kind() == kDeposit ? depositRow(w, draft) : checkRow(w, draft);
 }
 
-QString noLinesHint(const objlib::Error& e, const TxnDraft& draft, const QString&)
-{
-    return draft.record().kind() == kCheck && e.Message == kNoLines ? kNoLinesHint : QString();
-}
-
 } // namespace
 
 const WriterSpec& bankStatementSpec()
@@ -210,7 +153,7 @@ const WriterSpec& bankStatementSpec()
         // One transaction per row.
         s.groupKey = [](const WriterPass&, int row) { return QString::number(row); };
         s.header = &statementRow;
-        s.errorNote = &noLinesHint;
+        s.noLinesHint = true; // only a check can lack its line
         return s;
     }();
     return spec;

@@ -102,12 +102,22 @@ struct WriterSpec {
     std::function<void(WriterPass&, TxnDraft&, int first, int last)> afterSave;
     // Text put after one library error line of the failing transaction (its figures, a hint).
     std::function<QString(const objlib::Error&, const TxnDraft&, const QString& key)> errorNote;
+    // The payee column: a change of payee starts a new transaction too, and skip and replace
+    // look only at transactions of the reference that name this payee (ignoring case).
+    QString partyCaption;
+    // A blank payee cell continues the pending transaction rather than starting one.
+    bool blankPartyContinues = false;
+    // A refusal for want of lines says how to mend it (kNoLinesHint after the library's text).
+    bool noLinesHint = false;
 };
 
 // Texts of the frame.
 inline const QString kImportedStatus = QStringLiteral("Imported");
 inline const QString kExistsStatus = QStringLiteral("Transaction Exists in QuickBooks");
 inline const QString kIgnoreQuestion = QStringLiteral("Ignore future error messages for this import?");
+inline const QString kNoLinesText = QStringLiteral("Transactions must have at least one line item");
+inline const QString kNoLinesHint =
+    QStringLiteral(" - Make sure an account or item is specified on at least one transaction line");
 inline const QString kStoppedStatus = QStringLiteral("Not imported: the import was stopped");
 inline const QString kARCheckFailed = QStringLiteral(
     "There was an error creating a default Accounts Receivable Account in this QuickBooks file. "
@@ -119,9 +129,11 @@ inline const QString kARCheckFailed = QStringLiteral(
 // The status of a row that belongs to no transaction: the grid's first rows with a blank key.
 [[nodiscard]] QString noKeyStatus(const QString& keyCaption);
 
-// The text of a refusal: CR LF, the writer's prefix, code, blank and message (and its note)
-// for each library error; the fallback description when the library named none.
+// The text of a refusal: CR LF, the writer's prefix, code, blank and message (the hint after a
+// refusal for want of lines when asked, and the writer's note) for each library error; the
+// fallback description when the library named none.
 [[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
+                                        bool noLinesHint = false,
                                         const std::function<QString(const objlib::Error&)>& note = {});
 
 // The question after a failed row: the text, then kIgnoreQuestion, titled after the writer.
@@ -179,6 +191,8 @@ public:
     [[nodiscard]] QString cell(int row, const QString& caption) const;
     // The key rows are grouped on: the key column before any cut to its field length.
     [[nodiscard]] QString groupKey(int row) const;
+    // The trimmed payee cell of a row; "" for a writer that groups without one.
+    [[nodiscard]] QString party(int row) const;
     // The reference number for the company file: the e-commerce prefix in front of the key.
     [[nodiscard]] QString reference(const QString& key) const;
     // The version text begins with "CA", "UK" or "AU" (asked of the session at each use).
@@ -200,7 +214,11 @@ private:
     void handleError(const Failure& f);
     void afterLoop(int i, bool stopped);
     void summary(bool stopped);
+    // Row r belongs to the transaction of that key and payee.
+    [[nodiscard]] bool continues(int r, const QString& key, const QString& party) const;
     [[nodiscard]] int runEnd(int row) const;
+    // The company file's reference, with the payee when the writer groups on one.
+    [[nodiscard]] QString savedKey(const QString& ref, const QString& party) const;
     void syncIgnore();
     [[nodiscard]] QString kindAt(int row) const;
     [[nodiscard]] QString errorPrefix(const QString& kind) const;
@@ -210,6 +228,7 @@ private:
     const bool m_validate;
     int m_n = 0;
     QString m_prevKey;
+    QString m_prevParty;
     lists::ImportRun m_run;
     std::unique_ptr<lists::ListContext> m_lists;
     std::unique_ptr<session::SessionContext> m_session;
@@ -219,7 +238,7 @@ private:
     std::unique_ptr<RowLedger> m_ledger; // import pass only
     // References this pass has saved: a later run of rows with one of them is not a
     // transaction that was in the company file before the import.
-    QHash<QString, QString> m_savedRefs; // stored reference -> the key it came from
+    QHash<QString, QString> m_savedRefs; // savedKey() -> the key it came from
 };
 
 } // namespace hvn::txn
