@@ -480,9 +480,6 @@ TEST(HiddenRun, ImportsChecksAndCardTransactions)
     EXPECT_FALSE(m.show(QStringLiteral("Vendor")).contains(QStringLiteral("Dana Lee")));
 }
 
-} // namespace
-} // namespace hvn::batch
-
 // The banking writers run hidden over fixtures of their own, each read back from the company
 // file: deposits grouped by reference, journal entries balanced to the offset account named by
 // a switch, and a bank statement of mixed signs as deposits and checks.
@@ -532,3 +529,6 @@ TEST(HiddenRun, ABankStatementsPositiveRowsAreDeposits)
     EXPECT_EQ(shownColumn(m.show(QStringLiteral("Check")), QStringLiteral("PayeeName")),
               (QStringList{u"Office Depot"_qs, u"Bank"_qs}));
 }
+
+} // namespace
+} // namespace hvn::batch

@@ -35,22 +35,10 @@ TEST(WizardBanking, JournalEntriesAndABankStatementFromPageZeroToFinish)
         SCOPED_TRACE(r.type);
         shell::testing::WizardWorld w;
         ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
-        const QString map = w.path(u"banking map.dat"_qs);
-        {
-            QFile f(map);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(r.map);
-        }
-        w.store->write(u"MapFiles"_qs, type, map);
+        const int page = w.walkCsvToLastPage(QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/") + QLatin1String(r.file),
+                                             type, r.map);
+        ASSERT_EQ(page, 5) << w.prompter.texts().join(u'|').toStdString();
         Options& o = w.options();
-        o.txtFileName = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/") + QLatin1String(r.file);
-        o.setChecked(&Options::chkHasFieldNames, true);
-        o.select(&Options::cboDelimiter, 1);
-        ASSERT_TRUE(o.selectText(&Options::cboTxnType, type));
-        w.prompter.reset();
-        for (int i = 0; i < 4 && w.wizard->currentStep() < 5; ++i)
-            w.wizard->cmdNav_Click(NavButton::Next);
-        ASSERT_EQ(w.wizard->currentStep(), 5) << w.prompter.texts().join(u'|').toStdString();
         (void)o.selectText(&Options::cboQBAccount, u"Sales"_qs);
         (void)o.selectText(&Options::cboQBItemType, u"Service"_qs);
         o.setChecked(&Options::chkValidate, true);

@@ -17,23 +17,12 @@ TEST(WizardSales, EachKindFromPageZeroToFinish)
         SCOPED_TRACE(type.toStdString());
         shell::testing::WizardWorld w;
         ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
-        const QString map = w.path(u"sales map.dat"_qs);
-        {
-            QFile f(map);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\n"
-                    "Item,Item\r\nDescription,Description\r\nQuantity,Quantity\r\nPrice,Price\r\n");
-        }
-        w.store->write(u"MapFiles"_qs, type, map);
+        const int page = w.walkCsvToLastPage(QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/sales.csv"), type,
+                                             "[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\n"
+                                             "Transaction Date,Transaction Date\r\nItem,Item\r\n"
+                                             "Description,Description\r\nQuantity,Quantity\r\nPrice,Price\r\n");
+        ASSERT_EQ(page, 5) << w.prompter.texts().join(u'|').toStdString();
         Options& o = w.options();
-        o.txtFileName = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/sales.csv");
-        o.setChecked(&Options::chkHasFieldNames, true);
-        o.select(&Options::cboDelimiter, 1);
-        ASSERT_TRUE(o.selectText(&Options::cboTxnType, type));
-        w.prompter.reset();
-        for (int i = 0; i < 4 && w.wizard->currentStep() < 5; ++i)
-            w.wizard->cmdNav_Click(NavButton::Next);
-        ASSERT_EQ(w.wizard->currentStep(), 5) << w.prompter.texts().join(u'|').toStdString();
         (void)o.selectText(&Options::cboQBAccount, u"Sales"_qs);
         (void)o.selectText(&Options::cboQBItemType, u"Service"_qs);
         o.setChecked(&Options::chkValidate, true);
