@@ -504,6 +504,13 @@ void Grid::setRowBold(int row, bool bold)
     if (row >= 0 && row < m_rows)
         m_rowInfo[row].bold = bold;
 }
+bool Grid::rowGenerated(int row) const { return row >= 0 && row < m_rows && m_rowInfo[row].generated; }
+void Grid::setRowGenerated(int row, bool generated)
+{
+    if (row >= 0 && row < m_rows)
+        m_rowInfo[row].generated = generated;
+}
+
 bool Grid::rowHidden(int row) const { return row >= 0 && row < m_rows && m_rowInfo[row].hidden; }
 void Grid::setRowHidden(int row, bool hidden)
 {

@@ -86,6 +86,10 @@ public:
     void setRowBold(int row, bool bold);
     [[nodiscard]] bool rowHidden(int row) const;
     void setRowHidden(int row, bool hidden);
+    // A row the program added to show what it wrote (a journal entry's balancing line): no
+    // data of the file, so a later import leaves it out.
+    [[nodiscard]] bool rowGenerated(int row) const;
+    void setRowGenerated(int row, bool generated);
 
     // Drop-down entries offered in a column's cells (a real list, never a "|"-joined text).
     void setColComboList(int col, const QStringList& entries);
@@ -127,6 +131,7 @@ private:
     struct RowInfo {
         bool bold = false;
         bool hidden = false;
+        bool generated = false;
         std::vector<std::pair<int, QString>> whole; // (column, text before the cut)
     };
     void forgetWhole(int row, int col);

@@ -1,6 +1,7 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -263,5 +264,13 @@ std::optional<QDate> parseDate(const QString& text)
 bool isDate(const QString& text) { return parseDate(text).has_value(); }
 
 QString formatDate(const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
+
+QString formatCurrency(Money amount)
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.toCurrencyString(amount.rounded(2).toDouble(), locale.currencySymbol(), 2);
+}
 
 } // namespace hvn::core

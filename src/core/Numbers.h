@@ -55,6 +55,10 @@ private:
     std::int64_t m_v = 0;
 };
 
+// An amount in the regional currency form: the locale's symbol, digit grouping and decimal
+// separator, two decimals. The C locale, which has no currency, gives the US form.
+[[nodiscard]] QString formatCurrency(Money amount);
+
 // Dates as the user types them: m/d/yyyy, m/d/yy, m-d-yyyy, yyyy-mm-dd, yyyy/mm/dd,
 // d-Mon-yyyy, "Mon d, yyyy", "d Mon yyyy", yyyymmdd; a time part after a blank is ignored.
 // Two-digit years 00..29 are 20xx, 30..99 are 19xx. Impossible dates (30 February) are refused.

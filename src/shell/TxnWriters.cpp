@@ -2,6 +2,7 @@
 
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
+#include "txn/banking/BankingWriters.h"
 #include "txn/invoices/InvoiceWriter.h"
 #include "txn/sales/CreditMemoWriter.h"
 #include "txn/sales/StatementChargeWriter.h"
@@ -37,6 +38,9 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
         {u"WriteCreditMemo", &txn::WriteCreditMemo},
         {u"WriteStatementCharge", &txn::WriteStatementCharge},
+        {u"WriteJournalEntry", &txn::WriteJournalEntry},
+        {u"WriteDeposit", &txn::WriteDeposit},
+        {u"WriteBankStatement", &txn::WriteBankStatement},
         {u"WriteCheck", &txn::WriteCheck},
         {u"WriteCheckEmployee", &txn::WriteCheckEmployee},
         {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge},

@@ -566,5 +566,55 @@ TEST(HiddenRun, ImportsChecksAndCardTransactions)
     EXPECT_FALSE(m.show(QStringLiteral("Vendor")).contains(QStringLiteral("Dana Lee")));
 }
 
+// The banking writers run hidden over fixtures of their own, each read back from the company
+// file: deposits grouped by reference, journal entries balanced to the offset account named by
+// a switch, and a bank statement of mixed signs as deposits and checks.
+TEST(HiddenRun, ImportsDepositsJournalEntriesAndABankStatement)
+{
+    struct Case {
+        const char* type;
+        const char* file;
+        const char* map;
+        QStringList extra;
+        QString kind;
+        QString column;
+        QStringList shown; // the column's values, one per line shown
+        int imported;      // rows logged "Imported"
+    };
+    const std::vector<Case> cases = {
+        {"Deposit", "deposits.csv", "deposit_map.dat", {}, u"Deposit"_qs, u"DepositLine.Amount"_qs,
+         {u"125.40"_qs, u"1000.00"_qs, u"50.00"_qs}, 3},
+        {"Journal Entry", "journal.csv", "journal_map.dat", {u"/JE_OFFSET_ACCOUNT=Opening Balance Equity"_qs},
+         u"JournalEntry"_qs, u"JournalLine.Amount"_qs, {u"1250.00"_qs, u"1250.00"_qs, u"75.50"_qs, u"75.50"_qs}, 3},
+        {"Bank Statement", "bank_statement.csv", "bank_statement_map.dat", {}, u"Check"_qs, u"ExpenseLine.Amount"_qs,
+         {u"125.40"_qs, u"0.00"_qs}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Machine m;
+        m.saveWizardSettings();
+        const Outcome o = m.hvn(kFixtures + QLatin1String(c.file), kFixtures + QLatin1String(c.map),
+                                QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")} + c.extra, {},
+                                QLatin1String(c.type));
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), c.imported) << m.onlyLog().toStdString();
+        EXPECT_EQ(shownColumn(m.show(c.kind), c.column), c.shown) << m.show(c.kind).toStdString();
+    }
+}
+
+TEST(HiddenRun, ABankStatementsPositiveRowsAreDeposits)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("bank_statement.csv"), kFixtures + QStringLiteral("bank_statement_map.dat"),
+                            {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Bank Statement"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QString deposits = m.show(QStringLiteral("Deposit"));
+    EXPECT_EQ(shownColumn(deposits, QStringLiteral("DepositToAccountName")), (QStringList{u"Checking"_qs, u"Savings"_qs}));
+    EXPECT_EQ(shownColumn(deposits, QStringLiteral("DepositLine.Amount")), (QStringList{u"125.40"_qs, u"60.00"_qs}));
+    EXPECT_EQ(shownColumn(m.show(QStringLiteral("Check")), QStringLiteral("PayeeName")),
+              (QStringList{u"Office Depot"_qs, u"Bank"_qs}));
+}
+
 } // namespace
 } // namespace hvn::batch

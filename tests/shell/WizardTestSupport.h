@@ -74,6 +74,28 @@ struct WizardWorld {
         return file;
     }
     settings::Options& options() { return wizard->options(); }
+    // Page 0 set for a comma-separated file whose first row names its columns, the import type
+    // chosen and its map saved as the type's last map; then Next up to the item settings page
+    // (the last). The prompter is emptied first.
+    [[nodiscard]] int walkCsvToLastPage(const QString& file, const QString& type, const QByteArray& mapText)
+    {
+        const QString map = dir.filePath(QStringLiteral("walk map.dat"));
+        QFile f(map);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(mapText);
+        f.close();
+        store->write(QStringLiteral("MapFiles"), type, map);
+        settings::Options& o = options();
+        o.txtFileName = file;
+        o.setChecked(&settings::Options::chkHasFieldNames, true);
+        o.select(&settings::Options::cboDelimiter, 1);
+        if (!o.selectText(&settings::Options::cboTxnType, type))
+            return -1;
+        prompter.reset();
+        for (int i = 0; i < 4 && wizard->currentStep() < 5; ++i)
+            wizard->cmdNav_Click(NavButton::Next);
+        return wizard->currentStep();
+    }
     // Answers with the scripted queue and returns every text asked since the last call.
     QStringList said()
     {

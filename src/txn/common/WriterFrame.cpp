@@ -42,6 +42,7 @@ QString savedKey(const QString& ref, const QString& party)
 
 struct WriterPass::Pending {
     TxnDraft draft;
+    QString kind;
     QString key;
     QString party;     // the party of the duplicate tests: the party step's name, else the payee cell
     QString partyCell; // the payee cell its rows are grouped on
@@ -59,6 +60,8 @@ struct WriterPass::Failure {
     QString fallback;          // the library's description when no entry names the error
     LineResult runtime;        // a run-time error of a step
     bool saved = false;        // the transaction is in the company file; what failed came after
+    bool closing = false;      // the closing of the rows before failed, not the row being worked on
+    QString collected;         // library errors: the lines of the question
 };
 
 QString importedWith(const QString& error)
@@ -72,12 +75,12 @@ QString noKeyStatus(const QString& keyCaption)
 }
 
 QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
-                          bool noLinesHint)
+                          bool noLinesHint, const std::function<QString(const objlib::Error&)>& note)
 {
     QString text;
     for (const objlib::Error& e : errors)
         text += kCrLf + prefix + e.Code + u' ' + e.Message
-            + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString());
+            + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString()) + (note ? note(e) : QString());
     return text.isEmpty() ? kCrLf + prefix + fallback : text;
 }
 
@@ -90,8 +93,9 @@ bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const 
 
 QString summaryText(const QString& importType, bool exceptions, bool stopped)
 {
-    QString text = importType + (exceptions ? QStringLiteral("s Imported to QuickBooks. Exceptions occurred.")
-                                            : QStringLiteral("s Imported to QuickBooks."));
+    const QString plural = importType == u"Journal Entry" ? QStringLiteral("Journal Entries") : importType + u's';
+    QString text = plural + (exceptions ? QStringLiteral(" Imported to QuickBooks. Exceptions occurred.")
+                                        : QStringLiteral(" Imported to QuickBooks."));
     if (stopped)
         text += kCrLf + QStringLiteral("The import was stopped before the last row.");
     if (exceptions)
@@ -125,6 +129,21 @@ WriterPass::~WriterPass() = default;
 objlib::TxnManager& WriterPass::manager()
 {
     return *m_env.app.txnManager(m_spec.txnKind);
+}
+
+objlib::TxnManager& WriterPass::manager(const QString& kind)
+{
+    return *m_env.app.txnManager(kind);
+}
+
+QString WriterPass::kindAt(int row) const
+{
+    return m_spec.kindOf ? m_spec.kindOf(*this, row) : m_spec.txnKind;
+}
+
+QString WriterPass::errorPrefix(const QString& kind) const
+{
+    return m_spec.kindErrorPrefix.value(kind, m_spec.errorPrefix);
 }
 
 const mapping::UomTable* WriterPass::units()
@@ -198,6 +217,8 @@ bool WriterPass::preamble()
             m_env.refused(kARCheckFailed);
         return false;
     }
+    if (m_spec.atStart)
+        m_spec.atStart(*this);
     m_n = m_env.fg3.rows() - 1;
     // The company file numbers a transaction only while the session's flag is on. The session
     // sets it by the old package versions' rule, or leaves what the last import left, so a
@@ -235,8 +256,9 @@ bool WriterPass::run()
             m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
         if (std::optional<Failure> f = processRow(i)) {
             handleError(*f);
-            // What failed after a save is no error of row i: it goes on untouched.
-            if (f->saved)
+            // What failed in closing the rows before, or after a save, is no error of row i: it
+            // goes on untouched and opens its own transaction.
+            if (f->saved || f->closing)
                 continue;
             const int next = retry.next(i);
             if (next > i && m_ledger && m_ledger->status(i).isEmpty())
@@ -310,11 +332,12 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
         return f;
     if (skipped)
         return std::nullopt;
-    objlib::TxnManager& m = manager();
+    const QString kind = kindAt(i);
+    objlib::TxnManager& m = manager(kind);
     m.Clear();
     if (m_spec.beforeNew)
         m_spec.beforeNew(m);
-    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, m_party, party(i), i, i, oldIds});
+    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), kind, key, m_party, party(i), i, i, oldIds});
     const LineResult r = m_spec.header ? m_spec.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
@@ -329,6 +352,8 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
 std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const QString& key, bool& skipped,
                                                                     QStringList& oldIds)
 {
+    if (!m_spec.duplicates)
+        return std::nullopt;
     // The company file holds the reference as the header step stores it, cut when the option asks.
     const QString ref = reference(m_spec.groupKey ? key : cell(i, m_spec.keyCaption));
     const QString where = writerPlace(m_spec.writerName);
@@ -385,17 +410,29 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!m_pending)
         return std::nullopt;
     Pending& p = *m_pending;
-    objlib::TxnManager& m = manager();
+    objlib::TxnManager& m = manager(p.kind);
     Failure f;
-    f.row = p.last + 1;
+    f.row = p.last;
     f.first = p.first;
     f.last = p.last;
+    f.closing = true;
     auto libraryFailure = [&]() {
         f.library = true;
         f.errors = p.draft.record().Errors().isEmpty() ? m.Errors() : p.draft.record().Errors();
         f.fallback = m.lastError().description;
+        std::function<QString(const objlib::Error&)> note;
+        if (m_spec.errorNote)
+            note = [&](const objlib::Error& e) { return m_spec.errorNote(e, p.draft, p.key); };
+        f.collected = libraryErrorLines(errorPrefix(p.kind), f.errors, f.fallback, m_spec.noLinesHint, note);
         return f;
     };
+    if (m_spec.beforeClose) {
+        const LineResult r = m_spec.beforeClose(*this, p.draft, p.first, p.last);
+        if (!r.ok) {
+            f.runtime = r;
+            return f;
+        }
+    }
     if (m_validate) {
         if (!m.Validate(p.draft.recordPtr()))
             return libraryFailure();
@@ -410,7 +447,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     objlib::RecordPtr rec = p.draft.recordPtr();
     // With skip ticked the company file tests the reference again inside the save, so another
     // run writing the same file at the same time cannot add it a second time.
-    const bool skipping = m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
+    const bool skipping = m_spec.duplicates && m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
     m.setRefMustBeNew(skipping, byParty());
     // Replace validates the new transaction first; a refused one deletes nothing.
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
@@ -424,6 +461,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
+    if (m_spec.afterSave)
+        m_spec.afterSave(*this, p.draft, p.first, p.last);
     const QString ref = reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption));
     m_savedRefs.insert(savedKey(ref, p.party), p.key);
     // Kinds without custom fields (the statement charge) store nothing after the save.
@@ -450,7 +489,7 @@ void WriterPass::handleError(const Failure& f)
     bool ask = !m_run.IgnoreErrors;
     if (f.library) {
         // Only the failing transaction's own errors: nothing carried over from another.
-        const QString collected = libraryErrorLines(m_spec.errorPrefix, f.errors, f.fallback, m_spec.noLinesHint);
+        const QString& collected = f.collected;
         question = collected;
         status = QString(collected).remove(kCrLf);
         if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))

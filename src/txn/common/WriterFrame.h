@@ -43,7 +43,7 @@ struct WriterEnv {
     objlib::AppObject& app;
     core::Prompter& prompter;
     settings::Options& options;
-    core::Grid& fg3; // read by every writer; the statement charge writes its customers back
+    core::Grid& fg3; // read by every writer; the statement charge writes its customers back, journal entries add rows
     core::TxnLog& log;
     bool& ignoreErrors;       // IgnoreErrors
     bool& exceptionsOccurred; // ExceptionsOccurred
@@ -93,6 +93,21 @@ struct WriterSpec {
     // Makes sure the party of a new transaction exists and names it, before the duplicate
     // tests, which then match reference and party; unset, they match the reference alone.
     std::function<LineResult(WriterPass& pass, int row, QString& party)> party;
+
+    // Writers whose transactions carry no reference of the file's (deposits, bank statements)
+    // neither skip nor replace.
+    bool duplicates = true;
+    // Before any row is read (the grid may drop rows an earlier import added to it).
+    std::function<void(WriterPass&)> atStart;
+    // A writer of more than one kind: the kind of the transaction a row opens, and the prefix
+    // of each kind's library errors.
+    std::function<QString(const WriterPass&, int row)> kindOf;
+    QHash<QString, QString> kindErrorPrefix;
+    // Right before Validate or Save (a balancing line), and right after a save.
+    std::function<LineResult(WriterPass&, TxnDraft&, int first, int last)> beforeClose;
+    std::function<void(WriterPass&, TxnDraft&, int first, int last)> afterSave;
+    // Text put after one library error line of the failing transaction (its figures, a hint).
+    std::function<QString(const objlib::Error&, const TxnDraft&, const QString& key)> errorNote;
     // The payee column: a change of payee starts a new transaction too, and skip and replace
     // look only at transactions of the reference that name this payee (ignoring case).
     QString partyCaption;
@@ -120,16 +135,19 @@ inline const QString kARCheckFailed = QStringLiteral(
 // The status of a row that belongs to no transaction: the grid's first rows with a blank key.
 [[nodiscard]] QString noKeyStatus(const QString& keyCaption);
 
-// The text of a refusal: CR LF, the writer's prefix, code, blank and message for each library
-// error; the fallback description when the library named none.
+// The text of a refusal: CR LF, the writer's prefix, code, blank and message (the hint after a
+// refusal for want of lines when asked, and the writer's note) for each library error; the
+// fallback description when the library named none.
 [[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
-                                        bool noLinesHint = false);
+                                        bool noLinesHint = false,
+                                        const std::function<QString(const objlib::Error&)>& note = {});
 
 // The question after a failed row: the text, then kIgnoreQuestion, titled after the writer.
 // True when the answer is Yes (a batch run's answer: go on without asking again).
 [[nodiscard]] bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const QString& text);
 
-// The summary box's text.
+// The summary box's text. It names the import type followed by "s", except for the types
+// whose plural is not so made ("Journal Entries").
 [[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped);
 
 // One pass of a writer. True when the row loop ended (also after reported row errors); false
@@ -171,6 +189,9 @@ public:
     // per pass; none while the company does not use units.
     [[nodiscard]] const mapping::UomTable* units();
     [[nodiscard]] objlib::TxnManager& manager();
+    [[nodiscard]] objlib::TxnManager& manager(const QString& kind);
+    // The first and the last row of the pass.
+    [[nodiscard]] int lastRow() const { return m_n; }
 
     // The trimmed cell of a row under a caption; "" when fg3 has no such column.
     [[nodiscard]] QString cell(int row, const QString& caption) const;
@@ -207,6 +228,8 @@ private:
     // Skip and replace tell transactions apart by their party too.
     [[nodiscard]] bool byParty() const { return bool(m_spec.party) || !m_spec.partyCaption.isEmpty(); }
     void syncIgnore();
+    [[nodiscard]] QString kindAt(int row) const;
+    [[nodiscard]] QString errorPrefix(const QString& kind) const;
 
     const WriterSpec& m_spec;
     WriterEnv& m_env;
