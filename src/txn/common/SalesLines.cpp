@@ -123,7 +123,8 @@ LineResult runLineSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<co
             return r;
     }
     const settings::Options& o = pass.options();
-    if (o.FileType == 1 && o.chkEcom.checked)
+    // A kind without numbered columns (credit memos) fails only a row that fills them.
+    if (o.FileType == 1 && o.chkEcom.checked && hasItemGroups(pass.env().fg3, row))
         return writeItemGroups(draft, pass.env().fg3, row, pass.lines());
     return LineResult::success();
 }

@@ -10,6 +10,8 @@
 #include "txn/common/ChargeLines.h"
 #include "txn/common/TxnCustomFields.h"
 
+#include <QSet>
+
 namespace hvn::txn {
 
 namespace {
@@ -27,6 +29,9 @@ enum FrameStep { StepDuplicateTest = 410, StepReplaceQuery = 420, StepChargeLine
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// Between the group key and the kind letter of a row key; no trimmed cell holds it.
+const QChar kKindMark(0x1F);
+
 } // namespace
 
 struct WriterPass::Pending {
@@ -35,6 +40,8 @@ struct WriterPass::Pending {
     int first = 0;
     int last = 0;
     QStringList oldIds; // transactions the save replaces
+    const WriterSpec* kind = nullptr;
+    QSet<int> aside;    // rows whose line was taken out again
 };
 
 // An error of a row, or of the closing of a transaction.
@@ -43,6 +50,7 @@ struct WriterPass::Failure {
     int first = 0, last = 0;   // the rows whose status it sets
     bool library = false;
     objlib::ErrorList errors;  // library errors of the failing transaction
+    QString prefix;            // in front of each of them: the words of the failing kind
     QString fallback;          // the library's description when no entry names the error
     LineResult runtime;        // a run-time error of a step
     bool saved = false;        // the transaction is in the company file; what failed came after
@@ -109,7 +117,50 @@ WriterPass::~WriterPass() = default;
 
 objlib::TxnManager& WriterPass::manager()
 {
-    return *m_env.app.txnManager(m_spec.txnKind);
+    return manager(kind());
+}
+
+objlib::TxnManager& WriterPass::manager(const WriterSpec& kind)
+{
+    return *m_env.app.txnManager(kind.txnKind);
+}
+
+const WriterSpec& WriterPass::kind() const
+{
+    return m_pending && m_pending->kind ? *m_pending->kind : m_spec;
+}
+
+const WriterSpec& WriterPass::kindOfRow(int row) const
+{
+    return m_spec.kindSpec && m_spec.kindLetter ? m_spec.kindSpec(m_spec.kindLetter(*this, row)) : m_spec;
+}
+
+QString WriterPass::rowKey(int row) const
+{
+    const QString key = groupKey(row);
+    const QString letter = m_spec.kindLetter ? m_spec.kindLetter(*this, row) : QString();
+    return letter.isEmpty() ? key : key + kKindMark + letter;
+}
+
+void WriterPass::setAside(int row, const QString& status)
+{
+    if (m_pending)
+        m_pending->aside.insert(row);
+    if (m_ledger)
+        m_ledger->assign(row, row, status);
+}
+
+void WriterPass::assignRows(int first, int last, const QString& status)
+{
+    const QSet<int> aside = m_pending ? m_pending->aside : QSet<int>();
+    int from = first;
+    for (int r = first; r <= last + 1; ++r) {
+        if (r <= last && !aside.contains(r))
+            continue;
+        if (r > from)
+            m_ledger->assign(from, r - 1, status);
+        from = r + 1;
+    }
 }
 
 const mapping::UomTable* WriterPass::units()
@@ -152,15 +203,17 @@ void WriterPass::syncIgnore()
 
 int WriterPass::runEnd(int row) const
 {
-    const QString key = groupKey(row);
+    const QString key = rowKey(row);
     int r = row;
-    while (r < m_n && groupKey(r + 1) == key)
+    while (r < m_n && rowKey(r + 1) == key)
         ++r;
     return r;
 }
 
 bool WriterPass::preamble()
 {
+    if (m_spec.beforeStart)
+        m_spec.beforeStart(m_env);
     if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists)) {
         m_env.prompter.tell(kARCheckFailed, {}, core::Icon::Critical);
         if (m_env.refused)
@@ -213,7 +266,7 @@ bool WriterPass::run()
             i = next;
             continue;
         }
-        m_prevKey = groupKey(i);
+        m_prevKey = rowKey(i);
         if (m_env.pumpEvents)
             m_env.pumpEvents();
         ++i;
@@ -233,7 +286,7 @@ bool WriterPass::run()
 
 std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 {
-    const QString key = groupKey(i);
+    const QString key = rowKey(i);
     if (key != m_prevKey) {
         if (std::optional<Failure> f = close())
             return f;
@@ -243,7 +296,8 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     if (!m_pending)
         return std::nullopt;
     m_pending->last = i;
-    const LineResult r = m_spec.line ? m_spec.line(*this, m_pending->draft, i) : LineResult::success();
+    const RowStep& line = m_pending->kind->line;
+    const LineResult r = line ? line(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
     Failure f;
@@ -258,16 +312,17 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
 {
     bool skipped = false;
     QStringList oldIds;
-    if (std::optional<Failure> f = skipOrFindDuplicates(i, key, skipped, oldIds))
+    if (std::optional<Failure> f = skipOrFindDuplicates(i, skipped, oldIds))
         return f;
     if (skipped)
         return std::nullopt;
-    objlib::TxnManager& m = manager();
+    const WriterSpec& kind = kindOfRow(i);
+    objlib::TxnManager& m = manager(kind);
     m.Clear();
-    if (m_spec.beforeNew)
-        m_spec.beforeNew(m);
-    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, i, i, oldIds});
-    const LineResult r = m_spec.header ? m_spec.header(*this, m_pending->draft, i) : LineResult::success();
+    if (kind.beforeNew)
+        kind.beforeNew(m);
+    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, i, i, oldIds, &kind, {}});
+    const LineResult r = kind.header ? kind.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
     Failure f;
@@ -278,11 +333,14 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     return f;
 }
 
-std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const QString& key, bool& skipped,
+std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, bool& skipped,
                                                                     QStringList& oldIds)
 {
     // The company file holds the reference as the header step stores it, cut when the option asks.
-    const QString ref = reference(m_spec.groupKey ? key : cell(i, m_spec.keyCaption));
+    const QString plainKey = groupKey(i);
+    const QString ref = reference(m_spec.groupKey ? plainKey : cell(i, m_spec.keyCaption));
+    const WriterSpec& kind = kindOfRow(i);
+    const QString savedKey = kind.txnKind + u'\n' + ref;
     const QString where = writerPlace(m_spec.writerName);
     auto failure = [&](int step, const QString& why) {
         Failure f;
@@ -296,13 +354,14 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
     // Rows of one reference that are not next to each other would otherwise be skipped as
     // "existing", or would delete the transaction this import saved from the earlier rows.
     if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
-        && !ref.isEmpty() && m_savedRefs.contains(ref)) {
-        const QString earlier = m_savedRefs.value(ref);
-        return failure(StepDuplicateTest, earlier == key ? kSplitRowsText.arg(ref) : kCutClashText.arg(key, ref, earlier));
+        && !ref.isEmpty() && m_savedRefs.contains(savedKey)) {
+        const QString earlier = m_savedRefs.value(savedKey);
+        return failure(StepDuplicateTest,
+                       earlier == plainKey ? kSplitRowsText.arg(ref) : kCutClashText.arg(plainKey, ref, earlier));
     }
     if (m_env.options.chkIgnoreDups.checked) {
         objlib::Error error;
-        const bool exists = session::IsExistingTxn(*m_session, ref, {}, {}, m_env.importType, &error);
+        const bool exists = session::IsExistingTxn(*m_session, ref, {}, kind.existingType, m_env.importType, &error);
         if (error.Number != 0)
             return failure(StepDuplicateTest, error.Message);
         if (exists && !m_validate) {
@@ -314,7 +373,7 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
     }
     // Never by an empty reference: a blank key would match every transaction without one.
     if (m_env.options.chkDeleteDups.checked && !m_validate && !ref.isEmpty()) {
-        objlib::TxnManager& m = manager();
+        objlib::TxnManager& m = manager(kind);
         m.Clear();
         if (!m.Query(ref, ref))
             return failure(StepReplaceQuery, m.lastError().description);
@@ -330,7 +389,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!m_pending)
         return std::nullopt;
     Pending& p = *m_pending;
-    objlib::TxnManager& m = manager();
+    objlib::TxnManager& m = manager(*p.kind);
     Failure f;
     f.row = p.last + 1;
     f.first = p.first;
@@ -339,6 +398,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
         f.library = true;
         f.errors = p.draft.record().Errors().isEmpty() ? m.Errors() : p.draft.record().Errors();
         f.fallback = m.lastError().description;
+        f.prefix = p.kind->errorPrefix;
         return f;
     };
     if (m_validate) {
@@ -361,19 +421,22 @@ std::optional<WriterPass::Failure> WriterPass::close()
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
     m.setRefMustBeNew(false);
     if (!saved && skipping && m.lastError().number == objlib::err::RefExists) {
-        m_ledger->assign(p.first, p.last, kExistsStatus);
+        assignRows(p.first, p.last, kExistsStatus);
         m_env.exceptionsOccurred = true;
         m_pending.reset();
         return std::nullopt;
     }
     if (!saved)
         return libraryFailure();
-    m_ledger->assign(p.first, p.last, kImportedStatus);
-    m_savedRefs.insert(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.key);
+    assignRows(p.first, p.last, kImportedStatus);
+    const QString plainKey = groupKey(p.first);
+    m_savedRefs.insert(p.kind->txnKind + u'\n' + reference(m_spec.groupKey ? plainKey : cell(p.first, m_spec.keyCaption)),
+                       plainKey);
     if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
         std::vector<int> rows;
         for (int row = p.first; row <= p.last; ++row)
-            rows.push_back(row);
+            if (!p.aside.contains(row))
+                rows.push_back(row);
         r = writeCustomFields(p.draft, m_env.fg3, rows, m_lines);
         if (!r.ok) {
             f.runtime = r;
@@ -392,10 +455,10 @@ void WriterPass::handleError(const Failure& f)
     bool ask = !m_run.IgnoreErrors;
     if (f.library) {
         // Only the failing transaction's own errors: nothing carried over from another.
-        const QString collected = libraryErrorLines(m_spec.errorPrefix, f.errors, f.fallback);
+        const QString collected = libraryErrorLines(f.prefix, f.errors, f.fallback);
         question = collected;
         status = QString(collected).remove(kCrLf);
-        if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))
+        if (m_spec.silentLibraryError && m_spec.silentLibraryError(f.errors))
             ask = false;
     } else {
         question = QStringLiteral("Line: %1 %2\rRow %3\r\r(Error #%4)")
@@ -409,22 +472,22 @@ void WriterPass::handleError(const Failure& f)
         m_run.IgnoreErrors = true;
         syncIgnore();
     }
-    // The pending transaction keeps nothing of a failed row: it is dropped whole.
-    m_pending.reset();
     if (!m_validate) {
         m_env.exceptionsOccurred = true;
         // A saved transaction stays "Imported", so a rerun knows not to write it again.
-        m_ledger->assign(f.first, f.last, f.saved ? importedWith(status) : status);
+        assignRows(f.first, f.last, f.saved ? importedWith(status) : status);
     }
+    // The pending transaction keeps nothing of a failed row: it is dropped whole.
+    m_pending.reset();
 }
 
 void WriterPass::afterLoop(int i, bool stopped)
 {
     // After a Stop, a transaction whose rows were not all read is not saved.
-    const bool unfinished = stopped && m_pending && i <= m_n && groupKey(i) == m_pending->key;
+    const bool unfinished = stopped && m_pending && i <= m_n && rowKey(i) == m_pending->key;
     if (unfinished) {
         if (m_ledger)
-            m_ledger->assign(m_pending->first, m_pending->last, kStoppedStatus);
+            assignRows(m_pending->first, m_pending->last, kStoppedStatus);
         m_pending.reset();
     } else if (std::optional<Failure> f = close()) {
         handleError(*f); // the closing after the loop is tried once

@@ -17,6 +17,11 @@ constexpr LineStep kLineSteps[] = {
 
 } // namespace
 
+std::span<const LineStep> invoiceLineSteps()
+{
+    return kLineSteps;
+}
+
 LineResult invoiceLine(WriterPass& pass, TxnDraft& draft, int row)
 {
     return runLineSteps(pass, draft, row, kLineSteps);
