@@ -38,6 +38,7 @@ const ExistingType ExistingTypes[] = {
     {u"Inventory Adjustment", u"InventoryAdjustment", PartyTest::None},
     {u"Bill", u"Bill", PartyTest::VendorExact},
     {u"Receive Payment", u"ReceivePayment", PartyTest::CustomerAnyCase},
+    {u"Statement Charge", u"StatementCharge", PartyTest::CustomerAnyCase},
 };
 
 const ExistingType* existingType(const QString& type)

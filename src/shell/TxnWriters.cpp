@@ -3,6 +3,8 @@
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
 #include "txn/invoices/InvoiceWriter.h"
+#include "txn/sales/CreditMemoWriter.h"
+#include "txn/sales/StatementChargeWriter.h"
 #include "txn/sales/SalesTxnWriters.h"
 
 namespace hvn::shell {
@@ -34,6 +36,8 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteEstimate", &txn::WriteEstimate},
         {u"WriteSalesOrder", &txn::WriteSalesOrder},
         {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
+        {u"WriteCreditMemo", &txn::WriteCreditMemo},
+        {u"WriteStatementCharge", &txn::WriteStatementCharge},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

@@ -490,5 +490,54 @@ TEST(HiddenRun, InvoicesLinkedToImportedSalesOrdersFillThem)
     EXPECT_EQ(shownColumn(m.show(QStringLiteral("Invoice")), QStringLiteral("RefNumber")), (QStringList{u"L-1"_qs, u"L-2"_qs}));
 }
 
+// Credit memos and statement charges run hidden over the same frame; each statement charge is
+// a row of its own, and auto-assign numbers the credit memos.
+TEST(HiddenRun, ImportsCreditMemosAndStatementCharges)
+{
+    struct Case {
+        QString type, kind, csv, map;
+        bool autoAssign;
+        QStringList columns;
+        std::vector<QStringList> expected; // one line per line of the listing
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Credit Memo"), QStringLiteral("CreditMemo"), QStringLiteral("sales.csv"),
+         QStringLiteral("invoice_map.dat"), false, {u"RefNumber"_qs, u"CustomerName"_qs, u"ItemLine.ItemName"_qs},
+         {{u"S-1"_qs, u"Ann Baker"_qs, u"Widget"_qs}, {u"S-1"_qs, u"Ann Baker"_qs, u"Widget"_qs},
+          {u"S-2"_qs, u"Newco Ltd"_qs, u"Gizmo"_qs}}},
+        {QStringLiteral("Credit Memo"), QStringLiteral("CreditMemo"), QStringLiteral("sales.csv"),
+         QStringLiteral("invoice_map.dat"), true, {u"RefNumber"_qs, u"CustomerName"_qs},
+         {{u"1"_qs, u"Ann Baker"_qs}, {u"1"_qs, u"Ann Baker"_qs}, {u"2"_qs, u"Newco Ltd"_qs}}},
+        {QStringLiteral("Statement Charge"), QStringLiteral("StatementCharge"), QStringLiteral("statement_charges.csv"),
+         QStringLiteral("statement_charge_map.dat"), false,
+         {u"RefNumber"_qs, u"CustomerName"_qs, u"ItemName"_qs, u"BalanceRemaining"_qs},
+         {{u"SC-1"_qs, u"Ann Baker"_qs, u"Late Fee"_qs, u"25.00"_qs},
+          {u"SC-2"_qs, u"Newco Ltd"_qs, u"Service Call"_qs, u"80.00"_qs},
+          {u"SC-1"_qs, u"Newco Ltd"_qs, u"Late Fee"_qs, u"25.00"_qs}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.type + (c.autoAssign ? u" numbered"_qs : QString())).toStdString());
+        Machine m;
+        m.saveWizardSettings();
+        if (c.autoAssign)
+            m.saveSetting(QStringLiteral("InvoiceAutoAssign"));
+        const Outcome o = m.hvn(kFixtures + c.csv, kFixtures + c.map, {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")},
+                                {}, c.type);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 3);
+        const std::vector<QStringList> shown = csvRows(m.show(c.kind));
+        ASSERT_EQ(shown.size(), c.expected.size() + 1) << m.show(c.kind).toStdString();
+        for (std::size_t r = 1; r < shown.size(); ++r) {
+            QStringList got;
+            for (const QString& column : c.columns) {
+                const qsizetype at = shown.front().indexOf(column);
+                ASSERT_GE(at, 0) << column.toStdString();
+                got << shown[r].at(at);
+            }
+            EXPECT_EQ(got, c.expected[r - 1]);
+        }
+    }
+}
+
 } // namespace
 } // namespace hvn::batch

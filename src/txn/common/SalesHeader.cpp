@@ -8,6 +8,7 @@
 #include "lists/ListReports.h"
 #include "lists/SimpleLists.h"
 #include "objlib/AppObject.h"
+#include "session/TxnLookups.h"
 #include "settings/Options.h"
 
 #include <array>
@@ -223,6 +224,31 @@ LineResult customerMessageStep(HeaderWork& h)
         return LineResult::success();
     lists::WriteCustomerMessages(h.pass.lists(), message); // takes the ":" out of message
     h.txn.set(u"CustomerMsgName", message);
+    return LineResult::success();
+}
+
+LineResult arAccountByEditionStep(HeaderWork& h)
+{
+    if (!h.pass.nonUSEdition() && !h.pass.facts().MultiCurrency)
+        return LineResult::success();
+    const QString cell = h.cell(u"AR Account");
+    if (h.pass.env().options.NonUSARAccount && !cell.isEmpty()) {
+        h.txn.set(u"ARAccountName", cell);
+        return LineResult::success();
+    }
+    const QString account = session::GetARAccount(h.pass.session(), h.txn.text(u"CustomerName"));
+    if (!account.isEmpty())
+        h.txn.set(u"ARAccountName", account);
+    return LineResult::success();
+}
+
+LineResult arAccountColumnStep(HeaderWork& h)
+{
+    const QString cell = h.cell(u"AR Account");
+    if (h.pass.facts().NonUSEdition || cell.isEmpty())
+        return LineResult::success();
+    lists::WriteARAccount(h.pass.lists(), cell);
+    h.txn.set(u"ARAccountName", cell);
     return LineResult::success();
 }
 

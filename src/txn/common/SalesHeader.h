@@ -75,6 +75,11 @@ struct HeaderStep {
 [[nodiscard]] LineResult shipToStep(HeaderWork& h);
 // The message list entry is made without ":", and the transaction names it so.
 [[nodiscard]] LineResult customerMessageStep(HeaderWork& h);
+// The A/R account of CA, UK and AU editions and of multicurrency companies: "AR Account" as it
+// is with the non-US switch, else the first A/R account in the customer's currency.
+[[nodiscard]] LineResult arAccountByEditionStep(HeaderWork& h);
+// "AR Account" in US editions, made first as an A/R account.
+[[nodiscard]] LineResult arAccountColumnStep(HeaderWork& h);
 
 void makeTerms(lists::ListContext& cx, const QString& name);
 void makeRep(lists::ListContext& cx, const QString& name);

@@ -24,6 +24,10 @@ const QString kCutClashText = QStringLiteral(
     "RefNumber %1 is cut to %2, which this import already gave to %3; skipping or replacing would "
     "take one for the other");
 
+const QString kRepeatedRowText = QStringLiteral(
+    "RefNumber %1 for %2 is on an earlier row of this file too; with skip or replace ticked a "
+    "reference is imported once per customer");
+
 // Step numbers of the frame's own statements, for the "Line: n" of its reports.
 enum FrameStep { StepDuplicateTest = 410, StepReplaceQuery = 420, StepChargeLines = 450, StepCustomFields = 470 };
 
@@ -32,11 +36,20 @@ const QString kCrLf = QStringLiteral("\r\n");
 // Between the group key and the kind letter of a row key; no trimmed cell holds it.
 const QChar kKindMark(0x1F);
 
+// What the duplicate tests tell transactions apart by: the kind, the reference, and the party
+// when the writer names one (the company file matches parties whatever their case).
+QString savedKey(const QString& kind, const QString& ref, const QString& party)
+{
+    const QString key = kind + u'\n' + ref;
+    return party.isEmpty() ? key : key + u'\n' + party.toCaseFolded();
+}
+
 } // namespace
 
 struct WriterPass::Pending {
     TxnDraft draft;
     QString key;
+    QString party; // the party step's name
     int first = 0;
     int last = 0;
     QStringList oldIds; // transactions the save replaces
@@ -179,13 +192,15 @@ QString WriterPass::cell(int row, const QString& caption) const
 
 QString WriterPass::groupKey(int row) const
 {
+    if (m_spec.oneRowEach)
+        return QStringLiteral("#") + QString::number(row);
     return m_spec.groupKey ? m_spec.groupKey(*this, row) : core::trim(m_env.fg3.wholeCell(row, m_spec.keyCaption));
 }
 
 QString WriterPass::reference(const QString& key) const
 {
     const QString prefix = core::trim(m_env.options.txtQBRefNoPrefix);
-    if (m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty())
+    if (m_spec.prefixesReference && m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty())
         return prefix + key;
     return key;
 }
@@ -310,6 +325,16 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 
 std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QString& key)
 {
+    m_party.clear();
+    if (m_spec.party) {
+        if (const LineResult r = m_spec.party(*this, i, m_party); !r.ok) {
+            Failure f;
+            f.row = f.first = i;
+            f.last = runEnd(i);
+            f.runtime = r;
+            return f;
+        }
+    }
     bool skipped = false;
     QStringList oldIds;
     if (std::optional<Failure> f = skipOrFindDuplicates(i, skipped, oldIds))
@@ -321,7 +346,7 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     m.Clear();
     if (kind.beforeNew)
         kind.beforeNew(m);
-    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, i, i, oldIds, &kind, {}});
+    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, m_party, i, i, oldIds, &kind, {}});
     const LineResult r = kind.header ? kind.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
@@ -340,7 +365,7 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, bool&
     const QString plainKey = groupKey(i);
     const QString ref = reference(m_spec.groupKey ? plainKey : cell(i, m_spec.keyCaption));
     const WriterSpec& kind = kindOfRow(i);
-    const QString savedKey = kind.txnKind + u'\n' + ref;
+    const QString saved = savedKey(kind.txnKind, ref, m_party);
     const QString where = writerPlace(m_spec.writerName);
     auto failure = [&](int step, const QString& why) {
         Failure f;
@@ -354,14 +379,16 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, bool&
     // Rows of one reference that are not next to each other would otherwise be skipped as
     // "existing", or would delete the transaction this import saved from the earlier rows.
     if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
-        && !ref.isEmpty() && m_savedRefs.contains(savedKey)) {
-        const QString earlier = m_savedRefs.value(savedKey);
+        && !ref.isEmpty() && m_savedRefs.contains(saved)) {
+        if (m_spec.oneRowEach)
+            return failure(StepDuplicateTest, kRepeatedRowText.arg(ref, m_party));
+        const QString earlier = m_savedRefs.value(saved);
         return failure(StepDuplicateTest,
                        earlier == plainKey ? kSplitRowsText.arg(ref) : kCutClashText.arg(plainKey, ref, earlier));
     }
     if (m_env.options.chkIgnoreDups.checked) {
         objlib::Error error;
-        const bool exists = session::IsExistingTxn(*m_session, ref, {}, kind.existingType, m_env.importType, &error);
+        const bool exists = session::IsExistingTxn(*m_session, ref, m_party, kind.existingType, m_env.importType, &error);
         if (error.Number != 0)
             return failure(StepDuplicateTest, error.Message);
         if (exists && !m_validate) {
@@ -377,8 +404,10 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, bool&
         m.Clear();
         if (!m.Query(ref, ref))
             return failure(StepReplaceQuery, m.lastError().description);
+        const QString& entity = m.def().entityMember;
         for (int k = m.Count(); k >= 1; --k)
-            oldIds.append(m.Item(k)->TxnID());
+            if (!m_spec.party || m.Item(k)->text(entity).compare(m_party, Qt::CaseInsensitive) == 0)
+                oldIds.append(m.Item(k)->TxnID());
         m.Clear();
     }
     return std::nullopt;
@@ -416,7 +445,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     // With skip ticked the company file tests the reference again inside the save, so another
     // run writing the same file at the same time cannot add it a second time.
     const bool skipping = m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
-    m.setRefMustBeNew(skipping);
+    m.setRefMustBeNew(skipping, bool(m_spec.party));
     // Replace validates the new transaction first; a refused one deletes nothing.
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
     m.setRefMustBeNew(false);
@@ -430,7 +459,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
         return libraryFailure();
     assignRows(p.first, p.last, kImportedStatus);
     const QString plainKey = groupKey(p.first);
-    m_savedRefs.insert(p.kind->txnKind + u'\n' + reference(m_spec.groupKey ? plainKey : cell(p.first, m_spec.keyCaption)),
+    m_savedRefs.insert(savedKey(p.kind->txnKind, reference(m_spec.groupKey ? plainKey : cell(p.first, m_spec.keyCaption)),
+                                p.party),
                        plainKey);
     if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
         std::vector<int> rows;

@@ -33,7 +33,7 @@ namespace hvn::txn {
 // What a writer pass reads and sets of the import it belongs to. The run-state flags are the
 // caller's own: both passes share them.
 struct WriterEnv {
-    WriterEnv(objlib::AppObject& a, core::Prompter& p, settings::Options& o, const core::Grid& grid, core::TxnLog& l,
+    WriterEnv(objlib::AppObject& a, core::Prompter& p, settings::Options& o, core::Grid& grid, core::TxnLog& l,
               bool& ignore, bool& exceptions, const bool& stop)
         : app(a), prompter(p), options(o), fg3(grid), log(l), ignoreErrors(ignore), exceptionsOccurred(exceptions),
           stopImport(stop)
@@ -43,7 +43,7 @@ struct WriterEnv {
     objlib::AppObject& app;
     core::Prompter& prompter;
     settings::Options& options;
-    const core::Grid& fg3;
+    core::Grid& fg3; // read by every writer; the statement charge writes its customers back
     core::TxnLog& log;
     bool& ignoreErrors;       // IgnoreErrors
     bool& exceptionsOccurred; // ExceptionsOccurred
@@ -95,6 +95,13 @@ struct WriterSpec {
     std::function<const WriterSpec&(const QString& letter)> kindSpec;
     // Once per pass, before anything else (settings the writer hands to the session).
     std::function<void(WriterEnv&)> beforeStart;
+    // Every row is a transaction of its own; the key column is then its reference, no grouping.
+    bool oneRowEach = false;
+    // The e-commerce prefix goes in front of the reference the header stores.
+    bool prefixesReference = true;
+    // Makes sure the party of a new transaction exists and names it, before the duplicate
+    // tests, which then match reference and party; unset, they match the reference alone.
+    std::function<LineResult(WriterPass& pass, int row, QString& party)> party;
 };
 
 // Texts of the frame.
@@ -175,6 +182,8 @@ public:
     [[nodiscard]] QString groupKey(int row) const;
     // The reference number for the company file: the e-commerce prefix in front of the key.
     [[nodiscard]] QString reference(const QString& key) const;
+    // The party the party step named for the transaction being opened.
+    [[nodiscard]] const QString& party() const { return m_party; }
     // The version text begins with "CA", "UK" or "AU" (asked of the session at each use).
     [[nodiscard]] bool nonUSEdition() const;
 
@@ -217,7 +226,8 @@ private:
     std::unique_ptr<RowLedger> m_ledger; // import pass only
     // References this pass has saved: a later run of rows with one of them is not a
     // transaction that was in the company file before the import.
-    QHash<QString, QString> m_savedRefs; // kind and stored reference -> the key it came from
+    QHash<QString, QString> m_savedRefs; // kind, stored reference (and party) -> the key it came from
+    QString m_party;
 };
 
 } // namespace hvn::txn

@@ -1,11 +1,7 @@
 // The invoice header: 27 steps over the group's first row, in the order the list records are
-// made. Only the A/R account steps are the invoice's own; the others are shared sales steps.
+// made, all of them shared sales steps.
 #include "txn/invoices/InvoiceWriter.h"
 
-#include "lists/Accounts.h"
-#include "objlib/AppObject.h"
-#include "session/TxnLookups.h"
-#include "settings/Options.h"
 #include "txn/common/SalesHeader.h"
 
 #include <array>
@@ -14,31 +10,6 @@ namespace hvn::txn {
 
 namespace {
 
-LineResult arAccount(HeaderWork& h)
-{
-    if (!h.pass.nonUSEdition() && !h.pass.facts().MultiCurrency)
-        return LineResult::success();
-    const QString cell = h.cell(u"AR Account");
-    if (h.pass.env().options.NonUSARAccount && !cell.isEmpty()) {
-        h.txn.set(u"ARAccountName", cell);
-        return LineResult::success();
-    }
-    const QString account = session::GetARAccount(h.pass.session(), h.txn.text(u"CustomerName"));
-    if (!account.isEmpty())
-        h.txn.set(u"ARAccountName", account);
-    return LineResult::success();
-}
-
-LineResult arAccountColumn(HeaderWork& h)
-{
-    const QString cell = h.cell(u"AR Account");
-    if (h.pass.facts().NonUSEdition || cell.isEmpty())
-        return LineResult::success();
-    lists::WriteARAccount(h.pass.lists(), cell);
-    h.txn.set(u"ARAccountName", cell);
-    return LineResult::success();
-}
-
 using C = Conv;
 using W = When;
 
@@ -46,7 +17,7 @@ const std::array<HeaderStep, 27> kSteps{{
     {1, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {2, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnset, W::TaxIncluded, nullptr, nullptr},
     {3, nullptr, nullptr, C::Text, W::Always, nullptr, &customerStep},
-    {4, nullptr, nullptr, C::Text, W::Always, nullptr, &arAccount},
+    {4, nullptr, nullptr, C::Text, W::Always, nullptr, &arAccountByEditionStep},
     {5, u"Ship Date", u"ShipDate", C::Date, W::Always, nullptr, nullptr},
     {6, u"Is Pending", u"IsPending", C::YesOrNo, W::Always, nullptr, nullptr},
     {7, u"Template Name", u"TemplateName", C::Text, W::Always, nullptr, nullptr},
@@ -66,7 +37,7 @@ const std::array<HeaderStep, 27> kSteps{{
     {21, u"Class", u"ClassName", C::Text, W::Always, &makeClass, nullptr},
     {22, u"FOB", u"FOB", C::Text, W::Always, nullptr, nullptr},
     {23, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrency, nullptr, nullptr},
-    {24, nullptr, nullptr, C::Text, W::Always, nullptr, &arAccountColumn},
+    {24, nullptr, nullptr, C::Text, W::Always, nullptr, &arAccountColumnStep},
     {25, u"Tax1Total", u"Tax1Total", C::Money, W::NonUS, nullptr, nullptr},
     {26, u"Tax2Total", u"Tax2Total", C::Money, W::NonUS, nullptr, nullptr},
     {27, u"AmountIncludesVAT", u"AmountIncludesVAT", C::YesOrNo, W::NonUS, nullptr, nullptr},
