@@ -43,15 +43,6 @@ std::vector<HeaderStep> headerSteps(bool invoice)
     return steps;
 }
 
-std::vector<LineStep> lineSteps()
-{
-    std::vector<LineStep> steps;
-    for (const LineStep& s : invoiceLineSteps())
-        if (s.step != kUnitStep)
-            steps.push_back(s);
-    return steps;
-}
-
 // The first character of the trimmed cell, upper-cased; empty for a blank cell.
 QString kindLetter(const WriterPass& pass, int row)
 {
@@ -62,7 +53,7 @@ WriterSpec kindTable(bool invoice)
 {
     static const std::vector<HeaderStep> invoiceHeader = headerSteps(true);
     static const std::vector<HeaderStep> creditHeader = headerSteps(false);
-    static const std::vector<LineStep> lines = lineSteps();
+    static const std::vector<LineStep> lines = invoiceLineStepsWithout(kUnitStep);
     WriterSpec s;
     s.writerName = QStringLiteral("WriteInvoiceCreditMemo");
     s.txnKind = invoice ? QStringLiteral("Invoice") : QStringLiteral("CreditMemo");

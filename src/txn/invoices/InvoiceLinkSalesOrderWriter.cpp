@@ -60,15 +60,6 @@ std::vector<HeaderStep> headerSteps()
     return steps;
 }
 
-std::vector<LineStep> lineSteps()
-{
-    std::vector<LineStep> steps;
-    for (const LineStep& s : invoiceLineSteps())
-        if (s.step != kSiteStep)
-            steps.push_back(s);
-    return steps;
-}
-
 // What the pending invoice already takes of an order line through rows before this one.
 qint64 takenByDraft(objlib::Record& invoice, const QString& orderId, const QString& lineId)
 {
@@ -133,7 +124,7 @@ LineResult linkStep(WriterPass& pass, TxnDraft& draft, int row)
 
 LineResult linkedLine(WriterPass& pass, TxnDraft& draft, int row)
 {
-    static const std::vector<LineStep> steps = lineSteps();
+    static const std::vector<LineStep> steps = invoiceLineStepsWithout(kSiteStep);
     const LineResult r = runLineSteps(pass, draft, row, steps);
     return r.ok ? linkStep(pass, draft, row) : r;
 }

@@ -7,6 +7,7 @@
 #include "txn/common/SalesLines.h"
 
 #include <span>
+#include <vector>
 
 namespace hvn::txn {
 
@@ -23,6 +24,8 @@ namespace hvn::txn {
 // The invoice's header and line steps, in order, for the writers built on them.
 [[nodiscard]] std::span<const HeaderStep> invoiceHeaderSteps();
 [[nodiscard]] std::span<const LineStep> invoiceLineSteps();
+// The invoice's line steps less the one numbered `step`.
+[[nodiscard]] std::vector<LineStep> invoiceLineStepsWithout(int step);
 
 // "Invoice Credit Memo": a row's "Transaction Type (I/C)" makes it a credit-memo row (first
 // letter C) or an invoice row; the reference and that letter group the rows.
