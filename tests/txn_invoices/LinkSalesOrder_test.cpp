@@ -231,6 +231,22 @@ TEST_F(LinkSalesOrder, ItemCustomFieldsPairWithTheRowEachSavedLineCameFrom)
     EXPECT_EQ(rowStatuses(), (QStringList{kImportedStatus, kSalesOrderNotFound, kImportedStatus}));
 }
 
+TEST_F(LinkSalesOrder, WithNumberedItemColumnsOnlyTheRowsLastLineIsLinkedOrTakenOut)
+{
+    SetUpOrders();
+    options.chkEcom.checked = true;
+    options.FileType = 1;
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"SO RefNumber"_qs, u"Item"_qs, u"Quantity"_qs, u"Item1"_qs,
+                      u"Quantity1"_qs},
+                     {{u"I1"_qs, u"Baker"_qs, u"SO-1"_qs, u"Widget"_qs, u"1"_qs, u"Gadget"_qs, u"2"_qs},
+                      {u"I1"_qs, u"Baker"_qs, u"SO-1"_qs, u"Gadget"_qs, u"1"_qs, u"Widget"_qs, u"9"_qs}});
+
+    EXPECT_TRUE(importAll(invoiceLinkSalesOrderSpec()));
+
+    EXPECT_EQ(linkedLines(u"I1"_qs), (QStringList{u"Widget 1 -"_qs, u"Gadget 2 SO-1#2"_qs, u"Gadget 1 -"_qs}));
+    EXPECT_EQ(rowStatuses(), (QStringList{kImportedStatus, kQuantityExceeds}));
+}
+
 TEST_F(LinkSalesOrder, BlankTermsTakeTheTopLevelCustomersTerms)
 {
     struct Case {
