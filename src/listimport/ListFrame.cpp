@@ -1,12 +1,25 @@
 #include "listimport/ListFrame.h"
 
 #include "core/Text.h"
+#include "lists/ListReports.h"
 #include "settings/Options.h"
 
 namespace hvn::listimport {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+
+QString libraryText(const ListWriterSpec& spec, const RowOutcome& o)
+{
+    if (!spec.nameExistsAsItemExists)
+        return txn::libraryErrorLines(spec.errorPrefix, o.errors, o.description);
+    QString text;
+    for (const objlib::Error& e : o.errors)
+        text += kCrLf + spec.errorPrefix
+            + (e.Message == lists::NameClashText ? QStringLiteral("Item Exists - Update Not Supported")
+                                                 : e.Code + u' ' + e.Message);
+    return text.isEmpty() ? kCrLf + spec.errorPrefix + o.description : text;
+}
 }
 
 RowOutcome RowOutcome::importedWithNote(const QString& note)
@@ -64,19 +77,14 @@ QString ListPass::cell(int row, const QString& caption) const
 bool ListPass::run()
 {
     const int n = m_env.fg3.rows() - 1;
-    if (m_env.options.chkExceptionFile.checked) {
-        m_env.log.writeTransactionFileHeader(m_env.fg3);
-        m_headerWritten = true;
-    }
+    logHeader();
     int i = 1;
     bool stopped = false;
     for (; i <= n; ++i) {
-        if (m_env.stopImport) {
+        if (!beginRow(i, n)) {
             stopped = true;
             break;
         }
-        if (m_env.status)
-            m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(n));
         const RowOutcome outcome = m_spec.row(*this, i);
         log(i, statusOf(outcome, i));
         if (m_env.pumpEvents)
@@ -87,11 +95,33 @@ bool ListPass::run()
         log(i, txn::kStoppedStatus);
         m_exceptions = true;
     }
+    finish(stopped);
+    return true;
+}
+
+void ListPass::logHeader()
+{
+    if (m_env.options.chkExceptionFile.checked && !m_headerWritten) {
+        m_env.log.writeTransactionFileHeader(m_env.fg3);
+        m_headerWritten = true;
+    }
+}
+
+bool ListPass::beginRow(int i, int n)
+{
+    if (m_env.stopImport)
+        return false;
+    if (m_env.status)
+        m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(n));
+    return true;
+}
+
+void ListPass::finish(bool stopped)
+{
     if (m_exceptions)
         m_env.exceptionsOccurred = true;
     m_env.ignoreErrors = m_run.IgnoreErrors;
     summary(stopped);
-    return true;
 }
 
 QString ListPass::statusOf(const RowOutcome& o, int row)
@@ -111,7 +141,7 @@ QString ListPass::statusOf(const RowOutcome& o, int row)
     }
     m_exceptions = true;
     if (o.library) {
-        const QString text = txn::libraryErrorLines(m_spec.errorPrefix, o.errors, o.description);
+        const QString text = libraryText(m_spec, o);
         ask(text);
         return QString(text).remove(kCrLf);
     }

@@ -9,6 +9,8 @@
 // It shares the transaction writers' run state (WriterEnv), their texts and summary. Every row
 // ends with exactly one status; a row that is not "Imported" counts as an exception whether or
 // not the transaction log is ticked, so the summary never calls a partial import complete.
+// The writers that make one record per run of rows (price levels, assemblies, groups, fixed
+// assets) run on the same pieces: see ListRuns.h.
 #include "lists/ListContext.h"
 #include "objlib/ErrorList.h"
 #include "txn/common/WriterFrame.h"
@@ -44,6 +46,8 @@ struct ListWriterSpec {
     QString writerName;  // "WriteClassList": the title of its error questions
     QString errorPrefix; // "Classes ": in front of each library error line
     std::function<RowOutcome(ListPass& pass, int row)> row;
+    // The item-structure writers tell a name already in use as an item that cannot be updated.
+    bool nameExistsAsItemExists = false;
 };
 
 // Words of the list imports' log.
@@ -59,6 +63,7 @@ public:
     ListPass(const ListWriterSpec& spec, txn::WriterEnv& env);
 
     [[nodiscard]] txn::WriterEnv& env() { return m_env; }
+    [[nodiscard]] const txn::WriterEnv& env() const { return m_env; }
     [[nodiscard]] settings::Options& options() { return m_env.options; }
     [[nodiscard]] const settings::Options& options() const { return m_env.options; }
     [[nodiscard]] lists::ListContext& lists() { return m_lists; }
@@ -68,10 +73,23 @@ public:
 
     [[nodiscard]] bool run();
 
-private:
-    [[nodiscard]] QString statusOf(const RowOutcome& o, int row);
+    // "Ignore future error messages for this import?" after the text, unless a Yes muted it.
     void ask(const QString& text);
+
+protected:
+    // Before row i of n: false when Stop is set; otherwise the status text shows the row.
+    [[nodiscard]] bool beginRow(int i, int n);
+    // The status a row (or a run) ends with; a failure is asked about first.
+    [[nodiscard]] QString statusOf(const RowOutcome& o, int row);
+    // The row's line in the log: every row while the log is ticked, else the rows not imported.
     void log(int row, const QString& status);
+    // After the loop: the run state handed back, the summary and the log window.
+    void finish(bool stopped);
+    void noteException() { m_exceptions = true; }
+    // The header line, once, when the log is ticked.
+    void logHeader();
+
+private:
     void summary(bool stopped);
 
     const ListWriterSpec& m_spec;

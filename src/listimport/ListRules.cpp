@@ -1,6 +1,8 @@
 #include "listimport/ListRules.h"
 
+#include "core/Numbers.h"
 #include "core/Text.h"
+#include "listimport/ListCustomFields.h"
 #include "listimport/ListFrame.h"
 #include "settings/Options.h"
 
@@ -40,6 +42,13 @@ const QString kBlankLine = QStringLiteral("\r\n\r\n");
 
 constexpr const char16_t* kAddressParts[] = {u"Line1", u"Line2", u"Line3", u"Line4",
                                              u"City",  u"State", u"PostalCode", u"Country"};
+
+constexpr TextColumn kPersonText[] = {
+    {u"Company Name", u"CompanyName"}, {u"Salutation", u"Salutation"}, {u"First Name", u"FirstName"},
+    {u"M.I.", u"MiddleName"},          {u"Last Name", u"LastName"},     {u"Contact", u"Contact"},
+    {u"Phone", u"Phone"},              {u"Fax", u"Fax"},                {u"Alt. Phone", u"AltPhone"},
+    {u"Alt. Contact", u"AltContact"},  {u"Email", u"Email"},            {u"Account Number", u"AccountNumber"},
+};
 
 } // namespace
 
@@ -102,6 +111,61 @@ void writeActiveAndNotes(const ListPass& pass, int row, objlib::Record& rec)
         rec.set(u"Notes", notesAfter(rec.text(u"Notes"), notes));
 }
 
+RowOutcome notConverted(int step, const QString& caption, QStringView kind, const QString& text)
+{
+    return RowOutcome::runtime(step, QStringLiteral("\"%1\" is not %2: %3").arg(caption, kind, text));
+}
+
+namespace {
+
+template <typename T>
+bool convertCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<T>* out,
+                 RowOutcome* failure, std::optional<T> (*parse)(const QString&), QStringView kind)
+{
+    const QString text = pass.cell(row, caption);
+    if (text.isEmpty())
+        return true;
+    *out = parse(text);
+    if (*out)
+        return true;
+    *failure = notConverted(step, caption, kind, text);
+    return false;
+}
+
+} // namespace
+
+bool numberCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<double>* out,
+                RowOutcome* failure)
+{
+    return convertCell(pass, row, caption, step, out, failure, core::parseNumber, u"a number");
+}
+
+bool dateCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<QDate>* out,
+              RowOutcome* failure)
+{
+    return convertCell(pass, row, caption, step, out, failure, core::parseDate, u"a date");
+}
+
+bool findRecord(objlib::ListManager& m, const QString& name, int step, objlib::RecordPtr* rec, RowOutcome* failure)
+{
+    m.Clear();
+    *rec = m.Find(name);
+    if (*rec || !m.lastError().isSet())
+        return true;
+    *failure = RowOutcome::refused(step, m, nullptr);
+    return false;
+}
+
+RowOutcome customFieldsAfterSave(ListPass& pass, int row, const QString& fullName)
+{
+    if (!pass.options().CustomFields)
+        return RowOutcome::imported();
+    txn::WriterEnv& env = pass.env();
+    const CustomFieldsResult cf = WriteListCustomFields(pass.app(), env.customFields, env.importType, env.fg3, row, fullName);
+    return cf.ok ? RowOutcome::imported()
+                 : RowOutcome::importedWithNote(QStringLiteral("custom fields not saved: ") + cf.error);
+}
+
 void writeTextColumns(const ListPass& pass, int row, objlib::MemberSet& rec, const TextColumn* first,
                       const TextColumn* last)
 {
@@ -110,6 +174,11 @@ void writeTextColumns(const ListPass& pass, int row, objlib::MemberSet& rec, con
         if (!value.isEmpty())
             rec.set(c->member, value);
     }
+}
+
+void writePersonColumns(const ListPass& pass, int row, objlib::MemberSet& rec)
+{
+    writeTextColumns(pass, row, rec, std::begin(kPersonText), std::end(kPersonText));
 }
 
 } // namespace hvn::listimport

@@ -4,12 +4,14 @@
 #include "lists/ListContext.h"
 #include "objlib/Record.h"
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
 namespace hvn::listimport {
 
 class ListPass;
+struct RowOutcome;
 
 // "YES", "Y", "TRUE", "T", "ACTIVE" give true; "NO", "N", "FALSE", "F", "INACTIVE" false;
 // anything else (a blank too) nothing, so the record keeps the state it has.
@@ -37,6 +39,24 @@ void writeAddress(const ListPass& pass, int row, const QString& prefix, objlib::
 // The common cells of a row: the Is Active word, then "Notes".
 void writeActiveAndNotes(const ListPass& pass, int row, objlib::Record& rec);
 
+// A cell that does not convert: a run-time failure of the row at that step, naming the column,
+// what it should hold ("a number", "a date") and the text.
+[[nodiscard]] RowOutcome notConverted(int step, const QString& caption, QStringView kind, const QString& text);
+// A non-blank cell as a number or a date; false with *failure set when it is neither. A blank cell
+// gives true and leaves *out unset.
+[[nodiscard]] bool numberCell(const ListPass& pass, int row, const QString& caption, int step,
+                              std::optional<double>* out, RowOutcome* failure);
+[[nodiscard]] bool dateCell(const ListPass& pass, int row, const QString& caption, int step,
+                            std::optional<QDate>* out, RowOutcome* failure);
+
+// The record of that full name, or none; false with the refusal when the lookup itself failed.
+[[nodiscard]] bool findRecord(objlib::ListManager& m, const QString& name, int step, objlib::RecordPtr* rec,
+                              RowOutcome* failure);
+
+// After a record's save: the row's custom fields into it when the option is on. Imported, or
+// Imported with a note of the values that did not go in.
+[[nodiscard]] RowOutcome customFieldsAfterSave(ListPass& pass, int row, const QString& fullName);
+
 // One text cell and the member it sets when the cell is not blank.
 struct TextColumn {
     const char16_t* caption;
@@ -44,5 +64,8 @@ struct TextColumn {
 };
 void writeTextColumns(const ListPass& pass, int row, objlib::MemberSet& rec, const TextColumn* first,
                       const TextColumn* last);
+// The contact columns of customers, vendors and other names: "Company Name", "Salutation",
+// "First Name", "M.I.", "Last Name", "Contact", the phones, "Email" and "Account Number".
+void writePersonColumns(const ListPass& pass, int row, objlib::MemberSet& rec);
 
 } // namespace hvn::listimport

@@ -47,12 +47,6 @@ constexpr ConvertedColumn kCardConverted[] = {
 };
 constexpr ConvertedColumn kCreditLimit[] = {{u"Credit Limit", u"CreditLimit", Convert::Money}};
 
-constexpr TextColumn kPersonText[] = {
-    {u"Company Name", u"CompanyName"}, {u"Salutation", u"Salutation"}, {u"First Name", u"FirstName"},
-    {u"M.I.", u"MiddleName"},          {u"Last Name", u"LastName"},     {u"Contact", u"Contact"},
-    {u"Phone", u"Phone"},              {u"Fax", u"Fax"},                {u"Alt. Phone", u"AltPhone"},
-    {u"Alt. Contact", u"AltContact"},  {u"Email", u"Email"},            {u"Account Number", u"AccountNumber"},
-};
 constexpr TextColumn kCustomerText[] = {{u"Resale No.", u"ResaleNumber"}, {u"Job Description", u"JobDesc"}};
 constexpr TextColumn kVendorText[] = {{u"Tax ID", u"VendorTaxIdent"}, {u"Print on Check", u"PrintOnCheckName"}};
 constexpr TextColumn kTaxRegistration[] = {{u"Tax Registration No.", u"TaxRegistrationNumber"}};
@@ -91,8 +85,6 @@ struct Word {
 };
 constexpr Word kJobStatus[] = {{u"NONE", 0},   {u"PENDING", 1}, {u"AWARDED", 2},
                                {u"IN PROGRESS", 3}, {u"CLOSED", 4}, {u"NOT AWARDED", 5}};
-
-const QString kCustomFieldsNote = QStringLiteral("custom fields not saved: ");
 
 std::optional<objlib::Value> convert(Convert as, const QString& text)
 {
@@ -134,9 +126,7 @@ bool convertColumns(const ListPass& pass, int row, const ConvertedColumn (&cols)
             continue;
         const std::optional<objlib::Value> v = convert(c.as, text);
         if (!v) {
-            *failure = RowOutcome::runtime(ConvertStep, QStringLiteral("\"%1\" is not %2: %3")
-                                                            .arg(QString::fromUtf16(c.caption),
-                                                                 QString::fromUtf16(kindWord(c.as)), text));
+            *failure = notConverted(ConvertStep, QString::fromUtf16(c.caption), QStringView(kindWord(c.as)), text);
             return false;
         }
         out.push_back({c.card, c.member, *v});
@@ -173,7 +163,7 @@ bool taxRegistrationOn(const lists::CompanyInfo& c)
 void writeCustomerCells(ListPass& pass, int row, objlib::Record& rec)
 {
     writeActiveAndNotes(pass, row, rec);
-    writeTextColumns(pass, row, rec, std::begin(kPersonText), std::end(kPersonText));
+    writePersonColumns(pass, row, rec);
     writeTextColumns(pass, row, rec, std::begin(kCustomerText), std::end(kCustomerText));
     writeCited(pass, row, rec, kCustomerCited);
     if (const QString level = pass.cell(row, QStringLiteral("Price Level"));
@@ -235,12 +225,7 @@ RowOutcome saveRow(ListPass& pass, int row, objlib::ListManager& m, objlib::Reco
         if (!notesOnly)
             return RowOutcome::refused(SaveStep, m, rec);
     }
-    if (!pass.options().CustomFields)
-        return RowOutcome::imported();
-    txn::WriterEnv& env = pass.env();
-    const CustomFieldsResult cf =
-        WriteListCustomFields(pass.app(), env.customFields, env.importType, env.fg3, row, rec->FullName());
-    return cf.ok ? RowOutcome::imported() : RowOutcome::importedWithNote(kCustomFieldsNote + cf.error);
+    return customFieldsAfterSave(pass, row, rec->FullName());
 }
 
 RowOutcome customerRow(ListPass& pass, int row)
@@ -274,11 +259,10 @@ RowOutcome vendorRow(ListPass& pass, int row)
     objlib::AppObject& app = pass.app();
     objlib::ListManager& m = app.Vendors();
     const QString name = pass.cell(row, QStringLiteral("Vendor Name"));
-    m.Clear();
-    objlib::RecordPtr rec = m.Find(name);
+    objlib::RecordPtr rec;
+    if (!findRecord(m, name, FindStep, &rec, &failure))
+        return failure;
     const bool isNew = !rec;
-    if (isNew && m.lastError().isSet())
-        return RowOutcome::refused(FindStep, m, nullptr);
     if (isNew) {
         rec = app.Company().Vendors().Add(name, true);
         setNewCurrency(pass.lists().company, *rec, pass.cell(row, QStringLiteral("Currency")));
@@ -286,7 +270,7 @@ RowOutcome vendorRow(ListPass& pass, int row)
     if (addressesReach(pass, isNew))
         writeAddress(pass, row, QStringLiteral("Address "), rec->Address());
     writeActiveAndNotes(pass, row, *rec);
-    writeTextColumns(pass, row, *rec, std::begin(kPersonText), std::end(kPersonText));
+    writePersonColumns(pass, row, *rec);
     writeTextColumns(pass, row, *rec, std::begin(kVendorText), std::end(kVendorText));
     writeCited(pass, row, *rec, kVendorCited);
     // The 1099 column only ever sets the flag.

@@ -1,7 +1,11 @@
 #include "shell/ListWriters.h"
 
 #include "listimport/ClassAccountLists.h"
+#include "listimport/ItemList.h"
+#include "listimport/ItemStructures.h"
 #include "listimport/NameLists.h"
+#include "listimport/PeopleLists.h"
+#include "listimport/PriceLevels.h"
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
 
@@ -19,6 +23,13 @@ constexpr ListWriterRow kListWriters[] = {
     {u"WriteAccountList", listimport::WriteAccountList},
     {u"WriteCustomerList", listimport::WriteCustomerList},
     {u"WriteVendorList", listimport::WriteVendorList},
+    {u"WriteItemList", listimport::WriteItemList},
+    {u"WriteEmployeeList", listimport::WriteEmployeeList},
+    {u"WriteOtherNameList", listimport::WriteOtherNameList},
+    {u"WritePriceLevelList", listimport::WritePriceLevelList},
+    {u"WriteItemAssy", listimport::WriteItemAssy},
+    {u"WriteItemGroup", listimport::WriteItemGroup},
+    {u"WriteItemFixedAsset", listimport::WriteItemFixedAsset},
 };
 
 } // namespace

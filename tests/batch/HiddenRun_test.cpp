@@ -368,6 +368,43 @@ TEST(HiddenRun, ClassesCustomersAndAccountsImportWithTheirStatuses)
     EXPECT_TRUE(m.show(QStringLiteral("Account")).contains(QStringLiteral("Assets:Checking")));
 }
 
+// Every other list kind run hidden, one run each into one company file, items first since the
+// later kinds name them; a kind whose file leaves a row out exits 2 and names the row's status.
+TEST(HiddenRun, EveryOtherListKindImportsHidden)
+{
+    Machine m;
+    m.saveWizardSettings();
+    struct Kind {
+        const char* type;
+        const char* csv;
+        const char* map;
+        int exitCode;
+        int imported;
+        const char* shownKind;
+        const char* shown; // a record the run made
+    };
+    const Kind kinds[] = {
+        {"Item List", "items.csv", "item_list_map.dat", 2, 4, "Item", "Hardware:Bolts:Steel Bolt"},
+        {"Employee List", "employees.csv", "employee_list_map.dat", 0, 2, "Employee", "Dana Q Reyes"},
+        {"Other Name List", "othernames.csv", "other_name_list_map.dat", 0, 2, "OtherName", "City Water Dept"},
+        {"Price Level List", "pricelevels.csv", "price_level_list_map.dat", 0, 5, "PriceLevel", "Wholesale"},
+        {"Item Assembly", "assemblies.csv", "item_assembly_map.dat", 0, 4, "Item", "Deluxe Kit"},
+        {"Item Group", "groups.csv", "item_group_map.dat", 0, 2, "Item", "Starter Pack"},
+        {"Item Fixed Asset", "fixedassets.csv", "item_fixed_asset_map.dat", 2, 2, "Item", "Laser Printer"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.type);
+        QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+        const Outcome o = m.hvn(kListFixtures + QLatin1String(k.csv), kFixtures + QLatin1String(k.map),
+                                {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QLatin1String(k.type));
+        EXPECT_EQ(o.exitCode, k.exitCode) << o.err.toStdString();
+        const QString text = m.onlyLog();
+        EXPECT_EQ(text.count(QStringLiteral("\tImported\t")), k.imported) << text.toStdString();
+        EXPECT_TRUE(m.show(QLatin1String(k.shownKind)).contains(QLatin1String(k.shown)));
+    }
+    EXPECT_TRUE(m.onlyLog().contains(QStringLiteral("\tNot imported: only the first row of an asset is read (row 1)\t")));
+}
+
 // The other sales kinds run hidden over the same frame: two transactions, one of two rows.
 TEST(HiddenRun, ImportsEstimatesSalesOrdersAndSalesReceipts)
 {

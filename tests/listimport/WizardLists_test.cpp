@@ -13,26 +13,32 @@ namespace {
 using settings::Options;
 using shell::NavButton;
 
+// Page 0 to Finish for one list import; what the wizard said.
+QStringList finishImport(shell::testing::WizardWorld& w, const QString& type, const char* csv, const char* map)
+{
+    w.store->write(u"MapFiles"_qs, type, QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/") + QLatin1String(map));
+    Options& o = w.options();
+    o.txtFileName = fixture(csv);
+    o.setChecked(&Options::chkHasFieldNames, true);
+    o.select(&Options::cboDelimiter, 1);
+    EXPECT_TRUE(o.selectText(&Options::cboTxnType, type));
+    w.prompter.reset();
+    for (int i = 0; i < 4 && w.wizard->currentStep() < 5; ++i)
+        w.wizard->cmdNav_Click(NavButton::Next);
+    EXPECT_EQ(w.wizard->currentStep(), 5) << w.prompter.texts().join(u'|').toStdString();
+    w.prompter.reset();
+    o.setChecked(&Options::chkExceptionFile, true);
+    // The item-structure kinds ask for the new-item account of page 5, as the transactions do.
+    (void)o.selectText(&Options::cboQBAccount, QStringLiteral("Sales"));
+    w.wizard->cmdNav_Click(NavButton::Finish);
+    return w.prompter.texts();
+}
+
 TEST(WizardLists, CustomerListFromPageZeroToFinish)
 {
     shell::testing::WizardWorld w;
     ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
-    const QString map = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/customer_list_map.dat");
-    w.store->write(u"MapFiles"_qs, u"Customer List"_qs, map);
-    Options& o = w.options();
-    o.txtFileName = fixture("customers.csv");
-    o.setChecked(&Options::chkHasFieldNames, true);
-    o.select(&Options::cboDelimiter, 1);
-    ASSERT_TRUE(o.selectText(&Options::cboTxnType, u"Customer List"_qs));
-    w.prompter.reset();
-    for (int i = 0; i < 4 && w.wizard->currentStep() < 5; ++i)
-        w.wizard->cmdNav_Click(NavButton::Next);
-    ASSERT_EQ(w.wizard->currentStep(), 5) << w.prompter.texts().join(u'|').toStdString();
-    w.prompter.reset();
-    o.setChecked(&Options::chkExceptionFile, true);
-    w.wizard->cmdNav_Click(NavButton::Finish);
-
-    const QStringList said = w.prompter.texts();
+    const QStringList said = finishImport(w, u"Customer List"_qs, "customers.csv", "customer_list_map.dat");
     ASSERT_FALSE(said.isEmpty());
     EXPECT_EQ(said.first(), u"Begin the Customer List transfer to QuickBooks?"_qs);
     EXPECT_EQ(said.last(), u"Customer Lists Imported to QuickBooks."_qs) << said.join(u'|').toStdString();
@@ -51,6 +57,43 @@ TEST(WizardLists, CustomerListFromPageZeroToFinish)
     for (const QString& line : w.wizard->TxnLog.lines())
         imported += line.split(u'\t').value(1) == txn::kImportedStatus;
     EXPECT_EQ(imported, 4);
+}
+
+// Every other list kind reached through the wizard's import dispatch, items first since the
+// price levels, assemblies and groups name them.
+TEST(WizardLists, EachListKindFromPageZeroToFinish)
+{
+    shell::testing::WizardWorld w;
+    ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
+    struct Kind {
+        QString type;
+        const char* csv;
+        const char* map;
+        bool exceptions;
+        QString listed; // a record the import made
+        QString kind;
+    };
+    const Kind kinds[] = {
+        {u"Item List"_qs, "items.csv", "item_list_map.dat", true, u"Hardware:Bolts:Steel Bolt"_qs, u"Item"_qs},
+        {u"Employee List"_qs, "employees.csv", "employee_list_map.dat", false, u"Dana Q Reyes"_qs, u"Employee"_qs},
+        {u"Other Name List"_qs, "othernames.csv", "other_name_list_map.dat", false, u"City Water Dept"_qs, u"OtherName"_qs},
+        {u"Price Level List"_qs, "pricelevels.csv", "price_level_list_map.dat", false, u"Wholesale"_qs, u"PriceLevel"_qs},
+        {u"Item Assembly"_qs, "assemblies.csv", "item_assembly_map.dat", false, u"Deluxe Kit"_qs, u"Item"_qs},
+        {u"Item Group"_qs, "groups.csv", "item_group_map.dat", false, u"Starter Pack"_qs, u"Item"_qs},
+        {u"Item Fixed Asset"_qs, "fixedassets.csv", "item_fixed_asset_map.dat", true, u"Laser Printer"_qs, u"Item"_qs},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.type.toStdString());
+        const QStringList said = finishImport(w, k.type, k.csv, k.map);
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_EQ(said.first(), u"Begin the "_qs + k.type + u" transfer to QuickBooks?"_qs);
+        EXPECT_TRUE(said.last().startsWith(k.type + (k.exceptions ? u"s Imported to QuickBooks. Exceptions occurred."_qs
+                                                                  : u"s Imported to QuickBooks."_qs)))
+            << said.join(u'|').toStdString();
+        objlib::ListManager& m = *w.app->listManager(k.kind);
+        m.Clear();
+        EXPECT_NE(m.Find(k.listed), nullptr);
+    }
 }
 
 } // namespace

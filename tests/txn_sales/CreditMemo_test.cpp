@@ -83,6 +83,11 @@ struct RateCase {
     QString amount;   // the saved line's amount
 };
 
+inline void PrintTo(const RateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CreditMemoRateTest : public CreditMemoTest, public ::testing::WithParamInterface<RateCase> {};
 
 // Each case differs from what the company file would do with the line left alone: the item's
@@ -155,6 +160,11 @@ struct HeaderCase {
     QString member;
     QString expected; // "" when unset
     std::function<void(settings::Options&)> options = {};
+
+inline void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 };
 
 class CreditMemoHeaderTest : public CreditMemoTest, public ::testing::WithParamInterface<HeaderCase> {};
@@ -255,6 +265,36 @@ TEST_F(CreditMemoTest, EcommerceLinesComeFromTheLastRowOnly)
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(lineItems(last), (QStringList{u"Bolt"_qs, u"Shipping"_qs}));
     EXPECT_EQ(app->Items().Find(u"Nut"_qs), nullptr);
+}
+
+// The custom fields of a credit memo's rows are stored after its save, the customer's on the
+// credit memo and the item's on the line of the row that gave them.
+TEST_F(CreditMemoTest, CustomFieldsReachTheSavedCreditMemoAndItsLines)
+{
+    options.CustomFields = true;
+    customFields.customer = {u"Region"_qs};
+    customFields.item = {u"Color"_qs};
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"cfc-Region"_qs, u"cfi-Color"_qs},
+                     {{u"F-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"North"_qs, u"Red"_qs},
+                      {u"F-1"_qs, u"Ann"_qs, u"Nut"_qs, u""_qs, u"Blue"_qs},
+                      {u"F-2"_qs, u"Ann"_qs, u"Bolt"_qs, u""_qs, u""_qs}});
+    ASSERT_TRUE(importKind());
+    auto stored = [&](const QString& ref) {
+        const objlib::RecordPtr memo = one(ref);
+        const objlib::RecordPtr r = memo ? manager().GetByTxnID(memo->TxnID()) : nullptr;
+        if (!r)
+            return QStringList{u"missing"_qs};
+        const objlib::CustomField* h = r->CustomFields().find(u"Region"_qs);
+        QStringList out{h ? h->Value : u"-"_qs};
+        for (int i = 1; i <= r->ItemLines().Count(); ++i) {
+            const objlib::CustomField* f = r->ItemLines().Item(i)->CustomFields().find(u"Color"_qs);
+            out << (f ? f->Value : u"-"_qs);
+        }
+        return out;
+    };
+    EXPECT_EQ(stored(u"F-1"_qs), (QStringList{u"North"_qs, u"Red"_qs, u"Blue"_qs}));
+    EXPECT_EQ(stored(u"F-2"_qs), (QStringList{u"-"_qs, u"-"_qs}));
+    EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
 }
 
 // Without an A/R account that can be made, the run ends before its first row, as a failure.

@@ -49,6 +49,9 @@ protected:
 TEST_F(StatementChargeTest, EveryRowIsAChargeWithItsBalanceOpenForPayments)
 {
     addList(app->Customers(), QStringLiteral("Ann Baker"));
+    // A company with customer custom fields: a statement charge stores none of them.
+    options.CustomFields = true;
+    customFields.customer = {u"Region"_qs};
     fg3 = csvGrid(kFixture);
 
     EXPECT_TRUE(importKind());
@@ -57,6 +60,7 @@ TEST_F(StatementChargeTest, EveryRowIsAChargeWithItsBalanceOpenForPayments)
                                       u"Newco Ltd SC-2 80.00"_qs}));
     EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
     EXPECT_TRUE(questions().isEmpty()) << questions().join(u'|').toStdString();
+    EXPECT_FALSE(exceptionsOccurred);
     EXPECT_EQ(prompter.texts().last(), summaryText(u"Statement Charge"_qs, false, false));
     EXPECT_NE(app->Items().Find(u"Service Call"_qs), nullptr);
 
@@ -180,6 +184,11 @@ struct CellCase {
     QString amount;     // the saved charge's amount; "" when the row fails
     QString failsOn;    // the caption named by the failure
 };
+
+inline void PrintTo(const CellCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StatementChargeCellTest : public StatementChargeTest, public ::testing::WithParamInterface<CellCase> {};
 

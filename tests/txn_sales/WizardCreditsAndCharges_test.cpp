@@ -1,17 +1,14 @@
 // The wizard from page 0 to Finish for credit memos and statement charges: the writer found
 // through the import dispatch, both passes, the company file, the log and, for the statement
 // charge, the customer renamed after a clash shown in the wizard's own grid.
-#include "shell/WizardTestSupport.h"
 #include "txn/sales/CreditMemoWriter.h"
 #include "txn/sales/StatementChargeWriter.h"
 #include "txn_sales/SalesFixture.h"
+#include "txn_sales/WizardFinish.h"
 
 namespace hvn::txn::test {
 
 namespace {
-
-using settings::Options;
-using shell::NavButton;
 
 TEST(WizardCreditsAndCharges, EachKindFromPageZeroToFinish)
 {
@@ -42,28 +39,9 @@ TEST(WizardCreditsAndCharges, EachKindFromPageZeroToFinish)
         // charge writes back into the grid.
         objlib::RecordPtr vendor = w.app->Vendors().Add(u"Newco Ltd"_qs);
         ASSERT_TRUE(w.app->Vendors().Save(vendor));
-        const QString map = w.path(u"map.dat"_qs);
-        {
-            QFile f(map);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.map);
-        }
-        w.store->write(u"MapFiles"_qs, c.type, map);
-        Options& o = w.options();
-        o.txtFileName = c.csv;
-        o.setChecked(&Options::chkHasFieldNames, true);
-        o.select(&Options::cboDelimiter, 1);
-        ASSERT_TRUE(o.selectText(&Options::cboTxnType, c.type));
-        w.prompter.reset();
-        for (int i = 0; i < 4 && w.wizard->currentStep() < 5; ++i)
-            w.wizard->cmdNav_Click(NavButton::Next);
-        ASSERT_EQ(w.wizard->currentStep(), 5) << w.prompter.texts().join(u'|').toStdString();
-        (void)o.selectText(&Options::cboQBAccount, u"Sales"_qs);
-        (void)o.selectText(&Options::cboQBItemType, u"Service"_qs);
-        o.setChecked(&Options::chkValidate, true);
-        o.setChecked(&Options::chkExceptionFile, true);
-        w.prompter.reset();
-        w.wizard->cmdNav_Click(NavButton::Finish);
+        finishFromPageZero(w, c.type, c.csv, c.map);
+        if (HasFatalFailure())
+            return;
 
         const QStringList said = w.prompter.texts();
         ASSERT_FALSE(said.isEmpty());

@@ -462,7 +462,9 @@ std::optional<WriterPass::Failure> WriterPass::close()
     m_savedRefs.insert(savedKey(p.kind->txnKind, reference(m_spec.groupKey ? plainKey : cell(p.first, m_spec.keyCaption)),
                                 p.party),
                        plainKey);
-    if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
+    // Kinds without custom fields (the statement charge) store nothing after the save.
+    if (m_env.options.CustomFields && !kindWriters(p.kind->txnKind).customFields.isEmpty()
+        && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
         std::vector<int> rows;
         for (int row = p.first; row <= p.last; ++row)
             if (!p.aside.contains(row))

@@ -2,8 +2,7 @@
 // the customer writer gets no card data, and the exchange rate comes last.
 #include "txn/sales/CreditMemoWriter.h"
 
-#include "txn/common/SalesHeader.h"
-#include "txn/common/SalesLines.h"
+#include "txn/sales/SalesTable.h"
 
 #include <array>
 
@@ -61,14 +60,9 @@ LineResult creditMemoLine(WriterPass& pass, TxnDraft& draft, int row)
 const WriterSpec& creditMemoSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s;
-        s.writerName = QStringLiteral("WriteCreditMemo");
-        s.txnKind = QStringLiteral("CreditMemo");
-        s.errorPrefix = QStringLiteral("Credit Memos ");
+        WriterSpec s = salesSpec(QStringLiteral("WriteCreditMemo"), QStringLiteral("CreditMemo"),
+                                 QStringLiteral("Credit Memos "), kHeader, kLines);
         s.checkARAccount = true;
-        s.honoursAutoAssign = true;
-        s.header = &creditMemoHeader;
-        s.line = &creditMemoLine;
         return s;
     }();
     return spec;
