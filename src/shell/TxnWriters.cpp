@@ -33,6 +33,8 @@ void plugTxnWriters(Wizard& wizard)
     // One row per transaction writer, in the order of the type list.
     static constexpr Plug kPlugs[] = {
         {u"WriteInvoice", &txn::WriteInvoice},
+        {u"WriteInvoiceCreditMemo", &txn::WriteInvoiceCreditMemo},
+        {u"WriteInvoiceLinkSalesOrder", &txn::WriteInvoiceLinkSalesOrder},
         {u"WriteEstimate", &txn::WriteEstimate},
         {u"WriteSalesOrder", &txn::WriteSalesOrder},
         {u"WriteSalesReceipt", &txn::WriteSalesReceipt},

@@ -54,6 +54,7 @@ txn::WriterEnv wizardWriterEnv(Wizard& w)
     env.statusPrefix = w.StatusPrefix;
     env.msgBoxTitle = w.msgBoxTitle();
     env.clearAddrValue = w.ClearAddrValue;
+    env.dataFolder = w.program().dataFolder;
     env.facts = writerFacts(w.facts());
     env.customFields = companyCustomFields(w.app());
     env.switches = &w.program().switches;

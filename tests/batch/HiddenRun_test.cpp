@@ -467,6 +467,66 @@ TEST(HiddenRun, AutoAssignedSalesTransactionsAreNumbered)
     }
 }
 
+// Invoices and credit memos from one file: the kind letter and the reference group the rows.
+TEST(HiddenRun, ImportsInvoicesAndCreditMemosFromOneFile)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("invoice_credit_memo.csv"),
+                            kFixtures + QStringLiteral("invoice_credit_memo_map.dat"),
+                            {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/INVOICECREDITMEMO")}, {},
+                            QStringLiteral("Invoice Credit Memo"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 4);
+
+    const QString invoices = m.show(QStringLiteral("Invoice"));
+    EXPECT_EQ(shownColumn(invoices, QStringLiteral("RefNumber")), (QStringList{u"M-1"_qs, u"M-1"_qs, u"M-1"_qs}));
+    EXPECT_EQ(shownColumn(invoices, QStringLiteral("ItemLine.Desc")),
+              (QStringList{u"Blue widget"_qs, u"Gizmo"_qs, u"Another widget"_qs}));
+    const QString credits = m.show(QStringLiteral("CreditMemo"));
+    EXPECT_EQ(shownColumn(credits, QStringLiteral("RefNumber")), QStringList{u"M-1"_qs});
+    EXPECT_EQ(shownColumn(credits, QStringLiteral("ItemLine.Desc")), QStringList{u"Returned widget"_qs});
+}
+
+// Sales orders imported first, then invoices drawn from them: linked lines fill the orders, a
+// line the order lacks is left out with its reason, and a second run sees what the first filled.
+TEST(HiddenRun, InvoicesLinkedToImportedSalesOrdersFillThem)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const QStringList hidden{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/INVOICESO=1")};
+    Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"), hidden, {},
+                      QStringLiteral("Sales Order"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+
+    QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+    o = m.hvn(kFixtures + QStringLiteral("invoice_link.csv"), kFixtures + QStringLiteral("invoice_link_map.dat"), hidden,
+              {}, QStringLiteral("Invoice Link Sales Order"));
+    EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+    QString log = m.onlyLog();
+    EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("\tSales Order Matching Item Not Found\tAnn Baker\t")), 1) << log.toStdString();
+    const QString invoices = m.show(QStringLiteral("Invoice"));
+    EXPECT_EQ(shownColumn(invoices, QStringLiteral("RefNumber")), (QStringList{u"L-1"_qs, u"L-2"_qs}));
+    EXPECT_EQ(shownColumn(invoices, QStringLiteral("ItemLine.ItemName")), (QStringList{u"Widget"_qs, u"Gizmo"_qs}));
+    EXPECT_EQ(shownColumn(m.show(QStringLiteral("SalesOrder")), QStringLiteral("ItemLine.FilledQuantity")),
+              (QStringList{u"2"_qs, u""_qs, u"4"_qs}));
+
+    // The first Widget line of S-1 is filled now; the run leaves the row out and saves nothing.
+    QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+    QFile again(m.dir.filePath(QStringLiteral("again.csv")));
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.write("RefNumber,Customer,Transaction Date,SO RefNumber,Item,Quantity,Price\r\n"
+                "L-3,Ann Baker,03/06/2026,S-1,Widget,1,10.00\r\n");
+    again.close();
+    o = m.hvn(again.fileName(), kFixtures + QStringLiteral("invoice_link_map.dat"), hidden, {},
+              QStringLiteral("Invoice Link Sales Order"));
+    EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+    log = m.onlyLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tQuantity Exceeds Sales Order\tAnn Baker\t"))) << log.toStdString();
+    EXPECT_EQ(shownColumn(m.show(QStringLiteral("Invoice")), QStringLiteral("RefNumber")), (QStringList{u"L-1"_qs, u"L-2"_qs}));
+}
+
 // Credit memos and statement charges run hidden over the same frame; each statement charge is
 // a row of its own, and auto-assign numbers the credit memos.
 TEST(HiddenRun, ImportsCreditMemosAndStatementCharges)

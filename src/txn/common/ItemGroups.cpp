@@ -106,6 +106,14 @@ ItemGroupsRead readItemGroups(const core::Grid& fg3, int row, bool useAmount, co
     return out;
 }
 
+bool hasItemGroups(const core::Grid& fg3, int row)
+{
+    for (int n = 1; n <= kItemGroups; ++n)
+        if (!core::trim(fg3.cell(row, caption(u"Item", n))).isEmpty())
+            return true;
+    return false;
+}
+
 LineResult writeItemGroups(TxnDraft& draft, const core::Grid& fg3, int row, LineContext& ctx)
 {
     const QString name = kindWriters(draft.record().kind()).itemGroups;

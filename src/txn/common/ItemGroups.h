@@ -33,6 +33,9 @@ struct ItemGroupsRead {
 [[nodiscard]] ItemGroupsRead readItemGroups(const core::Grid& fg3, int row, bool useAmount,
                                             const QString& where = {});
 
+// Whether the row names an item in any numbered column.
+[[nodiscard]] bool hasItemGroups(const core::Grid& fg3, int row);
+
 // Appends one line per group that names an item, making sure the item (and, in US editions,
 // the tax code) exists. Validate and import passes alike. Any failure adds no line at all.
 [[nodiscard]] LineResult writeItemGroups(TxnDraft& draft, const core::Grid& fg3, int row, LineContext& ctx);

@@ -122,8 +122,8 @@ LineResult runLineSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<co
             return r;
     }
     const settings::Options& o = pass.options();
-    // Kinds without numbered item columns (the credit memo) have one layout only.
-    if (o.FileType == 1 && o.chkEcom.checked && !kindWriters(draft.record().kind()).itemGroups.isEmpty())
+    // A kind without numbered columns (credit memos) fails only a row that fills them.
+    if (o.FileType == 1 && o.chkEcom.checked && hasItemGroups(pass.env().fg3, row))
         return writeItemGroups(draft, pass.env().fg3, row, pass.lines());
     return LineResult::success();
 }

@@ -10,6 +10,8 @@
 #include "txn/common/ChargeLines.h"
 #include "txn/common/TxnCustomFields.h"
 
+#include <QSet>
+
 namespace hvn::txn {
 
 namespace {
@@ -31,24 +33,30 @@ enum FrameStep { StepDuplicateTest = 410, StepReplaceQuery = 420, StepChargeLine
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// What the duplicate tests tell transactions apart by: the reference, and the party when the
-// writer names one (the company file matches parties whatever their case).
-QString savedKey(const QString& ref, const QString& party)
+// Between the group key and the kind letter of a row key; no trimmed cell holds it.
+const QChar kKindMark(0x1F);
+
+// What the duplicate tests tell transactions apart by: the kind, the reference, and the party
+// when the writer names one (the company file matches parties whatever their case).
+QString savedKey(const QString& kind, const QString& ref, const QString& party)
 {
-    return party.isEmpty() ? ref : ref + u'\n' + party.toCaseFolded();
+    const QString key = kind + u'\n' + ref;
+    return party.isEmpty() ? key : key + u'\n' + party.toCaseFolded();
 }
 
 } // namespace
 
 struct WriterPass::Pending {
     TxnDraft draft;
-    QString kind;
+    QString kindName; // the object-library kind it is saved as
     QString key;
     QString party;     // the party of the duplicate tests: the party step's name, else the payee cell
     QString partyCell; // the payee cell its rows are grouped on
     int first = 0;
     int last = 0;
     QStringList oldIds; // transactions the save replaces
+    const WriterSpec* kind = nullptr;
+    QSet<int> aside;    // rows whose line was taken out again
 };
 
 // An error of a row, or of the closing of a transaction.
@@ -128,7 +136,50 @@ WriterPass::~WriterPass() = default;
 
 objlib::TxnManager& WriterPass::manager()
 {
-    return *m_env.app.txnManager(m_spec.txnKind);
+    return manager(m_pending ? m_pending->kindName : kind().txnKind);
+}
+
+objlib::TxnManager& WriterPass::manager(const WriterSpec& kind)
+{
+    return manager(kind.txnKind);
+}
+
+const WriterSpec& WriterPass::kind() const
+{
+    return m_pending && m_pending->kind ? *m_pending->kind : m_spec;
+}
+
+const WriterSpec& WriterPass::kindOfRow(int row) const
+{
+    return m_spec.kindSpec && m_spec.kindLetter ? m_spec.kindSpec(m_spec.kindLetter(*this, row)) : m_spec;
+}
+
+QString WriterPass::rowKey(int row) const
+{
+    const QString key = groupKey(row);
+    const QString letter = m_spec.kindLetter ? m_spec.kindLetter(*this, row) : QString();
+    return letter.isEmpty() ? key : key + kKindMark + letter;
+}
+
+void WriterPass::setAside(int row, const QString& status)
+{
+    if (m_pending)
+        m_pending->aside.insert(row);
+    if (m_ledger)
+        m_ledger->assign(row, row, status);
+}
+
+void WriterPass::assignRows(int first, int last, const QString& status)
+{
+    const QSet<int> aside = m_pending ? m_pending->aside : QSet<int>();
+    int from = first;
+    for (int r = first; r <= last + 1; ++r) {
+        if (r <= last && !aside.contains(r))
+            continue;
+        if (r > from)
+            m_ledger->assign(from, r - 1, status);
+        from = r + 1;
+    }
 }
 
 objlib::TxnManager& WriterPass::manager(const QString& kind)
@@ -138,12 +189,12 @@ objlib::TxnManager& WriterPass::manager(const QString& kind)
 
 QString WriterPass::kindAt(int row) const
 {
-    return m_spec.kindOf ? m_spec.kindOf(*this, row) : m_spec.txnKind;
+    return m_spec.kindOf ? m_spec.kindOf(*this, row) : kindOfRow(row).txnKind;
 }
 
 QString WriterPass::errorPrefix(const QString& kind) const
 {
-    return m_spec.kindErrorPrefix.value(kind, m_spec.errorPrefix);
+    return m_spec.kindErrorPrefix.value(kind, m_pending && m_pending->kind ? m_pending->kind->errorPrefix : m_spec.errorPrefix);
 }
 
 const mapping::UomTable* WriterPass::units()
@@ -193,7 +244,7 @@ void WriterPass::syncIgnore()
 
 bool WriterPass::continues(int r, const QString& key, const QString& who) const
 {
-    if (groupKey(r) != key)
+    if (rowKey(r) != key)
         return false;
     const QString p = party(r);
     return p == who || (m_spec.blankPartyContinues && p.isEmpty());
@@ -201,7 +252,7 @@ bool WriterPass::continues(int r, const QString& key, const QString& who) const
 
 int WriterPass::runEnd(int row) const
 {
-    const QString key = groupKey(row);
+    const QString key = rowKey(row);
     const QString who = m_pending && m_pending->first <= row ? m_pending->partyCell : party(row);
     int r = row;
     while (r < m_n && continues(r + 1, key, who))
@@ -211,6 +262,8 @@ int WriterPass::runEnd(int row) const
 
 bool WriterPass::preamble()
 {
+    if (m_spec.beforeStart)
+        m_spec.beforeStart(m_env);
     if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists)) {
         m_env.prompter.tell(kARCheckFailed, {}, core::Icon::Critical);
         if (m_env.refused)
@@ -266,7 +319,7 @@ bool WriterPass::run()
             i = next;
             continue;
         }
-        m_prevKey = groupKey(i);
+        m_prevKey = rowKey(i);
         // A row that continues by a blank payee leaves the transaction's payee the one to compare.
         if (m_pending)
             m_prevParty = m_pending->partyCell;
@@ -291,7 +344,7 @@ bool WriterPass::run()
 
 std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 {
-    const QString key = groupKey(i);
+    const QString key = rowKey(i);
     const QString who = party(i);
     const bool partyChanged = who != m_prevParty && !(m_spec.blankPartyContinues && who.isEmpty());
     if (key != m_prevKey || partyChanged) {
@@ -303,7 +356,8 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     if (!m_pending)
         return std::nullopt;
     m_pending->last = i;
-    const LineResult r = m_spec.line ? m_spec.line(*this, m_pending->draft, i) : LineResult::success();
+    const RowStep& line = m_pending->kind->line;
+    const LineResult r = line ? line(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
     Failure f;
@@ -328,17 +382,19 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     }
     bool skipped = false;
     QStringList oldIds;
-    if (std::optional<Failure> f = skipOrFindDuplicates(i, key, skipped, oldIds))
+    if (std::optional<Failure> f = skipOrFindDuplicates(i, skipped, oldIds))
         return f;
     if (skipped)
         return std::nullopt;
-    const QString kind = kindAt(i);
-    objlib::TxnManager& m = manager(kind);
+    const WriterSpec& kind = kindOfRow(i);
+    const QString kindName = kindAt(i);
+    objlib::TxnManager& m = manager(kindName);
     m.Clear();
-    if (m_spec.beforeNew)
-        m_spec.beforeNew(m);
-    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), kind, key, m_party, party(i), i, i, oldIds});
-    const LineResult r = m_spec.header ? m_spec.header(*this, m_pending->draft, i) : LineResult::success();
+    if (kind.beforeNew)
+        kind.beforeNew(m);
+    m_pending = std::make_unique<Pending>(
+        Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, oldIds, &kind, {}});
+    const LineResult r = kind.header ? kind.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
     Failure f;
@@ -349,13 +405,15 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     return f;
 }
 
-std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const QString& key, bool& skipped,
+std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, bool& skipped,
                                                                     QStringList& oldIds)
 {
     if (!m_spec.duplicates)
         return std::nullopt;
     // The company file holds the reference as the header step stores it, cut when the option asks.
-    const QString ref = reference(m_spec.groupKey ? key : cell(i, m_spec.keyCaption));
+    const QString plainKey = groupKey(i);
+    const QString ref = reference(m_spec.groupKey ? plainKey : cell(i, m_spec.keyCaption));
+    const QString saved = savedKey(kindAt(i), ref, m_party);
     const QString where = writerPlace(m_spec.writerName);
     auto failure = [&](int step, const QString& why) {
         Failure f;
@@ -369,15 +427,16 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
     // Rows of one reference that are not next to each other would otherwise be skipped as
     // "existing", or would delete the transaction this import saved from the earlier rows.
     if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
-        && !ref.isEmpty() && m_savedRefs.contains(savedKey(ref, m_party))) {
+        && !ref.isEmpty() && m_savedRefs.contains(saved)) {
         if (m_spec.oneRowEach)
             return failure(StepDuplicateTest, kRepeatedRowText.arg(ref, m_party));
-        const QString earlier = m_savedRefs.value(savedKey(ref, m_party));
-        return failure(StepDuplicateTest, earlier == key ? kSplitRowsText.arg(ref) : kCutClashText.arg(key, ref, earlier));
+        const QString earlier = m_savedRefs.value(saved);
+        return failure(StepDuplicateTest,
+                       earlier == plainKey ? kSplitRowsText.arg(ref) : kCutClashText.arg(plainKey, ref, earlier));
     }
     if (m_env.options.chkIgnoreDups.checked) {
         objlib::Error error;
-        const bool exists = session::IsExistingTxn(*m_session, ref, m_party, {}, m_env.importType, &error);
+        const bool exists = session::IsExistingTxn(*m_session, ref, m_party, kind.existingType, m_env.importType, &error);
         if (error.Number != 0)
             return failure(StepDuplicateTest, error.Message);
         if (exists && !m_validate) {
@@ -389,7 +448,7 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
     }
     // Never by an empty reference: a blank key would match every transaction without one.
     if (m_env.options.chkDeleteDups.checked && !m_validate && !ref.isEmpty()) {
-        objlib::TxnManager& m = manager();
+        objlib::TxnManager& m = manager(kind);
         m.Clear();
         if (!m.Query(ref, ref))
             return failure(StepReplaceQuery, m.lastError().description);
@@ -410,7 +469,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!m_pending)
         return std::nullopt;
     Pending& p = *m_pending;
-    objlib::TxnManager& m = manager(p.kind);
+    objlib::TxnManager& m = manager(p.kindName);
     Failure f;
     f.row = p.last;
     f.first = p.first;
@@ -423,7 +482,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
         std::function<QString(const objlib::Error&)> note;
         if (m_spec.errorNote)
             note = [&](const objlib::Error& e) { return m_spec.errorNote(e, p.draft, p.key); };
-        f.collected = libraryErrorLines(errorPrefix(p.kind), f.errors, f.fallback, m_spec.noLinesHint, note);
+        f.collected = libraryErrorLines(errorPrefix(p.kindName), f.errors, f.fallback, m_spec.noLinesHint, note);
         return f;
     };
     if (m_spec.beforeClose) {
@@ -453,24 +512,27 @@ std::optional<WriterPass::Failure> WriterPass::close()
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
     m.setRefMustBeNew(false);
     if (!saved && skipping && m.lastError().number == objlib::err::RefExists) {
-        m_ledger->assign(p.first, p.last, kExistsStatus);
+        assignRows(p.first, p.last, kExistsStatus);
         m_env.exceptionsOccurred = true;
         m_pending.reset();
         return std::nullopt;
     }
     if (!saved)
         return libraryFailure();
-    m_ledger->assign(p.first, p.last, kImportedStatus);
+    assignRows(p.first, p.last, kImportedStatus);
     if (m_spec.afterSave)
         m_spec.afterSave(*this, p.draft, p.first, p.last);
-    const QString ref = reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption));
-    m_savedRefs.insert(savedKey(ref, p.party), p.key);
+    const QString plainKey = groupKey(p.first);
+    m_savedRefs.insert(savedKey(p.kindName, reference(m_spec.groupKey ? plainKey : cell(p.first, m_spec.keyCaption)),
+                                p.party),
+                       plainKey);
     // Kinds without custom fields (the statement charge) store nothing after the save.
-    if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()
+    if (m_env.options.CustomFields && !kindWriters(p.kind->txnKind).customFields.isEmpty()
         && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
         std::vector<int> rows;
         for (int row = p.first; row <= p.last; ++row)
-            rows.push_back(row);
+            if (!p.aside.contains(row))
+                rows.push_back(row);
         r = writeCustomFields(p.draft, m_env.fg3, rows, m_lines);
         if (!r.ok) {
             f.runtime = r;
@@ -492,7 +554,7 @@ void WriterPass::handleError(const Failure& f)
         const QString& collected = f.collected;
         question = collected;
         status = QString(collected).remove(kCrLf);
-        if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))
+        if (m_spec.silentLibraryError && m_spec.silentLibraryError(f.errors))
             ask = false;
     } else {
         question = QStringLiteral("Line: %1 %2\rRow %3\r\r(Error #%4)")
@@ -506,13 +568,13 @@ void WriterPass::handleError(const Failure& f)
         m_run.IgnoreErrors = true;
         syncIgnore();
     }
-    // The pending transaction keeps nothing of a failed row: it is dropped whole.
-    m_pending.reset();
     if (!m_validate) {
         m_env.exceptionsOccurred = true;
         // A saved transaction stays "Imported", so a rerun knows not to write it again.
-        m_ledger->assign(f.first, f.last, f.saved ? importedWith(status) : status);
+        assignRows(f.first, f.last, f.saved ? importedWith(status) : status);
     }
+    // The pending transaction keeps nothing of a failed row: it is dropped whole.
+    m_pending.reset();
 }
 
 void WriterPass::afterLoop(int i, bool stopped)
@@ -521,7 +583,7 @@ void WriterPass::afterLoop(int i, bool stopped)
     const bool unfinished = stopped && m_pending && i <= m_n && continues(i, m_pending->key, m_pending->partyCell);
     if (unfinished) {
         if (m_ledger)
-            m_ledger->assign(m_pending->first, m_pending->last, kStoppedStatus);
+            assignRows(m_pending->first, m_pending->last, kStoppedStatus);
         m_pending.reset();
     } else if (std::optional<Failure> f = close()) {
         handleError(*f); // the closing after the loop is tried once

@@ -53,6 +53,7 @@ struct WriterEnv {
     QString statusPrefix;     // "Validating " or "Processing "
     QString msgBoxTitle;
     QString clearAddrValue;   // " " when addresses are cleared, else empty
+    QString dataFolder;       // where the communication log goes
     session::CompanyFacts facts;
     mapping::CustomFieldNames customFields; // the company's custom-field names
     const mapping::UomTable* units = nullptr; // null: the pass reads the company's
@@ -85,7 +86,15 @@ struct WriterSpec {
     // the reference of the duplicate tests is then this key itself.
     std::function<QString(const WriterPass&, int row)> groupKey;
     // A library error this writer neither asks about nor logs (its rows still get a status).
-    std::function<bool(const QString& collected)> silentLibraryError;
+    std::function<bool(const objlib::ErrorList& errors)> silentLibraryError;
+    // The type text the duplicate test asks about; empty: the import type.
+    QString existingType;
+    // A writer of several kinds: the kind letter of a row (a change of letter alone starts a new
+    // transaction) and the table of each letter: its manager, texts, duplicate type, steps.
+    std::function<QString(const WriterPass&, int row)> kindLetter;
+    std::function<const WriterSpec&(const QString& letter)> kindSpec;
+    // Once per pass, before anything else (settings the writer hands to the session).
+    std::function<void(WriterEnv&)> beforeStart;
     // Every row is a transaction of its own; the key column is then its reference, no grouping.
     bool oneRowEach = false;
     // The e-commerce prefix goes in front of the reference the header stores.
@@ -188,10 +197,16 @@ public:
     // The units of measure the line steps look up: the caller's, else the company's, read once
     // per pass; none while the company does not use units.
     [[nodiscard]] const mapping::UomTable* units();
+    // The manager of the pending transaction's kind (of the writer's own kind when none).
     [[nodiscard]] objlib::TxnManager& manager();
     [[nodiscard]] objlib::TxnManager& manager(const QString& kind);
     // The first and the last row of the pass.
     [[nodiscard]] int lastRow() const { return m_n; }
+    // The table of the pending transaction's kind: the writer's own, or its kind's.
+    [[nodiscard]] const WriterSpec& kind() const;
+    // The row's line was taken out of the pending transaction: the row ends with this status
+    // (import pass) and takes no part in the transaction's own outcome or custom fields.
+    void setAside(int row, const QString& status);
 
     // The trimmed cell of a row under a caption; "" when fg3 has no such column.
     [[nodiscard]] QString cell(int row, const QString& caption) const;
@@ -217,7 +232,7 @@ private:
     [[nodiscard]] std::optional<Failure> processRow(int i);
     [[nodiscard]] std::optional<Failure> openTransaction(int i, const QString& key);
     [[nodiscard]] std::optional<Failure> close();
-    [[nodiscard]] std::optional<Failure> skipOrFindDuplicates(int i, const QString& key, bool& skipped,
+    [[nodiscard]] std::optional<Failure> skipOrFindDuplicates(int i, bool& skipped,
                                                               QStringList& oldIds);
     void handleError(const Failure& f);
     void afterLoop(int i, bool stopped);
@@ -227,6 +242,12 @@ private:
     [[nodiscard]] int runEnd(int row) const;
     // Skip and replace tell transactions apart by their party too.
     [[nodiscard]] bool byParty() const { return bool(m_spec.party) || !m_spec.partyCaption.isEmpty(); }
+    // The key a change of which starts a new transaction: the group key and the kind letter.
+    [[nodiscard]] QString rowKey(int row) const;
+    [[nodiscard]] const WriterSpec& kindOfRow(int row) const;
+    [[nodiscard]] objlib::TxnManager& manager(const WriterSpec& kind);
+    // The status to rows first..last, except rows set aside from the pending transaction.
+    void assignRows(int first, int last, const QString& status);
     void syncIgnore();
     [[nodiscard]] QString kindAt(int row) const;
     [[nodiscard]] QString errorPrefix(const QString& kind) const;
@@ -246,7 +267,7 @@ private:
     std::unique_ptr<RowLedger> m_ledger; // import pass only
     // References this pass has saved: a later run of rows with one of them is not a
     // transaction that was in the company file before the import.
-    QHash<QString, QString> m_savedRefs; // stored reference (and party) -> the key it came from
+    QHash<QString, QString> m_savedRefs; // kind, stored reference (and party) -> the key it came from
     QString m_party; // the party of the transaction being opened
 };
 

@@ -45,6 +45,11 @@ const std::array<HeaderStep, 27> kSteps{{
 
 } // namespace
 
+std::span<const HeaderStep> invoiceHeaderSteps()
+{
+    return kSteps;
+}
+
 LineResult invoiceHeader(WriterPass& pass, TxnDraft& draft, int row)
 {
     return runHeaderSteps(pass, draft, row, kSteps);

@@ -17,6 +17,20 @@ constexpr LineStep kLineSteps[] = {
 
 } // namespace
 
+std::span<const LineStep> invoiceLineSteps()
+{
+    return kLineSteps;
+}
+
+std::vector<LineStep> invoiceLineStepsWithout(int step)
+{
+    std::vector<LineStep> steps;
+    for (const LineStep& s : kLineSteps)
+        if (s.step != step)
+            steps.push_back(s);
+    return steps;
+}
+
 LineResult invoiceLine(WriterPass& pass, TxnDraft& draft, int row)
 {
     return runLineSteps(pass, draft, row, kLineSteps);
