@@ -250,8 +250,8 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
     if (!loadSource(w, log, pause, result) || !mapAndMerge(w, pause, result) || !importRows(w, result))
         return result;
     // The summary box a user would have read says whether every row went in.
-    if (w.ExceptionsOccurred || w.StopImport)
-        log.note(txn::summaryText(w.importTypeName(), w.ExceptionsOccurred, w.StopImport));
+    if (w.rowsLeftOut())
+        log.note(txn::summaryText(w.importTypeName(), true, w.StopImport));
     w.setStatus(QStringLiteral("AutoRun - Saving log file"));
     const bool logLost = !saveOrPrint(w, log);
     w.setStatus(QStringLiteral("AutoRun - Import Completed"));

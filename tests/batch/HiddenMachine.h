@@ -39,6 +39,8 @@ struct Machine {
     QTemporaryDir dir;
     QString home = dir.filePath(QStringLiteral("home"));
     QString company = dir.filePath(QStringLiteral("company.db"));
+    // A program the run is started through (another user, say); empty: started directly.
+    QStringList wrapper;
 
     Machine()
     {
@@ -71,11 +73,13 @@ struct Machine {
         QProcessEnvironment env = environment();
         for (const QString& k : extraEnv.keys())
             env.insert(k, extraEnv.value(k));
-        return runProgram(kHvn,
-                          run + QStringList{QStringLiteral("/TEXT_FILE=") + textFile,
-                                            QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
-                                            QStringLiteral("/TXN_TYPE=") + type, QStringLiteral("/QB_COMPANY_PATH=") + company},
-                          env);
+        const QStringList args = run + QStringList{QStringLiteral("/TEXT_FILE=") + textFile,
+                                                   QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
+                                                   QStringLiteral("/TXN_TYPE=") + type,
+                                                   QStringLiteral("/QB_COMPANY_PATH=") + company};
+        if (wrapper.isEmpty())
+            return runProgram(kHvn, args, env);
+        return runProgram(wrapper.first(), wrapper.mid(1) + QStringList{kHvn} + args, env);
     }
     void saveSetting(const QString& key) const
     {
