@@ -229,6 +229,42 @@ TEST(AutoRun, JournalEntriesAndListsAreNotStoppedByEmptyItemAccounts)
     }
 }
 
+// The two types the run could have refused go through the dispatch with the wizard's field lists:
+// bank statements as a transaction type (a validate pass first), classes as one list pass.
+TEST(AutoRun, BankStatementsAndClassesRunTheirRegisteredWriters)
+{
+    struct Case {
+        QString type;
+        QString map;
+        std::vector<bool> passes;
+        QString mappedCaption; // a field of the type's own list that the map binds
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Bank Statement"), fixture("bank_statement_map.dat"), {true, false}, QStringLiteral("Payee")},
+        {QStringLiteral("Class List"), fixture("class_list_map.dat"), {false}, QStringLiteral("Class Name")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        QStringList args = invoiceArgs(c.map).replaceInStrings(QStringLiteral("=Invoice"), QStringLiteral("=") + c.type);
+        if (c.type == u"Class List")
+            args.replaceInStrings(fixture("invoices.csv"), QStringLiteral(HVN_SOURCE_DIR "/tests/listimport/fixtures/classes.csv"));
+        RunWorld r(args);
+        shell::Wizard& w = *r.world.wizard;
+        w.options().setChecked(&Options::chkValidate, true);
+        std::vector<bool> passes;
+        QStringList cells;
+        const QString writer = w.dispatch().find(c.type, false, false)->writerName;
+        ASSERT_TRUE(w.dispatch().setWriter(writer, [&](bool validate) {
+            passes.push_back(validate);
+            cells << w.fg3().cell(1, c.mappedCaption);
+            return true;
+        }));
+        EXPECT_EQ(r.run(), u"OK") << r.world.said().join(u'|').toStdString();
+        EXPECT_EQ(passes, c.passes);
+        EXPECT_FALSE(cells.value(0).isEmpty());
+    }
+}
+
 // A file without data rows imports nothing and ends the program, but says so, in a box and in
 // the batch log, so a scheduled run that found an empty export is not silent.
 TEST(AutoRun, FileWithOnlyItsHeaderEndsWithAMessageAndALog)

@@ -309,5 +309,20 @@ TEST(HiddenRun, AutoAssignedSalesTransactionsAreNumbered)
     }
 }
 
+// The run does not reopen the session, yet its communication log is named after the import type
+// and holds the run's requests, as after the wizard's Finish.
+TEST(HiddenRun, TheCommunicationLogIsNamedAfterTheType)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const Outcome o = m.hvn(kListFixtures + QStringLiteral("classes.csv"), kFixtures + QStringLiteral("class_list_map.dat"),
+                            {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/LOG_ERROR")}, {},
+                            QStringLiteral("Class List"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    QFile log(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0/Class List Error Log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Region:West:Austin")));
+}
+
 } // namespace
 } // namespace hvn::batch
