@@ -9,12 +9,15 @@
 #include "shell/Roads.h"
 #include "shell/Wizard.h"
 #include "objlib/AppObject.h"
+#include "objlib/Session.h"
+#include "session/Connection.h"
 #include "sources/SourceLoading.h"
 #include "sources/SourceRow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
+#include <cstdio>
 #include <exception>
 
 namespace hvn::batch {
@@ -27,6 +30,45 @@ const QString kNothingMapped = QStringLiteral(
     "import file");
 
 QString error(const QString& reason) { return QStringLiteral("Error - ") + reason; }
+
+const QString kAutoRunTitle = QStringLiteral("HVN AutoRun");
+const QString kEndedEarly = QStringLiteral("Not imported: the import ended before this row");
+
+// A message of the run itself, told as a box and kept in the batch log.
+void say(shell::Wizard& w, BatchLog& log, const QString& text)
+{
+    w.program().ask().tell(text, kAutoRunTitle, core::Icon::Information);
+    if (!log.fedByPrompter())
+        log.note(kAutoRunTitle + QStringLiteral(": ") + text);
+}
+
+// Every row of the mapped grid leaves the run with a status: a row no pass logged was never
+// reached (a writer that ended early, a Stop, a validate pass that found the file unfit).
+// Returns how many rows that were.
+int logUnreadRows(shell::Wizard& w)
+{
+    const core::Grid& fg3 = w.fg3();
+    int unread = 0;
+    for (int r = 1; r < fg3.rows(); ++r) {
+        if (w.TxnLog.rowLogged(r))
+            continue;
+        if (unread++ == 0)
+            w.TxnLog.writeTransactionFileHeader(fg3);
+        w.TxnLog.writeTransactionFile(fg3, r, w.StopImport ? txn::kStoppedStatus : kEndedEarly);
+    }
+    if (unread > 0)
+        w.ExceptionsOccurred = true;
+    return unread;
+}
+
+// The session state Finish gives an import by reopening the session: the communication log
+// named after the type and the auto-assign flag of the type's option.
+void prepareSession(shell::Wizard& w)
+{
+    const session::ConnectionState state =
+        session::ConnectionState::of(w.program(), w.options(), w.facts().qbVersionNumber);
+    session::Connection::prepareForImport(w.app().Session(), state, w.LogError);
+}
 
 // The sources read from a named sheet, table or query.
 bool readsSheet(const QString& sourceName)
@@ -79,7 +121,7 @@ QString refusal(shell::Wizard& w)
 }
 
 // Pages 0 and 1: the checks and the load. False with a result when the run ends here.
-bool loadSource(shell::Wizard& w, const Pause& pause, QString& result)
+bool loadSource(shell::Wizard& w, BatchLog& log, const Pause& pause, QString& result)
 {
     w.SetStep(0);
     pause();
@@ -99,7 +141,10 @@ bool loadSource(shell::Wizard& w, const Pause& pause, QString& result)
         return false;
     }
     if (w.fg1().rows() < 2) {
-        result = QStringLiteral("OK"); // nothing to import: the program ends without a log
+        // Nothing to import is no failure, but whoever scheduled the run finds out why nothing came.
+        say(w, log, QStringLiteral("The import file holds no data rows; nothing was imported: ") + src.fileName);
+        (void)log.save(w.program(), w.options().LogFileFolder, w.TxnLog.lines());
+        result = QStringLiteral("OK");
         w.Form_Unload();
         return false;
     }
@@ -157,19 +202,42 @@ bool importRows(shell::Wizard& w, QString& result)
     w.ClearAddrValue = w.options().chkClearTxnAddr.checked ? QStringLiteral(" ") : QString();
     if (w.facts().multiCurrency || w.facts().nonUSMultiCurrency)
         w.services().getCurrencyNamesCodes(w);
+    prepareSession(w);
     w.setStatus(QStringLiteral("AutoRun in Progress.."));
     const bool ran = w.runDispatch(w.importTypeName());
+    const int rows = w.fg3().rows() - 1;
+    const int unread = logUnreadRows(w);
     // A company file another program is writing, or a full disk, ends the run at once.
     if (const objlib::CallError& stop = w.app().StopError(); stop.isSet()) {
         result = error(stop.description);
         return false;
     }
-    // A writer that could not start (no A/R account, say) imported nothing: the run failed.
     if (!ran && !w.StopImport) {
-        result = error(w.WriterRefusal.isEmpty() ? QStringLiteral("Nothing was imported") : w.WriterRefusal);
+        // A writer that could not start (no A/R account, say) imported nothing; one that left its
+        // loop before the last row did not finish the file. Either way the run failed.
+        QString why = w.WriterRefusal;
+        if (why.isEmpty())
+            why = unread == rows ? QStringLiteral("Nothing was imported")
+                                 : QStringLiteral("The import ended before its last row: %1 of %2 rows were not imported")
+                                       .arg(unread)
+                                       .arg(rows);
+        result = error(why);
         return false;
     }
     return true;
+}
+
+// Saves the batch log; when neither its folder nor the data folder takes it, its lines go to
+// standard error so that no row's outcome is lost. False then.
+bool saveOrPrint(shell::Wizard& w, BatchLog& log)
+{
+    const QStringList lines = log.lines(w.TxnLog.lines());
+    if (lines.isEmpty() || !log.save(w.program(), w.options().LogFileFolder, w.TxnLog.lines()).isEmpty())
+        return true;
+    for (const QString& line : lines)
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+    return false;
 }
 
 QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
@@ -179,19 +247,20 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
     o.setChecked(&Options::chkExceptionFile, true);
     o.setChecked(&Options::chkSaveSettings, false);
     QString result;
-    if (!loadSource(w, pause, result) || !mapAndMerge(w, pause, result) || !importRows(w, result))
+    if (!loadSource(w, log, pause, result) || !mapAndMerge(w, pause, result) || !importRows(w, result))
         return result;
     // The summary box a user would have read says whether every row went in.
-    if (w.ExceptionsOccurred || w.StopImport)
-        log.note(txn::summaryText(w.importTypeName(), w.ExceptionsOccurred, w.StopImport));
+    if (w.rowsLeftOut())
+        log.note(txn::summaryText(w.importTypeName(), true, w.StopImport));
     w.setStatus(QStringLiteral("AutoRun - Saving log file"));
-    (void)log.save(w.program(), o.LogFileFolder, w.TxnLog.lines());
+    const bool logLost = !saveOrPrint(w, log);
     w.setStatus(QStringLiteral("AutoRun - Import Completed"));
     w.enableButtons();
     w.SetStep(0);
     pause();
     w.Form_Unload();
-    return QStringLiteral("OK");
+    return logLost ? error(QStringLiteral("The batch log could not be written; each row's status is on standard error"))
+                   : QStringLiteral("OK");
 }
 
 } // namespace
@@ -217,8 +286,10 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
 {
     BatchLog log(std::move(clock));
     auto* batch = dynamic_cast<core::BatchPrompter*>(p.prompter);
-    if (batch)
+    if (batch) {
         batch->setSink([&log](const QString& line) { log.note(line); });
+        log.setFedByPrompter(true);
+    }
     const QString result = AutoRun(w, log, pause);
     // The reason joins the log as the box showed it (nobody reads a box in a hidden run).
     if (result != u"OK") {

@@ -29,6 +29,9 @@ public:
     // A message the run said instead of showing a box; the CR LF pairs inside make lines.
     void note(const QString& message);
     [[nodiscard]] const QStringList& messages() const { return m_messages; }
+    // Whether every box the run shows already reaches note() (a hidden run's prompter).
+    void setFedByPrompter(bool on) { m_fedByPrompter = on; }
+    [[nodiscard]] bool fedByPrompter() const { return m_fedByPrompter; }
 
     // The file's lines: every line of the transaction log, then the messages.
     [[nodiscard]] QStringList lines(const QStringList& txnLogLines) const;
@@ -45,6 +48,7 @@ private:
     QStringList m_messages;
     QString m_path;
     bool m_saved = false;
+    bool m_fedByPrompter = false;
 };
 
 } // namespace hvn::batch

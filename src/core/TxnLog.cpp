@@ -54,13 +54,16 @@ QString TxnLog::rowLine(const core::Grid& fg3, int row, const QString& status) c
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString& status)
 {
     writeExceptionArray(rowLine(fg3, row, status), true);
+    m_loggedRows.insert(row);
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status)
 {
     QStringList lines;
-    for (int r = firstRow; r <= lastRow; ++r)
+    for (int r = firstRow; r <= lastRow; ++r) {
         lines.append(rowLine(fg3, r, status));
+        m_loggedRows.insert(r);
+    }
     writeExceptionArray(lines.join(QStringLiteral("\r\n")), true);
 }
 

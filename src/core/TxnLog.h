@@ -5,6 +5,7 @@
 #include "core/Grid.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,7 +19,11 @@ public:
     explicit TxnLog(Clock clock) : m_clock(std::move(clock)) {}
 
     // ClearExceptionArray
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_loggedRows.clear();
+    }
     // WriteExceptionArray: appends an entry; without allowDuplicates only when no equal entry exists.
     void writeExceptionArray(const QString& entry, bool allowDuplicates);
     // WriteTransactionFileHeader: "Date/Time", "Status" and the captions of fg3, once per log.
@@ -32,6 +37,8 @@ public:
     // The entries in order (the first entry of the log is at index 0).
     [[nodiscard]] const QStringList& entries() const { return m_entries; }
     [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
+    // Whether a grid row has a line of its own since the log was last emptied.
+    [[nodiscard]] bool rowLogged(int row) const { return m_loggedRows.contains(row); }
     // Every line of every entry, in order: what the batch log file receives.
     [[nodiscard]] QStringList lines() const;
 
@@ -45,6 +52,7 @@ private:
 
     Clock m_clock;
     QStringList m_entries;
+    QSet<int> m_loggedRows;
 };
 
 } // namespace hvn::core

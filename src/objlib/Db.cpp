@@ -1,6 +1,8 @@
 #include "objlib/Db.h"
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace hvn::objlib {
 
 Stmt& Stmt::bind(int i, const QString& v)
@@ -163,6 +165,42 @@ QString Db::lastError() const
     return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : m_error;
 }
 
+namespace {
+
+struct CommitFault {
+    int commitsToPass = -1; // -1: none armed
+    int code = 0;
+};
+
+CommitFault& commitFault()
+{
+    static CommitFault f;
+    return f;
+}
+
+// The armed fault when this commit is the one to fail.
+std::optional<int> takeCommitFault()
+{
+    CommitFault& f = commitFault();
+    if (f.commitsToPass < 0)
+        return std::nullopt;
+    if (f.commitsToPass > 0) {
+        --f.commitsToPass;
+        return std::nullopt;
+    }
+    f.commitsToPass = -1;
+    return f.code;
+}
+
+} // namespace
+
+namespace testhooks {
+
+void failCommitAfter(int commitsToPass, int sqliteCode) { commitFault() = CommitFault{commitsToPass, sqliteCode}; }
+void clearCommitFault() { commitFault() = CommitFault{}; }
+
+} // namespace testhooks
+
 Transaction::Transaction(Db& db) : m_db(db)
 {
     m_db.resetAll();
@@ -182,6 +220,14 @@ bool Transaction::commit()
     if (!m_began || m_done)
         return false;
     m_db.resetAll();
+    if (const std::optional<int> fault = takeCommitFault()) {
+        // A statement the engine refuses gives the failure a real message of its own.
+        if (!m_db.exec("SELECT hvn_injected_commit_fault()") && (*fault & 0xff) != SQLITE_ERROR) {
+            (void)m_db.takeFailure();
+            m_db.noteFailure(*fault);
+        }
+        return false;
+    }
     m_done = m_db.exec("COMMIT");
     return m_done;
 }

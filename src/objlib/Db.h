@@ -69,6 +69,14 @@ private:
 // How long a write waits for another program's write lock before the file counts as in use.
 inline constexpr int BusyTimeoutMs = 3000;
 
+namespace testhooks {
+// Tests only: the commit that follows `commitsToPass` successful ones fails, after its
+// transaction's writes, as the given SQLite result code fails (SQLITE_ERROR: an ordinary refusal
+// with a message of the engine's own; SQLITE_FULL, SQLITE_BUSY...: those failures). Process-wide.
+void failCommitAfter(int commitsToPass, int sqliteCode);
+void clearCommitFault();
+} // namespace testhooks
+
 // BEGIN IMMEDIATE on construction; ROLLBACK unless commit() succeeded.
 class Transaction {
 public:

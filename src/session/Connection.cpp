@@ -5,6 +5,7 @@
 #include "objlib/AppObject.h"
 #include "objlib/Session.h"
 #include "settings/Options.h"
+#include "settings/OptionsFrame.h"
 #include "app/Program.h"
 #include <QDir>
 #include <QFileInfo>
@@ -117,6 +118,15 @@ void Connection::applyAutoAssign(const ConnectionState& state, objlib::Session& 
     } else if (state.importType == u"Journal Entry") {
         s.setAutoAssignFlag(state.invoiceAssign);
     }
+}
+
+void Connection::prepareForImport(objlib::Session& s, const ConnectionState& state, bool debugLog)
+{
+    s.setLogFile(logFileFor(state, debugLog));
+    // For checks the same box means "to be printed": no numbering there.
+    const auto caption = settings::autoAssignCaption(state.importType);
+    const bool numbers = caption && caption->caption.startsWith(u"Let QuickBooks Auto-Assign");
+    s.setAutoAssignFlag(numbers && state.invoiceAssign);
 }
 
 QString Connection::IsQuickBooksRunning(const ConnectionState& state, bool debugLog, bool autoAssign,

@@ -75,6 +75,11 @@ public:
     // The communication log's path for the import type (empty when no log is asked for).
     [[nodiscard]] static QString logFileFor(const ConnectionState& state, bool debugLog);
 
+    // What an import of the state's type needs of the open session without reopening it: the
+    // communication log named after the type, and numbering by the company file exactly when
+    // the type's auto-assign option is ticked, whatever the package version or the last import.
+    static void prepareForImport(objlib::Session& s, const ConnectionState& state, bool debugLog);
+
 private:
     void applyAutoAssign(const ConnectionState& state, objlib::Session& s);
     [[nodiscard]] objlib::CallError secondForm(const ConnectionState& state, bool debugLog);

@@ -66,7 +66,7 @@ int hiddenRoad(Program& p)
         return endCode > 0 ? endCode : 1;
     }
     const QString result = runAutoRun(p);
-    const bool rowsLeftOut = wizard.ExceptionsOccurred || wizard.StopImport;
+    const bool rowsLeftOut = wizard.rowsLeftOut();
     if (!wizard.ended())
         wizard.Form_Unload();
     setActiveWizard(nullptr);

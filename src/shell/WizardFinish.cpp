@@ -215,7 +215,7 @@ bool Wizard::Form_Activate()
         const QString result = runAutoRun(m_program);
         // The run ended the program: its status is the hidden run's, for whoever started it.
         if (m_ended) {
-            endNow(autoRunExitCode(result, ExceptionsOccurred || StopImport));
+            endNow(autoRunExitCode(result, rowsLeftOut()));
             return false;
         }
         if (result != u"OK") {

@@ -47,7 +47,7 @@ const std::array<LoaderRow, 6> kLoaders{{
     {SourceFormat::Excel2007, {u"XLSX", u"XLSM", u"XLSB"}, nullptr, Use::Load, Use::Load, Use::Load, &loadXlsx},
     {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip, &LoadFileMDB},
     {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &LoadFileDSN},
-    {SourceFormat::QuickenMoney, {u"QIF", u"OFX"}, nullptr, Use::Load, Use::Skip, Use::Nothing,
+    {SourceFormat::QuickenMoney, {u"QIF", u"OFX"}, nullptr, Use::Load, Use::Load, Use::Nothing,
      &LoadQuickenMoneyFile},
     {SourceFormat::Text, {}, nullptr, Use::Load, Use::Load, Use::Load, &loadText},
 }};
@@ -86,7 +86,6 @@ const LoaderRow* chooseRow(const QString& sourceName, LoadCaller caller)
 }
 
 // The header-row box makes sense only for sources that may or may not carry a header row.
-// The unattended run has no Quicken or Money loader and so leaves the box on for them.
 std::optional<bool> headerBoxEnabledAfter(const QString& sourceName, LoadCaller caller)
 {
     if (caller == LoadCaller::HeaderBox)
@@ -95,9 +94,8 @@ std::optional<bool> headerBoxEnabledAfter(const QString& sourceName, LoadCaller 
     if (upper.startsWith(u"DSN="))
         return false;
     const std::array<const char16_t*, 5> fixedShape{u"MDB", u"MDE", u"ACCDB", u"OFX", u"QIF"};
-    const std::size_t tested = caller == LoadCaller::Batch ? 3 : fixedShape.size();
-    for (std::size_t i = 0; i < tested; ++i)
-        if (upper.endsWith(QString::fromUtf16(fixedShape[i])))
+    for (const char16_t* ending : fixedShape)
+        if (upper.endsWith(QString::fromUtf16(ending)))
             return false;
     return true;
 }

@@ -229,14 +229,69 @@ TEST(AutoRun, JournalEntriesAndListsAreNotStoppedByEmptyItemAccounts)
     }
 }
 
-TEST(AutoRun, FileWithOnlyItsHeaderEndsWithoutLogOrMessage)
+// The two types the run could have refused go through the dispatch with the wizard's field lists:
+// bank statements as a transaction type (a validate pass first), classes as one list pass.
+TEST(AutoRun, BankStatementsAndClassesRunTheirRegisteredWriters)
 {
-    RunWorld r(invoiceArgs().replaceInStrings(fixture("invoices.csv"), fixture("header_only.csv")));
-    EXPECT_EQ(r.run(), u"OK");
-    EXPECT_TRUE(r.world.unloaded);
-    EXPECT_TRUE(r.passes.empty());
-    EXPECT_TRUE(r.logPath.isEmpty());
-    EXPECT_TRUE(r.world.said().isEmpty());
+    struct Case {
+        QString type;
+        QString map;
+        std::vector<bool> passes;
+        QString mappedCaption; // a field of the type's own list that the map binds
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Bank Statement"), fixture("bank_statement_over_invoices_map.dat"), {true, false}, QStringLiteral("Payee")},
+        {QStringLiteral("Class List"), fixture("class_list_map.dat"), {false}, QStringLiteral("Class Name")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        QStringList args = invoiceArgs(c.map).replaceInStrings(QStringLiteral("=Invoice"), QStringLiteral("=") + c.type);
+        if (c.type == u"Class List")
+            args.replaceInStrings(fixture("invoices.csv"), QStringLiteral(HVN_SOURCE_DIR "/tests/listimport/fixtures/classes.csv"));
+        RunWorld r(args);
+        shell::Wizard& w = *r.world.wizard;
+        w.options().setChecked(&Options::chkValidate, true);
+        std::vector<bool> passes;
+        QStringList cells;
+        const QString writer = w.dispatch().find(c.type, false, false)->writerName;
+        ASSERT_TRUE(w.dispatch().setWriter(writer, [&](bool validate) {
+            passes.push_back(validate);
+            cells << w.fg3().cell(1, c.mappedCaption);
+            return true;
+        }));
+        EXPECT_EQ(r.run(), u"OK") << r.world.said().join(u'|').toStdString();
+        EXPECT_EQ(passes, c.passes);
+        EXPECT_FALSE(cells.value(0).isEmpty());
+    }
+}
+
+// A file without data rows imports nothing and ends the program, but says so, in a box and in
+// the batch log, so a scheduled run that found an empty export is not silent.
+TEST(AutoRun, FileWithOnlyItsHeaderEndsWithAMessageAndALog)
+{
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        RunWorld r(invoiceArgs().replaceInStrings(fixture("invoices.csv"), fixture("header_only.csv")));
+        core::BatchPrompter batch(r.world.program.msgBoxTitle());
+        if (hidden)
+            r.world.program.prompter = &batch;
+        const QString result = runBatch(r.world.program, *r.world.wizard, {},
+                                        [] { return QDateTime(QDate(2026, 3, 5), QTime(7, 4, 9)); });
+        const QStringList said = hidden ? batch.said() : r.world.said();
+        r.world.program.prompter = &r.world.prompter;
+        EXPECT_EQ(result, u"OK");
+        EXPECT_TRUE(r.world.unloaded);
+        EXPECT_TRUE(r.passes.empty());
+        ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+        EXPECT_TRUE(said.front().contains(QStringLiteral("no data rows"))) << said.front().toStdString();
+        QFile f(r.world.program.dataFolder + QStringLiteral("/HVN Log - 2026-03-05-070409.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        // Once, whichever way the message reached the log.
+        EXPECT_EQ(text.count(QStringLiteral("no data rows")), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(fixture("header_only.csv")));
+        f.remove(); // the data folder is the test program's, shared by both turns
+    }
 }
 
 TEST(RunBatch, HiddenFailureLeavesItsMessagesAndReasonInTheLog)

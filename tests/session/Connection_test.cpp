@@ -3,6 +3,7 @@
 #include "objlib/OpenCompany.h"
 #include "session/Connection.h"
 #include <QDir>
+#include <QFileInfo>
 
 namespace hvn::session::test {
 
@@ -235,5 +236,44 @@ TEST_F(ConnectionTest, TheCountryComesFromTheVersionText)
     EXPECT_EQ(Connection(*app, prompter).GetCountry(), QString());
     EXPECT_TRUE(prompter.asked().empty());
 }
+
+// What an import that does not reopen the session (the batch run) gives it: the communication
+// log named after the type, and numbering exactly as the type's auto-assign option says, not by
+// the package version and not as the last import left it.
+TEST_F(ConnectionTest, PreparingAnImportNamesTheLogAndNumbersByTheOptionAlone)
+{
+    struct Case {
+        QString type;
+        bool ticked;
+        bool debugLog;
+        bool before;
+        bool numbered;
+        QString logName; // "" when no log is kept
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Invoice"), true, true, false, true, QStringLiteral("Invoice Error Log.txt")},
+        {QStringLiteral("Invoice"), false, false, true, false, {}},
+        {QStringLiteral("Bill"), true, false, false, true, {}},
+        {QStringLiteral("Journal Entry"), true, false, false, true, {}},
+        // For checks the box means "to be printed"; lists have no numbers.
+        {QStringLiteral("Check"), true, false, true, false, {}},
+        {QStringLiteral("Customer List"), true, false, true, false, {}},
+        {QStringLiteral("Item Receipt w/Bill"), false, true, true, false, QStringLiteral("Item Receipt w Bill Error Log.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        objlib::CompanyFacts facts;
+        facts.VersionNumber = QStringLiteral("13.0");
+        open(facts);
+        app->Session().setAutoAssignFlag(c.before);
+        ConnectionState s = state(c.type);
+        s.qbVersionNumber = 13;
+        s.invoiceAssign = c.ticked;
+        Connection::prepareForImport(app->Session(), s, c.debugLog);
+        EXPECT_EQ(app->Session().AutoAssignFlag(), c.numbered);
+        EXPECT_EQ(QFileInfo(app->Session().LogFile()).fileName(), c.logName);
+    }
+}
+
 
 } // namespace hvn::session::test

@@ -25,12 +25,12 @@ struct QuickenEnv : test::Env {
 
 core::Grid oldGrid() { return core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}}); }
 
-LoadOutcome load(core::Grid& fg1, const QString& file, QuickenEnv& env)
+LoadOutcome load(core::Grid& fg1, const QString& file, QuickenEnv& env, LoadCaller caller = LoadCaller::Wizard)
 {
     SourceOptions o;
     o.fileName = file;
     o.delimiter = FieldDelimiter::Tab; // the page's setting is not what the work file uses
-    return loadFileGrid(fg1, o, LoadCaller::Wizard, env.ctx);
+    return loadFileGrid(fg1, o, caller, env.ctx);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -44,19 +44,25 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 TEST(QuickenMoney, QifRegisterLoadsThroughTheConverterAndItsWorkFileIsDeleted)
 {
-    QuickenEnv env;
-    core::Grid fg1 = oldGrid();
-    ASSERT_EQ(load(fg1, QStringLiteral(HVN_FIXTURES_DIR "/qif/cbb-export.qif"), env).status, LoadStatus::Loaded);
-    ASSERT_EQ(fg1.rows(), 12);
-    EXPECT_EQ(fg1.rowTexts(0).mid(0, 9), QStringList({u"Record #"_s, u"Account"_s, u"Type"_s, u"Date"_s, u"Num"_s,
-                                                      u"Payee"_s, u"Memo"_s, u"Category"_s, u"Amount"_s}));
-    EXPECT_EQ(fg1.rowTexts(3), QStringList({u"3"_s, QString(), u"Bank"_s, u"10/11/1997"_s, u"278"_s, u"BofA"_s,
-                                            u"VISA - September"_s, u"Textbooks"_s, u"-98.05"_s, QString(),
-                                            u"Household"_s, u"Wal-Mart"_s, u"-44.75"_s}));
-    EXPECT_EQ(fg1.colKey(8), u"Amount"_s);
-    EXPECT_FALSE(QFile::exists(env.work("quicken.csv")));
-    EXPECT_TRUE(env.statuses.contains(u"Please wait. Converting Quicken format for use with HVN.."_s));
-    EXPECT_TRUE(env.prompter.asked().empty());
+    // The unattended run converts the export exactly as the wizard does.
+    for (const LoadCaller caller : {LoadCaller::Wizard, LoadCaller::Batch}) {
+        SCOPED_TRACE(int(caller));
+        QuickenEnv env;
+        core::Grid fg1 = oldGrid();
+        const LoadOutcome out = load(fg1, QStringLiteral(HVN_FIXTURES_DIR "/qif/cbb-export.qif"), env, caller);
+        ASSERT_EQ(out.status, LoadStatus::Loaded);
+        EXPECT_EQ(out.headerBoxEnabled, std::optional<bool>(false));
+        ASSERT_EQ(fg1.rows(), 12);
+        EXPECT_EQ(fg1.rowTexts(0).mid(0, 9), QStringList({u"Record #"_s, u"Account"_s, u"Type"_s, u"Date"_s, u"Num"_s,
+                                                          u"Payee"_s, u"Memo"_s, u"Category"_s, u"Amount"_s}));
+        EXPECT_EQ(fg1.rowTexts(3), QStringList({u"3"_s, QString(), u"Bank"_s, u"10/11/1997"_s, u"278"_s, u"BofA"_s,
+                                                u"VISA - September"_s, u"Textbooks"_s, u"-98.05"_s, QString(),
+                                                u"Household"_s, u"Wal-Mart"_s, u"-44.75"_s}));
+        EXPECT_EQ(fg1.colKey(8), u"Amount"_s);
+        EXPECT_FALSE(QFile::exists(env.work("quicken.csv")));
+        EXPECT_TRUE(env.statuses.contains(u"Please wait. Converting Quicken format for use with HVN.."_s));
+        EXPECT_TRUE(env.prompter.asked().empty());
+    }
 }
 
 TEST(QuickenMoney, FailedConversionSaysSoKeepsTheGridAndNeverLoadsAnOldWorkFile)

@@ -29,8 +29,9 @@ TEST(ChooseFormat, FirstMatchingRowWinsPerCaller)
         {u"DSN=Books;UID=a", F::Odbc, F::Odbc, F::Text},
         {u"dsn=Books", F::Odbc, F::Odbc, F::Text},
         {u"DSN=Books;DBQ=c.xls", F::ExcelXls, F::ExcelXls, F::ExcelXls}, // endings are tested first
-        {u"/d/bank.qif", F::QuickenMoney, F::Text, std::nullopt},
-        {u"/d/bank.OFX", F::QuickenMoney, F::Text, std::nullopt},
+        // The unattended run converts an export as the wizard does, never reads it as text rows.
+        {u"/d/bank.qif", F::QuickenMoney, F::QuickenMoney, std::nullopt},
+        {u"/d/bank.OFX", F::QuickenMoney, F::QuickenMoney, std::nullopt},
         {u"/d/rows.csv", F::Text, F::Text, F::Text},
         {u"/d/rows.xls.txt", F::Text, F::Text, F::Text},
     };
@@ -85,13 +86,14 @@ TEST(LoadFileGrid, HeaderBoxStateAfterLoad)
         EXPECT_EQ(r.status, LoadStatus::Loaded);
         EXPECT_EQ(r.headerBoxEnabled, c.enabled);
     }
-    // Batch loads a Quicken name as text, and the box stays enabled for it.
+    // Batch hands a Quicken name to the converter, not to the text loaders.
     Env env;
     core::Grid fg1 = emptyFileGrid();
     SourceOptions o;
     o.fileName = QStringLiteral(HVN_BINARY_DIR "/no-such-bank.qif");
     EXPECT_EQ(loadFileGrid(fg1, o, LoadCaller::Batch, env.ctx).status, LoadStatus::Failed);
-    EXPECT_EQ(env.prompter.asked().front().title, u"Error in frmVizad: Function LoadTextFile1a"_s);
+    ASSERT_FALSE(env.prompter.asked().empty());
+    EXPECT_EQ(env.prompter.asked().front().title, u"Error in frmVizad: Function LoadQuickenMoneyFile"_s);
 }
 
 TEST(HeaderBox, ReloadsTheFileUnderTheNewSetting)

@@ -1,0 +1,152 @@
+// Every import type that has a writer, in a hidden run on its fixture: the batch log holds one
+// line per source row with that row's status, and the company file holds what those lines say.
+// A type whose writer lands adds one row to the table.
+#include "HiddenMachine.h"
+
+#include <algorithm>
+
+namespace hvn::batch {
+namespace {
+
+using namespace testing;
+
+const QString kLists = QStringLiteral(HVN_SOURCE_DIR "/tests/listimport/fixtures/");
+const QString kOutside = QStringLiteral(HVN_FIXTURES_DIR "/");
+
+// The status and the naming cell of one source row's log line.
+struct RowOutcome {
+    QString status;
+    QString key;
+};
+
+struct TypeRun {
+    const char* name;
+    QString type;        // TXN_TYPE
+    QString source;      // TEXT_FILE
+    QString sheet;       // XL_SHEET: the sheet or table, when the source has them
+    QString map;         // MAP_FILE
+    QString keyCaption;  // the log column that names a row
+    QString kind;        // what the company file lists
+    QString listed;      // the listing's column that names a record
+    std::vector<RowOutcome> rows;
+    QStringList records; // that column of the listing, in any order
+    int exitCode = 0;
+};
+
+std::vector<RowOutcome> allImported(const QStringList& keys)
+{
+    std::vector<RowOutcome> rows;
+    for (const QString& k : keys)
+        rows.push_back({QStringLiteral("Imported"), k});
+    return rows;
+}
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+const QStringList kInvoiceRefs = {u"B-1001"_qs, u"B-1001"_qs, u"B-1002"_qs, u"B-1003"_qs};
+const QStringList kSalesRefs = {u"S-1"_qs, u"S-1"_qs, u"S-2"_qs};
+
+std::vector<TypeRun> typeRuns()
+{
+    const QString invoiceMap = kFixtures + u"invoice_map.dat"_qs;
+    const QString accountExists = u"Account Exists - Update not supported"_qs;
+    return {
+        {"invoices from text", u"Invoice"_qs, kFixtures + u"invoices.csv"_qs, {}, invoiceMap, u"RefNumber"_qs,
+         u"Invoice"_qs, u"RefNumber"_qs, allImported(kInvoiceRefs), kInvoiceRefs},
+        {"invoices from a workbook", u"Invoice"_qs, kFixtures + u"invoices.xlsx"_qs, u"Invoices"_qs, invoiceMap,
+         u"RefNumber"_qs, u"Invoice"_qs, u"RefNumber"_qs, allImported(kInvoiceRefs), kInvoiceRefs},
+        {"estimates", u"Estimate"_qs, kFixtures + u"sales.csv"_qs, {}, invoiceMap, u"RefNumber"_qs, u"Estimate"_qs,
+         u"RefNumber"_qs, allImported(kSalesRefs), kSalesRefs},
+        {"sales orders", u"Sales Order"_qs, kFixtures + u"sales.csv"_qs, {}, invoiceMap, u"RefNumber"_qs,
+         u"SalesOrder"_qs, u"RefNumber"_qs, allImported(kSalesRefs), kSalesRefs},
+        {"sales receipts", u"Sales Receipt"_qs, kFixtures + u"sales.csv"_qs, {}, invoiceMap, u"RefNumber"_qs,
+         u"SalesReceipt"_qs, u"RefNumber"_qs, allImported(kSalesRefs), kSalesRefs},
+        {"classes from text", u"Class List"_qs, kLists + u"classes.csv"_qs, {}, kFixtures + u"class_list_map.dat"_qs,
+         u"Class Name"_qs, u"Class"_qs, u"FullName"_qs,
+         allImported({u"Region:East:Boston"_qs, u"Region"_qs, u"Region:East"_qs, u"Region:West:Austin"_qs,
+                      u"Region:East:Boston"_qs}),
+         {u"Region"_qs, u"Region:East"_qs, u"Region:East:Boston"_qs, u"Region:West"_qs, u"Region:West:Austin"_qs}},
+        {"classes from an Access table", u"Class List"_qs, kOutside + u"access/DateTestDatabase.mdb"_qs,
+         u"DateTest"_qs, kFixtures + u"table_class_map.dat"_qs, u"Class Name"_qs, u"Class"_qs, u"FullName"_qs,
+         allImported({u"Hello"_qs, u"Year 1999"_qs, u"Pre-1900 years"_qs, u"Pre-1000 years"_qs,
+                      u"Escaped new line \\r\\n in field"_qs, u"No new line"_qs}),
+         {u"Hello"_qs, u"Year 1999"_qs, u"Pre-1900 years"_qs, u"Pre-1000 years"_qs,
+          u"Escaped new line \\r\\n in field"_qs, u"No new line"_qs}},
+        {"accounts, two refused", u"Account List"_qs, kLists + u"accounts.csv"_qs, {},
+         kFixtures + u"account_list_map.dat"_qs, u"Account Name"_qs, u"Account"_qs, u"FullName"_qs,
+         {{u"Imported"_qs, u"Assets:Checking"_qs},
+          {u"Invalid Account Type"_qs, u"Savings Jar"_qs},
+          {accountExists, u"Sales"_qs},
+          {u"Imported"_qs, u"Office Rent"_qs},
+          {u"Imported"_qs, u"Old Fees"_qs},
+          {u"Imported"_qs, u"Petty Cash"_qs}},
+         {u"Assets"_qs, u"Assets:Checking"_qs, u"Office Rent"_qs, u"Old Fees"_qs, u"Petty Cash"_qs}, 2},
+        {"customers and jobs", u"Customer List"_qs, kLists + u"customers.csv"_qs, {},
+         kFixtures + u"customer_list_map.dat"_qs, u"Customer Name"_qs, u"Customer"_qs, u"FullName"_qs,
+         allImported({u"Acme Corp"_qs, u"Acme Corp:Warehouse Job"_qs, u"Baker & Sons:Kitchen:Phase 1"_qs,
+                      u"Carl Dean"_qs}),
+         {u"Acme Corp"_qs, u"Acme Corp:Warehouse Job"_qs, u"Baker & Sons"_qs, u"Baker & Sons:Kitchen"_qs,
+          u"Baker & Sons:Kitchen:Phase 1"_qs, u"Carl Dean"_qs}},
+        {"vendors from a Quicken export", u"Vendor List"_qs, kOutside + u"qif/abc.qif"_qs, {},
+         kFixtures + u"payee_vendor_map.dat"_qs, u"Vendor Name"_qs, u"Vendor"_qs, u"FullName"_qs,
+         allImported({u"from my pillow case"_qs, u"put in more money"_qs, u"paycheck"_qs,
+                      u"move a pile of money to trading acct"_qs, u"hal stock"_qs, u"hal stock"_qs, u"hal stock"_qs}),
+         {u"from my pillow case"_qs, u"put in more money"_qs, u"paycheck"_qs, u"move a pile of money to trading acct"_qs,
+          u"hal stock"_qs}},
+    };
+}
+
+// The row lines of a batch log: those with as many cells as its header, after the header.
+std::vector<QStringList> rowLines(const QString& log, QStringList& header)
+{
+    std::vector<QStringList> rows;
+    bool seenHeader = false;
+    for (const QString& line : log.split(QStringLiteral("\r\n"))) {
+        const QStringList cells = line.split(u'\t');
+        if (!seenHeader && line.startsWith(u"Date/Time\tStatus\t")) {
+            header = cells;
+            seenHeader = true;
+        } else if (seenHeader && cells.size() == header.size()) {
+            rows.push_back(cells);
+        }
+    }
+    return rows;
+}
+
+TEST(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
+{
+    for (const TypeRun& t : typeRuns()) {
+        SCOPED_TRACE(t.name);
+        Machine m;
+        m.saveWizardSettings();
+        QStringList run{u"/AUTORUN"_qs, u"/HIDE"_qs};
+        if (!t.sheet.isEmpty())
+            run << u"/XL_SHEET="_qs + t.sheet;
+        const QString before = m.show(t.kind);
+        const Outcome o = m.hvn(t.source, t.map, run, {}, t.type);
+        EXPECT_EQ(o.exitCode, t.exitCode) << o.err.toStdString();
+
+        QStringList header;
+        const std::vector<QStringList> lines = rowLines(m.onlyLog(), header);
+        const int key = int(header.indexOf(t.keyCaption));
+        ASSERT_GT(key, 1) << header.join(u'|').toStdString();
+        ASSERT_EQ(lines.size(), t.rows.size());
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            SCOPED_TRACE(r + 1);
+            EXPECT_EQ(lines[r].at(1), t.rows[r].status);
+            EXPECT_EQ(lines[r].at(key), t.rows[r].key);
+        }
+
+        // The records the file held before, and those the imported rows made.
+        QStringList expected = shownColumn(before, t.listed);
+        expected += t.records;
+        EXPECT_EQ(sorted(shownColumn(m.show(t.kind), t.listed)), sorted(expected));
+    }
+}
+
+} // namespace
+} // namespace hvn::batch

@@ -1,0 +1,141 @@
+#pragma once
+// The program run as a scheduler starts it, in a machine of its own: a temporary home, no
+// display, a new company file read back with the companyfile tool.
+#include "support/QStringPrint.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace hvn::batch::testing {
+
+inline const QString kHvn = QStringLiteral(HVN_BINARY_DIR "/hvn");
+inline const QString kCompanyTool = QStringLiteral(HVN_BINARY_DIR "/tools/companyfile/companyfile");
+inline const QString kFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out, err;
+};
+
+inline Outcome runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+struct Machine {
+    QTemporaryDir dir;
+    QString home = dir.filePath(QStringLiteral("home"));
+    QString company = dir.filePath(QStringLiteral("company.db"));
+    // A program the run is started through (another user, say); empty: started directly.
+    QStringList wrapper;
+
+    Machine()
+    {
+        EXPECT_TRUE(QDir().mkpath(home));
+        EXPECT_EQ(runProgram(kCompanyTool, {QStringLiteral("new"), company}, environment()).exitCode, 0);
+    }
+    // Nothing of the test's own environment: no display, this home only.
+    [[nodiscard]] QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), home);
+        return env;
+    }
+    // What a first session in the wizard saves: the file has a header row; new items are
+    // service items booked to Sales.
+    void saveWizardSettings() const
+    {
+        settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
+        store.write(QStringLiteral("FileHasFieldNames"), QStringLiteral("FileHasFieldNames"), QStringLiteral("1"));
+        store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBItemType"), QStringLiteral("Service"));
+        store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBAccount"), QStringLiteral("Sales"));
+        EXPECT_TRUE(store.flush());
+    }
+    [[nodiscard]] Outcome hvn(const QString& textFile, const QString& map,
+                              const QStringList& run = {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")},
+                              const QProcessEnvironment& extraEnv = {},
+                              const QString& type = QStringLiteral("Invoice")) const
+    {
+        QProcessEnvironment env = environment();
+        for (const QString& k : extraEnv.keys())
+            env.insert(k, extraEnv.value(k));
+        const QStringList args = run + QStringList{QStringLiteral("/TEXT_FILE=") + textFile,
+                                                   QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
+                                                   QStringLiteral("/TXN_TYPE=") + type,
+                                                   QStringLiteral("/QB_COMPANY_PATH=") + company};
+        if (wrapper.isEmpty())
+            return runProgram(kHvn, args, env);
+        return runProgram(wrapper.first(), wrapper.mid(1) + QStringList{kHvn} + args, env);
+    }
+    void saveSetting(const QString& key) const
+    {
+        settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
+        store.write(key, key, QStringLiteral("1"));
+        EXPECT_TRUE(store.flush());
+    }
+    [[nodiscard]] QString csv(const char* name, const QByteArray& rows) const
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RefNumber,Customer,Transaction Date,Item,Description,Quantity,Price\r\n" + rows);
+        return path;
+    }
+    [[nodiscard]] QString onlyLog() const
+    {
+        const QStringList logs = batchLogs();
+        EXPECT_EQ(logs.size(), 1);
+        QFile log(logs.value(0));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    [[nodiscard]] QString show(const QString& kind) const
+    {
+        return runProgram(kCompanyTool, {QStringLiteral("show"), company, kind}, environment()).out;
+    }
+    [[nodiscard]] QStringList batchLogs() const
+    {
+        QDir data(home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0"));
+        QStringList found;
+        for (const QString& name : data.entryList({QStringLiteral("HVN Log - *.txt")}, QDir::Files))
+            found.append(data.filePath(name));
+        return found;
+    }
+};
+
+// The rows of a CSV text as lists of cells (the fixtures hold no quoted commas).
+inline std::vector<QStringList> csvRows(const QString& text)
+{
+    std::vector<QStringList> rows;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        rows.push_back(line.trimmed().split(QLatin1Char(',')));
+    return rows;
+}
+
+// The value of a column in the lines of a company-file listing whose first cell is ref.
+inline QStringList shownColumn(const QString& listing, const QString& column)
+{
+    const std::vector<QStringList> rows = csvRows(listing);
+    QStringList out;
+    if (rows.empty())
+        return out;
+    const int c = int(rows.front().indexOf(column));
+    for (std::size_t r = 1; r < rows.size() && c >= 0; ++r)
+        out << rows[r].value(c);
+    return out;
+}
+
+} // namespace hvn::batch::testing

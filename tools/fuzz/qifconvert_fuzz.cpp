@@ -1,0 +1,44 @@
+// The Quicken/Money converter over fuzzed exports: it refuses with a reason or writes a work
+// file that the program's delimited reader splits back into exactly the fields converted.
+#include "FuzzCheck.h"
+
+#include "WorkFile.h"
+#include "core/TextFile.h"
+#include "sources/DelimitedReader.h"
+
+using namespace hvn;
+using hvn::fuzz::require;
+
+namespace {
+
+std::vector<QString> fieldsOf(const qif::RegisterLine& l)
+{
+    return {l.account, l.type,     l.date,   l.num,           l.payee,     l.memo,
+            l.category, l.amount,  l.cleared, l.splitCategory, l.splitMemo, l.splitAmount};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const qif::Conversion c = qif::convertText(core::decodeText(fuzz::bytesOf(data, size)));
+    if (!c.ok) {
+        require(!c.error.isEmpty(), "a refusal says why");
+        return 0;
+    }
+    const QString work = QString::fromUtf8(qif::workFileText(c.lines));
+    sources::DelimitedRecords records;
+    sources::DelimitedError error;
+    require(sources::readDelimited(work, sources::DelimitedFormat{QLatin1Char(','), 0}, records, error),
+            "the work file splits");
+    require(records.records.size() == c.lines.size() + 1, "one record per register line under the column names");
+    const QStringList columns = qif::workFileColumns();
+    require(records.records.front() == std::vector<QString>(columns.begin(), columns.end()), "the column names");
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+        require(records.records[i + 1] == fieldsOf(c.lines[i]), "each register line reads back field for field");
+    for (const qif::RegisterLine& l : c.lines) {
+        QString plain;
+        require(l.amount.isEmpty() || (qif::plainAmount(l.amount, plain) && plain == l.amount), "amounts are plain");
+    }
+    return 0;
+}
