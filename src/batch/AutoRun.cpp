@@ -50,7 +50,8 @@ int logUnreadRows(shell::Wizard& w)
     const core::Grid& fg3 = w.fg3();
     int unread = 0;
     for (int r = 1; r < fg3.rows(); ++r) {
-        if (w.TxnLog.rowLogged(r))
+        // Rows the writer added to the grid (a journal entry's offset) are no rows of the file.
+        if (w.TxnLog.rowLogged(r) || fg3.rowGenerated(r))
             continue;
         if (unread++ == 0)
             w.TxnLog.writeTransactionFileHeader(fg3);

@@ -413,6 +413,7 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, bool&
     // The company file holds the reference as the header step stores it, cut when the option asks.
     const QString plainKey = groupKey(i);
     const QString ref = reference(m_spec.groupKey ? plainKey : cell(i, m_spec.keyCaption));
+    const WriterSpec& kind = kindOfRow(i);
     const QString saved = savedKey(kindAt(i), ref, m_party);
     const QString where = writerPlace(m_spec.writerName);
     auto failure = [&](int step, const QString& why) {
