@@ -3,6 +3,7 @@
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
 #include "txn/invoices/InvoiceWriter.h"
+#include "txn/purchases/PurchaseWriters.h"
 #include "txn/sales/SalesTxnWriters.h"
 
 namespace hvn::shell {
@@ -32,6 +33,8 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteEstimate", &txn::WriteEstimate},
         {u"WriteSalesOrder", &txn::WriteSalesOrder},
         {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
+        {u"WritePurchaseOrder", &txn::WritePurchaseOrder},
+        {u"WritePurchaseOrderBill", &txn::WritePurchaseOrderBill},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

@@ -26,6 +26,22 @@ const QString kCutClashText = QStringLiteral(
 enum FrameStep { StepDuplicateTest = 410, StepReplaceQuery = 420, StepChargeLines = 450, StepCustomFields = 470 };
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kNoLinesText = QStringLiteral("Transactions must have at least one line item");
+
+// The errors with the hint after the no-lines refusal.
+objlib::ErrorList withNoLinesHint(const objlib::ErrorList& errors)
+{
+    objlib::ErrorList out;
+    for (const objlib::Error& e : errors)
+        out.add(e.Number, e.Message == kNoLinesText ? e.Message + kNoLinesHint : e.Message);
+    return out;
+}
+
+// A reference as the duplicate tests know it: with its party when the writer has one.
+QString savedKey(const QString& ref, const QString& party)
+{
+    return party.isEmpty() ? ref : ref + u'\n' + party;
+}
 
 } // namespace
 
@@ -134,9 +150,16 @@ QString WriterPass::groupKey(int row) const
 QString WriterPass::reference(const QString& key) const
 {
     const QString prefix = core::trim(m_env.options.txtQBRefNoPrefix);
-    if (m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty())
+    // The prefix belongs to the sales kinds, the kinds with e-commerce charge lines.
+    if (m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty()
+        && !kindWriters(m_spec.txnKind).chargeLine.isEmpty())
         return prefix + key;
     return key;
+}
+
+QString WriterPass::party(int row) const
+{
+    return m_spec.partyCaption.isEmpty() ? QString() : cell(row, m_spec.partyCaption);
 }
 
 bool WriterPass::nonUSEdition() const
@@ -159,14 +182,25 @@ int WriterPass::runEnd(int row) const
     return r;
 }
 
+bool WriterPass::accountsReady()
+{
+    const QString* failed = nullptr;
+    if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists))
+        failed = &kARCheckFailed;
+    else if (m_spec.checkAPAccount && !lists::checkAPAccount(*m_lists))
+        failed = &kAPCheckFailed;
+    if (!failed)
+        return true;
+    m_env.prompter.tell(*failed, {}, core::Icon::Critical);
+    if (m_env.refused)
+        m_env.refused(*failed);
+    return false;
+}
+
 bool WriterPass::preamble()
 {
-    if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists)) {
-        m_env.prompter.tell(kARCheckFailed, {}, core::Icon::Critical);
-        if (m_env.refused)
-            m_env.refused(kARCheckFailed);
+    if (!accountsReady())
         return false;
-    }
     m_n = m_env.fg3.rows() - 1;
     // The company file numbers a transaction only while the session's flag is on. The session
     // sets it by the old package versions' rule, or leaves what the last import left, so a
@@ -283,6 +317,7 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
 {
     // The company file holds the reference as the header step stores it, cut when the option asks.
     const QString ref = reference(m_spec.groupKey ? key : cell(i, m_spec.keyCaption));
+    const QString partyOfRow = party(i);
     const QString where = writerPlace(m_spec.writerName);
     auto failure = [&](int step, const QString& why) {
         Failure f;
@@ -296,13 +331,13 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
     // Rows of one reference that are not next to each other would otherwise be skipped as
     // "existing", or would delete the transaction this import saved from the earlier rows.
     if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
-        && !ref.isEmpty() && m_savedRefs.contains(ref)) {
-        const QString earlier = m_savedRefs.value(ref);
+        && !ref.isEmpty() && m_savedRefs.contains(savedKey(ref, partyOfRow))) {
+        const QString earlier = m_savedRefs.value(savedKey(ref, partyOfRow));
         return failure(StepDuplicateTest, earlier == key ? kSplitRowsText.arg(ref) : kCutClashText.arg(key, ref, earlier));
     }
     if (m_env.options.chkIgnoreDups.checked) {
         objlib::Error error;
-        const bool exists = session::IsExistingTxn(*m_session, ref, {}, {}, m_env.importType, &error);
+        const bool exists = session::IsExistingTxn(*m_session, ref, partyOfRow, {}, m_env.importType, &error);
         if (error.Number != 0)
             return failure(StepDuplicateTest, error.Message);
         if (exists && !m_validate) {
@@ -318,8 +353,10 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
         m.Clear();
         if (!m.Query(ref, ref))
             return failure(StepReplaceQuery, m.lastError().description);
+        // A writer with a party replaces only that party's transactions.
         for (int k = m.Count(); k >= 1; --k)
-            oldIds.append(m.Item(k)->TxnID());
+            if (m_spec.partyCaption.isEmpty() || m.Item(k)->text(m.def().entityMember) == partyOfRow)
+                oldIds.append(m.Item(k)->TxnID());
         m.Clear();
     }
     return std::nullopt;
@@ -356,7 +393,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     // With skip ticked the company file tests the reference again inside the save, so another
     // run writing the same file at the same time cannot add it a second time.
     const bool skipping = m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
-    m.setRefMustBeNew(skipping);
+    m.setRefMustBeNew(skipping, !m_spec.partyCaption.isEmpty());
     // Replace validates the new transaction first; a refused one deletes nothing.
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
     m.setRefMustBeNew(false);
@@ -369,12 +406,22 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
-    m_savedRefs.insert(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.key);
-    if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
+    m_savedRefs.insert(savedKey(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), party(p.first)),
+                       p.key);
+    // Only the kinds that take custom fields get them.
+    if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()) {
         std::vector<int> rows;
         for (int row = p.first; row <= p.last; ++row)
             rows.push_back(row);
         r = writeCustomFields(p.draft, m_env.fg3, rows, m_lines);
+        if (!r.ok) {
+            f.runtime = r;
+            f.saved = true;
+            return f;
+        }
+    }
+    if (m_spec.afterSave) {
+        r = m_spec.afterSave(*this, p.draft, p.first, p.last);
         if (!r.ok) {
             f.runtime = r;
             f.saved = true;
@@ -392,7 +439,8 @@ void WriterPass::handleError(const Failure& f)
     bool ask = !m_run.IgnoreErrors;
     if (f.library) {
         // Only the failing transaction's own errors: nothing carried over from another.
-        const QString collected = libraryErrorLines(m_spec.errorPrefix, f.errors, f.fallback);
+        const QString collected = libraryErrorLines(m_spec.errorPrefix, m_spec.hintNoLines ? withNoLinesHint(f.errors) : f.errors,
+                                                    f.fallback);
         question = collected;
         status = QString(collected).remove(kCrLf);
         if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))
