@@ -3,7 +3,7 @@
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
 #include "txn/invoices/InvoiceWriter.h"
-#include "txn/purchases/PurchaseWriters.h"
+#include "txn/purchases/VendorWriters.h"
 #include "txn/sales/SalesTxnWriters.h"
 
 namespace hvn::shell {

@@ -1,19 +1,19 @@
 // Purchase orders with their bill: in the import pass every saved order gets a bill linked
 // line by line, the last order's bill like the others; a refused bill leaves its order saved
 // once and says so on the group's rows.
-#include "txn_purchases/PurchaseFixture.h"
+#include "txn_purchases/VendorFixture.h"
 
 namespace hvn::txn::test {
 
 namespace {
 
-class PurchaseOrderBills : public PurchaseFixture {
+class PurchaseOrderBills : public VendorFixture {
 protected:
     void SetUp() override
     {
-        PurchaseFixture::SetUp();
+        VendorFixture::SetUp();
         use(QStringLiteral("Purchase Order with Bill"), purchaseOrderBillSpec());
-        fg3 = csvGrid(kPurchaseFixtures + QStringLiteral("po_bills.csv"));
+        fg3 = csvGrid(kVendorFixtures + QStringLiteral("po_bills.csv"));
     }
 
     // The bill linked to an order: one whose lines all name it.

@@ -1,6 +1,6 @@
 // Purchase orders through the frame on a temporary company file: the fixture through both
 // passes, the one address block, the yes-words, numbering and the line columns.
-#include "txn_purchases/PurchaseFixture.h"
+#include "txn_purchases/VendorFixture.h"
 
 namespace hvn::txn::test {
 
@@ -8,11 +8,11 @@ namespace {
 
 const QStringList kOrderCaptions = {u"PO Number"_qs, u"Vendor"_qs, u"Item"_qs, u"Quantity"_qs, u"Rate"_qs};
 
-class PurchaseOrders : public PurchaseFixture {
+class PurchaseOrders : public VendorFixture {
 protected:
     void SetUp() override
     {
-        PurchaseFixture::SetUp();
+        VendorFixture::SetUp();
         use(QStringLiteral("Purchase Order"), purchaseOrderSpec());
     }
 };
@@ -22,7 +22,7 @@ TEST_F(PurchaseOrders, FixtureOfTwoOrdersWithShipToCustomerAndCustomFields)
     options.CustomFields = true;
     customFields.vendor = {u"Region"_qs};
     customFields.item = {u"Colour"_qs};
-    fg3 = csvGrid(kPurchaseFixtures + QStringLiteral("purchase_orders.csv"));
+    fg3 = csvGrid(kVendorFixtures + QStringLiteral("purchase_orders.csv"));
 
     EXPECT_TRUE(importKind());
 

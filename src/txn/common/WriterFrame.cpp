@@ -26,22 +26,6 @@ const QString kCutClashText = QStringLiteral(
 enum FrameStep { StepDuplicateTest = 410, StepReplaceQuery = 420, StepChargeLines = 450, StepCustomFields = 470 };
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kNoLinesText = QStringLiteral("Transactions must have at least one line item");
-
-// The errors with the hint after the no-lines refusal.
-objlib::ErrorList withNoLinesHint(const objlib::ErrorList& errors)
-{
-    objlib::ErrorList out;
-    for (const objlib::Error& e : errors)
-        out.add(e.Number, e.Message == kNoLinesText ? e.Message + kNoLinesHint : e.Message);
-    return out;
-}
-
-// A reference as the duplicate tests know it: with its party when the writer has one.
-QString savedKey(const QString& ref, const QString& party)
-{
-    return party.isEmpty() ? ref : ref + u'\n' + party;
-}
 
 } // namespace
 
@@ -155,11 +139,6 @@ QString WriterPass::reference(const QString& key) const
         && !kindWriters(m_spec.txnKind).chargeLine.isEmpty())
         return prefix + key;
     return key;
-}
-
-QString WriterPass::party(int row) const
-{
-    return m_spec.partyCaption.isEmpty() ? QString() : cell(row, m_spec.partyCaption);
 }
 
 bool WriterPass::nonUSEdition() const
@@ -317,7 +296,6 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
 {
     // The company file holds the reference as the header step stores it, cut when the option asks.
     const QString ref = reference(m_spec.groupKey ? key : cell(i, m_spec.keyCaption));
-    const QString partyOfRow = party(i);
     const QString where = writerPlace(m_spec.writerName);
     auto failure = [&](int step, const QString& why) {
         Failure f;
@@ -331,13 +309,13 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
     // Rows of one reference that are not next to each other would otherwise be skipped as
     // "existing", or would delete the transaction this import saved from the earlier rows.
     if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
-        && !ref.isEmpty() && m_savedRefs.contains(savedKey(ref, partyOfRow))) {
-        const QString earlier = m_savedRefs.value(savedKey(ref, partyOfRow));
+        && !ref.isEmpty() && m_savedRefs.contains(ref)) {
+        const QString earlier = m_savedRefs.value(ref);
         return failure(StepDuplicateTest, earlier == key ? kSplitRowsText.arg(ref) : kCutClashText.arg(key, ref, earlier));
     }
     if (m_env.options.chkIgnoreDups.checked) {
         objlib::Error error;
-        const bool exists = session::IsExistingTxn(*m_session, ref, partyOfRow, {}, m_env.importType, &error);
+        const bool exists = session::IsExistingTxn(*m_session, ref, {}, {}, m_env.importType, &error);
         if (error.Number != 0)
             return failure(StepDuplicateTest, error.Message);
         if (exists && !m_validate) {
@@ -353,10 +331,8 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
         m.Clear();
         if (!m.Query(ref, ref))
             return failure(StepReplaceQuery, m.lastError().description);
-        // A writer with a party replaces only that party's transactions.
         for (int k = m.Count(); k >= 1; --k)
-            if (m_spec.partyCaption.isEmpty() || m.Item(k)->text(m.def().entityMember) == partyOfRow)
-                oldIds.append(m.Item(k)->TxnID());
+            oldIds.append(m.Item(k)->TxnID());
         m.Clear();
     }
     return std::nullopt;
@@ -393,7 +369,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     // With skip ticked the company file tests the reference again inside the save, so another
     // run writing the same file at the same time cannot add it a second time.
     const bool skipping = m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
-    m.setRefMustBeNew(skipping, !m_spec.partyCaption.isEmpty());
+    m.setRefMustBeNew(skipping);
     // Replace validates the new transaction first; a refused one deletes nothing.
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
     m.setRefMustBeNew(false);
@@ -406,8 +382,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
-    m_savedRefs.insert(savedKey(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), party(p.first)),
-                       p.key);
+    m_savedRefs.insert(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.key);
     // Only the kinds that take custom fields get them.
     if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()) {
         std::vector<int> rows;
@@ -439,8 +414,7 @@ void WriterPass::handleError(const Failure& f)
     bool ask = !m_run.IgnoreErrors;
     if (f.library) {
         // Only the failing transaction's own errors: nothing carried over from another.
-        const QString collected = libraryErrorLines(m_spec.errorPrefix, m_spec.hintNoLines ? withNoLinesHint(f.errors) : f.errors,
-                                                    f.fallback);
+        const QString collected = libraryErrorLines(m_spec.errorPrefix, f.errors, f.fallback);
         question = collected;
         status = QString(collected).remove(kCrLf);
         if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))

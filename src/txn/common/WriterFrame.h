@@ -88,12 +88,6 @@ struct WriterSpec {
     std::function<bool(const QString& collected)> silentLibraryError;
     // The bill family makes sure an A/P account exists before any row.
     bool checkAPAccount = false;
-    // The party a reference belongs to ("Vendor"): skip and replace then act only on the
-    // transactions of the row's party, and a reference saved for one party does not stand in
-    // the way of another's.
-    QString partyCaption;
-    // The no-lines refusal gets the hint to give the transaction an account or an item.
-    bool hintNoLines = false;
     // Import pass, after the save: what the writer makes from the saved transaction (a
     // purchase order's bill). A failure leaves the saved transaction as it is; its rows then
     // carry "Imported" with the failure.
@@ -111,8 +105,6 @@ inline const QString kARCheckFailed = QStringLiteral(
 inline const QString kAPCheckFailed = QStringLiteral(
     "There was an error creating a default Accounts Payable Account in this QuickBooks file. "
     "Make sure you have one account with this account type setup in your QuickBooks file");
-inline const QString kNoLinesHint =
-    QStringLiteral(" - Make sure an account or item is specified on at least one transaction line");
 
 // The status of the rows of a transaction that was saved before something after the save failed.
 [[nodiscard]] QString importedWith(const QString& error);
@@ -175,8 +167,6 @@ public:
     [[nodiscard]] QString cell(int row, const QString& caption) const;
     // The key rows are grouped on: the key column before any cut to its field length.
     [[nodiscard]] QString groupKey(int row) const;
-    // The party of the row's transaction for the duplicate tests; empty without a party.
-    [[nodiscard]] QString party(int row) const;
     // The reference number for the company file: the e-commerce prefix in front of the key.
     [[nodiscard]] QString reference(const QString& key) const;
     // The version text begins with "CA", "UK" or "AU" (asked of the session at each use).
@@ -216,7 +206,7 @@ private:
     std::unique_ptr<RowLedger> m_ledger; // import pass only
     // References this pass has saved: a later run of rows with one of them is not a
     // transaction that was in the company file before the import.
-    QHash<QString, QString> m_savedRefs; // stored reference (and party) -> the key it came from
+    QHash<QString, QString> m_savedRefs; // stored reference -> the key it came from
 };
 
 } // namespace hvn::txn

@@ -3,7 +3,7 @@
 // whose lines are linked one by one to the order's lines. The bill of every order, the last
 // included, takes "Bill RefNumber" and the order's number as its memo; "Is Bill Paid" on the
 // group's last row gives every bill line the amount 0.
-#include "txn/purchases/PurchaseWriters.h"
+#include "txn/purchases/VendorWriters.h"
 
 #include "core/Numbers.h"
 #include "core/Text.h"

@@ -1,7 +1,7 @@
 // Purchase orders: grouped by "PO Number", the vendor made from the bill-to cells, the ship-to
 // entity made as a customer, one item line per row, the vendor and item custom fields after
 // the save. Yes-words take "1" and "-1" too.
-#include "txn/purchases/PurchaseWriters.h"
+#include "txn/purchases/VendorWriters.h"
 
 #include "txn/purchases/OrderLines.h"
 #include "txn/purchases/PurchaseParties.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The invoice fixture run for the vendor-side kinds: one import type and its writer's table,
 // with the saved transactions of a kind read back from the company file.
-#include "txn/purchases/PurchaseWriters.h"
+#include "txn/purchases/VendorWriters.h"
 #include "txn_invoices/InvoiceFixture.h"
 
 #include "objlib/AppObject.h"
@@ -10,9 +10,9 @@
 
 namespace hvn::txn::test {
 
-inline const QString kPurchaseFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/");
+inline const QString kVendorFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/");
 
-class PurchaseFixture : public InvoiceFixture {
+class VendorFixture : public InvoiceFixture {
 protected:
     void use(const QString& type, const WriterSpec& writer)
     {
