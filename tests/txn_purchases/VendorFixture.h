@@ -45,15 +45,20 @@ protected:
         return out;
     }
 
-    // The company file refuses inserts the condition picks ("kind = 'Bill'").
-    void refuseInserts(const char* when)
+    // A statement on the company file behind the library's back.
+    void execSql(const QByteArray& sql)
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
-        const QByteArray sql = QByteArray("CREATE TRIGGER refuse BEFORE INSERT ON txn WHEN ") + when
-            + " BEGIN SELECT RAISE(ABORT, 'disk is full'); END";
-        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
+    }
+
+    // The company file refuses inserts the condition picks ("NEW.kind = 'Bill'").
+    void refuseInserts(const char* when)
+    {
+        execSql(QByteArray("CREATE TRIGGER refuse BEFORE INSERT ON txn WHEN ") + when
+                + " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     }
 
     static QString address(const objlib::RecordPtr& r, QStringView block)
