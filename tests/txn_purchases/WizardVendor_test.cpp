@@ -30,7 +30,10 @@ TEST(WizardVendor, EachKindFromPageZeroToFinish)
         SCOPED_TRACE(c.type);
         shell::testing::WizardWorld w(c.switches);
         ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
-        w.store->write(u"MapFiles"_qs, type, kVendorFixtures + QString::fromLatin1(c.map));
+        // Next on the mapping page saves the map: a copy, so the fixture stays as it is.
+        const QString map = w.path(QString::fromLatin1(c.map));
+        ASSERT_TRUE(QFile::copy(kVendorFixtures + QString::fromLatin1(c.map), map));
+        w.store->write(u"MapFiles"_qs, type, map);
         Options& o = w.options();
         o.txtFileName = kVendorFixtures + QString::fromLatin1(c.fixture);
         o.setChecked(&Options::chkHasFieldNames, true);
