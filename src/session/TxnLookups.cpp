@@ -9,7 +9,9 @@ namespace hvn::session {
 
 namespace {
 
-enum class PartyTest { None, VendorExact, CustomerAnyCase };
+// PayeeWhenGiven: a payee given must match, ignoring case (names are one name space that
+// ignores case); without one the reference alone decides.
+enum class PartyTest { None, VendorExact, CustomerAnyCase, PayeeWhenGiven };
 
 struct ExistingType {
     const char16_t* type; // the import type's text
@@ -26,10 +28,10 @@ const ExistingType ExistingTypes[] = {
     {u"Sales Order", u"SalesOrder", PartyTest::None},
     {u"Sales Receipt", u"SalesReceipt", PartyTest::None},
     {u"Journal Entry", u"JournalEntry", PartyTest::None},
-    {u"Check", u"Check", PartyTest::None},
-    {u"Check (Employee)", u"Check", PartyTest::None},
-    {u"Credit Card Charge", u"CreditCardCharge", PartyTest::None},
-    {u"Credit Card Credit", u"CreditCardCredit", PartyTest::None},
+    {u"Check", u"Check", PartyTest::PayeeWhenGiven},
+    {u"Check (Employee)", u"Check", PartyTest::PayeeWhenGiven},
+    {u"Credit Card Charge", u"CreditCardCharge", PartyTest::PayeeWhenGiven},
+    {u"Credit Card Credit", u"CreditCardCredit", PartyTest::PayeeWhenGiven},
     {u"Purchase Order", u"PurchaseOrder", PartyTest::None},
     {u"Purchase Order with Bill", u"PurchaseOrder", PartyTest::None},
     {u"Vendor Credit", u"VendorCredit", PartyTest::VendorExact},
@@ -98,6 +100,10 @@ bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& en
             break;
         case PartyTest::CustomerAnyCase:
             if (r->text(member).compare(entity, Qt::CaseInsensitive) == 0)
+                return true;
+            break;
+        case PartyTest::PayeeWhenGiven:
+            if (entity.isEmpty() || r->text(member).compare(entity, Qt::CaseInsensitive) == 0)
                 return true;
             break;
         }

@@ -3,6 +3,7 @@
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
 #include "txn/invoices/InvoiceWriter.h"
+#include "txn/purchases/PurchaseWriters.h"
 #include "txn/purchases/VendorWriters.h"
 #include "txn/sales/SalesTxnWriters.h"
 
@@ -33,6 +34,12 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteEstimate", &txn::WriteEstimate},
         {u"WriteSalesOrder", &txn::WriteSalesOrder},
         {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
+        {u"WriteCheck", &txn::WriteCheck},
+        {u"WriteCheckEmployee", &txn::WriteCheckEmployee},
+        {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge},
+        {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit},
+        {u"WriteBill", &txn::WriteBill},
+        {u"WriteVendorCredit", &txn::WriteVendorCredit},
         {u"WritePurchaseOrder", &txn::WritePurchaseOrder},
         {u"WritePurchaseOrderBill", &txn::WritePurchaseOrderBill},
     };

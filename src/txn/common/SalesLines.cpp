@@ -18,13 +18,6 @@ constexpr qint64 kSubtotalKind = 5;
 constexpr qint64 kInventoryKind = 2;
 constexpr qint64 kAssemblyKind = 11;
 
-// A rate of -1 first, then the rate: the package then takes the rate as given.
-LineResult setRateTwice(const LineWork& w, double rate)
-{
-    LineResult r = w.set(u"Rate", -1.0);
-    return r.ok ? w.set(u"Rate", rate) : r;
-}
-
 LineResult levelRate(const LineWork& w, double basePrice, bool& found)
 {
     const QString level = session::RetrievePriceLevelPrice(w.pass.session(), w.draft.record().text(u"CustomerName"),
@@ -85,6 +78,12 @@ double newItemPrice(const LineWork& w)
 }
 
 } // namespace
+
+LineResult setRateTwice(const LineWork& w, double rate)
+{
+    LineResult r = w.set(u"Rate", -1.0);
+    return r.ok ? w.set(u"Rate", rate) : r;
+}
 
 QString LineWork::itemName() const
 {
@@ -153,12 +152,17 @@ LineResult itemOrAccountColumn(LineWork& w)
 
 LineResult quantityColumn(LineWork& w)
 {
-    const QString q = w.cell(u"Quantity");
+    return quantityFrom(w, u"Quantity");
+}
+
+LineResult quantityFrom(LineWork& w, const char16_t* caption)
+{
+    const QString q = w.cell(caption);
     if (q.isEmpty())
         return LineResult::success();
     const auto v = core::parseNumber(q);
     if (!v)
-        return w.mismatch(QStringLiteral("Quantity"), q);
+        return w.mismatch(QString::fromUtf16(caption), q);
     if (*v != 0)
         return w.set(u"Quantity", *v);
     LineResult r = w.set(u"Quantity", -1.0);
@@ -238,19 +242,23 @@ LineResult unitColumn(LineWork& w)
 
 LineResult siteAndSerialColumns(LineWork& w)
 {
+    return siteAndSerialOf(w, w.pass.facts().SalesSerialLot, true);
+}
+
+LineResult siteAndSerialOf(LineWork& w, bool serialLot, bool siteOnAssemblies)
+{
     if (w.itemName().isEmpty())
         return LineResult::success();
-    const session::CompanyFacts& f = w.pass.facts();
     const QString site = w.cell(u"Inventory Site");
     const QString serial = w.cell(u"Serial/Lot Number");
-    const bool wantSite = f.InventorySites && !site.isEmpty();
-    const bool wantSerial = f.SalesSerialLot && !serial.isEmpty();
+    const bool wantSite = w.pass.facts().InventorySites && !site.isEmpty();
+    const bool wantSerial = serialLot && !serial.isEmpty();
     if (!wantSite && !wantSerial)
         return LineResult::success();
     const qint64 kind = w.itemKind();
     if (kind != kInventoryKind && kind != kAssemblyKind)
         return LineResult::success();
-    if (wantSite) {
+    if (wantSite && (kind == kInventoryKind || siteOnAssemblies)) {
         lists::WriteInventorySite(w.pass.lists(), site);
         if (LineResult r = w.set(u"InventorySiteName", site); !r.ok)
             return r;

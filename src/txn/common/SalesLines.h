@@ -45,6 +45,10 @@ struct LineStep {
 [[nodiscard]] LineResult itemOrAccountColumn(LineWork& w);
 // "Quantity": a zero is sent as -1 and then 0.
 [[nodiscard]] LineResult quantityColumn(LineWork& w);
+// The same rule for a quantity under another caption.
+[[nodiscard]] LineResult quantityFrom(LineWork& w, const char16_t* caption);
+// A rate of -1 first, then the rate: the package then takes the rate as given.
+[[nodiscard]] LineResult setRateTwice(const LineWork& w, double rate);
 [[nodiscard]] LineResult descriptionColumn(LineWork& w);
 // "Amount" with the use-amount option, else "Price" with or without customer price levels.
 [[nodiscard]] LineResult priceOrAmountColumn(LineWork& w);
@@ -56,6 +60,9 @@ struct LineStep {
 [[nodiscard]] LineResult unitColumn(LineWork& w);
 // "Inventory Site" and "Serial/Lot Number", on inventory parts and assemblies.
 [[nodiscard]] LineResult siteAndSerialColumns(LineWork& w);
+// The same where the serial or lot numbers are those of the side given (sales or purchases);
+// the site on parts alone unless siteOnAssemblies.
+[[nodiscard]] LineResult siteAndSerialOf(LineWork& w, bool serialLot, bool siteOnAssemblies);
 // "Sales Tax Code": the tax code in CA, UK and AU editions, the sales-tax code elsewhere.
 [[nodiscard]] LineResult taxCodeColumn(LineWork& w);
 

@@ -32,6 +32,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 struct WriterPass::Pending {
     TxnDraft draft;
     QString key;
+    QString party;
     int first = 0;
     int last = 0;
     QStringList oldIds; // transactions the save replaces
@@ -58,11 +59,12 @@ QString noKeyStatus(const QString& keyCaption)
     return QStringLiteral("Not imported: no %1").arg(keyCaption);
 }
 
-QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback)
+QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
+                          bool noLinesHint)
 {
     QString text;
     for (const objlib::Error& e : errors)
-        text += kCrLf + prefix + e.Code + u' ' + e.Message;
+        text += kCrLf + prefix + e.Code + u' ' + e.Message + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString());
     return text.isEmpty() ? kCrLf + prefix + fallback : text;
 }
 
@@ -131,6 +133,11 @@ QString WriterPass::groupKey(int row) const
     return m_spec.groupKey ? m_spec.groupKey(*this, row) : core::trim(m_env.fg3.wholeCell(row, m_spec.keyCaption));
 }
 
+QString WriterPass::party(int row) const
+{
+    return m_spec.partyCaption.isEmpty() ? QString() : cell(row, m_spec.partyCaption);
+}
+
 QString WriterPass::reference(const QString& key) const
 {
     const QString prefix = core::trim(m_env.options.txtQBRefNoPrefix);
@@ -152,11 +159,20 @@ void WriterPass::syncIgnore()
     m_env.ignoreErrors = m_run.IgnoreErrors;
 }
 
+bool WriterPass::continues(int r, const QString& key, const QString& who) const
+{
+    if (groupKey(r) != key)
+        return false;
+    const QString p = party(r);
+    return p == who || (m_spec.blankPartyContinues && p.isEmpty());
+}
+
 int WriterPass::runEnd(int row) const
 {
     const QString key = groupKey(row);
+    const QString who = m_pending && m_pending->first <= row ? m_pending->party : party(row);
     int r = row;
-    while (r < m_n && groupKey(r + 1) == key)
+    while (r < m_n && continues(r + 1, key, who))
         ++r;
     return r;
 }
@@ -174,6 +190,11 @@ bool WriterPass::accountsReady()
     if (m_env.refused)
         m_env.refused(*failed);
     return false;
+}
+
+QString WriterPass::savedKey(const QString& ref, const QString& who) const
+{
+    return m_spec.partyCaption.isEmpty() ? ref : ref + QChar(0x1f) + who.toCaseFolded();
 }
 
 bool WriterPass::preamble()
@@ -227,6 +248,11 @@ bool WriterPass::run()
             continue;
         }
         m_prevKey = groupKey(i);
+        // A row that continues by a blank payee leaves the transaction's payee the one to compare.
+        if (m_pending)
+            m_prevParty = m_pending->party;
+        else if (!(m_spec.blankPartyContinues && party(i).isEmpty()))
+            m_prevParty = party(i);
         if (m_env.pumpEvents)
             m_env.pumpEvents();
         ++i;
@@ -247,7 +273,9 @@ bool WriterPass::run()
 std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 {
     const QString key = groupKey(i);
-    if (key != m_prevKey) {
+    const QString who = party(i);
+    const bool partyChanged = who != m_prevParty && !(m_spec.blankPartyContinues && who.isEmpty());
+    if (key != m_prevKey || partyChanged) {
         if (std::optional<Failure> f = close())
             return f;
         if (std::optional<Failure> f = openTransaction(i, key))
@@ -279,7 +307,7 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     m.Clear();
     if (m_spec.beforeNew)
         m_spec.beforeNew(m);
-    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, i, i, oldIds});
+    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), key, party(i), i, i, oldIds});
     const LineResult r = m_spec.header ? m_spec.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
@@ -296,6 +324,7 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
 {
     // The company file holds the reference as the header step stores it, cut when the option asks.
     const QString ref = reference(m_spec.groupKey ? key : cell(i, m_spec.keyCaption));
+    const QString who = party(i);
     const QString where = writerPlace(m_spec.writerName);
     auto failure = [&](int step, const QString& why) {
         Failure f;
@@ -309,13 +338,13 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
     // Rows of one reference that are not next to each other would otherwise be skipped as
     // "existing", or would delete the transaction this import saved from the earlier rows.
     if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
-        && !ref.isEmpty() && m_savedRefs.contains(ref)) {
-        const QString earlier = m_savedRefs.value(ref);
+        && !ref.isEmpty() && m_savedRefs.contains(savedKey(ref, who))) {
+        const QString earlier = m_savedRefs.value(savedKey(ref, who));
         return failure(StepDuplicateTest, earlier == key ? kSplitRowsText.arg(ref) : kCutClashText.arg(key, ref, earlier));
     }
     if (m_env.options.chkIgnoreDups.checked) {
         objlib::Error error;
-        const bool exists = session::IsExistingTxn(*m_session, ref, {}, {}, m_env.importType, &error);
+        const bool exists = session::IsExistingTxn(*m_session, ref, who, {}, m_env.importType, &error);
         if (error.Number != 0)
             return failure(StepDuplicateTest, error.Message);
         if (exists && !m_validate) {
@@ -331,8 +360,13 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
         m.Clear();
         if (!m.Query(ref, ref))
             return failure(StepReplaceQuery, m.lastError().description);
-        for (int k = m.Count(); k >= 1; --k)
-            oldIds.append(m.Item(k)->TxnID());
+        const QString& payee = m.def().entityMember;
+        for (int k = m.Count(); k >= 1; --k) {
+            const objlib::RecordPtr old = m.Item(k);
+            // Another payee's transaction of the same number is no duplicate of this one.
+            if (m_spec.partyCaption.isEmpty() || old->text(payee).compare(who, Qt::CaseInsensitive) == 0)
+                oldIds.append(old->TxnID());
+        }
         m.Clear();
     }
     return std::nullopt;
@@ -369,7 +403,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     // With skip ticked the company file tests the reference again inside the save, so another
     // run writing the same file at the same time cannot add it a second time.
     const bool skipping = m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
-    m.setRefMustBeNew(skipping);
+    m.setRefMustBeNew(skipping, !m_spec.partyCaption.isEmpty());
     // Replace validates the new transaction first; a refused one deletes nothing.
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
     m.setRefMustBeNew(false);
@@ -382,7 +416,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
-    m_savedRefs.insert(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.key);
+    m_savedRefs.insert(savedKey(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.party), p.key);
     // Only the kinds that take custom fields get them.
     if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()) {
         std::vector<int> rows;
@@ -414,7 +448,7 @@ void WriterPass::handleError(const Failure& f)
     bool ask = !m_run.IgnoreErrors;
     if (f.library) {
         // Only the failing transaction's own errors: nothing carried over from another.
-        const QString collected = libraryErrorLines(m_spec.errorPrefix, f.errors, f.fallback);
+        const QString collected = libraryErrorLines(m_spec.errorPrefix, f.errors, f.fallback, m_spec.noLinesHint);
         question = collected;
         status = QString(collected).remove(kCrLf);
         if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))
@@ -443,7 +477,7 @@ void WriterPass::handleError(const Failure& f)
 void WriterPass::afterLoop(int i, bool stopped)
 {
     // After a Stop, a transaction whose rows were not all read is not saved.
-    const bool unfinished = stopped && m_pending && i <= m_n && groupKey(i) == m_pending->key;
+    const bool unfinished = stopped && m_pending && i <= m_n && continues(i, m_pending->key, m_pending->party);
     if (unfinished) {
         if (m_ledger)
             m_ledger->assign(m_pending->first, m_pending->last, kStoppedStatus);

@@ -86,6 +86,13 @@ struct WriterSpec {
     std::function<QString(const WriterPass&, int row)> groupKey;
     // A library error this writer neither asks about nor logs (its rows still get a status).
     std::function<bool(const QString& collected)> silentLibraryError;
+    // The payee column: a change of payee starts a new transaction too, and skip and replace
+    // look only at transactions of the reference that name this payee (ignoring case).
+    QString partyCaption;
+    // A blank payee cell continues the pending transaction rather than starting one.
+    bool blankPartyContinues = false;
+    // A refusal for want of lines says how to mend it (kNoLinesHint after the library's text).
+    bool noLinesHint = false;
     // The bill family makes sure an A/P account exists before any row.
     bool checkAPAccount = false;
     // Import pass, after the save: what the writer makes from the saved transaction (a
@@ -98,6 +105,9 @@ struct WriterSpec {
 inline const QString kImportedStatus = QStringLiteral("Imported");
 inline const QString kExistsStatus = QStringLiteral("Transaction Exists in QuickBooks");
 inline const QString kIgnoreQuestion = QStringLiteral("Ignore future error messages for this import?");
+inline const QString kNoLinesText = QStringLiteral("Transactions must have at least one line item");
+inline const QString kNoLinesHint =
+    QStringLiteral(" - Make sure an account or item is specified on at least one transaction line");
 inline const QString kStoppedStatus = QStringLiteral("Not imported: the import was stopped");
 inline const QString kARCheckFailed = QStringLiteral(
     "There was an error creating a default Accounts Receivable Account in this QuickBooks file. "
@@ -114,7 +124,8 @@ inline const QString kAPCheckFailed = QStringLiteral(
 
 // The text of a refusal: CR LF, the writer's prefix, code, blank and message for each library
 // error; the fallback description when the library named none.
-[[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback);
+[[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
+                                        bool noLinesHint = false);
 
 // The question after a failed row: the text, then kIgnoreQuestion, titled after the writer.
 // True when the answer is Yes (a batch run's answer: go on without asking again).
@@ -167,6 +178,8 @@ public:
     [[nodiscard]] QString cell(int row, const QString& caption) const;
     // The key rows are grouped on: the key column before any cut to its field length.
     [[nodiscard]] QString groupKey(int row) const;
+    // The trimmed payee cell of a row; "" for a writer that groups without one.
+    [[nodiscard]] QString party(int row) const;
     // The reference number for the company file: the e-commerce prefix in front of the key.
     [[nodiscard]] QString reference(const QString& key) const;
     // The version text begins with "CA", "UK" or "AU" (asked of the session at each use).
@@ -189,7 +202,11 @@ private:
     void handleError(const Failure& f);
     void afterLoop(int i, bool stopped);
     void summary(bool stopped);
+    // Row r belongs to the transaction of that key and payee.
+    [[nodiscard]] bool continues(int r, const QString& key, const QString& party) const;
     [[nodiscard]] int runEnd(int row) const;
+    // The company file's reference, with the payee when the writer groups on one.
+    [[nodiscard]] QString savedKey(const QString& ref, const QString& party) const;
     void syncIgnore();
 
     const WriterSpec& m_spec;
@@ -197,6 +214,7 @@ private:
     const bool m_validate;
     int m_n = 0;
     QString m_prevKey;
+    QString m_prevParty;
     lists::ImportRun m_run;
     std::unique_ptr<lists::ListContext> m_lists;
     std::unique_ptr<session::SessionContext> m_session;
@@ -206,7 +224,7 @@ private:
     std::unique_ptr<RowLedger> m_ledger; // import pass only
     // References this pass has saved: a later run of rows with one of them is not a
     // transaction that was in the company file before the import.
-    QHash<QString, QString> m_savedRefs; // stored reference -> the key it came from
+    QHash<QString, QString> m_savedRefs; // savedKey() -> the key it came from
 };
 
 } // namespace hvn::txn

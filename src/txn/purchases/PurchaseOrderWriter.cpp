@@ -3,6 +3,7 @@
 // the save. Yes-words take "1" and "-1" too.
 #include "txn/purchases/VendorWriters.h"
 
+#include "txn/common/PurchaseLines.h"
 #include "txn/purchases/OrderLines.h"
 #include "txn/purchases/PurchaseParties.h"
 
@@ -49,9 +50,11 @@ constexpr LineStep kLines[] = {
     {11, &unitColumn},           {12, &orderSiteColumn},     {13, &purchaseTaxCodeColumns},
 };
 
+// The line, then the tax totals of CA, UK and AU editions, which every row of an order may set.
 LineResult orderLine(WriterPass& pass, TxnDraft& draft, int row)
 {
-    return runOrderLine(pass, draft, row, kLines);
+    const LineResult r = runOrderLine(pass, draft, row, kLines);
+    return r.ok ? taxTotalsOfRow(pass, draft, row) : r;
 }
 
 } // namespace

@@ -1,0 +1,212 @@
+#include "txn/common/PurchaseHeader.h"
+
+#include "lists/Accounts.h"
+#include "lists/Employees.h"
+#include "lists/ListReports.h"
+#include "lists/NameKinds.h"
+#include "lists/Vendors.h"
+#include "objlib/AppObject.h"
+#include "settings/Options.h"
+
+#include <array>
+
+namespace hvn::txn {
+
+namespace {
+
+constexpr long kOverflow = 6;
+
+struct AddressPart {
+    const char* suffix;  // after the prefix of the cell's caption
+    const char16_t* member;
+};
+
+constexpr std::array<AddressPart, 9> kParts{{
+    {" Line1", u"Line1"}, {" Line2", u"Line2"}, {" Line3", u"Line3"}, {" Line4", u"Line4"}, {" Line5", u"Line5"},
+    {" City", u"City"}, {" State", u"State"}, {" PostalCode", u"PostalCode"}, {" Country", u"Country"},
+}};
+
+void copyIfGiven(objlib::MemberSet& to, QStringView member, const QString& value)
+{
+    if (!value.isEmpty())
+        to.set(member, value);
+}
+
+// The payee's record, found by the payee cell as the file gave it (never a renamed form).
+objlib::RecordPtr partyRecord(HeaderWork& h, const QString& kind, const QString& payee)
+{
+    objlib::ListManager* m = kind.isEmpty() ? nullptr : h.pass.env().app.listManager(kind);
+    if (!m)
+        return nullptr;
+    m->Clear();
+    return m->Find(payee);
+}
+
+// A name any name list holds is the payee as it is; otherwise `make` makes one and answers the
+// name to use.
+template <class Make>
+LineResult payeeOrNew(HeaderWork& h, Make make)
+{
+    const QString payee = h.cell(u"Payee");
+    if (payee.isEmpty())
+        return LineResult::success();
+    QString name = payee;
+    if (!lists::CheckEntity(h.pass.lists(), payee))
+        if (LineResult r = make(payee, name); !r.ok)
+            return r;
+    h.txn.set(u"PayeeName", name);
+    return LineResult::success();
+}
+
+} // namespace
+
+lists::AddressValues addressCells(const HeaderWork& h, const QString& prefix)
+{
+    auto c = [&](const char* suffix) { return h.pass.cell(h.row, prefix + QString::fromLatin1(suffix)); };
+    lists::AddressValues a{c(" Line1"), c(" Line2"), c(" Line3"), c(" Line4"), {},
+                           c(" City"),  c(" State"), c(" PostalCode"), c(" Country")};
+    if (h.pass.env().options.AddrLine5)
+        a.line5 = c(" Line5");
+    return a;
+}
+
+QString currencyCell(const HeaderWork& h)
+{
+    const session::CompanyFacts& f = h.pass.facts();
+    return f.MultiCurrency || f.NonUSMultiCurrency ? h.cell(u"Currency") : QString();
+}
+
+LineResult writeVendorRetrying(HeaderWork& h, const QString& caption, const lists::VendorValues& v, QString* name)
+{
+    const lists::ClashRetry r = lists::writeWithClashRetries(
+        h.pass.cell(h.row, caption), [&](const QString& tried) { return lists::WriteVendor(h.pass.lists(), tried, v); });
+    if (!r.ok)
+        return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
+    *name = r.name;
+    return LineResult::success();
+}
+
+void copyPartyAddress(objlib::MemberSet& to, const QString& kind, objlib::Record& from, bool line5)
+{
+    const bool customer = kind == u"Customer";
+    objlib::MemberSet& a = from.sub(customer ? u"BillAddress" : u"Address");
+    if (kind == u"Employee") {
+        // The employee's name heads the address; its first three lines follow it.
+        copyIfGiven(to, u"Line1", from.FullName());
+        copyIfGiven(to, u"Line2", a.text(u"Line1"));
+        copyIfGiven(to, u"Line3", a.text(u"Line2"));
+        copyIfGiven(to, u"Line4", a.text(u"Line3"));
+    } else {
+        for (const char16_t* line : {u"Line1", u"Line2", u"Line3", u"Line4"})
+            copyIfGiven(to, line, a.text(line));
+    }
+    if (line5)
+        copyIfGiven(to, u"Line5", a.text(u"Line5"));
+    for (const char16_t* part : {u"City", u"State", u"PostalCode", u"Country"})
+        copyIfGiven(to, part, a.text(part));
+}
+
+void overlayAddressCells(HeaderWork& h, QStringView member, const QString& prefix, AddressClear clear)
+{
+    objlib::MemberSet& a = h.txn.sub(member);
+    const bool line5 = h.pass.env().options.AddrLine5;
+    for (const AddressPart& p : kParts) {
+        const QStringView field(p.member);
+        if (field == u"Line5" && !line5)
+            continue;
+        QString value = h.pass.cell(h.row, prefix + QString::fromLatin1(p.suffix));
+        if (field == u"Line5" && clear == AddressClear::Line5)
+            value += h.pass.env().clearAddrValue;
+        copyIfGiven(a, field, value);
+    }
+}
+
+LineResult checkPayeeStep(HeaderWork& h)
+{
+    const QString payee = h.cell(u"Payee");
+    if (payee.isEmpty())
+        return LineResult::success();
+    const QString kind = lists::CheckEntityRetType(h.pass.lists(), payee);
+    QString name = payee;
+    if (kind.isEmpty()) {
+        lists::VendorValues v;
+        v.address = addressCells(h);
+        v.accountNumber = h.cell(u"Vendor Acct No");
+        v.currency = currencyCell(h);
+        if (LineResult r = writeVendorRetrying(h, QStringLiteral("Payee"), v, &name); !r.ok)
+            return r;
+    }
+    h.txn.set(u"PayeeName", name);
+    // The record's address first; the address step lays the cells over it.
+    if (const objlib::RecordPtr rec = partyRecord(h, kind, payee))
+        copyPartyAddress(h.txn.Address(), kind, *rec, h.pass.env().options.AddrLine5);
+    return LineResult::success();
+}
+
+LineResult vendorPayeeStep(HeaderWork& h)
+{
+    return payeeOrNew(h, [&h](const QString&, QString& name) {
+        lists::VendorValues v;
+        v.address = addressCells(h);
+        v.currency = currencyCell(h);
+        return writeVendorRetrying(h, QStringLiteral("Payee"), v, &name);
+    });
+}
+
+LineResult employeePayeeStep(HeaderWork& h)
+{
+    return payeeOrNew(h, [&h](const QString& payee, QString&) {
+        lists::WriteEmployeeWithAddress(h.pass.lists(), payee, addressCells(h));
+        return LineResult::success();
+    });
+}
+
+LineResult checkAddressStep(HeaderWork& h)
+{
+    if (h.pass.env().options.VendAcctNoMap != 1) {
+        overlayAddressCells(h, u"Address", QStringLiteral("Address"), AddressClear::None);
+        return LineResult::success();
+    }
+    // The payee was looked up by the vendor's account number: its own address is the one.
+    const QString payee = h.cell(u"Payee");
+    if (const objlib::RecordPtr vendor = payee.isEmpty() ? nullptr : partyRecord(h, QStringLiteral("Vendor"), payee))
+        copyPartyAddress(h.txn.Address(), QStringLiteral("Vendor"), *vendor, h.pass.env().options.AddrLine5);
+    return LineResult::success();
+}
+
+LineResult addressCellsStep(HeaderWork& h)
+{
+    overlayAddressCells(h, u"Address", QStringLiteral("Address"), AddressClear::None);
+    return LineResult::success();
+}
+
+LineResult addressCellsClearLine5Step(HeaderWork& h)
+{
+    overlayAddressCells(h, u"Address", QStringLiteral("Address"), AddressClear::Line5);
+    return LineResult::success();
+}
+
+LineResult toBePrintedStep(HeaderWork& h)
+{
+    const bool autoAssign = h.pass.env().options.chkQBInvoiceAssign.checked;
+    h.txn.set(u"IsToBePrinted", autoAssign);
+    const QString ref = h.cell(u"RefNumber");
+    if (!autoAssign && !ref.isEmpty())
+        h.txn.set(u"RefNumber", h.pass.reference(ref));
+    return LineResult::success();
+}
+
+LineResult refNumberCellStep(HeaderWork& h)
+{
+    const QString ref = h.cell(u"RefNumber");
+    if (!ref.isEmpty())
+        h.txn.set(u"RefNumber", h.pass.reference(ref));
+    return LineResult::success();
+}
+
+void makeCreditCardAccount(lists::ListContext& cx, const QString& name)
+{
+    lists::WriteCreditCardAccount(cx, name);
+}
+
+} // namespace hvn::txn
