@@ -501,6 +501,45 @@ TEST(HiddenRun, ImportsPurchaseOrdersWithShipToAndCustomFields)
         EXPECT_TRUE(stored.contains(QString::fromLatin1(value))) << value << " in " << stored.toStdString();
 }
 
+// Bills with expense column groups and item lines, and vendor credits, run hidden with
+// validation: the lines of each transaction read back.
+TEST(HiddenRun, ImportsBillsWithExpenseGroupsAndVendorCredits)
+{
+    struct Case {
+        const char *type, *kind, *fixture, *map;
+        QStringList extra;
+        std::vector<QStringList> lines; // RefNumber, VendorName, expense account, item: one per line
+    };
+    const std::vector<Case> cases = {
+        {"Bill", "Bill", "bills.csv", "bill_map.dat", {QStringLiteral("/BILLCOLROW=2")},
+         {{u"B-10"_qs, u"Acme Supply"_qs, u"Office Supplies"_qs, QString()},
+          {u"B-10"_qs, u"Acme Supply"_qs, u"Postage"_qs, QString()},
+          {u"B-10"_qs, u"Acme Supply"_qs, u"Repairs"_qs, QString()},
+          {u"B-10"_qs, u"Acme Supply"_qs, QString(), u"Widget"_qs},
+          {u"B-10"_qs, u"Acme Supply"_qs, QString(), u"Gizmo"_qs},
+          {u"B-11"_qs, u"Bolt Co"_qs, u"Utilities"_qs, QString()}}},
+        {"Vendor Credit", "VendorCredit", "vendor_credits.csv", "vendor_credit_map.dat", {},
+         {{u"C-1"_qs, u"Acme Supply"_qs, u"Office Supplies"_qs, QString()},
+          {u"C-1"_qs, u"Acme Supply"_qs, QString(), u"Widget"_qs},
+          {u"C-1"_qs, u"Acme Supply"_qs, QString(), u"Gizmo"_qs},
+          {u"C-2"_qs, u"Bolt Co"_qs, u"Utilities"_qs, QString()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Machine m;
+        m.saveWizardSettings();
+        m.saveSetting(QStringLiteral("ValidateFile"));
+        const Outcome o = m.hvn(kFixtures + QString::fromLatin1(c.fixture), kFixtures + QString::fromLatin1(c.map),
+                                QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")} + c.extra, {},
+                                QString::fromLatin1(c.type));
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 3);
+        EXPECT_EQ(listed(csvRows(m.show(QString::fromLatin1(c.kind))),
+                         {"RefNumber", "VendorName", "ExpenseLine.AccountName", "ItemLine.ItemName"}),
+                  c.lines);
+    }
+}
+
 // Orders with their bills, run hidden: every order, the last included, has its linked bill.
 TEST(HiddenRun, ImportsPurchaseOrdersEachWithItsLinkedBill)
 {
@@ -522,6 +561,7 @@ TEST(HiddenRun, ImportsPurchaseOrdersEachWithItsLinkedBill)
               (std::vector<QStringList>{{u"B-1"_qs, u"Acme Supply"_qs, u"Q-1"_qs, u"Widget"_qs, u"10.00"_qs},
                                         {u"B-1"_qs, u"Acme Supply"_qs, u"Q-1"_qs, u"Gizmo"_qs, u"6.00"_qs},
                                         {u"B-2"_qs, u"Bolt Co"_qs, u"Q-2"_qs, u"Widget"_qs, u"0.00"_qs}}));
+}
 
 // Checks, employee checks and card charges and credits run hidden over one file: a reference
 // shared by two payees, an expense and an item line, new payees made on the way.
