@@ -6,8 +6,8 @@
 
 #include "lists/Accounts.h"
 #include "settings/Options.h"
-#include "txn/common/PurchaseLines.h"
 #include "txn/purchases/PurchaseParties.h"
+#include "txn/purchases/VendorTable.h"
 
 #include <array>
 
@@ -35,12 +35,6 @@ const std::array<HeaderStep, 9> kHeader{{
     {9, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrency, nullptr, nullptr},
 }};
 
-constexpr LineStep kExpense[] = {
-    {20, &expenseAccountColumn}, {21, &expenseAmountColumn},      {22, &expenseMemoColumn},
-    {23, &expenseClassColumn},   {24, &expenseCustomerColumn},    {25, &expenseBillableColumn},
-    {26, &expenseSalesTaxCodeColumn}, {27, &purchaseTaxCodeColumn},
-};
-
 constexpr LineStep kItem[] = {
     {30, &purchaseItemColumn},  {31, &itemQtyColumn},         {32, &itemDescriptionColumn},
     {33, &itemAmountColumn},    {34, &costRateColumn},        {35, &itemClassColumn},
@@ -48,23 +42,16 @@ constexpr LineStep kItem[] = {
     {39, &purchaseSiteAndSerialColumns}, {40, &itemSalesTaxCodeColumn}, {41, &purchaseTaxCodeColumn},
 };
 
-const PurchaseLines kLines{kExpense, &settings::Options::BillColRow, kItem, true};
+const PurchaseLines kLines{kVendorExpense, &settings::Options::BillColRow, kItem, true};
 
 } // namespace
 
 const WriterSpec& billSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s;
-        s.writerName = QStringLiteral("WriteBill");
-        s.txnKind = QStringLiteral("Bill");
-        s.errorPrefix = QStringLiteral("Bills  ");
-        s.checkAPAccount = true;
-        s.partyCaption = QStringLiteral("Vendor");
-        s.blankPartyContinues = true;
+        WriterSpec s = vendorSpec(QStringLiteral("WriteBill"), QStringLiteral("Bill"), QStringLiteral("Bills  "), kHeader,
+                                  kLines);
         s.noLinesHint = true;
-        s.header = headerTable(kHeader);
-        s.line = purchaseLineTable(kLines);
         return s;
     }();
     return spec;

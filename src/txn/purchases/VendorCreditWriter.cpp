@@ -5,8 +5,8 @@
 #include "txn/purchases/VendorWriters.h"
 
 #include "lists/Accounts.h"
-#include "txn/common/PurchaseLines.h"
 #include "txn/purchases/PurchaseParties.h"
+#include "txn/purchases/VendorTable.h"
 
 #include <array>
 
@@ -31,36 +31,20 @@ const std::array<HeaderStep, 6> kHeader{{
     {6, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrencyOnly, nullptr, nullptr},
 }};
 
-constexpr LineStep kExpense[] = {
-    {20, &expenseAccountColumn}, {21, &expenseAmountColumn},      {22, &expenseMemoColumn},
-    {23, &expenseClassColumn},   {24, &expenseCustomerColumn},    {25, &expenseBillableColumn},
-    {26, &expenseSalesTaxCodeColumn}, {27, &purchaseTaxCodeColumn},
-};
-
 constexpr LineStep kItem[] = {
     {30, &costItemColumn},      {31, &itemQtyColumn},       {32, &itemDescriptionColumn},
     {33, &costRateColumn},      {34, &itemClassColumn},     {35, &itemCustomerColumn},
     {36, &itemBillableColumn},  {37, &itemSalesTaxCodeColumn}, {38, &purchaseTaxCodeColumn},
 };
 
-const PurchaseLines kLines{kExpense, nullptr, kItem, true};
+const PurchaseLines kLines{kVendorExpense, nullptr, kItem, true};
 
 } // namespace
 
 const WriterSpec& vendorCreditSpec()
 {
-    static const WriterSpec spec = [] {
-        WriterSpec s;
-        s.writerName = QStringLiteral("WriteVendorCredit");
-        s.txnKind = QStringLiteral("VendorCredit");
-        s.errorPrefix = QStringLiteral("Vendor Credits  ");
-        s.checkAPAccount = true;
-        s.partyCaption = QStringLiteral("Vendor");
-        s.blankPartyContinues = true;
-        s.header = headerTable(kHeader);
-        s.line = purchaseLineTable(kLines);
-        return s;
-    }();
+    static const WriterSpec spec = vendorSpec(QStringLiteral("WriteVendorCredit"), QStringLiteral("VendorCredit"),
+                                              QStringLiteral("Vendor Credits  "), kHeader, kLines);
     return spec;
 }
 
