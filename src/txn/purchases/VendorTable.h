@@ -2,22 +2,17 @@
 // The frame's tables of the vendor-side kinds: bills and vendor credits group on the reference
 // with the vendor as their party and make sure of an A/P account first; purchase orders group
 // on "PO Number" and leave numbering to the company file when asked.
-#include "txn/common/PurchaseLines.h"
+#include "txn/purchases/PurchaseTable.h"
 
 namespace hvn::txn {
 
 inline WriterSpec vendorSpec(const QString& writerName, const QString& txnKind, const QString& errorPrefix,
                              std::span<const HeaderStep> header, const PurchaseLines& lines)
 {
-    WriterSpec s;
-    s.writerName = writerName;
-    s.txnKind = txnKind;
-    s.errorPrefix = errorPrefix;
+    WriterSpec s = purchaseSpec(writerName, txnKind, errorPrefix, header, lines);
     s.checkAPAccount = true;
     s.partyCaption = QStringLiteral("Vendor");
     s.blankPartyContinues = true;
-    s.header = headerTable(header);
-    s.line = purchaseLineTable(lines);
     return s;
 }
 
