@@ -53,6 +53,38 @@ TEST_F(Bills, FixtureWithExpenseGroupsAndItemLinesThroughBothPasses)
     EXPECT_TRUE(questions().isEmpty()) << questions().join(u'|').toStdString();
 }
 
+// A Canadian bill: "No" leaves the tax-included flag unset, an expense line takes both tax
+// codes, a later blank total keeps the earlier one and the last row decides the VAT flag.
+TEST_F(Bills, ACanadianBillTakesItsTaxMembers)
+{
+    objlib::CompanyFacts facts;
+    facts.Country = u"CA"_qs;
+    open(facts);
+    addList(app->Vendors(), u"Acme"_qs);
+    addItem(u"Widget"_qs, 4);
+    objlib::RecordPtr code = app->SalesTaxCodes().Add(u"S"_qs, {}, 1);
+    ASSERT_TRUE(app->SalesTaxCodes().Save(code));
+    addList(app->TaxCodes(), u"G"_qs);
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Is Tax Included"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs,
+                      u"Expenses Sales Tax Code"_qs, u"Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs,
+                      u"Items Cost"_qs, u"Tax1Total"_qs, u"AmountIncludesVAT"_qs},
+                     {{u"B-1"_qs, u"Acme"_qs, u"No"_qs, u"Office"_qs, u"10"_qs, u"S"_qs, u"G"_qs, {}, {}, {}, u"1.50"_qs, u"Y"_qs},
+                      {u"B-1"_qs, u"Acme"_qs, {}, {}, {}, {}, {}, u"Widget"_qs, u"1"_qs, u"4"_qs, {}, {}}});
+
+    EXPECT_TRUE(importKind());
+
+    const objlib::RecordPtr bill = one(u"Bill"_qs, u"B-1"_qs);
+    ASSERT_NE(bill, nullptr);
+    EXPECT_FALSE(bill->isSet(u"IsTaxIncluded"));
+    ASSERT_EQ(bill->ExpenseLines().Count(), 1);
+    EXPECT_EQ(bill->ExpenseLines().Item(1)->text(u"SalesTaxCodeName"), u"S"_qs);
+    EXPECT_EQ(bill->ExpenseLines().Item(1)->text(u"TaxCodeName"), u"G"_qs);
+    EXPECT_EQ(bill->money(u"Tax1Total"), core::Money::parse(u"1.50"_qs));
+    EXPECT_TRUE(bill->isSet(u"AmountIncludesVAT"));
+    EXPECT_FALSE(bill->flag(u"AmountIncludesVAT"));
+    EXPECT_EQ(rowStatuses(), QStringList(2, kImportedStatus));
+}
+
 TEST_F(Bills, ABillWithoutLinesIsRefusedWithTheHint)
 {
     options.chkValidate.checked = false;
