@@ -64,7 +64,8 @@ QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors
 {
     QString text;
     for (const objlib::Error& e : errors)
-        text += kCrLf + prefix + e.Code + u' ' + e.Message + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString());
+        text += kCrLf + prefix + e.Code + u' ' + e.Message
+            + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString());
     return text.isEmpty() ? kCrLf + prefix + fallback : text;
 }
 
@@ -416,7 +417,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
-    m_savedRefs.insert(savedKey(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.party), p.key);
+    const QString ref = reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption));
+    m_savedRefs.insert(savedKey(ref, p.party), p.key);
     // Only the kinds that take custom fields get them.
     if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()) {
         std::vector<int> rows;
