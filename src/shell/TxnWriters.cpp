@@ -7,6 +7,7 @@
 #include "txn/sales/CreditMemoWriter.h"
 #include "txn/sales/StatementChargeWriter.h"
 #include "txn/purchases/PurchaseWriters.h"
+#include "txn/purchases/VendorWriters.h"
 #include "txn/sales/SalesTxnWriters.h"
 
 namespace hvn::shell {
@@ -47,6 +48,10 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteCheckEmployee", &txn::WriteCheckEmployee},
         {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge},
         {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit},
+        {u"WriteBill", &txn::WriteBill},
+        {u"WriteVendorCredit", &txn::WriteVendorCredit},
+        {u"WritePurchaseOrder", &txn::WritePurchaseOrder},
+        {u"WritePurchaseOrderBill", &txn::WritePurchaseOrderBill},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

@@ -193,13 +193,13 @@ LineResult balance(WriterPass& pass, TxnDraft& draft, int, int)
 }
 
 // The saved entry's offset line as a row at the end of the grid, marked as no data of the file.
-void showOffsetRow(WriterPass& pass, TxnDraft& draft, int first, int last)
+LineResult showOffsetRow(WriterPass& pass, TxnDraft& draft, int first, int last)
 {
     core::Grid* grid = &pass.env().fg3;
     const objlib::LineList& lines = draft.record().JournalLines();
     // Every row gave one line; a line past them is the offset line.
-    if (!grid || lines.Count() <= last - first + 1)
-        return;
+    if (lines.Count() <= last - first + 1)
+        return LineResult::success();
     const objlib::Line& offset = *lines.Item(lines.Count());
     const bool debit = offset.flag(u"IsDebit");
     const core::Money amount = offset.money(u"Amount");
@@ -213,14 +213,13 @@ void showOffsetRow(WriterPass& pass, TxnDraft& draft, int first, int last)
         grid->setCell(row, debit ? kDebit : kCredit, offsetAmountText(amount));
     grid->setCell(row, QStringLiteral("Memo"), kOffsetMemo);
     grid->setRowGenerated(row, true);
+    return LineResult::success();
 }
 
 // Offset rows an earlier import showed are no data to import again.
 void dropOffsetRows(WriterPass& pass)
 {
     core::Grid* grid = &pass.env().fg3;
-    if (!grid)
-        return;
     std::vector<int> shown;
     for (int r = 1; r < grid->rows(); ++r)
         if (grid->rowGenerated(r))

@@ -226,7 +226,9 @@ QString WriterPass::party(int row) const
 QString WriterPass::reference(const QString& key) const
 {
     const QString prefix = core::trim(m_env.options.txtQBRefNoPrefix);
-    if (m_spec.prefixesReference && m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty())
+    // The prefix belongs to the sales kinds, the kinds with e-commerce charge lines.
+    if (m_spec.prefixesReference && m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty()
+        && !kindWriters(m_spec.txnKind).chargeLine.isEmpty())
         return prefix + key;
     return key;
 }
@@ -260,16 +262,27 @@ int WriterPass::runEnd(int row) const
     return r;
 }
 
+bool WriterPass::accountsReady()
+{
+    const QString* failed = nullptr;
+    if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists))
+        failed = &kARCheckFailed;
+    else if (m_spec.checkAPAccount && !lists::checkAPAccount(*m_lists))
+        failed = &kAPCheckFailed;
+    if (!failed)
+        return true;
+    m_env.prompter.tell(*failed, {}, core::Icon::Critical);
+    if (m_env.refused)
+        m_env.refused(*failed);
+    return false;
+}
+
 bool WriterPass::preamble()
 {
     if (m_spec.beforeStart)
         m_spec.beforeStart(m_env);
-    if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists)) {
-        m_env.prompter.tell(kARCheckFailed, {}, core::Icon::Critical);
-        if (m_env.refused)
-            m_env.refused(kARCheckFailed);
+    if (!accountsReady())
         return false;
-    }
     if (m_spec.atStart)
         m_spec.atStart(*this);
     m_n = m_env.fg3.rows() - 1;
@@ -521,13 +534,11 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     assignRows(p.first, p.last, kImportedStatus);
-    if (m_spec.afterSave)
-        m_spec.afterSave(*this, p.draft, p.first, p.last);
     const QString plainKey = groupKey(p.first);
     m_savedRefs.insert(savedKey(p.kindName, reference(m_spec.groupKey ? plainKey : cell(p.first, m_spec.keyCaption)),
                                 p.party),
                        plainKey);
-    // Kinds without custom fields (the statement charge) store nothing after the save.
+    // Only the kinds that take custom fields get them.
     if (m_env.options.CustomFields && !kindWriters(p.kind->txnKind).customFields.isEmpty()
         && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
         std::vector<int> rows;
@@ -535,6 +546,14 @@ std::optional<WriterPass::Failure> WriterPass::close()
             if (!p.aside.contains(row))
                 rows.push_back(row);
         r = writeCustomFields(p.draft, m_env.fg3, rows, m_lines);
+        if (!r.ok) {
+            f.runtime = r;
+            f.saved = true;
+            return f;
+        }
+    }
+    if (m_spec.afterSave) {
+        r = m_spec.afterSave(*this, p.draft, p.first, p.last);
         if (!r.ok) {
             f.runtime = r;
             f.saved = true;

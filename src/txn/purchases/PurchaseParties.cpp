@@ -1,0 +1,117 @@
+#include "txn/purchases/PurchaseParties.h"
+
+#include "lists/Customers.h"
+#include "lists/ListReports.h"
+#include "objlib/Record.h"
+#include "settings/Options.h"
+#include "txn/common/PurchaseHeader.h"
+
+#include <array>
+
+namespace hvn::txn {
+
+namespace {
+
+constexpr long kOverflow = 6;
+
+struct AddressPart {
+    const char16_t* member;
+    QString lists::AddressValues::*value;
+};
+
+const std::array<AddressPart, 9> kParts{{
+    {u"Line1", &lists::AddressValues::line1},
+    {u"Line2", &lists::AddressValues::line2},
+    {u"Line3", &lists::AddressValues::line3},
+    {u"Line4", &lists::AddressValues::line4},
+    {u"Line5", &lists::AddressValues::line5},
+    {u"City", &lists::AddressValues::city},
+    {u"State", &lists::AddressValues::state},
+    {u"PostalCode", &lists::AddressValues::postalCode},
+    {u"Country", &lists::AddressValues::country},
+}};
+
+bool readsPart(const HeaderWork& h, const AddressPart& p)
+{
+    return p.member != QStringView(u"Line5") || h.pass.env().options.AddrLine5;
+}
+
+bool anyGiven(const lists::AddressValues& a)
+{
+    for (const AddressPart& p : kParts)
+        if (!(a.*p.value).isEmpty())
+            return true;
+    return false;
+}
+
+QString currency(When w, const HeaderWork& h)
+{
+    if (w == When::MultiCurrencyOnly)
+        return h.pass.facts().MultiCurrency ? h.cell(u"Currency") : QString();
+    return currencyCell(h);
+}
+
+} // namespace
+
+LineResult vendorStep(HeaderWork& h, const VendorCells& cells)
+{
+    const QString name = h.cell(u"Vendor");
+    if (name.isEmpty())
+        return LineResult::success();
+    lists::VendorValues v;
+    v.address = addressCells(h, QString::fromUtf16(cells.block));
+    v.accountNumber = h.cell(u"Vendor Acct No");
+    if (cells.email)
+        v.email = h.cell(u"Vendor Email");
+    v.currency = currency(cells.currency, h);
+    QString taken;
+    const LineResult r = writeVendorRetrying(h, QStringLiteral("Vendor"), v, &taken);
+    if (r.ok)
+        h.txn.set(u"VendorName", taken);
+    return r;
+}
+
+LineResult shipToEntityStep(HeaderWork& h)
+{
+    const QString name = h.cell(u"ShipTo Entity");
+    if (name.isEmpty())
+        return LineResult::success();
+    lists::CustomerValues v;
+    v.bill = addressCells(h, QStringLiteral("ShipTo"));
+    v.ship = v.bill;
+    const lists::ClashRetry r = lists::writeWithClashRetries(
+        name, [&](const QString& tried) { return lists::WriteCustomer(h.pass.lists(), tried, v); });
+    if (!r.ok)
+        return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
+    h.txn.set(u"ShipToEntityName", r.name);
+    return LineResult::success();
+}
+
+LineResult orderAddressStep(HeaderWork& h)
+{
+    const lists::AddressValues ship = addressCells(h, QStringLiteral("ShipTo"));
+    // One block only: blank cells of the block not taken never reach the order.
+    const lists::AddressValues block = anyGiven(ship) ? ship : addressCells(h, QStringLiteral("BillTo"));
+    const QString& clear = h.pass.env().clearAddrValue;
+    objlib::MemberSet& address = h.txn.sub(u"Address");
+    for (const AddressPart& p : kParts) {
+        if (!readsPart(h, p))
+            continue;
+        const QString& cell = block.*p.value;
+        const QString value = cell.isEmpty() ? clear : cell;
+        if (!value.isEmpty())
+            address.set(p.member, value);
+    }
+    return LineResult::success();
+}
+
+LineResult poNumberStep(HeaderWork& h)
+{
+    // The frame has set the session's numbering flag from the same option.
+    const QString number = h.cell(u"PO Number");
+    if (!h.pass.options().chkQBInvoiceAssign.checked && !number.isEmpty())
+        h.txn.set(u"RefNumber", number);
+    return LineResult::success();
+}
+
+} // namespace hvn::txn
