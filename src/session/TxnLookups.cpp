@@ -34,7 +34,7 @@ const ExistingType ExistingTypes[] = {
     {u"Credit Card Credit", u"CreditCardCredit", PartyTest::PayeeWhenGiven},
     {u"Purchase Order", u"PurchaseOrder", PartyTest::None},
     {u"Purchase Order with Bill", u"PurchaseOrder", PartyTest::None},
-    {u"Vendor Credit", u"VendorCredit", PartyTest::None},
+    {u"Vendor Credit", u"VendorCredit", PartyTest::VendorExact},
     {u"Credit Memo", u"CreditMemo", PartyTest::None},
     {u"Item Receipt", u"ItemReceipt", PartyTest::None},
     {u"Inventory Adjustment", u"InventoryAdjustment", PartyTest::None},

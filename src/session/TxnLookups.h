@@ -11,10 +11,11 @@ namespace hvn::session {
 struct SessionContext;
 
 // True when the company file holds a transaction of the type with that reference number (for
-// bills of that vendor, case counting; for received payments of that customer, case ignored;
-// for checks and card charges and credits of that payee when one is given, case ignored).
-// The type is txnType unless it is blank, then the import type. A blank reference number is
-// never looked up. A failed query answers False with *error set, for the writer to report.
+// bills and vendor credits of that vendor, case counting; for received payments of that
+// customer, case ignored; for checks and card charges and credits of that payee when one is
+// given, case ignored). The type is txnType unless it is blank, then the import type. A blank
+// reference number is never looked up. A failed query answers False with *error set, for the
+// writer to report.
 [[nodiscard]] bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity,
                                  const QString& txnType, const QString& importType,
                                  objlib::Error* error = nullptr);

@@ -4,6 +4,7 @@
 #include "shell/WizardWriterEnv.h"
 #include "txn/invoices/InvoiceWriter.h"
 #include "txn/purchases/PurchaseWriters.h"
+#include "txn/purchases/VendorWriters.h"
 #include "txn/sales/SalesTxnWriters.h"
 
 namespace hvn::shell {
@@ -37,6 +38,8 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteCheckEmployee", &txn::WriteCheckEmployee},
         {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge},
         {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit},
+        {u"WritePurchaseOrder", &txn::WritePurchaseOrder},
+        {u"WritePurchaseOrderBill", &txn::WritePurchaseOrderBill},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

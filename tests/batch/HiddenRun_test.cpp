@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace hvn::batch {
 namespace {
@@ -478,6 +479,98 @@ TEST(HiddenRun, ImportsChecksAndCardTransactions)
               0);
     EXPECT_TRUE(m.show(QStringLiteral("Employee")).contains(QStringLiteral("Dana Lee")));
     EXPECT_FALSE(m.show(QStringLiteral("Vendor")).contains(QStringLiteral("Dana Lee")));
+}
+
+// The column of a caption in the companyfile tool's listing.
+int column(const std::vector<QStringList>& shown, const char* caption)
+{
+    return shown.empty() ? -1 : int(shown.front().indexOf(QString::fromLatin1(caption)));
+}
+
+// The cells of some captions on every listed line after the caption line.
+std::vector<QStringList> listed(const std::vector<QStringList>& shown, const std::vector<const char*>& captions)
+{
+    std::vector<QStringList> out;
+    for (std::size_t r = 1; r < shown.size(); ++r) {
+        QStringList cells;
+        for (const char* c : captions) {
+            const int at = column(shown, c);
+            cells << (at >= 0 ? shown[r].value(at) : QStringLiteral("<no %1>").arg(QString::fromLatin1(c)));
+        }
+        out.push_back(cells);
+    }
+    return out;
+}
+
+// Runs SQL on the company file; the single text answer of a query.
+QString sql(const QString& company, const char* statement)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(company.toUtf8().constData(), &db), SQLITE_OK);
+    QString answer;
+    sqlite3_exec(
+        db, statement,
+        [](void* out, int n, char** values, char**) {
+            for (int i = 0; i < n; ++i)
+                *static_cast<QString*>(out) += QString::fromUtf8(values[i] ? values[i] : "") + u'\n';
+            return 0;
+        },
+        &answer, nullptr);
+    sqlite3_close(db);
+    return answer;
+}
+
+// Purchase orders with a ship-to customer and vendor and item custom fields, run hidden with
+// validation: two orders, the custom fields read back from the company file.
+TEST(HiddenRun, ImportsPurchaseOrdersWithShipToAndCustomFields)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("ValidateFile"));
+    (void)sql(m.company, "INSERT INTO custom_field_def (owner, name) VALUES (20, 'Region'), (45, 'Colour')");
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("purchase_orders.csv"), kFixtures + QStringLiteral("purchase_order_map.dat"),
+                            {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/CUSTOMFIELDS")}, {},
+                            QStringLiteral("Purchase Order"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 3);
+
+    const std::vector<QStringList> expected = {
+        {u"P-100"_qs, u"Acme Supply"_qs, u"Dock Site"_qs, u"Widget"_qs},
+        {u"P-100"_qs, u"Acme Supply"_qs, u"Dock Site"_qs, u"Gizmo"_qs},
+        {u"P-101"_qs, u"Bolt Co"_qs, QString(), u"Widget"_qs},
+    };
+    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("PurchaseOrder"))),
+                     {"RefNumber", "VendorName", "ShipToEntityName", "ItemLine.ItemName"}),
+              expected);
+    EXPECT_NE(m.show(QStringLiteral("Customer")).indexOf(QStringLiteral("Dock Site")), -1);
+    const QString stored = sql(m.company, "SELECT data FROM txn WHERE kind = 'PurchaseOrder' UNION ALL "
+                                          "SELECT l.data FROM txn_line l JOIN txn t ON l.txn = t.id "
+                                          "WHERE t.kind = 'PurchaseOrder'");
+    for (const char* value : {"North", "Red", "Blue", "South"})
+        EXPECT_TRUE(stored.contains(QString::fromLatin1(value))) << value << " in " << stored.toStdString();
+}
+
+// Orders with their bills, run hidden: every order, the last included, has its linked bill.
+TEST(HiddenRun, ImportsPurchaseOrdersEachWithItsLinkedBill)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("ValidateFile"));
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("po_bills.csv"), kFixtures + QStringLiteral("po_bill_map.dat"),
+                            {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/POBILL=1")}, {},
+                            QStringLiteral("Purchase Order with Bill"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 3);
+
+    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("PurchaseOrder"))), {"RefNumber", "VendorName", "ItemLine.ItemName"}),
+              (std::vector<QStringList>{{u"Q-1"_qs, u"Acme Supply"_qs, u"Widget"_qs},
+                                        {u"Q-1"_qs, u"Acme Supply"_qs, u"Gizmo"_qs},
+                                        {u"Q-2"_qs, u"Bolt Co"_qs, u"Widget"_qs}}));
+    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("Bill"))),
+                     {"RefNumber", "VendorName", "Memo", "ItemLine.ItemName", "ItemLine.Amount"}),
+              (std::vector<QStringList>{{u"B-1"_qs, u"Acme Supply"_qs, u"Q-1"_qs, u"Widget"_qs, u"10.00"_qs},
+                                        {u"B-1"_qs, u"Acme Supply"_qs, u"Q-1"_qs, u"Gizmo"_qs, u"6.00"_qs},
+                                        {u"B-2"_qs, u"Bolt Co"_qs, u"Q-2"_qs, u"Widget"_qs, u"0.00"_qs}}));
 }
 
 } // namespace

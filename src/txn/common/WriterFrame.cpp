@@ -141,7 +141,9 @@ QString WriterPass::party(int row) const
 QString WriterPass::reference(const QString& key) const
 {
     const QString prefix = core::trim(m_env.options.txtQBRefNoPrefix);
-    if (m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty())
+    // The prefix belongs to the sales kinds, the kinds with e-commerce charge lines.
+    if (m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty()
+        && !kindWriters(m_spec.txnKind).chargeLine.isEmpty())
         return prefix + key;
     return key;
 }
@@ -180,14 +182,25 @@ QString WriterPass::savedKey(const QString& ref, const QString& who) const
     return m_spec.partyCaption.isEmpty() ? ref : ref + QChar(0x1f) + who.toCaseFolded();
 }
 
+bool WriterPass::accountsReady()
+{
+    const QString* failed = nullptr;
+    if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists))
+        failed = &kARCheckFailed;
+    else if (m_spec.checkAPAccount && !lists::checkAPAccount(*m_lists))
+        failed = &kAPCheckFailed;
+    if (!failed)
+        return true;
+    m_env.prompter.tell(*failed, {}, core::Icon::Critical);
+    if (m_env.refused)
+        m_env.refused(*failed);
+    return false;
+}
+
 bool WriterPass::preamble()
 {
-    if (m_spec.checkARAccount && !lists::checkARAccount(*m_lists)) {
-        m_env.prompter.tell(kARCheckFailed, {}, core::Icon::Critical);
-        if (m_env.refused)
-            m_env.refused(kARCheckFailed);
+    if (!accountsReady())
         return false;
-    }
     m_n = m_env.fg3.rows() - 1;
     // The company file numbers a transaction only while the session's flag is on. The session
     // sets it by the old package versions' rule, or leaves what the last import left, so a
@@ -404,11 +417,20 @@ std::optional<WriterPass::Failure> WriterPass::close()
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
     m_savedRefs.insert(savedKey(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.party), p.key);
-    if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
+    // Only the kinds that take custom fields get them.
+    if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()) {
         std::vector<int> rows;
         for (int row = p.first; row <= p.last; ++row)
             rows.push_back(row);
         r = writeCustomFields(p.draft, m_env.fg3, rows, m_lines);
+        if (!r.ok) {
+            f.runtime = r;
+            f.saved = true;
+            return f;
+        }
+    }
+    if (m_spec.afterSave) {
+        r = m_spec.afterSave(*this, p.draft, p.first, p.last);
         if (!r.ok) {
             f.runtime = r;
             f.saved = true;

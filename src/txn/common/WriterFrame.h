@@ -93,6 +93,12 @@ struct WriterSpec {
     bool blankPartyContinues = false;
     // A refusal for want of lines says how to mend it (kNoLinesHint after the library's text).
     bool noLinesHint = false;
+    // The bill family makes sure an A/P account exists before any row.
+    bool checkAPAccount = false;
+    // Import pass, after the save: what the writer makes from the saved transaction (a
+    // purchase order's bill). A failure leaves the saved transaction as it is; its rows then
+    // carry "Imported" with the failure.
+    std::function<LineResult(WriterPass& pass, TxnDraft& saved, int first, int last)> afterSave;
 };
 
 // Texts of the frame.
@@ -105,6 +111,9 @@ inline const QString kNoLinesHint =
 inline const QString kStoppedStatus = QStringLiteral("Not imported: the import was stopped");
 inline const QString kARCheckFailed = QStringLiteral(
     "There was an error creating a default Accounts Receivable Account in this QuickBooks file. "
+    "Make sure you have one account with this account type setup in your QuickBooks file");
+inline const QString kAPCheckFailed = QStringLiteral(
+    "There was an error creating a default Accounts Payable Account in this QuickBooks file. "
     "Make sure you have one account with this account type setup in your QuickBooks file");
 
 // The status of the rows of a transaction that was saved before something after the save failed.
@@ -184,6 +193,7 @@ private:
     struct Failure;
 
     [[nodiscard]] bool preamble();
+    [[nodiscard]] bool accountsReady();
     [[nodiscard]] std::optional<Failure> processRow(int i);
     [[nodiscard]] std::optional<Failure> openTransaction(int i, const QString& key);
     [[nodiscard]] std::optional<Failure> close();
