@@ -4,6 +4,7 @@
 #include "shell/WizardWriterEnv.h"
 #include "txn/invoices/InvoiceWriter.h"
 #include "txn/purchases/PurchaseWriters.h"
+#include "txn/purchases/ReceiptWriters.h"
 #include "txn/purchases/VendorWriters.h"
 #include "txn/sales/SalesTxnWriters.h"
 
@@ -40,6 +41,9 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit},
         {u"WritePurchaseOrder", &txn::WritePurchaseOrder},
         {u"WritePurchaseOrderBill", &txn::WritePurchaseOrderBill},
+        {u"WriteItemReceipt", &txn::WriteItemReceipt},
+        {u"WriteItemReceiptBill", &txn::WriteItemReceiptBill},
+        {u"WriteBillPayment", &txn::WriteBillPayment},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

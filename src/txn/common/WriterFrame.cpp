@@ -241,6 +241,15 @@ bool WriterPass::run()
             // What failed after a save is no error of row i: it goes on untouched.
             if (f->saved)
                 continue;
+            // A refusal whose status says all drops its transaction's remaining rows with it,
+            // rather than letting them start the same reference afresh.
+            if (f->runtime.quiet && !f->library) {
+                m_prevKey = groupKey(f->last);
+                m_prevParty = party(f->last);
+                i = f->last + 1;
+                retry.errorRow = i;
+                continue;
+            }
             const int next = retry.next(i);
             if (next > i && m_ledger && m_ledger->status(i).isEmpty())
                 m_ledger->assign(i, i, m_ledger->status(f->first));
@@ -416,6 +425,9 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
+    for (int row = p.first; row <= p.last; ++row)
+        if (const auto note = m_notes.constFind(row); note != m_notes.cend())
+            m_ledger->assign(row, row, importedWith(*note));
     m_savedRefs.insert(savedKey(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.party), p.key);
     // Only the kinds that take custom fields get them.
     if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()) {
@@ -441,6 +453,19 @@ std::optional<WriterPass::Failure> WriterPass::close()
     return std::nullopt;
 }
 
+void WriterPass::noteRow(int row, const QString& remark)
+{
+    if (m_validate)
+        return;
+    m_notes.insert(row, remark);
+    m_env.exceptionsOccurred = true;
+}
+
+TxnDraft* WriterPass::pending()
+{
+    return m_pending ? &m_pending->draft : nullptr;
+}
+
 void WriterPass::handleError(const Failure& f)
 {
     QString question;
@@ -454,6 +479,7 @@ void WriterPass::handleError(const Failure& f)
         if (m_spec.silentLibraryError && m_spec.silentLibraryError(collected))
             ask = false;
     } else {
+        ask = ask && !f.runtime.quiet;
         question = QStringLiteral("Line: %1 %2\rRow %3\r\r(Error #%4)")
                        .arg(f.runtime.step)
                        .arg(f.runtime.description)

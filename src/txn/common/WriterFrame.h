@@ -188,6 +188,13 @@ public:
     // The whole pass.
     [[nodiscard]] bool run();
 
+    // A remark on a row that does not stop it (a line received against no order line). In the
+    // import pass the row's status becomes "Imported - " + the remark when its transaction is
+    // saved, so the remark is logged once however many passes run.
+    void noteRow(int row, const QString& remark);
+    // The transaction being assembled, if any.
+    [[nodiscard]] TxnDraft* pending();
+
 private:
     struct Pending;
     struct Failure;
@@ -225,6 +232,7 @@ private:
     // References this pass has saved: a later run of rows with one of them is not a
     // transaction that was in the company file before the import.
     QHash<QString, QString> m_savedRefs; // savedKey() -> the key it came from
+    QHash<int, QString> m_notes;         // noteRow(), import pass
 };
 
 } // namespace hvn::txn
