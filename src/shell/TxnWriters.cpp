@@ -39,6 +39,8 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteCheckEmployee", &txn::WriteCheckEmployee},
         {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge},
         {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit},
+        {u"WriteBill", &txn::WriteBill},
+        {u"WriteVendorCredit", &txn::WriteVendorCredit},
         {u"WritePurchaseOrder", &txn::WritePurchaseOrder},
         {u"WritePurchaseOrderBill", &txn::WritePurchaseOrderBill},
         {u"WriteItemReceipt", &txn::WriteItemReceipt},

@@ -431,55 +431,6 @@ TEST(HiddenRun, AutoAssignedSalesTransactionsAreNumbered)
     }
 }
 
-// Checks, employee checks and card charges and credits run hidden over one file: a reference
-// shared by two payees, an expense and an item line, new payees made on the way.
-TEST(HiddenRun, ImportsChecksAndCardTransactions)
-{
-    struct Case {
-        QString type, kind, map;
-        QStringList extra;
-        QStringList transactions; // "ref/payee" of each line, in the listing's order
-    };
-    const QStringList twoPayees{QStringLiteral("C-1/Acme Supply"), QStringLiteral("C-1/Acme Supply"),
-                                QStringLiteral("C-1/Dana Lee"), QStringLiteral("C-2/Acme Supply")};
-    const std::vector<Case> cases = {
-        {QStringLiteral("Check"), QStringLiteral("Check"), QStringLiteral("check_map.dat"), {}, twoPayees},
-        {QStringLiteral("Check (Employee)"), QStringLiteral("Check"), QStringLiteral("check_map.dat"),
-         {QStringLiteral("/EMPLCHECK=1")}, twoPayees},
-        {QStringLiteral("Credit Card Charge"), QStringLiteral("CreditCardCharge"), QStringLiteral("card_map.dat"), {},
-         twoPayees},
-        {QStringLiteral("Credit Card Credit"), QStringLiteral("CreditCardCredit"), QStringLiteral("card_map.dat"), {},
-         twoPayees},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type.toStdString());
-        Machine m;
-        m.saveWizardSettings();
-        const Outcome o = m.hvn(kFixtures + QStringLiteral("purchases.csv"), kFixtures + c.map,
-                                QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")} + c.extra, {}, c.type);
-        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
-        EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 4);
-        const std::vector<QStringList> shown = csvRows(m.show(c.kind));
-        ASSERT_FALSE(shown.empty());
-        const int ref = int(shown.front().indexOf(QStringLiteral("RefNumber")));
-        const int payee = int(shown.front().indexOf(QStringLiteral("PayeeName")));
-        ASSERT_GE(std::min(ref, payee), 0);
-        QStringList got;
-        for (std::size_t r = 1; r < shown.size(); ++r)
-            got << shown[r].at(ref) + u'/' + shown[r].at(payee);
-        EXPECT_EQ(got, c.transactions);
-    }
-    // The payees no name list held became vendors, or employees for the employee checks.
-    Machine m;
-    m.saveWizardSettings();
-    ASSERT_EQ(m.hvn(kFixtures + QStringLiteral("purchases.csv"), kFixtures + QStringLiteral("check_map.dat"),
-                    {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/EMPLCHECK=1")}, {},
-                    QStringLiteral("Check (Employee)"))
-                  .exitCode,
-              0);
-    EXPECT_TRUE(m.show(QStringLiteral("Employee")).contains(QStringLiteral("Dana Lee")));
-    EXPECT_FALSE(m.show(QStringLiteral("Vendor")).contains(QStringLiteral("Dana Lee")));
-}
 
 // The column of a caption in the companyfile tool's listing.
 int column(const std::vector<QStringList>& shown, const char* caption)
@@ -550,6 +501,45 @@ TEST(HiddenRun, ImportsPurchaseOrdersWithShipToAndCustomFields)
         EXPECT_TRUE(stored.contains(QString::fromLatin1(value))) << value << " in " << stored.toStdString();
 }
 
+// Bills with expense column groups and item lines, and vendor credits, run hidden with
+// validation: the lines of each transaction read back.
+TEST(HiddenRun, ImportsBillsWithExpenseGroupsAndVendorCredits)
+{
+    struct Case {
+        const char *type, *kind, *fixture, *map;
+        QStringList extra;
+        std::vector<QStringList> lines; // RefNumber, VendorName, expense account, item: one per line
+    };
+    const std::vector<Case> cases = {
+        {"Bill", "Bill", "bills.csv", "bill_map.dat", {QStringLiteral("/BILLCOLROW=2")},
+         {{u"B-10"_qs, u"Acme Supply"_qs, u"Office Supplies"_qs, QString()},
+          {u"B-10"_qs, u"Acme Supply"_qs, u"Postage"_qs, QString()},
+          {u"B-10"_qs, u"Acme Supply"_qs, u"Repairs"_qs, QString()},
+          {u"B-10"_qs, u"Acme Supply"_qs, QString(), u"Widget"_qs},
+          {u"B-10"_qs, u"Acme Supply"_qs, QString(), u"Gizmo"_qs},
+          {u"B-11"_qs, u"Bolt Co"_qs, u"Utilities"_qs, QString()}}},
+        {"Vendor Credit", "VendorCredit", "vendor_credits.csv", "vendor_credit_map.dat", {},
+         {{u"C-1"_qs, u"Acme Supply"_qs, u"Office Supplies"_qs, QString()},
+          {u"C-1"_qs, u"Acme Supply"_qs, QString(), u"Widget"_qs},
+          {u"C-1"_qs, u"Acme Supply"_qs, QString(), u"Gizmo"_qs},
+          {u"C-2"_qs, u"Bolt Co"_qs, u"Utilities"_qs, QString()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Machine m;
+        m.saveWizardSettings();
+        m.saveSetting(QStringLiteral("ValidateFile"));
+        const Outcome o = m.hvn(kFixtures + QString::fromLatin1(c.fixture), kFixtures + QString::fromLatin1(c.map),
+                                QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")} + c.extra, {},
+                                QString::fromLatin1(c.type));
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 3);
+        EXPECT_EQ(listed(csvRows(m.show(QString::fromLatin1(c.kind))),
+                         {"RefNumber", "VendorName", "ExpenseLine.AccountName", "ItemLine.ItemName"}),
+                  c.lines);
+    }
+}
+
 // Orders with their bills, run hidden: every order, the last included, has its linked bill.
 TEST(HiddenRun, ImportsPurchaseOrdersEachWithItsLinkedBill)
 {
@@ -573,6 +563,55 @@ TEST(HiddenRun, ImportsPurchaseOrdersEachWithItsLinkedBill)
                                         {u"B-2"_qs, u"Bolt Co"_qs, u"Q-2"_qs, u"Widget"_qs, u"0.00"_qs}}));
 }
 
+// Checks, employee checks and card charges and credits run hidden over one file: a reference
+// shared by two payees, an expense and an item line, new payees made on the way.
+TEST(HiddenRun, ImportsChecksAndCardTransactions)
+{
+    struct Case {
+        QString type, kind, map;
+        QStringList extra;
+        QStringList transactions; // "ref/payee" of each line, in the listing's order
+    };
+    const QStringList twoPayees{QStringLiteral("C-1/Acme Supply"), QStringLiteral("C-1/Acme Supply"),
+                                QStringLiteral("C-1/Dana Lee"), QStringLiteral("C-2/Acme Supply")};
+    const std::vector<Case> cases = {
+        {QStringLiteral("Check"), QStringLiteral("Check"), QStringLiteral("check_map.dat"), {}, twoPayees},
+        {QStringLiteral("Check (Employee)"), QStringLiteral("Check"), QStringLiteral("check_map.dat"),
+         {QStringLiteral("/EMPLCHECK=1")}, twoPayees},
+        {QStringLiteral("Credit Card Charge"), QStringLiteral("CreditCardCharge"), QStringLiteral("card_map.dat"), {},
+         twoPayees},
+        {QStringLiteral("Credit Card Credit"), QStringLiteral("CreditCardCredit"), QStringLiteral("card_map.dat"), {},
+         twoPayees},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        Machine m;
+        m.saveWizardSettings();
+        const Outcome o = m.hvn(kFixtures + QStringLiteral("purchases.csv"), kFixtures + c.map,
+                                QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")} + c.extra, {}, c.type);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 4);
+        const std::vector<QStringList> shown = csvRows(m.show(c.kind));
+        ASSERT_FALSE(shown.empty());
+        const int ref = int(shown.front().indexOf(QStringLiteral("RefNumber")));
+        const int payee = int(shown.front().indexOf(QStringLiteral("PayeeName")));
+        ASSERT_GE(std::min(ref, payee), 0);
+        QStringList got;
+        for (std::size_t r = 1; r < shown.size(); ++r)
+            got << shown[r].at(ref) + u'/' + shown[r].at(payee);
+        EXPECT_EQ(got, c.transactions);
+    }
+    // The payees no name list held became vendors, or employees for the employee checks.
+    Machine m;
+    m.saveWizardSettings();
+    ASSERT_EQ(m.hvn(kFixtures + QStringLiteral("purchases.csv"), kFixtures + QStringLiteral("check_map.dat"),
+                    {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/EMPLCHECK=1")}, {},
+                    QStringLiteral("Check (Employee)"))
+                  .exitCode,
+              0);
+    EXPECT_TRUE(m.show(QStringLiteral("Employee")).contains(QStringLiteral("Dana Lee")));
+    EXPECT_FALSE(m.show(QStringLiteral("Vendor")).contains(QStringLiteral("Dana Lee")));
+}
 
 // Receipts and receipts with their bill against the orders of an earlier run, then bill
 // payments by reference and by payee and amount, each run hidden with validation: the

@@ -33,8 +33,9 @@ TEST_F(CheckWriterTest, OneReferenceForTwoPayeesGroupsAnEmployeeAndANewVendorWit
     fg3 = mappedGrid(kCaptions,
                      {{u"101"_qs, u"Checking"_qs, u"Acme"_qs, u"03/01/2024"_qs, {}, {}, {}, u"Fuel"_qs, u"10"_qs,
                        u"Office"_qs, u"5"_qs, {}, {}, {}},
-                      {u"101"_qs, u"Checking"_qs, u"Acme"_qs, u"03/01/2024"_qs, {}, {}, {}, {}, {}, {}, {},
-                       u"Widget"_qs, u"2"_qs, u"3"_qs},
+                      // Column groups ride only on a row with an expense account of its own.
+                      {u"101"_qs, u"Checking"_qs, u"Acme"_qs, u"03/01/2024"_qs, {}, {}, {}, {}, {}, u"Office"_qs,
+                       u"6"_qs, u"Widget"_qs, u"2"_qs, u"3"_qs},
                       {u"101"_qs, u"Checking"_qs, u"Bob Smith"_qs, u"03/02/2024"_qs, {}, u"Lakeside"_qs, {},
                        u"Fuel"_qs, u"20"_qs, {}, {}, {}, {}, {}},
                       {u"102"_qs, u"Checking"_qs, u"Newco"_qs, u"03/03/2024"_qs, u"9 New St"_qs, u"Newtown"_qs,

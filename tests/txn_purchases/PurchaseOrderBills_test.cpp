@@ -71,6 +71,23 @@ TEST_F(PurchaseOrderBills, EveryOrderGetsItsLinkedBillTheLastOneIncluded)
     EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
 }
 
+// With auto-assign ticked the company file numbers the orders; each bill takes its order's
+// number as its memo.
+TEST_F(PurchaseOrderBills, AutoAssignedOrdersGiveTheirNumbersToTheBills)
+{
+    options.chkQBInvoiceAssign.checked = true;
+    app->Session().setAutoAssignFlag(false);
+
+    EXPECT_TRUE(importKind());
+
+    QStringList memos;
+    for (const objlib::RecordPtr& b : all(u"Bill"_qs))
+        memos << b->text(u"Memo");
+    memos.sort();
+    EXPECT_EQ(memos, (QStringList{u"1"_qs, u"2"_qs}));
+    EXPECT_TRUE(saved(manager(u"PurchaseOrder"_qs), u"Q-1"_qs).empty()) << "the file's PO Number only groups the rows";
+}
+
 // The validate pass checks the orders and makes no bill; a Stop there leaves no import pass.
 TEST_F(PurchaseOrderBills, TheValidatePassWritesNoTransaction)
 {

@@ -247,7 +247,8 @@ TEST_P(TrackingTest, SitesAndLotsGoOnTrackedItems)
     objlib::RecordPtr part = items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
                                                 u"Inventory Asset"_qs, {}, 1, {}, 2, {}, 0, {});
     ASSERT_TRUE(items.Save(part)) << items.Errors().messages().join(u';').toStdString();
-    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
+    objlib::RecordPtr kit =
+        items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
     ASSERT_TRUE(items.Save(kit)) << items.Errors().messages().join(u';').toStdString();
     fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs,
                        u"Inventory Site"_qs, u"Serial/Lot Number"_qs},
@@ -268,6 +269,50 @@ INSTANTIATE_TEST_SUITE_P(Writers, TrackingTest,
                                            TrackingCase{&kCharge, "Bolt", u"Main"_qs, u"L-9"_qs},
                                            TrackingCase{&kCharge, "Kit", {}, u"L-9"_qs},
                                            TrackingCase{&kCredit, "Bolt", {}, {}}));
+
+// An expense customer whose name a vendor holds is made as "Acme_1", unless the switch keeps
+// expense customers as read (the card charge's own lines ignore it); the item customer always is.
+struct CustomerCase {
+    const PurchaseKind* kind;
+    bool noAddSwitch;
+    QString expenseCustomer; // "" when the row is refused
+};
+
+void PrintTo(const CustomerCase& c, std::ostream* os)
+{
+    *os << c.kind->name << (c.noAddSwitch ? " with the switch" : "");
+}
+
+class CustomerTest : public PurchaseFixture, public ::testing::WithParamInterface<CustomerCase> {};
+
+TEST_P(CustomerTest, ExpenseCustomersAreMadeUnlessTheSwitchSaysNot)
+{
+    const CustomerCase& c = GetParam();
+    use(*c.kind);
+    addList(app->Vendors(), u"Acme"_qs);
+    addItem(u"Widget"_qs, 4);
+    if (c.noAddSwitch)
+        switches = app::Switches::parse({u"/Expenses_Customer_No_Add"_qs});
+    fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs,
+                       u"Expenses Customer"_qs, u"Items Item"_qs, u"Items Customer"_qs},
+                      {{u"4"_qs, u"Acme"_qs, u"Fuel"_qs, u"1"_qs, u"Acme"_qs, u"Widget"_qs, u"Acme"_qs}});
+    EXPECT_TRUE(importKind());
+    const objlib::RecordPtr t = of(u"4"_qs, u"Acme"_qs);
+    if (c.expenseCustomer.isEmpty()) {
+        EXPECT_EQ(t, nullptr);
+        EXPECT_NE(rowStatuses().value(0), kImportedStatus);
+        return;
+    }
+    ASSERT_NE(t, nullptr) << rowStatuses().join(u'|').toStdString();
+    EXPECT_EQ(t->ExpenseLines().Item(1)->text(u"CustomerName"), c.expenseCustomer);
+    EXPECT_EQ(t->ItemLines().Item(1)->text(u"CustomerName"), u"Acme_1"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, CustomerTest,
+                         ::testing::Values(CustomerCase{&kCheck, false, u"Acme_1"_qs}, CustomerCase{&kCheck, true, {}},
+                                           CustomerCase{&kCharge, true, u"Acme_1"_qs},
+                                           CustomerCase{&kCredit, true, {}},
+                                           CustomerCase{&kEmployeeCheck, false, u"Acme_1"_qs}));
 
 TEST_F(PurchaseFixture, ACreditsLineFiveCarriesTheClearAddressValue)
 {

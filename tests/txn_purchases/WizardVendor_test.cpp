@@ -21,6 +21,8 @@ struct WizardCase {
 TEST(WizardVendor, EachKindFromPageZeroToFinish)
 {
     const std::vector<WizardCase> cases = {
+        {"Bill", "bills.csv", "bill_map.dat", {u"/BILLCOLROW=2"_qs}, {{"Bill", 2}}},
+        {"Vendor Credit", "vendor_credits.csv", "vendor_credit_map.dat", {}, {{"VendorCredit", 2}}},
         {"Purchase Order", "purchase_orders.csv", "purchase_order_map.dat", {}, {{"PurchaseOrder", 2}}},
         {"Purchase Order with Bill", "po_bills.csv", "po_bill_map.dat", {u"/POBILL=1"_qs},
          {{"PurchaseOrder", 2}, {"Bill", 2}}},

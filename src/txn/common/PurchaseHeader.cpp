@@ -78,8 +78,8 @@ QString currencyCell(const HeaderWork& h)
 
 LineResult writeVendorRetrying(HeaderWork& h, const QString& caption, const lists::VendorValues& v, QString* name)
 {
-    const lists::ClashRetry r = lists::writeWithClashRetries(
-        h.pass.cell(h.row, caption), [&](const QString& tried) { return lists::WriteVendor(h.pass.lists(), tried, v); });
+    auto write = [&](const QString& tried) { return lists::WriteVendor(h.pass.lists(), tried, v); };
+    const lists::ClashRetry r = lists::writeWithClashRetries(h.pass.cell(h.row, caption), write);
     if (!r.ok)
         return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
     *name = r.name;

@@ -64,7 +64,8 @@ QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors
 {
     QString text;
     for (const objlib::Error& e : errors)
-        text += kCrLf + prefix + e.Code + u' ' + e.Message + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString());
+        text += kCrLf + prefix + e.Code + u' ' + e.Message
+            + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString());
     return text.isEmpty() ? kCrLf + prefix + fallback : text;
 }
 
@@ -177,11 +178,6 @@ int WriterPass::runEnd(int row) const
     return r;
 }
 
-QString WriterPass::savedKey(const QString& ref, const QString& who) const
-{
-    return m_spec.partyCaption.isEmpty() ? ref : ref + QChar(0x1f) + who.toCaseFolded();
-}
-
 bool WriterPass::accountsReady()
 {
     const QString* failed = nullptr;
@@ -195,6 +191,11 @@ bool WriterPass::accountsReady()
     if (m_env.refused)
         m_env.refused(*failed);
     return false;
+}
+
+QString WriterPass::savedKey(const QString& ref, const QString& who) const
+{
+    return m_spec.partyCaption.isEmpty() ? ref : ref + QChar(0x1f) + who.toCaseFolded();
 }
 
 bool WriterPass::preamble()
@@ -428,7 +429,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
     for (int row = p.first; row <= p.last; ++row)
         if (const auto note = m_notes.constFind(row); note != m_notes.cend())
             m_ledger->assign(row, row, importedWith(*note));
-    m_savedRefs.insert(savedKey(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.party), p.key);
+    const QString ref = reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption));
+    m_savedRefs.insert(savedKey(ref, p.party), p.key);
     // Only the kinds that take custom fields get them.
     if (m_env.options.CustomFields && !kindWriters(m_spec.txnKind).customFields.isEmpty()) {
         std::vector<int> rows;

@@ -4,14 +4,12 @@
 #include "lists/Customers.h"
 #include "lists/Items.h"
 #include "lists/ListReports.h"
-#include "lists/SimpleLists.h"
 #include "txn/common/Billable.h"
 
 namespace hvn::txn {
 
 namespace {
 
-constexpr qint64 kInventoryKind = 2;
 constexpr long kOverflow = 6;
 
 } // namespace
@@ -37,7 +35,8 @@ LineResult orderItemColumn(LineWork& w)
     return w.set(u"ItemName", name);
 }
 
-LineResult orderRateOrZeroAmountColumn(LineWork& w)
+// "Rate" as the line's rate; a rate of 0 as the amount 0 instead when asked.
+LineResult rateColumn(LineWork& w, bool zeroIsAmount)
 {
     const QString rate = w.cell(u"Rate");
     if (rate.isEmpty())
@@ -45,17 +44,11 @@ LineResult orderRateOrZeroAmountColumn(LineWork& w)
     const auto v = core::parseNumber(rate);
     if (!v)
         return w.mismatch(QStringLiteral("Rate"), rate);
-    return *v != 0 ? w.set(u"Rate", *v) : w.set(u"Amount", core::Money());
+    return *v == 0 && zeroIsAmount ? w.set(u"Amount", core::Money()) : w.set(u"Rate", *v);
 }
 
-LineResult orderRateColumn(LineWork& w)
-{
-    const QString rate = w.cell(u"Rate");
-    if (rate.isEmpty())
-        return LineResult::success();
-    const auto v = core::parseNumber(rate);
-    return v ? w.set(u"Rate", *v) : w.mismatch(QStringLiteral("Rate"), rate);
-}
+LineResult orderRateOrZeroAmountColumn(LineWork& w) { return rateColumn(w, true); }
+LineResult orderRateColumn(LineWork& w) { return rateColumn(w, false); }
 
 LineResult orderCustomerColumn(LineWork& w)
 {
@@ -81,36 +74,6 @@ LineResult manufacturerPartColumn(LineWork& w)
     if (!w.pass.facts().SdkAtLeast7 || part.isEmpty())
         return LineResult::success();
     return w.set(u"ManufacturerPartNumber", part);
-}
-
-LineResult itemsClassColumn(LineWork& w)
-{
-    const QString cls = w.cell(u"Items Class");
-    if (cls.isEmpty())
-        return LineResult::success();
-    lists::WriteClass(w.pass.lists(), cls);
-    return w.set(u"ClassName", cls);
-}
-
-LineResult orderSiteColumn(LineWork& w)
-{
-    const QString site = w.cell(u"Inventory Site");
-    if (w.itemName().isEmpty() || !w.pass.facts().InventorySites || site.isEmpty()
-        || w.itemKind() != kInventoryKind)
-        return LineResult::success();
-    lists::WriteInventorySite(w.pass.lists(), site);
-    return w.set(u"InventorySiteName", site);
-}
-
-LineResult purchaseTaxCodeColumns(LineWork& w)
-{
-    const session::CompanyFacts& f = w.pass.facts();
-    if (const QString code = w.cell(u"Items Sales Tax Code"); !code.isEmpty() && f.Country != u"US" && f.SdkAtLeast6)
-        if (LineResult r = w.set(u"SalesTaxCodeName", code); !r.ok)
-            return r;
-    if (const QString code = w.cell(u"Sales Tax Code"); !code.isEmpty() && w.pass.nonUSEdition())
-        return w.set(u"TaxCodeName", code);
-    return LineResult::success();
 }
 
 } // namespace hvn::txn

@@ -1,7 +1,7 @@
 #pragma once
 // The item line of one row of a purchase order: every row of an order adds one line, also a
 // row whose line cells are blank. A writer's line is a table of these columns in its order.
-#include "txn/common/SalesLines.h"
+#include "txn/common/PurchaseLines.h"
 
 namespace hvn::txn {
 
@@ -21,12 +21,5 @@ namespace hvn::txn {
 [[nodiscard]] LineResult orderBillableColumn(LineWork& w);
 // "Manuf Part Number", SDK 7 and later.
 [[nodiscard]] LineResult manufacturerPartColumn(LineWork& w);
-// "Items Class", the class made first.
-[[nodiscard]] LineResult itemsClassColumn(LineWork& w);
-// "Inventory Site" on an inventory part: orders place no site on other kinds.
-[[nodiscard]] LineResult orderSiteColumn(LineWork& w);
-// "Items Sales Tax Code" (not a US company, SDK 6 on) and "Sales Tax Code" (CA, UK and AU
-// editions) to the line's two tax-code members.
-[[nodiscard]] LineResult purchaseTaxCodeColumns(LineWork& w);
 
 } // namespace hvn::txn

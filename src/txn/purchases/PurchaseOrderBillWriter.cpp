@@ -10,6 +10,7 @@
 #include "objlib/AppObject.h"
 #include "txn/purchases/OrderLines.h"
 #include "txn/purchases/PurchaseParties.h"
+#include "txn/purchases/VendorTable.h"
 
 #include <array>
 
@@ -115,14 +116,7 @@ LineResult saveLinkedBill(WriterPass& pass, TxnDraft& saved, int first, int last
 const WriterSpec& purchaseOrderBillSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s;
-        s.writerName = QStringLiteral("WritePurchaseOrderBill");
-        s.txnKind = QStringLiteral("PurchaseOrder");
-        s.errorPrefix = QStringLiteral("Purchase Orders  ");
-        s.keyCaption = QStringLiteral("PO Number");
-        s.honoursAutoAssign = true;
-        s.header = headerTable(kHeader);
-        s.line = &orderLine;
+        WriterSpec s = orderSpec(QStringLiteral("WritePurchaseOrderBill"), kHeader, &orderLine);
         s.afterSave = &saveLinkedBill;
         return s;
     }();

@@ -5,6 +5,7 @@
 
 #include "txn/purchases/OrderLines.h"
 #include "txn/purchases/PurchaseParties.h"
+#include "txn/purchases/VendorTable.h"
 
 #include <array>
 
@@ -42,33 +43,28 @@ const std::array<HeaderStep, 19> kHeader{{
     {19, u"Other2_Header", u"Other2", C::Text, W::Sdk6, nullptr, nullptr},
 }};
 
+// The order's "Inventory Site" goes on inventory parts alone; its field list has no serial or
+// lot numbers.
 constexpr LineStep kLines[] = {
-    {2, &orderItemColumn},       {3, &quantityColumn},       {4, &descriptionColumn},
+    {2, &orderItemColumn},       {3, &quantityColumn},         {4, &descriptionColumn},
     {5, &orderRateOrZeroAmountColumn}, {6, &orderCustomerColumn}, {7, &serviceDateColumn},
-    {8, &otherColumns},          {9, &manufacturerPartColumn}, {10, &itemsClassColumn},
-    {11, &unitColumn},           {12, &orderSiteColumn},     {13, &purchaseTaxCodeColumns},
+    {8, &otherColumns},          {9, &manufacturerPartColumn}, {10, &itemClassColumn},
+    {11, &unitColumn},           {12, &partSiteAndSerialColumns}, {13, &itemSalesTaxCodeColumn},
+    {14, &purchaseTaxCodeColumn},
 };
 
+// The line, then the tax totals of CA, UK and AU editions, which every row of an order may set.
 LineResult orderLine(WriterPass& pass, TxnDraft& draft, int row)
 {
-    return runOrderLine(pass, draft, row, kLines);
+    const LineResult r = runOrderLine(pass, draft, row, kLines);
+    return r.ok ? taxTotalsOfRow(pass, draft, row) : r;
 }
 
 } // namespace
 
 const WriterSpec& purchaseOrderSpec()
 {
-    static const WriterSpec spec = [] {
-        WriterSpec s;
-        s.writerName = QStringLiteral("WritePurchaseOrder");
-        s.txnKind = QStringLiteral("PurchaseOrder");
-        s.errorPrefix = QStringLiteral("Purchase Orders  ");
-        s.keyCaption = QStringLiteral("PO Number");
-        s.honoursAutoAssign = true;
-        s.header = headerTable(kHeader);
-        s.line = &orderLine;
-        return s;
-    }();
+    static const WriterSpec spec = orderSpec(QStringLiteral("WritePurchaseOrder"), kHeader, &orderLine);
     return spec;
 }
 

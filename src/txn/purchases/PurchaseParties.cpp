@@ -2,9 +2,9 @@
 
 #include "lists/Customers.h"
 #include "lists/ListReports.h"
-#include "lists/Vendors.h"
 #include "objlib/Record.h"
 #include "settings/Options.h"
+#include "txn/common/PurchaseHeader.h"
 
 #include <array>
 
@@ -15,36 +15,25 @@ namespace {
 constexpr long kOverflow = 6;
 
 struct AddressPart {
-    const char* suffix;
     const char16_t* member;
     QString lists::AddressValues::*value;
 };
 
 const std::array<AddressPart, 9> kParts{{
-    {" Line1", u"Line1", &lists::AddressValues::line1},
-    {" Line2", u"Line2", &lists::AddressValues::line2},
-    {" Line3", u"Line3", &lists::AddressValues::line3},
-    {" Line4", u"Line4", &lists::AddressValues::line4},
-    {" Line5", u"Line5", &lists::AddressValues::line5},
-    {" City", u"City", &lists::AddressValues::city},
-    {" State", u"State", &lists::AddressValues::state},
-    {" PostalCode", u"PostalCode", &lists::AddressValues::postalCode},
-    {" Country", u"Country", &lists::AddressValues::country},
+    {u"Line1", &lists::AddressValues::line1},
+    {u"Line2", &lists::AddressValues::line2},
+    {u"Line3", &lists::AddressValues::line3},
+    {u"Line4", &lists::AddressValues::line4},
+    {u"Line5", &lists::AddressValues::line5},
+    {u"City", &lists::AddressValues::city},
+    {u"State", &lists::AddressValues::state},
+    {u"PostalCode", &lists::AddressValues::postalCode},
+    {u"Country", &lists::AddressValues::country},
 }};
 
 bool readsPart(const HeaderWork& h, const AddressPart& p)
 {
     return p.member != QStringView(u"Line5") || h.pass.env().options.AddrLine5;
-}
-
-// The block's cells, trimmed; line 5 only with the fifth-line switch.
-lists::AddressValues addressCells(const HeaderWork& h, const QString& block)
-{
-    lists::AddressValues a;
-    for (const AddressPart& p : kParts)
-        if (readsPart(h, p))
-            a.*p.value = h.pass.cell(h.row, block + QString::fromLatin1(p.suffix));
-    return a;
 }
 
 bool anyGiven(const lists::AddressValues& a)
@@ -55,22 +44,11 @@ bool anyGiven(const lists::AddressValues& a)
     return false;
 }
 
-bool applies(When w, const HeaderWork& h)
+QString currency(When w, const HeaderWork& h)
 {
-    const session::CompanyFacts& f = h.pass.facts();
-    return w == When::MultiCurrencyOnly ? f.MultiCurrency : f.MultiCurrency || f.NonUSMultiCurrency;
-}
-
-// Writes the name, retried under "_1", "_2"... while another name list holds it, and sets the
-// member to the name taken.
-LineResult namedParty(HeaderWork& h, const QString& name, QStringView member,
-                      const std::function<QString(const QString&)>& write)
-{
-    const lists::ClashRetry r = lists::writeWithClashRetries(name, write);
-    if (!r.ok)
-        return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
-    h.txn.set(member, r.name);
-    return LineResult::success();
+    if (w == When::MultiCurrencyOnly)
+        return h.pass.facts().MultiCurrency ? h.cell(u"Currency") : QString();
+    return currencyCell(h);
 }
 
 } // namespace
@@ -85,10 +63,12 @@ LineResult vendorStep(HeaderWork& h, const VendorCells& cells)
     v.accountNumber = h.cell(u"Vendor Acct No");
     if (cells.email)
         v.email = h.cell(u"Vendor Email");
-    if (applies(cells.currency, h))
-        v.currency = h.cell(u"Currency");
-    return namedParty(h, name, u"VendorName",
-                      [&](const QString& tried) { return lists::WriteVendor(h.pass.lists(), tried, v); });
+    v.currency = currency(cells.currency, h);
+    QString taken;
+    const LineResult r = writeVendorRetrying(h, QStringLiteral("Vendor"), v, &taken);
+    if (r.ok)
+        h.txn.set(u"VendorName", taken);
+    return r;
 }
 
 LineResult shipToEntityStep(HeaderWork& h)
@@ -99,8 +79,12 @@ LineResult shipToEntityStep(HeaderWork& h)
     lists::CustomerValues v;
     v.bill = addressCells(h, QStringLiteral("ShipTo"));
     v.ship = v.bill;
-    return namedParty(h, name, u"ShipToEntityName",
-                      [&](const QString& tried) { return lists::WriteCustomer(h.pass.lists(), tried, v); });
+    const lists::ClashRetry r = lists::writeWithClashRetries(
+        name, [&](const QString& tried) { return lists::WriteCustomer(h.pass.lists(), tried, v); });
+    if (!r.ok)
+        return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
+    h.txn.set(u"ShipToEntityName", r.name);
+    return LineResult::success();
 }
 
 LineResult orderAddressStep(HeaderWork& h)
