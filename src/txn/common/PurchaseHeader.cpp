@@ -209,9 +209,4 @@ void makeCreditCardAccount(lists::ListContext& cx, const QString& name)
     lists::WriteCreditCardAccount(cx, name);
 }
 
-void makeAPAccount(lists::ListContext& cx, const QString& name)
-{
-    lists::WriteAPAccount(cx, name);
-}
-
 } // namespace hvn::txn

@@ -61,6 +61,5 @@ void overlayAddressCells(HeaderWork& h, QStringView member, const QString& prefi
 [[nodiscard]] LineResult refNumberCellStep(HeaderWork& h);
 
 void makeCreditCardAccount(lists::ListContext& cx, const QString& name);
-void makeAPAccount(lists::ListContext& cx, const QString& name);
 
 } // namespace hvn::txn

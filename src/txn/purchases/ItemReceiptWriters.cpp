@@ -4,6 +4,7 @@
 // vendor's transaction of the same number.
 #include "txn/purchases/ReceiptWriters.h"
 
+#include "lists/Accounts.h"
 #include "objlib/AppObject.h"
 #include "txn/common/PurchaseHeader.h"
 #include "txn/common/PurchaseLines.h"
@@ -34,7 +35,7 @@ const std::array<HeaderStep, 6> kReceiptHeader{{
     {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {3, nullptr, nullptr, C::Text, W::Always, nullptr, &refNumberCellStep},
     {4, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
-    {5, u"AP Account", u"APAccountName", C::Text, W::Always, &makeAPAccount, nullptr},
+    {5, u"AP Account", u"APAccountName", C::Text, W::Always, &lists::WriteAPAccount, nullptr},
     {6, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrency, nullptr, nullptr},
 }};
 
@@ -44,7 +45,7 @@ const std::array<HeaderStep, 5> kBillHeader{{
     {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {3, nullptr, nullptr, C::Text, W::Always, nullptr, &refNumberCellStep},
     {4, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
-    {5, u"AP Account", u"APAccountName", C::Text, W::Always, &makeAPAccount, nullptr},
+    {5, u"AP Account", u"APAccountName", C::Text, W::Always, &lists::WriteAPAccount, nullptr},
 }};
 
 // A list without a "Sales Tax Code" column reads it as blank: no tax code, no error.
