@@ -7,6 +7,7 @@
 #include "txn/sales/CreditMemoWriter.h"
 #include "txn/sales/StatementChargeWriter.h"
 #include "txn/purchases/PurchaseWriters.h"
+#include "txn/purchases/ReceiptWriters.h"
 #include "txn/purchases/VendorWriters.h"
 #include "txn/sales/SalesTxnWriters.h"
 
@@ -52,6 +53,9 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteVendorCredit", &txn::WriteVendorCredit},
         {u"WritePurchaseOrder", &txn::WritePurchaseOrder},
         {u"WritePurchaseOrderBill", &txn::WritePurchaseOrderBill},
+        {u"WriteItemReceipt", &txn::WriteItemReceipt},
+        {u"WriteItemReceiptBill", &txn::WriteItemReceiptBill},
+        {u"WriteBillPayment", &txn::WriteBillPayment},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

@@ -703,5 +703,52 @@ TEST(HiddenRun, TheCommunicationLogIsNamedAfterTheType)
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Region:West:Austin")));
 }
 
+// Receipts and receipts with their bill against the orders of an earlier run, then bill
+// payments by reference and by payee and amount, each run hidden with validation: the
+// company file's open quantities and amounts due afterwards.
+TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("ValidateFile"));
+    // The log of one run, the data folder then emptied for the next. A run with rows whose
+    // status is more than "Imported" exits 2.
+    const auto importHidden = [&](const char* file, const char* map, const char* type, int exitCode) {
+        const Outcome o = m.hvn(kFixtures + QString::fromLatin1(file), kFixtures + QString::fromLatin1(map),
+                                {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QString::fromLatin1(type));
+        EXPECT_EQ(o.exitCode, exitCode) << type << ": " << o.err.toStdString();
+        const QString log = m.onlyLog();
+        QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+        return log;
+    };
+    (void)importHidden("purchase_orders.csv", "purchase_order_map.dat", "Purchase Order", 0);
+
+    QString log = importHidden("item_receipts.csv", "item_receipt_map.dat", "Item Receipt", 2);
+    for (const char* status : {"\tImported - SMALLER OPEN QTY (4, 3)\t", "\tImported - EXCEEDS OPEN QTY (1, 2)\t",
+                               "\tImported - NO PO MATCH\t", "\tImported - NO ITEM MATCH\t"})
+        EXPECT_EQ(log.count(QString::fromLatin1(status)), 1) << status << " in " << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 3);
+    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("ItemReceipt"))), {"RefNumber", "ItemLine.ItemName"}).size(), 7u);
+    // P-100 received in full (widgets 3 + 1, gizmos 2), P-101 untouched.
+    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("PurchaseOrder"))),
+                     {"RefNumber", "ItemLine.ItemName", "ItemLine.FilledQuantity", "IsFullyReceived"}),
+              (std::vector<QStringList>{{u"P-100"_qs, u"Widget"_qs, u"4"_qs, u"True"_qs},
+                                        {u"P-100"_qs, u"Gizmo"_qs, u"2"_qs, u"True"_qs},
+                                        {u"P-101"_qs, u"Widget"_qs, u""_qs, u""_qs}}));
+
+    // The receipts took all of P-100: its bill's line stays unlinked.
+    log = importHidden("item_receipt_bills.csv", "item_receipt_bill_map.dat", "Item Receipt w/Bill", 2);
+    EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("\tImported - EXCEEDS OPEN QTY (0, 4)\t")), 1) << log.toStdString();
+
+    log = importHidden("bill_payments.csv", "bill_payment_map.dat", "Bill Payment", 2);
+    EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 3) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Could not find matching bill to apply bill payment for Bolt Co")), 2);
+    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("Bill"))), {"RefNumber", "AmountDue", "IsPaid"}),
+              (std::vector<QStringList>{{u"B-1"_qs, u"6.00"_qs, u"False"_qs},
+                                        {u"B-2"_qs, u"0.00"_qs, u"True"_qs},
+                                        {u"B-3"_qs, u"0.00"_qs, u"True"_qs}}));
+}
+
 } // namespace
 } // namespace hvn::batch

@@ -102,27 +102,47 @@ TEST_F(TxnEffects, PaymentsLowerTheBalanceTheyApplyToAndAreRefusedAboveIt)
         {"a cent above", 100.01, 0, false, 100},
         {"discount takes it above", 98, 3, false, 100},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordPtr inv = saved(app->Invoices(), QStringLiteral("Baker"), QString::fromLatin1(c.name), {{QStringLiteral("Widget"), 10}});
-        TxnManager& m = app->ReceivePayments();
-        m.Clear();
-        RecordPtr pay = m.New();
-        pay->set(u"CustomerName", QStringLiteral("Baker"));
-        pay->set(u"TotalAmount", money(c.pay));
-        pay->AppliedTo().AddAppliedTo(inv->TxnID(), money(c.pay), money(c.discount), QStringLiteral("Sales"));
-        EXPECT_EQ(m.Save(pay), c.accepted) << errorsOf(m).toStdString();
-        RecordPtr back = reread(app->Invoices(), inv);
-        EXPECT_EQ(back->money(u"BalanceRemaining"), money(c.balanceAfter));
-        EXPECT_EQ(back->flag(u"IsPaid"), c.balanceAfter == 0);
-        if (!c.accepted) {
-            EXPECT_TRUE(errorsOf(m).contains(u"open balance")) << errorsOf(m).toStdString();
-            continue;
+    // Customer payments of invoices, and bill payments (by check) of bills.
+    struct Side {
+        const char* payment;
+        const char* target;
+        const char* party;
+        const char16_t* balance;
+    };
+    const Side sides[] = {
+        {"ReceivePayment", "Invoice", "Baker", u"BalanceRemaining"},
+        {"BillPayment", "Bill", "Acme", u"AmountDue"},
+    };
+    for (const Side& side : sides)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(side.payment) + " " + c.name);
+            TxnManager& targets = *app->txnManager(QString::fromLatin1(side.target));
+            RecordPtr inv = saved(targets, QString::fromLatin1(side.party), QString::fromLatin1(c.name),
+                                  {{QStringLiteral("Widget"), 10}});
+            TxnManager& m = *app->txnManager(QString::fromLatin1(side.payment));
+            m.Clear();
+            RecordPtr pay = m.New();
+            pay->set(m.def().entityMember, QString::fromLatin1(side.party));
+            if (pay->shape().indexOf(u"PaymentKind") >= 0) {
+                pay->set(u"PaymentKind", 1);
+                pay->set(u"BankAccountName", QStringLiteral("Checking"));
+            }
+            pay->set(u"TotalAmount", money(c.pay));
+            pay->AppliedTo().AddAppliedTo(inv->TxnID(), money(c.pay), money(c.discount), QStringLiteral("Sales"));
+            EXPECT_EQ(m.Save(pay), c.accepted) << errorsOf(m).toStdString();
+            RecordPtr back = reread(targets, inv);
+            EXPECT_EQ(back->money(side.balance), money(c.balanceAfter));
+            EXPECT_EQ(back->flag(u"IsPaid"), c.balanceAfter == 0);
+            if (!c.accepted) {
+                EXPECT_TRUE(errorsOf(m).contains(u"open balance")) << errorsOf(m).toStdString();
+                continue;
+            }
+            // Deleting the payment gives the balance back.
+            ASSERT_TRUE(m.Delete(pay->TxnID()));
+            back = reread(targets, inv);
+            EXPECT_EQ(back->money(side.balance), money(100));
+            EXPECT_FALSE(back->flag(u"IsPaid"));
         }
-        // Deleting the payment gives the balance back.
-        ASSERT_TRUE(m.Delete(pay->TxnID()));
-        EXPECT_EQ(reread(app->Invoices(), inv)->money(u"BalanceRemaining"), money(100));
-    }
 }
 
 TEST_F(TxnEffects, OpenQueriesSeeOnlyWhatIsStillOwed)

@@ -36,6 +36,9 @@ struct LineResult {
     int step = 0;
     QString description;
     long number = 0;
+    // A refusal whose status says all (a payment that found no bill): no question is asked,
+    // and the rest of the transaction's rows go with it.
+    bool quiet = false;
 
     [[nodiscard]] static LineResult success() { return {}; }
     [[nodiscard]] static LineResult failure(const QString& where, int step, const QString& description,

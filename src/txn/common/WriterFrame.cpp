@@ -326,6 +326,15 @@ bool WriterPass::run()
             // goes on untouched and opens its own transaction.
             if (f->saved || f->closing)
                 continue;
+            // A refusal whose status says all drops its transaction's remaining rows with it,
+            // rather than letting them start the same reference afresh.
+            if (f->runtime.quiet && !f->library) {
+                m_prevKey = rowKey(f->last);
+                m_prevParty = party(f->last);
+                i = f->last + 1;
+                retry.errorRow = i;
+                continue;
+            }
             const int next = retry.next(i);
             if (next > i && m_ledger && m_ledger->status(i).isEmpty())
                 m_ledger->assign(i, i, m_ledger->status(f->first));
@@ -534,6 +543,9 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     assignRows(p.first, p.last, kImportedStatus);
+    for (int row = p.first; row <= p.last; ++row)
+        if (const auto note = m_notes.constFind(row); note != m_notes.cend() && !p.aside.contains(row))
+            m_ledger->assign(row, row, importedWith(*note));
     const QString plainKey = groupKey(p.first);
     m_savedRefs.insert(savedKey(p.kindName, reference(m_spec.groupKey ? plainKey : cell(p.first, m_spec.keyCaption)),
                                 p.party),
@@ -564,6 +576,19 @@ std::optional<WriterPass::Failure> WriterPass::close()
     return std::nullopt;
 }
 
+void WriterPass::noteRow(int row, const QString& remark)
+{
+    if (m_validate)
+        return;
+    m_notes.insert(row, remark);
+    m_env.exceptionsOccurred = true;
+}
+
+TxnDraft* WriterPass::pending()
+{
+    return m_pending ? &m_pending->draft : nullptr;
+}
+
 void WriterPass::handleError(const Failure& f)
 {
     QString question;
@@ -577,6 +602,7 @@ void WriterPass::handleError(const Failure& f)
         if (m_spec.silentLibraryError && m_spec.silentLibraryError(f.errors))
             ask = false;
     } else {
+        ask = ask && !f.runtime.quiet;
         question = QStringLiteral("Line: %1 %2\rRow %3\r\r(Error #%4)")
                        .arg(f.runtime.step)
                        .arg(f.runtime.description)

@@ -232,6 +232,13 @@ public:
     // The whole pass.
     [[nodiscard]] bool run();
 
+    // A remark on a row that does not stop it (a line received against no order line). In the
+    // import pass the row's status becomes "Imported - " + the remark when its transaction is
+    // saved, so the remark is logged once however many passes run.
+    void noteRow(int row, const QString& remark);
+    // The transaction being assembled, if any.
+    [[nodiscard]] TxnDraft* pending();
+
 private:
     struct Pending;
     struct Failure;
@@ -278,6 +285,7 @@ private:
     // transaction that was in the company file before the import.
     QHash<QString, QString> m_savedRefs; // kind, stored reference (and party) -> the key it came from
     QString m_party; // the party of the transaction being opened
+    QHash<int, QString> m_notes;         // noteRow(), import pass
 };
 
 } // namespace hvn::txn

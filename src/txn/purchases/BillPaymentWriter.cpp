@@ -1,0 +1,174 @@
+// Bill payments: every row pays one bill that is already on file, found by its reference and
+// vendor or, without a reference, as an unpaid bill of the payee owing exactly the row's amount.
+// A row whose bill is not found drops its payment; every row of that payment says so, and the
+// import goes on with the next payment.
+#include "txn/purchases/ReceiptWriters.h"
+
+#include "core/Numbers.h"
+#include "core/Text.h"
+#include "objlib/AppObject.h"
+#include "txn/common/PurchaseHeader.h"
+
+#include <array>
+
+namespace hvn::txn {
+
+namespace {
+
+using C = Conv;
+using W = When;
+
+constexpr qint64 kByCheck = 1;
+constexpr qint64 kByCard = 2;
+
+enum Step { StepLookup = 20, StepApply = 21 };
+
+const QString kNoBill = QStringLiteral("Could not find matching bill to apply bill payment for ");
+
+LineResult payeeStep(HeaderWork& h)
+{
+    h.txn.set(u"PayeeName", h.cell(u"Payee"));
+    return LineResult::success();
+}
+
+// "CREDIT CARD" in any case charges the card account; any other method pays by check.
+LineResult paymentKindStep(HeaderWork& h)
+{
+    const QString method = h.cell(u"Payment Method");
+    if (method.isEmpty())
+        return LineResult::success();
+    const bool card = method.toUpper() == u"CREDIT CARD";
+    const QString account = h.cell(card ? u"Credit Card Account" : u"Bank Account");
+    if (card)
+        makeCreditCardAccount(h.pass.lists(), account);
+    else
+        makeBankAccount(h.pass.lists(), account);
+    h.txn.set(u"PaymentKind", card ? kByCard : kByCheck);
+    h.txn.set(card ? u"CreditCardAccountName" : u"BankAccountName", account);
+    return LineResult::success();
+}
+
+// The check number and the to-be-printed flag belong to checks alone.
+LineResult checkOnlyStep(HeaderWork& h)
+{
+    if (h.txn.integer(u"PaymentKind") != kByCheck)
+        return LineResult::success();
+    if (const QString ref = h.cell(u"RefNumber"); !ref.isEmpty())
+        h.txn.set(u"RefNumber", h.pass.reference(ref));
+    if (core::isYesWord(h.cell(u"To Be Printed")))
+        h.txn.set(u"IsToBePrinted", true);
+    return LineResult::success();
+}
+
+const std::array<HeaderStep, 6> kHeader{{
+    {1, nullptr, nullptr, C::Text, W::Always, nullptr, &payeeStep},
+    {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
+    {3, nullptr, nullptr, C::Text, W::Always, nullptr, &paymentKindStep},
+    {4, nullptr, nullptr, C::Text, W::Always, nullptr, &checkOnlyStep},
+    {5, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
+    {6, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrencyOnly, nullptr, nullptr},
+}};
+
+bool appliedAlready(objlib::Record& payment, const QString& txnId)
+{
+    objlib::LineList& applied = payment.AppliedTo();
+    for (int k = 1; k <= applied.Count(); ++k)
+        if (applied.Item(k)->text(u"TxnID") == txnId)
+            return true;
+    return false;
+}
+
+struct RowCells {
+    QString billRef, payee, amount;
+};
+
+LineResult mismatch(const WriterPass& pass, int step, const char16_t* caption, const QString& text)
+{
+    return cellMismatch(pass, step, QString::fromUtf16(caption), text);
+}
+
+// The bill the row pays; null when none qualifies.
+LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c, objlib::RecordPtr& found)
+{
+    objlib::TxnManager& bills = *pass.env().app.txnManager(QStringLiteral("Bill"));
+    bills.Clear();
+    const bool byRef = !c.billRef.isEmpty();
+    const bool ok = byRef ? bills.Query(c.billRef, c.billRef) : bills.QueryByVendor(c.payee);
+    if (!ok)
+        return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, bills.lastError().description,
+                                   kLibraryRefused);
+    std::optional<core::Money> amount;
+    for (int k = 1; k <= bills.Count(); ++k) {
+        const objlib::RecordPtr bill = bills.Item(k);
+        if (byRef) {
+            if (bill->text(u"VendorName").toUpper() != c.payee.toUpper())
+                continue;
+        } else {
+            // Two rows of one payment owing the same amount pay two bills, not one twice.
+            if (bill->flag(u"IsPaid") || appliedAlready(payment, bill->TxnID()))
+                continue;
+            if (!amount && !(amount = core::Money::parse(c.amount)))
+                return mismatch(pass, StepLookup, u"Amount", c.amount);
+            if (bill->money(u"AmountDue") != *amount)
+                continue;
+        }
+        found = bill;
+        return LineResult::success();
+    }
+    return LineResult::success();
+}
+
+LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
+{
+    const RowCells c{pass.cell(row, QStringLiteral("Apply to Bill RefNumber")), pass.cell(row, QStringLiteral("Payee")),
+                     pass.cell(row, QStringLiteral("Amount"))};
+    objlib::Record& payment = draft.record();
+    objlib::RecordPtr bill;
+    if (LineResult r = findBill(pass, payment, c, bill); !r.ok)
+        return r;
+    if (!bill) {
+        LineResult r = LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, kNoBill + c.payee, kNotFound);
+        r.quiet = true;
+        return r;
+    }
+    const auto amount = core::Money::parse(c.amount);
+    if (!amount)
+        return mismatch(pass, StepApply, u"Amount", c.amount);
+    core::Money discount;
+    QString discountAccount;
+    if (const QString d = pass.cell(row, QStringLiteral("Discount Amount")); !d.isEmpty()) {
+        const auto v = core::Money::parse(d);
+        if (!v)
+            return mismatch(pass, StepApply, u"Discount Amount", d);
+        discount = *v;
+        discountAccount = pass.cell(row, QStringLiteral("Discount Account"));
+    }
+    payment.set(u"TotalAmount", payment.money(u"TotalAmount") + *amount);
+    payment.AppliedTo().AddAppliedTo(bill->TxnID(), *amount, discount, discountAccount);
+    payment.set(u"APAccountName", bill->text(u"APAccountName"));
+    return LineResult::success();
+}
+
+} // namespace
+
+const WriterSpec& billPaymentSpec()
+{
+    static const WriterSpec spec = [] {
+        WriterSpec s;
+        s.writerName = QStringLiteral("WriteBillPayment");
+        s.txnKind = QStringLiteral("BillPayment");
+        s.errorPrefix = QStringLiteral("Bill Payments  ");
+        s.header = headerTable(kHeader);
+        s.line = &applyRow;
+        s.partyCaption = QStringLiteral("Payee");
+        return s;
+    }();
+    return spec;
+}
+
+bool WriteBillPayment(WriterEnv& env, bool bValidate)
+{
+    return runWriter(billPaymentSpec(), env, bValidate);
+}
+
+} // namespace hvn::txn

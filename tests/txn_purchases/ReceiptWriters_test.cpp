@@ -1,0 +1,227 @@
+// Item receipts and receipts with their bill received against purchase-order lines, and bill
+// payments found by reference or by payee and amount: read back from the company file.
+#include "txn_purchases/VendorFixture.h"
+
+#include "txn/purchases/OrderMatch.h"
+#include "txn/purchases/ReceiptWriters.h"
+
+namespace hvn::txn::test {
+
+namespace {
+
+class ReceiptWriters : public VendorFixture {
+protected:
+    void SetUp() override
+    {
+        VendorFixture::SetUp();
+        // P-100 of Acme Supply: Widget 4, Gizmo 2. P-101 of Bolt Co: Widget 10.
+        ASSERT_TRUE(run(u"Purchase Order"_qs, purchaseOrderSpec(), csvGrid(kVendorFixtures + u"purchase_orders.csv"_qs)));
+        log.clear();
+    }
+
+    bool run(const QString& type, const WriterSpec& writer, const core::Grid& grid)
+    {
+        use(type, writer);
+        fg3 = grid;
+        exceptionsOccurred = false;
+        return importKind();
+    }
+
+    // The filled quantity of each line of an order.
+    std::vector<double> filled(const char* po)
+    {
+        std::vector<double> out;
+        const objlib::RecordPtr order = one(u"PurchaseOrder"_qs, QString::fromLatin1(po));
+        for (int k = 1; order && k <= order->ItemLines().Count(); ++k)
+            out.push_back(order->ItemLines().Item(k)->number(u"FilledQuantity"));
+        return out;
+    }
+
+    // "item:linked-to-order?" of each line of the one transaction of a kind with that reference.
+    QStringList links(const QString& kind, const char* ref)
+    {
+        QStringList out;
+        const objlib::RecordPtr r = one(kind, QString::fromLatin1(ref));
+        for (int k = 1; r && k <= r->ItemLines().Count(); ++k)
+            out << r->ItemLines().Item(k)->text(u"ItemName") + u':'
+                    + (r->ItemLines().Item(k)->text(u"LinkTxnLineID").isEmpty() ? u'-' : u'L');
+        return out;
+    }
+};
+
+// The two receipt writers: item receipts, and receipts entered with their bill.
+struct ReceiptKind {
+    const char* type;
+    const WriterSpec& (*writer)();
+    const char* kind;
+};
+
+class ReceiptKinds : public ReceiptWriters, public testing::WithParamInterface<ReceiptKind> {
+protected:
+    QString type() const { return QString::fromLatin1(GetParam().type); }
+    QString kind() const { return QString::fromLatin1(GetParam().kind); }
+    bool runKind(const core::Grid& grid) { return run(type(), GetParam().writer(), grid); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, ReceiptKinds,
+                         testing::Values(ReceiptKind{"Item Receipt", &itemReceiptSpec, "ItemReceipt"},
+                                         ReceiptKind{"Item Receipt w/Bill", &itemReceiptBillSpec, "Bill"}),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
+// One file, validation on: each mismatch is logged once, on its own row, and the second line
+// against an order line sees what the first line of the receipt takes.
+TEST_P(ReceiptKinds, LinesAreReceivedAgainstOpenOrderLines)
+{
+    const QStringList statuses = {
+        u"Imported - SMALLER OPEN QTY (4, 3)"_qs, u"Imported - EXCEEDS OPEN QTY (1, 2)"_qs,
+        kImportedStatus, kImportedStatus, kImportedStatus,
+        u"Imported - NO PO MATCH"_qs, u"Imported - NO ITEM MATCH"_qs,
+    };
+    EXPECT_TRUE(runKind(csvGrid(kVendorFixtures + u"item_receipts.csv"_qs)));
+    EXPECT_EQ(rowStatuses(), statuses);
+    EXPECT_EQ(extraLines, 0) << log.entries().join(u'\n').toStdString();
+    EXPECT_TRUE(exceptionsOccurred);
+    EXPECT_TRUE(questions().isEmpty()) << questions().join(u'\n').toStdString();
+    EXPECT_EQ(links(kind(), "R-1"), (QStringList{u"Widget:L"_qs, u"Widget:-"_qs}));
+    EXPECT_EQ(links(kind(), "R-2"), (QStringList{u"Gizmo:L"_qs, u"Widget:L"_qs}));
+    EXPECT_EQ(links(kind(), "R-4"), (QStringList{u"Widget:-"_qs, u"Sprocket:-"_qs}));
+    EXPECT_EQ(filled("P-100"), (std::vector<double>{4, 2}));
+    EXPECT_EQ(filled("P-101"), (std::vector<double>{0}));
+    EXPECT_TRUE(one(u"PurchaseOrder"_qs, u"P-100"_qs)->flag(u"IsFullyReceived"));
+}
+
+// Skip and replace look at the reference of the row's vendor only; another vendor's
+// transaction of the same number is neither a duplicate nor deleted.
+TEST_P(ReceiptKinds, DuplicatesAreThoseOfTheSameVendor)
+{
+    const QStringList captions{u"RefNumber"_qs, u"Vendor"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs};
+    ASSERT_TRUE(runKind(mappedGrid(captions, {{u"R-9"_qs, u"Zenith"_qs, u"Widget"_qs, u"1"_qs, u"1"_qs},
+                                              {u"R-9"_qs, u"Bolt Co"_qs, u"Widget"_qs, u"1"_qs, u"1"_qs}})));
+    ASSERT_EQ(all(kind()).size(), 2u);
+    struct Case {
+        bool replace;
+        QString status;
+        QString boltItem; // of Bolt Co's R-9 afterwards
+    };
+    const std::vector<Case> cases = {
+        {false, kExistsStatus, u"Widget"_qs},
+        {true, kImportedStatus, u"Gizmo"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replace ? "replace" : "skip");
+        options.chkIgnoreDups.checked = !c.replace;
+        options.chkDeleteDups.checked = c.replace;
+        log.clear();
+        EXPECT_TRUE(runKind(mappedGrid(captions, {{u"R-9"_qs, u"Bolt Co"_qs, u"Gizmo"_qs, u"3"_qs, u"2"_qs}})));
+        EXPECT_EQ(rowStatuses(), QStringList{c.status});
+        QStringList items;
+        for (const objlib::RecordPtr& r : all(kind()))
+            items << r->text(u"VendorName") + u'/' + r->ItemLines().Item(1)->text(u"ItemName");
+        items.sort();
+        EXPECT_EQ(items, (QStringList{u"Bolt Co/"_qs + c.boltItem, u"Zenith/Widget"_qs}));
+    }
+}
+
+class BillPayments : public ReceiptWriters {
+protected:
+    void SetUp() override
+    {
+        ReceiptWriters::SetUp();
+        // B-1 Acme Supply 10.00 (of P-100), B-2 Bolt Co 30.00 (of P-101), B-3 Bolt Co 15.00.
+        ASSERT_TRUE(run(u"Item Receipt w/Bill"_qs, itemReceiptBillSpec(),
+                        csvGrid(kVendorFixtures + u"item_receipt_bills.csv"_qs)));
+        log.clear();
+    }
+
+    std::pair<QString, bool> due(const char* bill)
+    {
+        const objlib::RecordPtr b = one(u"Bill"_qs, QString::fromLatin1(bill));
+        return b ? std::pair(b->money(u"AmountDue").toString(2), b->flag(u"IsPaid")) : std::pair(QString(), false);
+    }
+
+    // Every bill payment, a card payment's blank reference included.
+    std::vector<objlib::RecordPtr> payments()
+    {
+        objlib::TxnManager& m = manager(u"BillPayment"_qs);
+        std::vector<objlib::RecordPtr> out;
+        for (const QString& payee : {u"Acme Supply"_qs, u"Bolt Co"_qs}) {
+            m.Clear();
+            EXPECT_TRUE(m.QueryByEntity(payee));
+            for (int i = 1; i <= m.Count(); ++i)
+                out.push_back(m.Item(i));
+        }
+        m.Clear();
+        return out;
+    }
+};
+
+// By reference, by payee and amount (a card payment), a row that finds no bill: its payment's
+// rows say so and the next payment still goes in; amounts due are kept by the company file.
+TEST_F(BillPayments, BillsArePaidByReferenceOrByPayeeAndAmount)
+{
+    EXPECT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(), csvGrid(kVendorFixtures + u"bill_payments.csv"_qs)));
+    const QString noBill = u"Could not find matching bill to apply bill payment for Bolt Co"_qs;
+    EXPECT_EQ(rowStatuses(), (QStringList{kImportedStatus, kImportedStatus, noBill, noBill, kImportedStatus}));
+    EXPECT_TRUE(questions().isEmpty()) << questions().join(u'\n').toStdString();
+    EXPECT_EQ(due("B-1"), std::pair(u"6.00"_qs, false));
+    EXPECT_EQ(due("B-2"), std::pair(u"0.00"_qs, true));
+    EXPECT_EQ(due("B-3"), std::pair(u"0.00"_qs, true));
+
+    struct Paid {
+        QString ref;
+        qint64 kind;
+        QString account;
+        QString total;
+    };
+    std::vector<Paid> got;
+    for (const objlib::RecordPtr& p : payments())
+        got.push_back({p->text(u"RefNumber"), p->integer(u"PaymentKind"),
+                       p->text(p->integer(u"PaymentKind") == 2 ? u"CreditCardAccountName" : u"BankAccountName"),
+                       p->money(u"TotalAmount").toString(2)});
+    ASSERT_EQ(got.size(), 3u);
+    std::sort(got.begin(), got.end(), [](const Paid& a, const Paid& b) { return a.ref < b.ref; });
+    const std::vector<std::tuple<QString, qint64, QString, QString>> expected = {
+        {QString(), 2, u"Visa Card"_qs, u"15.00"_qs}, // a card payment takes no reference
+        {u"101"_qs, 1, u"Checking"_qs, u"4.00"_qs},
+        {u"103"_qs, 1, u"Checking"_qs, u"30.00"_qs},
+    };
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_EQ(std::tuple(got[k].ref, got[k].kind, got[k].account, got[k].total), expected[k]);
+}
+
+// Two rows of one payment owing the same amount pay two bills; with a third row that finds
+// none left, the whole payment is dropped and each of its rows says why.
+TEST_F(BillPayments, ABillAppliedInThePendingPaymentIsNotMatchedAgain)
+{
+    const QStringList captions{u"RefNumber"_qs, u"Payee"_qs, u"Amount"_qs, u"Payment Method"_qs, u"Bank Account"_qs};
+    const QStringList row{u"200"_qs, u"Bolt Co"_qs, u"15.00"_qs, u"Check"_qs, u"Checking"_qs};
+    ASSERT_TRUE(run(u"Item Receipt w/Bill"_qs, itemReceiptBillSpec(),
+                    mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs},
+                               {{u"B-4"_qs, u"Bolt Co"_qs, u"Sprocket"_qs, u"1"_qs, u"15"_qs}})));
+    struct Case {
+        int rows;
+        QStringList statuses;
+        int payments;
+    };
+    const QString noBill = u"Could not find matching bill to apply bill payment for Bolt Co"_qs;
+    const std::vector<Case> cases = {
+        {3, {noBill, noBill, noBill}, 0},
+        {2, {kImportedStatus, kImportedStatus}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        log.clear();
+        EXPECT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(), mappedGrid(captions, std::vector<QStringList>(c.rows, row))));
+        EXPECT_EQ(rowStatuses(), c.statuses);
+        ASSERT_EQ(int(payments().size()), c.payments);
+        if (c.payments) {
+            EXPECT_EQ(payments().front()->AppliedTo().Count(), 2);
+            EXPECT_EQ(due("B-3"), std::pair(u"0.00"_qs, true));
+            EXPECT_EQ(due("B-4"), std::pair(u"0.00"_qs, true));
+        }
+    }
+}
+
+} // namespace
+
+} // namespace hvn::txn::test
