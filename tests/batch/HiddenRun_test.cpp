@@ -516,5 +516,24 @@ TEST(HiddenRun, ImportsCreditMemosAndStatementCharges)
     }
 }
 
+// A hidden run of the per-row writers of the banking kinds: each row one transaction, read back.
+TEST(HiddenRun, ImportsTimeRecords)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("time_tracking.csv"), kFixtures + QStringLiteral("time_tracking_map.dat"),
+                            {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Time Tracking"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 3);
+    const std::vector<QStringList> shown = csvRows(m.show(QStringLiteral("TimeTracking")));
+    ASSERT_EQ(shown.size(), 4u) << m.show(QStringLiteral("TimeTracking")).toStdString();
+    QStringList got;
+    for (std::size_t r = 1; r < shown.size(); ++r)
+        for (const char16_t* column : {u"EntityName", u"DurationHours", u"DurationMinutes"})
+            got << shown[r].at(shown.front().indexOf(QString::fromUtf16(column)));
+    EXPECT_EQ(got, (QStringList{u"Dana Cole"_qs, u"7"_qs, u"30"_qs, u"Dana Cole"_qs, u"1"_qs, u"15"_qs,
+                                u"Eli Park"_qs, u"8"_qs, u"0"_qs}));
+}
+
 } // namespace
 } // namespace hvn::batch

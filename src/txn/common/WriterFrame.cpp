@@ -217,6 +217,11 @@ bool WriterPass::run()
         if (m_env.status)
             m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
         if (std::optional<Failure> f = processRow(i)) {
+            if (m_halted) {
+                m_pending.reset();
+                syncIgnore();
+                return false;
+            }
             handleError(*f);
             // What failed after a save is no error of row i: it goes on untouched.
             if (f->saved)
@@ -319,6 +324,8 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, const
     // Skip and replace act on transactions that were in the company file before this import.
     // Rows of one reference that are not next to each other would otherwise be skipped as
     // "existing", or would delete the transaction this import saved from the earlier rows.
+    if (m_spec.noDuplicateTests)
+        return std::nullopt;
     if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
         && !ref.isEmpty() && m_savedRefs.contains(savedKey(ref, m_party))) {
         if (m_spec.oneRowEach)
@@ -383,7 +390,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     objlib::RecordPtr rec = p.draft.recordPtr();
     // With skip ticked the company file tests the reference again inside the save, so another
     // run writing the same file at the same time cannot add it a second time.
-    const bool skipping = m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
+    const bool skipping = m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty() && !m_spec.noDuplicateTests;
     m.setRefMustBeNew(skipping, bool(m_spec.party));
     // Replace validates the new transaction first; a refused one deletes nothing.
     const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);

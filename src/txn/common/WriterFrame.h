@@ -90,6 +90,8 @@ struct WriterSpec {
     bool oneRowEach = false;
     // The e-commerce prefix goes in front of the reference the header stores.
     bool prefixesReference = true;
+    // The kind has no duplicate skip or replace: the options are not read.
+    bool noDuplicateTests = false;
     // Makes sure the party of a new transaction exists and names it, before the duplicate
     // tests, which then match reference and party; unset, they match the reference alone.
     std::function<LineResult(WriterPass& pass, int row, QString& party)> party;
@@ -174,6 +176,9 @@ public:
 
     // The whole pass.
     [[nodiscard]] bool run();
+    // A step that failed past any retry ends the pass at once: its transaction is dropped,
+    // no further row is read, no summary is shown and the pass answers false.
+    void halt() { m_halted = true; }
 
 private:
     struct Pending;
@@ -207,6 +212,7 @@ private:
     // transaction that was in the company file before the import.
     QHash<QString, QString> m_savedRefs; // stored reference (and party) -> the key it came from
     QString m_party;
+    bool m_halted = false;
 };
 
 } // namespace hvn::txn
