@@ -2,6 +2,7 @@
 
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
+#include "txn/banking/InventoryAdjustmentWriter.h"
 #include "txn/banking/TimeWriter.h"
 #include "txn/invoices/InvoiceWriter.h"
 #include "txn/sales/CreditMemoWriter.h"
@@ -38,6 +39,7 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteCreditMemo", &txn::WriteCreditMemo},
         {u"WriteStatementCharge", &txn::WriteStatementCharge},
         {u"WriteTimeTracking", &txn::WriteTimeTracking},
+        {u"WriteInventoryAdjustment", &txn::WriteInventoryAdjustment},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {
