@@ -3,6 +3,8 @@
 #include "shell/Wizard.h"
 #include "shell/WizardWriterEnv.h"
 #include "txn/banking/BankingWriters.h"
+#include "txn/banking/InventoryAdjustmentWriter.h"
+#include "txn/banking/TimeWriter.h"
 #include "txn/invoices/InvoiceWriter.h"
 #include "txn/sales/CreditMemoWriter.h"
 #include "txn/sales/StatementChargeWriter.h"
@@ -56,6 +58,8 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteItemReceipt", &txn::WriteItemReceipt},
         {u"WriteItemReceiptBill", &txn::WriteItemReceiptBill},
         {u"WriteBillPayment", &txn::WriteBillPayment},
+        {u"WriteTimeTracking", &txn::WriteTimeTracking},
+        {u"WriteInventoryAdjustment", &txn::WriteInventoryAdjustment},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

@@ -1,6 +1,8 @@
 // The program itself run hidden, as a scheduler starts it: no display, a home of its own,
 // the reason of a failure on standard error and the company file read back with its tool.
 #include "HiddenMachine.h"
+#include "objlib/AppObject.h"
+#include "objlib/ListManagers.h"
 
 #include <QDir>
 #include <QFile>
@@ -748,6 +750,54 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
               (std::vector<QStringList>{{u"B-1"_qs, u"6.00"_qs, u"False"_qs},
                                         {u"B-2"_qs, u"0.00"_qs, u"True"_qs},
                                         {u"B-3"_qs, u"0.00"_qs, u"True"_qs}}));
+}
+
+// Hidden runs of the banking kinds' writers, each read back from the company file: time
+// records one per row, inventory adjustments grouped by reference over items already on file.
+TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
+{
+    struct Case {
+        QString type, kind, csv, map;
+        QStringList columns;
+        QStringList expected; // the columns of every listed line, in order
+    };
+    const std::vector<Case> cases = {
+        {u"Time Tracking"_qs, u"TimeTracking"_qs, u"time_tracking.csv"_qs, u"time_tracking_map.dat"_qs,
+         {u"EntityName"_qs, u"DurationHours"_qs, u"DurationMinutes"_qs},
+         {u"Dana Cole"_qs, u"7"_qs, u"30"_qs, u"Dana Cole"_qs, u"1"_qs, u"15"_qs, u"Eli Park"_qs, u"8"_qs, u"0"_qs}},
+        {u"Inventory Adjustment"_qs, u"InventoryAdjustment"_qs, u"inventory_adjustments.csv"_qs,
+         u"inventory_adjustment_map.dat"_qs, {u"RefNumber"_qs, u"InventoryAdjustmentLine.ItemName"_qs},
+         {u"ADJ-1"_qs, u"Widget"_qs, u"ADJ-1"_qs, u"Kit"_qs, u"ADJ-2"_qs, u"Widget"_qs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        Machine m;
+        m.saveWizardSettings();
+        {
+            objlib::AppObject app;
+            ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, m.company, 0));
+            objlib::ItemManager& items = app.Items();
+            objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
+                                                        u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
+            ASSERT_TRUE(items.Save(part));
+            objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
+                                                      u"Inventory Asset"_qs, {});
+            ASSERT_TRUE(items.Save(kit));
+        }
+        const Outcome o = m.hvn(kFixtures + c.csv, kFixtures + c.map, {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")},
+                                {}, c.type);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        EXPECT_EQ(m.onlyLog().count(QStringLiteral("\tImported\t")), 3);
+        const std::vector<QStringList> shown = csvRows(m.show(c.kind));
+        QStringList got;
+        for (std::size_t r = 1; r < shown.size(); ++r)
+            for (const QString& column : c.columns) {
+                const qsizetype at = shown.front().indexOf(column);
+                ASSERT_GE(at, 0) << column.toStdString();
+                got << shown[r].at(at);
+            }
+        EXPECT_EQ(got, c.expected) << m.show(c.kind).toStdString();
+    }
 }
 
 } // namespace

@@ -321,6 +321,11 @@ bool WriterPass::run()
         if (m_env.status)
             m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
         if (std::optional<Failure> f = processRow(i)) {
+            if (m_halted) {
+                m_pending.reset();
+                syncIgnore();
+                return false;
+            }
             handleError(*f);
             // What failed in closing the rows before, or after a save, is no error of row i: it
             // goes on untouched and opens its own transaction.

@@ -231,6 +231,9 @@ public:
 
     // The whole pass.
     [[nodiscard]] bool run();
+    // A step that failed past any retry ends the pass at once: its transaction is dropped,
+    // no further row is read, no summary is shown and the pass answers false.
+    void halt() { m_halted = true; }
 
     // A remark on a row that does not stop it (a line received against no order line). In the
     // import pass the row's status becomes "Imported - " + the remark when its transaction is
@@ -286,6 +289,7 @@ private:
     QHash<QString, QString> m_savedRefs; // kind, stored reference (and party) -> the key it came from
     QString m_party; // the party of the transaction being opened
     QHash<int, QString> m_notes;         // noteRow(), import pass
+    bool m_halted = false;
 };
 
 } // namespace hvn::txn
