@@ -92,12 +92,12 @@ bool runWriter(const WriterSpec& spec, WriterEnv& env, bool validate)
 }
 
 WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
-    : m_spec(spec), m_env(env), m_validate(validate)
+    : m_spec(spec), m_env(env), m_validate(validate), m_prompter(env.prompter, [this] { commitBatch(); })
 {
     m_run.IgnoreErrors = env.ignoreErrors;
     m_lists = std::make_unique<lists::ListContext>(
-        lists::ListContext{env.app, env.prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)});
-    m_session = std::make_unique<session::SessionContext>(session::SessionContext{env.app, env.prompter, {}, {}});
+        lists::ListContext{env.app, m_prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)});
+    m_session = std::make_unique<session::SessionContext>(session::SessionContext{env.app, m_prompter, {}, {}});
     m_lines.app = &env.app;
     m_lines.options = &env.options;
     m_lines.switches = env.switches;
@@ -105,7 +105,28 @@ WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
     m_lines.customFields = env.customFields;
 }
 
-WriterPass::~WriterPass() = default;
+WriterPass::~WriterPass()
+{
+    commitBatch();
+}
+
+void WriterPass::commitBatch()
+{
+    if (m_batch.commit()) {
+        m_uncommitted.clear();
+        return;
+    }
+    objlib::CompanyFile* cf = m_env.app.companyFile();
+    const objlib::CallError e = cf ? cf->takeFailure(QStringLiteral("save the %1 transactions").arg(m_spec.txnKind))
+                                   : objlib::CallError{};
+    m_env.app.noteFailure(e);
+    const QString why = e.isSet() ? e.description : QStringLiteral("The company file refused the last transactions");
+    if (m_ledger)
+        for (const auto& [first, last] : m_uncommitted)
+            m_ledger->assign(first, last, why);
+    m_env.exceptionsOccurred = true;
+    m_uncommitted.clear();
+}
 
 objlib::TxnManager& WriterPass::manager()
 {
@@ -233,6 +254,8 @@ bool WriterPass::run()
 
 std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 {
+    objlib::CompanyFile* cf = m_env.app.companyFile();
+    m_batch.begin(cf ? &cf->db() : nullptr);
     const QString key = groupKey(i);
     if (key != m_prevKey) {
         if (std::optional<Failure> f = close())
@@ -345,6 +368,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
         if (!m.Validate(p.draft.recordPtr()))
             return libraryFailure();
         m_pending.reset();
+        if (m_batch.counted())
+            commitBatch();
         return std::nullopt;
     }
     LineResult r = writeChargeLines(p.draft, m_env.fg3, p.last, m_lines);
@@ -369,6 +394,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     m_ledger->assign(p.first, p.last, kImportedStatus);
+    m_uncommitted.emplace_back(p.first, p.last);
+    const bool due = m_batch.counted();
     m_savedRefs.insert(reference(m_spec.groupKey ? p.key : cell(p.first, m_spec.keyCaption)), p.key);
     if (m_env.options.CustomFields && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
         std::vector<int> rows;
@@ -382,11 +409,15 @@ std::optional<WriterPass::Failure> WriterPass::close()
         }
     }
     m_pending.reset();
+    if (due)
+        commitBatch();
     return std::nullopt;
 }
 
 void WriterPass::handleError(const Failure& f)
 {
+    // What went in before the error stays in, whatever the answer to the question.
+    commitBatch();
     QString question;
     QString status;
     bool ask = !m_run.IgnoreErrors;
@@ -405,7 +436,7 @@ void WriterPass::handleError(const Failure& f)
                        .arg(f.runtime.number);
         status = f.runtime.description;
     }
-    if (ask && askIgnoreFuture(m_env.prompter, m_spec.writerName, question)) {
+    if (ask && askIgnoreFuture(m_prompter, m_spec.writerName, question)) {
         m_run.IgnoreErrors = true;
         syncIgnore();
     }
@@ -429,6 +460,7 @@ void WriterPass::afterLoop(int i, bool stopped)
     } else if (std::optional<Failure> f = close()) {
         handleError(*f); // the closing after the loop is tried once
     }
+    commitBatch();
     if (!m_ledger)
         return;
     const QString noKey = noKeyStatus(m_spec.keyCaption);

@@ -181,6 +181,13 @@ private:
     void summary(bool stopped);
     [[nodiscard]] int runEnd(int row) const;
     void syncIgnore();
+    // Ends the open batch of writes; rows whose transactions a failed commit took back lose
+    // their "Imported".
+    void commitBatch();
+
+    objlib::WriteBatch m_batch;
+    std::vector<std::pair<int, int>> m_uncommitted; // rows saved since the last commit
+    core::HookedPrompter m_prompter;
 
     const WriterSpec& m_spec;
     WriterEnv& m_env;
