@@ -185,7 +185,7 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
     if (w.ExceptionsOccurred || w.StopImport)
         log.note(txn::summaryText(w.importTypeName(), w.ExceptionsOccurred, w.StopImport));
     w.setStatus(QStringLiteral("AutoRun - Saving log file"));
-    (void)log.save(w.program(), o.LogFileFolder, w.TxnLog);
+    (void)log.saveLog(w.program(), o.LogFileFolder, w.TxnLog);
     w.setStatus(QStringLiteral("AutoRun - Import Completed"));
     w.enableButtons();
     w.SetStep(0);
@@ -223,7 +223,7 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
     // The reason joins the log as the box showed it (nobody reads a box in a hidden run).
     if (result != u"OK") {
         log.note(QStringLiteral("HVN AutoRun: ") + result);
-        (void)log.save(p, w.options().LogFileFolder, w.TxnLog);
+        (void)log.saveLog(p, w.options().LogFileFolder, w.TxnLog);
     }
     if (batch)
         batch->setSink({});
@@ -238,7 +238,7 @@ QString recordFailedStart(app::Program& p, const QStringList& said, const QStrin
     for (const QString& line : said)
         log.note(line);
     log.note(QStringLiteral("HVN AutoRun: ") + result);
-    (void)log.save(p, logFileFolder, QStringList{});
+    (void)log.save(p, logFileFolder, {});
     return result;
 }
 

@@ -70,7 +70,7 @@ QString BatchLog::save(app::Program& p, const QString& logFileFolder, const QStr
     });
 }
 
-QString BatchLog::save(app::Program& p, const QString& logFileFolder, const core::TxnLog& txnLog)
+QString BatchLog::saveLog(app::Program& p, const QString& logFileFolder, const core::TxnLog& txnLog)
 {
     return saveLines(p, logFileFolder, !txnLog.isEmpty(), [&](const auto& sink) {
         for (const QString& entry : txnLog.entries())

@@ -42,7 +42,7 @@ public:
     // A write that fails is told through the program's prompter.
     QString save(app::Program& p, const QString& logFileFolder, const QStringList& txnLogLines);
     // The same for every line of the transaction log's entries.
-    QString save(app::Program& p, const QString& logFileFolder, const core::TxnLog& txnLog);
+    QString saveLog(app::Program& p, const QString& logFileFolder, const core::TxnLog& txnLog);
     [[nodiscard]] bool saved() const { return m_saved; }
     [[nodiscard]] const QString& path() const { return m_path; }
 

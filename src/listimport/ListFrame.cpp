@@ -102,8 +102,11 @@ bool ListPass::run()
         }
         if (m_env.status)
             m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(n));
-        objlib::CompanyFile* cf = m_env.app.companyFile();
-        m_batch.begin(cf ? &cf->db() : nullptr);
+        // Unattended runs only: between interactive rows the window's events run (see the
+        // transaction writers' frame).
+        if (m_env.autoRunMode)
+            if (objlib::CompanyFile* cf = m_env.app.companyFile())
+                m_batch.begin(&cf->db());
         const RowOutcome outcome = m_spec.row(*this, i);
         if (outcome.kind != RowOutcome::Kind::Imported || !outcome.status.isEmpty())
             commitBatch(); // what went in before a row that asks stays in, whatever the answer

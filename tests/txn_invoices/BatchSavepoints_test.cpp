@@ -1,4 +1,4 @@
-// Many invoices of one import pass share a write of the company file, each under its own
+// Many invoices of an unattended import pass share a write of the company file, each under its own
 // savepoint: an invoice the file refuses halfway through its save takes back only its own
 // rows, and every invoice before and after it is in the file when the pass ends, as another
 // program sees it.
@@ -59,7 +59,6 @@ TEST_P(BatchSavepointsTest, ARefusedInvoiceLeavesThoseBeforeAndAfterItSaved)
     addItem(QStringLiteral("Widget"), 10);
     addItem(QStringLiteral("Poison"), 1);
     poisonLines();
-    options.chkValidate.checked = false;
     std::vector<QStringList> rows;
     for (int i = 1; i <= c.invoices; ++i) {
         const QString ref = QString::number(i);
@@ -67,7 +66,11 @@ TEST_P(BatchSavepointsTest, ARefusedInvoiceLeavesThoseBeforeAndAfterItSaved)
         rows.push_back({ref, u"Ann"_qs, i == c.refused ? u"Poison"_qs : u"Widget"_qs, u"2"_qs, u"10"_qs});
     }
     fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Quantity"_qs, u"Price"_qs}, rows);
-    EXPECT_TRUE(importAll());
+    // An unattended run, the one that commits by the hundred.
+    WriterEnv e = env();
+    e.autoRunMode = true;
+    e.statusPrefix = u"Processing "_qs;
+    EXPECT_TRUE(runWriter(invoiceSpec(), e, false));
 
     EXPECT_EQ(countedElsewhere(), std::make_pair(c.invoices - 1, 2 * (c.invoices - 1)));
     EXPECT_TRUE(invoices(QString::number(c.refused)).empty());

@@ -254,8 +254,11 @@ bool WriterPass::run()
 
 std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 {
-    objlib::CompanyFile* cf = m_env.app.companyFile();
-    m_batch.begin(cf ? &cf->db() : nullptr);
+    // An unattended run commits by the hundred. Between the rows of an interactive import the
+    // window's events run, and another program may be waiting to write: no lock is held there.
+    if (m_env.autoRunMode)
+        if (objlib::CompanyFile* cf = m_env.app.companyFile())
+            m_batch.begin(&cf->db());
     const QString key = groupKey(i);
     if (key != m_prevKey) {
         if (std::optional<Failure> f = close())

@@ -185,10 +185,6 @@ private:
     // their "Imported".
     void commitBatch();
 
-    objlib::WriteBatch m_batch;
-    std::vector<std::pair<int, int>> m_uncommitted; // rows saved since the last commit
-    core::HookedPrompter m_prompter;
-
     const WriterSpec& m_spec;
     WriterEnv& m_env;
     const bool m_validate;
@@ -204,6 +200,9 @@ private:
     // References this pass has saved: a later run of rows with one of them is not a
     // transaction that was in the company file before the import.
     QHash<QString, QString> m_savedRefs; // stored reference -> the key it came from
+    objlib::WriteBatch m_batch;
+    std::vector<std::pair<int, int>> m_uncommitted; // rows saved since the last commit
+    core::HookedPrompter m_prompter;
 };
 
 } // namespace hvn::txn
