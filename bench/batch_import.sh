@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Times a hidden batch import of 20,000 invoice rows (5,000 invoices of four lines) into a new
-# company file with validation on, half the customers and items already known, and prints
-# rows per second and peak memory; then, as the floor, the time the sqlite3 shell takes to
-# .import the same CSV into a table.
-#   bench/batch_import.sh [build folder] [--skip]   (default: build)
-# With --skip, "skip transactions whose reference is on file" is ticked for both runs.
+# Times hidden batch imports of invoices (four lines each) into a new company file with
+# validation on and half the customers and items already known, at 20,000 and 100,000 rows,
+# and prints for each the time, rows per second and peak memory beside the time the sqlite3
+# shell takes to .import the same CSV into a table (the floor), and the ratio of the two.
+#   bench/batch_import.sh [build folder] [--skip] [--keep DIR] [--rows "N ..."]   (default: build)
+# --skip   ticks "skip transactions whose reference is on file" for every run.
+# --keep   copies the company file and the batch log of the 20,000-row run into DIR, for
+#          bench/same_result.sh.
+# --rows   the row counts to time (multiples of four); default "20000 100000".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build}")
+build=build
 skip=0
-[ "${2:-}" = --skip ] && skip=1
+keep=
+sizes="20000 100000"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --skip) skip=1 ;;
+    --keep) keep=$(realpath -m "$2"); shift ;;
+    --rows) sizes=$2; shift ;;
+    *) build=$1 ;;
+  esac
+  shift
+done
+build=$(realpath "$build")
 hvn=$build/hvn
 companyfile=$build/tools/companyfile/companyfile
 [ -x "$hvn" ] && [ -x "$companyfile" ] || { echo "build first: bash scripts/build" >&2; exit 2; }
@@ -43,33 +57,45 @@ invoices() {
     }
   }'
 }
-# The known names: 500 customers and 50 items go in first; the timed file uses twice as many.
-invoices 1 500 500 50 >"$work/known.csv"
-invoices 100001 5000 1000 100 >"$work/invoices.csv"
-rows=$(($(wc -l <"$work/invoices.csv") - 1))
 
 run() { # csv, then what /usr/bin/time writes to
   env -i PATH=/usr/bin:/bin HOME="$work/home" /usr/bin/time -v -o "$2" "$hvn" /AUTORUN /HIDE "/TEXT_FILE=$1" \
     /DELIMITER=Comma "/MAP_FILE=$work/map.dat" /TXN_TYPE=Invoice "/QB_COMPANY_PATH=$work/company.db" \
-    "/LOG_FILE=$work" >"$work/out" 2>"$work/err" || { echo "batch run failed:" >&2; tail -5 "$work/err" >&2; exit 1; }
+    "/LOG_FILE=$work/logs" >"$work/out" 2>"$work/err" || { echo "batch run failed:" >&2; tail -5 "$work/err" >&2; exit 1; }
 }
-env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" new "$work/company.db"
-run "$work/known.csv" "$work/known.time"
-rm -f "$work"/HVN\ Log\ -\ *.txt
-run "$work/invoices.csv" "$work/import.time"
 
 seconds() { # "h:mm:ss" or "m:ss.ss" to seconds
   awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s }'
 }
-wall=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
-peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/import.time")
-logged=$(cat "$work"/HVN\ Log\ -\ *.txt | grep -c $'\tImported\t' || true)
-invoicesSaved=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$work/company.db" Invoice | cut -d, -f4 | sort -u | awk '$1 + 0 >= 100001' | wc -l)
 
-/usr/bin/time -f %e -o "$work/floor.time" sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
-floor=$(cat "$work/floor.time")
+# The known names: 500 customers and 50 items go in first; the timed file uses twice as many.
+invoices 1 500 500 50 >"$work/known.csv"
+printf '%-8s %9s %9s %10s %10s %8s  %s\n' rows import rows/s "peak MiB" floor ratio "imported / invoices saved"
+for rows in $sizes; do
+  count=$((rows / 4))
+  rm -rf "$work/company.db"* "$work/logs" "$work/floor.db"
+  mkdir "$work/logs"
+  invoices 100001 "$count" 1000 100 >"$work/invoices.csv"
+  env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" new "$work/company.db"
+  run "$work/known.csv" "$work/known.time"
+  rm -f "$work"/logs/*
+  run "$work/invoices.csv" "$work/import.time"
 
-echo "rows:                 $rows ($((rows / 4)) invoices of four lines), validation on$([ "$skip" = 1 ] && echo ", skip on")"
-echo "rows logged Imported: $logged; invoices in the company file: $invoicesSaved (and 500 known ones before)"
-echo "batch import:         ${wall} s wall, $(awk -v r="$rows" -v s="$wall" 'BEGIN { printf "%.0f", r / s }') rows/s, peak RSS $((peak / 1024)) MiB"
-echo "sqlite3 .import:      ${floor} s, $(awk -v r="$rows" -v s="$floor" 'BEGIN { printf "%.0f", (s > 0 ? r / s : 0) }') rows/s (the floor)"
+  wall=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/import.time")
+  logged=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported\t' || true)
+  saved=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$work/company.db" Invoice | cut -d, -f4 | sort -u | awk '$1 + 0 >= 100001' | wc -l)
+  /usr/bin/time -f %e -o "$work/floor.time" sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
+  floor=$(cat "$work/floor.time")
+  # A floor below the timer's resolution counts as one tick.
+  ratio=$(awk -v w="$wall" -v f="$floor" 'BEGIN { if (f < 0.01) f = 0.01; printf "%.1f", w / f }')
+  printf '%-8s %8ss %9.0f %10d %9ss %8s  %s / %s\n' "$rows" "$wall" "$(awk -v r="$rows" -v s="$wall" 'BEGIN { print (s > 0 ? r / s : 0) }')" \
+    "$((peak / 1024))" "$floor" "$ratio" "$logged rows" "$saved"
+  if [ -n "$keep" ] && [ "$rows" = 20000 ]; then
+    mkdir -p "$keep"
+    rm -f "$keep"/company.db "$keep"/batch.log
+    sqlite3 "$work/company.db" ".backup '$keep/company.db'"
+    cat "$work"/logs/HVN\ Log\ -\ *.txt >"$keep/batch.log"
+  fi
+done
+echo "validation on$([ "$skip" = 1 ] && echo ", skip on"); 500 customers and 50 items known before each run"

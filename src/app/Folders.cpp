@@ -70,7 +70,12 @@ void writeFile(Program& p, const QString& filename, const QString& contents, int
     QString error;
     const bool ok = fileMode == 1 ? core::appendTextFile(path, text, &error) : core::writeTextFile(path, text, &error);
     if (!ok)
-        p.ask().tell(error + QStringLiteral(". Error occurred at line: 4\r\nError occurred at line: 4"));
+        reportWriteError(p, error);
+}
+
+void reportWriteError(Program& p, const QString& error)
+{
+    p.ask().tell(error + QStringLiteral(". Error occurred at line: 4\r\nError occurred at line: 4"));
 }
 
 void writeFile(const QString& filename, const QString& contents, int fileMode, bool skipAppPath)

@@ -21,5 +21,7 @@ void CheckUserFolders(Program& p);
 // by full path (skipAppPath) or relative to DataFolder. Errors are shown, never returned.
 void writeFile(const QString& filename, const QString& contents, int fileMode, bool skipAppPath);
 void writeFile(Program& p, const QString& filename, const QString& contents, int fileMode, bool skipAppPath);
+// Shows writeFile's box for a write that failed with that error ("<path>: <reason>").
+void reportWriteError(Program& p, const QString& error);
 
 } // namespace hvn::app

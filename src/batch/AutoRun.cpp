@@ -232,10 +232,10 @@ bool importRows(shell::Wizard& w, QString& result)
 // standard error so that no row's outcome is lost. False then.
 bool saveOrPrint(shell::Wizard& w, BatchLog& log)
 {
-    const QStringList lines = log.lines(w.TxnLog.lines());
-    if (lines.isEmpty() || !log.save(w.program(), w.options().LogFileFolder, w.TxnLog.lines()).isEmpty())
+    if (!log.saveLog(w.program(), w.options().LogFileFolder, w.TxnLog).isEmpty()
+        || (w.TxnLog.isEmpty() && log.messages().isEmpty()))
         return true;
-    for (const QString& line : lines)
+    for (const QString& line : log.lines(w.TxnLog.lines()))
         std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     std::fflush(stderr);
     return false;
@@ -295,7 +295,7 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
     // The reason joins the log as the box showed it (nobody reads a box in a hidden run).
     if (result != u"OK") {
         log.note(QStringLiteral("HVN AutoRun: ") + result);
-        (void)log.save(p, w.options().LogFileFolder, w.TxnLog.lines());
+        (void)log.saveLog(p, w.options().LogFileFolder, w.TxnLog);
     }
     if (batch)
         batch->setSink({});

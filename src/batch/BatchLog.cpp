@@ -1,12 +1,13 @@
 #include "batch/BatchLog.h"
 
-#include "core/TextFile.h"
+#include "core/TxnLog.h"
 #include "app/Folders.h"
 #include "app/Program.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringTokenizer>
 #include <cstdio>
 
 namespace hvn::batch {
@@ -63,10 +64,26 @@ QStringList BatchLog::lines(const QStringList& txnLogLines) const
 
 QString BatchLog::save(app::Program& p, const QString& logFileFolder, const QStringList& txnLogLines)
 {
+    return saveLines(p, logFileFolder, !txnLogLines.isEmpty(), [&](const auto& sink) {
+        for (const QString& line : txnLogLines)
+            sink(line);
+    });
+}
+
+QString BatchLog::saveLog(app::Program& p, const QString& logFileFolder, const core::TxnLog& txnLog)
+{
+    return saveLines(p, logFileFolder, !txnLog.isEmpty(), [&](const auto& sink) {
+        for (const QString& entry : txnLog.entries())
+            for (QStringView line : QStringTokenizer(entry, u"\r\n"))
+                sink(line);
+    });
+}
+
+QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool anyLine, const LineSource& txnLines)
+{
     if (m_saved)
         return m_path;
-    const QStringList all = lines(txnLogLines);
-    if (all.isEmpty())
+    if (!anyLine && m_messages.isEmpty())
         return {};
     m_saved = true;
     const QString stamp = GetDate(m_clock());
@@ -78,10 +95,33 @@ QString BatchLog::save(app::Program& p, const QString& logFileFolder, const QStr
                      QDir::toNativeSeparators(logFileFolder).toUtf8().constData(),
                      QDir::toNativeSeparators(p.dataFolder).toUtf8().constData());
     }
+    app::CheckUserFolders(p);
     const bool existed = QFileInfo::exists(path);
     const qint64 before = existed ? QFileInfo(path).size() : 0;
-    // One open for the whole log: writeFile adds the last line's CR LF.
-    app::writeFile(p, path, core::joinLines(all).chopped(2), 1, true);
+    // One open for the whole log; the lines go out in small blocks as they are read.
+    QFile f(path);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Append);
+    QByteArray block;
+    const auto flush = [&] {
+        ok = ok && f.write(block) == block.size();
+        block.clear();
+    };
+    const auto sink = [&](QStringView line) {
+        block += line.toUtf8();
+        block += "\r\n";
+        if (block.size() >= 64 * 1024)
+            flush();
+    };
+    if (ok) {
+        txnLines(sink);
+        for (const QString& m : m_messages)
+            sink(m);
+        flush();
+        ok = ok && f.flush();
+    }
+    if (!ok)
+        app::reportWriteError(p, path + QStringLiteral(": ") + f.errorString());
+    f.close();
     QFileInfo after(path);
     after.refresh();
     if (after.exists() && after.size() > before)

@@ -1,7 +1,8 @@
 #pragma once
 // The log file an unattended run leaves: the transaction log of the import followed by every
-// message the run would have shown in a box, written in one go at the end of the run, in the
-// LOG_FILE folder or the data folder, named after the moment it is saved.
+// message the run would have shown in a box, written at the end of the run line by line
+// straight from the log (no copy of the whole), in the LOG_FILE folder or the data folder,
+// named after the moment it is saved.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,9 @@
 
 namespace hvn::app {
 struct Program;
+}
+namespace hvn::core {
+class TxnLog;
 }
 
 namespace hvn::batch {
@@ -40,10 +44,16 @@ public:
     // are none or the log was already saved. Returns the file's path, "" when none was written.
     // A write that fails is told through the program's prompter.
     QString save(app::Program& p, const QString& logFileFolder, const QStringList& txnLogLines);
+    // The same for every line of the transaction log's entries.
+    QString saveLog(app::Program& p, const QString& logFileFolder, const core::TxnLog& txnLog);
     [[nodiscard]] bool saved() const { return m_saved; }
     [[nodiscard]] const QString& path() const { return m_path; }
 
 private:
+    // Calls the sink with every line of the transaction log, in order.
+    using LineSource = std::function<void(const std::function<void(QStringView)>& sink)>;
+    QString saveLines(app::Program& p, const QString& logFileFolder, bool anyLine, const LineSource& txnLines);
+
     Clock m_clock;
     QStringList m_messages;
     QString m_path;

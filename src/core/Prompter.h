@@ -50,6 +50,23 @@ public:
     }
 };
 
+// Another prompter's boxes, with something done before each: an import pass commits what it
+// holds, so no box waits while the company file stays locked.
+class HookedPrompter final : public Prompter {
+public:
+    HookedPrompter(Prompter& inner, std::function<void()> before) : m_inner(inner), m_before(std::move(before)) {}
+    Answer ask(const Message& m) override
+    {
+        if (m_before)
+            m_before();
+        return m_inner.ask(m);
+    }
+
+private:
+    Prompter& m_inner;
+    std::function<void()> m_before;
+};
+
 // A run without a user: every box takes its unattended answer; its text goes to standard
 // error and to the sink (the batch log) when one is set.
 class BatchPrompter final : public Prompter {

@@ -39,9 +39,19 @@ QString TxnLog::timeStamp(const QDateTime& t)
     return core::formatDate(t.date()) + u' ' + t.time().toString(QStringLiteral("h:mm:ss AP"));
 }
 
+const QString& TxnLog::stampNow() const
+{
+    const QDateTime now = m_clock();
+    if (const qint64 second = now.toSecsSinceEpoch(); second != m_stampSecond || !now.isValid()) {
+        m_stampSecond = now.isValid() ? second : -1;
+        m_stamp = timeStamp(now);
+    }
+    return m_stamp;
+}
+
 QString TxnLog::rowLine(const core::Grid& fg3, int row, const QString& status) const
 {
-    QString line = timeStamp(m_clock()) + u'\t' + status + u'\t';
+    QString line = stampNow() + u'\t' + status + u'\t';
     if (row >= 1 && row < fg3.rows()) {
         QStringList cells;
         for (int c = 0; c < fg3.cols(); ++c)

@@ -50,9 +50,14 @@ public:
 private:
     [[nodiscard]] QString rowLine(const core::Grid& fg3, int row, const QString& status) const;
 
+    // The stamp of the current second, made once and shared by the lines built within it.
+    [[nodiscard]] const QString& stampNow() const;
+
     Clock m_clock;
     QStringList m_entries;
     QSet<int> m_loggedRows;
+    mutable qint64 m_stampSecond = -1;
+    mutable QString m_stamp;
 };
 
 } // namespace hvn::core

@@ -64,9 +64,34 @@ bool runListWriter(const ListWriterSpec& spec, txn::WriterEnv& env)
 }
 
 ListPass::ListPass(const ListWriterSpec& spec, txn::WriterEnv& env)
-    : m_spec(spec), m_env(env), m_run{env.ignoreErrors},
-      m_lists{env.app, env.prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)}
+    : m_spec(spec), m_env(env), m_run{env.ignoreErrors}, m_prompter(env.prompter, [this] { commitBatch(); }),
+      m_lists{env.app, m_prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)}
 {
+}
+
+ListPass::~ListPass()
+{
+    commitBatch();
+}
+
+void ListPass::commitBatch()
+{
+    std::vector<std::pair<int, QString>> rows;
+    rows.swap(m_unlogged);
+    QString why;
+    if (!m_batch.commit()) {
+        objlib::CompanyFile* cf = m_env.app.companyFile();
+        const objlib::CallError e = cf ? cf->takeFailure(QStringLiteral("save the list records")) : objlib::CallError{};
+        m_env.app.noteFailure(e);
+        why = e.isSet() ? e.description : QStringLiteral("The company file refused the last records");
+    }
+    for (auto& [row, status] : rows) {
+        if (!why.isEmpty() && status.startsWith(txn::kImportedStatus)) {
+            status = why;
+            m_exceptions = true;
+        }
+        log(row, status);
+    }
 }
 
 QString ListPass::cell(int row, const QString& caption) const
@@ -85,11 +110,21 @@ bool ListPass::run()
             stopped = true;
             break;
         }
+        // Unattended runs only: between interactive rows the window's events run (see the
+        // transaction writers' frame).
+        if (m_env.autoRunMode)
+            if (objlib::CompanyFile* cf = m_env.app.companyFile())
+                m_batch.begin(&cf->db());
         const RowOutcome outcome = m_spec.row(*this, i);
-        log(i, statusOf(outcome, i));
+        if (outcome.kind != RowOutcome::Kind::Imported || !outcome.status.isEmpty())
+            commitBatch(); // what went in before a row that asks stays in, whatever the answer
+        m_unlogged.emplace_back(i, statusOf(outcome, i));
+        if (m_batch.counted())
+            commitBatch();
         if (m_env.pumpEvents)
             m_env.pumpEvents();
     }
+    commitBatch();
     // Rows a Stop left unread did not go in: they say so.
     for (; i <= n; ++i) {
         log(i, txn::kStoppedStatus);
@@ -153,7 +188,7 @@ void ListPass::ask(const QString& text)
 {
     if (m_run.IgnoreErrors)
         return;
-    if (txn::askIgnoreFuture(m_env.prompter, m_spec.writerName, text)) {
+    if (txn::askIgnoreFuture(m_prompter, m_spec.writerName, text)) {
         m_run.IgnoreErrors = true;
         m_env.ignoreErrors = true;
     }

@@ -61,6 +61,9 @@ inline const QString kAccountExists = QStringLiteral("Account Exists - Update no
 class ListPass {
 public:
     ListPass(const ListWriterSpec& spec, txn::WriterEnv& env);
+    ~ListPass();
+    ListPass(const ListPass&) = delete;
+    ListPass& operator=(const ListPass&) = delete;
 
     [[nodiscard]] txn::WriterEnv& env() { return m_env; }
     [[nodiscard]] const txn::WriterEnv& env() const { return m_env; }
@@ -91,10 +94,16 @@ protected:
 
 private:
     void summary(bool stopped);
+    // Ends the open batch of writes, then logs the rows it held; rows a failed commit took
+    // back are logged with its reason instead of "Imported".
+    void commitBatch();
 
     const ListWriterSpec& m_spec;
     txn::WriterEnv& m_env;
     lists::ImportRun m_run;
+    objlib::WriteBatch m_batch;
+    std::vector<std::pair<int, QString>> m_unlogged; // rows of the open batch and their status
+    core::HookedPrompter m_prompter;
     lists::ListContext m_lists;
     bool m_headerWritten = false;
     bool m_exceptions = false;

@@ -150,6 +150,9 @@ void WriteCustomerFillParent(ListContext& cx, Record& customer, const CustomerVa
 
 QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues& v)
 {
+    const bool updateOnly = cx.options.chkListUpdate.checked;
+    if (std::optional<QString> done = cx.memo.customer(cx.app, name, v, updateOnly))
+        return *done;
     ListManager& m = cx.app.Customers();
     Failure f;
     m.Clear();
@@ -178,8 +181,10 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
         rec->setIsActive(true);
     if (!f.isSet() && !m.Save(rec))
         f = failureAt(SaveStep, m);
-    if (!f.isSet())
+    if (!f.isSet()) {
+        cx.memo.noteCustomer(cx.app, name, v, updateOnly, rec->FullName());
         return rec->FullName();
+    }
     return reportCustomer(cx, CustomerTitle, f, rec, name, cx.run.IgnoreErrors);
 }
 

@@ -96,19 +96,24 @@ void reportItem(ListContext& cx, const char16_t* procedure, bool muted, const Fa
 void writeLeveled(ListContext& cx, const char16_t* procedure, bool muted, const QString& fullName,
                   const NewItem& leaf)
 {
+    if (cx.memo.known(cx.app, u"Item", fullName))
+        return;
     ItemManager& m = cx.app.Items();
     Failure f;
     m.Clear();
     if (RecordPtr found = m.Find(fullName)) {
-        (void)ItemSetActive(cx, fullName, found->ItemType());
+        if (ItemSetActive(cx, fullName, found->ItemType()))
+            cx.memo.note(cx.app, u"Item", fullName);
         return;
     }
     if (m.lastError().isSet()) {
         f = failureAt(FindStep, m);
     } else if (!fullName.contains(QLatin1Char(':'))) {
         (void)addItem(m, leaf, fullName, {});
-        if (m.Save())
+        if (m.Save()) {
+            cx.memo.note(cx.app, u"Item", fullName);
             return;
+        }
         f = failureAt(SaveStep, m);
     } else {
         const AddLevel add = [&](const QString& level, const QString& parent, bool, Failure* out) {

@@ -14,6 +14,55 @@ QString CompanyInfo::currencyName(const QString& code) const
     return currencyByCode ? currencyByCode(code) : QString();
 }
 
+namespace {
+QString memoKey(QStringView kind, const QString& name)
+{
+    return kind.toString() + u'\n' + objlib::foldKey(name);
+}
+} // namespace
+
+bool PassMemo::fresh(objlib::AppObject& app)
+{
+    objlib::CompanyFile* cf = app.companyFile();
+    if (!cf)
+        return false;
+    if (const quint64 epoch = cf->db().outsideChanges(); epoch != m_epoch) {
+        m_known.clear();
+        m_customers.clear();
+        m_epoch = epoch;
+    }
+    return true;
+}
+
+bool PassMemo::known(objlib::AppObject& app, QStringView kind, const QString& name)
+{
+    return fresh(app) && m_known.contains(memoKey(kind, name));
+}
+
+void PassMemo::note(objlib::AppObject& app, QStringView kind, const QString& name)
+{
+    if (fresh(app))
+        m_known.insert(memoKey(kind, name));
+}
+
+std::optional<QString> PassMemo::customer(objlib::AppObject& app, const QString& name, const CustomerValues& details,
+                                          bool updateOnly)
+{
+    if (!fresh(app))
+        return std::nullopt;
+    const auto it = m_customers.constFind(objlib::foldKey(name));
+    if (it == m_customers.cend() || it->updateOnly != updateOnly || !(it->details == details))
+        return std::nullopt;
+    return it->fullName;
+}
+
+void PassMemo::noteCustomer(objlib::AppObject& app, const QString& name, const CustomerValues& details,
+                            bool updateOnly, const QString& fullName)
+{
+    if (fresh(app))
+        m_customers.insert(objlib::foldKey(name), SavedCustomer{details, updateOnly, fullName});
+}
+
 CompanyInfo CompanyInfo::fromSession(objlib::AppObject& app)
 {
     objlib::Session& s = app.Session();

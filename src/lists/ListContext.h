@@ -1,11 +1,15 @@
 #pragma once
 // What every list-record writer works with: the object library, the prompter its boxes go
 // through, the options it reads in place, the facts of the open company and the run state of
-// the import. Writers keep nothing between calls; every call asks the company file again.
+// the import. Writers keep nothing between calls but the pass's memo of names already done.
 #include "core/Prompter.h"
 #include "objlib/AppObject.h"
+#include "lists/RowValues.h"
 #include "settings/Options.h"
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <optional>
 #include <functional>
 
 namespace hvn::lists {
@@ -17,6 +21,34 @@ struct ImportRun {
     // boxes of WriteCustomer, WriteVendor, WriteItem, WriteItemAcct and the kind-conflict box of
     // WriteSalesTaxItem; every other box of these writers shows whatever it holds.
     bool IgnoreErrors = false;
+};
+
+// What one pass has already found active or saved, so that a name the rows cite again is not
+// looked up or saved again unless a row changes it. Forgotten whenever another program
+// changed the company file or a write was taken back, so it never stands for a stale record.
+class PassMemo {
+public:
+    // The name (of that kind) is on file and active, as this pass found or left it.
+    [[nodiscard]] bool known(objlib::AppObject& app, QStringView kind, const QString& name);
+    void note(objlib::AppObject& app, QStringView kind, const QString& name);
+    // The full name this pass's last save of the customer returned when it was given the same
+    // details; nothing when the details differ or the customer was not saved yet.
+    [[nodiscard]] std::optional<QString> customer(objlib::AppObject& app, const QString& name,
+                                                  const CustomerValues& details, bool updateOnly);
+    void noteCustomer(objlib::AppObject& app, const QString& name, const CustomerValues& details,
+                      bool updateOnly, const QString& fullName);
+
+private:
+    struct SavedCustomer {
+        CustomerValues details;
+        bool updateOnly = false;
+        QString fullName;
+    };
+    [[nodiscard]] bool fresh(objlib::AppObject& app);
+
+    quint64 m_epoch = 0;
+    QSet<QString> m_known;
+    QHash<QString, SavedCustomer> m_customers;
 };
 
 // Facts of the open company that decide which members the writers use.
@@ -43,6 +75,7 @@ struct ListContext {
     settings::Options& options;
     ImportRun& run;
     CompanyInfo company;
+    PassMemo memo{};
 };
 
 } // namespace hvn::lists

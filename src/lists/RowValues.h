@@ -8,6 +8,7 @@ namespace hvn::lists {
 
 struct AddressValues {
     QString line1, line2, line3, line4, line5, city, state, postalCode, country;
+    bool operator==(const AddressValues&) const = default;
 };
 
 struct CustomerValues {
@@ -17,6 +18,7 @@ struct CustomerValues {
     QString paymentMethod, cardNumber, expiryMonth, expiryYear, nameOnCard, cardAddress, cardPostalCode;
     QString salesTaxItem, companyName, salesTaxCode, customerType, currency, resaleNumber;
     QString salesTaxCountry;
+    bool operator==(const CustomerValues&) const = default;
 };
 
 // Vendors take all of these; other names all but the currency and line 5.

@@ -35,6 +35,8 @@ public:
     [[nodiscard]] bool openFile(const QString& path, CallError* error);
     void closeFile();
     void log(const QString& request, const QString& answer);
+    // The communication log is on: callers build its texts only then.
+    [[nodiscard]] bool logging() { return !m_session.LogFile().isEmpty(); }
     // A failure after which no further request can succeed (the file in use by another program,
     // a full disk, a read-only file): kept until the next open, so a run stops at once.
     void noteFailure(const CallError& e);

@@ -23,6 +23,8 @@ public:
     // The failure the last requests met, as the error a caller reports, and forgets it; an
     // unset error when there was none.
     [[nodiscard]] CallError takeFailure(const QString& doing);
+    // A failure is waiting to be taken: the text of takeFailure need only be made then.
+    [[nodiscard]] bool hasFailure() const { return m_db.failure() != DbFailure::None; }
 
     [[nodiscard]] QString meta(const QString& key) const;
     [[nodiscard]] bool setMeta(const QString& key, const QString& value);

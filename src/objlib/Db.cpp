@@ -1,5 +1,7 @@
 #include "objlib/Db.h"
+#include "objlib/ListCache.h"
 #include <sqlite3.h>
+#include <cstring>
 
 #include <optional>
 
@@ -64,9 +66,46 @@ void Stmt::reset()
     sqlite3_clear_bindings(m_s);
 }
 
+Db::Db() = default;
+
 Db::~Db()
 {
     close();
+}
+
+bool Db::inTransaction() const
+{
+    return m_h && sqlite3_get_autocommit(m_h) == 0;
+}
+
+quint64 Db::listGeneration()
+{
+    if (Stmt* s = prepare("PRAGMA data_version")) {
+        const qint64 v = s->step() ? s->integer(0) : -1;
+        s->reset();
+        if (v != m_dataVersion) {
+            m_dataVersion = v;
+            ++m_generation;
+        }
+    }
+    return m_generation + m_listWrites;
+}
+
+quint64 Db::outsideChanges()
+{
+    (void)listGeneration();
+    return m_generation + m_rollbacks;
+}
+
+ListCache& Db::listCache()
+{
+    if (!m_listCache)
+        m_listCache = std::make_unique<ListCache>();
+    if (const quint64 g = listGeneration(); g != m_cacheGeneration) {
+        m_listCache->clear();
+        m_cacheGeneration = g;
+    }
+    return *m_listCache;
 }
 
 bool Db::open(const QString& path, bool create)
@@ -80,6 +119,14 @@ bool Db::open(const QString& path, bool create)
         return false;
     }
     sqlite3_busy_timeout(m_h, BusyTimeoutMs);
+    sqlite3_update_hook(m_h, [](void* self, int, const char*, const char* table, sqlite3_int64) {
+        if (std::strcmp(table, "list_record") == 0)
+            ++static_cast<Db*>(self)->m_listWrites;
+    }, this);
+    sqlite3_rollback_hook(m_h, [](void* self) {
+        ++static_cast<Db*>(self)->m_listWrites;
+        ++static_cast<Db*>(self)->m_rollbacks;
+    }, this);
     // Names compare by Unicode case folding, in SQL as in the library.
     sqlite3_create_function(m_h, "hvn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
         [](sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -99,10 +146,18 @@ void Db::close()
     if (m_h)
         sqlite3_close(m_h);
     m_h = nullptr;
+    m_dataVersion = -1;
+    ++m_listWrites;
+    ++m_rollbacks;
 }
 
 bool Db::exec(const char* sql)
 {
+    // A rollback to a savepoint calls no hook, and may take back list writes.
+    if (std::strncmp(sql, "ROLLBACK", 8) == 0) {
+        ++m_listWrites;
+        ++m_rollbacks;
+    }
     char* msg = nullptr;
     if (const int rc = sqlite3_exec(m_h, sql, nullptr, nullptr, &msg); rc != SQLITE_OK) {
         m_error = QString::fromUtf8(msg ? msg : "error");
@@ -201,17 +256,20 @@ void clearCommitFault() { commitFault() = CommitFault{}; }
 
 } // namespace testhooks
 
-Transaction::Transaction(Db& db) : m_db(db)
+Transaction::Transaction(Db& db) : m_db(db), m_nested(db.inTransaction())
 {
     m_db.resetAll();
-    m_began = m_db.exec("BEGIN IMMEDIATE");
+    m_began = m_db.exec(m_nested ? "SAVEPOINT hvn_write" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction()
 {
     if (m_began && !m_done) {
         m_db.resetAll();
-        (void)m_db.exec("ROLLBACK");
+        if (m_nested)
+            (void)(m_db.exec("ROLLBACK TO hvn_write") && m_db.exec("RELEASE hvn_write"));
+        else
+            (void)m_db.exec("ROLLBACK");
     }
 }
 
@@ -228,8 +286,40 @@ bool Transaction::commit()
         }
         return false;
     }
-    m_done = m_db.exec("COMMIT");
+    m_done = m_db.exec(m_nested ? "RELEASE hvn_write" : "COMMIT");
     return m_done;
+}
+
+} // namespace hvn::objlib
+
+namespace hvn::objlib {
+
+void WriteBatch::begin(Db* db)
+{
+    if (m_db || !db || db->inTransaction())
+        return;
+    db->resetAll();
+    if (db->exec("BEGIN IMMEDIATE")) {
+        m_db = db;
+        m_count = 0;
+    } else {
+        (void)db->takeFailure(); // each write then meets the lock and says so itself
+    }
+}
+
+bool WriteBatch::commit()
+{
+    if (!m_db)
+        return true;
+    Db* db = m_db;
+    m_db = nullptr;
+    m_count = 0;
+    db->resetAll();
+    if (db->exec("COMMIT"))
+        return true;
+    if (db->inTransaction())
+        (void)db->exec("ROLLBACK");
+    return false;
 }
 
 } // namespace hvn::objlib

@@ -11,6 +11,7 @@ struct sqlite3_stmt;
 namespace hvn::objlib {
 
 class Db;
+class ListCache;
 
 class Stmt {
 public:
@@ -38,7 +39,7 @@ enum class DbFailure { None, Busy, Full, ReadOnly, Other };
 
 class Db {
 public:
-    Db() = default;
+    Db();
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
@@ -59,11 +60,28 @@ public:
     DbFailure takeFailure();
     void noteFailure(int rc);
 
+    // Inside BEGIN ... COMMIT: a Transaction then nests as a savepoint.
+    [[nodiscard]] bool inTransaction() const;
+    // Moves whenever a list record may differ from what was read before: a write of this
+    // connection to the list table, a rollback, or a commit of another connection.
+    [[nodiscard]] quint64 listGeneration();
+    // Moves when another connection committed or this one rolled anything back: what a caller
+    // remembers of the file since it last read this is then stale.
+    [[nodiscard]] quint64 outsideChanges();
+    // The decoded list records read so far; kept until listGeneration() moves.
+    [[nodiscard]] ListCache& listCache();
+
 private:
     sqlite3* m_h = nullptr;
     std::unordered_map<const char*, std::unique_ptr<Stmt>> m_cache;
     QString m_error;
     DbFailure m_failure = DbFailure::None;
+    quint64 m_listWrites = 0;   // writes to the list table and rollbacks on this connection
+    qint64 m_dataVersion = -1;  // PRAGMA data_version when last asked
+    quint64 m_generation = 0;   // moves with PRAGMA data_version
+    quint64 m_rollbacks = 0;
+    std::unique_ptr<ListCache> m_listCache;
+    quint64 m_cacheGeneration = 0;
 };
 
 // How long a write waits for another program's write lock before the file counts as in use.
@@ -77,7 +95,9 @@ void failCommitAfter(int commitsToPass, int sqliteCode);
 void clearCommitFault();
 } // namespace testhooks
 
-// BEGIN IMMEDIATE on construction; ROLLBACK unless commit() succeeded.
+// BEGIN IMMEDIATE on construction; ROLLBACK unless commit() succeeded. Inside a transaction
+// already open (a batch of an import pass) it is a savepoint instead: commit() releases it into
+// the open transaction and a refusal rolls back to it, so only its own writes are undone.
 class Transaction {
 public:
     explicit Transaction(Db& db);
@@ -87,8 +107,41 @@ public:
 
 private:
     Db& m_db;
+    bool m_nested = false;
     bool m_began = false;
     bool m_done = false;
+};
+
+} // namespace hvn::objlib
+
+namespace hvn::objlib {
+
+// Many writes of an import pass under one BEGIN IMMEDIATE ... COMMIT: each Transaction inside
+// nests as its own savepoint, so a refused one still rolls back alone, while the file's lock
+// and its journal are paid once per batch. The owner commits every so many transactions and
+// whenever it stops to wait for a person or ends; whatever is still open is committed when
+// the batch goes, so nothing saved is left for the next run's rollback.
+class WriteBatch {
+public:
+    static constexpr int kEvery = 100;
+    WriteBatch() = default;
+    ~WriteBatch() { (void)commit(); }
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Opens a batch on db unless one is open; a file another program holds just leaves each
+    // write to take the lock itself, as without a batch.
+    void begin(Db* db);
+    // One more transaction inside; true when that made a commit due.
+    [[nodiscard]] bool counted() { return m_db && ++m_count >= kEvery; }
+    // Commits what the batch holds; true when there was nothing or the commit succeeded. A
+    // failed commit has rolled everything since the last commit back.
+    [[nodiscard]] bool commit();
+    [[nodiscard]] bool open() const { return m_db != nullptr; }
+
+private:
+    Db* m_db = nullptr;
+    int m_count = 0;
 };
 
 } // namespace hvn::objlib

@@ -97,15 +97,17 @@ RecordPtr ListManager::Find(const QString& fullName, const QString&)
         return nullptr;
     }
     (void)cf->takeFailure({});
-    const auto row = ListStore::findInKind(cf->db(), m_def.kind, foldKey(fullName));
-    if (const CallError e = cf->takeFailure(QStringLiteral("find the %1 \"%2\"").arg(m_def.display, fullName)); e.isSet()) {
+    RecordPtr rec = ListStore::findRecord(cf->db(), m_def, foldKey(fullName));
+    if (cf->hasFailure()) {
+        const CallError e = cf->takeFailure(QStringLiteral("find the %1 \"%2\"").arg(m_def.display, fullName));
         fail(int(e.number), e.description);
         m_app.noteFailure(e);
         return nullptr;
     }
-    m_app.log(QStringLiteral("Find %1 \"%2\"").arg(m_def.display, fullName),
-              row ? QStringLiteral("found %1").arg(row->fullName) : QStringLiteral("not found"));
-    return row ? ListStore::load(m_def, *row) : nullptr;
+    if (m_app.logging())
+        m_app.log(QStringLiteral("Find %1 \"%2\"").arg(m_def.display, fullName),
+                  rec ? QStringLiteral("found %1").arg(rec->FullName()) : QStringLiteral("not found"));
+    return rec;
 }
 
 RecordPtr ListManager::Add(const QString& name, bool isActive, const QString& parentFullName)
@@ -143,7 +145,8 @@ bool ListManager::check(Record& rec, bool forSave)
         (void)checker.parent(m_def.kind, full.left(full.lastIndexOf(QLatin1Char(':'))));
     if (!name.isEmpty() && clashes(cf->db(), rec, full))
         found.add(err::NameExists, NameExistsText);
-    if (const CallError e = cf->takeFailure(QStringLiteral("check the %1").arg(m_def.display)); e.isSet()) {
+    if (cf->hasFailure()) {
+        const CallError e = cf->takeFailure(QStringLiteral("check the %1").arg(m_def.display));
         found.Clear();
         found.add(int(e.number), e.description);
         m_app.noteFailure(e);
@@ -199,9 +202,11 @@ bool ListManager::writeRecord(Record& rec)
     return ok;
 }
 
-void ListManager::finish(Record& rec, const QString& request, bool ok)
+void ListManager::finish(Record& rec, QStringView request, bool ok)
 {
-    m_app.log(QStringLiteral("%1 %2").arg(request, rec.describe()),
+    if (!m_app.logging())
+        return;
+    m_app.log(request.toString() + u' ' + rec.describe(),
               ok ? QStringLiteral("OK %1").arg(rec.ListID()) : m_errors.messages().join(QStringLiteral("; ")));
 }
 
@@ -212,7 +217,7 @@ bool ListManager::Save(RecordPtr& rec, int*)
         return false;
     }
     const bool ok = check(*rec, true) && writeRecord(*rec);
-    finish(*rec, QStringLiteral("Save"), ok);
+    finish(*rec, u"Save", ok);
     if (ok) {
         rec->markStored();
         std::erase(m_pending, rec);
@@ -236,7 +241,7 @@ bool ListManager::Validate(const RecordPtr& rec)
         return false;
     }
     const bool ok = check(*rec, false);
-    finish(*rec, QStringLiteral("Validate"), ok);
+    finish(*rec, u"Validate", ok);
     return ok;
 }
 
@@ -259,7 +264,8 @@ bool ListManager::runQuery(const ListFilter& f, const QString& what)
     }
     for (const ListRow& row : rows)
         m_result.push_back(ListStore::load(m_def, row));
-    m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
+    if (m_app.logging())
+        m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
               QStringLiteral("%1 found").arg(m_result.size()));
     return true;
 }

@@ -65,7 +65,7 @@ private:
     [[nodiscard]] bool check(Record& rec, bool forSave);
     [[nodiscard]] bool writeRecord(Record& rec);
     [[nodiscard]] bool clashes(Db& db, const Record& rec, const QString& full);
-    void finish(Record& rec, const QString& request, bool ok);
+    void finish(Record& rec, QStringView request, bool ok);
 
     std::vector<RecordPtr> m_pending;
     std::vector<RecordPtr> m_result;

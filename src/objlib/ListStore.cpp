@@ -1,5 +1,6 @@
 #include "objlib/ListStore.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/ListCache.h"
 #include <QJsonDocument>
 
 namespace hvn::objlib {
@@ -35,6 +36,31 @@ void mergeMembers(const MemberSet& stored, MemberSet& rec)
     }
 }
 
+enum class LookupBy { Kind, Space };
+
+// The cache entry of a lookup, read from the file on a miss; nothing when the read failed,
+// which is then not kept.
+ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QString& fold)
+{
+    ListCache& cache = db.listCache();
+    const QString key = (by == LookupBy::Kind ? u'k' : u's') + where + u'\n' + fold;
+    if (ListCache::Entry* e = cache.find(key))
+        return e;
+    Stmt* s = by == LookupBy::Kind
+        ? db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record WHERE kind = ?1 AND fold_key = ?2")
+        : db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record WHERE name_space = ?1 AND fold_key = ?2");
+    if (!s)
+        return nullptr;
+    s->bind(1, where).bind(2, fold);
+    std::optional<ListRow> out;
+    if (s->step())
+        out = readRow(s);
+    s->reset();
+    if (db.failure() != DbFailure::None)
+        return nullptr;
+    return &cache.put(key, std::move(out));
+}
+
 } // namespace
 
 namespace ListStore {
@@ -66,30 +92,30 @@ bool mergeStored(Db& db, Record& rec)
 
 std::optional<ListRow> findInKind(Db& db, const QString& kind, const QString& fold)
 {
-    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record "
-                         "WHERE kind = ?1 AND fold_key = ?2");
-    if (!s)
-        return std::nullopt;
-    s->bind(1, kind).bind(2, fold);
-    std::optional<ListRow> out;
-    if (s->step())
-        out = readRow(s);
-    s->reset();
-    return out;
+    const ListCache::Entry* e = lookup(db, LookupBy::Kind, kind, fold);
+    return e ? e->row : std::nullopt;
 }
 
 std::optional<ListRow> findInSpace(Db& db, const QString& nameSpace, const QString& fold)
 {
-    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record "
-                         "WHERE name_space = ?1 AND fold_key = ?2");
-    if (!s)
-        return std::nullopt;
-    s->bind(1, nameSpace).bind(2, fold);
-    std::optional<ListRow> out;
-    if (s->step())
-        out = readRow(s);
-    s->reset();
-    return out;
+    const ListCache::Entry* e = lookup(db, LookupBy::Space, nameSpace, fold);
+    return e ? e->row : std::nullopt;
+}
+
+const Record* peekRecord(Db& db, const ListKindDef& def, const QString& fold)
+{
+    ListCache::Entry* e = lookup(db, LookupBy::Kind, def.kind, fold);
+    if (!e || !e->row)
+        return nullptr;
+    if (!e->decoded)
+        e->decoded = load(def, *e->row);
+    return e->decoded.get();
+}
+
+RecordPtr findRecord(Db& db, const ListKindDef& def, const QString& fold)
+{
+    const Record* stored = peekRecord(db, def, fold);
+    return stored ? stored->clone() : nullptr;
 }
 
 bool insert(Db& db, Record& rec)
@@ -112,13 +138,23 @@ bool insert(Db& db, Record& rec)
 
 bool update(Db& db, const Record& rec)
 {
+    const QString full = rec.FullName();
+    const QString data = dataOf(rec);
+    // A save that changes nothing writes nothing: no page of the file is touched.
+    if (Stmt* same = db.prepare("SELECT 1 FROM list_record WHERE id = ?1 AND full_name = ?2 AND is_active = ?3 "
+                                "AND type_code = ?4 AND data = ?5")) {
+        same->bind(1, rec.rowId).bind(2, full).bind(3, qint64(rec.IsActive())).bind(4, typeCodeOf(rec)).bind(5, data);
+        const bool unchanged = same->step();
+        same->reset();
+        if (unchanged)
+            return true;
+    }
     Stmt* s = db.prepare("UPDATE list_record SET full_name = ?2, fold_key = ?3, is_active = ?4, "
                          "type_code = ?5, data = ?6 WHERE id = ?1");
     if (!s)
         return false;
-    const QString full = rec.FullName();
     s->bind(1, rec.rowId).bind(2, full).bind(3, foldKey(full)).bind(4, qint64(rec.IsActive()))
-        .bind(5, typeCodeOf(rec)).bind(6, dataOf(rec));
+        .bind(5, typeCodeOf(rec)).bind(6, data);
     const bool ok = s->run();
     s->reset();
     return ok;

@@ -26,6 +26,11 @@ namespace ListStore {
 
 [[nodiscard]] std::optional<ListRow> findInKind(Db& db, const QString& kind, const QString& fold);
 [[nodiscard]] std::optional<ListRow> findInSpace(Db& db, const QString& nameSpace, const QString& fold);
+// The record of that kind and folded name as a copy of its own, decoded once while the
+// connection's list cache lives; nothing when none is stored or the read failed.
+[[nodiscard]] RecordPtr findRecord(Db& db, const ListKindDef& def, const QString& fold);
+// The stored record itself, decoded once: for reading only.
+[[nodiscard]] const Record* peekRecord(Db& db, const ListKindDef& def, const QString& fold);
 [[nodiscard]] bool insert(Db& db, Record& rec);
 [[nodiscard]] bool update(Db& db, const Record& rec);
 // Before an update: the members, addresses and line lists the caller did not set come from

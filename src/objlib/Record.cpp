@@ -323,6 +323,21 @@ void Record::markStored()
         list.clearTouched();
 }
 
+std::shared_ptr<Record> Record::clone() const
+{
+    auto r = m_list ? std::make_shared<Record>(m_list) : std::make_shared<Record>(m_txn);
+    static_cast<MemberSet&>(*r) = static_cast<const MemberSet&>(*this);
+    for (const auto& [name, s] : m_subs)
+        r->m_subs.at(name) = s;
+    for (const auto& [name, l] : m_lines)
+        r->m_lines.at(name).assignFrom(l);
+    r->m_custom = m_custom;
+    r->rowId = rowId;
+    r->owner = owner;
+    r->markStored();
+    return r;
+}
+
 const LineList* Record::findLines(const QString& name) const
 {
     const auto it = m_lines.find(name);

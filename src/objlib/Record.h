@@ -194,6 +194,8 @@ public:
 
     // What the file holds now: nothing counts as set by the caller.
     void markStored();
+    // A record of its own with the same values, as the file holds them.
+    [[nodiscard]] std::shared_ptr<Record> clone() const;
     // Stores the custom-field values set so far on a saved transaction.
     [[nodiscard]] bool SaveCustomFields();
 

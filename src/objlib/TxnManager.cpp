@@ -43,11 +43,11 @@ void TxnManager::fail(int number, const QString& message)
     m_last = {number, message};
 }
 
-bool TxnManager::failed(CompanyFile& cf, const QString& doing)
+bool TxnManager::failed(CompanyFile& cf, QStringView doing)
 {
-    const CallError e = cf.takeFailure(doing);
-    if (!e.isSet())
+    if (!cf.hasFailure())
         return false;
+    const CallError e = cf.takeFailure(doing.toString().arg(m_def.display));
     fail(int(e.number), e.description);
     m_app.noteFailure(e);
     return true;
@@ -94,7 +94,7 @@ bool TxnManager::check(Record& rec)
     // taken back.
     if (rec.rowId == 0)
         TxnEffects::check(cf->db(), rec, found);
-    if (failed(*cf, QStringLiteral("check the %1").arg(m_def.display))) {
+    if (failed(*cf, u"check the %1")) {
         rec.Errors() = m_errors;
         return false;
     }
@@ -117,7 +117,8 @@ bool TxnManager::Validate(const RecordPtr& rec)
         return false;
     }
     const bool ok = check(*rec);
-    m_app.log(QStringLiteral("Validate ") + rec->describe(),
+    if (m_app.logging())
+        m_app.log(QStringLiteral("Validate ") + rec->describe(),
               ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
     return ok;
 }
@@ -142,7 +143,8 @@ bool TxnManager::Replace(RecordPtr& rec, const QStringList& oldTxnIds)
         return false;
     }
     const bool ok = check(*rec) && write(*rec, oldTxnIds);
-    m_app.log(QStringLiteral("Save ") + rec->describe(),
+    if (m_app.logging())
+        m_app.log(QStringLiteral("Save ") + rec->describe(),
               ok ? QStringLiteral("OK TxnID=%1").arg(rec->TxnID()) : m_errors.messages().join(QStringLiteral("; ")));
     if (ok) {
         rec->owner = this;
@@ -234,7 +236,7 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
     ok = ok && TxnEffects::apply(db, rec, 1) && TxnRules::noteRef(rec, cf) && tx.commit();
     if (!ok) {
         undo.restore();
-        if (!failed(cf, QStringLiteral("save the %1").arg(m_def.display)))
+        if (!failed(cf, u"save the %1"))
             fail(err::Storage, QStringLiteral("The company file refused the %1: %2").arg(m_def.display, db.lastError()));
         rec.Errors() = m_errors;
     }
@@ -245,7 +247,8 @@ void TxnManager::setResult(std::vector<RecordPtr> rows, const QString& what)
 {
     m_result = std::move(rows);
     m_queried = true;
-    m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
+    if (m_app.logging())
+        m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
               QStringLiteral("%1 found").arg(m_result.size()));
 }
 
@@ -272,7 +275,7 @@ bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint6
     if (!cf)
         return false;
     const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef);
-    if (failed(*cf, QStringLiteral("read the %1 transactions").arg(m_def.display)))
+    if (failed(*cf, u"read the %1 transactions"))
         return false;
     return loadRows(*cf, rows, status == OpenOnly,
                     QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
@@ -286,7 +289,7 @@ bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
     if (!cf)
         return false;
     const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName));
-    if (failed(*cf, QStringLiteral("read the %1 transactions").arg(m_def.display)))
+    if (failed(*cf, u"read the %1 transactions"))
         return false;
     return loadRows(*cf, rows, openOnly,
                     QStringLiteral("%1of \"%2\"").arg(openOnly ? QStringLiteral("open ") : QString(), entityFullName));
@@ -334,9 +337,10 @@ bool TxnManager::Delete(const QString& txnId, bool)
         Transaction tx(cf->db());
         ok = tx.ok() && takeBack(cf->db(), m_def, row) && TxnStore::remove(cf->db(), row) && tx.commit();
     }
-    if (!ok && !failed(*cf, QStringLiteral("delete the %1").arg(m_def.display)))
+    if (!ok && !failed(*cf, u"delete the %1"))
         fail(err::NotFound, QStringLiteral("There is no %1 with TxnID \"%2\"").arg(m_def.display, txnId));
-    m_app.log(QStringLiteral("Delete %1 %2").arg(m_def.display, txnId),
+    if (m_app.logging())
+        m_app.log(QStringLiteral("Delete %1 %2").arg(m_def.display, txnId),
               ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
     return ok;
 }
@@ -347,9 +351,10 @@ RecordPtr TxnManager::GetByTxnID(const QString& txnId, bool, const QString&)
     if (!cf)
         return nullptr;
     const auto row = TxnStore::byId(cf->db(), m_def.kind, TxnStore::rowOf(txnId));
-    if (failed(*cf, QStringLiteral("read the %1").arg(m_def.display)))
+    if (failed(*cf, u"read the %1"))
         return nullptr;
-    m_app.log(QStringLiteral("GetByTxnID %1 %2").arg(m_def.display, txnId),
+    if (m_app.logging())
+        m_app.log(QStringLiteral("GetByTxnID %1 %2").arg(m_def.display, txnId),
               row ? QStringLiteral("found") : QStringLiteral("not found"));
     if (!row)
         return nullptr;
@@ -385,7 +390,8 @@ bool TxnManager::SaveCustomFields(Record& rec)
     }
     if (!ok)
         rec.Errors() = m_errors;
-    m_app.log(QStringLiteral("SaveCustomFields %1 %2").arg(m_def.display, rec.TxnID()),
+    if (m_app.logging())
+        m_app.log(QStringLiteral("SaveCustomFields %1 %2").arg(m_def.display, rec.TxnID()),
               ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
     return ok;
 }

@@ -80,7 +80,7 @@ private:
     void refuse(Record* rec, const ErrorList& found);
     void fail(int number, const QString& message);
     // True after a failed read or write since begin(), with the failure in the error list.
-    [[nodiscard]] bool failed(CompanyFile& cf, const QString& doing);
+    [[nodiscard]] bool failed(CompanyFile& cf, QStringView doing); // doing: "%1" for the kind
     [[nodiscard]] RecordPtr held();
     void setResult(std::vector<RecordPtr> rows, const QString& what);
     [[nodiscard]] bool loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows,

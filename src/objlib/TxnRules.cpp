@@ -68,16 +68,16 @@ bool computeLine(MemberSet& line, Db& db, const QString& priceMember)
 
 std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName)
 {
-    const auto row = ListStore::findInKind(db, QStringLiteral("Item"), foldKey(itemName));
-    if (!row)
+    static const ListKindDef* const items = listKind(u"Item");
+    const Record* item = ListStore::peekRecord(db, *items, foldKey(itemName));
+    if (!item)
         return std::nullopt;
-    const QJsonObject m = QJsonDocument::fromJson(row->data.toUtf8()).object().value(QStringLiteral("m")).toObject();
     LineItemInfo info;
-    info.FullName = row->fullName;
-    info.ItemType = m.value(QStringLiteral("ItemType")).toInteger();
-    info.SalesPrice = m.value(QStringLiteral("SalesPrice")).toDouble();
-    info.PurchaseCost = m.value(QStringLiteral("PurchaseCost")).toDouble();
-    info.IsSalesAndPurchase = m.value(QStringLiteral("IsSalesAndPurchase")).toBool();
+    info.FullName = item->FullName();
+    info.ItemType = item->integer(u"ItemType");
+    info.SalesPrice = item->number(u"SalesPrice");
+    info.PurchaseCost = item->number(u"PurchaseCost");
+    info.IsSalesAndPurchase = item->flag(u"IsSalesAndPurchase");
     return info;
 }
 

@@ -4,6 +4,7 @@
 #include "objlib/Db.h"
 #include "support/QStringPrint.h"
 #include <sqlite3.h>
+#include <functional>
 
 namespace hvn::objlib::test {
 
@@ -146,6 +147,82 @@ TEST_F(TwoRuns, ANewLevelIsMadeUnderAnInactiveParentAndAStoredRecordSavesDespite
     EXPECT_TRUE(app->Customers().Save(again)) << app->Customers().Errors().messages().join(u';').toStdString();
     again->set(u"TermsName", QStringLiteral("Net 9"));
     EXPECT_FALSE(app->Customers().Save(again)); // a change that names the inactive terms
+}
+
+} // namespace hvn::objlib::test
+
+namespace hvn::objlib::test {
+
+// Between two rows of one run, another program changes a customer the run has read: the
+// next read sees the change, whatever the change was.
+TEST_F(TwoRuns, ARecordTheOtherChangedBetweenTwoReadsIsReadFresh)
+{
+    struct Case {
+        const char* what;
+        std::function<void(AppObject&)> change;
+        std::function<void(const RecordPtr&)> expect;
+    };
+    const std::vector<Case> cases{
+        {"a member",
+         [](AppObject& a) {
+             RecordPtr r = a.Customers().Find(QStringLiteral("Baker"));
+             r->set(u"Phone", QStringLiteral("555-0199"));
+             ASSERT_TRUE(a.Customers().Save(r));
+         },
+         [](const RecordPtr& r) {
+             ASSERT_TRUE(r);
+             EXPECT_EQ(r->text(u"Phone"), QStringLiteral("555-0199"));
+         }},
+        {"made inactive",
+         [](AppObject& a) {
+             RecordPtr r = a.Customers().Find(QStringLiteral("Baker"));
+             r->setIsActive(false);
+             ASSERT_TRUE(a.Customers().Save(r));
+         },
+         [](const RecordPtr& r) {
+             ASSERT_TRUE(r);
+             EXPECT_FALSE(r->IsActive());
+         }},
+        {"deleted by hand",
+         [this](AppObject&) {
+             sqlite3* h = nullptr;
+             ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(h, "DELETE FROM list_record WHERE full_name = 'Baker'", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(h);
+         },
+         [](const RecordPtr& r) { EXPECT_FALSE(r); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Read twice, so the record is surely held from the first read.
+        ASSERT_TRUE(app->Customers().Find(QStringLiteral("Baker")));
+        (void)app->Customers().Find(QStringLiteral("Baker"));
+        c.change(*other);
+        c.expect(app->Customers().Find(QStringLiteral("Baker")));
+    }
+}
+
+// A write rolled back to its savepoint inside an open batch leaves no trace in what is read.
+TEST_F(TwoRuns, ARecordTakenBackInsideABatchIsNotReadAgain)
+{
+    Db& db = app->companyFile()->db();
+    WriteBatch batch;
+    batch.begin(&db);
+    ASSERT_TRUE(batch.open());
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(tx.ok());
+        RecordPtr r = app->Customers().Add(QStringLiteral("Passing"));
+        ASSERT_TRUE(app->Customers().Save(r)); // nested again, released into tx
+        EXPECT_TRUE(app->Customers().Find(QStringLiteral("Passing")));
+    } // tx rolls back to its savepoint
+    EXPECT_FALSE(app->Customers().Find(QStringLiteral("Passing")));
+    RecordPtr kept = app->Customers().Add(QStringLiteral("Staying"));
+    ASSERT_TRUE(app->Customers().Save(kept));
+    ASSERT_TRUE(batch.commit());
+    EXPECT_TRUE(other->Customers().Find(QStringLiteral("Staying")));
+    EXPECT_FALSE(other->Customers().Find(QStringLiteral("Passing")));
 }
 
 } // namespace hvn::objlib::test

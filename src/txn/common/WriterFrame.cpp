@@ -119,12 +119,12 @@ bool runWriter(const WriterSpec& spec, WriterEnv& env, bool validate)
 }
 
 WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
-    : m_spec(spec), m_env(env), m_validate(validate)
+    : m_spec(spec), m_env(env), m_validate(validate), m_prompter(env.prompter, [this] { commitBatch(); })
 {
     m_run.IgnoreErrors = env.ignoreErrors;
     m_lists = std::make_unique<lists::ListContext>(
-        lists::ListContext{env.app, env.prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)});
-    m_session = std::make_unique<session::SessionContext>(session::SessionContext{env.app, env.prompter, {}, {}});
+        lists::ListContext{env.app, m_prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)});
+    m_session = std::make_unique<session::SessionContext>(session::SessionContext{env.app, m_prompter, {}, {}});
     m_lines.app = &env.app;
     m_lines.options = &env.options;
     m_lines.switches = env.switches;
@@ -132,7 +132,28 @@ WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
     m_lines.customFields = env.customFields;
 }
 
-WriterPass::~WriterPass() = default;
+WriterPass::~WriterPass()
+{
+    commitBatch();
+}
+
+void WriterPass::commitBatch()
+{
+    if (m_batch.commit()) {
+        m_uncommitted.clear();
+        return;
+    }
+    objlib::CompanyFile* cf = m_env.app.companyFile();
+    const objlib::CallError e = cf ? cf->takeFailure(QStringLiteral("save the %1 transactions").arg(m_spec.txnKind))
+                                   : objlib::CallError{};
+    m_env.app.noteFailure(e);
+    const QString why = e.isSet() ? e.description : QStringLiteral("The company file refused the last transactions");
+    if (m_ledger)
+        for (const auto& [first, last] : m_uncommitted)
+            m_ledger->assign(first, last, why);
+    m_env.exceptionsOccurred = true;
+    m_uncommitted.clear();
+}
 
 objlib::TxnManager& WriterPass::manager()
 {
@@ -323,6 +344,7 @@ bool WriterPass::run()
         if (std::optional<Failure> f = processRow(i)) {
             if (m_halted) {
                 m_pending.reset();
+                commitBatch();
                 syncIgnore();
                 return false;
             }
@@ -371,6 +393,11 @@ bool WriterPass::run()
 
 std::optional<WriterPass::Failure> WriterPass::processRow(int i)
 {
+    // An unattended run commits by the hundred. Between the rows of an interactive import the
+    // window's events run, and another program may be waiting to write: no lock is held there.
+    if (m_env.autoRunMode)
+        if (objlib::CompanyFile* cf = m_env.app.companyFile())
+            m_batch.begin(&cf->db());
     const QString key = rowKey(i);
     const QString who = party(i);
     const bool partyChanged = who != m_prevParty && !(m_spec.blankPartyContinues && who.isEmpty());
@@ -524,6 +551,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
         if (!m.Validate(p.draft.recordPtr()))
             return libraryFailure();
         m_pending.reset();
+        if (m_batch.counted())
+            commitBatch();
         return std::nullopt;
     }
     LineResult r = writeChargeLines(p.draft, m_env.fg3, p.last, m_lines);
@@ -551,6 +580,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
     for (int row = p.first; row <= p.last; ++row)
         if (const auto note = m_notes.constFind(row); note != m_notes.cend() && !p.aside.contains(row))
             m_ledger->assign(row, row, importedWith(*note));
+    m_uncommitted.emplace_back(p.first, p.last);
+    const bool due = m_batch.counted();
     const QString plainKey = groupKey(p.first);
     m_savedRefs.insert(savedKey(p.kindName, reference(m_spec.groupKey ? plainKey : cell(p.first, m_spec.keyCaption)),
                                 p.party),
@@ -578,6 +609,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
         }
     }
     m_pending.reset();
+    if (due)
+        commitBatch();
     return std::nullopt;
 }
 
@@ -596,6 +629,8 @@ TxnDraft* WriterPass::pending()
 
 void WriterPass::handleError(const Failure& f)
 {
+    // What went in before the error stays in, whatever the answer to the question.
+    commitBatch();
     QString question;
     QString status;
     bool ask = !m_run.IgnoreErrors;
@@ -615,7 +650,7 @@ void WriterPass::handleError(const Failure& f)
                        .arg(f.runtime.number);
         status = f.runtime.description;
     }
-    if (ask && askIgnoreFuture(m_env.prompter, m_spec.writerName, question)) {
+    if (ask && askIgnoreFuture(m_prompter, m_spec.writerName, question)) {
         m_run.IgnoreErrors = true;
         syncIgnore();
     }
@@ -639,6 +674,7 @@ void WriterPass::afterLoop(int i, bool stopped)
     } else if (std::optional<Failure> f = close()) {
         handleError(*f); // the closing after the loop is tried once
     }
+    commitBatch();
     if (!m_ledger)
         return;
     const QString noKey = noKeyStatus(m_spec.keyCaption);

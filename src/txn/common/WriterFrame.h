@@ -270,6 +270,9 @@ private:
     void syncIgnore();
     [[nodiscard]] QString kindAt(int row) const;
     [[nodiscard]] QString errorPrefix(const QString& kind) const;
+    // Ends the open batch of writes; rows whose transactions a failed commit took back lose
+    // their "Imported".
+    void commitBatch();
 
     const WriterSpec& m_spec;
     WriterEnv& m_env;
@@ -290,6 +293,9 @@ private:
     QString m_party; // the party of the transaction being opened
     QHash<int, QString> m_notes;         // noteRow(), import pass
     bool m_halted = false;
+    objlib::WriteBatch m_batch;
+    std::vector<std::pair<int, int>> m_uncommitted; // rows saved since the last commit
+    core::HookedPrompter m_prompter;
 };
 
 } // namespace hvn::txn
