@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,6 +96,20 @@ struct WizardWorld {
         for (int i = 0; i < 4 && wizard->currentStep() < 5; ++i)
             wizard->cmdNav_Click(NavButton::Next);
         return wizard->currentStep();
+    }
+    // On the item settings page: new items are service items booked to Sales, both passes run
+    // and the log is kept; `more` sets what else the case needs, then Finish.
+    void finishAsServiceItems(const std::function<void(settings::Options&)>& more = {})
+    {
+        settings::Options& o = options();
+        (void)o.selectText(&settings::Options::cboQBAccount, QStringLiteral("Sales"));
+        (void)o.selectText(&settings::Options::cboQBItemType, QStringLiteral("Service"));
+        o.setChecked(&settings::Options::chkValidate, true);
+        o.setChecked(&settings::Options::chkExceptionFile, true);
+        if (more)
+            more(o);
+        prompter.reset();
+        wizard->cmdNav_Click(NavButton::Finish);
     }
     // Answers with the scripted queue and returns every text asked since the last call.
     QStringList said()

@@ -9,7 +9,6 @@ namespace hvn::txn::test {
 namespace {
 
 using settings::Options;
-using shell::NavButton;
 
 struct WizardRun {
     const char* type;
@@ -38,14 +37,7 @@ TEST(WizardBanking, JournalEntriesAndABankStatementFromPageZeroToFinish)
         const int page = w.walkCsvToLastPage(QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/") + QLatin1String(r.file),
                                              type, r.map);
         ASSERT_EQ(page, 5) << w.prompter.texts().join(u'|').toStdString();
-        Options& o = w.options();
-        (void)o.selectText(&Options::cboQBAccount, u"Sales"_qs);
-        (void)o.selectText(&Options::cboQBItemType, u"Service"_qs);
-        o.setChecked(&Options::chkValidate, true);
-        o.setChecked(&Options::chkExceptionFile, true);
-        o.JEOffsetAccount = u"Opening Balance Equity"_qs;
-        w.prompter.reset();
-        w.wizard->cmdNav_Click(NavButton::Finish);
+        w.finishAsServiceItems([](Options& o) { o.JEOffsetAccount = u"Opening Balance Equity"_qs; });
 
         const QStringList said = w.prompter.texts();
         ASSERT_FALSE(said.isEmpty());

@@ -1,14 +1,13 @@
 // The wizard from page 0 to Finish for each vendor-side kind: the writer found through the
 // import dispatch, both passes, every row logged "Imported" and the transactions read back.
 #include "shell/WizardTestSupport.h"
+#include "txn_sales/WizardFinish.h"
 #include "txn_purchases/VendorFixture.h"
 
 namespace hvn::txn::test {
 
 namespace {
 
-using settings::Options;
-using shell::NavButton;
 
 struct WizardCase {
     const char* type;
@@ -32,25 +31,11 @@ TEST(WizardVendor, EachKindFromPageZeroToFinish)
         SCOPED_TRACE(c.type);
         shell::testing::WizardWorld w(c.switches);
         ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
-        // Next on the mapping page saves the map: a copy, so the fixture stays as it is.
-        const QString map = w.path(QString::fromLatin1(c.map));
-        ASSERT_TRUE(QFile::copy(kVendorFixtures + QString::fromLatin1(c.map), map));
-        w.store->write(u"MapFiles"_qs, type, map);
-        Options& o = w.options();
-        o.txtFileName = kVendorFixtures + QString::fromLatin1(c.fixture);
-        o.setChecked(&Options::chkHasFieldNames, true);
-        o.select(&Options::cboDelimiter, 1);
-        ASSERT_TRUE(o.selectText(&Options::cboTxnType, type));
-        w.prompter.reset();
-        for (int i = 0; i < 4 && w.wizard->currentStep() < 5; ++i)
-            w.wizard->cmdNav_Click(NavButton::Next);
-        ASSERT_EQ(w.wizard->currentStep(), 5) << w.prompter.texts().join(u'|').toStdString();
-        (void)o.selectText(&Options::cboQBAccount, u"Sales"_qs);
-        (void)o.selectText(&Options::cboQBItemType, u"Service"_qs);
-        o.setChecked(&Options::chkValidate, true);
-        o.setChecked(&Options::chkExceptionFile, true);
-        w.prompter.reset();
-        w.wizard->cmdNav_Click(NavButton::Finish);
+        QFile mapFile(kVendorFixtures + QString::fromLatin1(c.map));
+        ASSERT_TRUE(mapFile.open(QIODevice::ReadOnly));
+        finishFromPageZero(w, type, kVendorFixtures + QString::fromLatin1(c.fixture), mapFile.readAll());
+        if (HasFatalFailure())
+            return;
 
         const QStringList said = w.prompter.texts();
         ASSERT_FALSE(said.isEmpty());
