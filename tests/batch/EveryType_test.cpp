@@ -2,8 +2,10 @@
 // line per source row with that row's status, and the company file holds what those lines say.
 // A type whose writer lands adds one row to the table.
 #include "HiddenMachine.h"
+#include "support/OpenReceivables.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace hvn::batch {
 namespace {
@@ -31,7 +33,17 @@ struct TypeRun {
     std::vector<RowOutcome> rows;
     QStringList records; // that column of the listing, in any order
     int exitCode = 0;
+    QStringList switches = {};                                // more of the run's command line
+    std::function<void(const QString& company)> prepare = {}; // what the company file holds first
 };
+
+// Customers with open invoices, a statement charge, a check and a journal entry to pay.
+void openReceivables(const QString& company)
+{
+    objlib::AppObject app;
+    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
+    hvn::test::addOpenReceivables(app);
+}
 
 std::vector<RowOutcome> allImported(const QStringList& keys)
 {
@@ -97,6 +109,17 @@ std::vector<TypeRun> typeRuns()
                       u"move a pile of money to trading acct"_qs, u"hal stock"_qs, u"hal stock"_qs, u"hal stock"_qs}),
          {u"from my pillow case"_qs, u"put in more money"_qs, u"paycheck"_qs, u"move a pile of money to trading acct"_qs,
           u"hal stock"_qs}},
+        {"payments by check number", u"Receive Payment"_qs, kFixtures + u"receive_payments2.csv"_qs, {},
+         kFixtures + u"receive_payment2_map.dat"_qs, u"Check Number"_qs, u"ReceivePayment"_qs, u"CheckNumber"_qs,
+         {{u"Imported"_qs, u"1001"_qs},
+          {u"Imported"_qs, u"1001"_qs},
+          {u"Imported"_qs, u"1001"_qs},
+          {u"Imported"_qs, u"1002"_qs},
+          {u"Imported"_qs, u"1002"_qs},
+          {u"Imported"_qs, u"1003"_qs},
+          {u"Could not find matching invoice to apply payment"_qs, u"1004"_qs}},
+         // a line per application
+         {u"1001"_qs, u"1001"_qs, u"1001"_qs, u"1002"_qs, u"1002"_qs, u"1003"_qs}, 2, {u"/RECPAY2"_qs}, &openReceivables},
     };
 }
 
@@ -126,6 +149,9 @@ TEST(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
         QStringList run{u"/AUTORUN"_qs, u"/HIDE"_qs};
         if (!t.sheet.isEmpty())
             run << u"/XL_SHEET="_qs + t.sheet;
+        run << t.switches;
+        if (t.prepare)
+            t.prepare(m.company);
         const QString before = m.show(t.kind);
         const Outcome o = m.hvn(t.source, t.map, run, {}, t.type);
         EXPECT_EQ(o.exitCode, t.exitCode) << o.err.toStdString();

@@ -2,6 +2,7 @@
 // the reason of a failure on standard error and the company file read back with its tool.
 #include "HiddenMachine.h"
 #include "objlib/AppObject.h"
+#include "support/OpenReceivables.h"
 #include "objlib/ListManagers.h"
 
 #include <QDir>
@@ -800,5 +801,74 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
     }
 }
 
+// Payments by check number in hidden runs on a company file with open receivables: the
+// balances left and every unmatched reference logged and counted. Run again with skip and the
+// job switch, the payments of a job's rows are found and skipped, not written twice.
+TEST(HiddenRun, ImportsPaymentsByCheckNumberAndSkipsThemWhenRunAgain)
+{
+    Machine m;
+    m.saveWizardSettings();
+    {
+        objlib::AppObject app;
+        ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, m.company, 0));
+        hvn::test::addOpenReceivables(app);
+    }
+    const QString noMatch = u"\tCould not find matching invoice to apply payment\t"_qs;
+    struct Run {
+        QStringList switches;
+        const char* setting;
+        QString csv;
+        int imported, existing, unmatched;
+    };
+    const QString jobRows = m.dir.filePath(u"job payments.csv"_qs);
+    {
+        QFile f(jobRows);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Check Number,Customer,Apply to Invoice,Amount,Discount Amount,Discount Account,Transaction Date,"
+                "Payment Method,Deposit To,Memo\r\n"
+                "2001,Acme:Job1,INV-3,40.00,,,03/20/2026,Check,Checking,\r\n"
+                "2001,Acme:Job1,INV-9,1.00,,,03/20/2026,Check,Checking,\r\n"
+                "2002,Baker,,1.00,,,03/20/2026,Cash,Checking,\r\n");
+    }
+    const QStringList job{u"/RECPAY2"_qs, u"/RECPAY2_USEJOB"_qs};
+    const std::vector<Run> runs = {
+        {{u"/RECPAY2"_qs}, nullptr, kFixtures + u"receive_payments2.csv"_qs, 6, 0, 1},
+        {job, nullptr, jobRows, 2, 0, 1},
+        {job, "IgnoreDups", jobRows, 0, 3, 0},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.csv.toStdString() + (r.setting ? " skip" : ""));
+        if (r.setting)
+            m.saveSetting(QString::fromLatin1(r.setting));
+        const Outcome o = m.hvn(r.csv, kFixtures + u"receive_payment2_map.dat"_qs,
+                                QStringList{u"/AUTORUN"_qs, u"/HIDE"_qs} + r.switches, {}, u"Receive Payment"_qs);
+        EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+        const QString log = m.onlyLog();
+        EXPECT_EQ(log.count(u"\tImported\t"_qs), r.imported) << log.toStdString();
+        EXPECT_EQ(log.count(u"\tTransaction Exists in QuickBooks\t"_qs), r.existing) << log.toStdString();
+        EXPECT_EQ(log.count(noMatch), r.unmatched) << log.toStdString();
+        QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+    }
+    EXPECT_EQ(listed(csvRows(m.show(u"Invoice"_qs)), {"RefNumber", "BalanceRemaining"}),
+              (std::vector<QStringList>{{u"INV-1"_qs, u"55.00"_qs},
+                                        {u"INV-2"_qs, u"0.00"_qs},
+                                        {u"INV-3"_qs, u"0.00"_qs},
+                                        {u"INV-4"_qs, u"0.00"_qs}}));
+    EXPECT_EQ(listed(csvRows(m.show(u"StatementCharge"_qs)), {"RefNumber", "BalanceRemaining"}),
+              (std::vector<QStringList>{{u"SC-1"_qs, u"0.00"_qs}}));
+    // One line per application.
+    EXPECT_EQ(listed(csvRows(m.show(u"ReceivePayment"_qs)),
+                     {"CheckNumber", "CustomerName", "TotalAmount", "AppliedTo.PaymentAmount"}),
+              (std::vector<QStringList>{{u"1001"_qs, u"Acme"_qs, u"130.00"_qs, u"40.00"_qs},
+                                        {u"1001"_qs, u"Acme"_qs, u"130.00"_qs, u"50.00"_qs},
+                                        {u"1001"_qs, u"Acme"_qs, u"130.00"_qs, u"30.00"_qs},
+                                        {u"1002"_qs, u"Acme"_qs, u"40.00"_qs, u"25.00"_qs},
+                                        {u"1002"_qs, u"Acme"_qs, u"40.00"_qs, u"15.00"_qs},
+                                        {u"1003"_qs, u"Baker"_qs, u"20.00"_qs, u"20.00"_qs},
+                                        {u"2001"_qs, u"Acme:Job1"_qs, u"40.00"_qs, u"40.00"_qs},
+                                        {u"2002"_qs, u"Baker"_qs, u"1.00"_qs, u""_qs}}));
+}
+
 } // namespace
+
 } // namespace hvn::batch

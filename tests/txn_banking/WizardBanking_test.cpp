@@ -2,7 +2,10 @@
 // found through the import dispatch, both passes, the company file read back, and the
 // balancing row shown in the wizard's own mapped grid.
 #include "shell/WizardTestSupport.h"
+#include "support/OpenReceivables.h"
 #include "txn_banking/BankingFixture.h"
+
+#include <QRegularExpression>
 
 namespace hvn::txn::test {
 
@@ -60,6 +63,45 @@ TEST(WizardBanking, JournalEntriesAndABankStatementFromPageZeroToFinish)
             EXPECT_EQ(w.app->Checks().Count(), 2);
         }
     }
+}
+
+// Under RECPAY2 Finish runs the payment writer once, as an import pass, though validation is
+// ticked: each check's payment is in the company file once and no row was validated.
+TEST(WizardBanking, PaymentsByCheckNumberImportOnceWithValidationTicked)
+{
+    shell::testing::WizardWorld w({u"/RECPAY2"_qs});
+    {
+        objlib::AppObject company;
+        ASSERT_TRUE(company.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, w.path(u"company.db"_qs), 0));
+        hvn::test::addOpenReceivables(company);
+    }
+    ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
+    const QString fixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/");
+    QFile map(fixtures + u"receive_payment2_map.dat"_qs);
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+    ASSERT_EQ(w.walkCsvToLastPage(fixtures + u"receive_payments2.csv"_qs, u"Receive Payment"_qs, map.readAll()), 5)
+        << w.prompter.texts().join(u'|').toStdString();
+    w.finishAsServiceItems();
+    ASSERT_TRUE(w.options().chkValidate.checked);
+
+    // The writer's row statuses: one pass over the seven rows.
+    const QStringList rows = w.statuses.filter(QRegularExpression(u"^(Validating|Processing) \\d+ of"_qs));
+    EXPECT_EQ(rows.size(), 8) << rows.join(u'|').toStdString();
+    EXPECT_TRUE(rows.filter(u"Validating"_qs).isEmpty()) << rows.join(u'|').toStdString();
+    objlib::TxnManager& payments = w.app->ReceivePayments();
+    QStringList checks;
+    for (const char* check : {"1001", "1002", "1003", "1004"}) {
+        payments.Clear();
+        ASSERT_TRUE(payments.Query(QString::fromLatin1(check), QString::fromLatin1(check)));
+        for (int k = 1; k <= payments.Count(); ++k)
+            checks << payments.Item(k)->text(u"CheckNumber") + u' ' + payments.Item(k)->money(u"TotalAmount").toString(2);
+    }
+    EXPECT_EQ(checks, (QStringList{u"1001 130.00"_qs, u"1002 40.00"_qs, u"1003 20.00"_qs}));
+    int extra = 0;
+    const QString noMatch = u"Could not find matching invoice to apply payment"_qs;
+    EXPECT_EQ(statusesByRow(w.wizard->TxnLog.entries(), w.wizard->fg3(), &extra),
+              (QStringList{kImportedStatus, kImportedStatus, kImportedStatus, kImportedStatus, kImportedStatus,
+                           kImportedStatus, noMatch}));
 }
 
 } // namespace

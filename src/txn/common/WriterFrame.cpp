@@ -5,6 +5,7 @@
 #include "lists/SetupData.h"
 #include "objlib/AppObject.h"
 #include "objlib/Session.h"
+#include "session/Connection.h"
 #include "session/TxnLookups.h"
 #include "settings/Options.h"
 #include "txn/common/ChargeLines.h"
@@ -110,6 +111,14 @@ QString summaryText(const QString& importType, bool exceptions, bool stopped)
         text += kCrLf + QStringLiteral("The transaction log will now load. Examine this log for transactions "
                                        "that did not process.");
     return text;
+}
+
+void nameCommunicationLog(WriterEnv& env)
+{
+    session::ConnectionState state;
+    state.dataFolder = env.dataFolder;
+    state.importType = env.importType;
+    env.app.Session().setLogFile(session::Connection::logFileFor(state, env.options.LogError));
 }
 
 bool runWriter(const WriterSpec& spec, WriterEnv& env, bool validate)
@@ -241,6 +250,8 @@ QString WriterPass::groupKey(int row) const
 
 QString WriterPass::party(int row) const
 {
+    if (m_spec.partyOf)
+        return m_spec.partyOf(*this, row);
     return m_spec.partyCaption.isEmpty() ? QString() : cell(row, m_spec.partyCaption);
 }
 
@@ -524,6 +535,11 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!m_pending)
         return std::nullopt;
     Pending& p = *m_pending;
+    // Every row went elsewhere with a status of its own: nothing is left to save.
+    if (int(p.aside.size()) == p.last - p.first + 1) {
+        m_pending.reset();
+        return std::nullopt;
+    }
     objlib::TxnManager& m = manager(p.kindName);
     Failure f;
     f.row = p.last;

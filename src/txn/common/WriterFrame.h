@@ -121,6 +121,9 @@ struct WriterSpec {
     QString partyCaption;
     // A blank payee cell continues the pending transaction rather than starting one.
     bool blankPartyContinues = false;
+    // The payee a change of which starts a new transaction, when it is more than the trimmed
+    // payee cell (a customer compared by the name it stands for).
+    std::function<QString(const WriterPass&, int row)> partyOf;
     // A refusal for want of lines says how to mend it (kNoLinesHint after the library's text).
     bool noLinesHint = false;
     // The bill family makes sure an A/P account exists before any row.
@@ -167,6 +170,10 @@ inline const QString kAPCheckFailed = QStringLiteral(
 // whose plural is not so made ("Journal Entries").
 [[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped);
 
+// The session's communication log is named after the import type, or off (a writer's
+// beforeStart).
+void nameCommunicationLog(WriterEnv& env);
+
 // One pass of a writer. True when the row loop ended (also after reported row errors); false
 // when the preamble failed or a Stop ended the validate pass, so that no import pass follows.
 [[nodiscard]] bool runWriter(const WriterSpec& spec, WriterEnv& env, bool validate);
@@ -197,6 +204,7 @@ public:
     [[nodiscard]] bool validate() const { return m_validate; }
     [[nodiscard]] const WriterSpec& spec() const { return m_spec; }
     [[nodiscard]] WriterEnv& env() { return m_env; }
+    [[nodiscard]] const WriterEnv& env() const { return m_env; }
     [[nodiscard]] settings::Options& options() { return m_env.options; }
     [[nodiscard]] const session::CompanyFacts& facts() const { return m_env.facts; }
     [[nodiscard]] lists::ListContext& lists() { return *m_lists; }
@@ -220,7 +228,8 @@ public:
     [[nodiscard]] QString cell(int row, const QString& caption) const;
     // The key rows are grouped on: the key column before any cut to its field length.
     [[nodiscard]] QString groupKey(int row) const;
-    // The trimmed payee cell of a row; "" for a writer that groups without one.
+    // The payee of a row (the trimmed payee cell unless the writer says otherwise); "" for a
+    // writer that groups without one.
     [[nodiscard]] QString party(int row) const;
     // The reference number for the company file: the e-commerce prefix in front of the key.
     [[nodiscard]] QString reference(const QString& key) const;
@@ -260,7 +269,10 @@ private:
     [[nodiscard]] bool continues(int r, const QString& key, const QString& party) const;
     [[nodiscard]] int runEnd(int row) const;
     // Skip and replace tell transactions apart by their party too.
-    [[nodiscard]] bool byParty() const { return bool(m_spec.party) || !m_spec.partyCaption.isEmpty(); }
+    [[nodiscard]] bool byParty() const
+    {
+        return bool(m_spec.party) || bool(m_spec.partyOf) || !m_spec.partyCaption.isEmpty();
+    }
     // The key a change of which starts a new transaction: the group key and the kind letter.
     [[nodiscard]] QString rowKey(int row) const;
     [[nodiscard]] const WriterSpec& kindOfRow(int row) const;

@@ -71,15 +71,6 @@ const WriterSpec& kindSpec(const QString& letter)
     return letter == u"C" ? credit : invoice;
 }
 
-// The session's communication log is named after this import type, or off.
-void nameCommunicationLog(WriterEnv& env)
-{
-    session::ConnectionState state;
-    state.dataFolder = env.dataFolder;
-    state.importType = env.importType;
-    env.app.Session().setLogFile(session::Connection::logFileFor(state, env.options.LogError));
-}
-
 } // namespace
 
 const WriterSpec& invoiceCreditMemoSpec()
