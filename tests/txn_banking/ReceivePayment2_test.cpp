@@ -201,7 +201,8 @@ TEST_F(ReceivePayment2Test, ACheckNumberAndACustomerMakeOnePayment)
 }
 
 // A reference that finds nothing, with the log on, in the wizard and in a batch run: the row
-// is logged and left out, the next row of the check opens its payment.
+// is logged and left out, the next row of the check opens its payment; a payment with no row
+// left is not saved.
 TEST_F(ReceivePayment2Test, AnUnmatchedReferenceIsLoggedAndLeftOutOfItsPayment)
 {
     for (const bool batch : {false, true}) {
@@ -214,6 +215,7 @@ TEST_F(ReceivePayment2Test, AnUnmatchedReferenceIsLoggedAndLeftOutOfItsPayment)
         EXPECT_EQ(rowStatuses(), (QStringList{kNoMatch, kImportedStatus, kNoMatch}));
         EXPECT_TRUE(exceptionsOccurred);
         EXPECT_EQ(statusBar, u"Processing 3 of 3 Exception - No Matching Invoice"_qs);
+        EXPECT_TRUE(questions().isEmpty()) << "Baker's payment had no row left: " << questions().join(u'|').toStdString();
         const auto saved = payments();
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_EQ(saved[0]->text(u"Memo"), u"second"_qs) << "the row taken first gives the header";

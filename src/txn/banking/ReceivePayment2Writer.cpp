@@ -292,6 +292,16 @@ LineResult payRow(WriterPass& pass, TxnDraft& draft, int row)
     return target.txn ? applyTo(pass, payment, row, target, amount) : LineResult::success();
 }
 
+// A payment whose every row was left out has nothing to save; those rows already say why.
+LineResult nothingTaken(WriterPass& pass, TxnDraft& draft, int, int)
+{
+    if (draft.record().isSet(u"IsAutoApply"))
+        return LineResult::success();
+    LineResult r = refused(pass, StepLookup, kNoMatch, kNotFound);
+    r.quiet = true;
+    return r;
+}
+
 } // namespace
 
 const WriterSpec& receivePayment2Spec()
@@ -307,6 +317,7 @@ const WriterSpec& receivePayment2Spec()
         s.partyOf = &matchName;
         s.party = &customerParty;
         s.line = &payRow;
+        s.beforeClose = &nothingTaken;
         s.beforeStart = &nameCommunicationLog;
         return s;
     }();

@@ -535,11 +535,6 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!m_pending)
         return std::nullopt;
     Pending& p = *m_pending;
-    // Every row went elsewhere with a status of its own: nothing is left to save.
-    if (int(p.aside.size()) == p.last - p.first + 1) {
-        m_pending.reset();
-        return std::nullopt;
-    }
     objlib::TxnManager& m = manager(p.kindName);
     Failure f;
     f.row = p.last;
