@@ -214,7 +214,7 @@ TEST_F(ReceivePayment2Test, AnUnmatchedReferenceIsLoggedAndLeftOutOfItsPayment)
                                 {u"Baker"_qs, u"4"_qs, u"INV-1"_qs, u"5"_qs}}));
         EXPECT_EQ(rowStatuses(), (QStringList{kNoMatch, kImportedStatus, kNoMatch}));
         EXPECT_TRUE(exceptionsOccurred);
-        EXPECT_EQ(statusBar, u"Processing 3 of 3 Exception - No Matching Invoice"_qs);
+        EXPECT_EQ(statusBar, batch ? u"Processing 3 of 3"_qs : u"Processing 3 of 3 Exception - No Matching Invoice"_qs);
         EXPECT_TRUE(questions().isEmpty()) << "Baker's payment had no row left: " << questions().join(u'|').toStdString();
         const auto saved = payments();
         ASSERT_EQ(saved.size(), 1u);

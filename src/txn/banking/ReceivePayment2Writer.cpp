@@ -12,6 +12,7 @@
 #include "objlib/AppObject.h"
 #include "settings/Options.h"
 #include "txn/banking/BankingSteps.h"
+#include "txn/banking/PaymentTargets.h"
 
 #include <array>
 
@@ -27,18 +28,11 @@ enum Step { StepCheckNumber = 10, StepCustomer = 11, StepLookup = 20, StepAmount
 const QString kReference = QStringLiteral("Apply to Invoice (blank auto-applies)");
 const QString kCustomer = QStringLiteral("Customer");
 const QString kCheckNumber = QStringLiteral("Check Number");
-const QString kNoMatch = QStringLiteral("Could not find matching invoice to apply payment");
 
 // A job is paid as itself only with the switch; otherwise as its parent customer.
 bool paysJobs(const WriterPass& pass)
 {
     return pass.env().switches && pass.env().switches->has(QStringLiteral("RECPAY2_USEJOB"));
-}
-
-// The customer part of a full name: the text before its first ":", trimmed.
-QString parentPart(const QString& name)
-{
-    return core::trim(name.section(u':', 0, 0));
 }
 
 // The customer the row's payment is for, with the letter case of the cell.
@@ -120,52 +114,6 @@ const std::array<HeaderStep, 8> kHeader{{
     {8, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrencyOnly, nullptr, nullptr},
 }};
 
-// What a row's reference named.
-struct Target {
-    enum class Kind { Invoice, StatementCharge, Other } kind = Kind::Other;
-    objlib::RecordPtr txn;
-};
-
-LineResult queryFailed(const WriterPass& pass, const objlib::TxnManager& m)
-{
-    return refused(pass, StepLookup, m.lastError().description, kLibraryRefused);
-}
-
-// The first open invoice of the reference whose customer is the row's (its parent, without
-// the switch).
-LineResult findInvoice(WriterPass& pass, int row, const QString& ref, Target& found)
-{
-    objlib::TxnManager& m = pass.env().app.Invoices();
-    m.Clear();
-    if (!m.Query(ref, ref, false, 0, objlib::TxnManager::OpenOnly, {}))
-        return queryFailed(pass, m);
-    const QString who = matchName(pass, row);
-    for (int k = 1; k <= m.Count(); ++k) {
-        const objlib::RecordPtr invoice = m.Item(k);
-        const QString name = core::trim(invoice->text(u"CustomerName"));
-        if ((paysJobs(pass) ? name : parentPart(name)).toUpper() == who) {
-            found = {Target::Kind::Invoice, invoice};
-            return LineResult::success();
-        }
-    }
-    return LineResult::success();
-}
-
-// The customer's open statement charge of the reference.
-LineResult findStatementCharge(WriterPass& pass, int row, const QString& ref, Target& found)
-{
-    objlib::TxnManager& m = pass.env().app.StatementCharges();
-    m.Clear();
-    if (!m.QueryOpen(pass.cell(row, kCustomer), true, {}))
-        return queryFailed(pass, m);
-    for (int k = 1; k <= m.Count(); ++k)
-        if (const objlib::RecordPtr charge = m.Item(k); charge->text(u"RefNumber").toUpper() == ref.toUpper()) {
-            found = {Target::Kind::StatementCharge, charge};
-            return LineResult::success();
-        }
-    return LineResult::success();
-}
-
 // Checks and journal entries of the reference count when one of their lines names the row's
 // customer or another job of it.
 struct NamedLines {
@@ -179,101 +127,78 @@ constexpr std::array<NamedLines, 2> kNamedLines{{
     {u"JournalEntry", u"JournalLines", u"EntityName"},
 }};
 
-LineResult findNamingLine(WriterPass& pass, int row, const QString& ref, const NamedLines& where, Target& found)
+LineResult findNamingLine(WriterPass& pass, int row, const QString& ref, const NamedLines& where,
+                          std::optional<PaymentTarget>& found)
 {
-    objlib::TxnManager& m = *pass.env().app.txnManager(QString::fromUtf16(where.kind));
+    const QString kind = QString::fromUtf16(where.kind);
+    objlib::TxnManager& m = *pass.env().app.txnManager(kind);
     m.Clear();
     if (!m.Query(ref, ref, true, 0, objlib::TxnManager::AllTxns, {}))
-        return queryFailed(pass, m);
+        return refused(pass, StepLookup, m.lastError().description, kLibraryRefused);
     const QString who = parentPart(pass.cell(row, kCustomer)).toUpper();
-    for (int k = 1; k <= m.Count(); ++k) {
+    for (int k = 1; k <= m.Count() && !found; ++k) {
         const objlib::RecordPtr txn = m.Item(k);
         const objlib::LineList& lines = txn->lines(where.lines);
         for (int l = 1; l <= lines.Count(); ++l)
             if (parentPart(lines.Item(l)->text(where.name)).toUpper() == who) {
-                found = {Target::Kind::Other, txn};
-                return LineResult::success();
+                PaymentTarget t;
+                t.kind = kind;
+                t.txnId = txn->TxnID();
+                t.refNumber = txn->text(u"RefNumber");
+                found = t;
+                break;
             }
     }
+    m.Clear();
     return LineResult::success();
 }
 
-// The searches in order; the first that finds something ends them.
-LineResult findTarget(WriterPass& pass, int row, const QString& ref, Target& found)
+// Open invoices, then the customer's open statement charges, checks and journal entries; the
+// first search that finds something ends them. Only an invoice is capped at its balance with
+// the discount, and only an invoice gives the payment its A/R account.
+LineResult findTarget(WriterPass& pass, int row, const QString& ref, std::optional<PaymentTarget>& found)
 {
-    for (auto search : {&findInvoice, &findStatementCharge}) {
-        if (LineResult r = search(pass, row, ref, found); !r.ok || found.txn)
-            return r;
+    const QString customer = pass.cell(row, kCustomer);
+    const CustomerMatch match = paysJobs(pass) ? CustomerMatch::FullName : CustomerMatch::ParentPart;
+    if (LineResult r = findOpenInvoice(pass, StepLookup, ref, customer, match, found); !r.ok || found)
+        return r;
+    if (LineResult r = findOpenCharge(pass, StepLookup, ref, customer, found); !r.ok || found) {
+        if (found)
+            found->capAndDiscount = found->takesARAccount = false;
+        return r;
     }
-    for (const NamedLines& where : kNamedLines)
-        if (LineResult r = findNamingLine(pass, row, ref, where, found); !r.ok || found.txn)
+    for (const NamedLines& where : kNamedLines) {
+        if (LineResult r = findNamingLine(pass, row, ref, where, found); !r.ok || found) {
+            if (found)
+                found->capAndDiscount = found->takesARAccount = false;
             return r;
+        }
+    }
     return LineResult::success();
 }
 
-// A reference that finds nothing: with the log on the row is left out of its payment and
-// logged; with it off the import ends here, before anything more is saved.
+// A reference that finds nothing: with the log off the import ends there. With it on the row
+// alone is left out, logged and counted; the payment of its check goes on with the next rows.
 LineResult unmatched(WriterPass& pass, int row, const QString& ref)
 {
-    WriterEnv& env = pass.env();
-    if (!env.options.chkExceptionFile.checked) {
-        env.prompter.tell(QStringLiteral("Could not find an unpaid invoice ") + ref + QStringLiteral(" for ")
-                              + pass.cell(row, kCustomer),
-                          env.msgBoxTitle, core::Icon::Critical);
-        pass.halt();
-        return refused(pass, StepLookup, kNoMatch, kNotFound);
-    }
-    if (env.status)
-        env.status(env.statusPrefix + QString::number(row) + QStringLiteral(" of ") + QString::number(pass.lastRow())
-                   + QStringLiteral(" Exception - No Matching Invoice"));
-    env.exceptionsOccurred = true;
-    pass.setAside(row, kNoMatch);
-    return LineResult::success();
-}
-
-LineResult money(const WriterPass& pass, int row, const QString& caption, core::Money& out)
-{
-    const QString text = pass.cell(row, caption);
-    const auto value = core::Money::parse(text);
-    if (!value)
-        return cellMismatch(pass, StepAmount, caption, text);
-    out = *value;
-    return LineResult::success();
-}
-
-// An invoice takes at most its open balance, and a discount only when the row pays within
-// it; the payment's A/R account becomes the invoice's. Anything else takes the whole amount.
-LineResult applyTo(WriterPass& pass, objlib::Record& payment, int row, const Target& t, core::Money amount)
-{
-    if (t.kind != Target::Kind::Invoice) {
-        payment.AppliedTo().AddAppliedTo(t.txn->TxnID(), amount);
-        return LineResult::success();
-    }
-    const core::Money balance = t.txn->money(u"BalanceRemaining");
-    if (amount > balance) {
-        payment.AppliedTo().AddAppliedTo(t.txn->TxnID(), balance);
-    } else if (pass.cell(row, QStringLiteral("Discount Amount")).isEmpty()) {
-        payment.AppliedTo().AddAppliedTo(t.txn->TxnID(), amount);
-    } else {
-        core::Money discount;
-        if (LineResult r = money(pass, row, QStringLiteral("Discount Amount"), discount); !r.ok)
-            return r;
-        payment.AppliedTo().AddAppliedTo(t.txn->TxnID(), amount, discount,
-                                         pass.cell(row, QStringLiteral("Discount Account")));
-    }
-    if (const QString account = t.txn->text(u"ARAccountName"); !account.isEmpty())
-        payment.set(u"ARAccountName", account);
+    const LineResult r = missingInvoice(pass, row, StepLookup,
+                                        QStringLiteral("Could not find an unpaid invoice ") + ref
+                                            + QStringLiteral(" for ") + pass.cell(row, kCustomer));
+    if (!r.quiet)
+        return r;
+    pass.env().exceptionsOccurred = true;
+    pass.setAside(row, r.description);
     return LineResult::success();
 }
 
 LineResult payRow(WriterPass& pass, TxnDraft& draft, int row)
 {
     const QString ref = pass.cell(row, kReference);
-    Target target;
+    std::optional<PaymentTarget> target;
     if (!ref.isEmpty()) {
         if (LineResult r = findTarget(pass, row, ref, target); !r.ok)
             return r;
-        if (!target.txn)
+        if (!target)
             return unmatched(pass, row, ref);
     }
     objlib::Record& payment = draft.record();
@@ -281,15 +206,9 @@ LineResult payRow(WriterPass& pass, TxnDraft& draft, int row)
     if (!payment.isSet(u"IsAutoApply"))
         if (LineResult r = runHeaderSteps(pass, draft, row, kHeader); !r.ok)
             return r;
-    core::Money amount;
-    const bool hasAmount = !pass.cell(row, QStringLiteral("Amount")).isEmpty();
-    if (hasAmount || target.txn)
-        if (LineResult r = money(pass, row, QStringLiteral("Amount"), amount); !r.ok)
-            return r;
-    if (hasAmount)
-        payment.set(u"TotalAmount", payment.money(u"TotalAmount") + amount);
-    payment.set(u"IsAutoApply", !target.txn);
-    return target.txn ? applyTo(pass, payment, row, target, amount) : LineResult::success();
+    if (LineResult r = addToPaymentTotal(pass, payment, row, StepAmount); !r.ok)
+        return r;
+    return applyPaymentRow(pass, payment, target ? &*target : nullptr, !target, row, StepApply);
 }
 
 // A payment whose every row was left out has nothing to save; those rows already say why.
@@ -297,7 +216,7 @@ LineResult nothingTaken(WriterPass& pass, TxnDraft& draft, int, int)
 {
     if (draft.record().isSet(u"IsAutoApply"))
         return LineResult::success();
-    LineResult r = refused(pass, StepLookup, kNoMatch, kNotFound);
+    LineResult r = refused(pass, StepLookup, kNoMatchingInvoice, kNotFound);
     r.quiet = true;
     return r;
 }
