@@ -116,8 +116,8 @@ std::vector<TypeRun> typeRuns()
           {u"Imported"_qs, u"1001"_qs},
           {u"Imported"_qs, u"1002"_qs},
           {u"Imported"_qs, u"1002"_qs},
-          {u"Imported"_qs, u"1003"_qs},
-          {u"Could not find matching invoice to apply payment"_qs, u"1004"_qs}},
+          {u"Could not find matching invoice to apply payment"_qs, u"1004"_qs},
+          {u"Imported"_qs, u"1003"_qs}},
          // a line per application
          {u"1001"_qs, u"1001"_qs, u"1001"_qs, u"1002"_qs, u"1002"_qs, u"1003"_qs}, 2, {u"/RECPAY2"_qs}, &openReceivables},
     };

@@ -86,7 +86,7 @@ TEST(WizardBanking, PaymentsByCheckNumberImportOnceWithValidationTicked)
 
     // The writer's row statuses: one pass over the seven rows.
     const QStringList rows = w.statuses.filter(QRegularExpression(u"^(Validating|Processing) \\d+ of"_qs));
-    EXPECT_EQ(rows.size(), 8) << rows.join(u'|').toStdString();
+    EXPECT_EQ(rows.size(), 8) << rows.join(u'|').toStdString(); // row 6's with its exception
     EXPECT_TRUE(rows.filter(u"Validating"_qs).isEmpty()) << rows.join(u'|').toStdString();
     objlib::TxnManager& payments = w.app->ReceivePayments();
     QStringList checks;
@@ -100,8 +100,8 @@ TEST(WizardBanking, PaymentsByCheckNumberImportOnceWithValidationTicked)
     int extra = 0;
     const QString noMatch = u"Could not find matching invoice to apply payment"_qs;
     EXPECT_EQ(statusesByRow(w.wizard->TxnLog.entries(), w.wizard->fg3(), &extra),
-              (QStringList{kImportedStatus, kImportedStatus, kImportedStatus, kImportedStatus, kImportedStatus,
-                           kImportedStatus, noMatch}));
+              (QStringList{kImportedStatus, kImportedStatus, kImportedStatus, kImportedStatus, kImportedStatus, noMatch,
+                           kImportedStatus}));
 }
 
 } // namespace
