@@ -4,6 +4,7 @@
 #include "shell/WizardWriterEnv.h"
 #include "txn/banking/BankingWriters.h"
 #include "txn/banking/InventoryAdjustmentWriter.h"
+#include "txn/banking/ReceivePaymentWriters.h"
 #include "txn/banking/ReceivePayment2Writer.h"
 #include "txn/banking/TimeWriter.h"
 #include "txn/invoices/InvoiceWriter.h"
@@ -61,6 +62,8 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteBillPayment", &txn::WriteBillPayment},
         {u"WriteTimeTracking", &txn::WriteTimeTracking},
         {u"WriteInventoryAdjustment", &txn::WriteInventoryAdjustment},
+        {u"WriteReceivePayment", &txn::WriteReceivePayment},
+        {u"WriteReceivePayment3", &txn::WriteReceivePayment3},
         {u"WriteReceivePayment2", &txn::WriteReceivePayment2},
     };
     for (const Plug& p : kPlugs)

@@ -33,7 +33,11 @@ struct TypeRun {
     std::vector<RowOutcome> rows;
     QStringList records; // that column of the listing, in any order
     int exitCode = 0;
-    QStringList switches = {};                                // more of the run's command line
+    QStringList switches = {}; // further switches of the run
+    // A run before it, of what the type works on (the invoices that payments pay).
+    QString beforeType = {};
+    QString beforeSource = {};
+    QString beforeMap = {};
     std::function<void(const QString& company)> prepare = {}; // what the company file holds first
 };
 
@@ -109,6 +113,15 @@ std::vector<TypeRun> typeRuns()
                       u"move a pile of money to trading acct"_qs, u"hal stock"_qs, u"hal stock"_qs, u"hal stock"_qs}),
          {u"from my pillow case"_qs, u"put in more money"_qs, u"paycheck"_qs, u"move a pile of money to trading acct"_qs,
           u"hal stock"_qs}},
+        // A listing has a line per application: the auto-applied payment pays two invoices.
+        {"customer payments", u"Receive Payment"_qs, kFixtures + u"receive_payments.csv"_qs, {},
+         kFixtures + u"receive_payment_map.dat"_qs, u"Check Number"_qs, u"ReceivePayment"_qs, u"CheckNumber"_qs,
+         allImported({u"501"_qs, u"502"_qs, u"503"_qs}), {u"501"_qs, u"502"_qs, u"503"_qs, u"503"_qs}, 0, {},
+         u"Invoice"_qs, kFixtures + u"invoices.csv"_qs, invoiceMap},
+        {"customer payments by invoice number", u"Receive Payment"_qs, kFixtures + u"receive_payments_by_invoice.csv"_qs,
+         {}, kFixtures + u"receive_payment_by_invoice_map.dat"_qs, u"Check Number"_qs, u"ReceivePayment"_qs,
+         u"CheckNumber"_qs, allImported({u"601"_qs, u"601"_qs, u"602"_qs}), {u"601"_qs, u"601"_qs, u"602"_qs}, 0,
+         {u"/RECPAY3"_qs}, u"Invoice"_qs, kFixtures + u"invoices.csv"_qs, invoiceMap},
         {"payments by check number", u"Receive Payment"_qs, kFixtures + u"receive_payments2.csv"_qs, {},
          kFixtures + u"receive_payment2_map.dat"_qs, u"Check Number"_qs, u"ReceivePayment"_qs, u"CheckNumber"_qs,
          {{u"Imported"_qs, u"1001"_qs},
@@ -119,7 +132,8 @@ std::vector<TypeRun> typeRuns()
           {u"Could not find matching invoice to apply payment"_qs, u"1004"_qs},
           {u"Imported"_qs, u"1003"_qs}},
          // a line per application
-         {u"1001"_qs, u"1001"_qs, u"1001"_qs, u"1002"_qs, u"1002"_qs, u"1003"_qs}, 2, {u"/RECPAY2"_qs}, &openReceivables},
+         {u"1001"_qs, u"1001"_qs, u"1001"_qs, u"1002"_qs, u"1002"_qs, u"1003"_qs}, 2, {u"/RECPAY2"_qs}, {}, {}, {},
+         &openReceivables},
     };
 }
 
@@ -146,10 +160,15 @@ TEST(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
         SCOPED_TRACE(t.name);
         Machine m;
         m.saveWizardSettings();
+        if (!t.beforeType.isEmpty()) {
+            const Outcome prep = m.hvn(t.beforeSource, t.beforeMap, {u"/AUTORUN"_qs, u"/HIDE"_qs}, {}, t.beforeType);
+            ASSERT_EQ(prep.exitCode, 0) << prep.err.toStdString();
+            QDir(m.home + u"/Documents/01 Halvern Rodoredo 5.0"_qs).removeRecursively();
+        }
         QStringList run{u"/AUTORUN"_qs, u"/HIDE"_qs};
+        run += t.switches;
         if (!t.sheet.isEmpty())
             run << u"/XL_SHEET="_qs + t.sheet;
-        run << t.switches;
         if (t.prepare)
             t.prepare(m.company);
         const QString before = m.show(t.kind);
