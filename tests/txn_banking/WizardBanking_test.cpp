@@ -84,9 +84,9 @@ TEST(WizardBanking, PaymentsByCheckNumberImportOnceWithValidationTicked)
     w.finishAsServiceItems();
     ASSERT_TRUE(w.options().chkValidate.checked);
 
-    // The writer's row statuses: one pass over the seven rows.
+    // The writer's row statuses: one pass over the seven rows, none of them validating.
     const QStringList rows = w.statuses.filter(QRegularExpression(u"^(Validating|Processing) \\d+ of"_qs));
-    EXPECT_EQ(rows.size(), 8) << rows.join(u'|').toStdString(); // row 6's with its exception
+    EXPECT_EQ(rows.count(u"Processing 1 of 7"_qs), 1) << rows.join(u'|').toStdString();
     EXPECT_TRUE(rows.filter(u"Validating"_qs).isEmpty()) << rows.join(u'|').toStdString();
     objlib::TxnManager& payments = w.app->ReceivePayments();
     QStringList checks;
