@@ -16,6 +16,22 @@ protected:
         addList(app->Customers(), QStringLiteral("Kitchen"), QStringLiteral("Baker"));
     }
 
+    // Finish: the validate pass when ticked, then the import pass; the status texts kept.
+    bool importPayments(const WriterSpec& spec, bool autoRun = false)
+    {
+        WriterEnv e = env();
+        e.autoRunMode = autoRun;
+        e.status = [this](const QString& s) { statusTexts << s; };
+        for (bool validate : {true, false}) {
+            if (validate && !options.chkValidate.checked)
+                continue;
+            e.statusPrefix = validate ? u"Validating "_qs : u"Processing "_qs;
+            if (!runWriter(spec, e, validate))
+                return false;
+        }
+        return true;
+    }
+
     // A saved invoice of one line owing the amount.
     objlib::RecordPtr openInvoice(const QString& ref, const QString& customer, double amount)
     {
@@ -67,6 +83,8 @@ protected:
         }
         return out;
     }
+
+    QStringList statusTexts;
 
     // The reference of an invoice or statement charge by its TxnID.
     QString refOf(const QString& txnId)

@@ -15,19 +15,7 @@ protected:
         options.RecPay3 = true;
     }
 
-    bool import(bool autoRun = false)
-    {
-        WriterEnv e = env();
-        e.autoRunMode = autoRun;
-        for (bool validate : {true, false}) {
-            if (validate && !options.chkValidate.checked)
-                continue;
-            e.statusPrefix = validate ? u"Validating "_qs : u"Processing "_qs;
-            if (!runWriter(receivePayment3Spec(), e, validate))
-                return false;
-        }
-        return true;
-    }
+    bool import(bool autoRun = false) { return importPayments(receivePayment3Spec(), autoRun); }
 
     // Rows of Check Number, invoice, Amount.
     static core::Grid rows(const std::vector<QStringList>& cells)

@@ -15,28 +15,13 @@ const QString kApply = QStringLiteral("Apply to Invoice (blank auto-applies)");
 
 class ReceivePaymentTest : public PaymentFixture {
 protected:
-    bool import(bool autoRun = false)
-    {
-        WriterEnv e = env();
-        e.autoRunMode = autoRun;
-        e.status = [this](const QString& s) { statusTexts << s; };
-        for (bool validate : {true, false}) {
-            if (validate && !options.chkValidate.checked)
-                continue;
-            e.statusPrefix = validate ? u"Validating "_qs : u"Processing "_qs;
-            if (!runWriter(receivePaymentSpec(), e, validate))
-                return false;
-        }
-        return true;
-    }
+    bool import(bool autoRun = false) { return importPayments(receivePaymentSpec(), autoRun); }
 
     // Rows of Customer, Check Number, reference, Amount.
     static core::Grid rows(const std::vector<QStringList>& cells)
     {
         return mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs}, cells);
     }
-
-    QStringList statusTexts;
 };
 
 // Each cell of a row and the member it reaches, read back from the saved payment.

@@ -2,13 +2,9 @@
 // (one payment per run of equal check numbers, for the customer of the invoices it pays).
 #include "txn/banking/ReceivePaymentWriters.h"
 
-#include "core/Text.h"
 #include "lists/Accounts.h"
-#include "lists/Customers.h"
-#include "lists/ListReports.h"
 #include "objlib/AppObject.h"
 #include "settings/Options.h"
-#include "txn/banking/BankingSteps.h"
 #include "txn/banking/PaymentTargets.h"
 #include "txn/common/SalesHeader.h"
 
@@ -70,30 +66,23 @@ RowStep headerAfter(Special customer)
     };
 }
 
-// ---- one payment per row ------------------------------------------------------------------
-
-// The customer is found or made (renamed "_1", "_2"... while another list holds the name) and
-// the name written back into the row, before the duplicate tests, which compare it as the
-// payment stores it.
-LineResult partyOfRow(WriterPass& pass, int row, QString& party)
+// The row's amount goes into the total, and the row is applied to its target or, without a
+// reference, as the auto-apply decision says.
+LineResult totalAndApply(WriterPass& pass, objlib::Record& payment, const std::optional<PaymentTarget>& target,
+                         const QString& ref, int row)
 {
-    party = pass.cell(row, kCustomer);
-    if (party.isEmpty())
-        return LineResult::success();
-    const lists::ClashRetry r = lists::writeWithClashRetries(
-        party, [&](const QString& tried) { return lists::WriteCustomerName(pass.lists(), tried); });
-    if (!r.ok)
-        return clashFailure(pass, StepCustomer, r);
-    pass.env().fg3.setCell(row, kCustomer, r.name);
-    party = r.name;
-    return LineResult::success();
+    if (LineResult r = addToPaymentTotal(pass, payment, row, StepTotal); !r.ok)
+        return r;
+    return applyPaymentRow(pass, payment, target ? &*target : nullptr, ref.isEmpty() && rowAutoApplies(pass, row), row,
+                           StepApply);
 }
 
-LineResult customerOfRow(HeaderWork& h)
+// ---- one payment per row ------------------------------------------------------------------
+
+// The customer is made before the duplicate tests, which compare it as the payment stores it.
+LineResult partyOfRow(WriterPass& pass, int row, QString& party)
 {
-    if (!h.pass.party().isEmpty())
-        h.txn.set(u"CustomerName", h.pass.party());
-    return LineResult::success();
+    return customerPartyOfRow(pass, row, party, StepCustomer);
 }
 
 // The open invoice of the row's very customer, else the customer's open statement charge.
@@ -112,10 +101,7 @@ LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
         if (!target)
             return missingInvoice(pass, row, StepLookup, kNoUnpaidInvoice + ref + QStringLiteral(" for ") + customer);
     }
-    if (LineResult r = addToPaymentTotal(pass, payment, row, StepTotal); !r.ok)
-        return r;
-    return applyPaymentRow(pass, payment, target ? &*target : nullptr, ref.isEmpty() && rowAutoApplies(pass, row), row,
-                           StepApply);
+    return totalAndApply(pass, payment, target, ref, row);
 }
 
 // ---- one payment per check, by invoice number ---------------------------------------------
@@ -186,10 +172,7 @@ LineResult applyByInvoice(WriterPass& pass, TxnDraft& draft, int row)
             return LineResult::success();
         }
     }
-    if (LineResult r = addToPaymentTotal(pass, payment, row, StepTotal); !r.ok)
-        return r;
-    return applyPaymentRow(pass, payment, target ? &*target : nullptr, ref.isEmpty() && rowAutoApplies(pass, row), row,
-                           StepApply);
+    return totalAndApply(pass, payment, target, ref, row);
 }
 
 WriterSpec paymentSpec(const QString& writerName)
@@ -213,7 +196,7 @@ const WriterSpec& receivePaymentSpec()
         s.oneRowEach = true;
         s.validateSkipsExisting = true;
         s.party = &partyOfRow;
-        s.header = headerAfter(&customerOfRow);
+        s.header = headerAfter(&partyAsCustomerStep);
         s.line = &applyRow;
         return s;
     }();
