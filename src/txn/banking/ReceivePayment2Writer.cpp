@@ -7,21 +7,18 @@
 #include "app/Switches.h"
 #include "core/Numbers.h"
 #include "core/Text.h"
-#include "lists/Accounts.h"
 #include "lists/Customers.h"
 #include "objlib/AppObject.h"
 #include "settings/Options.h"
 #include "txn/banking/BankingSteps.h"
 #include "txn/banking/PaymentTargets.h"
+#include "txn/banking/ReceivePaymentWriters.h"
 
 #include <array>
 
 namespace hvn::txn {
 
 namespace {
-
-using C = Conv;
-using W = When;
 
 enum Step { StepCheckNumber = 10, StepCustomer = 11, StepLookup = 20, StepAmount = 30, StepApply = 31 };
 
@@ -80,39 +77,6 @@ LineResult customerParty(WriterPass& pass, int row, QString& party)
     party = r.name;
     return LineResult::success();
 }
-
-LineResult customerNameStep(HeaderWork& h)
-{
-    if (!h.pass.party().isEmpty())
-        h.txn.set(u"CustomerName", h.pass.party());
-    return LineResult::success();
-}
-
-// The check number is the payment's reference: the company file numbers the payment instead
-// when that option is ticked, and the cell then only groups the rows.
-LineResult checkNumberStep(HeaderWork& h)
-{
-    if (!h.pass.env().options.chkQBInvoiceAssign.checked)
-        h.txn.set(u"CheckNumber", h.cell(u"Check Number"));
-    return LineResult::success();
-}
-
-void makeARAccount(lists::ListContext& cx, const QString& name)
-{
-    lists::WriteARAccount(cx, name);
-}
-
-// The header comes from the first row the payment takes.
-const std::array<HeaderStep, 8> kHeader{{
-    {1, nullptr, nullptr, C::Text, W::Always, nullptr, &customerNameStep},
-    {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
-    {3, u"Payment Method", u"PaymentMethodName", C::Text, W::Always, &makePaymentMethod, nullptr},
-    {4, nullptr, nullptr, C::Text, W::Always, nullptr, &checkNumberStep},
-    {5, u"Deposit To", u"DepositToAccountName", C::Text, W::Always, &makeBankAccount, nullptr},
-    {6, u"AR Account", u"ARAccountName", C::Text, W::Always, &makeARAccount, nullptr},
-    {7, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
-    {8, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrencyOnly, nullptr, nullptr},
-}};
 
 // Checks and journal entries of the reference count when one of their lines names the row's
 // customer or another job of it.
@@ -203,8 +167,9 @@ LineResult payRow(WriterPass& pass, TxnDraft& draft, int row)
     }
     objlib::Record& payment = draft.record();
     // Every row taken says whether it applies itself: until one has, the payment has no header.
+    static const RowStep header = paymentHeader(&partyAsCustomerStep);
     if (!payment.isSet(u"IsAutoApply"))
-        if (LineResult r = runHeaderSteps(pass, draft, row, kHeader); !r.ok)
+        if (LineResult r = header(pass, draft, row); !r.ok)
             return r;
     if (LineResult r = addToPaymentTotal(pass, payment, row, StepAmount); !r.ok)
         return r;

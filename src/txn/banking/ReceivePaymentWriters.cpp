@@ -225,4 +225,9 @@ bool WriteReceivePayment3(WriterEnv& env, bool bValidate)
     return runWriter(receivePayment3Spec(), env, bValidate);
 }
 
+RowStep paymentHeader(Special customer)
+{
+    return headerAfter(customer);
+}
+
 } // namespace hvn::txn

@@ -3,7 +3,7 @@
 // the row's customer, applied to the open invoice or statement charge the row names, or left
 // to the company file to apply. The writer by invoice number gathers the rows of one check
 // into one payment for the customer of the invoices they pay.
-#include "txn/common/WriterFrame.h"
+#include "txn/common/SalesHeader.h"
 
 namespace hvn::txn {
 
@@ -13,5 +13,10 @@ namespace hvn::txn {
 // One pass each: bValidate true for the validate pass.
 [[nodiscard]] bool WriteReceivePayment(WriterEnv& env, bool bValidate);
 [[nodiscard]] bool WriteReceivePayment3(WriterEnv& env, bool bValidate);
+
+// The header of a customer payment from one row: the customer step given, then the date,
+// method, check number (left to the company file when it numbers payments), deposit and A/R
+// accounts, memo and exchange rate.
+[[nodiscard]] RowStep paymentHeader(Special customer);
 
 } // namespace hvn::txn
