@@ -43,6 +43,7 @@ protected:
         e.statusPrefix = u"Processing "_qs;
         e.status = [this](const QString& s) { statusBar = s; };
         e.autoRunMode = batchRun;
+        e.dataFolder = u"/data"_qs;
         return WriteReceivePayment2(e, true);
     }
 
@@ -300,6 +301,36 @@ TEST_F(ReceivePayment2Test, RerunsSkipOrReplaceThePaymentsOfTheFirstImport)
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_EQ(saved[0]->TxnID() == first, c.skip);
         EXPECT_EQ(saved[0]->money(u"TotalAmount").toString(2), u"12.00"_qs);
+    }
+}
+
+// Two rows of one payment see the same open balance: together they overpay the invoice, the
+// company file refuses the payment and the question names it as the payment writer's.
+TEST_F(ReceivePayment2Test, ARefusedPaymentIsAskedAboutAndItsRowsSayWhy)
+{
+    ASSERT_TRUE(importRows({{u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"30"_qs}, {u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"30"_qs},
+                            {u"Baker"_qs, u"2"_qs, u"INV-4"_qs, u"5"_qs}}));
+    EXPECT_EQ(paymentList(), QStringList{u"Baker 2 5.00"_qs});
+    ASSERT_EQ(questions().size(), 1);
+    EXPECT_TRUE(questions().front().startsWith(u"\r\nReceive Payments  "_qs)) << questions().front().toStdString();
+    EXPECT_EQ(prompter.asked().front().title, u"Error in frmVizad: Function WriteReceivePayment"_qs);
+    const QStringList statuses = rowStatuses();
+    EXPECT_TRUE(statuses[0].contains(u"more than its open balance"_qs)) << statuses[0].toStdString();
+    EXPECT_EQ(statuses[1], statuses[0]);
+    EXPECT_EQ(statuses[2], kImportedStatus);
+}
+
+// The session's communication log is named after the import type while the error log is on,
+// and cleared otherwise, whatever an earlier import left.
+TEST_F(ReceivePayment2Test, TheCommunicationLogIsNamedAfterTheTypeOrCleared)
+{
+    for (const bool logError : {true, false}) {
+        SCOPED_TRACE(logError);
+        app->Session().setLogFile(u"/elsewhere/Invoice Error Log.txt"_qs);
+        options.LogError = logError;
+        ASSERT_TRUE(importRows({{u"Acme"_qs, u"1"_qs, u""_qs, u"1"_qs}}));
+        EXPECT_EQ(app->Session().LogFile(), logError ? QDir(u"/data"_qs).filePath(u"Receive Payment Error Log.txt"_qs)
+                                                     : QString());
     }
 }
 
