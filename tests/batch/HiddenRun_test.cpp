@@ -801,13 +801,15 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
     }
 }
 
-// Payments by check number in hidden runs on a company file with open receivables: the
-// balances left and every unmatched reference logged and counted. Run again with skip and the
-// job switch, the payments of a job's rows are found and skipped, not written twice.
+// Payments by check number in hidden runs on a company file with open receivables, validation
+// ticked yet each payment written once: the balances left and every unmatched reference logged
+// and counted. Run again with skip and the job switch, the payments of a job's rows are found
+// and skipped, not written twice.
 TEST(HiddenRun, ImportsPaymentsByCheckNumberAndSkipsThemWhenRunAgain)
 {
     Machine m;
     m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("ValidateFile"));
     {
         objlib::AppObject app;
         ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, m.company, 0));
