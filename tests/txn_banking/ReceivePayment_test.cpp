@@ -30,6 +30,7 @@ TEST_F(ReceivePaymentTest, EachCellReachesItsMember)
     struct Case {
         QString caption, cell, member, expected;
         bool autoApplyOption = false;
+        bool multiCurrency = false;
     };
     const std::vector<Case> cases = {
         {u"Customer"_qs, u" Baker "_qs, u"CustomerName"_qs, u"Baker"_qs},
@@ -42,6 +43,7 @@ TEST_F(ReceivePaymentTest, EachCellReachesItsMember)
         {u"Memo"_qs, u"thanks"_qs, u"Memo"_qs, u"thanks"_qs},
         {u"Amount"_qs, u"25.50"_qs, u"TotalAmount"_qs, u"25.50"_qs},
         {u"Exchange Rate"_qs, u"1.5"_qs, u"ExchangeRate"_qs, u""_qs}, // read only in multicurrency files
+        {u"Exchange Rate"_qs, u"1.5"_qs, u"ExchangeRate"_qs, u"1.5"_qs, false, true},
         {kApply, u""_qs, u"IsAutoApply"_qs, u"True"_qs},
         {kApply, u"100"_qs, u"applied"_qs, u"100 25.50 0.00 "_qs},
         {u"Discount Amount"_qs, u"2"_qs, u"applied"_qs, u"100 25.50 2.00 Discounts"_qs},
@@ -51,6 +53,13 @@ TEST_F(ReceivePaymentTest, EachCellReachesItsMember)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption.toStdString() + "=" + c.cell.toStdString());
         restart();
+        if (c.multiCurrency) {
+            objlib::CompanyFacts facts;
+            facts.prefs.MultiCurrencyOn = true;
+            open(facts);
+            addItem(u"Widget"_qs);
+            addList(app->Customers(), u"Baker"_qs);
+        }
         addAccount(u"Discounts"_qs, objlib::Income);
         openInvoice(u"100"_qs, u"Baker"_qs, 40);
         options.RecPayAutoApply = c.autoApplyOption;
@@ -112,6 +121,25 @@ TEST_F(ReceivePaymentTest, PaymentsPayTheNamedInvoiceOrChargeCappedAtItsBalance)
     EXPECT_EQ(balance(u"Invoice"_qs, i200), u"0.00"_qs);
     EXPECT_EQ(balance(u"Invoice"_qs, i300), u"25.00"_qs);
     EXPECT_EQ(balance(u"StatementCharge"_qs, charge), u"0.00"_qs);
+}
+
+// The whole balance with a discount on top is more than the invoice owes: the company file
+// refuses it and the row says why; nothing of it is saved.
+TEST_F(ReceivePaymentTest, TheBalanceWithADiscountOnTopIsRefusedByTheCompanyFile)
+{
+    addAccount(u"Discounts"_qs, objlib::Income);
+    const objlib::RecordPtr inv = openInvoice(u"100"_qs, u"Baker"_qs, 40);
+    options.chkValidate.checked = false;
+    ignoreErrors = true;
+    fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs,
+                      u"Discount Account"_qs},
+                     {{u"Baker"_qs, u"1"_qs, u"100"_qs, u"40"_qs, u"2"_qs, u"Discounts"_qs}});
+    ASSERT_TRUE(import());
+    const QStringList statuses = rowStatuses();
+    ASSERT_EQ(statuses.size(), 1);
+    EXPECT_TRUE(statuses[0].contains(u"more than its open balance"_qs)) << statuses[0].toStdString();
+    EXPECT_TRUE(all(u"ReceivePayment"_qs).empty());
+    EXPECT_EQ(balance(u"Invoice"_qs, inv), u"40.00"_qs);
 }
 
 // A reference with no open invoice of the row's customer, nor a charge: logged and counted in
