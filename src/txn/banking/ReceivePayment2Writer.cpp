@@ -126,19 +126,12 @@ LineResult findTarget(WriterPass& pass, int row, const QString& ref, std::option
     const CustomerMatch match = paysJobs(pass) ? CustomerMatch::FullName : CustomerMatch::ParentPart;
     if (LineResult r = findOpenInvoice(pass, StepLookup, ref, customer, match, found); !r.ok || found)
         return r;
-    if (LineResult r = findOpenCharge(pass, StepLookup, ref, customer, found); !r.ok || found) {
-        if (found)
-            found->capAndDiscount = found->takesARAccount = false;
-        return r;
-    }
-    for (const NamedLines& where : kNamedLines) {
-        if (LineResult r = findNamingLine(pass, row, ref, where, found); !r.ok || found) {
-            if (found)
-                found->capAndDiscount = found->takesARAccount = false;
-            return r;
-        }
-    }
-    return LineResult::success();
+    LineResult r = findOpenCharge(pass, StepLookup, ref, customer, found);
+    for (std::size_t k = 0; r.ok && !found && k < kNamedLines.size(); ++k)
+        r = findNamingLine(pass, row, ref, kNamedLines[k], found);
+    if (found)
+        found->capAndDiscount = found->takesARAccount = false;
+    return r;
 }
 
 // A reference that finds nothing: with the log off the import ends there. With it on the row
