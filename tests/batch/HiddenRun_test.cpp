@@ -871,6 +871,24 @@ TEST(HiddenRun, ImportsPaymentsByCheckNumberAndSkipsThemWhenRunAgain)
                                         {u"2002"_qs, u"Baker"_qs, u"1.00"_qs, u""_qs}}));
 }
 
+// With the numbering option a hidden run numbers every payment by check number itself.
+TEST(HiddenRun, AutoAssignNumbersThePaymentsByCheckNumber)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("InvoiceAutoAssign"));
+    {
+        objlib::AppObject app;
+        ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, m.company, 0));
+        hvn::test::addOpenReceivables(app);
+    }
+    const Outcome o = m.hvn(kFixtures + u"receive_payments2.csv"_qs, kFixtures + u"receive_payment2_map.dat"_qs,
+                            {u"/AUTORUN"_qs, u"/HIDE"_qs, u"/RECPAY2"_qs}, {}, u"Receive Payment"_qs);
+    EXPECT_EQ(o.exitCode, 2) << o.err.toStdString(); // the unmatched row
+    EXPECT_EQ(shownColumn(m.show(u"ReceivePayment"_qs), u"CheckNumber"_qs),
+              (QStringList{u"1"_qs, u"1"_qs, u"1"_qs, u"2"_qs, u"2"_qs, u"3"_qs}));
+}
+
 // Customer payments against the invoices of an earlier run, hidden with validation: a reference
 // with no open invoice of the row's customer is logged and counted while the rest go in; a
 // rerun with skip finds each payment before looking for its invoice, now paid; with the
