@@ -4,6 +4,7 @@
 #include "HiddenMachine.h"
 #include "objlib/AppObject.h"
 #include "objlib/ListManagers.h"
+#include "shell/WizardTestSupport.h"
 
 #include <QDir>
 
@@ -516,6 +517,23 @@ TEST_P(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
         }
     }
     EXPECT_GT(ran, 0);
+}
+
+// A writer plugged into the wizard without a row here would go untried unattended.
+TEST(EveryTypeTable, HoldsEveryTypeWithAWriter)
+{
+    shell::testing::WizardWorld w;
+    QStringList tabled;
+    for (const TypeRun& t : typeRuns())
+        tabled << t.type;
+    int plugged = 0;
+    for (const shell::DispatchEntry& e : w.wizard->dispatch().entries()) {
+        if (!e.writer)
+            continue;
+        ++plugged;
+        EXPECT_TRUE(tabled.contains(e.typeText)) << e.typeText.toStdString();
+    }
+    EXPECT_GE(plugged, 35);
 }
 
 std::string groupName(const ::testing::TestParamInfo<Group>& g)
