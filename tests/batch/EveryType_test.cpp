@@ -82,6 +82,8 @@ std::vector<TypeRun> typeRuns()
     const QStringList invoiceLines = {u"B-1001|Widget|20.00"_qs, u"B-1001|Gadget|25.50"_qs, u"B-1002|Gizmo|29.00"_qs,
                                       u"B-1003|Widget|10.00"_qs};
     const QStringList salesLines = {u"S-1|Ann Baker|20.00"_qs, u"S-1|Ann Baker|10.00"_qs, u"S-2|Newco Ltd|29.00"_qs};
+    const QStringList accessClasses = {u"Hello"_qs, u"Year 1999"_qs, u"Pre-1900 years"_qs, u"Pre-1000 years"_qs,
+                                       u"Escaped new line \\r\\n in field"_qs, u"No new line"_qs};
     const QStringList salesColumns = {u"RefNumber"_qs, u"CustomerName"_qs, u"ItemLine.Amount"_qs};
     const QStringList purchaseRefs = {u"C-1"_qs, u"C-1"_qs, u"C-1"_qs, u"C-2"_qs};
     const QStringList payeeColumns = {u"RefNumber"_qs, u"PayeeName"_qs, u"ExpenseLine.AccountName"_qs,
@@ -122,12 +124,7 @@ std::vector<TypeRun> typeRuns()
         {.group = Group::Lists, .name = "classes from an Access table", .type = u"Class List"_qs,
          .source = kOutside + u"access/DateTestDatabase.mdb"_qs, .sheet = u"DateTest"_qs,
          .map = kFixtures + u"table_class_map.dat"_qs, .keyCaption = u"Class Name"_qs,
-         .rows = allImported({u"Hello"_qs, u"Year 1999"_qs, u"Pre-1900 years"_qs, u"Pre-1000 years"_qs,
-                              u"Escaped new line \\r\\n in field"_qs, u"No new line"_qs}),
-         .listings = {{u"Class"_qs,
-                       {u"FullName"_qs},
-                       {u"Hello"_qs, u"Year 1999"_qs, u"Pre-1900 years"_qs, u"Pre-1000 years"_qs,
-                        u"Escaped new line \\r\\n in field"_qs, u"No new line"_qs}}}},
+         .rows = allImported(accessClasses), .listings = {{u"Class"_qs, {u"FullName"_qs}, accessClasses}}},
         {.group = Group::Lists, .name = "accounts, two refused", .type = u"Account List"_qs,
          .source = kLists + u"accounts.csv"_qs, .map = kFixtures + u"account_list_map.dat"_qs,
          .keyCaption = u"Account Name"_qs,
