@@ -533,10 +533,17 @@ TEST(EveryTypeTable, HoldsEveryTypeWithAWriter)
     EXPECT_GE(plugged, 35);
 }
 
+const char* const kGroupNames[] = {"Sales", "Purchases", "Banking", "Lists"};
+
+// The group's name, for the case's name and its parameter in ctest's listing.
+void PrintTo(Group g, std::ostream* os)
+{
+    *os << kGroupNames[int(g)];
+}
+
 std::string groupName(const ::testing::TestParamInfo<Group>& g)
 {
-    static const char* const kNames[] = {"Sales", "Purchases", "Banking", "Lists"};
-    return kNames[int(g.param)];
+    return kGroupNames[int(g.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(ByGroup, EveryType,
