@@ -37,6 +37,14 @@ bool sameParty(const Record& rec, const Target& t)
     return foldKey(rec.text(rec.txnDef()->entityMember)) == foldKey(t.rec->text(t.def->entityMember));
 }
 
+// A customer's payment may pay the transactions of the customer's jobs as well.
+bool paysParty(const Record& rec, const Target& t)
+{
+    const QString payer = foldKey(rec.text(rec.txnDef()->entityMember));
+    const QString owner = foldKey(t.rec->text(t.def->entityMember));
+    return owner == payer || owner.startsWith(payer + u':');
+}
+
 QString partyWord(const Record& rec)
 {
     return listDisplay(rec.shape().at(rec.shape().indexOf(rec.txnDef()->entityMember)).ref).toLower();
@@ -131,7 +139,7 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         const QString& balance = t->def->balanceMember;
         if (balance.isEmpty())
             continue;
-        if (!sameParty(rec, *t)) {
+        if (!paysParty(rec, *t)) {
             out.add(err::InvalidReference, QStringLiteral("%1 is applied to %2 of another %3")
                 .arg(rec.display(), nameOf(*t), partyWord(rec)));
             continue;

@@ -123,7 +123,6 @@ void salesKinds(std::vector<TxnKindDef>& v)
                        "TotalAmount$ UnusedPayment$!"), "CustomerName");
     payment.lines.push_back({QStringLiteral("AppliedTo"), &appliedToShape()});
     payment.needsLines = false;
-    payment.autoNumber = false;
     payment.refMember = QStringLiteral("CheckNumber");
     payment.effect = TxnEffect::PaysBalance;
     payment.targetKinds = {QStringLiteral("Invoice"), QStringLiteral("StatementCharge"),

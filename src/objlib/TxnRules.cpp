@@ -178,14 +178,15 @@ bool refIsNew(const Record& rec, Db& db, bool samePartyOnly)
 
 bool assignRef(Record& rec, CompanyFile& cf, bool autoAssign)
 {
-    if (!rec.txnDef()->autoNumber || rec.isSet(u"RefNumber") || !autoAssign)
+    const QString& member = rec.txnDef()->refMember;
+    if (!rec.txnDef()->autoNumber || rec.isSet(member) || !autoAssign)
         return true;
     qint64 next = cf.meta(nextKey(rec)).toLongLong();
     if (next < 1)
         next = 1;
     while (TxnStore::refExists(cf.db(), rec.kind(), QString::number(next)))
         ++next;
-    rec.put(u"RefNumber", QString::number(next));
+    rec.put(member, QString::number(next));
     return true;
 }
 
@@ -194,7 +195,7 @@ bool noteRef(const Record& rec, CompanyFile& cf)
     if (!rec.txnDef()->autoNumber)
         return true;
     bool numeric = false;
-    const qint64 n = rec.text(u"RefNumber").toLongLong(&numeric);
+    const qint64 n = rec.text(rec.txnDef()->refMember).toLongLong(&numeric);
     if (!numeric || n < 1)
         return true;
     const qint64 next = cf.meta(nextKey(rec)).toLongLong();

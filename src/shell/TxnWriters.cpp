@@ -4,6 +4,7 @@
 #include "shell/WizardWriterEnv.h"
 #include "txn/banking/BankingWriters.h"
 #include "txn/banking/InventoryAdjustmentWriter.h"
+#include "txn/banking/ReceivePaymentWriters.h"
 #include "txn/banking/TimeWriter.h"
 #include "txn/invoices/InvoiceWriter.h"
 #include "txn/sales/CreditMemoWriter.h"
@@ -60,6 +61,8 @@ void plugTxnWriters(Wizard& wizard)
         {u"WriteBillPayment", &txn::WriteBillPayment},
         {u"WriteTimeTracking", &txn::WriteTimeTracking},
         {u"WriteInventoryAdjustment", &txn::WriteInventoryAdjustment},
+        {u"WriteReceivePayment", &txn::WriteReceivePayment},
+        {u"WriteReceivePayment3", &txn::WriteReceivePayment3},
     };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {

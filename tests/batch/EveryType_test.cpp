@@ -92,6 +92,9 @@ std::vector<TypeRun> typeRuns()
                                     u"C-1|Dana Lee|Office||12.00"_qs, u"C-2|Acme Supply|Fuel||8.00"_qs};
     const QStringList orderColumns = {u"RefNumber"_qs, u"ItemLine.ItemName"_qs, u"ItemLine.FilledQuantity"_qs,
                                       u"IsFullyReceived"_qs};
+    const QStringList paymentColumns = {u"CheckNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs,
+                                        u"AppliedTo.PaymentAmount"_qs};
+    const QStringList invoiceBalance = {u"RefNumber"_qs, u"BalanceRemaining"_qs};
     const QStringList componentColumns = {u"FullName"_qs, u"ItemType"_qs, u"SalesPrice"_qs,
                                           u"ComponentLine.ItemName"_qs, u"ComponentLine.Quantity"_qs};
     return {
@@ -192,6 +195,26 @@ std::vector<TypeRun> typeRuns()
                        {u"S-1|Blue widget|2"_qs, u"S-1|Second widget|"_qs, u"S-2|New item|4"_qs},
                        true}},
          .exitCode = 2},
+        // The auto-applied payment 503 pays what is left of B-1001 and then B-1003. An invoice lists once per line.
+        {.group = Group::Sales, .name = "customer payments", .type = u"Receive Payment"_qs,
+         .source = kFixtures + u"receive_payments.csv"_qs, .map = kFixtures + u"receive_payment_map.dat"_qs,
+         .after = {"invoices from text"}, .keyCaption = u"Check Number"_qs,
+         .rows = allImported({u"501"_qs, u"502"_qs, u"503"_qs}),
+         .listings = {{u"ReceivePayment"_qs, paymentColumns,
+                       {u"501|Ann Baker|40.00|40.00"_qs, u"502|Newco Ltd|29.00|29.00"_qs,
+                        u"503|Ann Baker|10.00|5.50"_qs, u"503|Ann Baker|10.00|4.50"_qs}},
+                      {u"Invoice"_qs, invoiceBalance, {u"B-1001|0.00"_qs, u"B-1001|0.00"_qs, u"B-1002|0.00"_qs, u"B-1003|5.50"_qs},
+                       true}}},
+        {.group = Group::Sales, .name = "customer payments by invoice number", .type = u"Receive Payment"_qs,
+         .source = kFixtures + u"receive_payments_by_invoice.csv"_qs,
+         .map = kFixtures + u"receive_payment_by_invoice_map.dat"_qs, .switches = {u"/RECPAY3"_qs},
+         .after = {"invoices from text"}, .keyCaption = u"Check Number"_qs,
+         .rows = allImported({u"601"_qs, u"601"_qs, u"602"_qs}),
+         .listings = {{u"ReceivePayment"_qs, paymentColumns,
+                       {u"601|Ann Baker|55.50|45.50"_qs, u"601|Ann Baker|55.50|10.00"_qs,
+                        u"602|Newco Ltd|20.00|20.00"_qs}},
+                      {u"Invoice"_qs, invoiceBalance, {u"B-1001|0.00"_qs, u"B-1001|0.00"_qs, u"B-1002|9.00"_qs, u"B-1003|0.00"_qs},
+                       true}}},
         {.group = Group::Purchases, .name = "checks", .type = u"Check"_qs, .source = kFixtures + u"purchases.csv"_qs,
          .map = kFixtures + u"check_map.dat"_qs, .keyCaption = u"RefNumber"_qs, .rows = allImported(purchaseRefs),
          .listings = {{u"Check"_qs, payeeColumns, payeeLines},

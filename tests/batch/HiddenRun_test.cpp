@@ -800,5 +800,63 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
     }
 }
 
+// Customer payments against the invoices of an earlier run, hidden with validation: a reference
+// with no open invoice of the row's customer is logged and counted while the rest go in; a
+// rerun with skip finds each payment before looking for its invoice, now paid; with the
+// numbering option a payment by invoice number takes the next number.
+TEST(HiddenRun, ImportsCustomerPaymentsAgainstTheInvoicesOfAnEarlierRun)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("ValidateFile"));
+    const auto importHidden = [&](const QString& csv, const char* map, const QStringList& switches, const char* type,
+                                  int exitCode) {
+        const Outcome o = m.hvn(csv, kFixtures + QString::fromLatin1(map),
+                                QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")} + switches, {},
+                                QString::fromLatin1(type));
+        EXPECT_EQ(o.exitCode, exitCode) << type << ": " << o.err.toStdString();
+        const QString log = m.onlyLog();
+        QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+        return log;
+    };
+    const auto write = [&](const char* name, const QByteArray& text) {
+        const QString path = m.dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    (void)importHidden(kFixtures + QStringLiteral("invoices.csv"), "invoice_map.dat", {}, "Invoice", 0);
+
+    const QString payments = write(
+        "payments.csv",
+        "Customer,Check Number,Transaction Date,Payment Method,Apply to Invoice (blank auto-applies),Amount,Deposit To,Memo\n"
+        "Ann Baker,701,03/10/2026,Check,B-1001,45.50,Checking,in full\n"
+        "Newco Ltd,702,03/10/2026,Check,B-1003,5.00,Checking,another customer's invoice\n"
+        "Newco Ltd,703,03/10/2026,Check,B-1002,29.00,Checking,in full\n");
+    const QString missing = QStringLiteral("\tCould not find matching invoice to apply payment\t");
+    QString log = importHidden(payments, "receive_payment_map.dat", {}, "Receive Payment", 2);
+    EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(missing), 1) << log.toStdString();
+
+    m.saveSetting(QStringLiteral("IgnoreDups"));
+    log = importHidden(payments, "receive_payment_map.dat", {}, "Receive Payment", 2);
+    EXPECT_EQ(log.count(QStringLiteral("\tTransaction Exists in QuickBooks\t")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(missing), 1) << log.toStdString();
+
+    m.saveSetting(QStringLiteral("InvoiceAutoAssign"));
+    const QString byInvoice = write("by invoice.csv",
+                                    "Check Number,Transaction Date,Apply to Invoice,Amount,Deposit To,Memo\n"
+                                    "801,03/12/2026,B-1003,10.00,Checking,numbered\n");
+    log = importHidden(byInvoice, "receive_payment_by_invoice_map.dat", {QStringLiteral("/RECPAY3")}, "Receive Payment", 0);
+    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("ReceivePayment"))), {"CustomerName", "CheckNumber", "TotalAmount"}),
+              (std::vector<QStringList>{{u"Ann Baker"_qs, u"701"_qs, u"45.50"_qs},
+                                        {u"Newco Ltd"_qs, u"703"_qs, u"29.00"_qs},
+                                        {u"Ann Baker"_qs, u"704"_qs, u"10.00"_qs}}));
+    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("Invoice"))), {"RefNumber", "BalanceRemaining"}),
+              (std::vector<QStringList>{{u"B-1001"_qs, u"0.00"_qs}, {u"B-1001"_qs, u"0.00"_qs},
+                                        {u"B-1002"_qs, u"0.00"_qs}, {u"B-1003"_qs, u"0.00"_qs}}));
+}
+
 } // namespace
 } // namespace hvn::batch

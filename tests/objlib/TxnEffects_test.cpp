@@ -226,6 +226,7 @@ TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)
     };
     const std::vector<Case> cases = {
         {"another customer's invoice", "ReceivePayment", "Cole", [&] { return bakers->TxnID(); }, 5, 0, u"of another customer"},
+        {"a customer whose name begins another's", "ReceivePayment", "Bak", [&] { return bakers->TxnID(); }, 5, 0, u"of another customer"},
         {"no such transaction", "ReceivePayment", "Baker", [] { return QStringLiteral("TX99999"); }, 5, 0, u"\"TX99999\""},
         {"applied above the total", "ReceivePayment", "Baker", [&] { return bakers->TxnID(); }, 5, 0, u"more than the Receive Payment's total"},
         {"another vendor's bill", "BillPayment", "Zenith", [&] { return bill->TxnID(); }, 5, 1, u"of another vendor"},

@@ -256,6 +256,28 @@ void makeTerms(lists::ListContext& cx, const QString& n) { lists::WriteTerms(cx,
 void makeRep(lists::ListContext& cx, const QString& n) { lists::WriteSalesRep(cx, n); }
 void makeShipMethod(lists::ListContext& cx, const QString& n) { lists::WriteShipMethod(cx, n); }
 void makeClass(lists::ListContext& cx, const QString& n) { lists::WriteClass(cx, n); }
+LineResult customerPartyOfRow(WriterPass& pass, int row, QString& party, int step)
+{
+    const QString caption = QStringLiteral("Customer");
+    party = pass.cell(row, caption);
+    if (party.isEmpty())
+        return LineResult::success();
+    const lists::ClashRetry r = lists::writeWithClashRetries(
+        party, [&](const QString& tried) { return lists::WriteCustomerName(pass.lists(), tried); });
+    if (!r.ok)
+        return LineResult::failure(writerPlace(pass.spec().writerName), step, r.error, kOverflow);
+    pass.env().fg3.setCell(row, caption, r.name);
+    party = r.name;
+    return LineResult::success();
+}
+
+LineResult partyAsCustomerStep(HeaderWork& h)
+{
+    if (!h.pass.party().isEmpty())
+        h.txn.set(u"CustomerName", h.pass.party());
+    return LineResult::success();
+}
+
 void makePaymentMethod(lists::ListContext& cx, const QString& n) { lists::WritePaymentMethod(cx, n); }
 void makeBankAccount(lists::ListContext& cx, const QString& n) { lists::WriteBankAccount(cx, n); }
 

@@ -81,6 +81,14 @@ struct HeaderStep {
 // "AR Account" in US editions, made first as an A/R account.
 [[nodiscard]] LineResult arAccountColumnStep(HeaderWork& h);
 
+// The party of a writer of one transaction per customer row: the "Customer" cell found or made
+// (renamed "_1", "_2"... while another name list holds it) and the name written back into the
+// row, before the duplicate tests, which then compare the name the transaction stores. A name
+// that still clashes after the last retry fails at `step`.
+[[nodiscard]] LineResult customerPartyOfRow(WriterPass& pass, int row, QString& party, int step);
+// The party named as the transaction's customer (none for a blank cell).
+[[nodiscard]] LineResult partyAsCustomerStep(HeaderWork& h);
+
 void makeTerms(lists::ListContext& cx, const QString& name);
 void makeRep(lists::ListContext& cx, const QString& name);
 void makeShipMethod(lists::ListContext& cx, const QString& name);

@@ -343,8 +343,14 @@ bool WriterPass::run()
             m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
         if (std::optional<Failure> f = processRow(i)) {
             if (m_halted) {
+                // What was saved before the stop says so in the log; rows never reached are the
+                // caller's to account for.
+                if (m_ledger)
+                    assignRows(f->first, f->last, f->runtime.description);
                 m_pending.reset();
                 commitBatch();
+                if (m_ledger && m_env.options.chkExceptionFile.checked)
+                    m_ledger->writeTo(m_env.log, m_env.fg3, {});
                 syncIgnore();
                 return false;
             }
@@ -497,6 +503,10 @@ std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, bool&
         if (exists && !m_validate) {
             m_ledger->assign(i, runEnd(i), kExistsStatus);
             m_env.exceptionsOccurred = true;
+            skipped = true;
+            return std::nullopt;
+        }
+        if (exists && m_spec.validateSkipsExisting) {
             skipped = true;
             return std::nullopt;
         }

@@ -106,6 +106,9 @@ struct WriterSpec {
     // Writers whose transactions carry no reference of the file's (deposits, bank statements)
     // neither skip nor replace.
     bool duplicates = true;
+    // With skip ticked the validate pass passes over what the import pass will skip, rather than
+    // checking it against what the transaction on file already did (paid its invoice, say).
+    bool validateSkipsExisting = false;
     // Before any row is read (the grid may drop rows an earlier import added to it).
     std::function<void(WriterPass&)> atStart;
     // A writer of more than one kind: the kind of the transaction a row opens, and the prefix

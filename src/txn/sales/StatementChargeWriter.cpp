@@ -15,29 +15,9 @@ namespace hvn::txn {
 
 namespace {
 
-constexpr long kOverflow = 6;
-
-const QString kCustomer = QStringLiteral("Customer");
-
 LineResult customer(WriterPass& pass, int row, QString& party)
 {
-    const QString name = pass.cell(row, kCustomer);
-    if (name.isEmpty())
-        return LineResult::success();
-    const lists::ClashRetry r = lists::writeWithClashRetries(
-        name, [&](const QString& tried) { return lists::WriteCustomerName(pass.lists(), tried); });
-    if (!r.ok)
-        return LineResult::failure(writerPlace(pass.spec().writerName), 3, r.error, kOverflow);
-    pass.env().fg3.setCell(row, kCustomer, r.name);
-    party = r.name;
-    return LineResult::success();
-}
-
-LineResult customerName(HeaderWork& h)
-{
-    if (!h.pass.party().isEmpty())
-        h.txn.set(u"CustomerName", h.pass.party());
-    return LineResult::success();
+    return customerPartyOfRow(pass, row, party, 3);
 }
 
 // The item is made with the row's price when the cell is a number, else with none.
@@ -78,7 +58,7 @@ using C = Conv;
 using W = When;
 
 const std::array<HeaderStep, 11> kSteps{{
-    {3, nullptr, nullptr, C::Text, W::Always, nullptr, &customerName},
+    {3, nullptr, nullptr, C::Text, W::Always, nullptr, &partyAsCustomerStep},
     {4, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {5, u"RefNumber", u"RefNumber", C::Text, W::Always, nullptr, nullptr},
     {6, nullptr, nullptr, C::Text, W::Always, nullptr, &item},

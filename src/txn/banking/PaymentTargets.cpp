@@ -1,0 +1,168 @@
+#include "txn/banking/PaymentTargets.h"
+
+#include "core/Text.h"
+#include "objlib/AppObject.h"
+#include "settings/Options.h"
+#include "txn/common/SalesHeader.h"
+
+namespace hvn::txn {
+
+namespace {
+
+const QString kInvoice = QStringLiteral("Invoice");
+const QString kCharge = QStringLiteral("StatementCharge");
+
+LineResult queryFailed(const WriterPass& pass, int step, const objlib::TxnManager& m)
+{
+    return LineResult::failure(writerPlace(pass.spec().writerName), step, m.lastError().description, kLibraryRefused);
+}
+
+PaymentTarget targetOf(const QString& kind, const objlib::Record& r)
+{
+    PaymentTarget t;
+    t.kind = kind;
+    t.txnId = r.TxnID();
+    t.refNumber = r.text(u"RefNumber");
+    t.customer = r.text(u"CustomerName");
+    t.balance = r.money(u"BalanceRemaining");
+    t.arAccount = r.text(u"ARAccountName");
+    return t;
+}
+
+} // namespace
+
+QString parentPart(const QString& name)
+{
+    const qsizetype colon = name.indexOf(u':');
+    return core::trim(colon < 0 ? name : name.left(colon));
+}
+
+bool customerMatches(const QString& invoiceCustomer, const QString& rowCustomer, CustomerMatch match)
+{
+    switch (match) {
+    case CustomerMatch::FullName:
+        return invoiceCustomer.toUpper() == core::trim(rowCustomer).toUpper();
+    case CustomerMatch::ParentPart:
+        return parentPart(invoiceCustomer).toUpper() == parentPart(rowCustomer).toUpper();
+    case CustomerMatch::None:
+        return true;
+    }
+    return false;
+}
+
+LineResult findOpenInvoice(WriterPass& pass, int step, const QString& reference, const QString& customer,
+                           CustomerMatch match, std::optional<PaymentTarget>& found)
+{
+    found.reset();
+    objlib::TxnManager& invoices = *pass.env().app.txnManager(kInvoice);
+    invoices.Clear();
+    if (!invoices.Query(reference, reference, false, 0, objlib::TxnManager::OpenOnly))
+        return queryFailed(pass, step, invoices);
+    const QString ref = core::trim(reference).toUpper();
+    for (int k = 1; k <= invoices.Count(); ++k) {
+        const objlib::RecordPtr inv = invoices.Item(k);
+        if (core::trim(inv->text(u"RefNumber")).toUpper() != ref
+            || !customerMatches(inv->text(u"CustomerName"), customer, match))
+            continue;
+        found = targetOf(kInvoice, *inv);
+        break;
+    }
+    invoices.Clear();
+    return LineResult::success();
+}
+
+LineResult findOpenCharge(WriterPass& pass, int step, const QString& reference, const QString& customerCell,
+                          std::optional<PaymentTarget>& found)
+{
+    found.reset();
+    objlib::TxnManager& charges = *pass.env().app.txnManager(kCharge);
+    charges.Clear();
+    if (!charges.QueryOpen(customerCell, true, {}))
+        return queryFailed(pass, step, charges);
+    const QString ref = reference.toUpper();
+    for (int k = 1; k <= charges.Count(); ++k) {
+        const objlib::RecordPtr charge = charges.Item(k);
+        if (charge->text(u"RefNumber").toUpper() != ref)
+            continue;
+        found = targetOf(kCharge, *charge);
+        break;
+    }
+    charges.Clear();
+    return LineResult::success();
+}
+
+bool rowAutoApplies(WriterPass& pass, int row)
+{
+    if (!pass.env().options.RecPayAutoApply)
+        return true;
+    const QString cell = pass.env().fg3.cell(row, QStringLiteral("Auto Apply")).toUpper();
+    return cell.isEmpty() || cell == u"YES" || cell == u"Y" || cell == u"TRUE" || cell == u"T" || cell == u"1";
+}
+
+LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const PaymentTarget* target, bool autoApply,
+                           int row, int step)
+{
+    if (autoApply) {
+        payment.set(u"IsAutoApply", true);
+        return LineResult::success();
+    }
+    payment.set(u"IsAutoApply", false);
+    if (!target)
+        return LineResult::success();
+    const QString amountText = pass.cell(row, QStringLiteral("Amount"));
+    const std::optional<core::Money> amount = core::Money::parse(amountText);
+    if (!amount)
+        return cellMismatch(pass, step, QStringLiteral("Amount"), amountText);
+    core::Money applied = *amount;
+    core::Money discount;
+    QString discountAccount;
+    if (target->capAndDiscount && *amount > target->balance) {
+        // The open balance is paid; what is left of the amount stays unapplied on the payment.
+        applied = target->balance;
+    } else if (const QString d = pass.cell(row, QStringLiteral("Discount Amount"));
+               target->capAndDiscount && !d.isEmpty()) {
+        const std::optional<core::Money> v = core::Money::parse(d);
+        if (!v)
+            return cellMismatch(pass, step, QStringLiteral("Discount Amount"), d);
+        discount = *v;
+        discountAccount = pass.cell(row, QStringLiteral("Discount Account"));
+    }
+    payment.AppliedTo().AddAppliedTo(target->txnId, applied, discount, discountAccount);
+    if (target->takesARAccount && !target->arAccount.isEmpty())
+        payment.set(u"ARAccountName", target->arAccount);
+    return LineResult::success();
+}
+
+LineResult missingInvoice(WriterPass& pass, int row, int step, const QString& boxText)
+{
+    WriterEnv& env = pass.env();
+    if (!env.options.chkExceptionFile.checked) {
+        env.prompter.tell(boxText, env.msgBoxTitle, core::Icon::Critical);
+        pass.halt();
+        return LineResult::failure(writerPlace(pass.spec().writerName), step, boxText, kNotFound);
+    }
+    if (!pass.validate() && !env.autoRunMode && env.status)
+        env.status(env.statusPrefix + QString::number(row) + QStringLiteral(" of ") + QString::number(pass.lastRow())
+                   + QStringLiteral(" Exception - No Matching Invoice"));
+    LineResult r = LineResult::failure(writerPlace(pass.spec().writerName), step, kNoMatchingInvoice, kNotFound);
+    r.quiet = true;
+    return r;
+}
+
+LineResult addToPaymentTotal(WriterPass& pass, objlib::Record& payment, int row, int step)
+{
+    const QString text = pass.cell(row, QStringLiteral("Amount"));
+    if (text.isEmpty())
+        return LineResult::success();
+    const std::optional<core::Money> amount = core::Money::parse(text);
+    if (!amount)
+        return cellMismatch(pass, step, QStringLiteral("Amount"), text);
+    const std::optional<core::Money> sum = core::Money::checkedSum(payment.money(u"TotalAmount"), *amount);
+    if (!sum)
+        return LineResult::failure(writerPlace(pass.spec().writerName), step,
+                                   QStringLiteral("Overflow: the total of the payment"), 6);
+    payment.set(u"TotalAmount", *sum);
+    return LineResult::success();
+}
+
+} // namespace hvn::txn

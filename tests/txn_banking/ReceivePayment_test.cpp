@@ -1,0 +1,248 @@
+// Customer payments, one per row, through the frame on a temporary company file: every cell
+// read back from the saved payment, the application to invoices and statement charges, the
+// missing invoice, duplicates tested before the invoice search, and the numbering option.
+#include "txn/banking/ReceivePaymentWriters.h"
+#include "txn_banking/PaymentFixture.h"
+
+#include "objlib/ListManagers.h"
+#include "objlib/Session.h"
+
+namespace hvn::txn::test {
+
+namespace {
+
+const QString kApply = QStringLiteral("Apply to Invoice (blank auto-applies)");
+
+class ReceivePaymentTest : public PaymentFixture {
+protected:
+    bool import(bool autoRun = false) { return importPayments(receivePaymentSpec(), autoRun); }
+
+    // Rows of Customer, Check Number, reference, Amount.
+    static core::Grid rows(const std::vector<QStringList>& cells)
+    {
+        return mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs}, cells);
+    }
+};
+
+// Each cell of a row and the member it reaches, read back from the saved payment.
+TEST_F(ReceivePaymentTest, EachCellReachesItsMember)
+{
+    struct Case {
+        QString caption, cell, member, expected;
+        bool autoApplyOption = false;
+        bool multiCurrency = false;
+    };
+    const std::vector<Case> cases = {
+        {u"Customer"_qs, u" Baker "_qs, u"CustomerName"_qs, u"Baker"_qs},
+        {u"Customer"_qs, u"Baker:Kitchen"_qs, u"CustomerName"_qs, u"Baker:Kitchen"_qs},
+        {u"Check Number"_qs, u"1001"_qs, u"CheckNumber"_qs, u"1001"_qs},
+        {u"Transaction Date"_qs, u"03/15/2026"_qs, u"TxnDate"_qs, u"2026-03-15"_qs},
+        {u"Payment Method"_qs, u"Barter"_qs, u"PaymentMethodName"_qs, u"Barter"_qs},
+        {u"Deposit To"_qs, u"Till"_qs, u"DepositToAccountName"_qs, u"Till"_qs},
+        {u"AR Account"_qs, u"AR Two"_qs, u"ARAccountName"_qs, u"AR Two"_qs},
+        {u"Memo"_qs, u"thanks"_qs, u"Memo"_qs, u"thanks"_qs},
+        {u"Amount"_qs, u"25.50"_qs, u"TotalAmount"_qs, u"25.50"_qs},
+        {u"Exchange Rate"_qs, u"1.5"_qs, u"ExchangeRate"_qs, u""_qs}, // read only in multicurrency files
+        {u"Exchange Rate"_qs, u"1.5"_qs, u"ExchangeRate"_qs, u"1.5"_qs, false, true},
+        {kApply, u""_qs, u"IsAutoApply"_qs, u"True"_qs},
+        {kApply, u"100"_qs, u"applied"_qs, u"100 25.50 0.00 "_qs},
+        {u"Discount Amount"_qs, u"2"_qs, u"applied"_qs, u"100 25.50 2.00 Discounts"_qs},
+        {u"Auto Apply"_qs, u"N"_qs, u"IsAutoApply"_qs, u"False"_qs, true},
+        {u"Auto Apply"_qs, u"y"_qs, u"IsAutoApply"_qs, u"True"_qs, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString() + "=" + c.cell.toStdString());
+        restart();
+        if (c.multiCurrency) {
+            objlib::CompanyFacts facts;
+            facts.prefs.MultiCurrencyOn = true;
+            open(facts);
+            addItem(u"Widget"_qs);
+            addList(app->Customers(), u"Baker"_qs);
+        }
+        addAccount(u"Discounts"_qs, objlib::Income);
+        openInvoice(u"100"_qs, u"Baker"_qs, 40);
+        options.RecPayAutoApply = c.autoApplyOption;
+        QStringList captions{u"Customer"_qs, u"Check Number"_qs, u"Amount"_qs, u"Discount Account"_qs};
+        QStringList cells{u"Baker"_qs, u"77"_qs, u"25.50"_qs, u"Discounts"_qs};
+        if (c.caption == u"Discount Amount") {
+            captions << kApply;
+            cells << u"100"_qs;
+        }
+        const qsizetype at = captions.indexOf(c.caption);
+        if (at >= 0)
+            cells[at] = c.cell;
+        else {
+            captions << c.caption;
+            cells << c.cell;
+        }
+        fg3 = mappedGrid(captions, {cells});
+        ASSERT_TRUE(import());
+        const auto saved = all(u"ReceivePayment"_qs);
+        ASSERT_EQ(saved.size(), 1u) << rowStatuses().join(u'|').toStdString();
+        if (c.member == u"applied") {
+            ASSERT_EQ(saved[0]->AppliedTo().Count(), 1);
+            const objlib::Line& l = *saved[0]->AppliedTo().Item(1);
+            EXPECT_EQ(u"%1 %2 %3 %4"_qs.arg(refOf(l.text(u"TxnID")), l.money(u"PaymentAmount").toString(2),
+                                            l.money(u"DiscountAmount").toString(2), l.text(u"DiscountAccountName")),
+                      c.expected);
+            continue;
+        }
+        const objlib::Value v = saved[0]->get(c.member);
+        EXPECT_EQ(v.isSet() ? v.text() : QString(), c.expected);
+    }
+}
+
+// Above, equal to and below the balance, the discount, the statement-charge fallback and a
+// row applied by the company file, each a payment of its own.
+TEST_F(ReceivePaymentTest, PaymentsPayTheNamedInvoiceOrChargeCappedAtItsBalance)
+{
+    addAccount(u"Discounts"_qs, objlib::Income);
+    const objlib::RecordPtr i100 = openInvoice(u"100"_qs, u"Baker"_qs, 40);
+    const objlib::RecordPtr i200 = openInvoice(u"200"_qs, u"Cole"_qs, 30);
+    const objlib::RecordPtr i300 = openInvoice(u"300"_qs, u"Cole"_qs, 60);
+    const objlib::RecordPtr charge = openCharge(u"sc-7"_qs, u"Baker"_qs, 12);
+    fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs,
+                      u"Discount Account"_qs},
+                     {{u"Baker"_qs, u"1"_qs, u"100"_qs, u"50"_qs, u"5"_qs, u"Discounts"_qs},
+                      {u"Cole"_qs, u"2"_qs, u"200"_qs, u"30"_qs, u""_qs, u""_qs},
+                      {u"Cole"_qs, u"3"_qs, u"300"_qs, u"20"_qs, u"5"_qs, u"Discounts"_qs},
+                      {u"Baker"_qs, u"4"_qs, u"SC-7"_qs, u"12"_qs, u""_qs, u""_qs},
+                      {u"Cole"_qs, u"5"_qs, u""_qs, u"10"_qs, u""_qs, u""_qs}});
+    ASSERT_TRUE(import());
+
+    EXPECT_EQ(rowStatuses(), QStringList(5, u"Imported"_qs));
+    EXPECT_EQ(payments(), (QStringList{u"Baker|1|50.00|-|100 40.00 0.00 |"_qs,
+                                       u"Cole|2|30.00|-|200 30.00 0.00 |"_qs,
+                                       u"Cole|3|20.00|-|300 20.00 5.00 Discounts|"_qs,
+                                       u"Baker|4|12.00|-|sc-7 12.00 0.00 |"_qs,
+                                       u"Cole|5|10.00|auto|300 10.00 0.00 |"_qs}));
+    EXPECT_EQ(balance(u"Invoice"_qs, i100), u"0.00"_qs);
+    EXPECT_EQ(balance(u"Invoice"_qs, i200), u"0.00"_qs);
+    EXPECT_EQ(balance(u"Invoice"_qs, i300), u"25.00"_qs);
+    EXPECT_EQ(balance(u"StatementCharge"_qs, charge), u"0.00"_qs);
+}
+
+// The whole balance with a discount on top is more than the invoice owes: the company file
+// refuses it and the row says why; nothing of it is saved.
+TEST_F(ReceivePaymentTest, TheBalanceWithADiscountOnTopIsRefusedByTheCompanyFile)
+{
+    addAccount(u"Discounts"_qs, objlib::Income);
+    const objlib::RecordPtr inv = openInvoice(u"100"_qs, u"Baker"_qs, 40);
+    options.chkValidate.checked = false;
+    ignoreErrors = true;
+    fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs,
+                      u"Discount Account"_qs},
+                     {{u"Baker"_qs, u"1"_qs, u"100"_qs, u"40"_qs, u"2"_qs, u"Discounts"_qs}});
+    ASSERT_TRUE(import());
+    const QStringList statuses = rowStatuses();
+    ASSERT_EQ(statuses.size(), 1);
+    EXPECT_TRUE(statuses[0].contains(u"more than its open balance"_qs)) << statuses[0].toStdString();
+    EXPECT_TRUE(all(u"ReceivePayment"_qs).empty());
+    EXPECT_EQ(balance(u"Invoice"_qs, inv), u"40.00"_qs);
+}
+
+// A reference with no open invoice of the row's customer, nor a charge: logged and counted in
+// the wizard and in batch runs; with the log off the box ends the import.
+TEST_F(ReceivePaymentTest, AMissingInvoiceIsLoggedOrEndsTheImport)
+{
+    struct Case {
+        const char* name;
+        bool log, autoRun;
+        bool result;
+        QStringList statuses;
+        int payments;
+    };
+    const QString missing = u"Could not find matching invoice to apply payment"_qs;
+    const std::vector<Case> cases = {
+        {"log on", true, false, true, {u"Imported"_qs, missing, u"Imported"_qs}, 2},
+        {"log on, batch run", true, true, true, {u"Imported"_qs, missing, u"Imported"_qs}, 2},
+        {"log off", false, false, false, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        statusTexts.clear();
+        openInvoice(u"100"_qs, u"Baker"_qs, 40);
+        openInvoice(u"200"_qs, u"Cole"_qs, 40); // another customer's
+        options.chkValidate.checked = false;
+        options.chkExceptionFile.checked = c.log;
+        fg3 = rows({{u"Baker"_qs, u"1"_qs, u"100"_qs, u"5"_qs},
+                    {u"Baker"_qs, u"2"_qs, u"200"_qs, u"5"_qs},
+                    {u"Baker"_qs, u"3"_qs, u""_qs, u"5"_qs}});
+        EXPECT_EQ(import(c.autoRun), c.result);
+        EXPECT_EQ(all(u"ReceivePayment"_qs).size(), std::size_t(c.payments));
+        if (c.log) {
+            EXPECT_EQ(rowStatuses(), c.statuses);
+            EXPECT_TRUE(exceptionsOccurred);
+            EXPECT_EQ(statusTexts.contains(u"Processing 2 of 3 Exception - No Matching Invoice"_qs), !c.autoRun)
+                << statusTexts.join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_FALSE(prompter.asked().empty());
+        EXPECT_EQ(prompter.asked().back().text, u"Could not find an unpaid invoice 200 for Baker"_qs);
+        EXPECT_EQ(prompter.asked().back().icon, core::Icon::Critical);
+    }
+}
+
+// A rerun with skip ticked finds each payment before looking for its invoice, now paid: a
+// job's payment too, compared by the job's full name as the payment stores it.
+TEST_F(ReceivePaymentTest, ARerunWithSkipFindsEveryPaymentBeforeItsInvoice)
+{
+    openInvoice(u"100"_qs, u"Baker:Kitchen"_qs, 40);
+    openInvoice(u"200"_qs, u"Cole"_qs, 30);
+    options.chkExceptionFile.checked = false; // a missing invoice would end the import
+    options.chkIgnoreDups.checked = true;
+    fg3 = rows({{u"Baker:Kitchen"_qs, u"1"_qs, u"100"_qs, u"40"_qs}, {u"Cole"_qs, u"2"_qs, u"200"_qs, u"30"_qs}});
+    ASSERT_TRUE(import());
+    ASSERT_EQ(all(u"ReceivePayment"_qs).size(), 2u);
+
+    log.clear();
+    prompter.reset();
+    EXPECT_TRUE(import());
+    EXPECT_EQ(rowStatuses(), QStringList(2, u"Transaction Exists in QuickBooks"_qs));
+    EXPECT_EQ(all(u"ReceivePayment"_qs).size(), 2u);
+}
+
+// A payment of another customer with the same check number is no duplicate; replace takes
+// out only the payment of this customer.
+TEST_F(ReceivePaymentTest, ReplaceTakesOutOnlyThisCustomersPayment)
+{
+    options.chkDeleteDups.checked = true;
+    fg3 = rows({{u"Baker"_qs, u"9"_qs, u""_qs, u"5"_qs}, {u"Cole"_qs, u"9"_qs, u""_qs, u"6"_qs}});
+    ASSERT_TRUE(import());
+    fg3 = rows({{u"Baker"_qs, u"9"_qs, u""_qs, u"7"_qs}});
+    ASSERT_TRUE(import());
+    EXPECT_EQ(payments(), (QStringList{u"Cole|9|6.00|auto||"_qs, u"Baker|9|7.00|auto||"_qs}));
+}
+
+// With the numbering option ticked every payment takes the next number, whatever flag the
+// session was left with.
+TEST_F(ReceivePaymentTest, TheNumberingOptionNumbersEveryPayment)
+{
+    for (bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        restart();
+        options.chkQBInvoiceAssign.checked = ticked;
+        app->Session().setAutoAssignFlag(!ticked);
+        fg3 = rows({{u"Baker"_qs, u"501"_qs, u""_qs, u"5"_qs}, {u"Cole"_qs, u""_qs, u""_qs, u"6"_qs}});
+        ASSERT_TRUE(import());
+        QStringList numbers;
+        for (const objlib::RecordPtr& p : all(u"ReceivePayment"_qs))
+            numbers << p->text(u"CheckNumber");
+        EXPECT_EQ(numbers, ticked ? (QStringList{u"1"_qs, u"2"_qs}) : (QStringList{u"501"_qs, u""_qs}));
+    }
+}
+
+// A customer name another list holds: the payment is for the name with "_1", written back.
+TEST_F(ReceivePaymentTest, ACustomerNameTakenElsewhereGetsASuffixWrittenBack)
+{
+    addList(app->Vendors(), u"Dana"_qs);
+    fg3 = rows({{u"Dana"_qs, u"1"_qs, u""_qs, u"5"_qs}});
+    ASSERT_TRUE(import());
+    EXPECT_EQ(fg3.cell(1, u"Customer"_qs), u"Dana_1"_qs);
+    EXPECT_EQ(payments(), (QStringList{u"Dana_1|1|5.00|auto||"_qs}));
+}
+
+} // namespace
+} // namespace hvn::txn::test
