@@ -73,14 +73,6 @@ void inventoryItems(const QString& company)
     ASSERT_TRUE(items.Save(kit));
 }
 
-// Customers with open invoices, a statement charge, a check and a journal entry to pay.
-void openReceivables(const QString& company)
-{
-    objlib::AppObject app;
-    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
-    hvn::test::addOpenReceivables(app);
-}
-
 const QStringList kInvoiceRefs = {u"B-1001"_qs, u"B-1001"_qs, u"B-1002"_qs, u"B-1003"_qs};
 const QStringList kSalesRefs = {u"S-1"_qs, u"S-1"_qs, u"S-2"_qs};
 
@@ -228,7 +220,7 @@ std::vector<TypeRun> typeRuns()
         // and pays a check and a journal entry; 1004 finds nothing; 1003 is auto-applied to INV-4.
         {.group = Group::Sales, .name = "customer payments by check number", .type = u"Receive Payment"_qs,
          .source = kFixtures + u"receive_payments2.csv"_qs, .map = kFixtures + u"receive_payment2_map.dat"_qs,
-         .switches = {u"/RECPAY2"_qs}, .seed = &openReceivables, .keyCaption = u"Check Number"_qs,
+         .switches = {u"/RECPAY2"_qs}, .seed = &hvn::test::seedOpenReceivables, .keyCaption = u"Check Number"_qs,
          .rows = {{u"Imported"_qs, u"1001"_qs},
                   {u"Imported"_qs, u"1001"_qs},
                   {u"Imported"_qs, u"1001"_qs},

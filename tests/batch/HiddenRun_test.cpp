@@ -810,11 +810,7 @@ TEST(HiddenRun, ImportsPaymentsByCheckNumberAndSkipsThemWhenRunAgain)
     Machine m;
     m.saveWizardSettings();
     m.saveSetting(QStringLiteral("ValidateFile"));
-    {
-        objlib::AppObject app;
-        ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, m.company, 0));
-        hvn::test::addOpenReceivables(app);
-    }
+    hvn::test::seedOpenReceivables(m.company);
     const QString noMatch = u"\tCould not find matching invoice to apply payment\t"_qs;
     struct Run {
         QStringList switches;
@@ -877,11 +873,7 @@ TEST(HiddenRun, AutoAssignNumbersThePaymentsByCheckNumber)
     Machine m;
     m.saveWizardSettings();
     m.saveSetting(QStringLiteral("InvoiceAutoAssign"));
-    {
-        objlib::AppObject app;
-        ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, m.company, 0));
-        hvn::test::addOpenReceivables(app);
-    }
+    hvn::test::seedOpenReceivables(m.company);
     const Outcome o = m.hvn(kFixtures + u"receive_payments2.csv"_qs, kFixtures + u"receive_payment2_map.dat"_qs,
                             {u"/AUTORUN"_qs, u"/HIDE"_qs, u"/RECPAY2"_qs}, {}, u"Receive Payment"_qs);
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString(); // the unmatched row

@@ -75,4 +75,12 @@ inline void addOpenReceivables(objlib::AppObject& app)
     saveOrFail(journal, entry);
 }
 
+// The same, put into the company file at the path before a run opens it.
+inline void seedOpenReceivables(const QString& company)
+{
+    objlib::AppObject app;
+    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
+    addOpenReceivables(app);
+}
+
 } // namespace hvn::test

@@ -70,11 +70,7 @@ TEST(WizardBanking, JournalEntriesAndABankStatementFromPageZeroToFinish)
 TEST(WizardBanking, PaymentsByCheckNumberImportOnceWithValidationTicked)
 {
     shell::testing::WizardWorld w({u"/RECPAY2"_qs});
-    {
-        objlib::AppObject company;
-        ASSERT_TRUE(company.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, w.path(u"company.db"_qs), 0));
-        hvn::test::addOpenReceivables(company);
-    }
+    hvn::test::seedOpenReceivables(w.path(u"company.db"_qs));
     ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();
     const QString fixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/");
     QFile map(fixtures + u"receive_payment2_map.dat"_qs);
