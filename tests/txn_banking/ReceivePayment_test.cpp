@@ -49,6 +49,7 @@ TEST_F(ReceivePaymentTest, EachCellReachesItsMember)
         {u"Discount Amount"_qs, u"2"_qs, u"applied"_qs, u"100 25.50 2.00 Discounts"_qs},
         {u"Auto Apply"_qs, u"N"_qs, u"IsAutoApply"_qs, u"False"_qs, true},
         {u"Auto Apply"_qs, u"y"_qs, u"IsAutoApply"_qs, u"True"_qs, true},
+        {u"Auto Apply"_qs, u" YES"_qs, u"IsAutoApply"_qs, u"False"_qs, true}, // the cell is not trimmed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption.toStdString() + "=" + c.cell.toStdString());
