@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <cmath>
 #include <limits>
 
@@ -101,12 +103,31 @@ std::optional<double> parseNumber(const QString& text)
     const auto p = splitNumber(text);
     if (!p)
         return std::nullopt;
-    QString canon = (p->digits.isEmpty() ? QStringLiteral("0") : p->digits);
-    if (!p->decimals.isEmpty())
-        canon += QLatin1Char('.') + p->decimals;
-    canon += QStringLiteral("e") + QString::number(p->exponent);
+    // The parts hold ASCII digits only.
+    std::string canon;
+    canon.reserve(std::size_t(p->digits.size() + p->decimals.size()) + 8);
+    const auto put = [&canon](const QString& digits) {
+        for (QChar c : digits)
+            canon += char(c.unicode());
+    };
+    if (p->digits.isEmpty())
+        canon += '0';
+    put(p->digits);
+    if (!p->decimals.isEmpty()) {
+        canon += '.';
+        put(p->decimals);
+    }
+    canon += 'e';
+    canon += std::to_string(p->exponent);
+    double v = 0;
+    const char* end = canon.data() + canon.size();
+    // Correctly rounded, as Qt's reading is; the extremes (overflow, underflow, subnormals) are
+    // left to Qt's reading so that they keep its answer.
+    if (const auto r = std::from_chars(canon.data(), end, v);
+        r.ec == std::errc() && r.ptr == end && std::isfinite(v) && (v == 0 || v >= std::numeric_limits<double>::min()))
+        return p->negative ? -v : v;
     bool ok = false;
-    double v = canon.toDouble(&ok);
+    v = QString::fromLatin1(canon.data(), qsizetype(canon.size())).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return p->negative ? -v : v;

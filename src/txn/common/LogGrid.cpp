@@ -1,11 +1,13 @@
 #include "txn/common/LogGrid.h"
 
 #include "core/Prompter.h"
-#include "core/TextFile.h"
 #include "core/TxnLog.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <filesystem>
 
 #if __has_include(<xlsxwriter.h>)
 #define HVN_HAVE_XLSXWRITER 1
@@ -90,24 +92,47 @@ QString delimitedField(const QString& cell, QChar separator)
 
 namespace {
 
+// Line by line into a file beside the target, which takes its place only when every line went
+// out: a failed write leaves whatever was there before.
 bool writeText(const core::Grid& g, const QString& path, QChar sep, QString* error)
 {
-    QStringList lines;
-    for (int r = 0; r < g.rows(); ++r) {
+    QSaveFile f(path);
+    bool ok = f.open(QIODevice::WriteOnly);
+    QString line;
+    for (int r = 0; ok && r < g.rows(); ++r) {
         if (r >= 1 && g.rowHidden(r))
             continue;
-        QStringList fields;
-        for (int c = 0; c < g.cols(); ++c)
-            fields.append(delimitedField(g.text(r, c), sep));
-        lines.append(fields.join(sep));
+        line.clear();
+        for (int c = 0; c < g.cols(); ++c) {
+            if (c > 0)
+                line += sep;
+            line += delimitedField(g.text(r, c), sep);
+        }
+        line += QStringLiteral("\r\n");
+        const QByteArray bytes = line.toUtf8();
+        ok = f.write(bytes) == bytes.size();
     }
-    return core::writeTextFile(path, core::joinLines(lines, core::LineEnd::CrLf), error);
+    if (ok && f.commit())
+        return true;
+    if (error)
+        *error = path + QStringLiteral(": ") + f.errorString();
+    f.cancelWriting();
+    return false;
 }
 
+// The workbook goes to a file beside the target first, for the same reason.
 bool writeWorkbook(const core::Grid& g, const QString& path, QString* error)
 {
 #ifdef HVN_HAVE_XLSXWRITER
-    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    const QString target = QFileInfo(path).absoluteFilePath();
+    QTemporaryFile beside(target + QStringLiteral(".XXXXXX"));
+    if (!beside.open()) {
+        if (error)
+            *error = path + QStringLiteral(": cannot be created");
+        return false;
+    }
+    beside.close();
+    const QByteArray file = beside.fileName().toUtf8();
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb) {
         if (error)
@@ -134,9 +159,24 @@ bool writeWorkbook(const core::Grid& g, const QString& path, QString* error)
     for (int c = 0; c < g.cols(); ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[std::size_t(c)], text);
     const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR && error)
-        *error = path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(rc));
-    return rc == LXW_NO_ERROR;
+    if (rc != LXW_NO_ERROR) {
+        if (error)
+            *error = path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(rc));
+        return false;
+    }
+    // The file a user replaces keeps its permissions; a new one gets the usual ones.
+    (void)beside.setPermissions(QFileInfo::exists(target) ? QFile::permissions(target)
+                                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    std::error_code failed;
+    std::filesystem::rename(beside.fileName().toStdString(), target.toStdString(), failed);
+    if (failed) {
+        if (error)
+            *error = path + QStringLiteral(": ") + QString::fromStdString(failed.message());
+        return false;
+    }
+    beside.setAutoRemove(false);
+    return true;
 #else
     (void)g;
     if (error)
