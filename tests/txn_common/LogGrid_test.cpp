@@ -4,6 +4,7 @@
 #include "core/TextFile.h"
 #include "core/TxnLog.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -222,8 +223,11 @@ TEST(LogGrid, SaveThatCannotWriteEveryLineLeavesTheOldFile)
     QTemporaryDir dir;
     core::TxnLog log;
     log.writeExceptionArray(u"Date/Time\tStatus\tRefNumber\tMemo"_qs, false);
-    for (int i = 0; i < 4000; ++i)
-        log.writeExceptionArray(u"t\tImported\t%1\tline %2 of a long log, with a memo"_qs.arg(i * 7919).arg(i), true);
+    // Memos that do not compress, so that the workbook outgrows the room too.
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray memo = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256).toHex();
+        log.writeExceptionArray(u"t\tImported\t%1\t%2"_qs.arg(i).arg(QString::fromLatin1(memo)), true);
+    }
     const auto g = *txn::buildLogGrid(log, nullptr);
     const QString path = dir.filePath(u"log.csv"_qs);
     ASSERT_TRUE(core::writeTextFile(path, u"old"_qs));

@@ -7,11 +7,18 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #if __has_include(<xlsxwriter.h>)
 #define HVN_HAVE_XLSXWRITER 1
 #include <xlsxwriter.h>
+#endif
+#if defined(HVN_HAVE_ORCUS) && defined(HVN_HAVE_XLSXWRITER)
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 #endif
 
 namespace hvn::txn {
@@ -120,6 +127,50 @@ bool writeText(const core::Grid& g, const QString& path, QChar sep, QString* err
     return false;
 }
 
+#if defined(HVN_HAVE_ORCUS) && defined(HVN_HAVE_XLSXWRITER)
+// An XML part ends with the end tag of its first element.
+bool xmlPartWhole(std::string_view xml)
+{
+    std::size_t open = xml.find('<');
+    while (open != std::string_view::npos && open + 1 < xml.size() && (xml[open + 1] == '?' || xml[open + 1] == '!'))
+        open = xml.find('<', open + 1);
+    if (open == std::string_view::npos)
+        return false;
+    const std::size_t nameEnd = xml.find_first_of(" \t\r\n/>", open + 1);
+    if (nameEnd == std::string_view::npos)
+        return false;
+    const std::string close = "</" + std::string(xml.substr(open + 1, nameEnd - open - 1)) + ">";
+    // The reader hands the part over with a terminating NUL.
+    while (!xml.empty() && (xml.back() == '\0' || std::isspace(static_cast<unsigned char>(xml.back()))))
+        xml.remove_suffix(1);
+    return xml.ends_with(close);
+}
+
+// libxlsxwriter keeps the sheet in temporary files and does not tell when writing them failed
+// (a full disk): it then zips what it had. Every part of the saved file is read back and must
+// be whole.
+bool workbookWhole(const QString& path)
+{
+    try {
+        orcus::zip_archive_stream_fd stream(QFile::encodeName(path).constData());
+        orcus::zip_archive zip(&stream);
+        zip.load();
+        std::vector<unsigned char> buf;
+        for (std::size_t i = 0; i < zip.get_file_entry_count(); ++i) {
+            const std::string_view name = zip.get_file_entry_name(i);
+            if (!zip.read_file_entry(name, buf))
+                return false;
+            if ((name.ends_with(".xml") || name.ends_with(".rels"))
+                && !xmlPartWhole(std::string_view(reinterpret_cast<const char*>(buf.data()), buf.size())))
+                return false;
+        }
+        return zip.get_file_entry_count() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+#endif
+
 // The workbook goes to a file beside the target first, for the same reason.
 bool writeWorkbook(const core::Grid& g, const QString& path, QString* error)
 {
@@ -164,6 +215,13 @@ bool writeWorkbook(const core::Grid& g, const QString& path, QString* error)
             *error = path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(rc));
         return false;
     }
+#ifdef HVN_HAVE_ORCUS
+    if (!workbookWhole(beside.fileName())) {
+        if (error)
+            *error = path + QStringLiteral(": the workbook could not be written whole");
+        return false;
+    }
+#endif
     // The file a user replaces keeps its permissions; a new one gets the usual ones.
     (void)beside.setPermissions(QFileInfo::exists(target) ? QFile::permissions(target)
                                                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner
