@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Records where a hidden 20,000-row batch import of the benchmark spends its CPU time, with
-# call graphs, and prints the hottest functions. perf comes from apt-get when it is missing.
+# call graphs, and prints the functions that take the most time with what they call. perf
+# comes from apt-get when it is missing.
 #   bench/profile.sh [build folder] [--rows N] [--out FILE]   (default: build, 20000, /tmp/hvn-batch.perf)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,8 @@ if ! command -v perf >/dev/null; then
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends linux-perf
 fi
-bench/batch_import.sh "$build" --rows "$rows" --wrap "$(command -v perf) record -q -g -F 2000 -o $out --"
-perf report -i "$out" --no-children --percent-limit 0.7 --stdio 2>/dev/null | grep -v '^$' | grep '^ ' | head -60
+# DWARF call graphs: the program keeps no frame pointers.
+bench/batch_import.sh "$build" --rows "$rows" --wrap "$(command -v perf) record -q --call-graph dwarf,32768 -F 1000 -o $out --"
+# Time spent in each function and what it calls, the largest first.
+perf report -i "$out" --children --sort symbol -g none --percent-limit 1.5 --stdio 2>/dev/null | grep '^ ' | cut -c1-160 | head -80
 echo "full profile: perf report -i $out"
