@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Times hidden batch imports of invoices (four lines each) into a new company file with
 # validation on and half the customers and items already known, at 20,000 and 100,000 rows,
-# and prints for each the time, rows per second and peak memory beside the time the sqlite3
+# and prints for each the time, user CPU time, rows per second and peak memory beside the time the sqlite3
 # shell takes to .import the same CSV into a table (the floor), and the ratio of the two.
-#   bench/batch_import.sh [build folder] [--skip] [--keep DIR] [--rows "N ..."]   (default: build)
+#   bench/batch_import.sh [build folder] [--skip] [--keep DIR] [--rows "N ..."] [--wrap CMD]   (default: build)
 # --skip   ticks "skip transactions whose reference is on file" for every run.
 # --keep   copies the company file and the batch log of the 20,000-row run into DIR, for
 #          bench/same_result.sh.
 # --rows   the row counts to time (multiples of four); default "20000 100000".
+# --wrap   a command the timed run is started under (a profiler), e.g. --wrap "perf record -g --".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
 skip=0
 keep=
 sizes="20000 100000"
+wrap=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --skip) skip=1 ;;
     --keep) keep=$(realpath -m "$2"); shift ;;
     --rows) sizes=$2; shift ;;
+    --wrap) read -r -a wrap <<<"$2"; shift ;;
     *) build=$1 ;;
   esac
   shift
@@ -58,8 +61,10 @@ invoices() {
   }'
 }
 
-run() { # csv, then what /usr/bin/time writes to
-  env -i PATH=/usr/bin:/bin HOME="$work/home" /usr/bin/time -v -o "$2" "$hvn" /AUTORUN /HIDE "/TEXT_FILE=$1" \
+run() { # csv, what /usr/bin/time writes to, then the command to start the program under
+  local csv=$1 timing=$2
+  shift 2
+  env -i PATH=/usr/bin:/bin HOME="$work/home" /usr/bin/time -v -o "$timing" "$@" "$hvn" /AUTORUN /HIDE "/TEXT_FILE=$csv" \
     /DELIMITER=Comma "/MAP_FILE=$work/map.dat" /TXN_TYPE=Invoice "/QB_COMPANY_PATH=$work/company.db" \
     "/LOG_FILE=$work/logs" >"$work/out" 2>"$work/err" || { echo "batch run failed:" >&2; tail -5 "$work/err" >&2; exit 1; }
 }
@@ -70,7 +75,7 @@ seconds() { # "h:mm:ss" or "m:ss.ss" to seconds
 
 # The known names: 500 customers and 50 items go in first; the timed file uses twice as many.
 invoices 1 500 500 50 >"$work/known.csv"
-printf '%-8s %9s %9s %10s %10s %8s  %s\n' rows import rows/s "peak MiB" floor ratio "imported / invoices saved"
+printf '%-8s %9s %9s %9s %10s %10s %8s  %s\n' rows import "user CPU" rows/s "peak MiB" floor ratio "imported / invoices saved"
 for rows in $sizes; do
   count=$((rows / 4))
   rm -rf "$work/company.db"* "$work/logs" "$work/floor.db"
@@ -79,17 +84,18 @@ for rows in $sizes; do
   env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" new "$work/company.db"
   run "$work/known.csv" "$work/known.time"
   rm -f "$work"/logs/*
-  run "$work/invoices.csv" "$work/import.time"
+  run "$work/invoices.csv" "$work/import.time" "${wrap[@]}"
 
   wall=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/import.time")
+  user=$(sed -n 's/.*User time (seconds): //p' "$work/import.time")
   logged=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported\t' || true)
   saved=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$work/company.db" Invoice | cut -d, -f4 | sort -u | awk '$1 + 0 >= 100001' | wc -l)
   /usr/bin/time -f %e -o "$work/floor.time" sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
   floor=$(cat "$work/floor.time")
   # A floor below the timer's resolution counts as one tick.
   ratio=$(awk -v w="$wall" -v f="$floor" 'BEGIN { if (f < 0.01) f = 0.01; printf "%.1f", w / f }')
-  printf '%-8s %8ss %9.0f %10d %9ss %8s  %s / %s\n' "$rows" "$wall" "$(awk -v r="$rows" -v s="$wall" 'BEGIN { print (s > 0 ? r / s : 0) }')" \
+  printf '%-8s %8ss %8ss %9.0f %10d %9ss %8s  %s / %s\n' "$rows" "$wall" "$user" "$(awk -v r="$rows" -v s="$wall" 'BEGIN { print (s > 0 ? r / s : 0) }')" \
     "$((peak / 1024))" "$floor" "$ratio" "$logged rows" "$saved"
   if [ -n "$keep" ] && [ "$rows" = 20000 ]; then
     mkdir -p "$keep"

@@ -229,9 +229,12 @@ void Grid::resize(int rows, int cols)
     m_colKeys.resize(cols);
     m_combo.resize(cols);
     m_rows = rows;
+    const bool keysChanged = cols != m_cols;
     m_cols = cols;
     std::erase_if(m_selected, [rows](int r) { return r >= rows; });
-    rebuildKeyIndex();
+    // The keys belong to the columns: a change of rows alone leaves the index as it is.
+    if (keysChanged)
+        rebuildKeyIndex();
 }
 
 QString Grid::text(int row, int col) const

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <cmath>
 #include <limits>
 
@@ -101,12 +103,31 @@ std::optional<double> parseNumber(const QString& text)
     const auto p = splitNumber(text);
     if (!p)
         return std::nullopt;
-    QString canon = (p->digits.isEmpty() ? QStringLiteral("0") : p->digits);
-    if (!p->decimals.isEmpty())
-        canon += QLatin1Char('.') + p->decimals;
-    canon += QStringLiteral("e") + QString::number(p->exponent);
+    // The parts hold ASCII digits only.
+    std::string canon;
+    canon.reserve(std::size_t(p->digits.size() + p->decimals.size()) + 8);
+    const auto put = [&canon](const QString& digits) {
+        for (QChar c : digits)
+            canon += char(c.unicode());
+    };
+    if (p->digits.isEmpty())
+        canon += '0';
+    put(p->digits);
+    if (!p->decimals.isEmpty()) {
+        canon += '.';
+        put(p->decimals);
+    }
+    canon += 'e';
+    canon += std::to_string(p->exponent);
+    double v = 0;
+    const char* end = canon.data() + canon.size();
+    // Correctly rounded, as Qt's reading is; the extremes (overflow, underflow, subnormals) are
+    // left to Qt's reading so that they keep its answer.
+    if (const auto r = std::from_chars(canon.data(), end, v);
+        r.ec == std::errc() && r.ptr == end && std::isfinite(v) && (v == 0 || v >= std::numeric_limits<double>::min()))
+        return p->negative ? -v : v;
     bool ok = false;
-    double v = canon.toDouble(&ok);
+    v = QString::fromLatin1(canon.data(), qsizetype(canon.size())).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return p->negative ? -v : v;
@@ -229,6 +250,42 @@ std::optional<QDate> makeDate(int y, int m, int d)
     return date;
 }
 
+struct MonthDayYear {
+    int month = 0;
+    int day = 0;
+    qsizetype yearAt = 0; // where the two or four year digits begin
+};
+
+// What the m/d/y expression below takes: one or two digits, a separator ("-", "/" or "."), one
+// or two digits, a separator, and two or four digits, all ASCII.
+std::optional<MonthDayYear> scanMonthDayYear(const QString& s)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    const auto number = [&](int maxDigits, int& value) {
+        const qsizetype start = i;
+        value = 0;
+        while (i < n && i - start < maxDigits && isAsciiDigit(s[i]))
+            value = value * 10 + (s[i++].unicode() - '0');
+        return i > start;
+    };
+    const auto separator = [&] {
+        if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('/') || s[i] == QLatin1Char('.'))) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    MonthDayYear out;
+    int year = 0;
+    if (!number(2, out.month) || !separator() || !number(2, out.day) || !separator())
+        return std::nullopt;
+    out.yearAt = i;
+    if (!number(4, year) || i != n || (n - out.yearAt != 2 && n - out.yearAt != 4))
+        return std::nullopt;
+    return out;
+}
+
 } // namespace
 
 std::optional<QDate> parseDate(const QString& text)
@@ -236,9 +293,13 @@ std::optional<QDate> parseDate(const QString& text)
     QString s = trim(text);
     if (s.isEmpty())
         return std::nullopt;
+    // The common form first, read by hand; what it does not take goes to the expressions.
+    if (const auto mdy = scanMonthDayYear(s))
+        return makeDate(fullYear(s.sliced(mdy->yearAt)), mdy->month, mdy->day);
     // A time part after the date ("1/2/2024 10:30:00 AM") does not change the day.
     static const QRegularExpression timePart(QStringLiteral("\\s+\\d{1,2}:\\d{2}(:\\d{2})?(\\s*[AaPp][Mm])?$"));
-    s.remove(timePart);
+    if (s.contains(QLatin1Char(':')))
+        s.remove(timePart);
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
     static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{2}|\\d{4})$"));
     static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
@@ -263,7 +324,13 @@ std::optional<QDate> parseDate(const QString& text)
 
 bool isDate(const QString& text) { return parseDate(text).has_value(); }
 
-QString formatDate(const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
+QString formatDate(const QDate& d)
+{
+    // Four-digit years by hand; the others as Qt writes them.
+    if (d.isValid() && d.year() >= 1000 && d.year() <= 9999)
+        return QString::asprintf("%02d/%02d/%04d", d.month(), d.day(), d.year());
+    return d.toString(QStringLiteral("MM/dd/yyyy"));
+}
 
 QString formatCurrency(Money amount)
 {

@@ -18,7 +18,13 @@ QString trimRight(const QString& s)
     return s.left(n);
 }
 
-QString trim(const QString& s) { return trimRight(trimLeft(s)); }
+QString trim(const QString& s)
+{
+    // Most cells have no blank at either end: the same string back, no copy.
+    if (s.isEmpty() || (s.front() != QLatin1Char(' ') && s.back() != QLatin1Char(' ')))
+        return s;
+    return trimRight(trimLeft(s));
+}
 
 bool isYesWord(const QString& s, bool acceptNumbers)
 {

@@ -5,7 +5,38 @@
 
 namespace hvn::core {
 
-TxnLog::TxnLog() : m_clock([] { return QDateTime::currentDateTime(); }) {}
+namespace {
+
+// Card numbers and SSNs under every caption that holds them: the sales types' and the lists'.
+bool isSecretCaption(const QString& caption)
+{
+    return caption == u"CC Number" || caption == u"Credit Card Number" || caption == u"SS No";
+}
+
+// logCell's form of a cell, given whether its column holds secrets.
+QString loggedCell(const QString& cell, bool secret)
+{
+    QString s = core::trim(cell);
+    if (s.contains(u'\r') || s.contains(u'\n')) {
+        s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        s.replace(u'\r', u' ');
+        s.replace(u'\n', u' ');
+    }
+    return secret ? core::maskSecret(s) : s;
+}
+
+// Which columns hold secrets, read once from the captions for all the lines of a call.
+std::vector<bool> secretColumns(const core::Grid& fg3)
+{
+    std::vector<bool> secret(std::size_t(fg3.cols()));
+    for (int c = 0; c < fg3.cols(); ++c)
+        secret[std::size_t(c)] = isSecretCaption(core::trim(fg3.text(0, c)));
+    return secret;
+}
+
+} // namespace
+
+TxnLog::TxnLog() = default;
 
 void TxnLog::writeExceptionArray(const QString& entry, bool allowDuplicates)
 {
@@ -24,14 +55,7 @@ void TxnLog::writeTransactionFileHeader(const core::Grid& fg3)
 
 QString TxnLog::logCell(const QString& caption, const QString& cell)
 {
-    QString s = core::trim(cell);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
-    // Card numbers and SSNs under every caption that holds them: the sales types' and the lists'.
-    if (caption == u"CC Number" || caption == u"Credit Card Number" || caption == u"SS No")
-        s = core::maskSecret(s);
-    return s;
+    return loggedCell(cell, isSecretCaption(caption));
 }
 
 QString TxnLog::timeStamp(const QDateTime& t)
@@ -41,6 +65,15 @@ QString TxnLog::timeStamp(const QDateTime& t)
 
 const QString& TxnLog::stampNow() const
 {
+    if (!m_clock) {
+        // The system clock: the local time, and the time-zone lookup it costs, only when the
+        // second changes.
+        if (const qint64 second = QDateTime::currentSecsSinceEpoch(); second != m_stampSecond) {
+            m_stampSecond = second;
+            m_stamp = timeStamp(QDateTime::fromSecsSinceEpoch(second));
+        }
+        return m_stamp;
+    }
     const QDateTime now = m_clock();
     if (const qint64 second = now.toSecsSinceEpoch(); second != m_stampSecond || !now.isValid()) {
         m_stampSecond = now.isValid() ? second : -1;
@@ -49,32 +82,42 @@ const QString& TxnLog::stampNow() const
     return m_stamp;
 }
 
-QString TxnLog::rowLine(const core::Grid& fg3, int row, const QString& status) const
+void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const QString& status,
+                           const std::vector<bool>& secret) const
 {
-    QString line = stampNow() + u'\t' + status + u'\t';
-    if (row >= 1 && row < fg3.rows()) {
-        QStringList cells;
-        for (int c = 0; c < fg3.cols(); ++c)
-            cells.append(logCell(core::trim(fg3.text(0, c)), fg3.text(row, c)));
-        line += cells.join(u'\t');
+    out += stampNow();
+    out += u'\t';
+    out += status;
+    out += u'\t';
+    if (row < 1 || row >= fg3.rows())
+        return;
+    for (int c = 0; c < fg3.cols(); ++c) {
+        if (c > 0)
+            out += u'\t';
+        out += loggedCell(fg3.text(row, c), secret[std::size_t(c)]);
     }
-    return line;
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString& status)
 {
-    writeExceptionArray(rowLine(fg3, row, status), true);
+    QString line;
+    appendRowLine(line, fg3, row, status, secretColumns(fg3));
+    writeExceptionArray(line, true);
     m_loggedRows.insert(row);
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status)
 {
-    QStringList lines;
+    const std::vector<bool> secret = secretColumns(fg3);
+    QString entry;
     for (int r = firstRow; r <= lastRow; ++r) {
-        lines.append(rowLine(fg3, r, status));
+        if (r > firstRow)
+            entry += QStringLiteral("\r\n");
+        appendRowLine(entry, fg3, r, status, secret);
         m_loggedRows.insert(r);
     }
-    writeExceptionArray(lines.join(QStringLiteral("\r\n")), true);
+    entry.squeeze();
+    writeExceptionArray(entry, true);
 }
 
 QStringList TxnLog::lines() const

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace hvn::core {
 
@@ -48,12 +49,14 @@ public:
     [[nodiscard]] static QString timeStamp(const QDateTime& t);
 
 private:
-    [[nodiscard]] QString rowLine(const core::Grid& fg3, int row, const QString& status) const;
+    // One row's line at the end of out; secret: the columns whose cells are masked.
+    void appendRowLine(QString& out, const core::Grid& fg3, int row, const QString& status,
+                       const std::vector<bool>& secret) const;
 
     // The stamp of the current second, made once and shared by the lines built within it.
     [[nodiscard]] const QString& stampNow() const;
 
-    Clock m_clock;
+    Clock m_clock; // unset: the system clock
     QStringList m_entries;
     QSet<int> m_loggedRows;
     mutable qint64 m_stampSecond = -1;

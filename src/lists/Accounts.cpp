@@ -70,13 +70,21 @@ bool handleExisting(ListContext& cx, const AccountWriterDef& def, int type, Reco
 
 bool writeAccount(ListContext& cx, const AccountWriterDef& def, int type, const QString& name)
 {
+    // The writers differ in what they check of an account found, so each keeps its own memo.
+    if (cx.memo.known(cx.app, def.procedure, name))
+        return true;
     AccountManager& m = cx.app.Accounts();
     Failure f;
     m.Clear();
     RecordPtr found = m.Find(name);
     if (found) {
-        if (handleExisting(cx, def, type, found, name, &f))
+        // A type the writer refuses is told again on every row that cites it.
+        const bool mismatch = def.existing == Existing::TypeTested && found->integer(u"AccountType") != type;
+        if (handleExisting(cx, def, type, found, name, &f)) {
+            if (!mismatch)
+                cx.memo.note(cx.app, def.procedure, name);
             return true;
+        }
     } else if (m.lastError().isSet()) {
         f = failureAt(FindStep, m);
     } else {
@@ -88,8 +96,10 @@ bool writeAccount(ListContext& cx, const AccountWriterDef& def, int type, const 
             return false;
         };
         const bool ok = def.levels ? createLevels(m, name, FindStep, add, &f) : add(name, {}, true, &f);
-        if (ok)
+        if (ok) {
+            cx.memo.note(cx.app, def.procedure, name);
             return true;
+        }
     }
     showStandard(cx, title(def.procedure), f, name);
     return false;

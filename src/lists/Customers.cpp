@@ -151,7 +151,7 @@ void WriteCustomerFillParent(ListContext& cx, Record& customer, const CustomerVa
 QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues& v)
 {
     const bool updateOnly = cx.options.chkListUpdate.checked;
-    if (std::optional<QString> done = cx.memo.customer(cx.app, name, v, updateOnly))
+    if (std::optional<QString> done = cx.memo.saved(cx.app, u"Customer", name, v, updateOnly))
         return *done;
     ListManager& m = cx.app.Customers();
     Failure f;
@@ -182,7 +182,7 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
     if (!f.isSet() && !m.Save(rec))
         f = failureAt(SaveStep, m);
     if (!f.isSet()) {
-        cx.memo.noteCustomer(cx.app, name, v, updateOnly, rec->FullName());
+        cx.memo.noteSaved(cx.app, u"Customer", name, v, updateOnly, rec->FullName());
         return rec->FullName();
     }
     return reportCustomer(cx, CustomerTitle, f, rec, name, cx.run.IgnoreErrors);
@@ -190,6 +190,8 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
 
 QString WriteCustomerName(ListContext& cx, const QString& name)
 {
+    if (std::optional<QString> done = cx.memo.fullName(cx.app, u"CustomerName", name))
+        return *done;
     ListManager& m = cx.app.Customers();
     Failure f;
     RecordPtr rec = m.Find(name);
@@ -210,8 +212,10 @@ QString WriteCustomerName(ListContext& cx, const QString& name)
         };
         (void)createCustomer(cx, name, prepare, &rec, &f);
     }
-    if (!f.isSet())
+    if (!f.isSet()) {
+        cx.memo.note(cx.app, u"CustomerName", name, rec->FullName());
         return rec->FullName();
+    }
     return reportCustomer(cx, NameTitle, f, rec, name, false);
 }
 

@@ -132,12 +132,16 @@ void WriteEmployeeWithAddress(ListContext& cx, const QString& name, const Addres
 
 void WriteSalesRep(ListContext& cx, const QString& initials)
 {
+    if (cx.memo.known(cx.app, u"SalesRep", initials))
+        return;
     objlib::SalesRepManager& reps = cx.app.SalesReps();
     Failure f;
     RecordPtr rep, employee;
     reps.Clear();
-    if (reps.Find(initials))
+    if (reps.Find(initials)) {
+        cx.memo.note(cx.app, u"SalesRep", initials);
         return;
+    }
     if (reps.lastError().isSet()) {
         f = failureAt(RepFindStep, reps);
     } else if (!CheckEntityNoCustomer(cx, initials)) {
@@ -151,8 +155,10 @@ void WriteSalesRep(ListContext& cx, const QString& initials)
     }
     if (!f.isSet()) {
         rep = reps.Add(initials, true, initials);
-        if (reps.Save(rep))
+        if (reps.Save(rep)) {
+            cx.memo.note(cx.app, u"SalesRep", initials);
             return;
+        }
         f = failureAt(RepSaveStep, reps);
     }
     reportSalesRep(cx, f, rep, employee, initials);

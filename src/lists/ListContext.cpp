@@ -28,7 +28,7 @@ bool PassMemo::fresh(objlib::AppObject& app)
         return false;
     if (const quint64 epoch = cf->db().outsideChanges(); epoch != m_epoch) {
         m_known.clear();
-        m_customers.clear();
+        m_saved.clear();
         m_epoch = epoch;
     }
     return true;
@@ -39,28 +39,36 @@ bool PassMemo::known(objlib::AppObject& app, QStringView kind, const QString& na
     return fresh(app) && m_known.contains(memoKey(kind, name));
 }
 
-void PassMemo::note(objlib::AppObject& app, QStringView kind, const QString& name)
-{
-    if (fresh(app))
-        m_known.insert(memoKey(kind, name));
-}
-
-std::optional<QString> PassMemo::customer(objlib::AppObject& app, const QString& name, const CustomerValues& details,
-                                          bool updateOnly)
+std::optional<QString> PassMemo::fullName(objlib::AppObject& app, QStringView kind, const QString& name)
 {
     if (!fresh(app))
         return std::nullopt;
-    const auto it = m_customers.constFind(objlib::foldKey(name));
-    if (it == m_customers.cend() || it->updateOnly != updateOnly || !(it->details == details))
+    const auto it = m_known.constFind(memoKey(kind, name));
+    return it == m_known.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+void PassMemo::note(objlib::AppObject& app, QStringView kind, const QString& name, const QString& fullName)
+{
+    if (fresh(app))
+        m_known.insert(memoKey(kind, name), fullName);
+}
+
+std::optional<QString> PassMemo::saved(objlib::AppObject& app, QStringView kind, const QString& name,
+                                       const Details& details, bool updateOnly)
+{
+    if (!fresh(app))
+        return std::nullopt;
+    const auto it = m_saved.constFind(memoKey(kind, name));
+    if (it == m_saved.cend() || it->updateOnly != updateOnly || !(it->details == details))
         return std::nullopt;
     return it->fullName;
 }
 
-void PassMemo::noteCustomer(objlib::AppObject& app, const QString& name, const CustomerValues& details,
-                            bool updateOnly, const QString& fullName)
+void PassMemo::noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, const Details& details,
+                         bool updateOnly, const QString& fullName)
 {
     if (fresh(app))
-        m_customers.insert(objlib::foldKey(name), SavedCustomer{details, updateOnly, fullName});
+        m_saved.insert(memoKey(kind, name), SavedParty{details, updateOnly, fullName});
 }
 
 CompanyInfo CompanyInfo::fromSession(objlib::AppObject& app)

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <optional>
+#include <variant>
 #include <functional>
 
 namespace hvn::lists {
@@ -28,27 +29,33 @@ struct ImportRun {
 // changed the company file or a write was taken back, so it never stands for a stale record.
 class PassMemo {
 public:
-    // The name (of that kind) is on file and active, as this pass found or left it.
+    // The name (of that kind: a list, or a writer whose checks differ) is on file as the
+    // writer wants it, as this pass found or left it.
     [[nodiscard]] bool known(objlib::AppObject& app, QStringView kind, const QString& name);
-    void note(objlib::AppObject& app, QStringView kind, const QString& name);
-    // The full name this pass's last save of the customer returned when it was given the same
-    // details; nothing when the details differ or the customer was not saved yet.
-    [[nodiscard]] std::optional<QString> customer(objlib::AppObject& app, const QString& name,
-                                                  const CustomerValues& details, bool updateOnly);
-    void noteCustomer(objlib::AppObject& app, const QString& name, const CustomerValues& details,
-                      bool updateOnly, const QString& fullName);
+    // The full name the writer noted with it; nothing when the name is not known.
+    [[nodiscard]] std::optional<QString> fullName(objlib::AppObject& app, QStringView kind, const QString& name);
+    void note(objlib::AppObject& app, QStringView kind, const QString& name, const QString& fullName = {});
+    // The details a party (customer or vendor) was saved with, which a row must repeat exactly
+    // to be passed over.
+    using Details = std::variant<CustomerValues, VendorValues>;
+    // The full name this pass's last save of the party returned when it was given the same
+    // details; nothing when the details differ or the party was not saved yet.
+    [[nodiscard]] std::optional<QString> saved(objlib::AppObject& app, QStringView kind, const QString& name,
+                                               const Details& details, bool updateOnly);
+    void noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, const Details& details,
+                   bool updateOnly, const QString& fullName);
 
 private:
-    struct SavedCustomer {
-        CustomerValues details;
+    struct SavedParty {
+        Details details;
         bool updateOnly = false;
         QString fullName;
     };
     [[nodiscard]] bool fresh(objlib::AppObject& app);
 
     quint64 m_epoch = 0;
-    QSet<QString> m_known;
-    QHash<QString, SavedCustomer> m_customers;
+    QHash<QString, QString> m_known; // kind and folded name: the full name
+    QHash<QString, SavedParty> m_saved; // kind and folded name
 };
 
 // Facts of the open company that decide which members the writers use.

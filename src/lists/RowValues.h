@@ -25,6 +25,7 @@ struct CustomerValues {
 struct VendorValues {
     AddressValues address;
     QString accountNumber, email, phone, currency;
+    bool operator==(const VendorValues&) const = default;
 };
 
 // Sets the member only when the value is given.

@@ -48,6 +48,8 @@ QString title(const char16_t* procedure, const char16_t* form = u"Function")
 
 void writeSimple(ListContext& cx, const SimpleListDef& def, const QString& name)
 {
+    if (cx.memo.known(cx.app, def.kind, name))
+        return;
     ListManager& m = *cx.app.listManager(QStringView(def.kind));
     Failure f;
     if (def.clearFirst)
@@ -64,6 +66,8 @@ void writeSimple(ListContext& cx, const SimpleListDef& def, const QString& name)
     if (f.isSet())
         showStandard(cx, title(def.procedure), f,
                      def.nameInReport ? std::optional<QString>(name) : std::nullopt);
+    else
+        cx.memo.note(cx.app, def.kind, name);
 }
 
 // True when a name of the query result equals the name, letter case aside.
@@ -98,11 +102,15 @@ void WriteCustomerMessages(ListContext& cx, QString& name)
 
 void WriteClass(ListContext& cx, const QString& fullName)
 {
+    if (cx.memo.known(cx.app, u"Class", fullName))
+        return;
     ListManager& m = cx.app.Classes();
     Failure f;
     m.Clear();
-    if (m.Find(fullName))
+    if (m.Find(fullName)) {
+        cx.memo.note(cx.app, u"Class", fullName);
         return;
+    }
     if (m.lastError().isSet()) {
         f = failureAt(FindStep, m);
     } else {
@@ -113,7 +121,8 @@ void WriteClass(ListContext& cx, const QString& fullName)
             *out = failureAt(SaveStep, cx.app.Classes());
             return false;
         };
-        (void)createLevels(m, fullName, FindStep, add, &f);
+        if (createLevels(m, fullName, FindStep, add, &f))
+            cx.memo.note(cx.app, u"Class", fullName);
     }
     if (f.isSet())
         showStandard(cx, title(u"WriteClass"), f, fullName);
@@ -121,15 +130,21 @@ void WriteClass(ListContext& cx, const QString& fullName)
 
 void WriteTerms(ListContext& cx, const QString& name)
 {
+    if (cx.memo.known(cx.app, u"Terms", name))
+        return;
     objlib::TermsManager& m = cx.app.Terms();
     const QString upper = name.toUpper();
     Failure f;
-    if (termsHold(m, 1, upper, &f) || (!f.isSet() && termsHold(m, 2, upper, &f)))
+    if (termsHold(m, 1, upper, &f) || (!f.isSet() && termsHold(m, 2, upper, &f))) {
+        cx.memo.note(cx.app, u"Terms", name);
         return;
+    }
     if (!f.isSet()) {
         RecordPtr rec = m.Add(name, true, 0, 0, 0.0);
-        if (m.Save(rec))
+        if (m.Save(rec)) {
+            cx.memo.note(cx.app, u"Terms", name);
             return;
+        }
         f = failureAt(SaveStep, m);
         // The library's own errors, one box each, when it has them.
         if (cx.app.Company().Terms().Errors().Count() > 0 && !rec->Errors().isEmpty()) {

@@ -60,6 +60,9 @@ bool vendorStops(ListContext& cx, const Failure& f, const RecordPtr& rec, const 
 
 QString WriteVendor(ListContext& cx, const QString& name, const VendorValues& v)
 {
+    const bool updateOnly = cx.options.chkListUpdate.checked;
+    if (std::optional<QString> done = cx.memo.saved(cx.app, u"Vendor", name, v, updateOnly))
+        return *done;
     ListManager& m = cx.app.Vendors();
     QString answer;
     m.Clear();
@@ -83,8 +86,12 @@ QString WriteVendor(ListContext& cx, const QString& name, const VendorValues& v)
     }
     if (cx.company.versionNumber >= 3.0 && !rec->IsActive())
         rec->setIsActive(true);
-    if (!m.Save(rec) && vendorStops(cx, failureAt(SaveStep, m), rec, name, &answer))
-        return answer;
+    if (!m.Save(rec)) {
+        if (vendorStops(cx, failureAt(SaveStep, m), rec, name, &answer))
+            return answer;
+        return rec->FullName();
+    }
+    cx.memo.noteSaved(cx.app, u"Vendor", name, v, updateOnly, rec->FullName());
     return rec->FullName();
 }
 

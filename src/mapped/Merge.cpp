@@ -103,15 +103,16 @@ QString truncated(const QString& v, const MapEntry& e, bool truncate)
 
 QString normaliseTransactionDate(const QString& value)
 {
-    QStringList candidates{value};
+    if (const auto d = core::parseDate(value))
+        return core::formatDate(*d);
+    // Then the text before a blank (a time after the date), then before a "T" (ISO 8601).
     QString cut = value;
     if (const qsizetype blank = cut.indexOf(u' '); blank >= 0)
         cut = cut.left(blank);
-    candidates.append(cut);
+    if (const auto d = core::parseDate(cut))
+        return core::formatDate(*d);
     if (const qsizetype t = cut.indexOf(u'T'); t >= 0)
-        candidates.append(cut.left(t));
-    for (const QString& c : candidates)
-        if (const auto d = core::parseDate(c))
+        if (const auto d = core::parseDate(cut.left(t)))
             return core::formatDate(*d);
     return value;
 }

@@ -9,8 +9,12 @@ namespace hvn::objlib {
 
 Stmt& Stmt::bind(int i, const QString& v)
 {
-    const QByteArray u = v.toUtf8();
-    sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    return bindUtf8(i, v.toUtf8());
+}
+
+Stmt& Stmt::bindUtf8(int i, const QByteArray& utf8)
+{
+    sqlite3_bind_text(m_s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     return *this;
 }
 

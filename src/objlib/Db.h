@@ -17,6 +17,8 @@ class Stmt {
 public:
     Stmt(sqlite3_stmt* s, Db* db) : m_s(s), m_db(db) {}
     Stmt& bind(int i, const QString& v);
+    // Text that is UTF-8 already.
+    Stmt& bindUtf8(int i, const QByteArray& utf8);
     Stmt& bind(int i, qint64 v);
     Stmt& bindNull(int i);
     // True while a row is there; an error shows in the connection's lastError().

@@ -216,7 +216,8 @@ bool ListManager::Save(RecordPtr& rec, int*)
         fail(err::NotFound, QStringLiteral("No %1 to save").arg(m_def.display));
         return false;
     }
-    const bool ok = check(*rec, true) && writeRecord(*rec);
+    // A record read and left as it was has nothing to write: no write transaction is opened.
+    const bool ok = check(*rec, true) && (rec->unchangedSinceStored() || writeRecord(*rec));
     finish(*rec, u"Save", ok);
     if (ok) {
         rec->markStored();

@@ -323,6 +323,19 @@ void Record::markStored()
         list.clearTouched();
 }
 
+bool Record::unchangedSinceStored() const
+{
+    if (rowId == 0 || anyChanged() || !m_custom.fields().empty())
+        return false;
+    for (const auto& [name, s] : m_subs)
+        if (s.anyChanged())
+            return false;
+    for (const auto& [name, list] : m_lines)
+        if (list.touched())
+            return false;
+    return true;
+}
+
 std::shared_ptr<Record> Record::clone() const
 {
     auto r = m_list ? std::make_shared<Record>(m_list) : std::make_shared<Record>(m_txn);

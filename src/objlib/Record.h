@@ -194,6 +194,9 @@ public:
 
     // What the file holds now: nothing counts as set by the caller.
     void markStored();
+    // A stored record the caller set nothing of since it was read or saved: no member, address
+    // or line, and no custom field (those keep no mark of their own).
+    [[nodiscard]] bool unchangedSinceStored() const;
     // A record of its own with the same values, as the file holds them.
     [[nodiscard]] std::shared_ptr<Record> clone() const;
     // Stores the custom-field values set so far on a saved transaction.

@@ -6,9 +6,10 @@ namespace hvn::objlib {
 
 namespace {
 
-QString json(const QJsonObject& o)
+// Bound as the UTF-8 the document gives, with no round trip through QString.
+QByteArray json(const QJsonObject& o)
 {
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 QString lineId(qint64 id)
@@ -33,7 +34,7 @@ bool insertLines(Db& db, Record& rec)
                 s->bind(1, existing.mid(2).toLongLong());
             else
                 s->bindNull(1);
-            s->bind(2, rec.rowId).bind(3, name).bind(4, qint64(i)).bind(5, json(o));
+            s->bind(2, rec.rowId).bind(3, name).bind(4, qint64(i)).bindUtf8(5, json(o));
             const bool ok = s->run();
             s->reset();
             if (!ok)
@@ -44,7 +45,7 @@ bool insertLines(Db& db, Record& rec)
     return true;
 }
 
-QString headerJson(const Record& rec)
+QByteArray headerJson(const Record& rec)
 {
     QJsonObject o = rec.toJson(false);
     QJsonObject m = o.value(QStringLiteral("m")).toObject();
@@ -82,7 +83,7 @@ bool insert(Db& db, Record& rec)
     if (!s)
         return false;
     s->bind(1, rec.kind()).bind(2, refOf(rec)).bind(3, entityOf(rec))
-        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bind(5, headerJson(rec));
+        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bindUtf8(5, headerJson(rec));
     const bool ok = s->run();
     s->reset();
     if (!ok)
@@ -98,7 +99,7 @@ bool update(Db& db, Record& rec)
     if (!s)
         return false;
     s->bind(1, rec.rowId).bind(2, refOf(rec)).bind(3, entityOf(rec))
-        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bind(5, headerJson(rec));
+        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bindUtf8(5, headerJson(rec));
     bool ok = s->run();
     s->reset();
     Stmt* d = ok ? db.prepare("DELETE FROM txn_line WHERE txn = ?1") : nullptr;

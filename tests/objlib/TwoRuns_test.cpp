@@ -87,6 +87,23 @@ TEST_F(TwoRuns, AFileAnotherProgramIsWritingStopsTheRunWithItsReason)
     sqlite3_close(h);
 }
 
+// A record read and saved as it was needs no write, so another program's write lock does not
+// stop it; one member set does.
+TEST_F(TwoRuns, ASaveOfARecordLeftAsItWasWritesNothing)
+{
+    RecordPtr same = app->Customers().Find(QStringLiteral("Baker"));
+    RecordPtr phone = app->Customers().Find(QStringLiteral("Baker"));
+    ASSERT_TRUE(same && phone);
+    phone->set(u"Phone", QStringLiteral("555-0100"));
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(app->Customers().Save(same)) << app->Customers().Errors().messages().join(u';').toStdString();
+    EXPECT_FALSE(app->Customers().Save(phone));
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+}
+
 TEST_F(TwoRuns, AFullDiskStopsTheRunAndKeepsWhatWasWritten)
 {
     Db& db = app->companyFile()->db();

@@ -4,11 +4,16 @@
 #include "core/TextFile.h"
 #include "core/TxnLog.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace hvn;
 
@@ -209,4 +214,50 @@ TEST(LogGrid, SaveAsksBeforeOverwritingAndReportsUnwritableFiles)
     closing.push(core::Answer::Cancel);
     EXPECT_FALSE(txn::mayCloseLog(false, closing));
     EXPECT_TRUE(txn::mayCloseLog(true, closing));
+}
+
+// A log far larger than the room the file system gives the save: every form reports the failure,
+// leaves the old file as it was and no part-written file beside it; with room again it saves whole.
+TEST(LogGrid, SaveThatCannotWriteEveryLineLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    core::TxnLog log;
+    log.writeExceptionArray(u"Date/Time\tStatus\tRefNumber\tMemo"_qs, false);
+    // Memos that do not compress, so that the workbook outgrows the room too.
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray memo = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256).toHex();
+        log.writeExceptionArray(u"t\tImported\t%1\t%2"_qs.arg(i).arg(QString::fromLatin1(memo)), true);
+    }
+    const auto g = *txn::buildLogGrid(log, nullptr);
+    const QString path = dir.filePath(u"log.csv"_qs);
+    ASSERT_TRUE(core::writeTextFile(path, u"old"_qs));
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<txn::SaveOutcome> outcomes;
+    core::ScriptedPrompter prompter;
+    for (txn::LogFormat format : {txn::LogFormat::Csv, txn::LogFormat::Tab, txn::LogFormat::Xlsx}) {
+        prompter.push(core::Answer::Ok); // overwrite
+        outcomes.push_back(txn::saveLogGrid(g, path, format, prompter));
+    }
+    (void)setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(outcomes[i], txn::SaveOutcome::Failed);
+    }
+    EXPECT_TRUE(prompter.texts().last().startsWith(u"Path file Access Error."_qs));
+    EXPECT_EQ(core::readTextFile(path).text, u"old"_qs);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"log.csv"_qs});
+
+    prompter.push(core::Answer::Ok);
+    ASSERT_EQ(txn::saveLogGrid(g, path, txn::LogFormat::Csv, prompter), txn::SaveOutcome::Saved);
+    const auto back = readDelimited(core::readTextFile(path).text, u',');
+    ASSERT_EQ(back.size(), std::size_t(g.rows()));
+    EXPECT_EQ(back.back(), g.rowTexts(g.rows() - 1));
 }

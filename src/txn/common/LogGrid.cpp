@@ -1,15 +1,24 @@
 #include "txn/common/LogGrid.h"
 
 #include "core/Prompter.h"
-#include "core/TextFile.h"
 #include "core/TxnLog.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #if __has_include(<xlsxwriter.h>)
 #define HVN_HAVE_XLSXWRITER 1
 #include <xlsxwriter.h>
+#endif
+#if defined(HVN_HAVE_ORCUS) && defined(HVN_HAVE_XLSXWRITER)
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 #endif
 
 namespace hvn::txn {
@@ -90,24 +99,91 @@ QString delimitedField(const QString& cell, QChar separator)
 
 namespace {
 
+// Line by line into a file beside the target, which takes its place only when every line went
+// out: a failed write leaves whatever was there before.
 bool writeText(const core::Grid& g, const QString& path, QChar sep, QString* error)
 {
-    QStringList lines;
-    for (int r = 0; r < g.rows(); ++r) {
+    QSaveFile f(path);
+    bool ok = f.open(QIODevice::WriteOnly);
+    QString line;
+    for (int r = 0; ok && r < g.rows(); ++r) {
         if (r >= 1 && g.rowHidden(r))
             continue;
-        QStringList fields;
-        for (int c = 0; c < g.cols(); ++c)
-            fields.append(delimitedField(g.text(r, c), sep));
-        lines.append(fields.join(sep));
+        line.clear();
+        for (int c = 0; c < g.cols(); ++c) {
+            if (c > 0)
+                line += sep;
+            line += delimitedField(g.text(r, c), sep);
+        }
+        line += QStringLiteral("\r\n");
+        const QByteArray bytes = line.toUtf8();
+        ok = f.write(bytes) == bytes.size();
     }
-    return core::writeTextFile(path, core::joinLines(lines, core::LineEnd::CrLf), error);
+    if (ok && f.commit())
+        return true;
+    if (error)
+        *error = path + QStringLiteral(": ") + f.errorString();
+    f.cancelWriting();
+    return false;
 }
 
+#if defined(HVN_HAVE_ORCUS) && defined(HVN_HAVE_XLSXWRITER)
+// An XML part ends with the end tag of its first element.
+bool xmlPartWhole(std::string_view xml)
+{
+    std::size_t open = xml.find('<');
+    while (open != std::string_view::npos && open + 1 < xml.size() && (xml[open + 1] == '?' || xml[open + 1] == '!'))
+        open = xml.find('<', open + 1);
+    if (open == std::string_view::npos)
+        return false;
+    const std::size_t nameEnd = xml.find_first_of(" \t\r\n/>", open + 1);
+    if (nameEnd == std::string_view::npos)
+        return false;
+    const std::string close = "</" + std::string(xml.substr(open + 1, nameEnd - open - 1)) + ">";
+    // The reader hands the part over with a terminating NUL.
+    while (!xml.empty() && (xml.back() == '\0' || std::isspace(static_cast<unsigned char>(xml.back()))))
+        xml.remove_suffix(1);
+    return xml.ends_with(close);
+}
+
+// libxlsxwriter keeps the sheet in temporary files and does not tell when writing them failed
+// (a full disk): it then zips what it had. Every part of the saved file is read back and must
+// be whole.
+bool workbookWhole(const QString& path)
+{
+    try {
+        orcus::zip_archive_stream_fd stream(QFile::encodeName(path).constData());
+        orcus::zip_archive zip(&stream);
+        zip.load();
+        std::vector<unsigned char> buf;
+        for (std::size_t i = 0; i < zip.get_file_entry_count(); ++i) {
+            const std::string_view name = zip.get_file_entry_name(i);
+            if (!zip.read_file_entry(name, buf))
+                return false;
+            if ((name.ends_with(".xml") || name.ends_with(".rels"))
+                && !xmlPartWhole(std::string_view(reinterpret_cast<const char*>(buf.data()), buf.size())))
+                return false;
+        }
+        return zip.get_file_entry_count() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+#endif
+
+// The workbook goes to a file beside the target first, for the same reason.
 bool writeWorkbook(const core::Grid& g, const QString& path, QString* error)
 {
 #ifdef HVN_HAVE_XLSXWRITER
-    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    const QString target = QFileInfo(path).absoluteFilePath();
+    QTemporaryFile beside(target + QStringLiteral(".XXXXXX"));
+    if (!beside.open()) {
+        if (error)
+            *error = path + QStringLiteral(": cannot be created");
+        return false;
+    }
+    beside.close();
+    const QByteArray file = beside.fileName().toUtf8();
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb) {
         if (error)
@@ -134,9 +210,31 @@ bool writeWorkbook(const core::Grid& g, const QString& path, QString* error)
     for (int c = 0; c < g.cols(); ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[std::size_t(c)], text);
     const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR && error)
-        *error = path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(rc));
-    return rc == LXW_NO_ERROR;
+    if (rc != LXW_NO_ERROR) {
+        if (error)
+            *error = path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(rc));
+        return false;
+    }
+#ifdef HVN_HAVE_ORCUS
+    if (!workbookWhole(beside.fileName())) {
+        if (error)
+            *error = path + QStringLiteral(": the workbook could not be written whole");
+        return false;
+    }
+#endif
+    // The file a user replaces keeps its permissions; a new one gets the usual ones.
+    (void)beside.setPermissions(QFileInfo::exists(target) ? QFile::permissions(target)
+                                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    std::error_code failed;
+    std::filesystem::rename(beside.fileName().toStdString(), target.toStdString(), failed);
+    if (failed) {
+        if (error)
+            *error = path + QStringLiteral(": ") + QString::fromStdString(failed.message());
+        return false;
+    }
+    beside.setAutoRemove(false);
+    return true;
 #else
     (void)g;
     if (error)
