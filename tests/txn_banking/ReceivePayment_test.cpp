@@ -143,6 +143,41 @@ TEST_F(ReceivePaymentTest, TheBalanceWithADiscountOnTopIsRefusedByTheCompanyFile
     EXPECT_EQ(balance(u"Invoice"_qs, inv), u"40.00"_qs);
 }
 
+// A negative amount or discount would raise what the invoice or charge owes: the company file
+// refuses the payment and the balance stays as it was.
+TEST_F(ReceivePaymentTest, ANegativeAmountOrDiscountNeverRaisesABalance)
+{
+    struct Case {
+        const char* name;
+        QString ref, amount, discount;
+    };
+    const std::vector<Case> cases = {
+        {"negative amount on an invoice", u"100"_qs, u"-10"_qs, u""_qs},
+        {"amount in brackets on an invoice", u"100"_qs, u"(10)"_qs, u""_qs},
+        {"negative discount on an invoice", u"100"_qs, u"10"_qs, u"-5"_qs},
+        {"negative amount on a charge", u"sc-7"_qs, u"-10"_qs, u""_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        addAccount(u"Discounts"_qs, objlib::Income);
+        const objlib::RecordPtr inv = openInvoice(u"100"_qs, u"Baker"_qs, 40);
+        const objlib::RecordPtr charge = openCharge(u"sc-7"_qs, u"Baker"_qs, 12);
+        options.chkValidate.checked = false;
+        ignoreErrors = true;
+        fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs,
+                          u"Discount Account"_qs},
+                         {{u"Baker"_qs, u"1"_qs, c.ref, c.amount, c.discount, u"Discounts"_qs}});
+        ASSERT_TRUE(import());
+        const QStringList statuses = rowStatuses();
+        ASSERT_EQ(statuses.size(), 1);
+        EXPECT_TRUE(statuses[0].contains(u"below zero"_qs)) << statuses[0].toStdString();
+        EXPECT_TRUE(all(u"ReceivePayment"_qs).empty());
+        EXPECT_EQ(balance(u"Invoice"_qs, inv), u"40.00"_qs);
+        EXPECT_EQ(balance(u"StatementCharge"_qs, charge), u"12.00"_qs);
+    }
+}
+
 // A reference with no open invoice of the row's customer, nor a charge: logged and counted in
 // the wizard and in batch runs; with the log off the box ends the import.
 TEST_F(ReceivePaymentTest, AMissingInvoiceIsLoggedOrEndsTheImport)
