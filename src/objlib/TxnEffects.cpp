@@ -136,6 +136,12 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
                 .arg(rec.display(), id));
             continue;
         }
+        // Below zero the application would raise what the transaction owes.
+        if (l.money(u"PaymentAmount") < core::Money() || l.money(u"DiscountAmount") < core::Money()) {
+            out.add(err::OutOfRange, QStringLiteral("The amount applied to %1 (%2) or its discount (%3) is below zero")
+                .arg(nameOf(*t), l.money(u"PaymentAmount").toString(2), l.money(u"DiscountAmount").toString(2)));
+            continue;
+        }
         const QString& balance = t->def->balanceMember;
         if (balance.isEmpty())
             continue;

@@ -124,23 +124,43 @@ TEST_F(ReceivePaymentTest, PaymentsPayTheNamedInvoiceOrChargeCappedAtItsBalance)
     EXPECT_EQ(balance(u"StatementCharge"_qs, charge), u"0.00"_qs);
 }
 
-// The whole balance with a discount on top is more than the invoice owes: the company file
-// refuses it and the row says why; nothing of it is saved.
-TEST_F(ReceivePaymentTest, TheBalanceWithADiscountOnTopIsRefusedByTheCompanyFile)
+// What the company file refuses leaves nothing saved and every balance as it was; the row says
+// why. The whole balance with a discount on top is more than the invoice owes; a negative amount
+// or discount would raise what the invoice or charge owes.
+TEST_F(ReceivePaymentTest, ARefusedPaymentLeavesEveryBalanceAlone)
 {
-    addAccount(u"Discounts"_qs, objlib::Income);
-    const objlib::RecordPtr inv = openInvoice(u"100"_qs, u"Baker"_qs, 40);
-    options.chkValidate.checked = false;
-    ignoreErrors = true;
-    fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs,
-                      u"Discount Account"_qs},
-                     {{u"Baker"_qs, u"1"_qs, u"100"_qs, u"40"_qs, u"2"_qs, u"Discounts"_qs}});
-    ASSERT_TRUE(import());
-    const QStringList statuses = rowStatuses();
-    ASSERT_EQ(statuses.size(), 1);
-    EXPECT_TRUE(statuses[0].contains(u"more than its open balance"_qs)) << statuses[0].toStdString();
-    EXPECT_TRUE(all(u"ReceivePayment"_qs).empty());
-    EXPECT_EQ(balance(u"Invoice"_qs, inv), u"40.00"_qs);
+    struct Case {
+        const char* name;
+        QString ref, amount, discount, why;
+    };
+    const QString over = u"more than its open balance"_qs;
+    const QString negative = u"below zero"_qs;
+    const std::vector<Case> cases = {
+        {"balance with a discount on top", u"100"_qs, u"40"_qs, u"2"_qs, over},
+        {"negative amount on an invoice", u"100"_qs, u"-10"_qs, u""_qs, negative},
+        {"amount in brackets on an invoice", u"100"_qs, u"(10)"_qs, u""_qs, negative},
+        {"negative discount on an invoice", u"100"_qs, u"10"_qs, u"-5"_qs, negative},
+        {"negative amount on a charge", u"sc-7"_qs, u"-10"_qs, u""_qs, negative},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        addAccount(u"Discounts"_qs, objlib::Income);
+        const objlib::RecordPtr inv = openInvoice(u"100"_qs, u"Baker"_qs, 40);
+        const objlib::RecordPtr charge = openCharge(u"sc-7"_qs, u"Baker"_qs, 12);
+        options.chkValidate.checked = false;
+        ignoreErrors = true;
+        fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs,
+                          u"Discount Account"_qs},
+                         {{u"Baker"_qs, u"1"_qs, c.ref, c.amount, c.discount, u"Discounts"_qs}});
+        ASSERT_TRUE(import());
+        const QStringList statuses = rowStatuses();
+        ASSERT_EQ(statuses.size(), 1);
+        EXPECT_TRUE(statuses[0].contains(c.why)) << statuses[0].toStdString();
+        EXPECT_TRUE(all(u"ReceivePayment"_qs).empty());
+        EXPECT_EQ(balance(u"Invoice"_qs, inv), u"40.00"_qs);
+        EXPECT_EQ(balance(u"StatementCharge"_qs, charge), u"12.00"_qs);
+    }
 }
 
 // A reference with no open invoice of the row's customer, nor a charge: logged and counted in
