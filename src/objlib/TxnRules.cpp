@@ -176,17 +176,19 @@ bool refIsNew(const Record& rec, Db& db, bool samePartyOnly)
     return true;
 }
 
+// The number auto-assign gives is always the transaction's own RefNumber. A payment is found by
+// the customer's check number instead, which stays as the file gave it, so reruns still find it.
 bool assignRef(Record& rec, CompanyFile& cf, bool autoAssign)
 {
-    const QString& member = rec.txnDef()->refMember;
-    if (!rec.txnDef()->autoNumber || rec.isSet(member) || !autoAssign)
+    if (!rec.txnDef()->autoNumber || rec.isSet(u"RefNumber") || !autoAssign)
         return true;
     qint64 next = cf.meta(nextKey(rec)).toLongLong();
     if (next < 1)
         next = 1;
-    while (TxnStore::refExists(cf.db(), rec.kind(), QString::number(next)))
-        ++next;
-    rec.put(member, QString::number(next));
+    if (rec.txnDef()->refMember == u"RefNumber")
+        while (TxnStore::refExists(cf.db(), rec.kind(), QString::number(next)))
+            ++next;
+    rec.put(u"RefNumber", QString::number(next));
     return true;
 }
 
@@ -195,7 +197,7 @@ bool noteRef(const Record& rec, CompanyFile& cf)
     if (!rec.txnDef()->autoNumber)
         return true;
     bool numeric = false;
-    const qint64 n = rec.text(rec.txnDef()->refMember).toLongLong(&numeric);
+    const qint64 n = rec.text(u"RefNumber").toLongLong(&numeric);
     if (!numeric || n < 1)
         return true;
     const qint64 next = cf.meta(nextKey(rec)).toLongLong();

@@ -867,7 +867,8 @@ TEST(HiddenRun, ImportsPaymentsByCheckNumberAndSkipsThemWhenRunAgain)
                                         {u"2002"_qs, u"Baker"_qs, u"1.00"_qs, u""_qs}}));
 }
 
-// With the numbering option a hidden run numbers every payment by check number itself.
+// With the numbering option a hidden run numbers every payment by check number, which keeps the
+// customer's check number.
 TEST(HiddenRun, AutoAssignNumbersThePaymentsByCheckNumber)
 {
     Machine m;
@@ -877,7 +878,7 @@ TEST(HiddenRun, AutoAssignNumbersThePaymentsByCheckNumber)
     const Outcome o = m.hvn(kFixtures + u"receive_payments2.csv"_qs, kFixtures + u"receive_payment2_map.dat"_qs,
                             {u"/AUTORUN"_qs, u"/HIDE"_qs, u"/RECPAY2"_qs}, {}, u"Receive Payment"_qs);
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString(); // the unmatched row
-    EXPECT_EQ(shownColumn(m.show(u"ReceivePayment"_qs), u"CheckNumber"_qs),
+    EXPECT_EQ(shownColumn(m.show(u"ReceivePayment"_qs), u"RefNumber"_qs),
               (QStringList{u"1"_qs, u"1"_qs, u"1"_qs, u"2"_qs, u"2"_qs, u"3"_qs}));
 }
 
@@ -930,10 +931,11 @@ TEST(HiddenRun, ImportsCustomerPaymentsAgainstTheInvoicesOfAnEarlierRun)
                                     "Check Number,Transaction Date,Apply to Invoice,Amount,Deposit To,Memo\n"
                                     "801,03/12/2026,B-1003,10.00,Checking,numbered\n");
     log = importHidden(byInvoice, "receive_payment_by_invoice_map.dat", {QStringLiteral("/RECPAY3")}, "Receive Payment", 0);
-    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("ReceivePayment"))), {"CustomerName", "CheckNumber", "TotalAmount"}),
-              (std::vector<QStringList>{{u"Ann Baker"_qs, u"701"_qs, u"45.50"_qs},
-                                        {u"Newco Ltd"_qs, u"703"_qs, u"29.00"_qs},
-                                        {u"Ann Baker"_qs, u"704"_qs, u"10.00"_qs}}));
+    EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("ReceivePayment"))),
+                     {"CustomerName", "CheckNumber", "RefNumber", "TotalAmount"}),
+              (std::vector<QStringList>{{u"Ann Baker"_qs, u"701"_qs, u""_qs, u"45.50"_qs},
+                                        {u"Newco Ltd"_qs, u"703"_qs, u""_qs, u"29.00"_qs},
+                                        {u"Ann Baker"_qs, u"801"_qs, u"1"_qs, u"10.00"_qs}}));
     EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("Invoice"))), {"RefNumber", "BalanceRemaining"}),
               (std::vector<QStringList>{{u"B-1001"_qs, u"0.00"_qs}, {u"B-1001"_qs, u"0.00"_qs},
                                         {u"B-1002"_qs, u"0.00"_qs}, {u"B-1003"_qs, u"0.00"_qs}}));

@@ -345,8 +345,11 @@ TEST_F(ReceivePayment2Test, AutoAssignNumbersEveryPayment)
         options.chkQBInvoiceAssign.checked = assign;
         ASSERT_TRUE(importRows({{u"Acme"_qs, u"11"_qs, u""_qs, u"1"_qs}, {u"Acme"_qs, u"11"_qs, u""_qs, u"2"_qs},
                                 {u"Baker"_qs, u"12"_qs, u""_qs, u"1"_qs}}));
-        EXPECT_EQ(paymentList(), assign ? (QStringList{u"Acme 1 3.00"_qs, u"Baker 2 1.00"_qs})
-                                        : (QStringList{u"Acme 11 3.00"_qs, u"Baker 12 1.00"_qs}));
+        EXPECT_EQ(paymentList(), (QStringList{u"Acme 11 3.00"_qs, u"Baker 12 1.00"_qs}));
+        QStringList numbers;
+        for (const objlib::RecordPtr& p : payments())
+            numbers << p->text(u"RefNumber");
+        EXPECT_EQ(numbers, assign ? (QStringList{u"1"_qs, u"2"_qs}) : (QStringList{u""_qs, u""_qs}));
     }
 }
 

@@ -238,7 +238,7 @@ TEST_F(ReceivePaymentTest, ReplaceTakesOutOnlyThisCustomersPayment)
 }
 
 // With the numbering option ticked every payment takes the next number, whatever flag the
-// session was left with.
+// session was left with; the customer's check number stays, so a rerun with skip finds it.
 TEST_F(ReceivePaymentTest, TheNumberingOptionNumbersEveryPayment)
 {
     for (bool ticked : {true, false}) {
@@ -246,12 +246,22 @@ TEST_F(ReceivePaymentTest, TheNumberingOptionNumbersEveryPayment)
         restart();
         options.chkQBInvoiceAssign.checked = ticked;
         app->Session().setAutoAssignFlag(!ticked);
-        fg3 = rows({{u"Baker"_qs, u"501"_qs, u""_qs, u"5"_qs}, {u"Cole"_qs, u""_qs, u""_qs, u"6"_qs}});
+        fg3 = rows({{u"Baker"_qs, u"501"_qs, u""_qs, u"5"_qs}, {u"Cole"_qs, u"502"_qs, u""_qs, u"6"_qs}});
         ASSERT_TRUE(import());
-        QStringList numbers;
-        for (const objlib::RecordPtr& p : all(u"ReceivePayment"_qs))
-            numbers << p->text(u"CheckNumber");
-        EXPECT_EQ(numbers, ticked ? (QStringList{u"1"_qs, u"2"_qs}) : (QStringList{u"501"_qs, u""_qs}));
+        const auto numbers = [&] {
+            QStringList out;
+            for (const objlib::RecordPtr& p : all(u"ReceivePayment"_qs))
+                out << p->text(u"RefNumber") + u'|' + p->text(u"CheckNumber");
+            return out;
+        };
+        const QStringList first = ticked ? QStringList{u"1|501"_qs, u"2|502"_qs} : QStringList{u"|501"_qs, u"|502"_qs};
+        EXPECT_EQ(numbers(), first);
+
+        options.chkIgnoreDups.checked = true;
+        log.clear();
+        ASSERT_TRUE(import());
+        EXPECT_EQ(rowStatuses(), QStringList(2, u"Transaction Exists in QuickBooks"_qs));
+        EXPECT_EQ(numbers(), first);
     }
 }
 

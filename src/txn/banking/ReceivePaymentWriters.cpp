@@ -36,20 +36,11 @@ void makeARAccount(lists::ListContext& cx, const QString& name)
     lists::WriteARAccount(cx, name);
 }
 
-// The company file numbers the payment when the option is ticked.
-LineResult checkNumber(HeaderWork& h)
-{
-    const QString number = h.cell(u"Check Number");
-    if (!h.pass.options().chkQBInvoiceAssign.checked && !number.isEmpty())
-        h.txn.set(u"CheckNumber", number);
-    return LineResult::success();
-}
-
 // The header both writers share, after their own customer step.
 const std::array<HeaderStep, 7> kHeader{{
     {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {3, u"Payment Method", u"PaymentMethodName", C::Text, W::Always, &makePaymentMethod, nullptr},
-    {4, nullptr, nullptr, C::Text, W::Always, nullptr, &checkNumber},
+    {4, u"Check Number", u"CheckNumber", C::Text, W::Always, nullptr, nullptr},
     {5, u"Deposit To", u"DepositToAccountName", C::Text, W::Always, &makeBankAccount, nullptr},
     {6, u"AR Account", u"ARAccountName", C::Text, W::Always, &makeARAccount, nullptr},
     {7, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
