@@ -184,12 +184,8 @@ LineResult nothingTaken(WriterPass& pass, TxnDraft& draft, int, int)
 const WriterSpec& receivePayment2Spec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s;
-        s.writerName = QStringLiteral("WriteReceivePayment");
-        s.txnKind = QStringLiteral("ReceivePayment");
-        s.errorPrefix = QStringLiteral("Receive Payments  ");
-        s.keyCaption = kCheckNumber;
-        s.honoursAutoAssign = true;
+        WriterSpec s = paymentSpec(QStringLiteral("WriteReceivePayment"));
+        s.prefixesReference = true;
         s.groupKey = &checkKey;
         s.partyOf = &matchName;
         s.party = &customerParty;

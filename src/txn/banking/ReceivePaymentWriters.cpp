@@ -166,6 +166,8 @@ LineResult applyByInvoice(WriterPass& pass, TxnDraft& draft, int row)
     return totalAndApply(pass, payment, target, ref, row);
 }
 
+} // namespace
+
 WriterSpec paymentSpec(const QString& writerName)
 {
     WriterSpec s;
@@ -177,8 +179,6 @@ WriterSpec paymentSpec(const QString& writerName)
     s.honoursAutoAssign = true;
     return s;
 }
-
-} // namespace
 
 const WriterSpec& receivePaymentSpec()
 {

@@ -15,8 +15,11 @@ namespace hvn::txn {
 [[nodiscard]] bool WriteReceivePayment3(WriterEnv& env, bool bValidate);
 
 // The header of a customer payment from one row: the customer step given, then the date,
-// method, check number (left to the company file when it numbers payments), deposit and A/R
-// accounts, memo and exchange rate.
+// method, check number, deposit and A/R accounts, memo and exchange rate.
 [[nodiscard]] RowStep paymentHeader(Special customer);
+
+// What every payment writer's table starts from: the kind, the error words, the check number as
+// the key, and numbering by the option.
+[[nodiscard]] WriterSpec paymentSpec(const QString& writerName);
 
 } // namespace hvn::txn
