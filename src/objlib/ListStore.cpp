@@ -31,7 +31,7 @@ void mergeMembers(const MemberSet& stored, MemberSet& rec)
     const ShapeDef& shape = rec.shape();
     for (int i = 0; i < shape.size(); ++i) {
         const QString& name = shape.at(i).name;
-        if (!rec.changed(i) && name != u"FullName" && name != u"Sublevel")
+        if (!rec.altered(i) && name != u"FullName" && name != u"Sublevel")
             rec.putAt(i, stored.at(i));
     }
 }

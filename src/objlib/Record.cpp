@@ -24,13 +24,19 @@ const char* typeName(MemberType t)
 } // namespace
 
 MemberSet::MemberSet(const ShapeDef* shape)
-    : m_shape(shape), m_values(std::size_t(shape->size())), m_changed(std::size_t(shape->size()), false)
+    : m_shape(shape), m_values(std::size_t(shape->size())), m_changed(std::size_t(shape->size()), false),
+      m_altered(std::size_t(shape->size()), false)
 {
 }
 
 bool MemberSet::anyChanged() const
 {
     return std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end();
+}
+
+bool MemberSet::anyAltered() const
+{
+    return std::find(m_altered.begin(), m_altered.end(), true) != m_altered.end();
 }
 
 bool MemberSet::set(QStringView member, const Value& v)
@@ -54,7 +60,11 @@ bool MemberSet::set(QStringView member, const Value& v)
                                                 QLatin1String(typeName(d.type)), v.display()));
         return false;
     }
-    m_values[std::size_t(i)] = *converted;
+    Value& slot = m_values[std::size_t(i)];
+    if (!(slot == *converted)) {
+        slot = *converted;
+        m_altered[std::size_t(i)] = true;
+    }
     m_changed[std::size_t(i)] = true;
     return true;
 }
@@ -62,6 +72,8 @@ bool MemberSet::set(QStringView member, const Value& v)
 void MemberSet::unset(QStringView member)
 {
     if (const int i = m_shape->indexOf(member); i >= 0) {
+        if (m_values[std::size_t(i)].isSet())
+            m_altered[std::size_t(i)] = true;
         m_values[std::size_t(i)] = Value();
         m_changed[std::size_t(i)] = true;
     }
@@ -325,10 +337,10 @@ void Record::markStored()
 
 bool Record::unchangedSinceStored() const
 {
-    if (rowId == 0 || anyChanged() || !m_custom.fields().empty())
+    if (rowId == 0 || anyAltered() || !m_custom.fields().empty())
         return false;
     for (const auto& [name, s] : m_subs)
-        if (s.anyChanged())
+        if (s.anyAltered())
             return false;
     for (const auto& [name, list] : m_lines)
         if (list.touched())

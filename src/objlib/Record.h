@@ -36,8 +36,17 @@ public:
     // Whether the caller set (or unset) the member; what the library put or loaded is not.
     [[nodiscard]] bool changed(int i) const { return m_changed[std::size_t(i)]; }
     [[nodiscard]] bool anyChanged() const;
+    // Whether a set or unset gave the member a value other than the one it held: a member set
+    // to what it already held is changed (its references are checked) but not altered (a save
+    // need not write it, and a merge keeps what the file holds).
+    [[nodiscard]] bool altered(int i) const { return m_altered[std::size_t(i)]; }
+    [[nodiscard]] bool anyAltered() const;
     void putAt(int i, const Value& v) { m_values[std::size_t(i)] = v; }
-    void clearChanged() { m_changed.assign(m_changed.size(), false); }
+    void clearChanged()
+    {
+        m_changed.assign(m_changed.size(), false);
+        m_altered.assign(m_altered.size(), false);
+    }
     void put(QStringView member, const Value& v);
     [[nodiscard]] const ErrorList& problems() const { return m_problems; }
     void clearProblems() { m_problems.Clear(); }
@@ -51,6 +60,7 @@ private:
     const ShapeDef* m_shape;
     std::vector<Value> m_values;
     std::vector<bool> m_changed;
+    std::vector<bool> m_altered;
     ErrorList m_problems;
 };
 

@@ -38,6 +38,26 @@ TEST_F(TwoRuns, SavingDifferentFieldsOfOneRecordKeepsBoth)
     EXPECT_EQ(back->BillAddress().text(u"City"), QStringLiteral("York"));
 }
 
+// A member set to the value it was read with is no change of ours, so it does not undo what
+// the other run saved there meanwhile; the member that is changed is still written.
+TEST_F(TwoRuns, ARepeatedValueKeepsTheOtherRunsChange)
+{
+    RecordPtr first = app->Customers().Find(QStringLiteral("Baker"));
+    first->set(u"Phone", QStringLiteral("555-0100"));
+    ASSERT_TRUE(app->Customers().Save(first));
+    RecordPtr mine = app->Customers().Find(QStringLiteral("Baker"));
+    RecordPtr theirs = other->Customers().Find(QStringLiteral("Baker"));
+    ASSERT_TRUE(mine && theirs);
+    theirs->set(u"Phone", QStringLiteral("555-0199"));
+    ASSERT_TRUE(other->Customers().Save(theirs));
+    mine->set(u"Phone", QStringLiteral("555-0100"));
+    mine->set(u"Email", QStringLiteral("b@example.com"));
+    ASSERT_TRUE(app->Customers().Save(mine));
+    RecordPtr back = other->Customers().Find(QStringLiteral("Baker"));
+    EXPECT_EQ(back->text(u"Phone"), QStringLiteral("555-0199"));
+    EXPECT_EQ(back->text(u"Email"), QStringLiteral("b@example.com"));
+}
+
 TEST_F(TwoRuns, AReferenceAskedToBeNewIsWrittenOnce)
 {
     for (AppObject* a : {app.get(), other.get()}) {
@@ -87,18 +107,28 @@ TEST_F(TwoRuns, AFileAnotherProgramIsWritingStopsTheRunWithItsReason)
     sqlite3_close(h);
 }
 
-// A record read and saved as it was needs no write, so another program's write lock does not
-// stop it; one member set does.
+// A record read and saved as it was, or with members set to what they held, needs no write,
+// so another program's write lock does not stop it; one member set to a new value does.
 TEST_F(TwoRuns, ASaveOfARecordLeftAsItWasWritesNothing)
 {
+    RecordPtr stored = app->Customers().Find(QStringLiteral("Baker"));
+    ASSERT_TRUE(stored);
+    stored->set(u"Phone", QStringLiteral("555-0100"));
+    stored->BillAddress().set(u"City", QStringLiteral("York"));
+    ASSERT_TRUE(app->Customers().Save(stored));
     RecordPtr same = app->Customers().Find(QStringLiteral("Baker"));
+    RecordPtr repeated = app->Customers().Find(QStringLiteral("Baker"));
     RecordPtr phone = app->Customers().Find(QStringLiteral("Baker"));
-    ASSERT_TRUE(same && phone);
-    phone->set(u"Phone", QStringLiteral("555-0100"));
+    ASSERT_TRUE(same && repeated && phone);
+    repeated->set(u"Phone", QStringLiteral("555-0100"));
+    repeated->BillAddress().set(u"City", QStringLiteral("York"));
+    repeated->setIsActive(true);
+    phone->set(u"Phone", QStringLiteral("555-0101"));
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_TRUE(app->Customers().Save(same)) << app->Customers().Errors().messages().join(u';').toStdString();
+    EXPECT_TRUE(app->Customers().Save(repeated)) << app->Customers().Errors().messages().join(u';').toStdString();
     EXPECT_FALSE(app->Customers().Save(phone));
     sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(h);
