@@ -32,15 +32,24 @@ public:
     ShapeDef() = default;
     ShapeDef(QString name, const QString& spec);
     [[nodiscard]] const QString& name() const { return m_name; }
-    [[nodiscard]] int indexOf(QStringView member) const { return m_index.value(member.toString(), -1); }
+    // Looked up without copying the name: members are asked for by literals, row after row.
+    [[nodiscard]] int indexOf(QStringView member) const
+    {
+        return m_index.value(QString::fromRawData(member.data(), member.size()), -1);
+    }
     [[nodiscard]] const MemberDef& at(int i) const { return m_members[std::size_t(i)]; }
     [[nodiscard]] int size() const { return int(m_members.size()); }
     [[nodiscard]] const std::vector<MemberDef>& members() const { return m_members; }
+    // The members in the order a stored object lists its keys, and each key as stored text.
+    [[nodiscard]] const std::vector<int>& keyOrder() const { return m_keyOrder; }
+    [[nodiscard]] const QByteArray& storedKey(int i) const { return m_storedKeys[std::size_t(i)]; }
 
 private:
     QString m_name;
     std::vector<MemberDef> m_members;
     QHash<QString, int> m_index;
+    std::vector<int> m_keyOrder;
+    std::vector<QByteArray> m_storedKeys;
 };
 
 struct SubDef {

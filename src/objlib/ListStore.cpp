@@ -21,9 +21,11 @@ qint64 typeCodeOf(const Record& rec)
     return 0;
 }
 
-QString dataOf(const Record& rec)
+QByteArray dataOf(const Record& rec)
 {
-    return QString::fromUtf8(QJsonDocument(rec.toJson(true)).toJson(QJsonDocument::Compact));
+    QByteArray out;
+    rec.appendJson(out, true);
+    return out;
 }
 
 void mergeMembers(const MemberSet& stored, MemberSet& rec)
@@ -126,7 +128,7 @@ bool insert(Db& db, Record& rec)
         return false;
     const QString full = rec.FullName();
     s->bind(1, rec.kind()).bind(2, rec.listDef()->nameSpace).bind(3, full).bind(4, foldKey(full))
-        .bind(5, qint64(rec.IsActive())).bind(6, typeCodeOf(rec)).bind(7, dataOf(rec));
+        .bind(5, qint64(rec.IsActive())).bind(6, typeCodeOf(rec)).bindUtf8(7, dataOf(rec));
     const bool ok = s->run();
     s->reset();
     if (ok) {
@@ -139,11 +141,11 @@ bool insert(Db& db, Record& rec)
 bool update(Db& db, const Record& rec)
 {
     const QString full = rec.FullName();
-    const QString data = dataOf(rec);
+    const QByteArray data = dataOf(rec);
     // A save that changes nothing writes nothing: no page of the file is touched.
     if (Stmt* same = db.prepare("SELECT 1 FROM list_record WHERE id = ?1 AND full_name = ?2 AND is_active = ?3 "
                                 "AND type_code = ?4 AND data = ?5")) {
-        same->bind(1, rec.rowId).bind(2, full).bind(3, qint64(rec.IsActive())).bind(4, typeCodeOf(rec)).bind(5, data);
+        same->bind(1, rec.rowId).bind(2, full).bind(3, qint64(rec.IsActive())).bind(4, typeCodeOf(rec)).bindUtf8(5, data);
         const bool unchanged = same->step();
         same->reset();
         if (unchanged)
@@ -154,7 +156,7 @@ bool update(Db& db, const Record& rec)
     if (!s)
         return false;
     s->bind(1, rec.rowId).bind(2, full).bind(3, foldKey(full)).bind(4, qint64(rec.IsActive()))
-        .bind(5, typeCodeOf(rec)).bind(6, data);
+        .bind(5, typeCodeOf(rec)).bindUtf8(6, data);
     const bool ok = s->run();
     s->reset();
     return ok;

@@ -1,6 +1,8 @@
 #include "objlib/Record.h"
 #include "objlib/TxnManager.h"
 #include "core/Text.h"
+#include "objlib/JsonText.h"
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <algorithm>
 
@@ -32,6 +34,11 @@ MemberSet::MemberSet(const ShapeDef* shape)
 bool MemberSet::anyChanged() const
 {
     return std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end();
+}
+
+bool MemberSet::anySet() const
+{
+    return std::any_of(m_values.begin(), m_values.end(), [](const Value& v) { return v.isSet(); });
 }
 
 bool MemberSet::anyAltered() const
@@ -99,6 +106,36 @@ QJsonObject MemberSet::toJson() const
         if (m_values[std::size_t(i)].isSet())
             o.insert(m_shape->at(i).name, m_values[std::size_t(i)].toJson());
     return o;
+}
+
+void MemberSet::appendJson(QByteArray& out, int skip, const CustomFieldList* custom) const
+{
+    static const QString customKey = QStringLiteral("cf");
+    bool customDue = custom && custom->Count() > 0;
+    char separator = '{';
+    const auto appendCustom = [&] {
+        out += separator;
+        separator = ',';
+        out += "\"cf\":";
+        out += QJsonDocument(custom->toJson()).toJson(QJsonDocument::Compact);
+        customDue = false;
+    };
+    for (const int i : m_shape->keyOrder()) {
+        const Value& v = m_values[std::size_t(i)];
+        if (i == skip || !v.isSet())
+            continue;
+        if (customDue && json::keyLess(customKey, m_shape->at(i).name))
+            appendCustom();
+        out += separator;
+        separator = ',';
+        out += m_shape->storedKey(i);
+        json::appendValue(out, v);
+    }
+    if (customDue)
+        appendCustom();
+    if (separator == '{')
+        out += '{';
+    out += '}';
 }
 
 void MemberSet::loadJson(const QJsonObject& o)
@@ -423,6 +460,51 @@ QJsonObject Record::toJson(bool withLines) const
             o.insert(QStringLiteral("l"), lists);
     }
     return o;
+}
+
+void Record::appendJson(QByteArray& out, bool withLines, int skip) const
+{
+    // Keys in stored order: "cf", "l", "m", "s".
+    out += '{';
+    if (m_custom.Count() > 0) {
+        out += "\"cf\":";
+        out += QJsonDocument(m_custom.toJson()).toJson(QJsonDocument::Compact);
+        out += ',';
+    }
+    if (withLines) {
+        bool any = false;
+        for (const auto& [name, list] : m_lines) {
+            if (list.Count() == 0)
+                continue;
+            out += any ? "," : "\"l\":{";
+            any = true;
+            json::appendString(out, name);
+            out += ":[";
+            for (int i = 1; i <= list.Count(); ++i) {
+                if (i > 1)
+                    out += ',';
+                list.Item(i)->appendJson(out, -1, &list.Item(i)->CustomFields());
+            }
+            out += ']';
+        }
+        if (any)
+            out += "},";
+    }
+    out += "\"m\":";
+    MemberSet::appendJson(out, skip);
+    bool any = false;
+    for (const auto& [name, sub] : m_subs) {
+        if (!sub.anySet())
+            continue;
+        out += any ? "," : ",\"s\":{";
+        any = true;
+        json::appendString(out, name);
+        out += ':';
+        sub.appendJson(out);
+    }
+    if (any)
+        out += '}';
+    out += '}';
 }
 
 void Record::loadJson(const QJsonObject& o)

@@ -13,6 +13,8 @@
 namespace hvn::objlib {
 
 // A member set of one shape: a record's header, a line, an address.
+class CustomFieldList;
+
 class MemberSet {
 public:
     explicit MemberSet(const ShapeDef* shape);
@@ -41,6 +43,7 @@ public:
     // need not write it, and a merge keeps what the file holds).
     [[nodiscard]] bool altered(int i) const { return m_altered[std::size_t(i)]; }
     [[nodiscard]] bool anyAltered() const;
+    [[nodiscard]] bool anySet() const;
     void putAt(int i, const Value& v) { m_values[std::size_t(i)] = v; }
     void clearChanged()
     {
@@ -52,6 +55,9 @@ public:
     void clearProblems() { m_problems.Clear(); }
 
     [[nodiscard]] QJsonObject toJson() const;
+    // toJson() as compact text, less the member `skip`, with the custom fields under "cf" when
+    // any are given.
+    void appendJson(QByteArray& out, int skip = -1, const CustomFieldList* custom = nullptr) const;
     void loadJson(const QJsonObject& o);
     // "Member=value; ..." of the set members, secrets masked.
     [[nodiscard]] QString describe() const;
@@ -215,6 +221,8 @@ public:
     // Every refusal of set() on the record, its subs and lines.
     [[nodiscard]] ErrorList allProblems() const;
     [[nodiscard]] QJsonObject toJson(bool withLines) const;
+    // toJson(withLines) as compact text, less the member `skip` of the record's own members.
+    void appendJson(QByteArray& out, bool withLines, int skip = -1) const;
     void loadJson(const QJsonObject& o);
     [[nodiscard]] QString describe() const;
 

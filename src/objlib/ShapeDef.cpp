@@ -1,4 +1,6 @@
 #include "objlib/Kinds.h"
+#include "objlib/JsonText.h"
+#include <algorithm>
 
 namespace hvn::objlib {
 
@@ -44,6 +46,15 @@ ShapeDef::ShapeDef(QString name, const QString& spec) : m_name(std::move(name))
         m_index.insert(d.name, int(m_members.size()));
         m_members.push_back(std::move(d));
     }
+    for (int i = 0; i < int(m_members.size()); ++i) {
+        m_keyOrder.push_back(i);
+        QByteArray key;
+        json::appendString(key, m_members[std::size_t(i)].name);
+        m_storedKeys.push_back(key + ':');
+    }
+    std::sort(m_keyOrder.begin(), m_keyOrder.end(), [this](int a, int b) {
+        return json::keyLess(m_members[std::size_t(a)].name, m_members[std::size_t(b)].name);
+    });
 }
 
 } // namespace hvn::objlib

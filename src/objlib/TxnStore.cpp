@@ -6,12 +6,6 @@ namespace hvn::objlib {
 
 namespace {
 
-// Bound as the UTF-8 the document gives, with no round trip through QString.
-QByteArray json(const QJsonObject& o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
 QString lineId(qint64 id)
 {
     return QStringLiteral("TL%1").arg(id);
@@ -19,13 +13,12 @@ QString lineId(qint64 id)
 
 bool insertLines(Db& db, Record& rec)
 {
+    QByteArray data;
     for (auto& [name, list] : rec.lineLists()) {
         for (int i = 1; i <= list.Count(); ++i) {
             Line& line = *list.Item(i);
-            QJsonObject o = line.toJson();
-            o.remove(QStringLiteral("TxnLineID"));
-            if (line.CustomFields().Count() > 0)
-                o.insert(QStringLiteral("cf"), line.CustomFields().toJson());
+            data.resize(0);
+            line.appendJson(data, line.shape().indexOf(u"TxnLineID"), &line.CustomFields());
             const QString existing = line.TxnLineID();
             Stmt* s = db.prepare("INSERT INTO txn_line (id, txn, list, seq, data) VALUES (?1, ?2, ?3, ?4, ?5)");
             if (!s)
@@ -34,7 +27,7 @@ bool insertLines(Db& db, Record& rec)
                 s->bind(1, existing.mid(2).toLongLong());
             else
                 s->bindNull(1);
-            s->bind(2, rec.rowId).bind(3, name).bind(4, qint64(i)).bindUtf8(5, json(o));
+            s->bind(2, rec.rowId).bind(3, name).bind(4, qint64(i)).bindUtf8(5, data);
             const bool ok = s->run();
             s->reset();
             if (!ok)
@@ -47,11 +40,9 @@ bool insertLines(Db& db, Record& rec)
 
 QByteArray headerJson(const Record& rec)
 {
-    QJsonObject o = rec.toJson(false);
-    QJsonObject m = o.value(QStringLiteral("m")).toObject();
-    m.remove(QStringLiteral("TxnID"));
-    o.insert(QStringLiteral("m"), m);
-    return json(o);
+    QByteArray out;
+    rec.appendJson(out, false, rec.shape().indexOf(u"TxnID"));
+    return out;
 }
 
 std::vector<TxnRow> rows(Stmt* s)

@@ -26,6 +26,11 @@ public:
     Value(const QDate& d) : m_v(d) {}
 
     [[nodiscard]] bool isSet() const { return !std::holds_alternative<std::monostate>(m_v); }
+    template <class F>
+    decltype(auto) visit(F&& f) const
+    {
+        return std::visit(std::forward<F>(f), m_v);
+    }
 
     // Readers give the type's empty value (empty text, False, 0, invalid date) when unset.
     [[nodiscard]] QString text() const;

@@ -1,0 +1,99 @@
+#include "objlib/JsonText.h"
+#include <QLocale>
+
+namespace hvn::objlib::json {
+
+namespace {
+
+char hexDigit(unsigned v)
+{
+    return char(v < 10 ? '0' + v : 'a' + v - 10);
+}
+
+void appendEscape(QByteArray& out, char16_t u)
+{
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hexDigit((u >> shift) & 0xf);
+}
+
+void appendUtf8(QByteArray& out, char32_t c)
+{
+    if (c < 0x800) {
+        out += char(0xc0 | (c >> 6));
+    } else if (c < 0x10000) {
+        out += char(0xe0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3f));
+    } else {
+        out += char(0xf0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3f));
+        out += char(0x80 | ((c >> 6) & 0x3f));
+    }
+    out += char(0x80 | (c & 0x3f));
+}
+
+} // namespace
+
+void appendString(QByteArray& out, QStringView s)
+{
+    out += '"';
+    const char16_t* p = s.utf16();
+    const char16_t* const end = p + s.size();
+    while (p != end) {
+        const char16_t u = *p++;
+        if (u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\') {
+            out += char(u);
+            continue;
+        }
+        switch (u) {
+        case u'"': out += "\\\""; continue;
+        case u'\\': out += "\\\\"; continue;
+        case 0x8: out += "\\b"; continue;
+        case 0xc: out += "\\f"; continue;
+        case 0xa: out += "\\n"; continue;
+        case 0xd: out += "\\r"; continue;
+        case 0x9: out += "\\t"; continue;
+        default: break;
+        }
+        if (u < 0x20) {
+            out += "\\u00";
+            out += hexDigit(u >> 4);
+            out += hexDigit(u & 0xf);
+        } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
+            appendUtf8(out, QChar::surrogateToUcs4(u, *p++));
+        } else if (QChar::isSurrogate(u)) {
+            appendEscape(out, u); // a lone half of a pair has no UTF-8 form
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    out += '"';
+}
+
+void appendValue(QByteArray& out, const Value& v)
+{
+    struct Append {
+        QByteArray& out;
+        void operator()(std::monostate) const { out += "null"; }
+        void operator()(const QString& s) const { appendString(out, s); }
+        void operator()(bool b) const { out += b ? "true" : "false"; }
+        void operator()(qint64 i) const { out += QByteArray::number(i); }
+        void operator()(double d) const
+        {
+            if (qIsFinite(d))
+                out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+            else
+                out += "null";
+        }
+        void operator()(core::Money m) const { out += QByteArray::number(qint64(m.units())); }
+        void operator()(const QDate& d) const { appendString(out, d.toString(Qt::ISODate)); }
+    };
+    v.visit(Append{out});
+}
+
+bool keyLess(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseSensitive) < 0;
+}
+
+} // namespace hvn::objlib::json

@@ -1,0 +1,18 @@
+#pragma once
+// Compact JSON text of stored records, written straight into the bytes SQLite binds: the same
+// text QJsonDocument's compact form gives (keys in its order, its escapes and number forms),
+// without building a document for every row.
+#include "objlib/Value.h"
+#include <QByteArray>
+#include <QStringView>
+
+namespace hvn::objlib::json {
+
+// The quoted, escaped string.
+void appendString(QByteArray& out, QStringView s);
+// A set value; null for an unset one.
+void appendValue(QByteArray& out, const Value& v);
+// Whether key a comes before key b in an object.
+[[nodiscard]] bool keyLess(QStringView a, QStringView b);
+
+} // namespace hvn::objlib::json

@@ -1,0 +1,113 @@
+// The text a record is stored as is QJsonDocument's compact text of it, byte for byte, so files
+// written before and after read back alike.
+#include "CompanyFixture.h"
+#include "objlib/Kinds.h"
+#include "objlib/Record.h"
+#include <QJsonDocument>
+#include <cmath>
+#include <limits>
+
+namespace hvn::objlib::test {
+
+namespace {
+
+QByteArray documentText(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QString units(std::initializer_list<char16_t> u)
+{
+    QString s;
+    for (char16_t c : u)
+        s += QChar(c);
+    return s;
+}
+
+} // namespace
+
+TEST(StoredText, MembersOfEveryTypeAndAwkwardTextMatchTheDocument)
+{
+    // Names out of order and in both letter cases, to show the key order.
+    const ShapeDef shape(QStringLiteral("T"),
+                         QStringLiteral("zText Flag? Count% Rate# Amount$ When@ alpha _under TxnLineID"));
+    const std::vector<QString> texts{
+        QStringLiteral("plain"),
+        QString(),
+        QStringLiteral("quote \" backslash \\ slash / tab \t line \n return \r bell \a form \f back \b"),
+        units({0x01, 0x1f, 0x7f, 0x80, 0x7ff, 0x800, 0xfffd, 0xffff}),
+        QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"), // two, three and four bytes
+        units({0xd83d}),                 // a high half alone
+        units({0xde00, u'x'}),           // a low half first
+        units({0xd83d, u'x', 0xd83d}),   // a high half before a letter, and at the end
+        units({0xd83d, 0xde00, 0xde00}), // a pair, then a low half
+    };
+    const std::vector<double> numbers{0, -0.0, 1, -2.5, 0.1, 1.0 / 3, 1e20, 1e-7, 123456789.125, 9007199254740993.0,
+                                      std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                      std::numeric_limits<double>::infinity(), std::nan("")};
+    for (std::size_t i = 0; i < std::max(texts.size(), numbers.size()); ++i) {
+        MemberSet m(&shape);
+        m.set(u"zText", texts[i % texts.size()]);
+        m.set(u"alpha", texts[(i + 3) % texts.size()]);
+        m.set(u"Rate", numbers[i % numbers.size()]);
+        if (i % 2 == 0) { // every other row leaves these unset
+            m.set(u"Flag", i % 4 == 0);
+            m.set(u"Count", qint64(i) * -4000000000LL);
+            m.set(u"Amount", core::Money::fromUnits(qint64(i) * 12345 - 7));
+            m.set(u"When", QDate(2026, 12, int(i) + 1));
+        }
+        m.set(u"TxnLineID", QStringLiteral("TL9"));
+        SCOPED_TRACE(i);
+        QByteArray text;
+        m.appendJson(text);
+        EXPECT_EQ(text, documentText(m.toJson()));
+
+        QJsonObject less = m.toJson();
+        less.remove(QStringLiteral("TxnLineID"));
+        CustomFieldList custom;
+        custom.Item(QStringLiteral("Colour")).Value = texts[i % texts.size()];
+        custom.Item(QString::fromUtf8("\xC3\x89tage")).Value = QStringLiteral("2");
+        less.insert(QStringLiteral("cf"), custom.toJson());
+        text.clear();
+        m.appendJson(text, shape.indexOf(u"TxnLineID"), &custom);
+        EXPECT_EQ(text, documentText(less));
+    }
+    MemberSet empty(&shape);
+    QByteArray text;
+    empty.appendJson(text);
+    EXPECT_EQ(text, documentText(empty.toJson()));
+}
+
+class StoredRecordText : public CompanyFixture {};
+
+TEST_F(StoredRecordText, RecordsWithLinesAddressesAndCustomFieldsMatchTheDocument)
+{
+    addItem(QStringLiteral("Widget"), 5);
+    RecordPtr bare = invoice(QStringLiteral("Baker"), {});
+    RecordPtr full = invoice(QStringLiteral("Baker"), {QStringLiteral("Widget"), QStringLiteral("Widget")});
+    full->set(u"RefNumber", QStringLiteral("R-1"));
+    full->set(u"TxnDate", QDate(2026, 12, 15));
+    full->BillAddress().set(u"City", QStringLiteral("York"));
+    full->CustomFields().Item(QStringLiteral("Region")).Value = QStringLiteral("North \"East\"");
+    full->ItemLines().Item(2)->CustomFields().Item(QStringLiteral("Bin")).Value = QStringLiteral("B7");
+    RecordPtr customer = app->Customers().Add(QStringLiteral("Baker"));
+    customer->ShipAddress().set(u"Addr1", QStringLiteral("1 Mill Lane"));
+    for (const RecordPtr& rec : {bare, full, customer}) {
+        for (const bool withLines : {false, true}) {
+            SCOPED_TRACE(rec->kind().toStdString() + (withLines ? " with lines" : ""));
+            QByteArray text;
+            rec->appendJson(text, withLines);
+            EXPECT_EQ(text, documentText(rec->toJson(withLines)));
+        }
+    }
+    full->set(u"TxnID", QStringLiteral("T1"));
+    QJsonObject o = full->toJson(false);
+    QJsonObject m = o.value(QStringLiteral("m")).toObject();
+    m.remove(QStringLiteral("TxnID"));
+    o.insert(QStringLiteral("m"), m);
+    QByteArray text;
+    full->appendJson(text, false, full->shape().indexOf(u"TxnID"));
+    EXPECT_EQ(text, documentText(o));
+}
+
+} // namespace hvn::objlib::test
