@@ -327,8 +327,15 @@ bool isDate(const QString& text) { return parseDate(text).has_value(); }
 QString formatDate(const QDate& d)
 {
     // Four-digit years by hand; the others as Qt writes them.
-    if (d.isValid() && d.year() >= 1000 && d.year() <= 9999)
-        return QString::asprintf("%02d/%02d/%04d", d.month(), d.day(), d.year());
+    if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) {
+        int year = 0, month = 0, day = 0;
+        d.getDate(&year, &month, &day);
+        const char16_t text[10] = {char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
+                                   char16_t(u'0' + day / 10), char16_t(u'0' + day % 10), u'/',
+                                   char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                                   char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 10);
+    }
     return d.toString(QStringLiteral("MM/dd/yyyy"));
 }
 

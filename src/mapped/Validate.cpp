@@ -34,8 +34,15 @@ private:
         if (!m_columns.contains(key))
             m_columns += QStringLiteral("\r\n\"") + key + u'"' + text;
     }
+    // What a column's length code asks of its cells, read once per column.
+    struct Format {
+        enum Kind { None, Number, Date, Length, Unreadable } kind = None;
+        int length = 0;
+        QString code;
+    };
+    static Format formatOf(const QString& code);
     // False when the length code cannot be read.
-    bool testFormat(int r, int c, const QString& key, const QString& code);
+    bool testFormat(int r, int c, const QString& key, const Format& format, const QString& cell, const QString& t);
     void priceLevelAfterNumber(int r, int c, const QString& key);
     void priceLevelAfterLength(int r, int c, const QString& key);
     void taxCodes();
@@ -51,13 +58,33 @@ private:
     bool m_priceLevel = false;
 };
 
-bool Validator::testFormat(int r, int c, const QString& key, const QString& code)
+Validator::Format Validator::formatOf(const QString& code)
 {
-    const QString cell = m_g.text(r, c);
-    const QString t = core::trim(cell);
+    Format f;
+    f.code = code;
     if (code.isEmpty())
+        f.kind = Format::None;
+    else if (code == u"N")
+        f.kind = Format::Number;
+    else if (code == u"D")
+        f.kind = Format::Date;
+    else {
+        bool ok = false;
+        f.length = code.toInt(&ok);
+        f.kind = ok && f.length >= 0 ? Format::Length : Format::Unreadable;
+    }
+    return f;
+}
+
+bool Validator::testFormat(int r, int c, const QString& key, const Format& format, const QString& cell,
+                           const QString& t)
+{
+    switch (format.kind) {
+    case Format::None:
         return true;
-    if (code == u"N") {
+    case Format::Unreadable:
+        return false;
+    case Format::Number:
         if (!t.isEmpty() && !core::isNumber(t)) {
             mark(r, c);
             columnMessage(key, QStringLiteral(" column must contain a numeric value in QuickBooks."));
@@ -65,8 +92,7 @@ bool Validator::testFormat(int r, int c, const QString& key, const QString& code
         if (m_priceLevel)
             priceLevelAfterNumber(r, c, key);
         return true;
-    }
-    if (code == u"D") {
+    case Format::Date:
         if (t.isEmpty())
             return true;
         if (const auto d = core::parseDate(t)) {
@@ -76,15 +102,13 @@ bool Validator::testFormat(int r, int c, const QString& key, const QString& code
             columnMessage(key, QStringLiteral(" column must contain a date value in QuickBooks."));
         }
         return true;
+    case Format::Length:
+        break;
     }
-    bool ok = false;
-    const int n = code.toInt(&ok);
-    if (!ok || n < 0)
-        return false;
-    const qsizetype levels = cell.count(u':');
-    if (cell.size() > qsizetype(n) * (levels + 1)) {
+    // Each level of a colon-separated name may use the whole length.
+    if (cell.size() > format.length && cell.size() > qsizetype(format.length) * (cell.count(u':') + 1)) {
         mark(r, c);
-        columnMessage(key, QStringLiteral(" column cannot exceed ") + code + QStringLiteral(" characters."));
+        columnMessage(key, QStringLiteral(" column cannot exceed ") + format.code + QStringLiteral(" characters."));
     }
     if (m_priceLevel)
         priceLevelAfterLength(r, c, key);
@@ -178,9 +202,11 @@ ValidationResult Validator::run()
         const bool custom = caption == u"cfc-" || caption == u"cfi-" || caption == u"cfv-" || caption == u"cfe-";
         const bool required = m_g.style(0, c).fore == core::kRed;
         const QString code = m_in.lengthCode ? m_in.lengthCode(key) : QString();
+        const Format format = formatOf(code);
         for (int r = 1; r < m_g.rows(); ++r) {
             m_g.setStyle(r, c, core::CellStyle{});
-            const QString t = core::trim(m_g.text(r, c));
+            const QString cell = m_g.text(r, c);
+            const QString t = core::trim(cell);
             m_customFields = m_customFields || (custom && !t.isEmpty());
             if (required && t.isEmpty()) {
                 mark(r, c);
@@ -190,7 +216,7 @@ ValidationResult Validator::run()
                 mark(r, c);
                 m_general = kFormulaText;
             }
-            if (!testFormat(r, c, key, code)) {
+            if (!testFormat(r, c, key, format, cell, t)) {
                 const QString why =
                     QStringLiteral("The field \"%1\" has the length code \"%2\", which is not a number.").arg(key, code);
                 if (m_in.prompter)

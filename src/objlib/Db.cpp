@@ -84,6 +84,10 @@ bool Db::inTransaction() const
 
 quint64 Db::listGeneration()
 {
+    const bool locked = m_writeLock && inTransaction();
+    if (locked && m_versionReadUnderLock)
+        return m_generation + m_listWrites;
+    m_versionReadUnderLock = locked;
     if (Stmt* s = prepare("PRAGMA data_version")) {
         const qint64 v = s->step() ? s->integer(0) : -1;
         s->reset();
@@ -115,7 +119,11 @@ ListCache& Db::listCache()
 bool Db::open(const QString& path, bool create)
 {
     close();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // Each connection is used by one thread at a time, so the engine's locks (on the
+    // connection, and on its allocation counters) are pure cost.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, nullptr) != SQLITE_OK) {
         m_error = m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("cannot open");
         sqlite3_close(m_h);
@@ -151,6 +159,8 @@ void Db::close()
         sqlite3_close(m_h);
     m_h = nullptr;
     m_dataVersion = -1;
+    m_writeLock = false;
+    m_versionReadUnderLock = false;
     ++m_listWrites;
     ++m_rollbacks;
 }
@@ -162,6 +172,10 @@ bool Db::exec(const char* sql)
         ++m_listWrites;
         ++m_rollbacks;
     }
+    if (std::strncmp(sql, "BEGIN", 5) == 0) {
+        m_writeLock = false;
+        m_versionReadUnderLock = false;
+    }
     char* msg = nullptr;
     if (const int rc = sqlite3_exec(m_h, sql, nullptr, nullptr, &msg); rc != SQLITE_OK) {
         m_error = QString::fromUtf8(msg ? msg : "error");
@@ -169,6 +183,8 @@ bool Db::exec(const char* sql)
         noteFailure(rc);
         return false;
     }
+    if (std::strcmp(sql, "BEGIN IMMEDIATE") == 0 || std::strcmp(sql, "BEGIN EXCLUSIVE") == 0)
+        m_writeLock = true;
     return true;
 }
 

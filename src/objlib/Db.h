@@ -80,6 +80,10 @@ private:
     DbFailure m_failure = DbFailure::None;
     quint64 m_listWrites = 0;   // writes to the list table and rollbacks on this connection
     qint64 m_dataVersion = -1;  // PRAGMA data_version when last asked
+    // Inside BEGIN IMMEDIATE no other connection can commit, so data_version once read there
+    // holds until the transaction ends.
+    bool m_writeLock = false;
+    bool m_versionReadUnderLock = false;
     quint64 m_generation = 0;   // moves with PRAGMA data_version
     quint64 m_rollbacks = 0;
     std::unique_ptr<ListCache> m_listCache;

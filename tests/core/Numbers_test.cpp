@@ -103,4 +103,7 @@ TEST(FormatDate, AlwaysFourDigitYears)
 {
     EXPECT_EQ(formatDate(QDate(1999, 12, 31)), QStringLiteral("12/31/1999"));
     EXPECT_EQ(formatDate(*parseDate(QStringLiteral("1/2/05"))), QStringLiteral("01/02/2005"));
+    EXPECT_EQ(formatDate(QDate(1000, 1, 9)), QStringLiteral("01/09/1000"));
+    EXPECT_EQ(formatDate(QDate(9999, 10, 20)), QStringLiteral("10/20/9999"));
+    EXPECT_EQ(formatDate(QDate(2026, 2, 28)), QStringLiteral("02/28/2026"));
 }
