@@ -414,6 +414,7 @@ void Grid::setColKey(int col, const QString& key)
     const QString old = std::exchange(m_colKeys[col], key);
     if (old == key)
         return;
+    forgetKeyHits();
     // Only the two keys involved change, so naming every column of a wide file stays linear.
     if (!old.isEmpty()) {
         const auto it = m_keyIndex.find(old);
@@ -440,8 +441,20 @@ QString Grid::colKey(int col) const
 
 int Grid::colIndex(const QString& key) const
 {
+    if (key.isEmpty())
+        return -1;
+    // A slot from the length and three letters: cheaper than hashing the whole caption.
+    const QChar* k = key.constData();
+    const auto n = std::size_t(key.size());
+    const std::size_t slot = (n * 131 + std::size_t(k[0].unicode()) * 31 + std::size_t(k[n / 2].unicode()) * 7 + std::size_t(k[n - 1].unicode()))
+        % m_keyHits.size();
+    KeyHit& hit = m_keyHits[slot];
+    if (hit.key == key)
+        return hit.col;
     const auto it = m_keyIndex.find(key);
-    return it == m_keyIndex.end() ? -1 : it->second;
+    const int col = it == m_keyIndex.end() ? -1 : it->second;
+    hit = KeyHit{key, col};
+    return col;
 }
 
 QString Grid::cell(int row, const QString& key) const { return text(row, colIndex(key)); }
@@ -458,6 +471,7 @@ bool Grid::setCell(int row, const QString& key, const QString& value)
 
 void Grid::rebuildKeyIndex()
 {
+    forgetKeyHits();
     m_keyIndex.clear();
     for (int c = m_cols - 1; c >= 0; --c)
         if (!m_colKeys[c].isEmpty())

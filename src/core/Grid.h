@@ -3,6 +3,7 @@
 // captions; columns can carry a key (the field caption) for lookups by name. Windows show it
 // through a table model; the core reads and writes it directly.
 #include <QString>
+#include <array>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
@@ -138,6 +139,13 @@ private:
     [[nodiscard]] bool inRange(int r, int c) const { return r >= 0 && c >= 0 && r < m_rows && c < m_cols; }
     [[nodiscard]] static std::uint64_t styleKey(int r, int c) { return (std::uint64_t(std::uint32_t(r)) << 32) | std::uint32_t(c); }
     void rebuildKeyIndex();
+    // Recent colIndex answers: writers ask for the same captions row after row, and comparing
+    // the caption held in its slot costs less than hashing it.
+    struct KeyHit {
+        QString key;
+        int col = -1;
+    };
+    void forgetKeyHits() { m_keyHits.fill(KeyHit{}); }
 
     int m_rows = 0;
     int m_cols = 0;
@@ -148,6 +156,7 @@ private:
     std::vector<QString> m_colKeys;
     std::vector<QStringList> m_combo;
     std::unordered_map<QString, int> m_keyIndex;
+    mutable std::array<KeyHit, 128> m_keyHits{};
     std::unordered_map<std::uint64_t, CellStyle> m_styles;
     std::vector<int> m_selected;
 };

@@ -94,7 +94,9 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
     for (int c = 0; c < fg3.cols(); ++c) {
         if (c > 0)
             out += u'\t';
-        out += loggedCell(fg3.text(row, c), secret[std::size_t(c)]);
+        // Most columns of a row are empty, and log as nothing.
+        if (const QString cell = fg3.text(row, c); !cell.isEmpty())
+            out += loggedCell(cell, secret[std::size_t(c)]);
     }
 }
 
