@@ -148,7 +148,7 @@ Grid::PackedRow Grid::PackedRow::fromTexts(std::span<const QString> values)
     std::vector<QByteArray> encoded;
     encoded.reserve(values.size());
     for (const QString& v : values)
-        encoded.push_back(v.toUtf8());
+        encoded.push_back(v.isEmpty() ? QByteArray() : v.toUtf8());
     return PackedRow(packRow(std::uint32_t(encoded.size()), false, [&](std::uint32_t i) { return bytesOf(encoded[i]); }));
 }
 

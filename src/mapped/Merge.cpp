@@ -146,9 +146,16 @@ MergeResult populateFG3(MergeRun& run)
     const int n = run.fg1.rows() - 1;
     const int m = run.fg1.cols() - 1;
     core::Grid& fg3 = run.fg3;
+    // A row is filled in one go: its cells, then the whole texts of the cells cut to fit.
+    QStringList texts;
+    std::vector<std::pair<int, QString>> wholes;
+    const auto forgetWhole = [&wholes](int col) { std::erase_if(wholes, [col](const auto& w) { return w.first == col; }); };
     for (int i = 1; i <= n && m >= 1; ++i) {
         if (run.status)
             run.status(QStringLiteral("Matching fields...Please wait - Processing %1 of %2").arg(i).arg(n));
+        texts.fill(QString(), fg3.cols());
+        wholes.clear();
+        bool filled = false;
         for (const MapEntry& e : map) {
             QString value;
             if (e.kind == SourceKind::Column) {
@@ -163,17 +170,27 @@ MergeResult populateFG3(MergeRun& run)
             } else {
                 value = evaluateFormula(e.text, run.fg1, i);
             }
-            if (fg3.rows() < i + 1)
-                fg3.setRows(i + 1);
+            if (e.fg3Col < 0 || e.fg3Col >= texts.size())
+                continue;
+            filled = true;
+            forgetWhole(e.fg3Col);
             // The marker is tested before cutting, so a short field still shows it whole.
             if (e.kind == SourceKind::Formula && value.contains(kFormulaError)) {
-                fg3.setText(i, e.fg3Col, kFormulaError);
+                texts[e.fg3Col] = kFormulaError;
                 continue;
             }
-            fg3.setText(i, e.fg3Col, truncated(value, e, truncate));
+            texts[e.fg3Col] = truncated(value, e, truncate);
             // Rows are grouped on what the file gave, not on what fits the field.
-            fg3.setWholeText(i, e.fg3Col, value);
+            if (texts[e.fg3Col] != value)
+                wholes.emplace_back(e.fg3Col, value);
         }
+        if (!filled)
+            continue;
+        if (fg3.rows() < i + 1)
+            fg3.setRows(i + 1);
+        fg3.setRowTexts(i, texts);
+        for (const auto& [col, whole] : wholes)
+            fg3.setWholeText(i, col, whole);
     }
     result.ok = true;
     result.exceptionsOccurred = xref.exceptionsOccurred();
