@@ -1,5 +1,6 @@
 #include "objlib/JsonText.h"
 #include <QLocale>
+#include <cmath>
 
 namespace hvn::objlib::json {
 
@@ -80,10 +81,14 @@ void appendValue(QByteArray& out, const Value& v)
         void operator()(qint64 i) const { out += QByteArray::number(i); }
         void operator()(double d) const
         {
-            if (qIsFinite(d))
-                out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
-            else
+            // Whole numbers a double holds exactly are written as integers, never as 1e+05.
+            constexpr double exact = 9007199254740992.0; // 2^53
+            if (!qIsFinite(d))
                 out += "null";
+            else if (std::abs(d) <= exact && std::trunc(d) == d)
+                out += QByteArray::number(qint64(d));
+            else
+                out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
         }
         void operator()(core::Money m) const { out += QByteArray::number(qint64(m.units())); }
         void operator()(const QDate& d) const { appendString(out, d.toString(Qt::ISODate)); }

@@ -43,6 +43,8 @@ TEST(StoredText, MembersOfEveryTypeAndAwkwardTextMatchTheDocument)
         units({0xd83d, 0xde00, 0xde00}), // a pair, then a low half
     };
     const std::vector<double> numbers{0, -0.0, 1, -2.5, 0.1, 1.0 / 3, 1e20, 1e-7, 123456789.125, 9007199254740993.0,
+                                      100000, -200000, 1e6, 1.5e7, 1e15, 1e16, 9007199254740992.0, -9007199254740992.0,
+                                      100000.5, -1e300,
                                       std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
                                       std::numeric_limits<double>::infinity(), std::nan("")};
     for (std::size_t i = 0; i < std::max(texts.size(), numbers.size()); ++i) {
