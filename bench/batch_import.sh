@@ -2,7 +2,7 @@
 # Times hidden batch imports of invoices (four lines each) into a new company file with
 # validation on and half the customers and items already known, at 20,000 and 100,000 rows,
 # and prints for each the time, user CPU time, rows per second and peak memory beside the time the sqlite3
-# shell takes to .import the same CSV into a table (the floor), and the ratio of the two.
+# shell takes to .import the same CSV into a table (the floor, best of three), and the ratio of the two.
 #   bench/batch_import.sh [build folder] [--skip] [--keep DIR] [--rows "N ..."] [--wrap CMD]   (default: build)
 # --skip   ticks "skip transactions whose reference is on file" for every run.
 # --keep   copies the company file and the batch log of the 20,000-row run into DIR, for
@@ -10,6 +10,7 @@
 # --rows   the row counts to time (multiples of four); default "20000 100000".
 # --wrap   a command the timed run is started under (a profiler), e.g. --wrap "perf record -g --".
 set -euo pipefail
+export LC_ALL=C # EPOCHREALTIME and awk agree on the decimal point
 cd "$(dirname "$0")/.."
 build=build
 skip=0
@@ -91,10 +92,17 @@ for rows in $sizes; do
   user=$(sed -n 's/.*User time (seconds): //p' "$work/import.time")
   logged=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported\t' || true)
   saved=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$work/company.db" Invoice | cut -d, -f4 | sort -u | awk '$1 + 0 >= 100001' | wc -l)
-  /usr/bin/time -f %e -o "$work/floor.time" sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
-  floor=$(cat "$work/floor.time")
-  # A floor below the timer's resolution counts as one tick.
-  ratio=$(awk -v w="$wall" -v f="$floor" 'BEGIN { if (f < 0.01) f = 0.01; printf "%.1f", w / f }')
+  # The floor is the best of three runs, timed to the millisecond: a floor of a few hundredths
+  # of a second is too short for the 10 ms ticks of /usr/bin/time.
+  floor=
+  for try in 1 2 3; do
+    rm -f "$work/floor.db"*
+    start=$EPOCHREALTIME
+    sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
+    took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }')
+    floor=$(awk -v f="$floor" -v t="$took" 'BEGIN { printf "%.3f", (f == "" || t < f) ? t : f }')
+  done
+  ratio=$(awk -v w="$wall" -v f="$floor" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
   printf '%-8s %8ss %8ss %9.0f %10d %9ss %8s  %s / %s\n' "$rows" "$wall" "$user" "$(awk -v r="$rows" -v s="$wall" 'BEGIN { print (s > 0 ? r / s : 0) }')" \
     "$((peak / 1024))" "$floor" "$ratio" "$logged rows" "$saved"
   if [ -n "$keep" ] && [ "$rows" = 20000 ]; then
