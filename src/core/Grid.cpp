@@ -446,8 +446,8 @@ int Grid::colIndex(const QString& key) const
     // A slot from the length and three letters: cheaper than hashing the whole caption.
     const QChar* k = key.constData();
     const auto n = std::size_t(key.size());
-    const std::size_t slot = (n * 131 + std::size_t(k[0].unicode()) * 31 + std::size_t(k[n / 2].unicode()) * 7 + std::size_t(k[n - 1].unicode()))
-        % m_keyHits.size();
+    const std::size_t slot = (n * 131 + std::size_t(k[0].unicode()) * 31 + std::size_t(k[n / 2].unicode()) * 7
+                              + std::size_t(k[n - 1].unicode())) % m_keyHits.size();
     KeyHit& hit = m_keyHits[slot];
     if (hit.key == key)
         return hit.col;

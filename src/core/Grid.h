@@ -3,8 +3,8 @@
 // captions; columns can carry a key (the field caption) for lookups by name. Windows show it
 // through a table model; the core reads and writes it directly.
 #include <QString>
-#include <array>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
