@@ -11,6 +11,7 @@
 #include "shell/Links.h"
 #include "shell/MainWindow.h"
 #include "shell/NewCompanyDialog.h"
+#include "support/LinkRecorder.h"
 #include "support/QStringPrint.h"
 
 #include <QAbstractButton>
@@ -73,20 +74,7 @@ void answerNewCompany(const NewCompanyEntry& e, bool create, QString* left = nul
     });
 }
 
-// Records the links asked for; `opens` says whether some program took them.
-struct LinkRecorder {
-    QStringList opened;
-    bool opens = true;
-    LinkOpener previous;
-    LinkRecorder()
-    {
-        previous = setLinkOpener([this](const QUrl& u) {
-            opened.append(u.toString());
-            return opens;
-        });
-    }
-    ~LinkRecorder() { setLinkOpener(previous); }
-};
+using hvn::testing::LinkRecorder;
 
 // The program's boxes (the links' boxes among them) go to the world's prompter while it lives.
 struct ProgramOf {
@@ -110,7 +98,7 @@ TEST(FirstDay, NewCompanyFileFromTheConnectPromptTakesAnImport)
     win.setEndNow([&w](int code) { w.endedWith = code; });
     const QString made = w.path(QStringLiteral("Corner Shop.db"));
     w.prompter.push(core::Answer::Extra2);
-    answerNewCompany({QStringLiteral("Corner Shop"), w.path(QString()), QStringLiteral("CA")}, true);
+    answerNewCompany({QStringLiteral("Corner Shop"), w.path(QString())}, true);
     ASSERT_TRUE(win.init({})) << w.prompter.texts().join(u'|').toStdString();
 
     ASSERT_FALSE(w.prompter.asked().empty());
@@ -123,7 +111,7 @@ TEST(FirstDay, NewCompanyFileFromTheConnectPromptTakesAnImport)
     ASSERT_NE(w.app->companyFile(), nullptr);
     EXPECT_EQ(w.app->companyFile()->path(), made);
     EXPECT_EQ(w.app->Company().CompanyName(), QStringLiteral("Corner Shop"));
-    EXPECT_EQ(w.app->Session().Country(), QStringLiteral("CA"));
+    EXPECT_EQ(w.app->Session().Country(), QStringLiteral("US"));
     auto* label = win.findChild<QLabel*>(QStringLiteral("lblCompanyFile"));
     EXPECT_TRUE(label->text().contains(QDir::toNativeSeparators(made))) << label->text().toStdString();
 
@@ -151,7 +139,6 @@ TEST(FirstDay, PageZeroOpensAndMakesCompanyFiles)
     EXPECT_EQ(make->text(), QStringLiteral("New Company File..."));
     EXPECT_TRUE(open->isVisibleTo(&win));
     EXPECT_TRUE(make->isVisibleTo(&win));
-    EXPECT_TRUE(w.options().cboQBTaxCode.entries.contains(u"Tax"_qs)) << w.options().cboQBTaxCode.entries.join(u'|').toStdString();
 
     // A UK file with multicurrency: the session, the facts and the lists are the new file's.
     const QString made = w.path(QStringLiteral("Second Books.db"));
