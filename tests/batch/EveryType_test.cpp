@@ -541,6 +541,8 @@ TEST_P(EveryType, ARerunWithSkipThenWithReplaceLeavesTheSameBooks)
         const Outcome first = runHidden(m, t);
         ASSERT_EQ(first.exitCode, t.exitCode) << first.err.toStdString();
         const std::vector<QStringList> firstBooks = books(m, t);
+        const Outcome firstCheck = m.checkBooks();
+        EXPECT_EQ(firstCheck.exitCode, 0) << firstCheck.out.toStdString() << firstCheck.err.toStdString();
 
         struct Rerun {
             const char* name;
@@ -559,6 +561,8 @@ TEST_P(EveryType, ARerunWithSkipThenWithReplaceLeavesTheSameBooks)
             EXPECT_EQ(o.exitCode, r.exitCode) << o.err.toStdString();
             EXPECT_EQ(loggedStatuses(m.onlyLog()), r.statuses);
             EXPECT_EQ(books(m, t), firstBooks);
+            const Outcome checked = m.checkBooks();
+            EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
         }
     }
     EXPECT_GT(ran, 0);

@@ -108,6 +108,11 @@ struct Machine {
     }
     // The columns of every line of a kind's listing, joined by '|', sorted.
     [[nodiscard]] QStringList listing(const QString& kind, const QStringList& columns) const;
+    // The books checker on the company file: exit 0 and nothing printed when the books hold.
+    [[nodiscard]] Outcome checkBooks() const
+    {
+        return runProgram(kCompanyTool, {QStringLiteral("check"), company}, environment());
+    }
     // Each run then writes the only batch log.
     void dropLogs() const { QDir(home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively(); }
     [[nodiscard]] QStringList batchLogs() const

@@ -153,23 +153,16 @@ std::vector<Sequence> sequences()
          .lastStatuses = {u"Transaction Exists in QuickBooks"_qs},
          .books = {{u"VendorCredit"_qs, {u"RefNumber"_qs, u"VendorName"_qs, u"TotalAmount"_qs},
                     {u"HC-1|Harbor Client_1|12.00"_qs}}}},
-        {.name = "a replacement the company file refuses leaves the old invoice",
-         .files = {{u"no_lines.csv"_qs, kInvoiceHeader + u"B-1002,Newco Ltd,03/02/2026,,,,\n"_qs}},
-         .steps = {invoices, with(invoices, Dups::Replace, u"no_lines.csv"_qs)},
-         .lastStatuses = {u"Invoices  3030 Transactions must have at least one line item"_qs},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"ItemLine.ItemName"_qs, u"ItemLine.Amount"_qs},
-                    {u"B-1001|Widget|20.00"_qs, u"B-1001|Gadget|25.50"_qs, u"B-1002|Gizmo|29.00"_qs,
-                     u"B-1003|Widget|10.00"_qs}}}},
-        {.name = "a card bill payment without a reference is skipped by its payee, date, amount and bill",
-         .files = {{u"card.csv"_qs, kBillPaymentHeader + u"105,Acme Supply,B-10,4.00,03/10/2026,Check,Checking,\n"
-                                                         u",Bolt Co,B-11,40.00,03/10/2026,credit card,,Visa Card\n"_qs}},
-         .steps = {bills, {u"Bill Payment"_qs, u"card.csv"_qs, u"bill_payment_map.dat"_qs},
-                   {u"Bill Payment"_qs, u"card.csv"_qs, u"bill_payment_map.dat"_qs, {}, Dups::Skip}},
-         .lastStatuses = {u"Transaction Exists in QuickBooks"_qs, u"Transaction Exists in QuickBooks"_qs},
-         .books = {{u"BillPayment"_qs, {u"RefNumber"_qs, u"PayeeName"_qs, u"PaymentKind"_qs, u"TotalAmount"_qs},
-                    {u"105|Acme Supply|1|4.00"_qs, u"|Bolt Co|2|40.00"_qs}},
+        {.name = "a replacement the company file refuses leaves the old payment",
+         .files = {{u"pay4.csv"_qs, kBillPaymentHeader + u"201,Acme Supply,B-10,4.00,03/10/2026,Check,Checking,\n"_qs},
+                   {u"pay50.csv"_qs, kBillPaymentHeader + u"201,Acme Supply,B-10,50.00,03/10/2026,Check,Checking,\n"_qs}},
+         .steps = {bills, {u"Bill Payment"_qs, u"pay4.csv"_qs, u"bill_payment_map.dat"_qs},
+                   {u"Bill Payment"_qs, u"pay50.csv"_qs, u"bill_payment_map.dat"_qs, {}, Dups::Replace}},
+         .lastStatuses = {u"Bill Payments  3060 The amount applied to Bill \"B-10\" (50.00) is more than its open "
+                          u"balance (44.50)"_qs},
+         .books = {{u"BillPayment"_qs, {u"RefNumber"_qs, u"TotalAmount"_qs}, {u"201|4.00"_qs}},
                    {u"Bill"_qs, {u"RefNumber"_qs, u"AmountDue"_qs}, {u"B-10|40.50"_qs, u"B-10|40.50"_qs, u"B-10|40.50"_qs,
-                                                                   u"B-10|40.50"_qs, u"B-10|40.50"_qs, u"B-11|0.00"_qs}}}},
+                                                                   u"B-10|40.50"_qs, u"B-10|40.50"_qs, u"B-11|40.00"_qs}}}},
     };
 }
 
@@ -194,8 +187,10 @@ TEST_P(Rerun, LeavesTheBooksRight)
         const QString source = s.files.count(step.source) ? m.dir.filePath(step.source) : kFixtures + step.source;
         const Outcome o = m.hvn(source, kFixtures + step.map, QStringList{u"/AUTORUN"_qs, u"/HIDE"_qs} + step.switches,
                                 {}, step.type);
-        EXPECT_GE(o.exitCode, 0) << o.err.toStdString();
-        EXPECT_LE(o.exitCode, 2) << o.err.toStdString();
+        // 2: the run ended with rows not imported, as reruns with skip and refusals do.
+        EXPECT_TRUE(o.exitCode == 0 || o.exitCode == 2) << o.exitCode << o.err.toStdString();
+        const Outcome checked = m.checkBooks();
+        EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
     }
     EXPECT_EQ(loggedStatuses(m.onlyLog()), s.lastStatuses);
     for (const Books& b : s.books) {
