@@ -54,6 +54,9 @@ struct TypeRun {
     // The writer has no duplicate test (its transactions carry no reference of the file's): a
     // rerun writes its rows again.
     bool writesAgain = false;
+    // A replace rerun's statuses when they differ from the first run's: later transactions of
+    // the file are still on file while an earlier one is replaced.
+    QStringList replacedStatuses = {};
 };
 
 std::vector<RowOutcome> allImported(const QStringList& keys)
@@ -311,7 +314,10 @@ std::vector<TypeRun> typeRuns()
                         u"R-4|Sprocket|1|4.00"_qs}},
                       {u"PurchaseOrder"_qs, orderColumns,
                        {u"P-100|Widget|4|True"_qs, u"P-100|Gizmo|2|True"_qs, u"P-101|Widget||"_qs}, true}},
-         .exitCode = 2},
+         .exitCode = 2,
+         // R-2's widget is still received while R-1 is replaced.
+         .replacedStatuses = {u"Imported"_qs, u"Imported - EXCEEDS OPEN QTY (0, 2)"_qs, u"Imported"_qs, u"Imported"_qs,
+                              u"Imported"_qs, u"Imported - NO PO MATCH"_qs, u"Imported - NO ITEM MATCH"_qs}},
         {.group = Group::Purchases, .name = "item receipts with their bill", .type = u"Item Receipt w/Bill"_qs,
          .source = kFixtures + u"item_receipt_bills.csv"_qs, .map = kFixtures + u"item_receipt_bill_map.dat"_qs,
          .options = {u"ValidateFile"_qs}, .after = {"purchase orders"}, .keyCaption = u"RefNumber"_qs,
@@ -552,7 +558,9 @@ TEST_P(EveryType, ARerunWithSkipThenWithReplaceLeavesTheSameBooks)
             int exitCode;
         };
         for (const Rerun& r : {Rerun{"skip", "1", "0", skippedStatuses(t), 2},
-                               Rerun{"replace", "0", "1", firstStatuses(t), t.exitCode}}) {
+                               Rerun{"replace", "0", "1",
+                                     t.replacedStatuses.isEmpty() ? firstStatuses(t) : t.replacedStatuses,
+                                     t.exitCode}}) {
             SCOPED_TRACE(r.name);
             m.dropLogs();
             m.saveSetting(u"IgnoreDups"_qs, QString::fromLatin1(r.ignoreDups));

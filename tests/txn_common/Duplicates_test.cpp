@@ -1,6 +1,5 @@
 // The duplicate rules on a temporary company file: the name a party cell stands for after a
-// clash, which old transactions replace may delete, and which repeats of a reference a writer
-// refuses.
+// clash, and which old transactions replace may delete.
 #include "objlib/CompanyFixture.h"
 #include "support/QStringPrint.h"
 #include "txn/common/Duplicates.h"
@@ -77,7 +76,7 @@ TEST_F(DuplicatesTest, ReplaceDeletesTheKeysOldTransactionsOfItsPartyOncePerImpo
 
     // A bill this import saved under the key is none of the old ones.
     const objlib::RecordPtr fresh = bill(u"Acme"_qs, u"B-1"_qs);
-    ledger.noteSaved(key, u"B-1"_qs, fresh->TxnID());
+    ledger.noteSaved(fresh->TxnID());
     ASSERT_TRUE(ledger.oldTransactions(app->Bills(), key, true, ids, error));
     EXPECT_EQ(ids, QStringList{acme->TxnID()});
     ledger.noteDeleted(key);
@@ -86,34 +85,6 @@ TEST_F(DuplicatesTest, ReplaceDeletesTheKeysOldTransactionsOfItsPartyOncePerImpo
     EXPECT_TRUE(ledger.savedIds().contains(fresh->TxnID()));
     EXPECT_FALSE(ledger.savedIds().contains(other->TxnID()));
     EXPECT_FALSE(ledger.savedIds().contains(zenith->TxnID()));
-}
-
-TEST_F(DuplicatesTest, OnlyWritersThatGroupRowsRefuseAReferenceTheySavedEarlier)
-{
-    struct Case {
-        const char* name;
-        QString ref;
-        QString plainKey;
-        bool oneRowEach;
-        QString refusal;
-    };
-    DuplicateLedger ledger;
-    ledger.noteSaved(DuplicateKey{u"Invoice"_qs, u"1001"_qs, {}}, u"1001"_qs, u"TX1"_qs);
-    ledger.noteSaved(DuplicateKey{u"Invoice"_qs, u"ABCDE"_qs, {}}, u"ABCDEF"_qs, u"TX2"_qs);
-    const std::vector<Case> cases = {
-        {"rows apart", u"1001"_qs, u"1001"_qs, false,
-         u"RefNumber 1001 was already imported from earlier rows of this file; the rows of one transaction must be "
-         u"next to each other"_qs},
-        {"two keys cut to one", u"ABCDE"_qs, u"ABCDEG"_qs, false,
-         u"RefNumber ABCDEG is cut to ABCDE, which this import already gave to ABCDEF; skipping or replacing would "
-         u"take one for the other"_qs},
-        {"one transaction per row", u"1001"_qs, u"1001"_qs, true, {}},
-        {"a reference not saved yet", u"1002"_qs, u"1002"_qs, false, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ledger.repeatRefusal(DuplicateKey{u"Invoice"_qs, c.ref, {}}, c.plainKey, c.oneRowEach), c.refusal);
-    }
 }
 
 } // namespace

@@ -8,14 +8,6 @@ namespace hvn::txn {
 
 namespace {
 
-const QString kSplitRowsText = QStringLiteral(
-    "RefNumber %1 was already imported from earlier rows of this file; the rows of one transaction "
-    "must be next to each other");
-
-const QString kCutClashText = QStringLiteral(
-    "RefNumber %1 is cut to %2, which this import already gave to %3; skipping or replacing would "
-    "take one for the other");
-
 // The lists whose names share one name space with the parties.
 const QStringView kNameLists[] = {u"Customer", u"Vendor", u"Employee", u"OtherName"};
 
@@ -53,14 +45,6 @@ bool sameParty(const QString& stored, const QString& party)
     return stored.compare(party, Qt::CaseInsensitive) == 0;
 }
 
-QString DuplicateLedger::repeatRefusal(const DuplicateKey& key, const QString& plainKey, bool oneRowEach) const
-{
-    const auto earlier = m_saved.constFind(key.text());
-    if (oneRowEach || key.ref.isEmpty() || earlier == m_saved.cend())
-        return {};
-    return *earlier == plainKey ? kSplitRowsText.arg(key.ref) : kCutClashText.arg(plainKey, key.ref, *earlier);
-}
-
 bool DuplicateLedger::oldTransactions(objlib::TxnManager& m, const DuplicateKey& key, bool byParty,
                                       QStringList& ids, QString& error) const
 {
@@ -83,13 +67,6 @@ bool DuplicateLedger::oldTransactions(objlib::TxnManager& m, const DuplicateKey&
     }
     m.Clear();
     return true;
-}
-
-void DuplicateLedger::noteSaved(const DuplicateKey& key, const QString& plainKey, const QString& txnId)
-{
-    if (!m_saved.contains(key.text()))
-        m_saved.insert(key.text(), plainKey);
-    m_savedIds.insert(txnId);
 }
 
 } // namespace hvn::txn

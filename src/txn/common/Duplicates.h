@@ -1,15 +1,14 @@
 #pragma once
 // The duplicate rules of the transaction writers, with "Skip ..." or "Replace transactions with
-// matching reference numbers" ticked: which transactions on file a reference stands for, what
-// this import has saved and deleted under it, and the refusal of a reference that a grouping
-// writer meets again further down the file. One pass owns one ledger.
+// matching reference numbers" ticked: which transactions on file a reference stands for, and
+// what this import has saved and deleted under it. One pass owns one ledger.
 //
 //   skip:    a reference (and party) on file before this import -> its rows "exist";
 //   replace: its old transactions are deleted once per import, before the new one is built;
-//   both:    what this import saved is never skipped or deleted by it.
+//   both:    what this import saved is never skipped or deleted by it, so rows of a reference
+//            further down the file are a transaction of their own, as without the options.
 #include "objlib/TxnManager.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -39,11 +38,6 @@ struct DuplicateKey {
 
 class DuplicateLedger {
 public:
-    // Why a grouping writer refuses rows of a reference it saved earlier in this import
-    // ("rows of one transaction must be next to each other", or two keys cut to one reference);
-    // empty when it did not save it. A writer of one transaction per row writes each row.
-    [[nodiscard]] QString repeatRefusal(const DuplicateKey& key, const QString& plainKey, bool oneRowEach) const;
-
     // The transactions on file that replace deletes for the key: of its reference and, when the
     // writer tells parties apart, of its party; never one this import saved, and none once this
     // import deleted the key's old ones. False when the query failed (its error is in `error`).
@@ -51,12 +45,11 @@ public:
                                        QStringList& ids, QString& error) const;
     void noteDeleted(const DuplicateKey& key) { m_deleted.insert(key.text()); }
 
-    void noteSaved(const DuplicateKey& key, const QString& plainKey, const QString& txnId);
+    void noteSaved(const QString& txnId) { m_savedIds.insert(txnId); }
     // Every transaction this import saved: skip and the in-save test pass over them.
     [[nodiscard]] const QSet<QString>& savedIds() const { return m_savedIds; }
 
 private:
-    QHash<QString, QString> m_saved; // key -> the group key it came from
     QSet<QString> m_deleted;
     QSet<QString> m_savedIds;
 };

@@ -495,12 +495,9 @@ std::optional<WriterPass::Failure> WriterPass::skipTest(int i, bool& skipped)
 {
     if (!m_spec.duplicates)
         return std::nullopt;
-    const DuplicateKey key = duplicateKey(i);
-    if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate)
-        if (const QString why = m_dups.repeatRefusal(key, groupKey(i), m_spec.oneRowEach); !why.isEmpty())
-            return rowFailure(i, StepDuplicateTest, why);
     if (!m_env.options.chkIgnoreDups.checked)
         return std::nullopt;
+    const DuplicateKey key = duplicateKey(i);
     objlib::Error error;
     const bool exists = session::IsExistingTxn(*m_session, key.ref, key.party, kindOfRow(i).existingType,
                                                m_env.importType, &error, m_dups.savedIds());
@@ -635,7 +632,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
         return f;
     };
     if (!replacing)
-        m_dups.noteSaved(p.dupKey, groupKey(p.first), rec->TxnID());
+        m_dups.noteSaved(rec->TxnID());
     // Only the kinds that take custom fields get them.
     if (m_env.options.CustomFields && !kindWriters(p.kind->txnKind).customFields.isEmpty()
         && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
@@ -662,7 +659,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
             return afterSaveFailure(
                 LineResult::failure(writerPlace(m_spec.writerName), StepReplaceCommit, why, kLibraryRefused));
         }
-        m_dups.noteSaved(p.dupKey, groupKey(p.first), rec->TxnID());
+        m_dups.noteSaved(rec->TxnID());
     }
     m_pending.reset();
     if (due)
