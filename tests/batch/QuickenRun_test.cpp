@@ -10,10 +10,11 @@ namespace {
 using namespace testing;
 using namespace Qt::StringLiterals;
 
-// A check per transaction, an expense line per split line: one map for both.
+// A check per transaction, an expense line per split line: one map for both. A register's
+// payments are negative; the formula (one operator kind, a column first) turns the sign.
 const QByteArray kCheckMap = "[HVN 4.0 Map]\r\nRefNumber,Num\r\nBank Account,Account\r\nPayee,Payee\r\n"
                              "Transaction Date,Date\r\nExpenses Account,Line Category\r\n"
-                             "Expenses Amount,=0-[Line Amount]\r\nExpenses Memo,Line Memo\r\n";
+                             "Expenses Amount,Formula:=[Line Amount]-[Line Amount]-[Line Amount]\r\nExpenses Memo,Line Memo\r\n";
 
 QString writeBytes(const Machine& m, const char* name, const QByteArray& bytes)
 {
