@@ -27,7 +27,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home
 mkdir -p "$HOME/.config"
-printf '[ValidateFile]\nValidateFile=1\n' >"$HOME/.config/QWD_HVN5.ini"
+printf '[ValidateFile]\nValidateFile=1\n[ItemSettings]\nQBItemType=Service\nQBAccount=Sales\n' >"$HOME/.config/QWD_HVN5.ini"
 printf '[HVN 4.0 Map]\r\nRefNumber,Num\r\nBank Account,Account\r\nPayee,Payee\r\nTransaction Date,Date\r\nExpenses Account,Line Category\r\nExpenses Amount,Formula:=[Line Amount]-[Line Amount]-[Line Amount]\r\n' >"$work/map.dat"
 
 # qif(prefix): a register of $records checks numbered prefix-1...
@@ -52,11 +52,14 @@ for t in $(seq 1 "$trials"); do
       "/QB_COMPANY_PATH=$work/$p.db" >"$work/$p.out" 2>&1 &
     eval "pid_$p=$!"
   done
-  status=0
-  wait "$pid_A" || status=$?
-  [ "$status" = 0 ] || { echo "trial $t: run A exit $status"; tail -5 "$work/A.out"; exit 1; }
-  wait "$pid_B" || status=$?
-  [ "$status" = 0 ] || { echo "trial $t: run B exit $status"; tail -5 "$work/B.out"; exit 1; }
+  status_A=0
+  status_B=0
+  wait "$pid_A" || status_A=$?
+  wait "$pid_B" || status_B=$?
+  for p in A B; do
+    status=$(eval echo "\$status_$p")
+    [ "$status" = 0 ] || { echo "trial $t: run $p exit $status"; tail -5 "$work/$p.out"; exit 1; }
+  done
   seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
   for p in A B; do
     other=$([ "$p" = A ] && echo B || echo A)
