@@ -60,19 +60,6 @@ std::vector<RowOutcome> allImported(const QStringList& keys)
     return rows;
 }
 
-// A stock part and an assembly to adjust.
-void inventoryItems(const QString& company)
-{
-    objlib::AppObject app;
-    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
-    objlib::ItemManager& items = app.Items();
-    objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
-    ASSERT_TRUE(items.Save(part));
-    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
-    ASSERT_TRUE(items.Save(kit));
-}
-
 const QStringList kInvoiceRefs = {u"B-1001"_qs, u"B-1001"_qs, u"B-1002"_qs, u"B-1003"_qs};
 const QStringList kSalesRefs = {u"S-1"_qs, u"S-1"_qs, u"S-2"_qs};
 
@@ -377,7 +364,7 @@ std::vector<TypeRun> typeRuns()
                         u"Eli Park|2026-03-03|Installation|8|0"_qs}}}},
         {.group = Group::Banking, .name = "inventory adjustments", .type = u"Inventory Adjustment"_qs,
          .source = kFixtures + u"inventory_adjustments.csv"_qs, .map = kFixtures + u"inventory_adjustment_map.dat"_qs,
-         .seed = &inventoryItems, .keyCaption = u"RefNumber"_qs,
+         .seed = [](const QString& company) { seedInventoryItems(company); }, .keyCaption = u"RefNumber"_qs,
          .rows = allImported({u"ADJ-1"_qs, u"ADJ-1"_qs, u"ADJ-2"_qs}),
          .listings = {{u"InventoryAdjustment"_qs,
                        {u"RefNumber"_qs, u"InventoryAdjustmentLine.ItemName"_qs},

@@ -758,24 +758,6 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
 
 // Hidden runs of the banking kinds' writers, each read back from the company file: time
 // records one per row, inventory adjustments grouped by reference over items already on file.
-// A stock part Widget and an assembly Kit to adjust, and a service item when one is named.
-void inventoryItems(const QString& company, const QString& service = {})
-{
-    objlib::AppObject app;
-    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
-    objlib::ItemManager& items = app.Items();
-    objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
-    ASSERT_TRUE(items.Save(part));
-    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                              u"Inventory Asset"_qs, {});
-    ASSERT_TRUE(items.Save(kit));
-    if (!service.isEmpty()) {
-        objlib::RecordPtr labour = items.AddServiceSalesOrPurchase(service, {}, {}, 40, u"Sales"_qs, {});
-        ASSERT_TRUE(items.Save(labour));
-    }
-}
-
 TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
 {
     struct Case {
@@ -795,7 +777,7 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
         SCOPED_TRACE(c.type.toStdString());
         Machine m;
         m.saveWizardSettings();
-        inventoryItems(m.company);
+        seedInventoryItems(m.company);
         const Outcome o = m.hvn(kFixtures + c.csv, kFixtures + c.map, {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")},
                                 {}, c.type);
         ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
@@ -834,7 +816,7 @@ TEST(HiddenRun, AWriterThatEndsEarlyLogsAndCountsEveryRowNotImported)
         m.saveWizardSettings();
         if (c.validate)
             m.saveSetting(u"ValidateFile"_qs);
-        inventoryItems(m.company, u"Labour"_qs);
+        seedInventoryItems(m.company, u"Labour"_qs);
         const QString csv = m.dir.filePath(u"adjustments.csv"_qs);
         QFile f(csv);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
