@@ -60,19 +60,6 @@ std::vector<RowOutcome> allImported(const QStringList& keys)
     return rows;
 }
 
-// A stock part and an assembly to adjust.
-void inventoryItems(const QString& company)
-{
-    objlib::AppObject app;
-    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
-    objlib::ItemManager& items = app.Items();
-    objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
-    ASSERT_TRUE(items.Save(part));
-    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
-    ASSERT_TRUE(items.Save(kit));
-}
-
 const QStringList kInvoiceRefs = {u"B-1001"_qs, u"B-1001"_qs, u"B-1002"_qs, u"B-1003"_qs};
 const QStringList kSalesRefs = {u"S-1"_qs, u"S-1"_qs, u"S-2"_qs};
 
@@ -326,7 +313,7 @@ std::vector<TypeRun> typeRuns()
          .rows = {{u"Imported"_qs, u"101"_qs},
                   {u"Imported"_qs, u"CC-1"_qs},
                   {u"Could not find matching bill to apply bill payment for Bolt Co"_qs, u"102"_qs},
-                  {u"Could not find matching bill to apply bill payment for Bolt Co"_qs, u"102"_qs},
+                  {u"Not imported: row 3 of this transaction failed"_qs, u"102"_qs},
                   {u"Imported"_qs, u"103"_qs}},
          .listings = {{u"BillPayment"_qs,
                        {u"RefNumber"_qs, u"PayeeName"_qs, u"PaymentKind"_qs, u"TotalAmount"_qs,
@@ -377,7 +364,7 @@ std::vector<TypeRun> typeRuns()
                         u"Eli Park|2026-03-03|Installation|8|0"_qs}}}},
         {.group = Group::Banking, .name = "inventory adjustments", .type = u"Inventory Adjustment"_qs,
          .source = kFixtures + u"inventory_adjustments.csv"_qs, .map = kFixtures + u"inventory_adjustment_map.dat"_qs,
-         .seed = &inventoryItems, .keyCaption = u"RefNumber"_qs,
+         .seed = [](const QString& company) { seedInventoryItems(company); }, .keyCaption = u"RefNumber"_qs,
          .rows = allImported({u"ADJ-1"_qs, u"ADJ-1"_qs, u"ADJ-2"_qs}),
          .listings = {{u"InventoryAdjustment"_qs,
                        {u"RefNumber"_qs, u"InventoryAdjustmentLine.ItemName"_qs},
@@ -525,6 +512,7 @@ TEST_P(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
                 m.saveSetting(option);
             const Outcome o = runHidden(m, p);
             EXPECT_EQ(o.exitCode, p.exitCode) << "first " << first << ": " << o.err.toStdString();
+            EXPECT_EQ(m.booksProblems(), QString()) << "first " << first;
             dropLogs(m);
         }
 
@@ -533,6 +521,7 @@ TEST_P(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
             before.push_back(shown(m, l));
         const Outcome o = runHidden(m, t);
         EXPECT_EQ(o.exitCode, t.exitCode) << o.err.toStdString();
+        EXPECT_EQ(m.booksProblems(), QString());
 
         QStringList header;
         const QString log = m.onlyLog();
