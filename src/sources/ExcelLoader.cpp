@@ -39,15 +39,18 @@ bool readSheet(const SourceOptions& options, const SourceContext& ctx, SheetCell
 }
 
 // The sheet's rows that hold cells as grid rows after `extraRows` empty ones, sheet columns
-// from grid column 1; rows without cells would be removed as blank anyway.
-core::Grid cellGrid(const SheetCells& cells, int extraRows)
+// from grid column 1; rows without cells would be removed as blank anyway. Each row is freed
+// once the grid holds it, so the sheet is never held twice.
+core::Grid cellGrid(SheetCells& cells, int extraRows)
 {
     core::Grid g(extraRows, cells.width() + 1);
+    std::vector<SheetCells::Row> rows = cells.takeRows();
     std::vector<std::uint32_t> ends;
-    for (const SheetCells::Row& row : cells.rows()) {
+    for (SheetCells::Row& row : rows) {
         ends.assign(1, 0); // the record-number column
         ends.insert(ends.end(), row.ends.begin(), row.ends.end());
         g.appendRowUtf8(row.utf8, ends);
+        row = {};
     }
     return g;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hvn::sources {
@@ -47,6 +48,8 @@ public:
     // Row i of rows() as texts, one per column up to width().
     [[nodiscard]] QStringList texts(std::size_t i) const;
     void dropFirstRow();
+    // Hands the rows over, leaving this empty: a reader of the rows may free each as it goes.
+    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; return std::exchange(m_rows, {}); }
 
 private:
     Row& rowFor(int row);

@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 #include <QXmlStreamReader>
+#include <cctype>
+#include <charconv>
 #include <exception>
 #include <map>
+#include <orcus/sax_parser.hpp>
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
@@ -218,16 +221,74 @@ QString partOfType(const Workbook& book, QStringView type)
     return {};
 }
 
+// Counts open elements, so a part that ends before its root element closes is told apart.
+struct Depth {
+    int open = 0;
+    int phonetic = 0; // inside a phonetic run, whose text is not the cell's
+    void start(std::string_view name)
+    {
+        ++open;
+        if (name == "rPh")
+            phonetic = open;
+    }
+    void end()
+    {
+        if (open == phonetic)
+            phonetic = 0;
+        --open;
+    }
+};
+
+// Parses a part with liborcus's SAX parser, which reads the bytes in place.
+template <typename Handler>
+void parse(const std::vector<unsigned char>& bytes, const QString& part, Handler& handler)
+{
+    try {
+        orcus::sax_parser<Handler> parser(reinterpret_cast<const char*>(bytes.data()), bytes.size(), handler);
+        parser.parse();
+    } catch (const orcus::sax::malformed_xml_error& e) {
+        throw Damaged{QStringLiteral("its part %1 is not well-formed (byte %2: %3)")
+                          .arg(part)
+                          .arg(e.offset())
+                          .arg(QString::fromUtf8(e.what()))};
+    }
+    if (handler.depth.open != 0)
+        throw Damaged{QStringLiteral("its part %1 is cut short").arg(part)};
+}
+
+struct StringsHandler : orcus::sax_handler {
+    Depth depth;
+    std::vector<std::string> strings;
+    std::string current;
+    bool inText = false;
+    void start_element(const orcus::sax::parser_element& e)
+    {
+        depth.start(e.name);
+        if (e.name == "si")
+            current.clear();
+        inText = e.name == "t";
+    }
+    void end_element(const orcus::sax::parser_element& e)
+    {
+        depth.end();
+        inText = false;
+        if (e.name == "si")
+            strings.push_back(current);
+    }
+    void characters(std::string_view v, bool)
+    {
+        if (inText && !depth.phonetic)
+            current.append(v);
+    }
+};
+
 std::vector<std::string> sharedStrings(const Package& package, const QString& part)
 {
-    std::vector<std::string> out;
     if (part.isEmpty())
-        return out;
-    Part xml(package, part);
-    while (xml.nextStart())
-        if (xml.xml().name() == u"si")
-            out.push_back(xml.text().toStdString());
-    return out;
+        return {};
+    StringsHandler h;
+    parse(package.read(part), part, h);
+    return std::move(h.strings);
 }
 
 // Built-in number formats have no code in the styles part; their number tells.
@@ -270,133 +331,124 @@ Styles readStyles(const Package& package, const QString& part)
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 
-// "AB12": zero-based column and row; false when it is no cell reference.
-bool cellRef(QStringView ref, int& row, int& col)
+int toInt(std::string_view v)
 {
-    qsizetype i = 0;
-    int c = 0, r = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i) {
-        c = c * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+    int out = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && end == v.data() + v.size() ? out : -1;
+}
+
+// "AB12": zero-based column and row; false when it is no cell reference.
+bool cellRef(std::string_view ref, int& row, int& col)
+{
+    std::size_t i = 0;
+    int c = 0;
+    for (; i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i])); ++i) {
+        c = c * 26 + (std::toupper(static_cast<unsigned char>(ref[i])) - 'A' + 1);
         if (c > kMaxCols)
             return false;
     }
-    if (i == 0 || i == ref.size())
-        return false;
-    for (; i < ref.size(); ++i) {
-        if (!ref[i].isDigit())
-            return false;
-        r = r * 10 + (ref[i].unicode() - u'0');
-        if (r > kMaxRows)
-            return false;
-    }
-    if (r < 1)
+    const int r = i == 0 ? -1 : toInt(ref.substr(i));
+    if (r < 1 || r > kMaxRows)
         return false;
     row = r - 1;
     col = c - 1;
     return true;
 }
 
-const QString kErrorTexts[] = {QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
-                               QStringLiteral("#REF!"), QStringLiteral("#NAME?"), QStringLiteral("#NUM!"),
-                               QStringLiteral("#N/A")};
-
-class SheetReader {
+// The cells of a sheet part, each written as its type and number format show it.
+class SheetHandler : public orcus::sax_handler {
 public:
-    SheetReader(const Styles& styles, const std::vector<std::string>& strings, const QDate& dayZero)
+    SheetHandler(const Styles& styles, const std::vector<std::string>& strings, const QDate& dayZero)
         : m_styles(styles), m_strings(strings), m_dayZero(dayZero)
     {
     }
-    SheetCells read(Part& xml)
+    Depth depth;
+    SheetCells cells;
+
+    void attribute(const orcus::sax::parser_attribute& a)
     {
-        bool inData = false;
-        int row = -1;
-        int col = -1;
-        while (!xml.xml().atEnd()) {
-            const QXmlStreamReader::TokenType t = xml.xml().readNext();
-            if (t == QXmlStreamReader::EndElement && xml.xml().name() == u"sheetData")
-                inData = false;
-            if (t != QXmlStreamReader::StartElement)
-                continue;
-            const QStringView n = xml.xml().name();
-            if (n == u"sheetData") {
-                inData = true;
-            } else if (inData && n == u"row") {
-                const QStringView r = xml.attr(u"r");
-                row = r.isEmpty() ? row + 1 : r.toInt() - 1;
-                if (row < 0 || row >= kMaxRows)
-                    throw Damaged{QStringLiteral("a row number of its sheet (%1) is out of range").arg(r.toString())};
-                col = -1;
-            } else if (inData && n == u"c") {
-                const QStringView ref = xml.attr(u"r");
-                if (ref.isEmpty()) {
-                    ++col;
-                } else if (!cellRef(ref, row, col)) {
-                    throw Damaged{QStringLiteral("its sheet names a cell \"%1\" that cannot be").arg(ref.toString())};
-                }
-                if (row < 0 || col >= kMaxCols)
-                    throw Damaged{QStringLiteral("its sheet has a cell outside any row")};
-                cell(xml, row, col);
-            }
+        if (a.name == "r")
+            m_r.assign(a.value);
+        else if (a.name == "t")
+            m_t.assign(a.value);
+        else if (a.name == "s")
+            m_s.assign(a.value);
+    }
+    void start_element(const orcus::sax::parser_element& e)
+    {
+        depth.start(e.name);
+        if (e.name == "sheetData") {
+            m_inData = true;
+        } else if (m_inData && e.name == "row") {
+            m_row = m_r.empty() ? m_row + 1 : toInt(m_r) - 1;
+            if (m_row < 0 || m_row >= kMaxRows)
+                throw Damaged{QStringLiteral("a row number of its sheet (%1) is out of range").arg(QString::fromStdString(m_r))};
+            m_col = -1;
+        } else if (m_inData && e.name == "c") {
+            if (m_r.empty())
+                ++m_col;
+            else if (!cellRef(m_r, m_row, m_col))
+                throw Damaged{QStringLiteral("its sheet names a cell \"%1\" that cannot be").arg(QString::fromStdString(m_r))};
+            if (m_row < 0 || m_col >= kMaxCols)
+                throw Damaged{QStringLiteral("its sheet has a cell outside any row")};
+            m_inCell = true;
+            m_type = m_t;
+            m_xf = m_s.empty() ? 0 : std::size_t(std::max(0, toInt(m_s)));
+            m_value.clear();
+            m_hasValue = false;
+        } else if (m_inCell && (e.name == "v" || e.name == "is")) {
+            m_hasValue = true;
         }
-        xml.check();
-        return std::move(m_cells);
+        m_inValue = m_inCell && (e.name == "v" || e.name == "t");
+        m_r.clear();
+        m_t.clear();
+        m_s.clear();
+    }
+    void end_element(const orcus::sax::parser_element& e)
+    {
+        depth.end();
+        m_inValue = false;
+        if (e.name == "sheetData")
+            m_inData = false;
+        else if (m_inCell && e.name == "c") {
+            m_inCell = false;
+            if (m_hasValue)
+                put();
+        }
+    }
+    void characters(std::string_view v, bool)
+    {
+        if (m_inValue && !depth.phonetic)
+            m_value.append(v);
     }
 
 private:
-    void cell(Part& xml, int row, int col)
+    void put()
     {
-        const QString type = xml.attr(u"t").toString();
-        const std::size_t xf = xml.attr(u"s").toULong();
-        QString value;
-        bool hasValue = false;
-        int depth = 1;
-        while (depth > 0 && !xml.xml().atEnd()) {
-            const QXmlStreamReader::TokenType t = xml.xml().readNext();
-            if (t == QXmlStreamReader::EndElement) {
-                --depth;
-            } else if (t == QXmlStreamReader::StartElement) {
-                const QStringView n = xml.xml().name();
-                if (n == u"v") {
-                    value = xml.xml().readElementText();
-                    hasValue = true;
-                } else if (n == u"is") {
-                    value = xml.text();
-                    hasValue = true;
-                } else {
-                    xml.xml().skipCurrentElement(); // the formula, extensions
-                }
-            }
-        }
-        xml.check();
-        if (hasValue)
-            put(row, col, type, xf, value);
-    }
-
-    void put(int row, int col, const QString& type, std::size_t xf, const QString& value)
-    {
-        if (type == u"s") {
-            bool ok = false;
-            const qulonglong i = value.trimmed().toULongLong(&ok);
-            if (!ok || i >= m_strings.size())
-                throw Damaged{QStringLiteral("its sheet cites a shared string %1 it does not hold").arg(value)};
-            m_cells.set(row, col, m_strings[i]);
-        } else if (type == u"b") {
-            m_cells.set(row, col, booleanText(value.trimmed() == u"1" || value.trimmed() == u"true"));
-        } else if (type == u"d") {
-            m_cells.set(row, col, isoDateText(value.trimmed(), xf));
-        } else if (type == u"str" || type == u"inlineStr" || type == u"e") {
-            m_cells.set(row, col, value);
-        } else if (!value.isEmpty()) {
-            bool ok = false;
-            const double number = value.trimmed().toDouble(&ok);
-            if (!ok)
-                throw Damaged{QStringLiteral("its sheet holds \"%1\" as a number").arg(value.left(40))};
-            m_cells.set(row, col, serialText(number, m_styles.shapeOf(xf), m_dayZero));
+        const std::string_view v(m_value);
+        if (m_type == "s") {
+            const int i = toInt(v);
+            if (i < 0 || std::size_t(i) >= m_strings.size())
+                throw Damaged{QStringLiteral("its sheet cites a shared string %1 it does not hold").arg(QString::fromStdString(m_value))};
+            cells.set(m_row, m_col, m_strings[std::size_t(i)]);
+        } else if (m_type == "b") {
+            cells.set(m_row, m_col, booleanText(v == "1" || v == "true"));
+        } else if (m_type == "d") {
+            cells.set(m_row, m_col, isoDateText(QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed()));
+        } else if (m_type == "str" || m_type == "inlineStr" || m_type == "e") {
+            cells.set(m_row, m_col, v);
+        } else if (!v.empty()) {
+            double number = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), number);
+            if (ec != std::errc() || end != v.data() + v.size())
+                throw Damaged{QStringLiteral("its sheet holds \"%1\" as a number").arg(QString::fromUtf8(v.substr(0, 40).data(), qsizetype(std::min<std::size_t>(v.size(), 40))))};
+            cells.set(m_row, m_col, serialText(number, m_styles.shapeOf(m_xf), m_dayZero));
         }
     }
 
     // An ISO 8601 date cell, shown as its format shows dates (a time format shows the time).
-    QString isoDateText(const QString& v, std::size_t xf) const
+    QString isoDateText(const QString& v) const
     {
         QDateTime at = QDateTime::fromString(v, Qt::ISODateWithMs);
         if (!at.isValid())
@@ -406,13 +458,17 @@ private:
             return t.isValid() ? timeText(t) : v;
         }
         const QTime t = QTime(0, 0).addSecs(at.time().msecsSinceStartOfDay() / 1000);
-        return m_styles.shapeOf(xf) == SerialShape::Time ? timeText(t) : dateTimeText(at.date(), t);
+        return m_styles.shapeOf(m_xf) == SerialShape::Time ? timeText(t) : dateTimeText(at.date(), t);
     }
 
     const Styles& m_styles;
     const std::vector<std::string>& m_strings;
     QDate m_dayZero;
-    SheetCells m_cells;
+    std::string m_r, m_t, m_s; // attributes of the element being opened
+    bool m_inData = false, m_inCell = false, m_inValue = false, m_hasValue = false;
+    int m_row = -1, m_col = -1;
+    std::string m_type, m_value;
+    std::size_t m_xf = 0;
 };
 
 } // namespace
@@ -439,8 +495,9 @@ bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& w
             throw Damaged{QStringLiteral("the part of its sheet \"%1\" (%2) is missing").arg(wanted->name, wanted->part)};
         const Styles styles = readStyles(package, partOfType(wb, u"styles"));
         const std::vector<std::string> strings = sharedStrings(package, partOfType(wb, u"sharedStrings"));
-        Part sheet(package, wanted->part);
-        book.cells = SheetReader(styles, strings, wb.dayZero).read(sheet);
+        SheetHandler sheet(styles, strings, wb.dayZero);
+        parse(package.read(wanted->part), wanted->part, sheet);
+        book.cells = std::move(sheet.cells);
         return true;
     } catch (const Damaged& d) {
         failure = {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, d.what)};
