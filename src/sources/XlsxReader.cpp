@@ -1,6 +1,7 @@
 #include "sources/XlsxReader.h"
 
 #include <QDateTime>
+#include <QtEndian>
 #include <QXmlStreamReader>
 #include <cctype>
 #include <charconv>
@@ -29,6 +30,7 @@ public:
         } catch (const std::exception& e) {
             throw Damaged{QStringLiteral("its zip directory cannot be read (%1)").arg(QString::fromUtf8(e.what()))};
         }
+        checkDeclaredSizes(bytes);
         for (std::size_t i = 0; i < m_zip.get_file_entry_count(); ++i) {
             const std::string_view n = m_zip.get_file_entry_name(i);
             m_names.emplace(QString::fromUtf8(n.data(), qsizetype(n.size())).toLower(), std::string(n));
@@ -57,6 +59,27 @@ public:
     }
 
 private:
+    // The zip reader makes room for the size a part declares before it unpacks it. Deflate packs
+    // at most about 1,032 to 1, so a part that declares more than that is damage, not a part to
+    // make room for (the central directory, which the zip reader reads, gives the sizes).
+    static void checkDeclaredSizes(const QByteArray& zip)
+    {
+        const qsizetype end = zip.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+        if (end < 0 || end + 22 > zip.size())
+            return; // the zip reader found its directory elsewhere; nothing to check against
+        const auto u16 = [&zip](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
+        const auto u32 = [&zip](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
+        qsizetype at = u32(end + 16);
+        for (int i = 0, n = u16(end + 10); i < n && at >= 0 && at + 46 <= zip.size() && u32(at) == 0x02014b50; ++i) {
+            const quint64 packed = u32(at + 20);
+            const quint64 size = u32(at + 24);
+            const bool stored = u16(at + 10) == 0;
+            if (stored ? size > packed : size > packed * 1032 + 65536)
+                throw Damaged{QStringLiteral("a part declares a size its packed bytes cannot hold")};
+            at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+        }
+    }
+
     orcus::zip_archive_stream_blob m_stream;
     orcus::zip_archive m_zip;
     std::map<QString, std::string> m_names;

@@ -149,6 +149,9 @@ TEST(WorkbookValues, ADamagedWorkbookIsRefusedWholeNamingTheFileAndTheDamage)
              return writeFile(d, u"first3000.xlsx"_s, bytesOf(fixture("values.xlsx")).left(2000));
          },
          u"Values"_s, u"is damaged: its zip directory cannot be read"_s},
+        {"xlsx whose part declares 4 GB (a fuzz finding)",
+         [](const QTemporaryDir&) { return fixture("fuzz/workbook-declared-4gb.xlsx"); }, u"Sheet1"_s,
+         u"is damaged: a part declares a size its packed bytes cannot hold"_s},
         {"xls with a number record one byte longer",
          [&profiles](const QTemporaryDir& d) {
              return writeFile(d, u"longer.xls"_s, lengthChanged(bytesOf(profiles), QByteArray("\x03\x02\x0e\x00", 4), 1));
