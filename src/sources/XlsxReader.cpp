@@ -60,22 +60,24 @@ public:
 
 private:
     // The zip reader makes room for the size a part declares before it unpacks it. Deflate packs
-    // at most about 1,032 to 1, so a part that declares more than that is damage, not a part to
-    // make room for (the central directory, which the zip reader reads, gives the sizes).
+    // at most about 1,032 to 1, so a part that declares more than that, in the directory or in
+    // the part's own header, is damage, not a size to make room for.
     static void checkDeclaredSizes(const QByteArray& zip)
     {
+        const auto u16 = [&zip](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
+        const auto u32 = [&zip](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
+        const auto check = [](quint16 method, quint64 packed, quint64 size) {
+            if (method == 0 ? size > packed : size > packed * 1032 + 65536)
+                throw Damaged{QStringLiteral("a part declares a size its packed bytes cannot hold")};
+        };
         const qsizetype end = zip.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
         if (end < 0 || end + 22 > zip.size())
             return; // the zip reader found its directory elsewhere; nothing to check against
-        const auto u16 = [&zip](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
-        const auto u32 = [&zip](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
         qsizetype at = u32(end + 16);
         for (int i = 0, n = u16(end + 10); i < n && at >= 0 && at + 46 <= zip.size() && u32(at) == 0x02014b50; ++i) {
-            const quint64 packed = u32(at + 20);
-            const quint64 size = u32(at + 24);
-            const bool stored = u16(at + 10) == 0;
-            if (stored ? size > packed : size > packed * 1032 + 65536)
-                throw Damaged{QStringLiteral("a part declares a size its packed bytes cannot hold")};
+            check(u16(at + 10), u32(at + 20), u32(at + 24));
+            if (const qsizetype local = u32(at + 42); local + 30 <= zip.size() && u32(local) == 0x04034b50)
+                check(u16(local + 8), u32(local + 18), u32(local + 22));
             at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
         }
     }
@@ -121,35 +123,6 @@ public:
                 return a.value();
         return {};
     }
-    // The text of the current element and its children, without phonetic runs.
-    QString text()
-    {
-        QString out;
-        int depth = 1;
-        int phonetic = 0;
-        while (depth > 0 && !m_xml.atEnd()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                ++depth;
-                if (m_xml.name() == u"rPh")
-                    phonetic = depth;
-                break;
-            case QXmlStreamReader::EndElement:
-                if (depth == phonetic)
-                    phonetic = 0;
-                --depth;
-                break;
-            case QXmlStreamReader::Characters:
-                if (!phonetic)
-                    out += m_xml.text();
-                break;
-            default: break;
-            }
-        }
-        check();
-        return out;
-    }
-
 private:
     QString m_name;
     std::vector<unsigned char> m_bytes;

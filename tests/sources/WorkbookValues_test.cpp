@@ -152,6 +152,9 @@ TEST(WorkbookValues, ADamagedWorkbookIsRefusedWholeNamingTheFileAndTheDamage)
         {"xlsx whose part declares 4 GB (a fuzz finding)",
          [](const QTemporaryDir&) { return fixture("fuzz/workbook-declared-4gb.xlsx"); }, u"Sheet1"_s,
          u"is damaged: a part declares a size its packed bytes cannot hold"_s},
+        {"xlsx whose part's own header declares a huge size (a fuzz finding)",
+         [](const QTemporaryDir&) { return fixture("fuzz/workbook-local-header-huge.xlsx"); }, u"Sheet1"_s,
+         u"is damaged: "_s},
         {"xls with a number record one byte longer",
          [&profiles](const QTemporaryDir& d) {
              return writeFile(d, u"longer.xls"_s, lengthChanged(bytesOf(profiles), QByteArray("\x03\x02\x0e\x00", 4), 1));
