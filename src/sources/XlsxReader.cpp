@@ -59,14 +59,16 @@ public:
     }
 
 private:
-    // The zip reader makes room for the size a part declares before it unpacks it. Deflate packs
-    // at most about 1,032 to 1, so a part that declares more than that, in the directory or in
-    // the part's own header, is damage, not a size to make room for.
+    // The zip reader makes room for the sizes a part declares before it reads it. A part packed
+    // in more bytes than the file holds, or unpacking to more than deflate's 1,032 to 1 allows,
+    // in the directory or in the part's own header, is damage, not a size to make room for.
     static void checkDeclaredSizes(const QByteArray& zip)
     {
         const auto u16 = [&zip](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
         const auto u32 = [&zip](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
-        const auto check = [](quint16 method, quint64 packed, quint64 size) {
+        const auto check = [&zip](quint16 method, quint64 packed, quint64 size) {
+            if (packed > quint64(zip.size()))
+                throw Damaged{QStringLiteral("a part declares more bytes than the file holds (it is cut short)")};
             if (method == 0 ? size > packed : size > packed * 1032 + 65536)
                 throw Damaged{QStringLiteral("a part declares a size its packed bytes cannot hold")};
         };
@@ -243,6 +245,8 @@ void parse(const std::vector<unsigned char>& bytes, const QString& part, Handler
         orcus::sax_parser<Handler> parser(reinterpret_cast<const char*>(bytes.data()), bytes.size(), handler);
         parser.parse();
     } catch (const orcus::sax::malformed_xml_error& e) {
+        if (e.offset() >= std::ptrdiff_t(bytes.size()) || std::string_view(e.what()).find("prematurely") != std::string_view::npos)
+            throw Damaged{QStringLiteral("its part %1 is cut short").arg(part)};
         throw Damaged{QStringLiteral("its part %1 is not well-formed (byte %2: %3)")
                           .arg(part)
                           .arg(e.offset())

@@ -155,6 +155,9 @@ TEST(WorkbookValues, ADamagedWorkbookIsRefusedWholeNamingTheFileAndTheDamage)
         {"xlsx whose part's own header declares a huge size (a fuzz finding)",
          [](const QTemporaryDir&) { return fixture("fuzz/workbook-local-header-huge.xlsx"); }, u"Sheet1"_s,
          u"is damaged: "_s},
+        {"xlsx whose part declares more packed bytes than the file holds (a fuzz finding)",
+         [](const QTemporaryDir&) { return fixture("fuzz/workbook-packed-size-huge.xlsx"); }, u"Sheet1"_s,
+         u"is damaged: a part declares more bytes than the file holds"_s},
         {"xls with a number record one byte longer",
          [&profiles](const QTemporaryDir& d) {
              return writeFile(d, u"longer.xls"_s, lengthChanged(bytesOf(profiles), QByteArray("\x03\x02\x0e\x00", 4), 1));
