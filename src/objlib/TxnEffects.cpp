@@ -225,7 +225,8 @@ bool applyPayments(Db& db, const Record& rec, int sign)
         t->rec->put(u"AppliedAmount", sign > 0 ? before + appliedOf(l) : before - appliedOf(l));
         if (!TxnRules::computeTotals(*t->rec).isEmpty())
             return false;
-        if (!TxnStore::update(db, *t->rec))
+        // Only the header's amounts change: the lines stay as stored.
+        if (!TxnStore::updateHeader(db, *t->rec))
             return false;
     }
     return true;
@@ -253,7 +254,8 @@ bool autoApply(Db& db, Record& rec)
         const TxnKindDef* t = txnKind(k);
         if (t->balanceMember.isEmpty())
             continue;
-        for (const TxnRow& row : TxnStore::queryByEntity(db, k, foldKey(rec.text(def.entityMember)))) {
+        for (const TxnRow& row :
+             TxnStore::queryByEntity(db, k, foldKey(rec.text(def.entityMember)), TxnStore::Balance::Open)) {
             Target target{TxnStore::load(db, *t, row), t};
             if (TxnRules::isOpen(*target.rec))
                 open.push_back(std::move(target));

@@ -93,7 +93,9 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
     objlib::TxnManager& bills = *pass.env().app.txnManager(QStringLiteral("Bill"));
     bills.Clear();
     const bool byRef = !c.billRef.isEmpty();
-    const bool ok = byRef ? bills.Query(c.billRef, c.billRef) : bills.QueryByVendor(c.payee);
+    // Without a reference only a bill not paid can qualify: the paid ones are not read.
+    const bool ok = byRef ? bills.Query(c.billRef, c.billRef)
+                          : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly);
     if (!ok)
         return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, bills.lastError().description,
                                    kLibraryRefused);
