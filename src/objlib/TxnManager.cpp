@@ -1,6 +1,7 @@
 #include "objlib/TxnManager.h"
 #include "objlib/AppObject.h"
 #include "objlib/Checker.h"
+#include "objlib/OpenTxns.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
@@ -299,9 +300,22 @@ bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
     return queryByEntity(entityFullName, openOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
 }
 
-bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64, const QString&)
+// With NotPaidOnly, an amount other than zero (in money units) keeps the bills owing exactly
+// that: a bill not paid never owes zero, so zero keeps them all.
+bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owing, const QString&)
 {
-    return queryByEntity(vendor, status == NotPaidOnly ? TxnStore::Balance::NotPaid : TxnStore::Balance::Any);
+    if (status != NotPaidOnly || owing == 0 || m_def.balanceMember.isEmpty())
+        return queryByEntity(vendor, status == NotPaidOnly ? TxnStore::Balance::NotPaid : TxnStore::Balance::Any);
+    m_result.clear();
+    m_queried = true;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    const std::vector<TxnRow> rows = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing);
+    if (failed(*cf, u"read the %1 transactions"))
+        return false;
+    return loadRows(*cf, rows, QStringLiteral("unpaid of \"%1\" owing %2")
+                                   .arg(vendor, core::Money::fromUnits(owing).toString(2)));
 }
 
 bool TxnManager::QueryOpen(const QString& customer, bool, const QString&)

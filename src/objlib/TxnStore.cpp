@@ -1,5 +1,6 @@
 #include "objlib/TxnStore.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/OpenTxns.h"
 #include "objlib/TxnCache.h"
 #include <QJsonDocument>
 
@@ -81,7 +82,10 @@ bool hasBalanceColumn(Db& db)
     return found;
 }
 
-const char* const UnpaidIndex = "CREATE INDEX txn_unpaid ON txn (kind, entity) WHERE balance <> 0";
+// Holds the date and the balance too, so the open transactions of a party are put in order
+// from the index alone.
+const char* const UnpaidIndex =
+    "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0";
 
 QString entityOf(const Record& rec)
 {
@@ -176,14 +180,44 @@ std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& en
     const TxnKindDef* def = txnKind(kind);
     if (!def || def->balanceMember.isEmpty())
         balance = Balance::Any;
-    // The "balance <> 0" term lets the engine take the index of the transactions not paid.
+    // The index of the transactions not paid, named: left to itself the engine would rather
+    // walk all of the party's transactions in id order than sort the few it needs.
     Stmt* s = balance == Balance::Any
         ? db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id")
-        : db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND entity = ?2 AND balance <> 0 ORDER BY id");
+        : db.prepare("SELECT id, data, balance FROM txn INDEXED BY txn_unpaid "
+                     "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 ORDER BY id");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
     return rows(s, balance);
+}
+
+std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
+{
+    // The index gives the dates in order; only the ids of one date are sorted, so reading stops early.
+    Stmt* s = db.prepare("SELECT id, txn_date, balance FROM txn INDEXED BY txn_unpaid "
+                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 ORDER BY txn_date, id");
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, entityFold);
+    std::vector<OpenRef> out;
+    qint64 sum = 0;
+    while (sum < reach && s->step()) {
+        out.push_back({s->integer(0), QDate::fromString(s->text(1), Qt::ISODate)});
+        sum += s->integer(2);
+    }
+    s->reset();
+    return out;
+}
+
+std::vector<TxnRow> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
+{
+    Stmt* s = db.prepare("SELECT id, data, balance FROM txn INDEXED BY txn_unpaid "
+                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id");
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, entityFold).bind(3, owing);
+    return rows(s);
 }
 
 std::vector<TxnRow> all(Db& db, const QString& kind)

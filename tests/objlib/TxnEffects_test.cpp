@@ -247,6 +247,9 @@ TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
         {"every bill of the vendor", [&] { return bills.QueryByVendor(QStringLiteral("Acme")); }, &bills, "B1,B2,B3"},
         {"the bills not paid, a credit too", [&] { return bills.QueryByVendor(QStringLiteral("ACME"), TxnManager::NotPaidOnly); }, &bills, "B2,B3"},
         {"the bills open", [&] { return bills.QueryByEntity(QStringLiteral("Acme"), true); }, &bills, "B2"},
+        {"the bills not paid owing 20", [&] { return bills.QueryByVendor(QStringLiteral("acme"), TxnManager::NotPaidOnly, money(20).units()); }, &bills, "B2"},
+        {"the bills not paid owing a credit", [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(-10).units()); }, &bills, "B3"},
+        {"the bills not paid owing what none owes", [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(10).units()); }, &bills, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,6 +289,46 @@ TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
     RecordPtr back = reread(m, pay);
     ASSERT_EQ(back->AppliedTo().Count(), 2);
     EXPECT_EQ(back->money(u"UnusedPayment"), money(0));
+}
+
+// Oldest by date across kinds, whatever order they were saved in; what the amount does not
+// reach stays owed.
+TEST_F(TxnEffects, AutoApplyTakesTheDatesOfEveryKindInOrder)
+{
+    auto dated = [&](TxnManager& m, const QString& ref, int day) {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"CustomerName", QStringLiteral("Baker"));
+        r->set(u"RefNumber", ref);
+        r->set(u"TxnDate", QDate(2026, 3, day));
+        if (m.def().kind == u"StatementCharge") {
+            r->set(u"ItemName", QStringLiteral("Widget"));
+            r->set(u"Quantity", 1.0);
+        } else {
+            Line& l = r->ItemLines().Add();
+            l.set(u"ItemName", QStringLiteral("Widget"));
+            l.set(u"Quantity", 1.0);
+        }
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        return r;
+    };
+    RecordPtr late = dated(app->Invoices(), QStringLiteral("L"), 20);
+    RecordPtr early = dated(app->Invoices(), QStringLiteral("E"), 2);
+    RecordPtr charge = dated(app->StatementCharges(), QStringLiteral("S"), 5);
+    RecordPtr sameDay = dated(app->Invoices(), QStringLiteral("D"), 5);
+    TxnManager& m = app->ReceivePayments();
+    m.Clear();
+    RecordPtr pay = m.New();
+    pay->set(u"CustomerName", QStringLiteral("Baker"));
+    pay->set(u"TotalAmount", money(25));
+    pay->set(u"IsAutoApply", true);
+    ASSERT_TRUE(m.Save(pay)) << errorsOf(m).toStdString();
+    QStringList applied;
+    for (int k = 1; k <= pay->AppliedTo().Count(); ++k)
+        applied << pay->AppliedTo().Item(k)->text(u"TxnID") + u'=' + pay->AppliedTo().Item(k)->money(u"PaymentAmount").toString(2);
+    EXPECT_EQ(applied, (QStringList{early->TxnID() + QStringLiteral("=10.00"), charge->TxnID() + QStringLiteral("=10.00"), sameDay->TxnID() + QStringLiteral("=5.00")}));
+    EXPECT_EQ(reread(app->Invoices(), late)->money(u"BalanceRemaining"), money(10));
+    EXPECT_EQ(reread(app->Invoices(), sameDay)->money(u"BalanceRemaining"), money(5));
 }
 
 TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)
