@@ -31,23 +31,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 read -r small large <<<"$sizes"
-build=$(realpath "$build")
-hvn=$build/hvn
-companyfile=$build/tools/companyfile/companyfile
-[ -x "$hvn" ] && [ -x "$companyfile" ] || { echo "build first: bash scripts/build" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/.config"
-cat >"$work/home/.config/QWD_HVN5.ini" <<'INI'
-[FileHasFieldNames]
-FileHasFieldNames=1
-[ValidateFile]
-ValidateFile=1
-[ItemSettings]
-QBItemType=Service
-QBAccount=Sales
-INI
+. bench/common.sh
+bench_setup "$build"
 
 map() { # file, then "Field=Column" pairs
   local file=$1
