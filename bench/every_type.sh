@@ -72,13 +72,13 @@ invoices() {
     }
   }'
 }
-# One-line invoice i of the payment fixtures: its amount, so a payment can pay it exactly.
-invoice_amount() { awk -v i="$1" 'BEGIN { printf "%d.%02d", 5 + i % 50, (i * 7) % 100 }'; }
-bills() { # count, vendors: one expense line each, amount as invoice_amount
+# The amount of bill i, as its payment gives it: a vendor's bills owe different amounts.
+bill_amount='sprintf("%d.%02d", 5 + i % 997, (i * 7) % 100)'
+bills() { # count, vendors: one expense line each
   awk -v n="$1" -v vendors="$2" 'BEGIN {
     print "Vendor,Transaction Date,RefNumber,Account,Amount,Memo"
     for (i = 0; i < n; i++)
-      printf "Vendor %03d,%02d/%02d/2026,B%d,Cost of Goods Sold,%d.%02d,Bill %d\n", i % vendors + 1, i % 12 + 1, i % 28 + 1, 200001 + i, 5 + i % 50, (i * 7) % 100, i
+      printf "Vendor %03d,%02d/%02d/2026,B%d,Cost of Goods Sold,%s,Bill %d\n", i % vendors + 1, i % 12 + 1, i % 28 + 1, 200001 + i, '"$bill_amount"', i
   }'
 }
 
@@ -165,7 +165,7 @@ prepare() {
       awk -v n="$rows" -v payee=$([ "$type" = billpayment-payee ] && echo 1 || echo 0) 'BEGIN {
         print "Payee,Transaction Date,Bill,Method,Bank,RefNumber,Amount"
         for (i = 0; i < n; i++)
-          printf "Vendor %03d,12/31/2026,%s,Check,Checking,%d,%d.%02d\n", i % 100 + 1, payee ? "" : "B" (200001 + i), 400001 + i, 5 + i % 50, (i * 7) % 100
+          printf "Vendor %03d,12/31/2026,%s,Check,Checking,%d,%s\n", i % 100 + 1, payee ? "" : "B" (200001 + i), 400001 + i, '"$bill_amount"'
       }' >"$work/rows.csv"
       txn="Bill Payment"; rowmap=$work/billpayment.map ;;
     *) echo "unknown type: $type" >&2; exit 2 ;;
