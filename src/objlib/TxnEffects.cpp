@@ -1,5 +1,6 @@
 #include "objlib/TxnEffects.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/OpenTxns.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <algorithm>
@@ -225,7 +226,8 @@ bool applyPayments(Db& db, const Record& rec, int sign)
         t->rec->put(u"AppliedAmount", sign > 0 ? before + appliedOf(l) : before - appliedOf(l));
         if (!TxnRules::computeTotals(*t->rec).isEmpty())
             return false;
-        if (!TxnStore::update(db, *t->rec))
+        // Only the header's amounts change: the lines stay as stored.
+        if (!TxnStore::updateHeader(db, *t->rec))
             return false;
     }
     return true;
@@ -248,26 +250,34 @@ bool autoApply(Db& db, Record& rec)
     const TxnKindDef& def = *rec.txnDef();
     if (def.effect != TxnEffect::PaysBalance || !rec.flag(u"IsAutoApply") || rec.AppliedTo().Count() > 0)
         return true;
-    std::vector<Target> open;
+    // Oldest first, put in order from the index; only the transactions the amount reaches are read.
+    struct Open {
+        QDate date;
+        qint64 id;
+        const TxnKindDef* def;
+    };
+    core::Money left = rec.money(u"TotalAmount");
+    std::vector<Open> open;
     for (const QString& k : def.targetKinds) {
         const TxnKindDef* t = txnKind(k);
         if (t->balanceMember.isEmpty())
             continue;
-        for (const TxnRow& row : TxnStore::queryByEntity(db, k, foldKey(rec.text(def.entityMember)))) {
-            Target target{TxnStore::load(db, *t, row), t};
-            if (TxnRules::isOpen(*target.rec))
-                open.push_back(std::move(target));
-        }
+        for (const TxnStore::OpenRef& r : TxnStore::openOf(db, k, foldKey(rec.text(def.entityMember)), left.units()))
+            open.push_back({r.date, r.id, t});
     }
-    std::stable_sort(open.begin(), open.end(), [](const Target& a, const Target& b) {
-        return std::pair(a.rec->date(u"TxnDate"), a.rec->rowId) < std::pair(b.rec->date(u"TxnDate"), b.rec->rowId);
-    });
-    core::Money left = rec.money(u"TotalAmount");
-    for (const Target& t : open) {
+    std::sort(open.begin(), open.end(),
+              [](const Open& a, const Open& b) { return std::pair(a.date, a.id) < std::pair(b.date, b.id); });
+    for (const Open& o : open) {
         if (left <= core::Money())
             break;
-        const core::Money amount = std::min(left, t.rec->money(t.def->balanceMember));
-        rec.AppliedTo().AddAppliedTo(t.rec->TxnID(), amount);
+        const auto row = TxnStore::byId(db, o.def->kind, o.id);
+        if (!row)
+            continue;
+        const RecordPtr t = TxnStore::load(db, *o.def, *row);
+        if (!TxnRules::isOpen(*t))
+            continue;
+        const core::Money amount = std::min(left, t->money(o.def->balanceMember));
+        rec.AppliedTo().AddAppliedTo(t->TxnID(), amount);
         left -= amount;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "objlib/TxnManager.h"
 #include "objlib/AppObject.h"
 #include "objlib/Checker.h"
+#include "objlib/OpenTxns.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
@@ -252,14 +253,11 @@ void TxnManager::setResult(std::vector<RecordPtr> rows, const QString& what)
               QStringLiteral("%1 found").arg(m_result.size()));
 }
 
-bool TxnManager::loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, bool openOnly,
-                          const QString& what)
+bool TxnManager::loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, const QString& what)
 {
     std::vector<RecordPtr> out;
     for (const TxnRow& row : rows) {
         RecordPtr r = TxnStore::load(cf.db(), m_def, row);
-        if (openOnly && !TxnRules::isOpen(*r))
-            continue;
         r->owner = this;
         out.push_back(std::move(r));
     }
@@ -274,30 +272,50 @@ bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint6
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef);
+    const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef,
+                                                     status == OpenOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    return loadRows(*cf, rows, status == OpenOnly,
-                    QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
+    return loadRows(*cf, rows, QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
 }
 
-bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
+bool TxnManager::queryByEntity(const QString& entityFullName, TxnStore::Balance balance)
 {
     m_result.clear();
     m_queried = true;
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName));
+    const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName), balance);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    return loadRows(*cf, rows, openOnly,
-                    QStringLiteral("%1of \"%2\"").arg(openOnly ? QStringLiteral("open ") : QString(), entityFullName));
+    const QString which = balance == TxnStore::Balance::Open      ? QStringLiteral("open ")
+                          : balance == TxnStore::Balance::NotPaid ? QStringLiteral("unpaid ")
+                                                                  : QString();
+    return loadRows(*cf, rows, QStringLiteral("%1of \"%2\"").arg(which, entityFullName));
 }
 
-bool TxnManager::QueryByVendor(const QString& vendor, qint64, qint64, const QString&)
+bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
 {
-    return QueryByEntity(vendor, false);
+    return queryByEntity(entityFullName, openOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
+}
+
+// With NotPaidOnly, an amount other than zero (in money units) keeps the bills owing exactly
+// that: a bill not paid never owes zero, so zero keeps them all.
+bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owing, const QString&)
+{
+    if (status != NotPaidOnly || owing == 0 || m_def.balanceMember.isEmpty())
+        return queryByEntity(vendor, status == NotPaidOnly ? TxnStore::Balance::NotPaid : TxnStore::Balance::Any);
+    m_result.clear();
+    m_queried = true;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    const std::vector<TxnRow> rows = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing);
+    if (failed(*cf, u"read the %1 transactions"))
+        return false;
+    return loadRows(*cf, rows, QStringLiteral("unpaid of \"%1\" owing %2")
+                                   .arg(vendor, core::Money::fromUnits(owing).toString(2)));
 }
 
 bool TxnManager::QueryOpen(const QString& customer, bool, const QString&)

@@ -93,7 +93,11 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
     objlib::TxnManager& bills = *pass.env().app.txnManager(QStringLiteral("Bill"));
     bills.Clear();
     const bool byRef = !c.billRef.isEmpty();
-    const bool ok = byRef ? bills.Query(c.billRef, c.billRef) : bills.QueryByVendor(c.payee);
+    // Without a reference only a bill not paid owing the row's amount can qualify: no other is
+    // read. An amount that does not read asks for every bill not paid, which tells the row so.
+    const std::optional<core::Money> owing = byRef ? std::nullopt : core::Money::parse(c.amount);
+    const bool ok = byRef ? bills.Query(c.billRef, c.billRef)
+                          : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly, owing ? owing->units() : 0);
     if (!ok)
         return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, bills.lastError().description,
                                    kLibraryRefused);
