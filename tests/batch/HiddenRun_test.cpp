@@ -91,8 +91,10 @@ TEST(HiddenRun, ImportsTheInvoicesAndLogsOneLinePerRow)
     QString text = QString::fromUtf8(log.readAll());
     ASSERT_TRUE(text.endsWith(u"\r\n"));
     text.chop(2);
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), int(rows.size())) << text.toStdString();
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    // A line per row under the header, then the count of the rows.
+    ASSERT_EQ(lines.size(), int(rows.size()) + 1) << text.toStdString();
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("Rows imported: 4 (0 with a remark). Rows not imported: 0."));
     const QStringList header = lines.first().split(u'\t');
     EXPECT_EQ(header.mid(0, 2), (QStringList{QStringLiteral("Date/Time"), QStringLiteral("Status")}));
     const QStringList captions = rows.front();
