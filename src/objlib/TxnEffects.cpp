@@ -104,12 +104,19 @@ void checkLinks(Db& db, const Record& rec, ErrorList& out)
                 .arg(where, nameOf(order)));
             return;
         }
+        const double quantity = TxnRules::lineQuantity(line);
+        // Taken back at a delete whole, but added only down to zero: the order would go wrong.
+        if (quantity < 0) {
+            out.add(err::OutOfRange, QStringLiteral("%1 is linked to %2 with a negative quantity (%3)")
+                .arg(where, nameOf(order)).arg(quantity));
+            return;
+        }
         double& sum = taken[target->TxnLineID()];
-        sum += line.number(u"Quantity");
+        sum += quantity;
         const double open = target->number(u"Quantity") - target->number(u"FilledQuantity");
         if (sum > open + 1e-9)
             out.add(err::Overdrawn, QStringLiteral("%1 takes %2 of %3, but %4 has only %5 open on that line")
-                .arg(where).arg(line.number(u"Quantity")).arg(target->text(u"ItemName"), nameOf(order)).arg(open));
+                .arg(where).arg(quantity).arg(target->text(u"ItemName"), nameOf(order)).arg(open));
     });
 }
 
@@ -153,11 +160,11 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         }
         core::Money& sum = taken[TxnStore::rowOf(id)];
         sum += appliedOf(l);
-        if (sum > t->rec->money(balance))
+        if (!sum.inRange() || sum > t->rec->money(balance))
             out.add(err::Overdrawn, QStringLiteral("The amount applied to %1 (%2) is more than its open balance (%3)")
                 .arg(nameOf(*t), sum.toString(2), t->rec->money(balance).toString(2)));
     }
-    if (rec.isSet(u"TotalAmount") && total > rec.money(u"TotalAmount"))
+    if (rec.isSet(u"TotalAmount") && (!total.inRange() || total > rec.money(u"TotalAmount")))
         out.add(err::Overdrawn, QStringLiteral("The amounts applied (%1) are more than the %2's total (%3)")
             .arg(total.toString(2), rec.display(), rec.money(u"TotalAmount").toString(2)));
 }
@@ -201,7 +208,8 @@ bool applyLinks(Db& db, const Record& rec, int sign)
         if (!orders.count(row))
             return; // the order went since: nothing to take back
         if (Line* target = orderLine(*orders.at(row).rec, line))
-            target->put(u"FilledQuantity", std::max(0.0, target->number(u"FilledQuantity") + sign * line.number(u"Quantity")));
+            target->put(u"FilledQuantity",
+                        std::max(0.0, target->number(u"FilledQuantity") + sign * TxnRules::lineQuantity(line)));
     });
     for (auto& [row, order] : orders) {
         markFilled(*order.rec);

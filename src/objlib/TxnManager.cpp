@@ -89,8 +89,19 @@ bool TxnManager::check(Record& rec)
         lines += list.Count();
     if (m_def.needsLines && lines == 0)
         found.add(err::NoLines, NoLinesText);
-    if (m_def.journalBalance && !TxnRules::balanced(rec))
-        found.add(err::Unbalanced, UnbalancedText);
+    if (m_def.journalBalance) {
+        if (const QString range = TxnRules::journalRange(rec); !range.isEmpty())
+            found.add(err::OutOfRange, range);
+        else if (!TxnRules::balanced(rec))
+            found.add(err::Unbalanced, UnbalancedText);
+        // A line's side says debit or credit; a negative amount would turn it over unseen.
+        for (const auto& [name, list] : rec.lineLists())
+            for (int i = 1; i <= list.Count(); ++i)
+                if (list.Item(i)->money(u"Amount") < core::Money())
+                    found.add(err::OutOfRange, QStringLiteral("Journal line %1 has a negative amount (%2); "
+                                                              "a credit is a line with IsDebit False")
+                                                   .arg(i).arg(list.Item(i)->money(u"Amount").toString(2)));
+    }
     // A stored record's own effects are still on file here; Save checks it again once they are
     // taken back.
     if (rec.rowId == 0)

@@ -113,6 +113,31 @@ QString summaryText(const QString& importType, bool exceptions, bool stopped)
     return text;
 }
 
+RowTally tallyRows(const core::TxnLog& log)
+{
+    RowTally t;
+    for (const QString& status : log.rowStatuses()) {
+        if (status == kImportedStatus) {
+            ++t.imported;
+        } else if (status.startsWith(kImportedStatus + QStringLiteral(" - "))
+                   || status.startsWith(kImportedStatus + QStringLiteral("; "))) {
+            ++t.imported;
+            ++t.remarked;
+        } else {
+            ++t.notImported;
+        }
+    }
+    return t;
+}
+
+QString rowTallyText(const RowTally& tally)
+{
+    return QStringLiteral("Rows imported: %1 (%2 with a remark). Rows not imported: %3.")
+        .arg(tally.imported)
+        .arg(tally.remarked)
+        .arg(tally.notImported);
+}
+
 void nameCommunicationLog(WriterEnv& env)
 {
     session::ConnectionState state;

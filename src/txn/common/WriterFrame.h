@@ -175,6 +175,17 @@ inline const QString kAPCheckFailed = QStringLiteral(
 // whose plural is not so made ("Journal Entries").
 [[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped);
 
+// The rows of an import by their last logged status: imported as they are, imported with a
+// remark ("Imported - NO PO MATCH", a list's "Imported; ..."), and not imported.
+struct RowTally {
+    int imported = 0;
+    int remarked = 0; // of the imported rows
+    int notImported = 0;
+};
+[[nodiscard]] RowTally tallyRows(const core::TxnLog& log);
+// The batch log's count of the rows: "Rows imported: 5 (1 with a remark). Rows not imported: 0."
+[[nodiscard]] QString rowTallyText(const RowTally& tally);
+
 // The session's communication log is named after the import type, or off (a writer's
 // beforeStart).
 void nameCommunicationLog(WriterEnv& env);

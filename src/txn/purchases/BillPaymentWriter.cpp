@@ -147,7 +147,11 @@ LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
         discount = *v;
         discountAccount = pass.cell(row, QStringLiteral("Discount Account"));
     }
-    payment.set(u"TotalAmount", payment.money(u"TotalAmount") + *amount);
+    const std::optional<core::Money> total = core::Money::checkedSum(payment.money(u"TotalAmount"), *amount);
+    if (!total)
+        return LineResult::failure(writerPlace(pass.spec().writerName), StepApply,
+                                   QStringLiteral("Overflow: the total of the payment"), 6);
+    payment.set(u"TotalAmount", *total);
     payment.AppliedTo().AddAppliedTo(bill->TxnID(), *amount, discount, discountAccount);
     payment.set(u"APAccountName", bill->text(u"APAccountName"));
     return LineResult::success();
