@@ -1,6 +1,7 @@
 #include "objlib/TxnManager.h"
 #include "objlib/AppObject.h"
 #include "objlib/Checker.h"
+#include "objlib/OpenTxns.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
@@ -110,8 +111,19 @@ bool TxnManager::check(Record& rec)
         lines += list.Count();
     if (m_def.needsLines && lines == 0)
         found.add(err::NoLines, NoLinesText);
-    if (m_def.journalBalance && !TxnRules::balanced(rec))
-        found.add(err::Unbalanced, UnbalancedText);
+    if (m_def.journalBalance) {
+        if (const QString range = TxnRules::journalRange(rec); !range.isEmpty())
+            found.add(err::OutOfRange, range);
+        else if (!TxnRules::balanced(rec))
+            found.add(err::Unbalanced, UnbalancedText);
+        // A line's side says debit or credit; a negative amount would turn it over unseen.
+        for (const auto& [name, list] : rec.lineLists())
+            for (int i = 1; i <= list.Count(); ++i)
+                if (list.Item(i)->money(u"Amount") < core::Money())
+                    found.add(err::OutOfRange, QStringLiteral("Journal line %1 has a negative amount (%2); "
+                                                              "a credit is a line with IsDebit False")
+                                                   .arg(i).arg(list.Item(i)->money(u"Amount").toString(2)));
+    }
     // A stored record's own effects are still on file here; Save checks it again once they are
     // taken back.
     if (rec.rowId == 0)
@@ -310,14 +322,11 @@ void TxnManager::setResult(std::vector<RecordPtr> rows, const QString& what)
               QStringLiteral("%1 found").arg(m_result.size()));
 }
 
-bool TxnManager::loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, bool openOnly,
-                          const QString& what)
+bool TxnManager::loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, const QString& what)
 {
     std::vector<RecordPtr> out;
     for (const TxnRow& row : rows) {
         RecordPtr r = TxnStore::load(cf.db(), m_def, row);
-        if (openOnly && !TxnRules::isOpen(*r))
-            continue;
         r->owner = this;
         out.push_back(std::move(r));
     }
@@ -332,30 +341,50 @@ bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint6
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef);
+    const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef,
+                                                     status == OpenOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    return loadRows(*cf, rows, status == OpenOnly,
-                    QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
+    return loadRows(*cf, rows, QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
 }
 
-bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
+bool TxnManager::queryByEntity(const QString& entityFullName, TxnStore::Balance balance)
 {
     m_result.clear();
     m_queried = true;
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName));
+    const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName), balance);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    return loadRows(*cf, rows, openOnly,
-                    QStringLiteral("%1of \"%2\"").arg(openOnly ? QStringLiteral("open ") : QString(), entityFullName));
+    const QString which = balance == TxnStore::Balance::Open      ? QStringLiteral("open ")
+                          : balance == TxnStore::Balance::NotPaid ? QStringLiteral("unpaid ")
+                                                                  : QString();
+    return loadRows(*cf, rows, QStringLiteral("%1of \"%2\"").arg(which, entityFullName));
 }
 
-bool TxnManager::QueryByVendor(const QString& vendor, qint64, qint64, const QString&)
+bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
 {
-    return QueryByEntity(vendor, false);
+    return queryByEntity(entityFullName, openOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
+}
+
+// With NotPaidOnly, an amount other than zero (in money units) keeps the bills owing exactly
+// that: a bill not paid never owes zero, so zero keeps them all.
+bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owing, const QString&)
+{
+    if (status != NotPaidOnly || owing == 0 || m_def.balanceMember.isEmpty())
+        return queryByEntity(vendor, status == NotPaidOnly ? TxnStore::Balance::NotPaid : TxnStore::Balance::Any);
+    m_result.clear();
+    m_queried = true;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    const std::vector<TxnRow> rows = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing);
+    if (failed(*cf, u"read the %1 transactions"))
+        return false;
+    return loadRows(*cf, rows, QStringLiteral("unpaid of \"%1\" owing %2")
+                                   .arg(vendor, core::Money::fromUnits(owing).toString(2)));
 }
 
 bool TxnManager::QueryOpen(const QString& customer, bool, const QString&)

@@ -45,8 +45,10 @@ public:
                qint64 unused2 = 0, qint64 status = AllTxns, const QString& unused4 = {});
     // The transactions of one party (customer, vendor...), by full name ignoring case.
     bool QueryByEntity(const QString& entityFullName, bool openOnly = false);
-    // The bills of a vendor.
-    bool QueryByVendor(const QString& vendor, qint64 unused1 = 0, qint64 unused2 = 0,
+    // The bills of a vendor; a status of NotPaidOnly keeps those not paid (a balance other than
+    // zero), found through an index without reading the paid ones.
+    static constexpr qint64 NotPaidOnly = 4;
+    bool QueryByVendor(const QString& vendor, qint64 status = AllTxns, qint64 unused2 = 0,
                        const QString& unused3 = {});
     // The open transactions (statement charges with a balance) of a customer.
     bool QueryOpen(const QString& customer, bool unused1 = true, const QString& unused2 = {});
@@ -93,8 +95,8 @@ private:
     // The refusal of a delete while others depend on the transaction; empty when none do.
     [[nodiscard]] QString dependentsRefusal(Db& db, qint64 row);
     void setResult(std::vector<RecordPtr> rows, const QString& what);
-    [[nodiscard]] bool loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows,
-                                bool openOnly, const QString& what);
+    [[nodiscard]] bool loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, const QString& what);
+    bool queryByEntity(const QString& entityFullName, TxnStore::Balance balance);
 
     AppObject& m_app;
     const TxnKindDef& m_def;

@@ -11,11 +11,16 @@ namespace hvn::objlib::TxnRules {
 // derived from a given amount and quantity; the item's price or cost fills a missing rate.
 // Amounts are stored in cents. Answers why a line's amount is outside the money range, else "".
 [[nodiscard]] QString computeLines(Record& rec, Db& db);
+// A line's quantity as its amount reads it: a line without one is one unit. What a linked line
+// takes of its order line is read the same way.
+[[nodiscard]] double lineQuantity(const MemberSet& line);
 // Subtotal, TotalAmount and the kind's balance member; answers why a sum leaves the money
 // range, else "".
 [[nodiscard]] QString computeTotals(Record& rec);
 // The IsDebit lines sum to the other lines (journal entries).
 [[nodiscard]] bool balanced(const Record& rec);
+// Why a journal entry's debits or credits leave the money range, else "".
+[[nodiscard]] QString journalRange(const Record& rec);
 // A transaction with an open balance; kinds without a balance count as open.
 [[nodiscard]] bool isOpen(const Record& rec);
 // The item of that full name as a line sees it; nothing when it is not on file.

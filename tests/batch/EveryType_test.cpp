@@ -67,19 +67,6 @@ std::vector<RowOutcome> allImported(const QStringList& keys)
     return rows;
 }
 
-// A stock part and an assembly to adjust.
-void inventoryItems(const QString& company)
-{
-    objlib::AppObject app;
-    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
-    objlib::ItemManager& items = app.Items();
-    objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
-    ASSERT_TRUE(items.Save(part));
-    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
-    ASSERT_TRUE(items.Save(kit));
-}
-
 const QStringList kInvoiceRefs = {u"B-1001"_qs, u"B-1001"_qs, u"B-1002"_qs, u"B-1003"_qs};
 const QStringList kSalesRefs = {u"S-1"_qs, u"S-1"_qs, u"S-2"_qs};
 
@@ -314,7 +301,6 @@ std::vector<TypeRun> typeRuns()
                         u"R-4|Sprocket|1|4.00"_qs}},
                       {u"PurchaseOrder"_qs, orderColumns,
                        {u"P-100|Widget|4|True"_qs, u"P-100|Gizmo|2|True"_qs, u"P-101|Widget||"_qs}, true}},
-         .exitCode = 2,
          // R-2's widget is still received while R-1 is replaced.
          .replacedStatuses = {u"Imported"_qs, u"Imported - EXCEEDS OPEN QTY (0, 2)"_qs, u"Imported"_qs, u"Imported"_qs,
                               u"Imported"_qs, u"Imported - NO PO MATCH"_qs, u"Imported - NO ITEM MATCH"_qs}},
@@ -336,7 +322,7 @@ std::vector<TypeRun> typeRuns()
          .rows = {{u"Imported"_qs, u"101"_qs},
                   {u"Imported"_qs, u"CC-1"_qs},
                   {u"Could not find matching bill to apply bill payment for Bolt Co"_qs, u"102"_qs},
-                  {u"Could not find matching bill to apply bill payment for Bolt Co"_qs, u"102"_qs},
+                  {u"Not imported: row 3 of this transaction failed"_qs, u"102"_qs},
                   {u"Imported"_qs, u"103"_qs}},
          .listings = {{u"BillPayment"_qs,
                        {u"RefNumber"_qs, u"PayeeName"_qs, u"PaymentKind"_qs, u"TotalAmount"_qs,
@@ -390,7 +376,7 @@ std::vector<TypeRun> typeRuns()
          .writesAgain = true},
         {.group = Group::Banking, .name = "inventory adjustments", .type = u"Inventory Adjustment"_qs,
          .source = kFixtures + u"inventory_adjustments.csv"_qs, .map = kFixtures + u"inventory_adjustment_map.dat"_qs,
-         .seed = &inventoryItems, .keyCaption = u"RefNumber"_qs,
+         .seed = [](const QString& company) { seedInventoryItems(company); }, .keyCaption = u"RefNumber"_qs,
          .rows = allImported({u"ADJ-1"_qs, u"ADJ-1"_qs, u"ADJ-2"_qs}),
          .listings = {{u"InventoryAdjustment"_qs,
                        {u"RefNumber"_qs, u"InventoryAdjustmentLine.ItemName"_qs},
@@ -494,6 +480,7 @@ void prepare(const Machine& m, const TypeRun& t)
             m.saveSetting(option);
         const Outcome o = runHidden(m, p);
         EXPECT_EQ(o.exitCode, p.exitCode) << "first " << first << ": " << o.err.toStdString();
+        EXPECT_EQ(m.booksProblems(), QString()) << "first " << first;
         m.dropLogs();
     }
 }
@@ -592,6 +579,7 @@ TEST_P(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
             before.push_back(shown(m, l));
         const Outcome o = runHidden(m, t);
         EXPECT_EQ(o.exitCode, t.exitCode) << o.err.toStdString();
+        EXPECT_EQ(m.booksProblems(), QString());
 
         QStringList header;
         const QString log = m.onlyLog();

@@ -2,6 +2,9 @@
 // The program run as a scheduler starts it, in a machine of its own: a temporary home, no
 // display, a new company file read back with the companyfile tool.
 #include "support/QStringPrint.h"
+#include "objlib/AppObject.h"
+#include "objlib/BooksCheck.h"
+#include "objlib/ListManagers.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -115,6 +118,16 @@ struct Machine {
     }
     // Each run then writes the only batch log.
     void dropLogs() const { QDir(home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively(); }
+    // Each broken rule of the company file's books, as `companyfile check` prints them; "" when
+    // they add up.
+    [[nodiscard]] QString booksProblems() const
+    {
+        QStringList problems;
+        QString error;
+        if (!objlib::checkBooksAt(company, &problems, &error))
+            return error;
+        return problems.join(QLatin1Char('\n'));
+    }
     [[nodiscard]] QStringList batchLogs() const
     {
         QDir data(home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0"));
@@ -124,6 +137,24 @@ struct Machine {
         return found;
     }
 };
+
+// A stock part Widget and an assembly Kit to adjust, and a service item when one is named.
+inline void seedInventoryItems(const QString& company, const QString& service = {})
+{
+    objlib::AppObject app;
+    ASSERT_TRUE(app.Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, company, 0));
+    objlib::ItemManager& items = app.Items();
+    const QString sales = QStringLiteral("Sales"), cogs = QStringLiteral("Cost of Goods Sold"),
+                  asset = QStringLiteral("Inventory Asset");
+    objlib::RecordPtr part = items.AddInventory(QStringLiteral("Widget"), sales, cogs, asset, {}, 2, {}, 5, {}, 10, {});
+    ASSERT_TRUE(items.Save(part));
+    objlib::RecordPtr kit = items.AddAssembly(QStringLiteral("Kit"), sales, cogs, asset, {});
+    ASSERT_TRUE(items.Save(kit));
+    if (!service.isEmpty()) {
+        objlib::RecordPtr labour = items.AddServiceSalesOrPurchase(service, {}, {}, 40, sales, {});
+        ASSERT_TRUE(items.Save(labour));
+    }
+}
 
 // The rows of a CSV text as lists of cells (the fixtures hold no quoted commas).
 inline std::vector<QStringList> csvRows(const QString& text)

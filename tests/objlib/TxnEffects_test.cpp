@@ -191,6 +191,86 @@ TEST_F(TxnEffects, OpenQueriesSeeOnlyWhatIsStillOwed)
     EXPECT_EQ(charges.Count(), 0);
 }
 
+// Open queries are answered from the balance stored beside each transaction: it must follow
+// every save, payment and delete, and give the same answer as the records themselves.
+TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
+{
+    TxnManager& invoices = app->Invoices();
+    TxnManager& bills = app->Bills();
+    RecordPtr whole = saved(invoices, QStringLiteral("Baker"), QStringLiteral("I1"), {{QStringLiteral("Widget"), 1}});
+    RecordPtr part = saved(invoices, QStringLiteral("Baker"), QStringLiteral("I2"), {{QStringLiteral("Widget"), 2}});
+    RecordPtr unpaid = saved(invoices, QStringLiteral("Baker"), QStringLiteral("I3"), {{QStringLiteral("Widget"), 3}});
+    saved(invoices, QStringLiteral("Cole"), QStringLiteral("I4"), {{QStringLiteral("Widget"), 1}});
+    RecordPtr paidBill = saved(bills, QStringLiteral("Acme"), QStringLiteral("B1"), {{QStringLiteral("Widget"), 1}});
+    RecordPtr owedBill = saved(bills, QStringLiteral("Acme"), QStringLiteral("B2"), {{QStringLiteral("Widget"), 2}});
+    RecordPtr creditBill = saved(bills, QStringLiteral("Acme"), QStringLiteral("B3"), {{QStringLiteral("Widget"), -1}});
+    ASSERT_EQ(creditBill->money(u"AmountDue"), money(-10));
+
+    TxnManager& pays = app->ReceivePayments();
+    auto pay = [&](const RecordPtr& inv, double amount) {
+        pays.Clear();
+        RecordPtr p = pays.New();
+        p->set(u"CustomerName", QStringLiteral("Baker"));
+        p->set(u"TotalAmount", money(amount));
+        p->AppliedTo().AddAppliedTo(inv->TxnID(), money(amount));
+        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+        return p;
+    };
+    pay(whole, 10);
+    RecordPtr partPayment = pay(part, 5);
+    TxnManager& billPays = app->BillPayments();
+    billPays.Clear();
+    RecordPtr bp = billPays.New();
+    bp->set(u"PayeeName", QStringLiteral("Acme"));
+    bp->set(u"PaymentKind", 1);
+    bp->set(u"BankAccountName", QStringLiteral("Checking"));
+    bp->set(u"TotalAmount", money(10));
+    bp->AppliedTo().AddAppliedTo(paidBill->TxnID(), money(10));
+    ASSERT_TRUE(billPays.Save(bp)) << errorsOf(billPays).toStdString();
+
+    auto refs = [](TxnManager& m) {
+        QStringList out;
+        for (int k = 1; k <= m.Count(); ++k)
+            out << m.Item(k)->text(u"RefNumber");
+        return out.join(u',');
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> query;
+        TxnManager* manager;
+        const char* refs;
+    };
+    const std::vector<Case> cases = {
+        {"every invoice of the customer", [&] { return invoices.QueryByEntity(QStringLiteral("baker")); }, &invoices, "I1,I2,I3"},
+        {"the open ones", [&] { return invoices.QueryByEntity(QStringLiteral("Baker"), true); }, &invoices, "I2,I3"},
+        {"open by reference", [&] { return invoices.Query(QStringLiteral("I1"), QStringLiteral("I3"), false, 0, TxnManager::OpenOnly); }, &invoices, "I2,I3"},
+        {"every bill of the vendor", [&] { return bills.QueryByVendor(QStringLiteral("Acme")); }, &bills, "B1,B2,B3"},
+        {"the bills not paid, a credit too", [&] { return bills.QueryByVendor(QStringLiteral("ACME"), TxnManager::NotPaidOnly); }, &bills, "B2,B3"},
+        {"the bills open", [&] { return bills.QueryByEntity(QStringLiteral("Acme"), true); }, &bills, "B2"},
+        {"the bills not paid owing 20", [&] { return bills.QueryByVendor(QStringLiteral("acme"), TxnManager::NotPaidOnly, money(20).units()); }, &bills, "B2"},
+        {"the bills not paid owing a credit", [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(-10).units()); }, &bills, "B3"},
+        {"the bills not paid owing what none owes", [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(10).units()); }, &bills, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.manager->Clear();
+        ASSERT_TRUE(c.query());
+        EXPECT_EQ(refs(*c.manager), QString::fromLatin1(c.refs));
+    }
+
+    // Deleting the part payment opens the invoice again; paying the rest closes it.
+    ASSERT_TRUE(pays.Delete(partPayment->TxnID()));
+    invoices.Clear();
+    ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
+    EXPECT_EQ(refs(invoices), QStringLiteral("I2,I3"));
+    EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), money(20));
+    pay(part, 20);
+    pay(unpaid, 30);
+    invoices.Clear();
+    ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
+    EXPECT_EQ(invoices.Count(), 0);
+}
+
 TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
 {
     TxnManager& invoices = app->Invoices();
@@ -209,6 +289,46 @@ TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
     RecordPtr back = reread(m, pay);
     ASSERT_EQ(back->AppliedTo().Count(), 2);
     EXPECT_EQ(back->money(u"UnusedPayment"), money(0));
+}
+
+// Oldest by date across kinds, whatever order they were saved in; what the amount does not
+// reach stays owed.
+TEST_F(TxnEffects, AutoApplyTakesTheDatesOfEveryKindInOrder)
+{
+    auto dated = [&](TxnManager& m, const QString& ref, int day) {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"CustomerName", QStringLiteral("Baker"));
+        r->set(u"RefNumber", ref);
+        r->set(u"TxnDate", QDate(2026, 3, day));
+        if (m.def().kind == u"StatementCharge") {
+            r->set(u"ItemName", QStringLiteral("Widget"));
+            r->set(u"Quantity", 1.0);
+        } else {
+            Line& l = r->ItemLines().Add();
+            l.set(u"ItemName", QStringLiteral("Widget"));
+            l.set(u"Quantity", 1.0);
+        }
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        return r;
+    };
+    RecordPtr late = dated(app->Invoices(), QStringLiteral("L"), 20);
+    RecordPtr early = dated(app->Invoices(), QStringLiteral("E"), 2);
+    RecordPtr charge = dated(app->StatementCharges(), QStringLiteral("S"), 5);
+    RecordPtr sameDay = dated(app->Invoices(), QStringLiteral("D"), 5);
+    TxnManager& m = app->ReceivePayments();
+    m.Clear();
+    RecordPtr pay = m.New();
+    pay->set(u"CustomerName", QStringLiteral("Baker"));
+    pay->set(u"TotalAmount", money(25));
+    pay->set(u"IsAutoApply", true);
+    ASSERT_TRUE(m.Save(pay)) << errorsOf(m).toStdString();
+    QStringList applied;
+    for (int k = 1; k <= pay->AppliedTo().Count(); ++k)
+        applied << pay->AppliedTo().Item(k)->text(u"TxnID") + u'=' + pay->AppliedTo().Item(k)->money(u"PaymentAmount").toString(2);
+    EXPECT_EQ(applied, (QStringList{early->TxnID() + QStringLiteral("=10.00"), charge->TxnID() + QStringLiteral("=10.00"), sameDay->TxnID() + QStringLiteral("=5.00")}));
+    EXPECT_EQ(reread(app->Invoices(), late)->money(u"BalanceRemaining"), money(10));
+    EXPECT_EQ(reread(app->Invoices(), sameDay)->money(u"BalanceRemaining"), money(5));
 }
 
 TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)
