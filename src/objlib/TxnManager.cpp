@@ -10,6 +10,21 @@
 namespace hvn::objlib {
 
 namespace {
+// A transaction as a refusal names it: its kind and its reference, else its TxnID.
+QString nameOf(const Record& rec)
+{
+    const QString ref = rec.text(rec.txnDef()->refMember);
+    return QStringLiteral("%1 \"%2\"").arg(rec.txnDef()->display, ref.isEmpty() ? rec.TxnID() : ref);
+}
+
+QString existsText(const Record& rec)
+{
+    const TxnKindDef& def = *rec.txnDef();
+    const QString ref = rec.text(def.refMember);
+    return ref.isEmpty() ? QStringLiteral("The same %1 is already on file").arg(def.display)
+                         : QStringLiteral("A %1 with reference number \"%2\" is already on file").arg(def.display, ref);
+}
+
 const QString NoLinesText = QStringLiteral("Transactions must have at least one line item");
 const QString UnbalancedText = QStringLiteral("Journal lines do not balance");
 }
@@ -83,6 +98,13 @@ bool TxnManager::check(Record& rec)
 {
     CompanyFile* cf = m_app.companyFile();
     ErrorList found;
+    // A transaction on file already is told as such first, before what it would overdraw; the
+    // save tests it again under its write lock.
+    if (m_refMustBeNew && !TxnRules::refIsNew(rec, cf->db(), m_samePartyOnly, m_besides)) {
+        found.add(err::RefExists, existsText(rec));
+        refuse(&rec, found);
+        return false;
+    }
     Checker(cf->db(), found).record(rec);
     int lines = 0;
     for (const auto& [name, list] : rec.lineLists())
@@ -208,6 +230,32 @@ struct SaveUndo {
 
 } // namespace
 
+QString TxnManager::dependentsRefusal(Db& db, qint64 row)
+{
+    const auto found = TxnStore::dependents(db, m_def.kind, row);
+    if (found.empty())
+        return {};
+    QStringList names;
+    for (const auto& [def, r] : found)
+        names << nameOf(*TxnStore::load(db, *def, r));
+    const auto stored = TxnStore::byId(db, m_def.kind, row);
+    const QString self = stored ? nameOf(*TxnStore::load(db, m_def, *stored)) : TxnStore::txnId(row);
+    return QStringLiteral("%1 cannot be deleted while other transactions depend on it: %2")
+        .arg(self, names.join(QStringLiteral(", ")));
+}
+
+std::vector<RecordPtr> TxnManager::Dependents(const QString& txnId)
+{
+    std::vector<RecordPtr> out;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return out;
+    for (const auto& [def, row] : TxnStore::dependents(cf->db(), m_def.kind, TxnStore::rowOf(txnId)))
+        out.push_back(TxnStore::load(cf->db(), *def, row));
+    (void)failed(*cf, u"read what depends on the %1");
+    return out;
+}
+
 bool TxnManager::write(Record& rec, const QStringList& deleting)
 {
     CompanyFile& cf = *m_app.companyFile();
@@ -221,23 +269,33 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
         if (ok)
             TxnEffects::carryComputed(**stored, rec);
     }
+    ErrorList refused;
     for (const QString& id : deleting) {
         const qint64 row = TxnStore::rowOf(id);
-        ok = ok && row != 0 && row != rec.rowId && takeBack(db, m_def, row) && TxnStore::remove(db, row);
+        if (ok && row != 0)
+            if (const QString why = dependentsRefusal(db, row); !why.isEmpty())
+                refused.add(err::HasDependents, why);
+        ok = ok && refused.isEmpty() && row != 0 && row != rec.rowId && takeBack(db, m_def, row)
+            && TxnStore::remove(db, row);
+    }
+    if (!refused.isEmpty()) {
+        undo.restore();
+        refuse(&rec, refused);
+        return false;
     }
     QString outOfRange = TxnRules::computeLines(rec, db);
     ok = ok && TxnEffects::autoApply(db, rec);
     if (outOfRange.isEmpty())
         outOfRange = TxnRules::computeTotals(rec);
     TxnRules::defaultDate(rec);
-    ErrorList refused;
     if (ok && !outOfRange.isEmpty())
         refused.add(err::OutOfRange, outOfRange);
     else if (ok)
         TxnEffects::check(db, rec, refused);
-    if (ok && m_refMustBeNew && !TxnRules::refIsNew(rec, db, m_samePartyOnly))
-        refused.add(err::RefExists, QStringLiteral("A %1 with reference number \"%2\" is already on file")
-                                        .arg(m_def.display, rec.text(m_def.refMember)));
+    if (ok && m_refMustBeNew && !TxnRules::refIsNew(rec, db, m_samePartyOnly, m_besides)) {
+        refused.Clear(); // on file already says all
+        refused.add(err::RefExists, existsText(rec));
+    }
     if (!refused.isEmpty()) {
         undo.restore();
         refuse(&rec, refused);
@@ -362,11 +420,17 @@ bool TxnManager::Delete(const QString& txnId, bool)
         return false;
     const qint64 row = TxnStore::rowOf(txnId);
     bool ok = row != 0 && TxnStore::byId(cf->db(), m_def.kind, row).has_value();
+    bool refused = false;
     if (ok) {
+        // Tested inside the write lock, so no payment slips in between the test and the delete.
         Transaction tx(cf->db());
-        ok = tx.ok() && takeBack(cf->db(), m_def, row) && TxnStore::remove(cf->db(), row) && tx.commit();
+        const QString why = tx.ok() ? dependentsRefusal(cf->db(), row) : QString();
+        refused = !why.isEmpty();
+        if (refused)
+            fail(err::HasDependents, why);
+        ok = tx.ok() && !refused && takeBack(cf->db(), m_def, row) && TxnStore::remove(cf->db(), row) && tx.commit();
     }
-    if (!ok && !failed(*cf, u"delete the %1"))
+    if (!ok && !refused && !failed(*cf, u"delete the %1"))
         fail(err::NotFound, QStringLiteral("There is no %1 with TxnID \"%2\"").arg(m_def.display, txnId));
     if (m_app.logging())
         m_app.log(QStringLiteral("Delete %1 %2").arg(m_def.display, txnId),

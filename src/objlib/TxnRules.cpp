@@ -184,16 +184,48 @@ void defaultDate(Record& rec)
         rec.put(u"TxnDate", QDate::currentDate());
 }
 
-bool refIsNew(const Record& rec, Db& db, bool samePartyOnly)
+namespace {
+
+// The transactions a payment applies to, with the amounts, in a stable order.
+QStringList applications(const Record& rec)
+{
+    QStringList out;
+    if (const LineList* applied = rec.findLines(QStringLiteral("AppliedTo")))
+        for (int i = 1; i <= applied->Count(); ++i)
+            out << applied->Item(i)->text(u"TxnID") + u'=' + applied->Item(i)->money(u"PaymentAmount").toString(2);
+    out.sort();
+    return out;
+}
+
+// A transaction without a reference is the same as one on file when party, date, total and
+// applications agree.
+bool sameWithoutRef(const Record& rec, const Record& stored)
+{
+    return stored.text(rec.txnDef()->refMember).trimmed().isEmpty() && stored.date(u"TxnDate") == rec.date(u"TxnDate")
+        && stored.money(u"TotalAmount") == rec.money(u"TotalAmount") && applications(stored) == applications(rec);
+}
+
+} // namespace
+
+bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>& besides)
 {
     const TxnKindDef& def = *rec.txnDef();
     const QString ref = rec.text(def.refMember);
-    if (ref.trimmed().isEmpty())
-        return true;
     const QString party = foldKey(rec.text(def.entityMember));
-    for (const TxnRow& row : TxnStore::query(db, def.kind, ref, ref))
-        if (row.id != rec.rowId && (!samePartyOnly || TxnStore::load(db, def, row)->text(def.entityMember).toCaseFolded() == party))
+    const bool byContent = ref.trimmed().isEmpty();
+    // Only payments are told apart without their reference.
+    if (byContent && !rec.findLines(QStringLiteral("AppliedTo")))
+        return true;
+    const std::vector<TxnRow> rows = byContent ? TxnStore::queryByEntity(db, def.kind, party)
+                                               : TxnStore::query(db, def.kind, ref, ref);
+    for (const TxnRow& row : rows) {
+        if (row.id == rec.rowId || besides.contains(TxnStore::txnId(row.id)))
+            continue;
+        const RecordPtr stored = TxnStore::load(db, def, row);
+        if (byContent ? sameWithoutRef(rec, *stored)
+                      : (!samePartyOnly || stored->text(def.entityMember).toCaseFolded() == party))
             return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // the auto-assigned reference number.
 #include "objlib/CompanyFile.h"
 #include "objlib/Record.h"
+#include <QSet>
 
 namespace hvn::objlib::TxnRules {
 
@@ -26,9 +27,10 @@ namespace hvn::objlib::TxnRules {
 [[nodiscard]] std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName);
 // TxnDate today when unset.
 void defaultDate(Record& rec);
-// No transaction of the kind holds the record's reference (of the same party when asked); a
-// blank reference is never a duplicate.
-[[nodiscard]] bool refIsNew(const Record& rec, Db& db, bool samePartyOnly);
+// No transaction of the record's reference (and party) is on file besides the ones named. A
+// payment without a reference is new unless one of the same party, date, total and
+// applications is on file.
+[[nodiscard]] bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>& besides = {});
 // Numbers the transaction when its RefNumber is unset and auto-assign is on.
 [[nodiscard]] bool assignRef(Record& rec, CompanyFile& cf, bool autoAssign);
 // Moves the kind's next number past a numeric reference just saved.

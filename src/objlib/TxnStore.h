@@ -35,6 +35,9 @@ enum class Balance {
                                                 Balance balance = Balance::Any);
 [[nodiscard]] std::vector<TxnRow> all(Db& db, const QString& kind);
 [[nodiscard]] std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id);
+// The stored transactions whose lines name transaction `id` of that kind (a payment applied to
+// it, a line linked to its lines), each with its kind, in the order they were saved.
+[[nodiscard]] std::vector<std::pair<const TxnKindDef*, TxnRow>> dependents(Db& db, const QString& kind, qint64 id);
 [[nodiscard]] bool refExists(Db& db, const QString& kind, const QString& ref);
 // The record of a row; decoded once while its row is unchanged (see TxnCache).
 [[nodiscard]] RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row);

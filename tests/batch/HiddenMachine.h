@@ -84,10 +84,10 @@ struct Machine {
             return runProgram(kHvn, args, env);
         return runProgram(wrapper.first(), wrapper.mid(1) + QStringList{kHvn} + args, env);
     }
-    void saveSetting(const QString& key) const
+    void saveSetting(const QString& key, const QString& value = QStringLiteral("1")) const
     {
         settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
-        store.write(key, key, QStringLiteral("1"));
+        store.write(key, key, value);
         EXPECT_TRUE(store.flush());
     }
     [[nodiscard]] QString csv(const char* name, const QByteArray& rows) const
@@ -109,6 +109,15 @@ struct Machine {
     {
         return runProgram(kCompanyTool, {QStringLiteral("show"), company, kind}, environment()).out;
     }
+    // The columns of every line of a kind's listing, joined by '|', sorted.
+    [[nodiscard]] QStringList listing(const QString& kind, const QStringList& columns) const;
+    // The books checker on the company file: exit 0 and nothing printed when the books hold.
+    [[nodiscard]] Outcome checkBooks() const
+    {
+        return runProgram(kCompanyTool, {QStringLiteral("check"), company}, environment());
+    }
+    // Each run then writes the only batch log.
+    void dropLogs() const { QDir(home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively(); }
     // Each broken rule of the company file's books, as `companyfile check` prints them; "" when
     // they add up.
     [[nodiscard]] QString booksProblems() const
@@ -154,6 +163,51 @@ inline std::vector<QStringList> csvRows(const QString& text)
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         rows.push_back(line.trimmed().split(QLatin1Char(',')));
     return rows;
+}
+
+inline QStringList Machine::listing(const QString& kind, const QStringList& columns) const
+{
+    const std::vector<QStringList> lines = csvRows(show(kind));
+    QStringList out;
+    if (lines.empty())
+        return out;
+    for (std::size_t r = 1; r < lines.size(); ++r) {
+        QStringList cells;
+        for (const QString& c : columns) {
+            const qsizetype at = lines.front().indexOf(c);
+            cells << (at >= 0 ? lines[r].value(at) : QStringLiteral("<no ") + c + QLatin1Char('>'));
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+// The row lines of a batch log: those with as many cells as its header, after the header.
+inline std::vector<QStringList> rowLines(const QString& log, QStringList& header)
+{
+    std::vector<QStringList> rows;
+    bool seenHeader = false;
+    for (const QString& line : log.split(QStringLiteral("\r\n"))) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (!seenHeader && line.startsWith(QStringLiteral("Date/Time\tStatus\t"))) {
+            header = cells;
+            seenHeader = true;
+        } else if (seenHeader && cells.size() == header.size()) {
+            rows.push_back(cells);
+        }
+    }
+    return rows;
+}
+
+// The status of every row of a batch log.
+inline QStringList loggedStatuses(const QString& log)
+{
+    QStringList header;
+    QStringList out;
+    for (const QStringList& line : rowLines(log, header))
+        out << line.at(1);
+    return out;
 }
 
 // The value of a column in the lines of a company-file listing whose first cell is ref.

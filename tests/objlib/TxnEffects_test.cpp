@@ -429,4 +429,67 @@ TEST_F(TxnEffects, LinkedLinesRaiseTheOrderLinesFilledQuantity)
     }
 }
 
+// A transaction others depend on is not deleted from under them, by Delete or by Replace: the
+// refusal names each dependent and the file keeps both. Once the dependent goes, it can go.
+TEST_F(TxnEffects, DeleteRefusesWhatOtherTransactionsDependOn)
+{
+    struct Case {
+        const char* name;
+        const char* kind;      // the transaction deleted
+        const char* dependent; // the kind that depends on it
+        const char* party;
+        QString refusal;
+    };
+    const QString tail = u" cannot be deleted while other transactions depend on it: "_qs;
+    const std::vector<Case> cases = {
+        {"an invoice a payment pays", "Invoice", "ReceivePayment", "Baker",
+         u"Invoice \"D1\""_qs + tail + u"Receive Payment \"CK-1\""_qs},
+        {"a bill a bill payment pays", "Bill", "BillPayment", "Acme", u"Bill \"D1\""_qs + tail + u"Bill Payment \"CK-1\""_qs},
+        {"a sales order an invoice links to", "SalesOrder", "Invoice", "Baker",
+         u"Sales Order \"D1\""_qs + tail + u"Invoice \"CK-1\""_qs},
+        {"a purchase order a receipt links to", "PurchaseOrder", "ItemReceipt", "Acme",
+         u"Purchase Order \"D1\""_qs + tail + u"Item Receipt \"CK-1\""_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TxnManager& m = *app->txnManager(QString::fromLatin1(c.kind));
+        TxnManager& deps = *app->txnManager(QString::fromLatin1(c.dependent));
+        const QString party = QString::fromLatin1(c.party);
+        RecordPtr target = saved(m, party, QStringLiteral("D1"), {{QStringLiteral("Widget"), 1}});
+        deps.Clear();
+        RecordPtr dep = deps.New();
+        dep->set(deps.def().entityMember, party);
+        dep->set(deps.def().refMember, QStringLiteral("CK-1"));
+        if (deps.def().effect == TxnEffect::PaysBalance) {
+            dep->set(u"TotalAmount", money(10));
+            if (dep->shape().indexOf(u"PaymentKind") >= 0) {
+                dep->set(u"PaymentKind", qint64(1));
+                dep->set(u"BankAccountName", QStringLiteral("Checking"));
+            }
+            dep->AppliedTo().AddAppliedTo(target->TxnID(), money(10));
+        } else {
+            Line& l = dep->ItemLines().Add();
+            l.set(u"ItemName", QStringLiteral("Widget"));
+            l.set(u"Quantity", 1.0);
+            l.set(u"LinkTxnID", target->TxnID());
+        }
+        ASSERT_TRUE(deps.Save(dep)) << errorsOf(deps).toStdString();
+        ASSERT_EQ(m.Dependents(target->TxnID()).size(), 1u);
+
+        EXPECT_FALSE(m.Delete(target->TxnID()));
+        EXPECT_EQ(m.lastError().number, err::HasDependents);
+        EXPECT_EQ(errorsOf(m), c.refusal);
+        RecordPtr newer = saved(m, party, QStringLiteral("D2"), {{QStringLiteral("Gadget"), 1}});
+        EXPECT_FALSE(m.Replace(newer, {target->TxnID()}));
+        EXPECT_EQ(errorsOf(m), c.refusal);
+        EXPECT_NE(reread(m, target), nullptr);
+        EXPECT_NE(reread(deps, dep), nullptr);
+
+        ASSERT_TRUE(deps.Delete(dep->TxnID())) << errorsOf(deps).toStdString();
+        EXPECT_TRUE(m.Dependents(target->TxnID()).empty());
+        EXPECT_TRUE(m.Delete(target->TxnID())) << errorsOf(m).toStdString();
+        EXPECT_EQ(reread(m, target), nullptr);
+    }
+}
+
 } // namespace hvn::objlib::test

@@ -128,13 +128,12 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheReferenceAndThePayee)
         QStringList statuses;
         QStringList after; // payee and first expense amount of the checks numbered 200
     };
-    const QString split = u"RefNumber 200 was already imported from earlier rows of this file; the rows of one "
-                          u"transaction must be next to each other"_qs;
+    // Acme's old check is deleted once; Acme again after Beta is a check of its own.
     const std::vector<Case> cases = {
         {"skip", true, {kExistsStatus, kImportedStatus, kImportedStatus, kExistsStatus},
          {u"Acme 99.00"_qs, u"Beta 2.00"_qs, u"Gamma 9.00"_qs}},
-        {"replace", false, {kImportedStatus, kImportedStatus, kImportedStatus, split},
-         {u"Acme 1.00"_qs, u"Beta 2.00"_qs, u"Gamma 9.00"_qs}},
+        {"replace", false, QStringList(4, kImportedStatus),
+         {u"Acme 1.00"_qs, u"Acme 4.00"_qs, u"Beta 2.00"_qs, u"Gamma 9.00"_qs}},
     };
     const QStringList captions{u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs};
     for (const Case& c : cases) {
@@ -165,7 +164,7 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheReferenceAndThePayee)
             after << t->text(u"PayeeName") + u' ' + expenseLines(t).value(0).section(u' ', 1);
         after.sort();
         EXPECT_EQ(after, c.after);
-        EXPECT_TRUE(exceptionsOccurred);
+        EXPECT_EQ(exceptionsOccurred, c.skip);
     }
 }
 

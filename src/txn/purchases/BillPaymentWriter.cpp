@@ -48,13 +48,17 @@ LineResult paymentKindStep(HeaderWork& h)
     return LineResult::success();
 }
 
-// The check number and the to-be-printed flag belong to checks alone.
+// A card payment keeps the file's reference too, so that skip and replace find it again; the
+// to-be-printed flag belongs to checks alone.
 LineResult checkOnlyStep(HeaderWork& h)
 {
-    if (h.txn.integer(u"PaymentKind") != kByCheck)
+    const qint64 kind = h.txn.integer(u"PaymentKind");
+    if (kind != kByCheck && kind != kByCard)
         return LineResult::success();
     if (const QString ref = h.cell(u"RefNumber"); !ref.isEmpty())
         h.txn.set(u"RefNumber", h.pass.reference(ref));
+    if (kind != kByCheck)
+        return LineResult::success();
     if (core::isYesWord(h.cell(u"To Be Printed")))
         h.txn.set(u"IsToBePrinted", true);
     return LineResult::success();
@@ -169,6 +173,8 @@ const WriterSpec& billPaymentSpec()
         s.header = headerTable(kHeader);
         s.line = &applyRow;
         s.partyCaption = QStringLiteral("Payee");
+        // A payment saved without a reference is told by its payee, date, amount and bills.
+        s.sameWithoutReference = true;
         return s;
     }();
     return spec;
