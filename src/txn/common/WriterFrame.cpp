@@ -60,6 +60,7 @@ struct WriterPass::Failure {
     LineResult runtime;        // a run-time error of a step
     bool saved = false;        // the transaction is in the company file; what failed came after
     bool closing = false;      // the closing of the rows before failed, not the row being worked on
+    bool whole = false;        // the transaction as a whole was refused, no row of it alone
     QString collected;         // library errors: the lines of the question
 };
 
@@ -548,10 +549,15 @@ std::optional<WriterPass::Failure> WriterPass::deleteOld(int i, std::unique_ptr<
                 if (const LineResult r = kind.deleteWith(*this, *old); !r.ok) {
                     Failure f = rowFailure(i, r.step, r.description);
                     f.runtime = r;
+                    f.whole = true;
                     return f;
                 }
-        if (!m.Delete(id))
-            return rowFailure(i, StepReplaceDelete, m.lastError().description);
+        if (!m.Delete(id)) {
+            // The old transaction stays for what depends on it: every row of the new one says why.
+            Failure f = rowFailure(i, StepReplaceDelete, m.lastError().description);
+            f.whole = true;
+            return f;
+        }
     }
     return std::nullopt;
 }
@@ -748,7 +754,7 @@ void WriterPass::assignFailure(const Failure& f, const QString& status)
     const QSet<int> aside = m_pending ? m_pending->aside : QSet<int>();
     if (f.saved)
         assignRows(f.first, f.last, importedWith(status));
-    else if (f.library)
+    else if (f.library || f.whole)
         assignRows(f.first, f.last, status); // the transaction was refused, no row of it alone
     else
         m_ledger->assignFailed(f.first, f.last, f.row, status, aside);
