@@ -1,4 +1,5 @@
 #include "objlib/ListManager.h"
+#include "objlib/AccountRules.h"
 #include "objlib/AppObject.h"
 #include "objlib/Checker.h"
 #include "objlib/CompanyFile.h"
@@ -145,6 +146,8 @@ bool ListManager::check(Record& rec, bool forSave)
         (void)checker.parent(m_def.kind, full.left(full.lastIndexOf(QLatin1Char(':'))));
     if (!name.isEmpty() && clashes(cf->db(), rec, full))
         found.add(err::NameExists, NameExistsText);
+    if (m_def.kind == u"Account")
+        AccountRules::checkAccount(cf->db(), rec, full, found);
     if (cf->hasFailure()) {
         const CallError e = cf->takeFailure(QStringLiteral("check the %1").arg(m_def.display));
         found.Clear();
@@ -180,6 +183,10 @@ bool ListManager::writeRecord(Record& rec)
     // Another run may have made the name since the check: tested again under the write lock.
     const bool clash = ok && clashes(db, rec, rec.FullName());
     ok = ok && !clash;
+    ErrorList chart;
+    if (ok && m_def.kind == u"Account")
+        AccountRules::checkAccount(db, rec, rec.FullName(), chart);
+    ok = ok && chart.isEmpty();
     if (ok && !isNew)
         ok = ListStore::mergeStored(db, rec);
     ok = ok && (isNew ? ListStore::insert(db, rec) : ListStore::update(db, rec));
@@ -190,7 +197,9 @@ bool ListManager::writeRecord(Record& rec)
             rec.unset(u"ListID");
         }
         const CallError e = cf.takeFailure(QStringLiteral("save the %1").arg(m_def.display));
-        if (clash || db.lastError().contains(u"UNIQUE constraint failed"))
+        if (!chart.isEmpty())
+            fail(chart.Item(1).Number, chart.Item(1).Message);
+        else if (clash || db.lastError().contains(u"UNIQUE constraint failed"))
             fail(err::NameExists, NameExistsText);
         else if (e.isSet())
             fail(int(e.number), e.description);
@@ -224,6 +233,43 @@ bool ListManager::Save(RecordPtr& rec, int*)
         std::erase(m_pending, rec);
     }
     return ok;
+}
+
+bool ListManager::SaveOrTake(RecordPtr& rec)
+{
+    CompanyFile* cf = file();
+    if (!rec || rec->rowId != 0 || !cf)
+        return Save(rec);
+    const QString parent = m_def.levels ? rec->text(u"ParentName") : QString();
+    const QString name = rec->text(u"Name");
+    const QString full = parent.isEmpty() ? name : parent + QLatin1Char(':') + name;
+    Transaction tx(cf->db());
+    if (!tx.ok())
+        return Save(rec);
+    const auto held = ListStore::findInSpace(cf->db(), m_def.nameSpace, foldKey(full));
+    RecordPtr stored = held && held->kind == m_def.kind ? ListStore::findRecord(cf->db(), m_def, foldKey(full)) : nullptr;
+    if (!stored) {
+        // Save's own checks and write run inside this transaction, so the name cannot be taken
+        // between the look above and the write.
+        if (!Save(rec))
+            return false;
+        if (tx.commit())
+            return true;
+        rec->rowId = 0;
+        rec->unset(u"ListID");
+        const CallError e = cf->takeFailure(QStringLiteral("save the %1").arg(m_def.display));
+        fail(e.isSet() ? int(e.number) : err::Storage,
+             e.isSet() ? e.description : QStringLiteral("The company file refused the %1: %2").arg(m_def.display, cf->db().lastError()));
+        m_app.noteFailure(e);
+        rec->Errors() = m_errors;
+        return false;
+    }
+    (void)tx.commit();
+    std::erase(m_pending, rec);
+    if (m_app.logging())
+        m_app.log(QStringLiteral("Save ") + rec->describe(), QStringLiteral("OK %1 (already on file)").arg(stored->ListID()));
+    rec = std::move(stored);
+    return true;
 }
 
 bool ListManager::Save()

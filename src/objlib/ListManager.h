@@ -31,6 +31,11 @@ public:
     // Writes the record (new or found) in one SQL transaction and updates it in place with
     // what the file holds (ListID, FullName). False leaves the file untouched.
     [[nodiscard]] bool Save(RecordPtr& rec, int* unused = nullptr);
+    // Saves a new record, unless a record of this kind holds its full name by now (another run
+    // made it since the caller's Find): that record is then handed back in its place and
+    // nothing is written. Decided under the write lock; a name another kind of list holds is
+    // refused as Save refuses it.
+    [[nodiscard]] bool SaveOrTake(RecordPtr& rec);
     // Saves every pending record in order; stops at the first refusal.
     [[nodiscard]] bool Save();
     // The checks of Save without writing.

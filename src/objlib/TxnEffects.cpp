@@ -1,4 +1,5 @@
 #include "objlib/TxnEffects.h"
+#include "objlib/AccountRules.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
@@ -38,6 +39,23 @@ bool sameParty(const Record& rec, const Target& t)
 }
 
 // A customer's payment may pay the transactions of the customer's jobs as well.
+// The A/R or A/P account a payment is in must be that of what it pays; each unnamed is the
+// file's default account.
+const char16_t* const kLedgerMembers[] = {u"ARAccountName", u"APAccountName"};
+
+std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec, const Record& target)
+{
+    for (const char16_t* member : kLedgerMembers) {
+        if (rec.shape().indexOf(member) < 0 || target.shape().indexOf(member) < 0)
+            continue;
+        const QString mine = AccountRules::ledgerAccount(db, rec, member);
+        const QString theirs = AccountRules::ledgerAccount(db, target, member);
+        if (foldKey(mine) != foldKey(theirs))
+            return std::pair(mine, theirs);
+    }
+    return std::nullopt;
+}
+
 bool paysParty(const Record& rec, const Target& t)
 {
     const QString payer = foldKey(rec.text(rec.txnDef()->entityMember));
@@ -140,6 +158,11 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         if (l.money(u"PaymentAmount") < core::Money() || l.money(u"DiscountAmount") < core::Money()) {
             out.add(err::OutOfRange, QStringLiteral("The amount applied to %1 (%2) or its discount (%3) is below zero")
                 .arg(nameOf(*t), l.money(u"PaymentAmount").toString(2), l.money(u"DiscountAmount").toString(2)));
+            continue;
+        }
+        if (const auto ledgers = otherLedger(db, rec, *t->rec)) {
+            out.add(err::WrongAccountType, QStringLiteral("%1 in the account \"%2\" cannot pay %3, which is in the account \"%4\"")
+                .arg(rec.display(), ledgers->first, nameOf(*t), ledgers->second));
             continue;
         }
         const QString& balance = t->def->balanceMember;
@@ -255,7 +278,7 @@ bool autoApply(Db& db, Record& rec)
             continue;
         for (const TxnRow& row : TxnStore::queryByEntity(db, k, foldKey(rec.text(def.entityMember)))) {
             Target target{TxnStore::load(db, *t, row), t};
-            if (TxnRules::isOpen(*target.rec))
+            if (TxnRules::isOpen(*target.rec) && !otherLedger(db, rec, *target.rec))
                 open.push_back(std::move(target));
         }
     }
