@@ -1,4 +1,5 @@
 #include "objlib/AccountRules.h"
+#include "objlib/CompanyFile.h"
 #include "objlib/ListManagers.h"
 
 namespace hvn::objlib::AccountRules {

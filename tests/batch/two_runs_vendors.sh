@@ -18,17 +18,25 @@ cat >"$work/home/.config/QWD_HVN5.ini" <<'INI'
 FileHasFieldNames=1
 [ValidateFile]
 ValidateFile=1
+[ItemSettings]
+QBItemType=Service
+QBAccount=Sales
 INI
 printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nVendor,Vendor\r\nTransaction Date,Transaction Date\r\nExpenses Account,Expenses Account\r\nExpenses Amount,Expenses Amount\r\n' >"$work/map.dat"
 
-bills() { # reference prefix: one bill per vendor, on an account the new file has
-  awk -v p="$1" -v n="$vendors" 'BEGIN {
+# One bill per vendor, on an account the new file has. The second file names the vendors in the
+# opposite order, so the two runs meet on some vendor however far apart they start.
+bills() { # reference prefix, 1 for ascending or -1 for descending vendors
+  awk -v p="$1" -v dir="$2" -v n="$vendors" 'BEGIN {
     print "RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount"
-    for (i = 1; i <= n; i++) printf "%s-%d,Vendor %04d,03/01/2026,Payroll Expenses,%d.00\n", p, i, i, i
+    for (i = 1; i <= n; i++) {
+      v = dir > 0 ? i : n + 1 - i
+      printf "%s-%d,Vendor %04d,03/01/2026,Payroll Expenses,%d.00\n", p, i, v, v
+    }
   }' >"$work/$1.csv"
 }
-bills A
-bills B
+bills A 1
+bills B -1
 
 run() { # reference prefix
   env -i PATH=/usr/bin:/bin HOME="$work/home" "$hvn" /AUTORUN /HIDE "/TEXT_FILE=$work/$1.csv" /DELIMITER=Comma \
