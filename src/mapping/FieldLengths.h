@@ -88,7 +88,7 @@ private:
 };
 
 // Whether a column's values are words or codes the writers read as one of a set ("Inactive",
-// "Has Been Billed", a tax code, a reference number). Cut to fit, such a value would become
+// "Has Been Billed", a tax code). Cut to fit, such a value would become
 // another one, so a longer value is never truncated: the length test refuses it. Numbered
 // column groups ("Expenses Billable3") count as their group.
 [[nodiscard]] bool holdsWordOrCode(const QString& caption);

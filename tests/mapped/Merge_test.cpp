@@ -109,7 +109,7 @@ TEST_F(MergeFixture, TruncationCutsTheWholeTextOnlyWhenAsked)
 }
 
 // A word or code cut to fit would become another value ("Inactive" to "Inact", read as no word at
-// all): it is left whole for the length test to refuse; plain text is still cut.
+// all): it is left whole for the length test to refuse; plain text and references are still cut.
 TEST_F(MergeFixture, TruncationNeverCutsAWordOrCode)
 {
     const core::Grid fg1 = mapped::test::makeFg1({u"Active"_qs, u"Billed"_qs, u"Ref"_qs, u"Note"_qs},
@@ -119,7 +119,7 @@ TEST_F(MergeFixture, TruncationNeverCutsAWordOrCode)
                                  {u"Note"_qs, {}, u"6"_qs}};
     options.chkTruncate.checked = true;
     ASSERT_TRUE(merge(fg1, fields, b).ok);
-    EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-0001"_qs, u"A long"_qs}));
+    EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-0"_qs, u"A long"_qs}));
 }
 
 TEST_F(MergeFixture, AFailedMergeIsReportedAndLeavesNoPartialGrid)

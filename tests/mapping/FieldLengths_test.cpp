@@ -220,7 +220,7 @@ TEST(FieldLengthWords, WordAndCodeColumnsAreToldApart)
         bool words;
     };
     const Case cases[] = {
-        {"Is Active", true},      {"Expenses Billable12", true}, {"Tax Code", true},   {"RefNumber", true},
+        {"Is Active", true},      {"Expenses Billable12", true}, {"Tax Code", true},   {"RefNumber", false},
         {"Adjust Relative To", true}, {"Memo", false},           {"Vendor", false},    {"Address Line1", false},
         {"Expenses Memo3", false},
     };

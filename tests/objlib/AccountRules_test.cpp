@@ -110,7 +110,7 @@ TEST_F(AccountRules, EachAccountMemberTakesOnlyItsTypes)
 {
     for (const CitedCase& c : kCitedCases) {
         const QString kind = QString::fromLatin1(c.kind);
-        SCOPED_TRACE(kind + u' ' + QString::fromLatin1(c.member) + u' ' + QString::fromLatin1(c.account));
+        SCOPED_TRACE(std::string(c.kind) + " " + c.member + " " + c.account);
         RecordPtr r = draft(kind);
         r->set(QString::fromLatin1(c.member), QString::fromLatin1(c.account));
         TxnManager& m = *app->txnManager(kind);
@@ -150,7 +150,7 @@ TEST_F(AccountRules, APaymentStaysInTheAccountOfWhatItPays)
         {"Receivables 2", false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString::fromLatin1(c.paymentAccount) + (c.paysDefault ? u" pays default" : u" pays other"));
+        SCOPED_TRACE(std::string(c.paymentAccount) + (c.paysDefault ? " pays default" : " pays other"));
         TxnManager& m = app->ReceivePayments();
         m.Clear();
         RecordPtr p = m.New();
@@ -160,8 +160,9 @@ TEST_F(AccountRules, APaymentStaysInTheAccountOfWhatItPays)
         p->set(u"TotalAmount", cents(100));
         p->AppliedTo().AddAppliedTo((c.paysDefault ? inDefault : inOther)->TxnID(), cents(100));
         EXPECT_EQ(m.Save(p), c.accepted) << m.Errors().messages().join(u';').toStdString();
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(m.Errors().Item(1).Number, err::WrongAccountType);
+        }
     }
     RecordPtr back = app->Invoices().GetByTxnID(inDefault->TxnID());
     ASSERT_TRUE(back);
@@ -196,7 +197,7 @@ TEST_F(AccountRules, TheChartRefusesAUsedNumberAndASubAccountOfAnotherType)
         {Bank, "Savings", "", "1010", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString::fromLatin1(c.name));
+        SCOPED_TRACE(c.name);
         AccountManager& m = app->Accounts();
         RecordPtr r = m.Add(c.type, QString::fromLatin1(c.name), QString::fromLatin1(c.parent), {}, {}, true,
                             QString::fromLatin1(c.number));

@@ -231,7 +231,7 @@ TEST_F(JournalEntryTest, ANameWithoutAddressCellsKeepsItsStoredAddress)
     const objlib::RecordPtr back = app->Customers().Find(u"Cal Customer"_qs);
     ASSERT_NE(back, nullptr);
     for (const char16_t* block : {u"BillAddress", u"ShipAddress"}) {
-        SCOPED_TRACE(QString::fromUtf16(block));
+        SCOPED_TRACE(QString::fromUtf16(block).toStdString());
         const objlib::MemberSet& a = back->sub(block);
         EXPECT_EQ(QStringList({a.text(u"Line1"), a.text(u"Line2"), a.text(u"Line3"), a.text(u"City")}),
                   QStringList({u"9 Low Rd"_qs, u"Unit 4"_qs, QString(), u"York"_qs}));

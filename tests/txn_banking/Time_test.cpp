@@ -172,7 +172,7 @@ TEST_F(TimeTest, ARowThatFailsLeavesThePayRate)
         {"25.50", "2", "Regular Pay 25.5", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(u"%1 %2"_qs.arg(QString::fromLatin1(c.rate), QString::fromLatin1(c.duration)));
+        SCOPED_TRACE(std::string(c.rate) + " " + c.duration);
         const int before = int(recordsOf(app->TimeTrackings(), u"Dana Cole"_qs).size());
         log.clear();
         fg3 = mappedGrid({u"Name"_qs, u"Service Item"_qs, u"Payroll Item"_qs, u"Rate"_qs, u"Duration"_qs},
