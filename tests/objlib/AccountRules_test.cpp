@@ -117,13 +117,13 @@ TEST_F(AccountRules, EachAccountMemberTakesOnlyItsTypes)
         const int before = count(kind);
         EXPECT_EQ(m.Validate(r), c.accepted) << m.Errors().messages().join(u';').toStdString();
         EXPECT_EQ(m.Save(r), c.accepted) << m.Errors().messages().join(u';').toStdString();
-        EXPECT_EQ(count(kind), before + (c.accepted ? 1 : 0));
         if (!c.accepted) {
             ASSERT_GE(m.Errors().Count(), 1);
             EXPECT_EQ(m.Errors().Item(1).Number, err::WrongAccountType);
             EXPECT_TRUE(m.Errors().Item(1).Message.contains(QString::fromLatin1(c.account)))
                 << m.Errors().Item(1).Message.toStdString();
         }
+        EXPECT_EQ(count(kind), before + (c.accepted ? 1 : 0));
     }
 }
 
