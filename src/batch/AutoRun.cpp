@@ -32,7 +32,6 @@ const QString kNothingMapped = QStringLiteral(
 QString error(const QString& reason) { return QStringLiteral("Error - ") + reason; }
 
 const QString kAutoRunTitle = QStringLiteral("HVN AutoRun");
-const QString kEndedEarly = QStringLiteral("Not imported: the import ended before this row");
 
 // A message of the run itself, told as a box and kept in the batch log.
 void say(shell::Wizard& w, BatchLog& log, const QString& text)
@@ -44,8 +43,7 @@ void say(shell::Wizard& w, BatchLog& log, const QString& text)
 
 // Every row of the mapped grid leaves the run with a status: a row no pass logged was never
 // reached (a writer that ended early, a Stop, a validate pass that found the file unfit).
-// Returns how many rows that were.
-int logUnreadRows(shell::Wizard& w)
+void logUnreadRows(shell::Wizard& w)
 {
     const core::Grid& fg3 = w.fg3();
     int unread = 0;
@@ -55,11 +53,23 @@ int logUnreadRows(shell::Wizard& w)
             continue;
         if (unread++ == 0)
             w.TxnLog.writeTransactionFileHeader(fg3);
-        w.TxnLog.writeTransactionFile(fg3, r, w.StopImport ? txn::kStoppedStatus : kEndedEarly);
+        w.TxnLog.writeTransactionFile(fg3, r, w.StopImport ? txn::kStoppedStatus : txn::kEndedEarlyStatus);
     }
     if (unread > 0)
         w.ExceptionsOccurred = true;
-    return unread;
+}
+
+// The rows of the file the log does not call imported: refused, skipped or never reached.
+int rowsNotImported(shell::Wizard& w)
+{
+    const core::Grid& fg3 = w.fg3();
+    int left = 0;
+    for (int r = 1; r < fg3.rows(); ++r) {
+        const QString status = w.TxnLog.rowStatus(r);
+        if (!fg3.rowGenerated(r) && status != txn::kImportedStatus && !status.startsWith(txn::importedWith({})))
+            ++left;
+    }
+    return left;
 }
 
 // The session state Finish gives an import by reopening the session: the communication log
@@ -207,7 +217,7 @@ bool importRows(shell::Wizard& w, QString& result)
     w.setStatus(QStringLiteral("AutoRun in Progress.."));
     const bool ran = w.runDispatch(w.importTypeName());
     const int rows = w.fg3().rows() - 1;
-    const int unread = logUnreadRows(w);
+    logUnreadRows(w);
     // A company file another program is writing, or a full disk, ends the run at once.
     if (const objlib::CallError& stop = w.app().StopError(); stop.isSet()) {
         result = error(stop.description);
@@ -217,11 +227,12 @@ bool importRows(shell::Wizard& w, QString& result)
         // A writer that could not start (no A/R account, say) imported nothing; one that left its
         // loop before the last row did not finish the file. Either way the run failed.
         QString why = w.WriterRefusal;
+        const int left = rowsNotImported(w);
         if (why.isEmpty())
-            why = unread == rows ? QStringLiteral("Nothing was imported")
-                                 : QStringLiteral("The import ended before its last row: %1 of %2 rows were not imported")
-                                       .arg(unread)
-                                       .arg(rows);
+            why = left == rows ? QStringLiteral("Nothing was imported")
+                               : QStringLiteral("The import ended before its last row: %1 of %2 rows were not imported")
+                                     .arg(left)
+                                     .arg(rows);
         result = error(why);
         return false;
     }

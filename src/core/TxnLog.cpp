@@ -105,7 +105,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString&
     QString line;
     appendRowLine(line, fg3, row, status, secretColumns(fg3));
     writeExceptionArray(line, true);
-    m_loggedRows.insert(row);
+    m_rowStatus.insert(row, status);
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status)
@@ -116,7 +116,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
         if (r > firstRow)
             entry += QStringLiteral("\r\n");
         appendRowLine(entry, fg3, r, status, secret);
-        m_loggedRows.insert(r);
+        m_rowStatus.insert(r, status);
     }
     entry.squeeze();
     writeExceptionArray(entry, true);

@@ -5,6 +5,7 @@
 #include "core/Grid.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ public:
     void clear()
     {
         m_entries.clear();
-        m_loggedRows.clear();
+        m_rowStatus.clear();
     }
     // WriteExceptionArray: appends an entry; without allowDuplicates only when no equal entry exists.
     void writeExceptionArray(const QString& entry, bool allowDuplicates);
@@ -39,7 +40,9 @@ public:
     [[nodiscard]] const QStringList& entries() const { return m_entries; }
     [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
     // Whether a grid row has a line of its own since the log was last emptied.
-    [[nodiscard]] bool rowLogged(int row) const { return m_loggedRows.contains(row); }
+    [[nodiscard]] bool rowLogged(int row) const { return m_rowStatus.contains(row); }
+    // The status of a grid row's last line; "" when it has none.
+    [[nodiscard]] QString rowStatus(int row) const { return m_rowStatus.value(row); }
     // Every line of every entry, in order: what the batch log file receives.
     [[nodiscard]] QStringList lines() const;
 
@@ -58,7 +61,7 @@ private:
 
     Clock m_clock; // unset: the system clock
     QStringList m_entries;
-    QSet<int> m_loggedRows;
+    QHash<int, QString> m_rowStatus;
     mutable qint64 m_stampSecond = -1;
     mutable QString m_stamp;
 };

@@ -326,7 +326,7 @@ std::vector<TypeRun> typeRuns()
          .rows = {{u"Imported"_qs, u"101"_qs},
                   {u"Imported"_qs, u"CC-1"_qs},
                   {u"Could not find matching bill to apply bill payment for Bolt Co"_qs, u"102"_qs},
-                  {u"Could not find matching bill to apply bill payment for Bolt Co"_qs, u"102"_qs},
+                  {u"Not imported: row 3 of this transaction failed"_qs, u"102"_qs},
                   {u"Imported"_qs, u"103"_qs}},
          .listings = {{u"BillPayment"_qs,
                        {u"RefNumber"_qs, u"PayeeName"_qs, u"PaymentKind"_qs, u"TotalAmount"_qs,
@@ -525,6 +525,7 @@ TEST_P(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
                 m.saveSetting(option);
             const Outcome o = runHidden(m, p);
             EXPECT_EQ(o.exitCode, p.exitCode) << "first " << first << ": " << o.err.toStdString();
+            EXPECT_EQ(m.booksProblems(), QString()) << "first " << first;
             dropLogs(m);
         }
 
@@ -533,6 +534,7 @@ TEST_P(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
             before.push_back(shown(m, l));
         const Outcome o = runHidden(m, t);
         EXPECT_EQ(o.exitCode, t.exitCode) << o.err.toStdString();
+        EXPECT_EQ(m.booksProblems(), QString());
 
         QStringList header;
         const QString log = m.onlyLog();

@@ -2,6 +2,7 @@
 // The program run as a scheduler starts it, in a machine of its own: a temporary home, no
 // display, a new company file read back with the companyfile tool.
 #include "support/QStringPrint.h"
+#include "objlib/BooksCheck.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -105,6 +106,16 @@ struct Machine {
     [[nodiscard]] QString show(const QString& kind) const
     {
         return runProgram(kCompanyTool, {QStringLiteral("show"), company, kind}, environment()).out;
+    }
+    // Each broken rule of the company file's books, as `companyfile check` prints them; "" when
+    // they add up.
+    [[nodiscard]] QString booksProblems() const
+    {
+        QStringList problems;
+        QString error;
+        if (!objlib::checkBooksAt(company, &problems, &error))
+            return error;
+        return problems.join(QLatin1Char('\n'));
     }
     [[nodiscard]] QStringList batchLogs() const
     {

@@ -4,6 +4,8 @@
 #include "objlib/AppObject.h"
 #include "support/OpenReceivables.h"
 #include "objlib/ListManagers.h"
+#include "txn/banking/InventoryAdjustmentWriter.h"
+#include "txn/common/WriterFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -746,7 +748,8 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
 
     log = importHidden("bill_payments.csv", "bill_payment_map.dat", "Bill Payment", 2);
     EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 3) << log.toStdString();
-    EXPECT_EQ(log.count(QStringLiteral("Could not find matching bill to apply bill payment for Bolt Co")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("Could not find matching bill to apply bill payment for Bolt Co")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("\tNot imported: row 3 of this transaction failed\t")), 1) << log.toStdString();
     EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("Bill"))), {"RefNumber", "AmountDue", "IsPaid"}),
               (std::vector<QStringList>{{u"B-1"_qs, u"6.00"_qs, u"False"_qs},
                                         {u"B-2"_qs, u"0.00"_qs, u"True"_qs},
@@ -755,6 +758,24 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
 
 // Hidden runs of the banking kinds' writers, each read back from the company file: time
 // records one per row, inventory adjustments grouped by reference over items already on file.
+// A stock part Widget and an assembly Kit to adjust, and a service item when one is named.
+void inventoryItems(const QString& company, const QString& service = {})
+{
+    objlib::AppObject app;
+    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
+    objlib::ItemManager& items = app.Items();
+    objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
+                                                u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
+    ASSERT_TRUE(items.Save(part));
+    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
+                                              u"Inventory Asset"_qs, {});
+    ASSERT_TRUE(items.Save(kit));
+    if (!service.isEmpty()) {
+        objlib::RecordPtr labour = items.AddServiceSalesOrPurchase(service, {}, {}, 40, u"Sales"_qs, {});
+        ASSERT_TRUE(items.Save(labour));
+    }
+}
+
 TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
 {
     struct Case {
@@ -774,17 +795,7 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
         SCOPED_TRACE(c.type.toStdString());
         Machine m;
         m.saveWizardSettings();
-        {
-            objlib::AppObject app;
-            ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, m.company, 0));
-            objlib::ItemManager& items = app.Items();
-            objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                        u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
-            ASSERT_TRUE(items.Save(part));
-            objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                      u"Inventory Asset"_qs, {});
-            ASSERT_TRUE(items.Save(kit));
-        }
+        inventoryItems(m.company);
         const Outcome o = m.hvn(kFixtures + c.csv, kFixtures + c.map, {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")},
                                 {}, c.type);
         ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
@@ -798,6 +809,51 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
                 got << shown[r].at(at);
             }
         EXPECT_EQ(got, c.expected) << m.show(c.kind).toStdString();
+    }
+}
+
+// An inventory adjustment that meets a service item ends the import: the run fails, counting
+// every row that did not go in, and each row of the log says why, the rows never reached too.
+TEST(HiddenRun, AWriterThatEndsEarlyLogsAndCountsEveryRowNotImported)
+{
+    struct Case {
+        const char* name;
+        bool validate;
+        QString reason;
+        QStringList statuses;
+    };
+    const QString ended = txn::kEndedEarlyStatus;
+    const std::vector<Case> cases = {
+        {"import pass only", false, u"The import ended before its last row: 2 of 3 rows were not imported"_qs,
+         {u"Imported"_qs, txn::kOnlyInventoryItems, ended}},
+        {"the validate pass ends it", true, u"Nothing was imported"_qs, {ended, ended, ended}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.saveWizardSettings();
+        if (c.validate)
+            m.saveSetting(u"ValidateFile"_qs);
+        inventoryItems(m.company, u"Labour"_qs);
+        const QString csv = m.dir.filePath(u"adjustments.csv"_qs);
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RefNumber,Account,Transaction Date,Memo,Item,New Qty,New Value,Adj Qty\r\n"
+                "ADJ-1,Cost of Goods Sold,03/05/2026,Count,Widget,12,,\r\n"
+                "ADJ-2,Cost of Goods Sold,03/05/2026,Count,Labour,1,,\r\n"
+                "ADJ-3,Cost of Goods Sold,03/06/2026,Count,Widget,5,,\r\n");
+        f.close();
+        const Outcome o = m.hvn(csv, kFixtures + u"inventory_adjustment_map.dat"_qs,
+                                {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, u"Inventory Adjustment"_qs);
+        EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(c.reason)) << o.err.toStdString();
+        QStringList statuses;
+        for (const QString& line : m.onlyLog().split(u"\r\n"_qs)) {
+            if (line.contains(u"\tADJ-"))
+                statuses << line.section(u'\t', 1, 1);
+        }
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(m.booksProblems(), QString());
     }
 }
 

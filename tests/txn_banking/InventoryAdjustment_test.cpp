@@ -84,10 +84,11 @@ TEST_P(OtherKindTest, EndsTheImport)
     EXPECT_EQ(adjustments(u"B"_qs).size(), validate ? 0u : 1u);
     EXPECT_EQ(adjustments(u"C"_qs).size(), 0u);
     EXPECT_EQ(adjustments(u"D"_qs).size(), 0u);
-    // The log says what went in before the end; the rows never reached have no line.
+    // The log says what went in before the end, which row dropped its adjustment, and that the
+    // import ended before the rows it never reached. A validate pass logs nothing.
     EXPECT_EQ(rowStatuses(), validate ? QStringList(5, QString())
-                                      : (QStringList{u"Imported"_qs, u"Imported"_qs, kOnlyInventoryItems,
-                                                     kOnlyInventoryItems, QString()}));
+                                      : (QStringList{u"Imported"_qs, u"Imported"_qs, failedRowStatus(4),
+                                                     kOnlyInventoryItems, kEndedEarlyStatus}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, OtherKindTest, ::testing::Bool());

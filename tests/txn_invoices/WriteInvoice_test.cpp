@@ -48,9 +48,9 @@ TEST_F(WriteInvoiceTest, FileOfInvoicesEndsWithOneStatusPerRowAndTheSummary)
     EXPECT_EQ(rowStatuses(), (QStringList{u"Imported"_qs, u"Imported"_qs, u"Imported"_qs,
                                           u"Transaction Exists in QuickBooks"_qs, kMismatch, u"Imported"_qs}));
     EXPECT_EQ(extraLines, 0) << "every row is logged once";
-    // Row 5 fails in both passes, is tried once more and then passed over.
+    // Row 5 fails in both passes and is not tried again: one question a pass.
     const QStringList q = questions();
-    ASSERT_EQ(q.size(), 4);
+    ASSERT_EQ(q.size(), 2);
     EXPECT_TRUE(q[0].startsWith(QStringLiteral("Line: 1 ") + kMismatch + QStringLiteral("\rRow 5\r\r(Error #13)")));
     EXPECT_TRUE(q[0].endsWith(QStringLiteral("\r\n\r\nIgnore future error messages for this import?")));
     EXPECT_EQ(prompter.asked().front().title, QStringLiteral("Error in frmVizad: Function WriteInvoice"));

@@ -336,7 +336,6 @@ bool WriterPass::run()
 {
     if (!m_env.app.txnManager(m_spec.txnKind) || !preamble())
         return false;
-    RetryRule retry;
     bool stopped = false;
     int i = 1;
     bool halted = false;
@@ -354,15 +353,7 @@ bool WriterPass::run()
             m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
         if (std::optional<Failure> f = processRow(i)) {
             if (m_halted) {
-                // What was saved before the stop says so in the log; rows never reached are the
-                // caller's to account for.
-                if (m_ledger)
-                    assignRows(f->first, f->last, f->runtime.description);
-                m_pending.reset();
-                commitBatch();
-                if (m_ledger && m_env.options.chkExceptionFile.checked)
-                    m_ledger->writeTo(m_env.log, m_env.fg3, {});
-                syncIgnore();
+                haltAt(*f);
                 return false;
             }
             handleError(*f);
@@ -370,19 +361,11 @@ bool WriterPass::run()
             // goes on untouched and opens its own transaction.
             if (f->saved || f->closing)
                 continue;
-            // A refusal whose status says all drops its transaction's remaining rows with it,
-            // rather than letting them start the same reference afresh.
-            if (f->runtime.quiet && !f->library) {
-                m_prevKey = rowKey(f->last);
-                m_prevParty = party(f->last);
-                i = f->last + 1;
-                retry.errorRow = i;
-                continue;
-            }
-            const int next = retry.next(i);
-            if (next > i && m_ledger && m_ledger->status(i).isEmpty())
-                m_ledger->assign(i, i, m_ledger->status(f->first));
-            i = next;
+            // The failed row's transaction is dropped whole: its remaining rows add nothing, and
+            // none of them starts the same reference afresh without the failed row's line.
+            m_prevKey = rowKey(f->last);
+            m_prevParty = party(f->last);
+            i = f->last + 1;
             continue;
         }
         m_prevKey = rowKey(i);
@@ -678,10 +661,37 @@ void WriterPass::handleError(const Failure& f)
     if (!m_validate) {
         m_env.exceptionsOccurred = true;
         // A saved transaction stays "Imported", so a rerun knows not to write it again.
-        assignRows(f.first, f.last, f.saved ? importedWith(status) : status);
+        assignFailure(f, status);
     }
     // The pending transaction keeps nothing of a failed row: it is dropped whole.
     m_pending.reset();
+}
+
+void WriterPass::haltAt(const Failure& f)
+{
+    if (m_ledger) {
+        assignFailure(f, f.runtime.description);
+        m_ledger->fillUnassigned(f.last, kEndedEarlyStatus, noKeyStatus(m_spec.keyCaption));
+    }
+    m_pending.reset();
+    commitBatch();
+    if (m_ledger) {
+        m_env.exceptionsOccurred = true;
+        if (m_env.options.chkExceptionFile.checked)
+            m_ledger->writeTo(m_env.log, m_env.fg3, {});
+    }
+    syncIgnore();
+}
+
+void WriterPass::assignFailure(const Failure& f, const QString& status)
+{
+    const QSet<int> aside = m_pending ? m_pending->aside : QSet<int>();
+    if (f.saved)
+        assignRows(f.first, f.last, importedWith(status));
+    else if (f.library)
+        assignRows(f.first, f.last, status); // the transaction was refused, no row of it alone
+    else
+        m_ledger->assignFailed(f.first, f.last, f.row, status, aside);
 }
 
 void WriterPass::afterLoop(int i, bool stopped)
@@ -699,9 +709,7 @@ void WriterPass::afterLoop(int i, bool stopped)
     if (!m_ledger)
         return;
     const QString noKey = noKeyStatus(m_spec.keyCaption);
-    for (int row = 1; row <= m_n; ++row)
-        if (m_ledger->status(row).isEmpty())
-            m_ledger->assign(row, row, row >= i && stopped ? kStoppedStatus : noKey);
+    m_ledger->fillUnassigned(stopped ? i - 1 : m_n, kStoppedStatus, noKey);
     if (m_ledger->hasOtherThan(kImportedStatus))
         m_env.exceptionsOccurred = true;
     // The skip lines are written with the log option off too; the log then still has its header.

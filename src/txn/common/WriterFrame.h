@@ -8,8 +8,9 @@
 //   -> close the last one -> every row's status to the log -> summary and log window.
 //
 // Every error of a row goes to one handler: the question "Ignore future error messages for
-// this import?", the pending transaction dropped, the row tried again once or passed over.
-// Each row of the mapped grid ends the import pass with exactly one status.
+// this import?", then the row's whole transaction dropped, whichever of its rows failed: none
+// of it is saved, and the loop goes on after its last row. Each row of the mapped grid ends the
+// import pass with exactly one status.
 #include "core/Grid.h"
 #include "core/Prompter.h"
 #include "lists/ListContext.h"
@@ -145,6 +146,7 @@ inline const QString kNoLinesText = QStringLiteral("Transactions must have at le
 inline const QString kNoLinesHint =
     QStringLiteral(" - Make sure an account or item is specified on at least one transaction line");
 inline const QString kStoppedStatus = QStringLiteral("Not imported: the import was stopped");
+inline const QString kEndedEarlyStatus = QStringLiteral("Not imported: the import ended before this row");
 inline const QString kARCheckFailed = QStringLiteral(
     "There was an error creating a default Accounts Receivable Account in this QuickBooks file. "
     "Make sure you have one account with this account type setup in your QuickBooks file");
@@ -181,8 +183,8 @@ void nameCommunicationLog(WriterEnv& env);
 // when the preamble failed or a Stop ended the validate pass, so that no import pass follows.
 [[nodiscard]] bool runWriter(const WriterSpec& spec, WriterEnv& env, bool validate);
 
-// The retry rule after an error on row i: the row is tried again unless it is the error row,
-// then passed over; the error row becomes the row the loop goes on with.
+// The retry rule of the list imports after an error on row i: the row is tried again unless it
+// is the error row, then passed over; the error row becomes the row the loop goes on with.
 struct RetryRule {
     int errorRow = 1;
     // The row the loop goes on with.
@@ -243,8 +245,8 @@ public:
 
     // The whole pass.
     [[nodiscard]] bool run();
-    // A step that failed past any retry ends the pass at once: its transaction is dropped,
-    // no further row is read, no summary is shown and the pass answers false.
+    // A step that failed ends the pass at once: its transaction is dropped, no further row is
+    // read (each is logged kEndedEarlyStatus), no summary is shown and the pass answers false.
     void halt() { m_halted = true; }
 
     // A remark on a row that does not stop it (a line received against no order line). In the
@@ -266,6 +268,10 @@ private:
     [[nodiscard]] std::optional<Failure> skipOrFindDuplicates(int i, bool& skipped,
                                                               QStringList& oldIds);
     void handleError(const Failure& f);
+    // The statuses of the rows of a failed transaction (import pass).
+    void assignFailure(const Failure& f, const QString& status);
+    // A step ended the pass: its transaction's rows take the failure, rows never reached say so.
+    void haltAt(const Failure& f);
     void afterLoop(int i, bool stopped);
     void summary(bool stopped);
     // Row r belongs to the transaction of that key and payee.
