@@ -59,6 +59,7 @@ for trial in $(seq 1 "$trials"); do
   rb=$?
   [ $ra -eq 0 ] || fail "trial $trial: run A exited $ra: $(tail -3 "$work/err-A")"
   [ $rb -eq 0 ] || fail "trial $trial: run B exited $rb: $(tail -3 "$work/err-B")"
+  "$companyfile" check "$work/company.db" >"$work/check" 2>&1 || fail "trial $trial: the books do not add up: $(head -3 "$work/check")"
   "$companyfile" show "$work/company.db" Bill >"$work/bills.csv" || fail "companyfile show Bill"
   "$companyfile" show "$work/company.db" Vendor >"$work/vendors.csv" || fail "companyfile show Vendor"
   saved=$(grep -c -E '^[^,]*,?.*(A|B)-[0-9]+' "$work/bills.csv")

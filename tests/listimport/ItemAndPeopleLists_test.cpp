@@ -141,6 +141,7 @@ TEST_F(ItemLists, AnUpdateAttachesTheExpenseAccountOrSaysWhyNot)
     ASSERT_NE(rush, nullptr);
     EXPECT_FALSE(rush->flag(u"IsSalesAndPurchase"));
     EXPECT_EQ(rush->text(u"AccountName"), u"Service Income"_qs);
+    expectBooksAddUp();
 }
 
 TEST_F(ItemLists, ItemTypeWordsAndCellsThatAreNoNumbers)

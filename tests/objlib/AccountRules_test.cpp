@@ -125,6 +125,7 @@ TEST_F(AccountRules, EachAccountMemberTakesOnlyItsTypes)
         }
         EXPECT_EQ(count(kind), before + (c.accepted ? 1 : 0));
     }
+    expectBooksAddUp();
 }
 
 // A payment in another A/R account than the invoice it pays is refused; unnamed, both are in
@@ -178,6 +179,7 @@ TEST_F(AccountRules, APaymentStaysInTheAccountOfWhatItPays)
     ASSERT_TRUE(m.Save(autoPaid)) << m.Errors().messages().join(u';').toStdString();
     ASSERT_EQ(autoPaid->AppliedTo().Count(), 1);
     EXPECT_EQ(autoPaid->AppliedTo().Item(1)->text(u"TxnID"), inOther->TxnID());
+    expectBooksAddUp();
 }
 
 TEST_F(AccountRules, TheChartRefusesAUsedNumberAndASubAccountOfAnotherType)

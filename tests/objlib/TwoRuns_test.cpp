@@ -110,6 +110,7 @@ TEST_F(TwoRuns, AVendorTheOtherRunJustMadeIsTakenNotClashed)
     RecordPtr customer = other->Customers().Add(QStringLiteral("Nova"));
     EXPECT_FALSE(other->Customers().SaveOrTake(customer));
     EXPECT_EQ(other->Customers().Errors().Item(1).Message, QStringLiteral("Name specified already exists on file"));
+    expectBooksAddUp();
 }
 
 TEST_F(TwoRuns, AFileAnotherProgramIsWritingStopsTheRunWithItsReason)

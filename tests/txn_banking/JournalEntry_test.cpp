@@ -239,6 +239,7 @@ TEST_F(JournalEntryTest, ANameWithoutAddressCellsKeepsItsStoredAddress)
     const objlib::RecordPtr vendor = app->Vendors().Find(u"Vera Vendor"_qs);
     ASSERT_NE(vendor, nullptr);
     EXPECT_EQ(vendor->sub(u"Address").text(u"Line1"), u"1 High St"_qs);
+    expectBooksAddUp();
 }
 
 TEST_F(JournalEntryTest, WithAutoAssignEveryEntryIsNumberedWhateverTheVersionAndStillGroupedByReference)

@@ -108,6 +108,7 @@ TEST_F(ReceivePaymentTest, APaymentTakesTheAccountOfTheInvoiceItPays)
     EXPECT_EQ(rowStatuses(), QStringList{u"Imported"_qs});
     EXPECT_EQ(payments(), QStringList{u"Baker|1|25.00|-|100 25.00 0.00 |"_qs});
     EXPECT_EQ(balance(u"Invoice"_qs, inDefault), u"15.00"_qs);
+    expectBooksAddUp();
 }
 
 // Above, equal to and below the balance, the discount, the statement-charge fallback and a

@@ -184,6 +184,7 @@ TEST_F(TimeTest, ARowThatFailsLeavesThePayRate)
         ASSERT_EQ(rowStatuses().size(), 1);
         EXPECT_EQ(rowStatuses()[0] == u"Imported"_qs, c.saved) << rowStatuses()[0].toStdString();
     }
+    expectBooksAddUp();
 }
 
 TEST_F(TimeTest, CellsThatDoNotConvertFailTheirRowOnly)

@@ -53,6 +53,7 @@ TEST_P(AccountTypes, ARowNamingAnAccountOfTheWrongTypeGetsTheRefusal)
         const objlib::RecordPtr named = app->Accounts().Find(QString::fromLatin1(c.account));
         ASSERT_NE(named, nullptr);
     }
+    expectBooksAddUp();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, AccountTypes, ::testing::ValuesIn(kCases));
