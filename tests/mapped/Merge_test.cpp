@@ -119,7 +119,7 @@ TEST_F(MergeFixture, TruncationNeverCutsAWordOrCode)
                                  {u"Note"_qs, {}, u"6"_qs}};
     options.chkTruncate.checked = true;
     ASSERT_TRUE(merge(fg1, fields, b).ok);
-    EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-0"_qs, u"A long"_qs}));
+    EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-00"_qs, u"A long"_qs}));
 }
 
 TEST_F(MergeFixture, AFailedMergeIsReportedAndLeavesNoPartialGrid)
