@@ -27,23 +27,8 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-build=$(realpath "$build")
-hvn=$build/hvn
-companyfile=$build/tools/companyfile/companyfile
-[ -x "$hvn" ] && [ -x "$companyfile" ] || { echo "build first: bash scripts/build" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/.config"
-cat >"$work/home/.config/QWD_HVN5.ini" <<'INI'
-[FileHasFieldNames]
-FileHasFieldNames=1
-[ValidateFile]
-ValidateFile=1
-[ItemSettings]
-QBItemType=Service
-QBAccount=Sales
-INI
+. bench/common.sh
+bench_setup "$build"
 [ "$skip" = 1 ] && printf '[IgnoreDups]\nIgnoreDups=1\n' >>"$work/home/.config/QWD_HVN5.ini"
 printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\nItem,Item\r\nDescription,Description\r\nQuantity,Quantity\r\nPrice,Price\r\n' >"$work/map.dat"
 

@@ -63,6 +63,8 @@ for t in $(seq 1 "$trials"); do
   seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
   for p in A B; do
     other=$([ "$p" = A ] && echo B || echo A)
+    "$companyfile" check "$work/$p.db" >"$work/$p.check" 2>&1 \
+      || { echo "trial $t: the books of company $p do not add up"; head -20 "$work/$p.check"; exit 1; }
     "$companyfile" show "$work/$p.db" Check >"$work/$p.csv"
     own=$(awk -F, -v p="$p-" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "RefNumber") c = i; next }
                                index($c, p) == 1 { n++ } END { print n + 0 }' "$work/$p.csv")

@@ -89,6 +89,12 @@ bool readsSheet(const QString& sourceName)
                  || *f == sources::SourceFormat::Access || *f == sources::SourceFormat::Odbc);
 }
 
+bool isWorkbook(const QString& sourceName)
+{
+    const auto f = sources::chooseFormat(sourceName, sources::LoadCaller::Batch);
+    return f && (*f == sources::SourceFormat::ExcelXls || *f == sources::SourceFormat::Excel2007);
+}
+
 sources::SourceOptions sourceOf(const shell::Wizard& w)
 {
     sources::SourceOptions s = w.sourceOptions();
@@ -120,12 +126,15 @@ QString refusal(shell::Wizard& w)
     if (!entry || !entry->writer || w.fieldListCaptions(type).isEmpty())
         return error(shell::notAvailableText(type));
     // Unattended, a sheet switch that names nothing would load the first sheet's data instead.
-    if (const auto list = sources::sheetListOf(o.txtFileName); list && !o.XLSheetSwitch.isEmpty()
+    // A workbook that could not be listed has said why; its load says it again and fails.
+    const bool unlisted = o.cboXLSheet.entries.isEmpty() && isWorkbook(o.txtFileName);
+    if (const auto list = sources::sheetListOf(o.txtFileName); list && !unlisted && !o.XLSheetSwitch.isEmpty()
         && sources::preselectedSheet(o.cboXLSheet, *list, o.XLSheetSwitch, QString()) < 0)
-        return error(QStringLiteral("XL_SHEET names no sheet, table or query of ") + o.txtFileName + QStringLiteral(": ")
+        return error(QStringLiteral("XL_SHEET names no sheet, table or query of ") + core::maskPasswords(o.txtFileName)
+                     + QStringLiteral(": ")
                      + o.XLSheetSwitch);
     if (readsSheet(o.txtFileName) && core::trim(sourceOf(w).sheet).isEmpty())
-        return error(QStringLiteral("No sheet, table or query is named for ") + o.txtFileName);
+        return error(QStringLiteral("No sheet, table or query is named for ") + core::maskPasswords(o.txtFileName));
     if (const auto map = sw.value(QStringLiteral("MAP_FILE")); map && !QFileInfo(*map).isFile())
         return error(QStringLiteral("Map file does not exist: ") + *map);
     return {};
@@ -148,12 +157,13 @@ bool loadSource(shell::Wizard& w, BatchLog& log, const Pause& pause, QString& re
         w.options().chkHasFieldNames.enabled = *out.headerBoxEnabled;
     // The loader has said why; a failed load is a failed run, not an empty file.
     if (out.status != sources::LoadStatus::Loaded) {
-        result = error(QStringLiteral("The import file could not be loaded: ") + src.fileName);
+        result = error(QStringLiteral("The import file could not be loaded: ") + core::maskPasswords(src.fileName));
         return false;
     }
     if (w.fg1().rows() < 2) {
         // Nothing to import is no failure, but whoever scheduled the run finds out why nothing came.
-        say(w, log, QStringLiteral("The import file holds no data rows; nothing was imported: ") + src.fileName);
+        say(w, log, QStringLiteral("The import file holds no data rows; nothing was imported: ")
+                        + core::maskPasswords(src.fileName));
         (void)log.save(w.program(), w.options().LogFileFolder, w.TxnLog.lines());
         result = QStringLiteral("OK");
         w.Form_Unload();
@@ -261,9 +271,12 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
     QString result;
     if (!loadSource(w, log, pause, result) || !mapAndMerge(w, pause, result) || !importRows(w, result))
         return result;
-    // The summary box a user would have read says whether every row went in.
+    // The summary box a user would have read says whether every row went in; the count keeps the
+    // rows imported with a remark apart from the rows left out.
     if (w.rowsLeftOut())
         log.note(txn::summaryText(w.importTypeName(), true, w.StopImport));
+    if (const txn::RowTally tally = txn::tallyRows(w.TxnLog); tally.imported + tally.notImported > 0)
+        log.note(txn::rowTallyText(tally));
     w.setStatus(QStringLiteral("AutoRun - Saving log file"));
     const bool logLost = !saveOrPrint(w, log);
     w.setStatus(QStringLiteral("AutoRun - Import Completed"));

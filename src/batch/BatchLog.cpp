@@ -1,5 +1,6 @@
 #include "batch/BatchLog.h"
 
+#include "core/Text.h"
 #include "core/TxnLog.h"
 #include "app/Folders.h"
 #include "app/Program.h"
@@ -58,7 +59,7 @@ BatchLog::BatchLog(Clock clock) : m_clock(std::move(clock))
 
 void BatchLog::note(const QString& message)
 {
-    m_messages.append(message.split(QStringLiteral("\r\n")));
+    m_messages.append(core::maskPasswords(message).split(QStringLiteral("\r\n")));
 }
 
 QStringList BatchLog::lines(const QStringList& txnLogLines) const

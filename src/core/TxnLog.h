@@ -43,10 +43,13 @@ public:
     [[nodiscard]] bool rowLogged(int row) const { return m_rowStatus.contains(row); }
     // The status of a grid row's last line; "" when it has none.
     [[nodiscard]] QString rowStatus(int row) const { return m_rowStatus.value(row); }
+    // The last status each logged grid row was given.
+    [[nodiscard]] const QHash<int, QString>& rowStatuses() const { return m_rowStatus; }
     // Every line of every entry, in order: what the batch log file receives.
     [[nodiscard]] QStringList lines() const;
 
-    // The log's form of a cell: trimmed, line breaks as one blank; card numbers and SSNs masked.
+    // The log's form of a cell: trimmed, tabs and line breaks as one blank; card numbers and SSNs
+    // masked. The status of a line is kept to one field the same way.
     [[nodiscard]] static QString logCell(const QString& caption, const QString& cell);
     // "Date/Time" form of a moment: four-digit year, then the time.
     [[nodiscard]] static QString timeStamp(const QDateTime& t);

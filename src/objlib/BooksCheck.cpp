@@ -1,4 +1,5 @@
 #include "objlib/BooksCheck.h"
+#include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <cmath>
 #include <map>
@@ -90,7 +91,8 @@ private:
             orderLines(rec);
     }
 
-    // The total is the lines (a journal entry's debits, which equal its credits) plus tax.
+    // The total is the lines (a journal entry's debits, which equal its credits) plus tax, unless
+    // the lines include the tax.
     void totals(const TxnKindDef& def, const Record& rec, const QString& name)
     {
         if (def.totalGiven)
@@ -111,8 +113,10 @@ private:
                                   .arg(name, debits.toString(2), credits.toString(2));
             lines = debits;
         }
-        for (const char16_t* t : kTaxes)
-            tax += rec.money(t);
+        // Lines whose amounts include the tax hold it already.
+        if (!rec.flag(u"AmountIncludesVAT") && !rec.flag(u"IsTaxIncluded"))
+            for (const char16_t* t : kTaxes)
+                tax += rec.money(t);
         if (rec.money(u"TotalAmount") != lines + tax || rec.money(u"Subtotal") != lines)
             m_problems << QStringLiteral("%1: its total %2 (subtotal %3) is not its lines %4 plus tax %5")
                               .arg(name, rec.money(u"TotalAmount").toString(2), rec.money(u"Subtotal").toString(2),
@@ -143,7 +147,8 @@ private:
                 const Line& l = *items.Item(i);
                 if (!l.text(u"LinkTxnID").isEmpty())
                     m_links.push_back({QStringLiteral("%1 %2 %3").arg(name, list).arg(i), &def, l.text(u"LinkTxnID"),
-                                       l.text(u"LinkTxnLineID"), foldKey(l.text(u"ItemName")), l.number(u"Quantity")});
+                                       l.text(u"LinkTxnLineID"), foldKey(l.text(u"ItemName")),
+                                       TxnRules::lineQuantity(l)});
             }
     }
 

@@ -30,6 +30,7 @@ inline constexpr int FileInUse = 3310;  // another program holds the write lock:
 inline constexpr int DiskFull = 3320;   // the run stops
 inline constexpr int ReadOnlyFile = 3330;
 inline constexpr int RefExists = 3400;  // a reference asked to be new is on file already
+inline constexpr int HasDependents = 3410; // other transactions pay or link to the one to delete
 } // namespace err
 
 struct Error {

@@ -93,8 +93,10 @@ TEST(HiddenRun, ImportsTheInvoicesAndLogsOneLinePerRow)
     QString text = QString::fromUtf8(log.readAll());
     ASSERT_TRUE(text.endsWith(u"\r\n"));
     text.chop(2);
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), int(rows.size())) << text.toStdString();
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    // A line per row under the header, then the count of the rows.
+    ASSERT_EQ(lines.size(), int(rows.size()) + 1) << text.toStdString();
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("Rows imported: 4 (0 with a remark). Rows not imported: 0."));
     const QStringList header = lines.first().split(u'\t');
     EXPECT_EQ(header.mid(0, 2), (QStringList{QStringLiteral("Date/Time"), QStringLiteral("Status")}));
     const QStringList captions = rows.front();
@@ -762,8 +764,8 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
     Machine m;
     m.saveWizardSettings();
     m.saveSetting(QStringLiteral("ValidateFile"));
-    // The log of one run, the data folder then emptied for the next. A run with rows whose
-    // status is more than "Imported" exits 2.
+    // The log of one run, the data folder then emptied for the next. A run with rows left out
+    // exits 2; a remark on an imported row leaves nothing out.
     const auto importHidden = [&](const char* file, const char* map, const char* type, int exitCode) {
         const Outcome o = m.hvn(kFixtures + QString::fromLatin1(file), kFixtures + QString::fromLatin1(map),
                                 {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QString::fromLatin1(type));
@@ -774,7 +776,7 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
     };
     (void)importHidden("purchase_orders.csv", "purchase_order_map.dat", "Purchase Order", 0);
 
-    QString log = importHidden("item_receipts.csv", "item_receipt_map.dat", "Item Receipt", 2);
+    QString log = importHidden("item_receipts.csv", "item_receipt_map.dat", "Item Receipt", 0);
     for (const char* status : {"\tImported - SMALLER OPEN QTY (4, 3)\t", "\tImported - EXCEEDS OPEN QTY (1, 2)\t",
                                "\tImported - NO PO MATCH\t", "\tImported - NO ITEM MATCH\t"})
         EXPECT_EQ(log.count(QString::fromLatin1(status)), 1) << status << " in " << log.toStdString();
@@ -788,7 +790,7 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
                                         {u"P-101"_qs, u"Widget"_qs, u""_qs, u""_qs}}));
 
     // The receipts took all of P-100: its bill's line stays unlinked.
-    log = importHidden("item_receipt_bills.csv", "item_receipt_bill_map.dat", "Item Receipt w/Bill", 2);
+    log = importHidden("item_receipt_bills.csv", "item_receipt_bill_map.dat", "Item Receipt w/Bill", 0);
     EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 2) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("\tImported - EXCEEDS OPEN QTY (0, 4)\t")), 1) << log.toStdString();
 
@@ -804,24 +806,6 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
 
 // Hidden runs of the banking kinds' writers, each read back from the company file: time
 // records one per row, inventory adjustments grouped by reference over items already on file.
-// A stock part Widget and an assembly Kit to adjust, and a service item when one is named.
-void inventoryItems(const QString& company, const QString& service = {})
-{
-    objlib::AppObject app;
-    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
-    objlib::ItemManager& items = app.Items();
-    objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
-    ASSERT_TRUE(items.Save(part));
-    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                              u"Inventory Asset"_qs, {});
-    ASSERT_TRUE(items.Save(kit));
-    if (!service.isEmpty()) {
-        objlib::RecordPtr labour = items.AddServiceSalesOrPurchase(service, {}, {}, 40, u"Sales"_qs, {});
-        ASSERT_TRUE(items.Save(labour));
-    }
-}
-
 TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
 {
     struct Case {
@@ -841,7 +825,7 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
         SCOPED_TRACE(c.type.toStdString());
         Machine m;
         m.saveWizardSettings();
-        inventoryItems(m.company);
+        seedInventoryItems(m.company);
         const Outcome o = m.hvn(kFixtures + c.csv, kFixtures + c.map, {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")},
                                 {}, c.type);
         ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
@@ -880,7 +864,7 @@ TEST(HiddenRun, AWriterThatEndsEarlyLogsAndCountsEveryRowNotImported)
         m.saveWizardSettings();
         if (c.validate)
             m.saveSetting(u"ValidateFile"_qs);
-        inventoryItems(m.company, u"Labour"_qs);
+        seedInventoryItems(m.company, u"Labour"_qs);
         const QString csv = m.dir.filePath(u"adjustments.csv"_qs);
         QFile f(csv);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -139,7 +139,7 @@ protected:
         return b ? std::pair(b->money(u"AmountDue").toString(2), b->flag(u"IsPaid")) : std::pair(QString(), false);
     }
 
-    // Every bill payment, a card payment's blank reference included.
+    // Every bill payment of the two payees.
     std::vector<objlib::RecordPtr> payments()
     {
         objlib::TxnManager& m = manager(u"BillPayment"_qs);
@@ -181,9 +181,9 @@ TEST_F(BillPayments, BillsArePaidByReferenceOrByPayeeAndAmount)
     ASSERT_EQ(got.size(), 3u);
     std::sort(got.begin(), got.end(), [](const Paid& a, const Paid& b) { return a.ref < b.ref; });
     const std::vector<std::tuple<QString, qint64, QString, QString>> expected = {
-        {QString(), 2, u"Visa Card"_qs, u"15.00"_qs}, // a card payment takes no reference
         {u"101"_qs, 1, u"Checking"_qs, u"4.00"_qs},
         {u"103"_qs, 1, u"Checking"_qs, u"30.00"_qs},
+        {u"CC-1"_qs, 2, u"Visa Card"_qs, u"15.00"_qs}, // a card payment keeps the file's reference too
     };
     for (std::size_t k = 0; k < got.size(); ++k)
         EXPECT_EQ(std::tuple(got[k].ref, got[k].kind, got[k].account, got[k].total), expected[k]);

@@ -17,6 +17,7 @@
 #include "mapping/CompanyTables.h"
 #include "session/CompanyFacts.h"
 #include "session/SessionContext.h"
+#include "txn/common/Duplicates.h"
 #include "txn/common/LineContext.h"
 #include "txn/common/RowLedger.h"
 #include "core/TxnLog.h"
@@ -107,6 +108,15 @@ struct WriterSpec {
     // Writers whose transactions carry no reference of the file's (deposits, bank statements)
     // neither skip nor replace.
     bool duplicates = true;
+    // The list the payee cell names: skip and replace compare the party under the name the list
+    // writers saved it with ("_1" after a clash with another list).
+    QString partyList;
+    // A transaction saved without a reference (a bill payment whose file gave none) is the same
+    // as one on file of its party, date, total and applications: skip's test inside the save.
+    bool sameWithoutReference = false;
+    // Replace, before an old transaction is deleted: what the writer made with it and takes
+    // away with it (the bill made for an order).
+    std::function<LineResult(WriterPass& pass, const objlib::Record& old)> deleteWith;
     // With skip ticked the validate pass passes over what the import pass will skip, rather than
     // checking it against what the transaction on file already did (paid its invoice, say).
     bool validateSkipsExisting = false;
@@ -174,6 +184,17 @@ inline const QString kAPCheckFailed = QStringLiteral(
 // The summary box's text. It names the import type followed by "s", except for the types
 // whose plural is not so made ("Journal Entries").
 [[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped);
+
+// The rows of an import by their last logged status: imported as they are, imported with a
+// remark ("Imported - NO PO MATCH", a list's "Imported; ..."), and not imported.
+struct RowTally {
+    int imported = 0;
+    int remarked = 0; // of the imported rows
+    int notImported = 0;
+};
+[[nodiscard]] RowTally tallyRows(const core::TxnLog& log);
+// The batch log's count of the rows: "Rows imported: 5 (1 with a remark). Rows not imported: 0."
+[[nodiscard]] QString rowTallyText(const RowTally& tally);
 
 // The session's communication log is named after the import type, or off (a writer's
 // beforeStart).
@@ -265,8 +286,15 @@ private:
     [[nodiscard]] std::optional<Failure> processRow(int i);
     [[nodiscard]] std::optional<Failure> openTransaction(int i, const QString& key);
     [[nodiscard]] std::optional<Failure> close();
-    [[nodiscard]] std::optional<Failure> skipOrFindDuplicates(int i, bool& skipped,
-                                                              QStringList& oldIds);
+    [[nodiscard]] std::optional<Failure> skipTest(int i, bool& skipped);
+    // Replace: the key's old transactions deleted inside `scope`, the write transaction that
+    // the new one is then built and saved in.
+    [[nodiscard]] std::optional<Failure> deleteOld(int i, std::unique_ptr<objlib::Transaction>& scope);
+    [[nodiscard]] DuplicateKey duplicateKey(int row) const;
+    [[nodiscard]] Failure rowFailure(int i, int step, const QString& why) const;
+    // Ends the replace's write transaction of the pending transaction: what it deleted and saved
+    // stays; false when the company file refused.
+    [[nodiscard]] bool commitScope();
     void handleError(const Failure& f);
     // The statuses of the rows of a failed transaction (import pass).
     void assignFailure(const Failure& f, const QString& status);
@@ -308,9 +336,8 @@ private:
     std::unique_ptr<Pending> m_pending;
     std::optional<mapping::UomTable> m_units;
     std::unique_ptr<RowLedger> m_ledger; // import pass only
-    // References this pass has saved: a later run of rows with one of them is not a
-    // transaction that was in the company file before the import.
-    QHash<QString, QString> m_savedRefs; // kind, stored reference (and party) -> the key it came from
+    // What this pass saved and deleted under each reference.
+    DuplicateLedger m_dups;
     QString m_party; // the party of the transaction being opened
     QHash<int, QString> m_notes;         // noteRow(), import pass
     bool m_halted = false;
