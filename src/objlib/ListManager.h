@@ -67,9 +67,11 @@ protected:
     const ListKindDef& m_def;
 
 private:
-    [[nodiscard]] bool check(Record& rec, bool forSave);
-    [[nodiscard]] bool writeRecord(Record& rec);
-    [[nodiscard]] bool clashes(Db& db, const Record& rec, const QString& full);
+    // With take, a new record whose full name a record of this kind holds is not refused: the
+    // write hands that record back instead.
+    [[nodiscard]] bool save(RecordPtr& rec, bool take);
+    [[nodiscard]] bool check(Record& rec, bool forSave, bool take = false);
+    [[nodiscard]] bool writeRecord(Record& rec, RecordPtr* taken = nullptr);
     void finish(Record& rec, QStringView request, bool ok);
 
     std::vector<RecordPtr> m_pending;
