@@ -1,9 +1,12 @@
 #include "objlib/TxnEffects.h"
+#include "objlib/AccountRules.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/OpenTxns.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <algorithm>
+#include <limits>
+#include <tuple>
 #include <map>
 
 namespace hvn::objlib::TxnEffects {
@@ -39,6 +42,23 @@ bool sameParty(const Record& rec, const Target& t)
 }
 
 // A customer's payment may pay the transactions of the customer's jobs as well.
+// The A/R or A/P account a payment is in must be that of what it pays; each unnamed is the
+// file's default account.
+const char16_t* const kLedgerMembers[] = {u"ARAccountName", u"APAccountName"};
+
+std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec, const Record& target)
+{
+    for (const char16_t* member : kLedgerMembers) {
+        if (rec.shape().indexOf(member) < 0 || target.shape().indexOf(member) < 0)
+            continue;
+        const QString mine = AccountRules::ledgerAccount(db, rec, member);
+        const QString theirs = AccountRules::ledgerAccount(db, target, member);
+        if (foldKey(mine) != foldKey(theirs))
+            return std::pair(mine, theirs);
+    }
+    return std::nullopt;
+}
+
 bool paysParty(const Record& rec, const Target& t)
 {
     const QString payer = foldKey(rec.text(rec.txnDef()->entityMember));
@@ -148,6 +168,11 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         if (l.money(u"PaymentAmount") < core::Money() || l.money(u"DiscountAmount") < core::Money()) {
             out.add(err::OutOfRange, QStringLiteral("The amount applied to %1 (%2) or its discount (%3) is below zero")
                 .arg(nameOf(*t), l.money(u"PaymentAmount").toString(2), l.money(u"DiscountAmount").toString(2)));
+            continue;
+        }
+        if (const auto ledgers = otherLedger(db, rec, *t->rec)) {
+            out.add(err::WrongAccountType, QStringLiteral("%1 in the account \"%2\" cannot pay %3, which is in the account \"%4\"")
+                .arg(rec.display(), ledgers->first, nameOf(*t), ledgers->second));
             continue;
         }
         const QString& balance = t->def->balanceMember;
@@ -264,30 +289,47 @@ bool autoApply(Db& db, Record& rec)
         qint64 id;
         const TxnKindDef* def;
     };
-    core::Money left = rec.money(u"TotalAmount");
-    std::vector<Open> open;
-    for (const QString& k : def.targetKinds) {
-        const TxnKindDef* t = txnKind(k);
-        if (t->balanceMember.isEmpty())
-            continue;
-        for (const TxnStore::OpenRef& r : TxnStore::openOf(db, k, foldKey(rec.text(def.entityMember)), left.units()))
-            open.push_back({r.date, r.id, t});
-    }
-    std::sort(open.begin(), open.end(),
-              [](const Open& a, const Open& b) { return std::pair(a.date, a.id) < std::pair(b.date, b.id); });
-    for (const Open& o : open) {
-        if (left <= core::Money())
-            break;
-        const auto row = TxnStore::byId(db, o.def->kind, o.id);
-        if (!row)
-            continue;
-        const RecordPtr t = TxnStore::load(db, *o.def, *row);
-        if (!TxnRules::isOpen(*t))
-            continue;
-        const core::Money amount = std::min(left, t->money(o.def->balanceMember));
-        rec.AppliedTo().AddAppliedTo(t->TxnID(), amount);
-        left -= amount;
-    }
+    const core::Money total = rec.money(u"TotalAmount");
+    // A target in another A/R or A/P account is passed over; when that leaves some of the amount
+    // unapplied, every open transaction is read, as the ones read were not enough.
+    const auto plan = [&](qint64 reach, bool& passedOver) {
+        std::vector<Open> open;
+        for (const QString& k : def.targetKinds) {
+            const TxnKindDef* t = txnKind(k);
+            if (t->balanceMember.isEmpty())
+                continue;
+            for (const TxnStore::OpenRef& r : TxnStore::openOf(db, k, foldKey(rec.text(def.entityMember)), reach))
+                open.push_back({r.date, r.id, t});
+        }
+        std::sort(open.begin(), open.end(),
+                  [](const Open& a, const Open& b) { return std::pair(a.date, a.id) < std::pair(b.date, b.id); });
+        std::vector<std::pair<QString, core::Money>> out;
+        core::Money left = total;
+        for (const Open& o : open) {
+            if (left <= core::Money())
+                break;
+            const auto row = TxnStore::byId(db, o.def->kind, o.id);
+            if (!row)
+                continue;
+            const RecordPtr t = TxnStore::load(db, *o.def, *row);
+            if (!TxnRules::isOpen(*t))
+                continue;
+            if (otherLedger(db, rec, *t)) {
+                passedOver = true;
+                continue;
+            }
+            const core::Money amount = std::min(left, t->money(o.def->balanceMember));
+            out.emplace_back(t->TxnID(), amount);
+            left -= amount;
+        }
+        return std::pair(std::move(out), left);
+    };
+    bool passedOver = false;
+    auto [applied, left] = plan(total.units(), passedOver);
+    if (passedOver && left > core::Money())
+        std::tie(applied, left) = plan(std::numeric_limits<qint64>::max(), passedOver);
+    for (const auto& [txnId, amount] : applied)
+        rec.AppliedTo().AddAppliedTo(txnId, amount);
     return true;
 }
 

@@ -163,6 +163,52 @@ TEST(HiddenRun, TruncatedReferencesStayTwoInvoices)
     EXPECT_EQ(shownColumn(shown, QStringLiteral("ItemLine.ItemName")), (QStringList{u"Widget"_qs, u"Gadget"_qs}));
 }
 
+// The words the account list defines pass the field lengths, with truncation ticked too, and are
+// saved as they say: an inactive account stays inactive, a liability keeps its type; a word too
+// long for its column is refused whole, never cut into another word.
+TEST(HiddenRun, AccountListWordsFitTheirColumnsAndAreNeverCut)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("TruncateFields"));
+    m.saveSetting(QStringLiteral("ValidateFile"));
+    const QString csv = m.dir.filePath(QStringLiteral("accounts words.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Account Name,Account Type,Description,Number,Bank Account Number,Is Active\r\n"
+            "Accrued Wages,Other Current Liability,,,,Inactive\r\n"
+            "Petty Cash,Bank,,,,Active\r\n");
+    f.close();
+    const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("account_list_map.dat"),
+                            {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Account List"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const std::vector<QStringList> rows = csvRows(m.show(QStringLiteral("Account")));
+    ASSERT_FALSE(rows.empty());
+    const auto col = [&](const char* name) { return int(rows.front().indexOf(QString::fromLatin1(name))); };
+    QStringList got;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (rows[r].at(col("FullName")) == u"Accrued Wages" || rows[r].at(col("FullName")) == u"Petty Cash")
+            got << rows[r].at(col("FullName")) + u'|' + rows[r].at(col("AccountType")) + u'|' + rows[r].at(col("IsActive"));
+    EXPECT_EQ(got, (QStringList{u"Accrued Wages|13|False"_qs, u"Petty Cash|3|True"_qs}));
+    EXPECT_EQ(m.booksProblems(), QString());
+
+    Machine cut;
+    cut.saveWizardSettings();
+    cut.saveSetting(QStringLiteral("TruncateFields"));
+    cut.saveSetting(QStringLiteral("ValidateFile"));
+    const QString longWord = cut.dir.filePath(QStringLiteral("long word.csv"));
+    QFile g(longWord);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("Account Name,Account Type,Description,Number,Bank Account Number,Is Active\r\n"
+            "Old Till,Bank,,,,Inactivated\r\n");
+    g.close();
+    const Outcome refused = cut.hvn(longWord, kFixtures + QStringLiteral("account_list_map.dat"),
+                                    {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Account List"));
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Is Active"))) << refused.err.toStdString();
+    EXPECT_FALSE(cut.show(QStringLiteral("Account")).contains(QStringLiteral("Old Till")));
+}
+
 TEST(HiddenRun, AutoAssignNumbersTheInvoices)
 {
     Machine m;

@@ -92,6 +92,27 @@ TEST_F(TwoRuns, ANameTheOtherRunMadeGetsTheClashText)
     EXPECT_EQ(other->Customers().Errors().Item(1).Message, QStringLiteral("Name specified already exists on file"));
 }
 
+// Both find no "Nova" and add it; the second add meets the first one's vendor and takes it, while
+// a name another kind of list holds is still a clash.
+TEST_F(TwoRuns, AVendorTheOtherRunJustMadeIsTakenNotClashed)
+{
+    ASSERT_FALSE(app->Vendors().Find(QStringLiteral("Nova")));
+    ASSERT_FALSE(other->Vendors().Find(QStringLiteral("Nova")));
+    RecordPtr mine = app->Vendors().Add(QStringLiteral("Nova"));
+    RecordPtr theirs = other->Vendors().Add(QStringLiteral("NOVA"));
+    ASSERT_TRUE(app->Vendors().SaveOrTake(mine));
+    ASSERT_TRUE(other->Vendors().SaveOrTake(theirs)) << other->Vendors().Errors().messages().join(u';').toStdString();
+    EXPECT_EQ(theirs->ListID(), mine->ListID());
+    EXPECT_EQ(theirs->FullName(), QStringLiteral("Nova"));
+    ASSERT_TRUE(app->Vendors().QueryAll());
+    EXPECT_EQ(app->Vendors().Count(), 1);
+
+    RecordPtr customer = other->Customers().Add(QStringLiteral("Nova"));
+    EXPECT_FALSE(other->Customers().SaveOrTake(customer));
+    EXPECT_EQ(other->Customers().Errors().Item(1).Message, QStringLiteral("Name specified already exists on file"));
+    expectBooksAddUp();
+}
+
 TEST_F(TwoRuns, AFileAnotherProgramIsWritingStopsTheRunWithItsReason)
 {
     sqlite3* h = nullptr;

@@ -239,6 +239,42 @@ TEST_F(JournalEntryTest, NamesOfTheFourKindsAreMadeByTheirTypeAndAnUnknownNameRe
     EXPECT_EQ(statuses.at(5), statuses.at(4));
 }
 
+// A name's row that gives no address cell leaves the stored address as it is, both of a
+// customer's addresses included.
+TEST_F(JournalEntryTest, ANameWithoutAddressCellsKeepsItsStoredAddress)
+{
+    options.JEName = true;
+    objlib::RecordPtr cal = app->Customers().Add(u"Cal Customer"_qs, true, {});
+    for (const char16_t* block : {u"BillAddress", u"ShipAddress"}) {
+        cal->sub(block).set(u"Line1", u"9 Low Rd"_qs);
+        cal->sub(block).set(u"Line2", u"Unit 4"_qs);
+        cal->sub(block).set(u"City", u"York"_qs);
+    }
+    ASSERT_TRUE(app->Customers().Save(cal));
+    objlib::RecordPtr vera = app->Vendors().Add(u"Vera Vendor"_qs, true, {});
+    vera->sub(u"Address").set(u"Line1", u"1 High St"_qs);
+    ASSERT_TRUE(app->Vendors().Save(vera));
+    const QStringList captions = kTwoColumns + QStringList{u"JE Name Type"_qs, u"JE Name Address1"_qs, u"JE Name City"_qs};
+    fg3 = mappedGrid(captions, {{u"J1"_qs, u"03/01/2026"_qs, u"Rent"_qs, u"10"_qs, {}, {}, u"Cal Customer"_qs, {}, {}, u"C"_qs, {}, {}},
+                                {u"J1"_qs, u"03/01/2026"_qs, u"Checking"_qs, {}, u"10"_qs, {}, u"Vera Vendor"_qs, {}, {}, u"V"_qs, {}, {}}});
+
+    ASSERT_TRUE(importEntries());
+
+    EXPECT_EQ(rowStatuses(), QStringList(2, u"Imported"_qs));
+    const objlib::RecordPtr back = app->Customers().Find(u"Cal Customer"_qs);
+    ASSERT_NE(back, nullptr);
+    for (const char16_t* block : {u"BillAddress", u"ShipAddress"}) {
+        SCOPED_TRACE(QString::fromUtf16(block).toStdString());
+        const objlib::MemberSet& a = back->sub(block);
+        EXPECT_EQ(QStringList({a.text(u"Line1"), a.text(u"Line2"), a.text(u"Line3"), a.text(u"City")}),
+                  QStringList({u"9 Low Rd"_qs, u"Unit 4"_qs, QString(), u"York"_qs}));
+    }
+    const objlib::RecordPtr vendor = app->Vendors().Find(u"Vera Vendor"_qs);
+    ASSERT_NE(vendor, nullptr);
+    EXPECT_EQ(vendor->sub(u"Address").text(u"Line1"), u"1 High St"_qs);
+    expectBooksAddUp();
+}
+
 TEST_F(JournalEntryTest, WithAutoAssignEveryEntryIsNumberedWhateverTheVersionAndStillGroupedByReference)
 {
     struct Case {

@@ -147,7 +147,10 @@ LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const Paym
     const bool nothingLeft = target->capAndDiscount && open == core::Money() && *amount > open;
     if (!nothingLeft)
         payment.AppliedTo().AddAppliedTo(target->txnId, applied, discount, discountAccount);
-    if (target->takesARAccount && !target->arAccount.isEmpty())
+    // A target in the default account puts the payment there too, whatever its cell named.
+    if (target->takesARAccount && target->arAccount.isEmpty())
+        payment.unset(u"ARAccountName");
+    else if (target->takesARAccount)
         payment.set(u"ARAccountName", target->arAccount);
     return LineResult::success();
 }
