@@ -267,8 +267,8 @@ void expectRowStatuses(const InProcessRun& r, const QStringList& statuses)
 }
 
 // A commit of the company file fails in the middle of the file, after its writes were made.
-// Commits in order: customer made and filled, two items, B-1001 (4); customer made and filled,
-// item, B-1002 (8); customer updated, B-1003.
+// Commits in order: customer made, two items, B-1001 (4); customer made, item, B-1002 (7);
+// customer updated, B-1003. A customer whose row gives no address cell is not filled again.
 TEST(Faults, ASaveThatFailsMidFileLeavesWholeTransactionsAndLogsEveryRow)
 {
     struct Case {
@@ -281,15 +281,15 @@ TEST(Faults, ASaveThatFailsMidFileLeavesWholeTransactionsAndLogsEveryRow)
         QString reason; // in the result and on standard error
     };
     const std::vector<Case> cases = {
-        {"the second invoice refused", 8, SQLITE_ERROR,
+        {"the second invoice refused", 6, SQLITE_ERROR,
          {kImported, kImported, u"refused: hvn_injected_commit_fault"_qs, kImported},
          {u"B-1001"_qs, u"B-1001"_qs, u"B-1003"_qs}, 2, {}},
         // The item is not made, so the invoice that cites it is refused whole.
-        {"an item of the first invoice refused", 2, SQLITE_ERROR,
+        {"an item of the first invoice refused", 1, SQLITE_ERROR,
          {u"refused: Invalid reference to Item \"Widget\""_qs, u"refused: Invalid reference to Item \"Widget\""_qs,
           kImported, kImported},
          {u"B-1002"_qs, u"B-1003"_qs}, 2, {}},
-        {"the disk full at the second invoice", 8, SQLITE_FULL,
+        {"the disk full at the second invoice", 6, SQLITE_FULL,
          {kImported, kImported, u"refused: the disk holding the company file is full"_qs, kStopped},
          {u"B-1001"_qs, u"B-1001"_qs}, 1, u"the disk holding the company file is full"_qs},
     };

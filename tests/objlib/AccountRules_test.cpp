@@ -98,9 +98,13 @@ protected:
     int count(const QString& kind)
     {
         TxnManager& m = *app->txnManager(kind);
-        m.Clear();
-        EXPECT_TRUE(m.Query(QString(), QStringLiteral("zzz")));
-        const int n = m.Count();
+        // A range never matches an empty reference: those are asked for apart.
+        int n = 0;
+        for (const QString& to : {QString(), QStringLiteral("zzz")}) {
+            m.Clear();
+            EXPECT_TRUE(m.Query(QString(), to));
+            n += m.Count();
+        }
         m.Clear();
         return n;
     }
