@@ -27,23 +27,8 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-build=$(realpath "$build")
-hvn=$build/hvn
-companyfile=$build/tools/companyfile/companyfile
-[ -x "$hvn" ] && [ -x "$companyfile" ] || { echo "build first: bash scripts/build" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/.config"
-cat >"$work/home/.config/QWD_HVN5.ini" <<'INI'
-[FileHasFieldNames]
-FileHasFieldNames=1
-[ValidateFile]
-ValidateFile=1
-[ItemSettings]
-QBItemType=Service
-QBAccount=Sales
-INI
+. bench/common.sh
+bench_setup "$build"
 [ "$skip" = 1 ] && printf '[IgnoreDups]\nIgnoreDups=1\n' >>"$work/home/.config/QWD_HVN5.ini"
 printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\nItem,Item\r\nDescription,Description\r\nQuantity,Quantity\r\nPrice,Price\r\n' >"$work/map.dat"
 
@@ -70,6 +55,11 @@ run() { # csv, what /usr/bin/time writes to, then the command to start the progr
     "/LOG_FILE=$work/logs" >"$work/out" 2>"$work/err" || { echo "batch run failed:" >&2; tail -5 "$work/err" >&2; exit 1; }
 }
 
+books() { # the company file's books add up, or the benchmark stops with each broken rule
+  env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" check "$1" >"$work/check" 2>&1 \
+    || { echo "the books of $1 do not add up:" >&2; head -20 "$work/check" >&2; exit 1; }
+}
+
 seconds() { # "h:mm:ss" or "m:ss.ss" to seconds
   awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s }'
 }
@@ -84,8 +74,10 @@ for rows in $sizes; do
   invoices 100001 "$count" 1000 100 >"$work/invoices.csv"
   env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" new "$work/company.db"
   run "$work/known.csv" "$work/known.time"
+  books "$work/company.db"
   rm -f "$work"/logs/*
   run "$work/invoices.csv" "$work/import.time" "${wrap[@]}"
+  books "$work/company.db"
 
   wall=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/import.time")

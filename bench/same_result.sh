@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Shows that the 20,000-row benchmark run leaves the same company file and batch log as the
-# run recorded in bench/batch_result.sha256: the same invoices with their lines, totals and
-# balances, the same customers, items and accounts, and the same status for every row (the
-# batch log without its time stamps).
+# Shows that the 20,000-row benchmark run leaves books that add up (companyfile check) and the
+# same company file and batch log as the run recorded in bench/batch_result.sha256: the same
+# invoices with their lines, totals and balances, the same customers, items and accounts, and
+# the same status for every row (the batch log without its time stamps).
 #   bench/batch_import.sh build --keep DIR --rows 20000 && bench/same_result.sh DIR [build folder]
 #   bench/same_result.sh --record DIR [build folder]   writes the digests of DIR's run
 set -euo pipefail
@@ -15,6 +15,12 @@ sums=bench/batch_result.sha256
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
+# The run's books add up before anything is compared.
+if ! env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" check "$dir/company.db" >"$work/check" 2>&1; then
+  echo "the books of $dir/company.db do not add up:" >&2
+  head -20 "$work/check" >&2
+  exit 1
+fi
 for kind in Invoice Customer Item Account; do
   env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$dir/company.db" "$kind" >"$work/$kind.csv"
 done

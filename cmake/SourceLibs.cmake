@@ -1,7 +1,7 @@
 # The source libraries: spreadsheet readers, the Access reader, ODBC, workbook writer.
-# The install script puts all of them in place; the workbook readers need FreeXL and liborcus.
+# The install script puts all of them in place; the workbook readers need liborcus (its zip reader).
 set(HVN_SOURCE_LIBS)
-foreach(spec "FREEXL;freexl" "XLSXWRITER;xlsxwriter" "ODBC;odbc" "LIBMDB;libmdb"
+foreach(spec "XLSXWRITER;xlsxwriter" "ODBC;odbc" "LIBMDB;libmdb"
              "ORCUS;liborcus-0.17;liborcus-0.18;liborcus-0.16")
   list(POP_FRONT spec prefix)
   pkg_search_module(${prefix} IMPORTED_TARGET ${spec})
@@ -11,7 +11,7 @@ foreach(spec "FREEXL;freexl" "XLSXWRITER;xlsxwriter" "ODBC;odbc" "LIBMDB;libmdb"
     add_compile_definitions(${flag}=1)
   endif()
 endforeach()
-foreach(required FREEXL ORCUS)
+foreach(required ORCUS)
   if(NOT ${required}_FOUND)
     message(FATAL_ERROR "${required} is missing: run scripts/install-deps")
   endif()

@@ -5,6 +5,28 @@
 #include "settings/SettingsStore.h"
 
 namespace hvn::aliases {
+namespace {
+
+// A pasted spreadsheet cell brings its line end, and a tab or line break inside a cell would
+// split the alias file's row: those at either end go, one inside becomes a blank. Blanks the
+// user typed stay as typed.
+QString storedAliasText(const QString& text)
+{
+    const auto breaking = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && breaking(text[from]))
+        ++from;
+    while (to > from && breaking(text[to - 1]))
+        --to;
+    QString out = text.mid(from, to - from);
+    for (QChar& c : out)
+        if (breaking(c))
+            c = u' ';
+    return out;
+}
+
+} // namespace
 
 AliasEditor::AliasEditor(QString importType, const core::Grid& fg3, core::Prompter& prompter)
     : m_type(std::move(importType)), m_prompter(prompter), m_columns(aliasColumnsFor(m_type)),
@@ -63,8 +85,11 @@ void AliasEditor::SaveAlias(settings::SettingsStore& store)
     storeAliasFile(store, m_type, m_currentFile);
 }
 
-bool AliasEditor::addUpdate(const QString& keywords, const QString& payee, const QString& account)
+bool AliasEditor::addUpdate(const QString& typedKeywords, const QString& typedPayee, const QString& typedAccount)
 {
+    const QString keywords = storedAliasText(typedKeywords);
+    const QString payee = storedAliasText(typedPayee);
+    const QString account = storedAliasText(typedAccount);
     if (core::trim(keywords).isEmpty() || payee.isEmpty() || account.isEmpty()) {
         m_prompter.tell(kEnterKeywords, {}, core::Icon::Warning);
         return false;

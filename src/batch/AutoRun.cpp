@@ -32,7 +32,6 @@ const QString kNothingMapped = QStringLiteral(
 QString error(const QString& reason) { return QStringLiteral("Error - ") + reason; }
 
 const QString kAutoRunTitle = QStringLiteral("HVN AutoRun");
-const QString kEndedEarly = QStringLiteral("Not imported: the import ended before this row");
 
 // A message of the run itself, told as a box and kept in the batch log.
 void say(shell::Wizard& w, BatchLog& log, const QString& text)
@@ -44,8 +43,7 @@ void say(shell::Wizard& w, BatchLog& log, const QString& text)
 
 // Every row of the mapped grid leaves the run with a status: a row no pass logged was never
 // reached (a writer that ended early, a Stop, a validate pass that found the file unfit).
-// Returns how many rows that were.
-int logUnreadRows(shell::Wizard& w)
+void logUnreadRows(shell::Wizard& w)
 {
     const core::Grid& fg3 = w.fg3();
     int unread = 0;
@@ -55,11 +53,23 @@ int logUnreadRows(shell::Wizard& w)
             continue;
         if (unread++ == 0)
             w.TxnLog.writeTransactionFileHeader(fg3);
-        w.TxnLog.writeTransactionFile(fg3, r, w.StopImport ? txn::kStoppedStatus : kEndedEarly);
+        w.TxnLog.writeTransactionFile(fg3, r, w.StopImport ? txn::kStoppedStatus : txn::kEndedEarlyStatus);
     }
     if (unread > 0)
         w.ExceptionsOccurred = true;
-    return unread;
+}
+
+// The rows of the file the log does not call imported: refused, skipped or never reached.
+int rowsNotImported(shell::Wizard& w)
+{
+    const core::Grid& fg3 = w.fg3();
+    int left = 0;
+    for (int r = 1; r < fg3.rows(); ++r) {
+        const QString status = w.TxnLog.rowStatus(r);
+        if (!fg3.rowGenerated(r) && status != txn::kImportedStatus && !status.startsWith(txn::importedWith({})))
+            ++left;
+    }
+    return left;
 }
 
 // The session state Finish gives an import by reopening the session: the communication log
@@ -77,6 +87,12 @@ bool readsSheet(const QString& sourceName)
     const auto f = sources::chooseFormat(sourceName, sources::LoadCaller::Batch);
     return f && (*f == sources::SourceFormat::ExcelXls || *f == sources::SourceFormat::Excel2007
                  || *f == sources::SourceFormat::Access || *f == sources::SourceFormat::Odbc);
+}
+
+bool isWorkbook(const QString& sourceName)
+{
+    const auto f = sources::chooseFormat(sourceName, sources::LoadCaller::Batch);
+    return f && (*f == sources::SourceFormat::ExcelXls || *f == sources::SourceFormat::Excel2007);
 }
 
 sources::SourceOptions sourceOf(const shell::Wizard& w)
@@ -110,12 +126,15 @@ QString refusal(shell::Wizard& w)
     if (!entry || !entry->writer || w.fieldListCaptions(type).isEmpty())
         return error(shell::notAvailableText(type));
     // Unattended, a sheet switch that names nothing would load the first sheet's data instead.
-    if (const auto list = sources::sheetListOf(o.txtFileName); list && !o.XLSheetSwitch.isEmpty()
+    // A workbook that could not be listed has said why; its load says it again and fails.
+    const bool unlisted = o.cboXLSheet.entries.isEmpty() && isWorkbook(o.txtFileName);
+    if (const auto list = sources::sheetListOf(o.txtFileName); list && !unlisted && !o.XLSheetSwitch.isEmpty()
         && sources::preselectedSheet(o.cboXLSheet, *list, o.XLSheetSwitch, QString()) < 0)
-        return error(QStringLiteral("XL_SHEET names no sheet, table or query of ") + o.txtFileName + QStringLiteral(": ")
+        return error(QStringLiteral("XL_SHEET names no sheet, table or query of ") + core::maskPasswords(o.txtFileName)
+                     + QStringLiteral(": ")
                      + o.XLSheetSwitch);
     if (readsSheet(o.txtFileName) && core::trim(sourceOf(w).sheet).isEmpty())
-        return error(QStringLiteral("No sheet, table or query is named for ") + o.txtFileName);
+        return error(QStringLiteral("No sheet, table or query is named for ") + core::maskPasswords(o.txtFileName));
     if (const auto map = sw.value(QStringLiteral("MAP_FILE")); map && !QFileInfo(*map).isFile())
         return error(QStringLiteral("Map file does not exist: ") + *map);
     return {};
@@ -138,12 +157,13 @@ bool loadSource(shell::Wizard& w, BatchLog& log, const Pause& pause, QString& re
         w.options().chkHasFieldNames.enabled = *out.headerBoxEnabled;
     // The loader has said why; a failed load is a failed run, not an empty file.
     if (out.status != sources::LoadStatus::Loaded) {
-        result = error(QStringLiteral("The import file could not be loaded: ") + src.fileName);
+        result = error(QStringLiteral("The import file could not be loaded: ") + core::maskPasswords(src.fileName));
         return false;
     }
     if (w.fg1().rows() < 2) {
         // Nothing to import is no failure, but whoever scheduled the run finds out why nothing came.
-        say(w, log, QStringLiteral("The import file holds no data rows; nothing was imported: ") + src.fileName);
+        say(w, log, QStringLiteral("The import file holds no data rows; nothing was imported: ")
+                        + core::maskPasswords(src.fileName));
         (void)log.save(w.program(), w.options().LogFileFolder, w.TxnLog.lines());
         result = QStringLiteral("OK");
         w.Form_Unload();
@@ -207,7 +227,7 @@ bool importRows(shell::Wizard& w, QString& result)
     w.setStatus(QStringLiteral("AutoRun in Progress.."));
     const bool ran = w.runDispatch(w.importTypeName());
     const int rows = w.fg3().rows() - 1;
-    const int unread = logUnreadRows(w);
+    logUnreadRows(w);
     // A company file another program is writing, or a full disk, ends the run at once.
     if (const objlib::CallError& stop = w.app().StopError(); stop.isSet()) {
         result = error(stop.description);
@@ -217,11 +237,12 @@ bool importRows(shell::Wizard& w, QString& result)
         // A writer that could not start (no A/R account, say) imported nothing; one that left its
         // loop before the last row did not finish the file. Either way the run failed.
         QString why = w.WriterRefusal;
+        const int left = rowsNotImported(w);
         if (why.isEmpty())
-            why = unread == rows ? QStringLiteral("Nothing was imported")
-                                 : QStringLiteral("The import ended before its last row: %1 of %2 rows were not imported")
-                                       .arg(unread)
-                                       .arg(rows);
+            why = left == rows ? QStringLiteral("Nothing was imported")
+                               : QStringLiteral("The import ended before its last row: %1 of %2 rows were not imported")
+                                     .arg(left)
+                                     .arg(rows);
         result = error(why);
         return false;
     }
@@ -250,9 +271,12 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
     QString result;
     if (!loadSource(w, log, pause, result) || !mapAndMerge(w, pause, result) || !importRows(w, result))
         return result;
-    // The summary box a user would have read says whether every row went in.
+    // The summary box a user would have read says whether every row went in; the count keeps the
+    // rows imported with a remark apart from the rows left out.
     if (w.rowsLeftOut())
         log.note(txn::summaryText(w.importTypeName(), true, w.StopImport));
+    if (const txn::RowTally tally = txn::tallyRows(w.TxnLog); tally.imported + tally.notImported > 0)
+        log.note(txn::rowTallyText(tally));
     w.setStatus(QStringLiteral("AutoRun - Saving log file"));
     const bool logLost = !saveOrPrint(w, log);
     w.setStatus(QStringLiteral("AutoRun - Import Completed"));

@@ -1,5 +1,6 @@
 #include "batch/BatchLog.h"
 
+#include "core/Text.h"
 #include "core/TxnLog.h"
 #include "app/Folders.h"
 #include "app/Program.h"
@@ -26,24 +27,28 @@ QString batchLogFolder(const QString& logFileFolder, const QString& dataFolder)
 
 namespace {
 
-// Whether a file can be appended at the path; a probe file it made is removed again.
-bool canAppend(const QString& path)
-{
-    const bool existed = QFileInfo::exists(path);
-    QFile f(path);
-    if (!f.open(QIODevice::Append))
-        return false;
-    f.close();
-    if (!existed)
-        f.remove();
-    return true;
-}
+// The most runs of one second in one folder that get a log.
+constexpr int kMaxLogsPerSecond = 1000;
 
 } // namespace
 
-QString batchLogPath(const QString& folder, const QString& stamp)
+QString batchLogPath(const QString& folder, const QString& stamp, int run)
 {
-    return QDir::cleanPath(QDir(folder).filePath(QStringLiteral("HVN Log - ") + stamp + QStringLiteral(".txt")));
+    const QString own = run > 1 ? stamp + u'-' + QString::number(run) : stamp;
+    return QDir::cleanPath(QDir(folder).filePath(QStringLiteral("HVN Log - ") + own + QStringLiteral(".txt")));
+}
+
+bool openOwnBatchLog(QFile& file, const QString& folder, const QString& stamp)
+{
+    for (int run = 1; run <= kMaxLogsPerSecond; ++run) {
+        file.setFileName(batchLogPath(folder, stamp, run));
+        // Created here or not at all: the name another run holds is never appended to.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!QFileInfo::exists(file.fileName()))
+            return false;
+    }
+    return false;
 }
 
 BatchLog::BatchLog(Clock clock) : m_clock(std::move(clock))
@@ -54,7 +59,7 @@ BatchLog::BatchLog(Clock clock) : m_clock(std::move(clock))
 
 void BatchLog::note(const QString& message)
 {
-    m_messages.append(message.split(QStringLiteral("\r\n")));
+    m_messages.append(core::maskPasswords(message).split(QStringLiteral("\r\n")));
 }
 
 QStringList BatchLog::lines(const QStringList& txnLogLines) const
@@ -87,20 +92,18 @@ QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool 
         return {};
     m_saved = true;
     const QString stamp = GetDate(m_clock());
-    QString path = batchLogPath(batchLogFolder(logFileFolder, p.dataFolder), stamp);
+    app::CheckUserFolders(p);
+    QFile f;
+    bool ok = !logFileFolder.isEmpty() && QFileInfo(logFileFolder).isDir() && openOwnBatchLog(f, logFileFolder, stamp);
     // A LOG_FILE folder that is missing or refuses the file: the log goes to the data folder.
-    if (!logFileFolder.isEmpty() && (!QFileInfo(logFileFolder).isDir() || !canAppend(path))) {
-        path = batchLogPath(p.dataFolder, stamp);
+    if (!ok && !logFileFolder.isEmpty())
         std::fprintf(stderr, "HVN AutoRun: the batch log cannot be written in %s; it is written in %s\n",
                      QDir::toNativeSeparators(logFileFolder).toUtf8().constData(),
                      QDir::toNativeSeparators(p.dataFolder).toUtf8().constData());
-    }
-    app::CheckUserFolders(p);
-    const bool existed = QFileInfo::exists(path);
-    const qint64 before = existed ? QFileInfo(path).size() : 0;
+    if (!ok)
+        ok = openOwnBatchLog(f, p.dataFolder, stamp);
+    const QString path = f.fileName();
     // One open for the whole log; the lines go out in small blocks as they are read.
-    QFile f(path);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Append);
     QByteArray block;
     const auto flush = [&] {
         ok = ok && f.write(block) == block.size();
@@ -122,9 +125,7 @@ QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool 
     if (!ok)
         app::reportWriteError(p, path + QStringLiteral(": ") + f.errorString());
     f.close();
-    QFileInfo after(path);
-    after.refresh();
-    if (after.exists() && after.size() > before)
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() > 0)
         m_path = path;
     return m_path;
 }

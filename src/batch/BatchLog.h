@@ -2,8 +2,10 @@
 // The log file an unattended run leaves: the transaction log of the import followed by every
 // message the run would have shown in a box, written at the end of the run line by line
 // straight from the log (no copy of the whole), in the LOG_FILE folder or the data folder,
-// named after the moment it is saved.
+// named after the moment it is saved. Each run's log is a file of its own: when another run
+// of the same second holds the name, "-2", "-3"... follow the stamp.
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,8 +24,10 @@ namespace hvn::batch {
 
 // The LOG_FILE folder when it names an existing folder, else the data folder.
 [[nodiscard]] QString batchLogFolder(const QString& logFileFolder, const QString& dataFolder);
-// <folder>/HVN Log - <stamp>.txt
-[[nodiscard]] QString batchLogPath(const QString& folder, const QString& stamp);
+// <folder>/HVN Log - <stamp>.txt, or for the run-th log of that second <stamp>-<run>.
+[[nodiscard]] QString batchLogPath(const QString& folder, const QString& stamp, int run = 1);
+// Creates the first of those names that no file holds yet; false when the folder refuses it.
+[[nodiscard]] bool openOwnBatchLog(QFile& file, const QString& folder, const QString& stamp);
 
 class BatchLog {
 public:
@@ -40,8 +44,8 @@ public:
     // The file's lines: every line of the transaction log, then the messages.
     [[nodiscard]] QStringList lines(const QStringList& txnLogLines) const;
 
-    // Writes the lines with one append (a file of the same name gains them); nothing when there
-    // are none or the log was already saved. Returns the file's path, "" when none was written.
+    // Writes the lines into a new file of the run's own; nothing when there are none or the
+    // log was already saved. Returns the file's path, "" when none was written.
     // A write that fails is told through the program's prompter.
     QString save(app::Program& p, const QString& logFileFolder, const QStringList& txnLogLines);
     // The same for every line of the transaction log's entries.

@@ -135,9 +135,27 @@ std::optional<double> parseNumber(const QString& text)
 
 bool isNumber(const QString& text) { return parseNumber(text).has_value(); }
 
+namespace {
+
+// Ten-thousandths of a double, or the overflow mark when they do not fit in 64 bits.
+Money unitsOf(double units)
+{
+    constexpr double limit = 9.2e18; // just under 2^63
+    if (!std::isfinite(units) || std::fabs(units) >= limit)
+        return Money::fromUnits(Money::OverflowUnits);
+    return Money::fromUnits(static_cast<std::int64_t>(std::llround(units)));
+}
+
+} // namespace
+
 Money Money::fromDouble(double v)
 {
-    return fromUnits(static_cast<std::int64_t>(std::llround(v * Scale)));
+    return unitsOf(v * Scale);
+}
+
+double Money::toDouble() const
+{
+    return overflowed() ? std::numeric_limits<double>::quiet_NaN() : double(m_v) / Scale;
 }
 
 std::optional<Money> Money::fromDoubleChecked(double v)
@@ -151,10 +169,7 @@ std::optional<Money> Money::fromDoubleChecked(double v)
 
 std::optional<Money> Money::checkedSum(Money a, Money b)
 {
-    std::int64_t s = 0;
-    if (__builtin_add_overflow(a.m_v, b.m_v, &s))
-        return std::nullopt;
-    const Money m = fromUnits(s);
+    const Money m = a + b;
     return m.inRange() ? std::optional<Money>(m) : std::nullopt;
 }
 
@@ -191,6 +206,8 @@ std::optional<Money> Money::parse(const QString& text)
 
 Money Money::rounded(int decimals) const
 {
+    if (overflowed() || !inRange())
+        return *this; // out of range already; rounding would only risk wrapping
     decimals = std::clamp(decimals, 0, 4);
     std::int64_t step = 1;
     for (int i = decimals; i < 4; ++i)
@@ -202,6 +219,8 @@ Money Money::rounded(int decimals) const
 
 QString Money::toString(int minDecimals) const
 {
+    if (overflowed())
+        return QStringLiteral("(overflow)");
     const std::int64_t a = m_v < 0 ? -m_v : m_v;
     QString frac = QStringLiteral("%1").arg(a % Scale, 4, 10, QLatin1Char('0'));
     while (frac.size() > minDecimals && frac.endsWith(QLatin1Char('0')))
@@ -214,7 +233,7 @@ QString Money::toString(int minDecimals) const
 
 Money Money::times(double factor) const
 {
-    return fromUnits(static_cast<std::int64_t>(std::llround(double(m_v) * factor)));
+    return overflowed() ? *this : unitsOf(double(m_v) * factor);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace hvn::core {
@@ -35,23 +36,39 @@ public:
     // The sum, or no value when it leaves the money range.
     [[nodiscard]] static std::optional<Money> checkedSum(Money a, Money b);
 
+    // A sum, difference or product beyond 64 bits is no amount: it stays overflowed through
+    // every further operation and is never in range, so the range checks refuse it where a
+    // wrapped value would have passed.
+    static constexpr std::int64_t OverflowUnits = std::numeric_limits<std::int64_t>::min();
+    [[nodiscard]] constexpr bool overflowed() const { return m_v == OverflowUnits; }
+
     [[nodiscard]] constexpr std::int64_t units() const { return m_v; }
-    [[nodiscard]] double toDouble() const { return double(m_v) / Scale; }
+    // Not a number when overflowed.
+    [[nodiscard]] double toDouble() const;
     // Rounded half away from zero to the given number of decimals (0..4).
     [[nodiscard]] Money rounded(int decimals = 2) const;
     // "1234.5" style, no thousands separators, at least the given decimals.
     [[nodiscard]] QString toString(int minDecimals = 2) const;
 
-    constexpr Money operator+(Money o) const { return fromUnits(m_v + o.m_v); }
-    constexpr Money operator-(Money o) const { return fromUnits(m_v - o.m_v); }
-    constexpr Money operator-() const { return fromUnits(-m_v); }
-    Money& operator+=(Money o) { m_v += o.m_v; return *this; }
-    Money& operator-=(Money o) { m_v -= o.m_v; return *this; }
+    constexpr Money operator+(Money o) const
+    {
+        std::int64_t s = 0;
+        return overflowed() || o.overflowed() || __builtin_add_overflow(m_v, o.m_v, &s) ? overflow() : fromUnits(s);
+    }
+    constexpr Money operator-(Money o) const
+    {
+        std::int64_t s = 0;
+        return overflowed() || o.overflowed() || __builtin_sub_overflow(m_v, o.m_v, &s) ? overflow() : fromUnits(s);
+    }
+    constexpr Money operator-() const { return overflowed() ? *this : fromUnits(-m_v); }
+    Money& operator+=(Money o) { return *this = *this + o; }
+    Money& operator-=(Money o) { return *this = *this - o; }
     // Multiplying by a quantity or rate keeps the result in ten-thousandths, half away from zero.
     [[nodiscard]] Money times(double factor) const;
     constexpr auto operator<=>(const Money&) const = default;
 
 private:
+    static constexpr Money overflow() { return fromUnits(OverflowUnits); }
     std::int64_t m_v = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "core/Prompter.h"
+#include "core/Text.h"
 
 #include <cstdio>
 
@@ -48,7 +49,8 @@ Answer BatchPrompter::ask(const Message& m)
     QString text = m.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString title = m.title.isEmpty() ? m_appTitle : m.title;
-    const QString line = title.isEmpty() ? text : title + QStringLiteral(": ") + text;
+    // A connect string in a message never shows its password, on standard error or in the log.
+    const QString line = maskPasswords(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
     m_said.append(line);
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     std::fflush(stderr);

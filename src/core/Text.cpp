@@ -1,5 +1,7 @@
 #include "core/Text.h"
 
+#include <QRegularExpression>
+
 namespace hvn::core {
 
 QString trimLeft(const QString& s)
@@ -47,6 +49,20 @@ QString maskSecret(const QString& s)
     if (s.size() <= 4)
         return s;
     return QString(s.size() - 4, QLatin1Char('*')) + s.right(4);
+}
+
+QString maskPasswords(const QString& text)
+{
+    if (!text.contains(u'=')) // most texts: no connect string, no regular expression
+        return text;
+    // An item starts the text or follows ";", a blank or a quote; its value runs to the next ";"
+    // outside braces; a value already masked stays.
+    static const QRegularExpression item(
+        QStringLiteral("(^|[;\\s\"'])(PWD|PASSWORD)(\\s*=\\s*)(?!\\*{4})(\\{[^}]*\\}?)?[^;\\r\\n]*"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(item, QStringLiteral("\\1\\2\\3****"));
+    return out;
 }
 
 bool sameName(const QString& a, const QString& b)

@@ -20,6 +20,11 @@ namespace hvn::core {
 // Keeps the last four characters and replaces the rest by "*": card numbers and SSNs in logs.
 [[nodiscard]] QString maskSecret(const QString& s);
 
+// The text with the value of every "PWD=" and "PASSWORD=" item of a connect string in it (key
+// in any case) shown as "****": up to the next ";" outside braces, or the line end.
+// For every text that may show a connect string: messages, logs, standard error.
+[[nodiscard]] QString maskPasswords(const QString& text);
+
 // Case-insensitive (Unicode) equality after the trim rule.
 [[nodiscard]] bool sameName(const QString& a, const QString& b);
 

@@ -14,7 +14,9 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-QString decodeCp1252(const QByteArray& bytes)
+} // namespace
+
+QString decodeCp1252(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
@@ -24,6 +26,8 @@ QString decodeCp1252(const QByteArray& bytes)
     }
     return out;
 }
+
+namespace {
 
 void appendUtf8(QByteArray& out, char32_t c)
 {

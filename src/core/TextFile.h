@@ -18,6 +18,8 @@ struct TextFileResult {
 };
 
 [[nodiscard]] QString decodeText(const QByteArray& bytes);
+// Bytes as Windows-1252 (the bytes it leaves undefined become U+FFFD).
+[[nodiscard]] QString decodeCp1252(QByteArrayView bytes);
 // False for decoded text holding NUL or other control characters text never holds: a picture,
 // a workbook or a UTF-16 file without its byte-order mark.
 [[nodiscard]] bool looksLikeText(QByteArrayView utf8);

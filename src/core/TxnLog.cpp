@@ -13,15 +13,23 @@ bool isSecretCaption(const QString& caption)
     return caption == u"CC Number" || caption == u"Credit Card Number" || caption == u"SS No";
 }
 
-// logCell's form of a cell, given whether its column holds secrets.
-QString loggedCell(const QString& cell, bool secret)
+// One field of a tab-separated line: a tab or line break inside would split the field or the
+// line, so each becomes one blank.
+QString oneField(QString s)
 {
-    QString s = core::trim(cell);
-    if (s.contains(u'\r') || s.contains(u'\n')) {
+    if (s.contains(u'\r') || s.contains(u'\n') || s.contains(u'\t')) {
         s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         s.replace(u'\r', u' ');
         s.replace(u'\n', u' ');
+        s.replace(u'\t', u' ');
     }
+    return s;
+}
+
+// logCell's form of a cell, given whether its column holds secrets.
+QString loggedCell(const QString& cell, bool secret)
+{
+    const QString s = oneField(core::trim(cell));
     return secret ? core::maskSecret(s) : s;
 }
 
@@ -49,7 +57,7 @@ void TxnLog::writeTransactionFileHeader(const core::Grid& fg3)
 {
     QStringList fields{QStringLiteral("Date/Time"), QStringLiteral("Status")};
     for (int c = 0; c < fg3.cols(); ++c)
-        fields.append(core::trim(fg3.text(0, c)));
+        fields.append(oneField(core::trim(fg3.text(0, c))));
     writeExceptionArray(fields.join(u'\t'), false);
 }
 
@@ -87,7 +95,7 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
 {
     out += stampNow();
     out += u'\t';
-    out += status;
+    out += oneField(status);
     out += u'\t';
     if (row < 1 || row >= fg3.rows())
         return;
@@ -105,7 +113,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString&
     QString line;
     appendRowLine(line, fg3, row, status, secretColumns(fg3));
     writeExceptionArray(line, true);
-    m_loggedRows.insert(row);
+    m_rowStatus.insert(row, status);
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status)
@@ -116,7 +124,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
         if (r > firstRow)
             entry += QStringLiteral("\r\n");
         appendRowLine(entry, fg3, r, status, secret);
-        m_loggedRows.insert(r);
+        m_rowStatus.insert(r, status);
     }
     entry.squeeze();
     writeExceptionArray(entry, true);

@@ -5,6 +5,7 @@
 #include "core/Grid.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ public:
     void clear()
     {
         m_entries.clear();
-        m_loggedRows.clear();
+        m_rowStatus.clear();
     }
     // WriteExceptionArray: appends an entry; without allowDuplicates only when no equal entry exists.
     void writeExceptionArray(const QString& entry, bool allowDuplicates);
@@ -39,11 +40,16 @@ public:
     [[nodiscard]] const QStringList& entries() const { return m_entries; }
     [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
     // Whether a grid row has a line of its own since the log was last emptied.
-    [[nodiscard]] bool rowLogged(int row) const { return m_loggedRows.contains(row); }
+    [[nodiscard]] bool rowLogged(int row) const { return m_rowStatus.contains(row); }
+    // The status of a grid row's last line; "" when it has none.
+    [[nodiscard]] QString rowStatus(int row) const { return m_rowStatus.value(row); }
+    // The last status each logged grid row was given.
+    [[nodiscard]] const QHash<int, QString>& rowStatuses() const { return m_rowStatus; }
     // Every line of every entry, in order: what the batch log file receives.
     [[nodiscard]] QStringList lines() const;
 
-    // The log's form of a cell: trimmed, line breaks as one blank; card numbers and SSNs masked.
+    // The log's form of a cell: trimmed, tabs and line breaks as one blank; card numbers and SSNs
+    // masked. The status of a line is kept to one field the same way.
     [[nodiscard]] static QString logCell(const QString& caption, const QString& cell);
     // "Date/Time" form of a moment: four-digit year, then the time.
     [[nodiscard]] static QString timeStamp(const QDateTime& t);
@@ -58,7 +64,7 @@ private:
 
     Clock m_clock; // unset: the system clock
     QStringList m_entries;
-    QSet<int> m_loggedRows;
+    QHash<int, QString> m_rowStatus;
     mutable qint64 m_stampSecond = -1;
     mutable QString m_stamp;
 };

@@ -235,6 +235,30 @@ RowOutcome createItem(ListPass& pass, int row, const ItemRow& r)
     return customFieldsAfterSave(pass, row, saved);
 }
 
+// An existing item takes the row's expense account by the two-sided update: a one-sided item
+// becomes two-sided, its one account its income account; a two-sided one without an expense
+// account gets it. An expense account already set stays; the answer then says why the row's
+// was not attached.
+QString attachExpenseAccount(objlib::Record& rec, const QString& account)
+{
+    if (account.isEmpty())
+        return {};
+    if (!rec.flag(u"IsSalesAndPurchase")) {
+        rec.set(u"IsSalesAndPurchase", true);
+        if (rec.text(u"IncomeAccountName").isEmpty() && !rec.text(u"AccountName").isEmpty())
+            rec.set(u"IncomeAccountName", rec.text(u"AccountName"));
+        rec.unset(u"AccountName");
+    }
+    const QString held = rec.text(u"ExpenseAccountName");
+    if (held.isEmpty()) {
+        rec.set(u"ExpenseAccountName", account);
+        return {};
+    }
+    if (held.compare(account, Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("the item keeps its expense account %1, not %2").arg(held, account);
+}
+
 RowOutcome updateItem(ListPass& pass, int row, const ItemRow& r, RecordPtr rec)
 {
     const QString kindText = pass.app().EnumToText(rec->ItemType(), 6);
@@ -247,10 +271,14 @@ RowOutcome updateItem(ListPass& pass, int row, const ItemRow& r, RecordPtr rec)
     const bool twoSided = !r.cogs.isEmpty() || (kind == objlib::NonInventoryItem && rec->flag(u"IsSalesAndPurchase"));
     const Form form = kind == objlib::InventoryItem ? Inventory : twoSided ? TwoSided : OneSided;
     writeMembers(pass, *rec, r, kind, form, false);
+    const QString note = form == TwoSided ? attachExpenseAccount(*rec, r.cogs) : QString();
     ItemManager& m = pass.app().Items();
     if (!m.Save(rec))
         return RowOutcome::refused(UpdateStep, m, rec);
-    return customFieldsAfterSave(pass, row, rec->FullName());
+    RowOutcome done = customFieldsAfterSave(pass, row, rec->FullName());
+    if (!note.isEmpty() && done.kind == RowOutcome::Kind::Imported && done.status.isEmpty())
+        return RowOutcome::importedWithNote(note);
+    return done;
 }
 
 RowOutcome itemRow(ListPass& pass, int row)

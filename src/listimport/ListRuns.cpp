@@ -58,7 +58,7 @@ RowOutcome RunPass::processRow(int i, bool* closeFailed)
     if (k != m_prevKey || (m_spec.restartAfterDrop && !m_pending)) {
         if (m_pending)
             *closeFailed = closePending().kind == RowOutcome::Kind::Failed;
-        m_pending = RunRecord{nullptr, k, i, i, {}};
+        m_pending = RunRecord{nullptr, k, i, i, {}, {}};
         const RowOutcome o = m_spec.open(*this, i, *m_pending);
         if (o.kind == RowOutcome::Kind::Failed)
             return o;

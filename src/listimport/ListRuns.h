@@ -12,6 +12,7 @@
 #include "listimport/ListFrame.h"
 #include "txn/common/RowLedger.h"
 
+#include <any>
 #include <map>
 
 namespace hvn::listimport {
@@ -24,6 +25,7 @@ struct RunRecord {
     QString key;
     int first = 0, last = 0;
     std::map<int, QString> notes; // rows of the run that keep a status of their own
+    std::any scratch; // what the writer keeps beside the pending record (an index of its lines)
 };
 
 struct RunWriterSpec {

@@ -5,6 +5,9 @@
 #include "listimport/ListRules.h"
 #include "objlib/AppObject.h"
 
+#include <QHash>
+#include <deque>
+
 namespace hvn::listimport {
 
 using objlib::RecordPtr;
@@ -44,9 +47,38 @@ RowOutcome openLevel(RunPass& pass, int row, RunRecord& run)
     return RowOutcome::passedOver(QStringLiteral("Invalid Price Level Type"));
 }
 
-// One row's price for its item; an entry for the same item (letter case aside) is replaced.
-RowOutcome perItemPrice(RunPass& pass, int row, objlib::Record& level)
+// The level's prices by upper-cased item name (the comparison the replacing uses), each name's
+// entries in the order of the list, so a row finds its item without walking the level.
+struct PriceIndex {
+    const objlib::Record* level = nullptr;
+    QHash<QString, std::deque<const objlib::Line*>> byItem;
+};
+
+PriceIndex& priceIndex(RunRecord& run, objlib::LineList& prices)
 {
+    auto* index = std::any_cast<PriceIndex>(&run.scratch);
+    if (index && index->level == run.rec.get())
+        return *index;
+    run.scratch = PriceIndex{run.rec.get(), {}};
+    index = std::any_cast<PriceIndex>(&run.scratch);
+    for (int k = 1; k <= prices.Count(); ++k)
+        index->byItem[prices.Item(k)->text(u"ItemName").toUpper()].push_back(prices.Item(k));
+    return *index;
+}
+
+// The place of a line in the list, from 1.
+int placeOf(const objlib::LineList& prices, const objlib::Line* line)
+{
+    for (int k = 1; k <= prices.Count(); ++k)
+        if (prices.Item(k) == line)
+            return k;
+    return 0;
+}
+
+// One row's price for its item; an entry for the same item (letter case aside) is replaced.
+RowOutcome perItemPrice(RunPass& pass, int row, RunRecord& run)
+{
+    objlib::Record& level = *run.rec;
     const QString item = pass.cell(row, QStringLiteral("Item"));
     const QString priceText = pass.cell(row, QStringLiteral("Custom Price"));
     if (item.isEmpty() || priceText.isEmpty())
@@ -66,27 +98,28 @@ RowOutcome perItemPrice(RunPass& pass, int row, objlib::Record& level)
         return RowOutcome::passedOver(QStringLiteral("Invalid Adjust Relative To"));
     }
     objlib::LineList& prices = level.PriceLevelItems();
-    int match = 0;
-    for (int k = 1; k <= prices.Count() && match == 0; ++k)
-        if (prices.Item(k)->text(u"ItemName").toUpper() == item.toUpper())
-            match = k;
-    if (match == 0 && !lists::CheckItem(pass.lists(), item)) {
+    PriceIndex& index = priceIndex(run, prices);
+    const QString key = item.toUpper();
+    const auto found = index.byItem.find(key);
+    const bool match = found != index.byItem.end() && !found->empty();
+    if (!match && !lists::CheckItem(pass.lists(), item)) {
         pass.ask(QStringLiteral("Invalid Item (") + item + QStringLiteral(") "));
         return RowOutcome::passedOver(QStringLiteral("Item does not exist"));
     }
-    if (match != 0)
-        prices.Remove(match);
-    if (code == 0)
-        prices.AddPriceLevelItem(item, *price, 0, 0);
-    else
-        prices.AddPriceLevelItem(item, 0, *price, code);
+    if (match) {
+        prices.Remove(placeOf(prices, found->front()));
+        found->pop_front();
+    }
+    const objlib::Line& added = code == 0 ? prices.AddPriceLevelItem(item, *price, 0, 0)
+                                          : prices.AddPriceLevelItem(item, 0, *price, code);
+    index.byItem[key].push_back(&added);
     return RowOutcome::imported();
 }
 
 RowOutcome fillLevel(RunPass& pass, int row, RunRecord& run)
 {
     if (run.rec->text(u"PriceLevelType") == kPerItem)
-        return perItemPrice(pass, row, *run.rec);
+        return perItemPrice(pass, row, run);
     const QString percent = pass.cell(row, QStringLiteral("Fixed Percentage"));
     if (percent.isEmpty())
         return RowOutcome::imported();

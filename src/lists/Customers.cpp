@@ -56,9 +56,12 @@ bool fillCard(ListContext& cx, Record& c, const CustomerValues& v)
 }
 
 // Lines 1 to 4 are always written, a blank one as " ", so a new address never keeps a line of
-// the old one; the other parts only when given.
+// the old one; the other parts only when given. A row that gives no cell of the address at all
+// leaves the stored one as it is.
 void fillCustomerAddress(objlib::MemberSet& a, AddressValues v)
 {
+    if (v == AddressValues{})
+        return;
     for (QString* line : {&v.line1, &v.line2, &v.line3, &v.line4})
         if (line->isEmpty())
             *line = QStringLiteral(" ");
@@ -129,7 +132,7 @@ bool createCustomer(ListContext& cx, const QString& name, const PrepareNew& prep
         *inHand = cx.app.Company().Customers().Add(level, true, parent);
         (*inHand)->set(u"CreateOption", 0);
         prepare(**inHand, single);
-        if (cx.app.Customers().Save(*inHand))
+        if (cx.app.Customers().SaveOrTake(*inHand))
             return true;
         *out = failureAt(AddStep, cx.app.Customers());
         return false;

@@ -77,7 +77,8 @@ QString WriteVendor(ListContext& cx, const QString& name, const VendorValues& v)
             const QString currency = c.currencyName(v.currency);
             rec->set(u"CurrencyName", currency.isEmpty() ? v.currency : currency);
         }
-        if (!m.Save(rec) && vendorStops(cx, failureAt(AddStep, m), rec, name, &answer))
+        // A vendor another run made since the Find is this row's vendor, not a clash.
+        if (!m.SaveOrTake(rec) && vendorStops(cx, failureAt(AddStep, m), rec, name, &answer))
             return answer;
     }
     if (isNew || !cx.options.chkListUpdate.checked) {
@@ -106,7 +107,7 @@ QString WriteOtherName(ListContext& cx, const QString& name, const VendorValues&
         f = failureAt(FindStep, m);
     } else if (isNew) {
         rec = m.Add(name, true, {});
-        if (!m.Save(rec))
+        if (!m.SaveOrTake(rec))
             f = failureAt(AddStep, m);
     }
     if (!f.isSet() && (isNew || !cx.options.chkListUpdate.checked)) {

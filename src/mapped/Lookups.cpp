@@ -181,7 +181,7 @@ QString CrossReference::miss(Kind kind, const QString& value)
             : MissingLine{QStringLiteral("Vendor Name"), QStringLiteral("Vendor does not exist in QuickBooks")};
         break;
     }
-    m_log.writeExceptionArray(line.label + u'\t' + value + u'\t' + line.details, false);
+    m_log.writeExceptionArray(line.label + u'\t' + core::TxnLog::logCell({}, value) + u'\t' + line.details, false);
     m_exceptions = true;
     return {};
 }

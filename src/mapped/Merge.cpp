@@ -1,4 +1,5 @@
 #include "mapped/Merge.h"
+#include "mapping/FieldLengths.h"
 
 #include "core/Numbers.h"
 #include "core/Prompter.h"
@@ -94,9 +95,11 @@ std::vector<MapEntry> buildMap(const MergeRun& run, std::optional<MergeFailure>&
     return map;
 }
 
+// A word or code is never cut into another one: left whole, the length test refuses it.
 QString truncated(const QString& v, const MapEntry& e, bool truncate)
 {
-    return (truncate && e.maxLength >= 0 && v.size() > e.maxLength) ? v.left(e.maxLength) : v;
+    return (truncate && e.maxLength >= 0 && v.size() > e.maxLength && !mapping::holdsWordOrCode(e.key))
+        ? v.left(e.maxLength) : v;
 }
 
 } // namespace

@@ -162,4 +162,30 @@ QStringList dataDictionaryLines(const QStringList& comboEntries, const FieldList
     return out;
 }
 
+namespace {
+
+// Columns of words (yes-words, types, statuses, bases of a price) and of tax codes. References
+// are cut as other text: rows are grouped on what the file gave.
+const char16_t* const kWordColumns[] = {
+    u"Is Active", u"Account Type", u"Item Type", u"Type", u"Adjust Relative To", u"Job Status", u"Gender",
+    u"WageType", u"Transaction Type (I/C)", u"JE Name Type", u"Billable", u"Expenses Billable",
+    u"Items Billable", u"Acquired as New", u"Auto Apply", u"Is Tax Included", u"AmountIncludesVAT",
+    u"To Be Printed", u"To Be E-Mailed", u"Is Pending", u"Markup Is Percent", u"Print Items in Group",
+    u"Is Bill Paid", u"Tax Code", u"Sales Tax Code", u"Expenses Sales Tax Code", u"Items Sales Tax Code",
+    u"Item Line Sales Tax Code",
+};
+
+} // namespace
+
+bool holdsWordOrCode(const QString& caption)
+{
+    QStringView group(caption);
+    while (!group.isEmpty() && group.back().isDigit())
+        group.chop(1);
+    for (const char16_t* word : kWordColumns)
+        if (caption == QStringView(word) || group == QStringView(word))
+            return true;
+    return false;
+}
+
 } // namespace hvn::mapping

@@ -87,6 +87,12 @@ private:
     std::vector<FieldLengthRow> m_rows;
 };
 
+// Whether a column's values are words or codes the writers read as one of a set ("Inactive",
+// "Has Been Billed", a tax code). Cut to fit, such a value would become
+// another one, so a longer value is never truncated: the length test refuses it. Numbered
+// column groups ("Expenses Billable3") count as their group.
+[[nodiscard]] bool holdsWordOrCode(const QString& caption);
+
 // One line per caption of every import type in the combo's order (the separator skipped):
 // type, caption and kind ("Char n", "Date", "Numeric", or the code as it stands), joined by
 // ",". withMarks keeps the " *" of required captions.

@@ -1,4 +1,5 @@
 #include "objlib/AppObject.h"
+#include "objlib/AccountRules.h"
 #include "core/TextFile.h"
 #include <QDateTime>
 
@@ -9,10 +10,6 @@ namespace {
 const char16_t* const ItemKinds[] = {u"Service", u"Inventory", u"Non Inventory", u"Other Charge",
     u"Subtotal", u"Group", u"Discount", u"Payment", u"Sales Tax", u"Sales Tax Group",
     u"Inventory Assembly", u"Fixed Asset"};
-const char16_t* const AccountTypes[] = {u"Accounts Payable", u"Accounts Receivable", u"Bank",
-    u"Cost of Goods Sold", u"Credit Card", u"Equity", u"Expense", u"Fixed Asset", u"Income",
-    u"Long Term Liability", u"Other Asset", u"Other Current Asset", u"Other Current Liability",
-    u"Other Expense", u"Other Income"};
 
 template <std::size_t N>
 QString pick(const char16_t* const (&table)[N], qint64 value)
@@ -37,7 +34,7 @@ QString AppObject::EnumToText(qint64 value, int enumeration) const
     if (enumeration == 6)
         return pick(ItemKinds, value);
     if (enumeration == 7)
-        return pick(AccountTypes, value);
+        return AccountRules::typeText(value);
     return QString::number(value);
 }
 

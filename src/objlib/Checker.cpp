@@ -1,4 +1,5 @@
 #include "objlib/Checker.h"
+#include "objlib/AccountRules.h"
 #include "objlib/CompanyFile.h"
 
 namespace hvn::objlib {
@@ -23,7 +24,9 @@ void Checker::members(const MemberSet& set, const QString& owner, bool changedOn
         }
         if (d.ref.isEmpty() || (changedOnly && !set.changed(i)))
             continue;
-        (void)reference(d.ref, v.text(), d.name != u"ParentName");
+        const auto row = reference(d.ref, v.text(), d.name != u"ParentName");
+        if (row && d.ref == u"Account")
+            AccountRules::checkCited(*row, shape.name(), d.name, owner, m_out);
     }
 }
 

@@ -1,12 +1,16 @@
 #include "objlib/CompanyFile.h"
 #include "objlib/ListStore.h"
+#include "objlib/TxnStore.h"
 #include <QFileInfo>
 
 namespace hvn::objlib {
 
 namespace {
 
-const char* const FormatTag = "hvn-company-1";
+// Files of the first form lack the stored balance of their transactions: they are brought up to
+// date when opened, and then carry the new tag, which a program of the first form refuses.
+const char* const FormatTag = "hvn-company-2";
+const char* const FirstFormatTag = "hvn-company-1";
 
 const char* const Schema = R"(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -141,7 +145,7 @@ bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString
         return false;
     }
     Db db;
-    bool ok = db.open(path, true) && db.exec(Schema);
+    bool ok = db.open(path, true) && db.exec(Schema) && TxnStore::addBalanceColumn(db);
     if (ok) {
         Transaction tx(db);
         const std::pair<QString, QString> meta[] = {
@@ -192,6 +196,14 @@ bool CompanyFile::open(const QString& path, CallError* error)
     if (!m_db.open(path, false) || !loadFacts()) {
         if (error)
             *error = {0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
+        m_db.close();
+        return false;
+    }
+    if (meta(QStringLiteral("format")) != QLatin1String(FormatTag)
+        && !(TxnStore::addBalanceColumn(m_db) && setMeta(QStringLiteral("format"), QString::fromLatin1(FormatTag)))) {
+        const CallError e = takeFailure(QStringLiteral("bring the company file %1 up to date").arg(path));
+        if (error)
+            *error = e.isSet() ? e : CallError{0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
         m_db.close();
         return false;
     }
@@ -246,7 +258,8 @@ bool CompanyFile::setMeta(const QString& key, const QString& value)
 
 bool CompanyFile::loadFacts()
 {
-    if (meta(QStringLiteral("format")) != QLatin1String(FormatTag))
+    const QString format = meta(QStringLiteral("format"));
+    if (format != QLatin1String(FormatTag) && format != QLatin1String(FirstFormatTag))
         return false;
     auto flag = [this](const char* k) { return meta(QString::fromLatin1(k)) == u"1"; };
     m_facts.CompanyName = meta(QStringLiteral("CompanyName"));

@@ -1,5 +1,6 @@
 #include "objlib/Db.h"
 #include "objlib/ListCache.h"
+#include "objlib/TxnCache.h"
 #include <sqlite3.h>
 #include <cstring>
 
@@ -116,6 +117,34 @@ ListCache& Db::listCache()
     return *m_listCache;
 }
 
+TxnCache& Db::txnCache()
+{
+    if (!m_txnCache)
+        m_txnCache = std::make_unique<TxnCache>();
+    if (const quint64 g = outsideChanges(); g != m_txnCacheGeneration) {
+        m_txnCache->clear();
+        m_txnCacheGeneration = g;
+    }
+    return *m_txnCache;
+}
+
+void Db::deferCheckpoints()
+{
+    if (m_h && !m_checkpointsDeferred && sqlite3_wal_autocheckpoint(m_h, 0) == SQLITE_OK)
+        m_checkpointsDeferred = true;
+}
+
+void Db::checkpointNow()
+{
+    if (!m_h || !m_checkpointsDeferred)
+        return;
+    m_checkpointsDeferred = false;
+    // Passive: a reader of another program is never made to wait; what it still needs is
+    // copied by the next checkpoint.
+    (void)sqlite3_wal_checkpoint_v2(m_h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    (void)sqlite3_wal_autocheckpoint(m_h, 1000); // the engine's own default
+}
+
 bool Db::open(const QString& path, bool create)
 {
     close();
@@ -131,9 +160,12 @@ bool Db::open(const QString& path, bool create)
         return false;
     }
     sqlite3_busy_timeout(m_h, BusyTimeoutMs);
-    sqlite3_update_hook(m_h, [](void* self, int, const char*, const char* table, sqlite3_int64) {
+    sqlite3_update_hook(m_h, [](void* self, int, const char*, const char* table, sqlite3_int64 row) {
+        Db* db = static_cast<Db*>(self);
         if (std::strcmp(table, "list_record") == 0)
-            ++static_cast<Db*>(self)->m_listWrites;
+            ++db->m_listWrites;
+        else if (db->m_txnCache && std::strcmp(table, "txn") == 0)
+            db->m_txnCache->drop(row);
     }, this);
     sqlite3_rollback_hook(m_h, [](void* self) {
         ++static_cast<Db*>(self)->m_listWrites;
@@ -159,6 +191,7 @@ void Db::close()
         sqlite3_close(m_h);
     m_h = nullptr;
     m_dataVersion = -1;
+    m_checkpointsDeferred = false;
     m_writeLock = false;
     m_versionReadUnderLock = false;
     ++m_listWrites;
@@ -314,6 +347,13 @@ bool Transaction::commit()
 
 namespace hvn::objlib {
 
+WriteBatch::~WriteBatch()
+{
+    (void)commit();
+    if (m_deferred)
+        m_deferred->checkpointNow();
+}
+
 void WriteBatch::begin(Db* db)
 {
     if (m_db || !db || db->inTransaction())
@@ -322,6 +362,10 @@ void WriteBatch::begin(Db* db)
     if (db->exec("BEGIN IMMEDIATE")) {
         m_db = db;
         m_count = 0;
+        if (!m_deferred) {
+            db->deferCheckpoints();
+            m_deferred = db;
+        }
     } else {
         (void)db->takeFailure(); // each write then meets the lock and says so itself
     }

@@ -12,6 +12,7 @@ namespace hvn::objlib {
 
 class Db;
 class ListCache;
+class TxnCache;
 
 class Stmt {
 public:
@@ -72,6 +73,15 @@ public:
     [[nodiscard]] quint64 outsideChanges();
     // The decoded list records read so far; kept until listGeneration() moves.
     [[nodiscard]] ListCache& listCache();
+    // The transactions decoded so far, by row id. A write to a transaction's row drops its entry;
+    // a rollback, or another connection's commit, drops them all.
+    [[nodiscard]] TxnCache& txnCache();
+    // The write-ahead log is copied into the file when checkpointNow() says, not every thousand
+    // pages: a page rewritten many times in a run is then copied once.
+    void deferCheckpoints();
+    // Copies what the write-ahead log holds into the file (synced as before) and lets the engine
+    // checkpoint on its own again.
+    void checkpointNow();
 
 private:
     sqlite3* m_h = nullptr;
@@ -88,6 +98,9 @@ private:
     quint64 m_rollbacks = 0;
     std::unique_ptr<ListCache> m_listCache;
     quint64 m_cacheGeneration = 0;
+    std::unique_ptr<TxnCache> m_txnCache;
+    quint64 m_txnCacheGeneration = 0;
+    bool m_checkpointsDeferred = false;
 };
 
 // How long a write waits for another program's write lock before the file counts as in use.
@@ -131,7 +144,8 @@ class WriteBatch {
 public:
     static constexpr int kEvery = 100;
     WriteBatch() = default;
-    ~WriteBatch() { (void)commit(); }
+    // Commits, and checkpoints the file the batches deferred checkpoints on.
+    ~WriteBatch();
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
@@ -147,6 +161,7 @@ public:
 
 private:
     Db* m_db = nullptr;
+    Db* m_deferred = nullptr; // the file whose checkpoints wait for the end of the batches
     int m_count = 0;
 };
 

@@ -16,11 +16,13 @@ inline constexpr int Unbalanced = 3040;
 inline constexpr int OutOfRange = 3050;
 inline constexpr int Overdrawn = 3060;   // more applied or received than is open
 inline constexpr int NameExists = 3100;
+inline constexpr int NumberExists = 3105; // an account number another account has
 inline constexpr int NameMissing = 3110;
 inline constexpr int NameTooLong = 3115;
 inline constexpr int NotFound = 3120;
 inline constexpr int InvalidReference = 3140;
 inline constexpr int InactiveReference = 3150;
+inline constexpr int WrongAccountType = 3160;
 inline constexpr int NoSession = 3200;
 inline constexpr int Storage = 3300;
 inline constexpr int ReadFailed = 3305;
@@ -28,6 +30,7 @@ inline constexpr int FileInUse = 3310;  // another program holds the write lock:
 inline constexpr int DiskFull = 3320;   // the run stops
 inline constexpr int ReadOnlyFile = 3330;
 inline constexpr int RefExists = 3400;  // a reference asked to be new is on file already
+inline constexpr int HasDependents = 3410; // other transactions pay or link to the one to delete
 } // namespace err
 
 struct Error {

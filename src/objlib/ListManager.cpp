@@ -1,4 +1,5 @@
 #include "objlib/ListManager.h"
+#include "objlib/AccountRules.h"
 #include "objlib/AppObject.h"
 #include "objlib/Checker.h"
 #include "objlib/CompanyFile.h"
@@ -30,6 +31,15 @@ int nameLimit(const QString& kind)
 qsizetype characters(const QString& s)
 {
     return s.toUcs4().size();
+}
+
+// What else holds that full name in the record's name space; nothing when none or itself.
+std::optional<ListRow> clashOf(Db& db, const ListKindDef& def, const Record& rec, const QString& full)
+{
+    auto clash = ListStore::findInSpace(db, def.nameSpace, foldKey(full));
+    if (clash && clash->id == rec.rowId)
+        return std::nullopt;
+    return clash;
 }
 
 bool hasControl(const QString& s)
@@ -120,7 +130,7 @@ RecordPtr ListManager::Add(const QString& name, bool isActive, const QString& pa
     return hold(rec);
 }
 
-bool ListManager::check(Record& rec, bool forSave)
+bool ListManager::check(Record& rec, bool forSave, bool take)
 {
     rec.Errors().Clear();
     m_errors.Clear();
@@ -143,8 +153,11 @@ bool ListManager::check(Record& rec, bool forSave)
     checkName(m_def, name, full, found);
     if (m_def.levels && parent.isEmpty() && full.contains(QLatin1Char(':')))
         (void)checker.parent(m_def.kind, full.left(full.lastIndexOf(QLatin1Char(':'))));
-    if (!name.isEmpty() && clashes(cf->db(), rec, full))
+    if (const auto clash = name.isEmpty() ? std::nullopt : clashOf(cf->db(), m_def, rec, full);
+        clash && !(take && clash->kind == m_def.kind))
         found.add(err::NameExists, NameExistsText);
+    if (m_def.kind == u"Account")
+        AccountRules::checkAccount(cf->db(), rec, full, found);
     if (cf->hasFailure()) {
         const CallError e = cf->takeFailure(QStringLiteral("check the %1").arg(m_def.display));
         found.Clear();
@@ -164,13 +177,7 @@ bool ListManager::check(Record& rec, bool forSave)
     return true;
 }
 
-bool ListManager::clashes(Db& db, const Record& rec, const QString& full)
-{
-    const auto clash = ListStore::findInSpace(db, m_def.nameSpace, foldKey(full));
-    return clash && clash->id != rec.rowId;
-}
-
-bool ListManager::writeRecord(Record& rec)
+bool ListManager::writeRecord(Record& rec, RecordPtr* taken)
 {
     CompanyFile& cf = *file();
     Db& db = cf.db();
@@ -178,8 +185,19 @@ bool ListManager::writeRecord(Record& rec)
     const bool isNew = rec.rowId == 0;
     bool ok = tx.ok();
     // Another run may have made the name since the check: tested again under the write lock.
-    const bool clash = ok && clashes(db, rec, rec.FullName());
+    const auto held = ok ? clashOf(db, m_def, rec, rec.FullName()) : std::nullopt;
+    if (held && taken && isNew && held->kind == m_def.kind) {
+        // Read under the same lock, so what is handed back is what the file holds; nothing is written.
+        *taken = ListStore::findRecord(db, m_def, foldKey(rec.FullName()));
+        if (*taken)
+            return true;
+    }
+    const bool clash = held.has_value();
     ok = ok && !clash;
+    ErrorList chart;
+    if (ok && m_def.kind == u"Account")
+        AccountRules::checkAccount(db, rec, rec.FullName(), chart);
+    ok = ok && chart.isEmpty();
     if (ok && !isNew)
         ok = ListStore::mergeStored(db, rec);
     ok = ok && (isNew ? ListStore::insert(db, rec) : ListStore::update(db, rec));
@@ -190,7 +208,9 @@ bool ListManager::writeRecord(Record& rec)
             rec.unset(u"ListID");
         }
         const CallError e = cf.takeFailure(QStringLiteral("save the %1").arg(m_def.display));
-        if (clash || db.lastError().contains(u"UNIQUE constraint failed"))
+        if (!chart.isEmpty())
+            fail(chart.Item(1).Number, chart.Item(1).Message);
+        else if (clash || db.lastError().contains(u"UNIQUE constraint failed"))
             fail(err::NameExists, NameExistsText);
         else if (e.isSet())
             fail(int(e.number), e.description);
@@ -212,18 +232,37 @@ void ListManager::finish(Record& rec, QStringView request, bool ok)
 
 bool ListManager::Save(RecordPtr& rec, int*)
 {
+    return save(rec, false);
+}
+
+bool ListManager::save(RecordPtr& rec, bool take)
+{
     if (!rec) {
         fail(err::NotFound, QStringLiteral("No %1 to save").arg(m_def.display));
         return false;
     }
+    RecordPtr taken;
     // A record read and left as it was has nothing to write: no write transaction is opened.
-    const bool ok = check(*rec, true) && (rec->unchangedSinceStored() || writeRecord(*rec));
+    const bool ok = check(*rec, true, take && rec->rowId == 0) &&
+                    (rec->unchangedSinceStored() || writeRecord(*rec, take ? &taken : nullptr));
+    if (ok && taken) {
+        std::erase(m_pending, rec);
+        if (m_app.logging())
+            m_app.log(QStringLiteral("Save ") + rec->describe(), QStringLiteral("OK %1 (already on file)").arg(taken->ListID()));
+        rec = std::move(taken);
+        return true;
+    }
     finish(*rec, u"Save", ok);
     if (ok) {
         rec->markStored();
         std::erase(m_pending, rec);
     }
     return ok;
+}
+
+bool ListManager::SaveOrTake(RecordPtr& rec)
+{
+    return save(rec, true);
 }
 
 bool ListManager::Save()

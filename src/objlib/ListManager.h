@@ -31,6 +31,11 @@ public:
     // Writes the record (new or found) in one SQL transaction and updates it in place with
     // what the file holds (ListID, FullName). False leaves the file untouched.
     [[nodiscard]] bool Save(RecordPtr& rec, int* unused = nullptr);
+    // Saves a new record, unless a record of this kind holds its full name by now (another run
+    // made it since the caller's Find): that record is then handed back in its place and
+    // nothing is written. Decided under the write lock; a name another kind of list holds is
+    // refused as Save refuses it.
+    [[nodiscard]] bool SaveOrTake(RecordPtr& rec);
     // Saves every pending record in order; stops at the first refusal.
     [[nodiscard]] bool Save();
     // The checks of Save without writing.
@@ -62,9 +67,11 @@ protected:
     const ListKindDef& m_def;
 
 private:
-    [[nodiscard]] bool check(Record& rec, bool forSave);
-    [[nodiscard]] bool writeRecord(Record& rec);
-    [[nodiscard]] bool clashes(Db& db, const Record& rec, const QString& full);
+    // With take, a new record whose full name a record of this kind holds is not refused: the
+    // write hands that record back instead.
+    [[nodiscard]] bool save(RecordPtr& rec, bool take);
+    [[nodiscard]] bool check(Record& rec, bool forSave, bool take = false);
+    [[nodiscard]] bool writeRecord(Record& rec, RecordPtr* taken = nullptr);
     void finish(Record& rec, QStringView request, bool ok);
 
     std::vector<RecordPtr> m_pending;

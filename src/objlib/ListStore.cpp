@@ -9,7 +9,7 @@ namespace {
 
 ListRow readRow(Stmt* s)
 {
-    return {s->integer(0), s->text(1), s->text(2), s->integer(3) != 0, s->text(4)};
+    return {s->integer(0), s->text(1), s->text(2), s->integer(3) != 0, s->text(4), s->integer(5)};
 }
 
 qint64 typeCodeOf(const Record& rec)
@@ -49,8 +49,8 @@ ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QStrin
     if (ListCache::Entry* e = cache.find(key))
         return e;
     Stmt* s = by == LookupBy::Kind
-        ? db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record WHERE kind = ?1 AND fold_key = ?2")
-        : db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record WHERE name_space = ?1 AND fold_key = ?2");
+        ? db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE kind = ?1 AND fold_key = ?2")
+        : db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE name_space = ?1 AND fold_key = ?2");
     if (!s)
         return nullptr;
     s->bind(1, where).bind(2, fold);
@@ -69,7 +69,7 @@ namespace ListStore {
 
 bool mergeStored(Db& db, Record& rec)
 {
-    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record WHERE id = ?1");
+    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE id = ?1");
     if (!s)
         return false;
     s->bind(1, rec.rowId);
@@ -164,7 +164,7 @@ bool update(Db& db, const Record& rec)
 
 std::vector<ListRow> query(Db& db, const QString& kind, const ListFilter& f)
 {
-    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data FROM list_record "
+    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record "
                          "WHERE kind = ?1 AND (?2 = 0 OR type_code = ?2) "
                          "AND (?3 = '' OR fold_key >= ?3) AND (?4 = '' OR fold_key <= ?4) "
                          "ORDER BY fold_key");

@@ -13,6 +13,7 @@ struct ListRow {
     QString fullName;
     bool active = true;
     QString data;
+    qint64 typeCode = 0; // AccountType or ItemType; 0 for the other kinds
 };
 
 struct ListFilter {

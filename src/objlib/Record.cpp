@@ -215,9 +215,14 @@ void LineList::assignFrom(const LineList& other)
 {
     m_lines.clear();
     for (int i = 1; i <= other.Count(); ++i) {
-        m_lines.push_back(std::make_unique<Line>(m_shape, this));
-        m_lines.back()->loadJson(other.Item(i)->toJson());
-        m_lines.back()->CustomFields().loadJson(other.Item(i)->CustomFields().toJson());
+        // The values as they are, but none of them set by a caller here: a copy, not an edit.
+        const Line& from = *other.Item(i);
+        auto line = std::make_unique<Line>(m_shape, this);
+        static_cast<MemberSet&>(*line) = from;
+        line->clearChanged();
+        line->clearProblems();
+        line->CustomFields() = from.CustomFields();
+        m_lines.push_back(std::move(line));
     }
 }
 

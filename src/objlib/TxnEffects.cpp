@@ -1,8 +1,12 @@
 #include "objlib/TxnEffects.h"
+#include "objlib/AccountRules.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/OpenTxns.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <algorithm>
+#include <limits>
+#include <tuple>
 #include <map>
 
 namespace hvn::objlib::TxnEffects {
@@ -38,6 +42,23 @@ bool sameParty(const Record& rec, const Target& t)
 }
 
 // A customer's payment may pay the transactions of the customer's jobs as well.
+// The A/R or A/P account a payment is in must be that of what it pays; each unnamed is the
+// file's default account.
+const char16_t* const kLedgerMembers[] = {u"ARAccountName", u"APAccountName"};
+
+std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec, const Record& target)
+{
+    for (const char16_t* member : kLedgerMembers) {
+        if (rec.shape().indexOf(member) < 0 || target.shape().indexOf(member) < 0)
+            continue;
+        const QString mine = AccountRules::ledgerAccount(db, rec, member);
+        const QString theirs = AccountRules::ledgerAccount(db, target, member);
+        if (foldKey(mine) != foldKey(theirs))
+            return std::pair(mine, theirs);
+    }
+    return std::nullopt;
+}
+
 bool paysParty(const Record& rec, const Target& t)
 {
     const QString payer = foldKey(rec.text(rec.txnDef()->entityMember));
@@ -103,12 +124,19 @@ void checkLinks(Db& db, const Record& rec, ErrorList& out)
                 .arg(where, nameOf(order)));
             return;
         }
+        const double quantity = TxnRules::lineQuantity(line);
+        // Taken back at a delete whole, but added only down to zero: the order would go wrong.
+        if (quantity < 0) {
+            out.add(err::OutOfRange, QStringLiteral("%1 is linked to %2 with a negative quantity (%3)")
+                .arg(where, nameOf(order)).arg(quantity));
+            return;
+        }
         double& sum = taken[target->TxnLineID()];
-        sum += line.number(u"Quantity");
+        sum += quantity;
         const double open = target->number(u"Quantity") - target->number(u"FilledQuantity");
         if (sum > open + 1e-9)
             out.add(err::Overdrawn, QStringLiteral("%1 takes %2 of %3, but %4 has only %5 open on that line")
-                .arg(where).arg(line.number(u"Quantity")).arg(target->text(u"ItemName"), nameOf(order)).arg(open));
+                .arg(where).arg(quantity).arg(target->text(u"ItemName"), nameOf(order)).arg(open));
     });
 }
 
@@ -142,6 +170,11 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
                 .arg(nameOf(*t), l.money(u"PaymentAmount").toString(2), l.money(u"DiscountAmount").toString(2)));
             continue;
         }
+        if (const auto ledgers = otherLedger(db, rec, *t->rec)) {
+            out.add(err::WrongAccountType, QStringLiteral("%1 in the account \"%2\" cannot pay %3, which is in the account \"%4\"")
+                .arg(rec.display(), ledgers->first, nameOf(*t), ledgers->second));
+            continue;
+        }
         const QString& balance = t->def->balanceMember;
         if (balance.isEmpty())
             continue;
@@ -152,11 +185,11 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         }
         core::Money& sum = taken[TxnStore::rowOf(id)];
         sum += appliedOf(l);
-        if (sum > t->rec->money(balance))
+        if (!sum.inRange() || sum > t->rec->money(balance))
             out.add(err::Overdrawn, QStringLiteral("The amount applied to %1 (%2) is more than its open balance (%3)")
                 .arg(nameOf(*t), sum.toString(2), t->rec->money(balance).toString(2)));
     }
-    if (rec.isSet(u"TotalAmount") && total > rec.money(u"TotalAmount"))
+    if (rec.isSet(u"TotalAmount") && (!total.inRange() || total > rec.money(u"TotalAmount")))
         out.add(err::Overdrawn, QStringLiteral("The amounts applied (%1) are more than the %2's total (%3)")
             .arg(total.toString(2), rec.display(), rec.money(u"TotalAmount").toString(2)));
 }
@@ -200,7 +233,8 @@ bool applyLinks(Db& db, const Record& rec, int sign)
         if (!orders.count(row))
             return; // the order went since: nothing to take back
         if (Line* target = orderLine(*orders.at(row).rec, line))
-            target->put(u"FilledQuantity", std::max(0.0, target->number(u"FilledQuantity") + sign * line.number(u"Quantity")));
+            target->put(u"FilledQuantity",
+                        std::max(0.0, target->number(u"FilledQuantity") + sign * TxnRules::lineQuantity(line)));
     });
     for (auto& [row, order] : orders) {
         markFilled(*order.rec);
@@ -225,7 +259,8 @@ bool applyPayments(Db& db, const Record& rec, int sign)
         t->rec->put(u"AppliedAmount", sign > 0 ? before + appliedOf(l) : before - appliedOf(l));
         if (!TxnRules::computeTotals(*t->rec).isEmpty())
             return false;
-        if (!TxnStore::update(db, *t->rec))
+        // Only the header's amounts change: the lines stay as stored.
+        if (!TxnStore::updateHeader(db, *t->rec))
             return false;
     }
     return true;
@@ -248,28 +283,53 @@ bool autoApply(Db& db, Record& rec)
     const TxnKindDef& def = *rec.txnDef();
     if (def.effect != TxnEffect::PaysBalance || !rec.flag(u"IsAutoApply") || rec.AppliedTo().Count() > 0)
         return true;
-    std::vector<Target> open;
-    for (const QString& k : def.targetKinds) {
-        const TxnKindDef* t = txnKind(k);
-        if (t->balanceMember.isEmpty())
-            continue;
-        for (const TxnRow& row : TxnStore::queryByEntity(db, k, foldKey(rec.text(def.entityMember)))) {
-            Target target{TxnStore::load(db, *t, row), t};
-            if (TxnRules::isOpen(*target.rec))
-                open.push_back(std::move(target));
+    // Oldest first, put in order from the index; only the transactions the amount reaches are read.
+    struct Open {
+        QDate date;
+        qint64 id;
+        const TxnKindDef* def;
+    };
+    const core::Money total = rec.money(u"TotalAmount");
+    // A target in another A/R or A/P account is passed over; when that leaves some of the amount
+    // unapplied, every open transaction is read, as the ones read were not enough.
+    const auto plan = [&](qint64 reach, bool& passedOver) {
+        std::vector<Open> open;
+        for (const QString& k : def.targetKinds) {
+            const TxnKindDef* t = txnKind(k);
+            if (t->balanceMember.isEmpty())
+                continue;
+            for (const TxnStore::OpenRef& r : TxnStore::openOf(db, k, foldKey(rec.text(def.entityMember)), reach))
+                open.push_back({r.date, r.id, t});
         }
-    }
-    std::stable_sort(open.begin(), open.end(), [](const Target& a, const Target& b) {
-        return std::pair(a.rec->date(u"TxnDate"), a.rec->rowId) < std::pair(b.rec->date(u"TxnDate"), b.rec->rowId);
-    });
-    core::Money left = rec.money(u"TotalAmount");
-    for (const Target& t : open) {
-        if (left <= core::Money())
-            break;
-        const core::Money amount = std::min(left, t.rec->money(t.def->balanceMember));
-        rec.AppliedTo().AddAppliedTo(t.rec->TxnID(), amount);
-        left -= amount;
-    }
+        std::sort(open.begin(), open.end(),
+                  [](const Open& a, const Open& b) { return std::pair(a.date, a.id) < std::pair(b.date, b.id); });
+        std::vector<std::pair<QString, core::Money>> out;
+        core::Money left = total;
+        for (const Open& o : open) {
+            if (left <= core::Money())
+                break;
+            const auto row = TxnStore::byId(db, o.def->kind, o.id);
+            if (!row)
+                continue;
+            const RecordPtr t = TxnStore::load(db, *o.def, *row);
+            if (!TxnRules::isOpen(*t))
+                continue;
+            if (otherLedger(db, rec, *t)) {
+                passedOver = true;
+                continue;
+            }
+            const core::Money amount = std::min(left, t->money(o.def->balanceMember));
+            out.emplace_back(t->TxnID(), amount);
+            left -= amount;
+        }
+        return std::pair(std::move(out), left);
+    };
+    bool passedOver = false;
+    auto [applied, left] = plan(total.units(), passedOver);
+    if (passedOver && left > core::Money())
+        std::tie(applied, left) = plan(std::numeric_limits<qint64>::max(), passedOver);
+    for (const auto& [txnId, amount] : applied)
+        rec.AppliedTo().AddAppliedTo(txnId, amount);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "objlib/TxnManager.h"
 #include "objlib/AppObject.h"
 #include "objlib/Checker.h"
+#include "objlib/OpenTxns.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
@@ -9,6 +10,21 @@
 namespace hvn::objlib {
 
 namespace {
+// A transaction as a refusal names it: its kind and its reference, else its TxnID.
+QString nameOf(const Record& rec)
+{
+    const QString ref = rec.text(rec.txnDef()->refMember);
+    return QStringLiteral("%1 \"%2\"").arg(rec.txnDef()->display, ref.isEmpty() ? rec.TxnID() : ref);
+}
+
+QString existsText(const Record& rec)
+{
+    const TxnKindDef& def = *rec.txnDef();
+    const QString ref = rec.text(def.refMember);
+    return ref.isEmpty() ? QStringLiteral("The same %1 is already on file").arg(def.display)
+                         : QStringLiteral("A %1 with reference number \"%2\" is already on file").arg(def.display, ref);
+}
+
 const QString NoLinesText = QStringLiteral("Transactions must have at least one line item");
 const QString UnbalancedText = QStringLiteral("Journal lines do not balance");
 }
@@ -82,14 +98,32 @@ bool TxnManager::check(Record& rec)
 {
     CompanyFile* cf = m_app.companyFile();
     ErrorList found;
+    // A transaction on file already is told as such first, before what it would overdraw; the
+    // save tests it again under its write lock.
+    if (m_refMustBeNew && !TxnRules::refIsNew(rec, cf->db(), m_samePartyOnly, m_besides)) {
+        found.add(err::RefExists, existsText(rec));
+        refuse(&rec, found);
+        return false;
+    }
     Checker(cf->db(), found).record(rec);
     int lines = 0;
     for (const auto& [name, list] : rec.lineLists())
         lines += list.Count();
     if (m_def.needsLines && lines == 0)
         found.add(err::NoLines, NoLinesText);
-    if (m_def.journalBalance && !TxnRules::balanced(rec))
-        found.add(err::Unbalanced, UnbalancedText);
+    if (m_def.journalBalance) {
+        if (const QString range = TxnRules::journalRange(rec); !range.isEmpty())
+            found.add(err::OutOfRange, range);
+        else if (!TxnRules::balanced(rec))
+            found.add(err::Unbalanced, UnbalancedText);
+        // A line's side says debit or credit; a negative amount would turn it over unseen.
+        for (const auto& [name, list] : rec.lineLists())
+            for (int i = 1; i <= list.Count(); ++i)
+                if (list.Item(i)->money(u"Amount") < core::Money())
+                    found.add(err::OutOfRange, QStringLiteral("Journal line %1 has a negative amount (%2); "
+                                                              "a credit is a line with IsDebit False")
+                                                   .arg(i).arg(list.Item(i)->money(u"Amount").toString(2)));
+    }
     // A stored record's own effects are still on file here; Save checks it again once they are
     // taken back.
     if (rec.rowId == 0)
@@ -196,6 +230,32 @@ struct SaveUndo {
 
 } // namespace
 
+QString TxnManager::dependentsRefusal(Db& db, qint64 row)
+{
+    const auto found = TxnStore::dependents(db, m_def.kind, row);
+    if (found.empty())
+        return {};
+    QStringList names;
+    for (const auto& [def, r] : found)
+        names << nameOf(*TxnStore::load(db, *def, r));
+    const auto stored = TxnStore::byId(db, m_def.kind, row);
+    const QString self = stored ? nameOf(*TxnStore::load(db, m_def, *stored)) : TxnStore::txnId(row);
+    return QStringLiteral("%1 cannot be deleted while other transactions depend on it: %2")
+        .arg(self, names.join(QStringLiteral(", ")));
+}
+
+std::vector<RecordPtr> TxnManager::Dependents(const QString& txnId)
+{
+    std::vector<RecordPtr> out;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return out;
+    for (const auto& [def, row] : TxnStore::dependents(cf->db(), m_def.kind, TxnStore::rowOf(txnId)))
+        out.push_back(TxnStore::load(cf->db(), *def, row));
+    (void)failed(*cf, u"read what depends on the %1");
+    return out;
+}
+
 bool TxnManager::write(Record& rec, const QStringList& deleting)
 {
     CompanyFile& cf = *m_app.companyFile();
@@ -209,23 +269,33 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
         if (ok)
             TxnEffects::carryComputed(**stored, rec);
     }
+    ErrorList refused;
     for (const QString& id : deleting) {
         const qint64 row = TxnStore::rowOf(id);
-        ok = ok && row != 0 && row != rec.rowId && takeBack(db, m_def, row) && TxnStore::remove(db, row);
+        if (ok && row != 0)
+            if (const QString why = dependentsRefusal(db, row); !why.isEmpty())
+                refused.add(err::HasDependents, why);
+        ok = ok && refused.isEmpty() && row != 0 && row != rec.rowId && takeBack(db, m_def, row)
+            && TxnStore::remove(db, row);
+    }
+    if (!refused.isEmpty()) {
+        undo.restore();
+        refuse(&rec, refused);
+        return false;
     }
     QString outOfRange = TxnRules::computeLines(rec, db);
     ok = ok && TxnEffects::autoApply(db, rec);
     if (outOfRange.isEmpty())
         outOfRange = TxnRules::computeTotals(rec);
     TxnRules::defaultDate(rec);
-    ErrorList refused;
     if (ok && !outOfRange.isEmpty())
         refused.add(err::OutOfRange, outOfRange);
     else if (ok)
         TxnEffects::check(db, rec, refused);
-    if (ok && m_refMustBeNew && !TxnRules::refIsNew(rec, db, m_samePartyOnly))
-        refused.add(err::RefExists, QStringLiteral("A %1 with reference number \"%2\" is already on file")
-                                        .arg(m_def.display, rec.text(m_def.refMember)));
+    if (ok && m_refMustBeNew && !TxnRules::refIsNew(rec, db, m_samePartyOnly, m_besides)) {
+        refused.Clear(); // on file already says all
+        refused.add(err::RefExists, existsText(rec));
+    }
     if (!refused.isEmpty()) {
         undo.restore();
         refuse(&rec, refused);
@@ -252,14 +322,11 @@ void TxnManager::setResult(std::vector<RecordPtr> rows, const QString& what)
               QStringLiteral("%1 found").arg(m_result.size()));
 }
 
-bool TxnManager::loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, bool openOnly,
-                          const QString& what)
+bool TxnManager::loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, const QString& what)
 {
     std::vector<RecordPtr> out;
     for (const TxnRow& row : rows) {
         RecordPtr r = TxnStore::load(cf.db(), m_def, row);
-        if (openOnly && !TxnRules::isOpen(*r))
-            continue;
         r->owner = this;
         out.push_back(std::move(r));
     }
@@ -274,30 +341,50 @@ bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint6
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef);
+    const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef,
+                                                     status == OpenOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    return loadRows(*cf, rows, status == OpenOnly,
-                    QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
+    return loadRows(*cf, rows, QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
 }
 
-bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
+bool TxnManager::queryByEntity(const QString& entityFullName, TxnStore::Balance balance)
 {
     m_result.clear();
     m_queried = true;
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName));
+    const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName), balance);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    return loadRows(*cf, rows, openOnly,
-                    QStringLiteral("%1of \"%2\"").arg(openOnly ? QStringLiteral("open ") : QString(), entityFullName));
+    const QString which = balance == TxnStore::Balance::Open      ? QStringLiteral("open ")
+                          : balance == TxnStore::Balance::NotPaid ? QStringLiteral("unpaid ")
+                                                                  : QString();
+    return loadRows(*cf, rows, QStringLiteral("%1of \"%2\"").arg(which, entityFullName));
 }
 
-bool TxnManager::QueryByVendor(const QString& vendor, qint64, qint64, const QString&)
+bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
 {
-    return QueryByEntity(vendor, false);
+    return queryByEntity(entityFullName, openOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
+}
+
+// With NotPaidOnly, an amount other than zero (in money units) keeps the bills owing exactly
+// that: a bill not paid never owes zero, so zero keeps them all.
+bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owing, const QString&)
+{
+    if (status != NotPaidOnly || owing == 0 || m_def.balanceMember.isEmpty())
+        return queryByEntity(vendor, status == NotPaidOnly ? TxnStore::Balance::NotPaid : TxnStore::Balance::Any);
+    m_result.clear();
+    m_queried = true;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    const std::vector<TxnRow> rows = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing);
+    if (failed(*cf, u"read the %1 transactions"))
+        return false;
+    return loadRows(*cf, rows, QStringLiteral("unpaid of \"%1\" owing %2")
+                                   .arg(vendor, core::Money::fromUnits(owing).toString(2)));
 }
 
 bool TxnManager::QueryOpen(const QString& customer, bool, const QString&)
@@ -333,11 +420,17 @@ bool TxnManager::Delete(const QString& txnId, bool)
         return false;
     const qint64 row = TxnStore::rowOf(txnId);
     bool ok = row != 0 && TxnStore::byId(cf->db(), m_def.kind, row).has_value();
+    bool refused = false;
     if (ok) {
+        // Tested inside the write lock, so no payment slips in between the test and the delete.
         Transaction tx(cf->db());
-        ok = tx.ok() && takeBack(cf->db(), m_def, row) && TxnStore::remove(cf->db(), row) && tx.commit();
+        const QString why = tx.ok() ? dependentsRefusal(cf->db(), row) : QString();
+        refused = !why.isEmpty();
+        if (refused)
+            fail(err::HasDependents, why);
+        ok = tx.ok() && !refused && takeBack(cf->db(), m_def, row) && TxnStore::remove(cf->db(), row) && tx.commit();
     }
-    if (!ok && !failed(*cf, u"delete the %1"))
+    if (!ok && !refused && !failed(*cf, u"delete the %1"))
         fail(err::NotFound, QStringLiteral("There is no %1 with TxnID \"%2\"").arg(m_def.display, txnId));
     if (m_app.logging())
         m_app.log(QStringLiteral("Delete %1 %2").arg(m_def.display, txnId),

@@ -5,6 +5,7 @@
 #include "objlib/ErrorList.h"
 #include "objlib/Record.h"
 #include "objlib/TxnStore.h"
+#include <QSet>
 #include <vector>
 
 namespace hvn::objlib {
@@ -44,8 +45,10 @@ public:
                qint64 unused2 = 0, qint64 status = AllTxns, const QString& unused4 = {});
     // The transactions of one party (customer, vendor...), by full name ignoring case.
     bool QueryByEntity(const QString& entityFullName, bool openOnly = false);
-    // The bills of a vendor.
-    bool QueryByVendor(const QString& vendor, qint64 unused1 = 0, qint64 unused2 = 0,
+    // The bills of a vendor; a status of NotPaidOnly keeps those not paid (a balance other than
+    // zero), found through an index without reading the paid ones.
+    static constexpr qint64 NotPaidOnly = 4;
+    bool QueryByVendor(const QString& vendor, qint64 status = AllTxns, qint64 unused2 = 0,
                        const QString& unused3 = {});
     // The open transactions (statement charges with a balance) of a customer.
     bool QueryOpen(const QString& customer, bool unused1 = true, const QString& unused2 = {});
@@ -56,7 +59,11 @@ public:
     [[nodiscard]] int Count() const;
     [[nodiscard]] RecordPtr Item(int index) const;
 
+    // Refused, with an error naming them, while other saved transactions depend on it (payments
+    // applied to it, lines linked to its lines): they would be left pointing at nothing.
     [[nodiscard]] bool Delete(const QString& txnId, bool unused = true);
+    // The saved transactions that depend on that one, as Delete names them.
+    [[nodiscard]] std::vector<RecordPtr> Dependents(const QString& txnId);
     [[nodiscard]] RecordPtr GetByTxnID(const QString& txnId, bool unused1 = true, const QString& unused2 = {});
     // Stores the custom-field values of the record and of its lines.
     [[nodiscard]] bool SaveCustomFields(Record& rec);
@@ -65,11 +72,14 @@ public:
     [[nodiscard]] const CallError& lastError() const { return m_last; }
     [[nodiscard]] bool OptionFlag() const { return m_optionFlag; }
     // Save refuses a record whose reference is on file already (of the same party when asked),
-    // tested inside the save's write lock so two runs cannot both write it.
-    void setRefMustBeNew(bool on, bool samePartyOnly = false)
+    // tested inside the save's write lock so two runs cannot both write it. A record without a
+    // reference is then refused when one of the same party, date, total and applications is on
+    // file. The transactions named in `besides` do not count (the caller's own).
+    void setRefMustBeNew(bool on, bool samePartyOnly = false, const QSet<QString>& besides = {})
     {
         m_refMustBeNew = on;
         m_samePartyOnly = samePartyOnly;
+        m_besides = besides;
     }
     void setOptionFlag(bool on) { m_optionFlag = on; }
 
@@ -82,9 +92,11 @@ private:
     // True after a failed read or write since begin(), with the failure in the error list.
     [[nodiscard]] bool failed(CompanyFile& cf, QStringView doing); // doing: "%1" for the kind
     [[nodiscard]] RecordPtr held();
+    // The refusal of a delete while others depend on the transaction; empty when none do.
+    [[nodiscard]] QString dependentsRefusal(Db& db, qint64 row);
     void setResult(std::vector<RecordPtr> rows, const QString& what);
-    [[nodiscard]] bool loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows,
-                                bool openOnly, const QString& what);
+    [[nodiscard]] bool loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, const QString& what);
+    bool queryByEntity(const QString& entityFullName, TxnStore::Balance balance);
 
     AppObject& m_app;
     const TxnKindDef& m_def;
@@ -94,6 +106,7 @@ private:
     bool m_optionFlag = false;
     bool m_refMustBeNew = false;
     bool m_samePartyOnly = false;
+    QSet<QString> m_besides;
     ErrorList m_errors;
     CallError m_last;
 };

@@ -7,14 +7,19 @@ namespace hvn::objlib::TxnRules {
 
 namespace {
 
-core::Money debitTotal(const Record& rec)
+struct JournalSides {
+    core::Money debit, credit;
+};
+
+// Overflowed sums stay overflowed (core::Money), so a side beyond the money range is never taken
+// for a balanced one.
+JournalSides journalSides(const Record& rec)
 {
-    core::Money debit;
+    JournalSides t;
     for (const auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i)
-            if (list.Item(i)->flag(u"IsDebit"))
-                debit += list.Item(i)->money(u"Amount");
-    return debit;
+            (list.Item(i)->flag(u"IsDebit") ? t.debit : t.credit) += list.Item(i)->money(u"Amount");
+    return t;
 }
 
 QString nextKey(const Record& rec)
@@ -56,7 +61,7 @@ bool computeLine(MemberSet& line, Db& db, const QString& priceMember)
             line.put(u"Rate", *price);
     if (!line.isSet(u"Rate"))
         return true;
-    const double qty = line.isSet(u"Quantity") ? line.number(u"Quantity") : 1.0;
+    const double qty = lineQuantity(line);
     const std::optional<core::Money> amount = core::Money::fromDoubleChecked(qty * line.number(u"Rate"));
     if (!amount)
         return false;
@@ -65,6 +70,11 @@ bool computeLine(MemberSet& line, Db& db, const QString& priceMember)
 }
 
 } // namespace
+
+double lineQuantity(const MemberSet& line)
+{
+    return line.isSet(u"Quantity") ? line.number(u"Quantity") : 1.0;
+}
 
 std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName)
 {
@@ -105,15 +115,20 @@ QString computeTotals(Record& rec)
                 subtotal = core::Money::checkedSum(*subtotal, list.Item(i)->money(u"Amount"));
     if (!subtotal)
         return kRangeText.arg(QStringLiteral("subtotal"));
-    if (def.journalBalance)
-        subtotal = debitTotal(rec);
+    if (def.journalBalance) {
+        if (QString range = journalRange(rec); !range.isEmpty())
+            return range;
+        subtotal = journalSides(rec).debit;
+    }
     for (const char16_t* tax : {u"SalesTaxTotal", u"Tax1Total", u"Tax2Total"})
         if (rec.isSet(tax))
             rec.put(tax, rec.money(tax).rounded(2));
     if (!def.totalGiven) {
+        // Lines whose amounts include the tax already hold it: their sum is the total.
+        const bool taxIncluded = rec.flag(u"AmountIncludesVAT") || rec.flag(u"IsTaxIncluded");
         std::optional<core::Money> sum = subtotal;
         for (const char16_t* tax : {u"SalesTaxTotal", u"Tax1Total", u"Tax2Total"})
-            if (sum)
+            if (sum && !taxIncluded)
                 sum = core::Money::checkedSum(*sum, rec.money(tax));
         if (!sum)
             return kRangeText.arg(QStringLiteral("total"));
@@ -128,7 +143,10 @@ QString computeTotals(Record& rec)
         core::Money used;
         for (int i = 1; i <= applied->Count(); ++i)
             used += applied->Item(i)->money(u"PaymentAmount");
-        rec.put(u"UnusedPayment", total - used);
+        const core::Money unused = total - used;
+        if (!unused.inRange())
+            return kRangeText.arg(QStringLiteral("unused payment"));
+        rec.put(u"UnusedPayment", unused);
     }
     const QString& balance = def.balanceMember;
     if (!balance.isEmpty()) {
@@ -142,13 +160,16 @@ QString computeTotals(Record& rec)
     return {};
 }
 
+QString journalRange(const Record& rec)
+{
+    const JournalSides sides = journalSides(rec);
+    return sides.debit.inRange() && sides.credit.inRange() ? QString() : kRangeText.arg(QStringLiteral("total"));
+}
+
 bool balanced(const Record& rec)
 {
-    core::Money debit, credit;
-    for (const auto& [name, list] : rec.lineLists())
-        for (int i = 1; i <= list.Count(); ++i)
-            (list.Item(i)->flag(u"IsDebit") ? debit : credit) += list.Item(i)->money(u"Amount");
-    return debit == credit;
+    const JournalSides sides = journalSides(rec);
+    return sides.debit.inRange() && sides.debit == sides.credit;
 }
 
 bool isOpen(const Record& rec)
@@ -163,16 +184,48 @@ void defaultDate(Record& rec)
         rec.put(u"TxnDate", QDate::currentDate());
 }
 
-bool refIsNew(const Record& rec, Db& db, bool samePartyOnly)
+namespace {
+
+// The transactions a payment applies to, with the amounts, in a stable order.
+QStringList applications(const Record& rec)
+{
+    QStringList out;
+    if (const LineList* applied = rec.findLines(QStringLiteral("AppliedTo")))
+        for (int i = 1; i <= applied->Count(); ++i)
+            out << applied->Item(i)->text(u"TxnID") + u'=' + applied->Item(i)->money(u"PaymentAmount").toString(2);
+    out.sort();
+    return out;
+}
+
+// A transaction without a reference is the same as one on file when party, date, total and
+// applications agree.
+bool sameWithoutRef(const Record& rec, const Record& stored)
+{
+    return stored.text(rec.txnDef()->refMember).trimmed().isEmpty() && stored.date(u"TxnDate") == rec.date(u"TxnDate")
+        && stored.money(u"TotalAmount") == rec.money(u"TotalAmount") && applications(stored) == applications(rec);
+}
+
+} // namespace
+
+bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>& besides)
 {
     const TxnKindDef& def = *rec.txnDef();
     const QString ref = rec.text(def.refMember);
-    if (ref.trimmed().isEmpty())
-        return true;
     const QString party = foldKey(rec.text(def.entityMember));
-    for (const TxnRow& row : TxnStore::query(db, def.kind, ref, ref))
-        if (row.id != rec.rowId && (!samePartyOnly || TxnStore::load(db, def, row)->text(def.entityMember).toCaseFolded() == party))
+    const bool byContent = ref.trimmed().isEmpty();
+    // Only payments are told apart without their reference.
+    if (byContent && !rec.findLines(QStringLiteral("AppliedTo")))
+        return true;
+    const std::vector<TxnRow> rows = byContent ? TxnStore::queryByEntity(db, def.kind, party)
+                                               : TxnStore::query(db, def.kind, ref, ref);
+    for (const TxnRow& row : rows) {
+        if (row.id == rec.rowId || besides.contains(TxnStore::txnId(row.id)))
+            continue;
+        const RecordPtr stored = TxnStore::load(db, def, row);
+        if (byContent ? sameWithoutRef(rec, *stored)
+                      : (!samePartyOnly || stored->text(def.entityMember).toCaseFolded() == party))
             return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // the auto-assigned reference number.
 #include "objlib/CompanyFile.h"
 #include "objlib/Record.h"
+#include <QSet>
 
 namespace hvn::objlib::TxnRules {
 
@@ -10,20 +11,26 @@ namespace hvn::objlib::TxnRules {
 // derived from a given amount and quantity; the item's price or cost fills a missing rate.
 // Amounts are stored in cents. Answers why a line's amount is outside the money range, else "".
 [[nodiscard]] QString computeLines(Record& rec, Db& db);
+// A line's quantity as its amount reads it: a line without one is one unit. What a linked line
+// takes of its order line is read the same way.
+[[nodiscard]] double lineQuantity(const MemberSet& line);
 // Subtotal, TotalAmount and the kind's balance member; answers why a sum leaves the money
 // range, else "".
 [[nodiscard]] QString computeTotals(Record& rec);
 // The IsDebit lines sum to the other lines (journal entries).
 [[nodiscard]] bool balanced(const Record& rec);
+// Why a journal entry's debits or credits leave the money range, else "".
+[[nodiscard]] QString journalRange(const Record& rec);
 // A transaction with an open balance; kinds without a balance count as open.
 [[nodiscard]] bool isOpen(const Record& rec);
 // The item of that full name as a line sees it; nothing when it is not on file.
 [[nodiscard]] std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName);
 // TxnDate today when unset.
 void defaultDate(Record& rec);
-// No transaction of the kind holds the record's reference (of the same party when asked); a
-// blank reference is never a duplicate.
-[[nodiscard]] bool refIsNew(const Record& rec, Db& db, bool samePartyOnly);
+// No transaction of the record's reference (and party) is on file besides the ones named. A
+// payment without a reference is new unless one of the same party, date, total and
+// applications is on file.
+[[nodiscard]] bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>& besides = {});
 // Numbers the transaction when its RefNumber is unset and auto-assign is on.
 [[nodiscard]] bool assignRef(Record& rec, CompanyFile& cf, bool autoAssign);
 // Moves the kind's next number past a numeric reference just saved.

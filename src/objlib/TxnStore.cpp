@@ -1,5 +1,7 @@
 #include "objlib/TxnStore.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/OpenTxns.h"
+#include "objlib/TxnCache.h"
 #include <QJsonDocument>
 
 namespace hvn::objlib {
@@ -45,14 +47,45 @@ QByteArray headerJson(const Record& rec)
     return out;
 }
 
-std::vector<TxnRow> rows(Stmt* s)
+// Rows of a statement selecting id, data and balance, less those the filter leaves out.
+std::vector<TxnRow> rows(Stmt* s, TxnStore::Balance keep = TxnStore::Balance::Any)
 {
     std::vector<TxnRow> out;
-    while (s->step())
+    while (s->step()) {
+        if (keep != TxnStore::Balance::Any && !s->isNull(2)) {
+            const qint64 balance = s->integer(2);
+            if (keep == TxnStore::Balance::Open ? balance <= 0 : balance == 0)
+                continue;
+        }
         out.push_back({s->integer(0), s->text(1)});
+    }
     s->reset();
     return out;
 }
+
+// The balance column: the kind's balance in money units; none for a kind without a balance.
+void bindBalance(Stmt& s, int i, const Record& rec)
+{
+    const QString& member = rec.txnDef()->balanceMember;
+    if (member.isEmpty())
+        s.bindNull(i);
+    else
+        s.bind(i, qint64(rec.money(member).units()));
+}
+
+bool hasBalanceColumn(Db& db)
+{
+    Stmt* s = db.prepare("SELECT 1 FROM pragma_table_info('txn') WHERE name = 'balance'");
+    const bool found = s && s->step();
+    if (s)
+        s->reset();
+    return found;
+}
+
+// Holds the date and the balance too, so the open transactions of a party are put in order
+// from the index alone.
+const char* const UnpaidIndex =
+    "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0";
 
 QString entityOf(const Record& rec)
 {
@@ -70,11 +103,13 @@ namespace TxnStore {
 
 bool insert(Db& db, Record& rec)
 {
-    Stmt* s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data) VALUES (?1, ?2, ?3, ?4, ?5)");
+    Stmt* s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     if (!s)
         return false;
     s->bind(1, rec.kind()).bind(2, refOf(rec)).bind(3, entityOf(rec))
         .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bindUtf8(5, headerJson(rec));
+    bindBalance(*s, 6, rec);
     const bool ok = s->run();
     s->reset();
     if (!ok)
@@ -86,18 +121,26 @@ bool insert(Db& db, Record& rec)
 
 bool update(Db& db, Record& rec)
 {
-    Stmt* s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5 WHERE id = ?1");
-    if (!s)
-        return false;
-    s->bind(1, rec.rowId).bind(2, refOf(rec)).bind(3, entityOf(rec))
-        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bindUtf8(5, headerJson(rec));
-    bool ok = s->run();
-    s->reset();
+    bool ok = updateHeader(db, rec);
     Stmt* d = ok ? db.prepare("DELETE FROM txn_line WHERE txn = ?1") : nullptr;
     ok = d && d->bind(1, rec.rowId).run();
     if (d)
         d->reset();
     return ok && insertLines(db, rec);
+}
+
+bool updateHeader(Db& db, const Record& rec)
+{
+    Stmt* s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5, balance = ?6 "
+                         "WHERE id = ?1");
+    if (!s)
+        return false;
+    s->bind(1, rec.rowId).bind(2, refOf(rec)).bind(3, entityOf(rec))
+        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bindUtf8(5, headerJson(rec));
+    bindBalance(*s, 6, rec);
+    const bool ok = s->run();
+    s->reset();
+    return ok;
 }
 
 bool remove(Db& db, qint64 id)
@@ -109,41 +152,77 @@ bool remove(Db& db, qint64 id)
     return ok;
 }
 
-std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to)
+std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to, Balance balance)
 {
     Stmt* s = nullptr;
     if (from.isEmpty() && to.isEmpty()) {
-        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
+        s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
         if (s)
             s->bind(1, kind);
     } else if (from == to) {
         // One reference: an equality the index answers, not a range scan of the kind.
-        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+        s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
         if (s)
             s->bind(1, kind).bind(2, from);
     } else {
         // An open upper bound is the highest character, so the range stays one the index answers.
         const QString hi = to.isEmpty() ? QStringLiteral("\U0010FFFF") : to;
-        s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND ref_number >= ?2 AND ref_number <= ?3 "
+        s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number >= ?2 AND ref_number <= ?3 "
                        "AND ref_number <> '' ORDER BY id");
         if (s)
             s->bind(1, kind).bind(2, from).bind(3, hi);
     }
-    return s ? rows(s) : std::vector<TxnRow>{};
+    return s ? rows(s, balance) : std::vector<TxnRow>{};
 }
 
-std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& entityFold)
+std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& entityFold, Balance balance)
 {
-    Stmt* s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id");
+    const TxnKindDef* def = txnKind(kind);
+    if (!def || def->balanceMember.isEmpty())
+        balance = Balance::Any;
+    // The index of the transactions not paid, named: left to itself the engine would rather
+    // walk all of the party's transactions in id order than sort the few it needs.
+    Stmt* s = balance == Balance::Any
+        ? db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id")
+        : db.prepare("SELECT id, data, balance FROM txn INDEXED BY txn_unpaid "
+                     "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 ORDER BY id");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
+    return rows(s, balance);
+}
+
+std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
+{
+    // The index gives the dates in order; only the ids of one date are sorted, so reading stops early.
+    Stmt* s = db.prepare("SELECT id, txn_date, balance FROM txn INDEXED BY txn_unpaid "
+                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 ORDER BY txn_date, id");
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, entityFold);
+    std::vector<OpenRef> out;
+    qint64 sum = 0;
+    while (sum < reach && s->step()) {
+        out.push_back({s->integer(0), QDate::fromString(s->text(1), Qt::ISODate)});
+        sum += s->integer(2);
+    }
+    s->reset();
+    return out;
+}
+
+std::vector<TxnRow> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
+{
+    Stmt* s = db.prepare("SELECT id, data, balance FROM txn INDEXED BY txn_unpaid "
+                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id");
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, entityFold).bind(3, owing);
     return rows(s);
 }
 
 std::vector<TxnRow> all(Db& db, const QString& kind)
 {
-    Stmt* s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 ORDER BY id");
+    Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 ORDER BY id");
     if (!s)
         return {};
     s->bind(1, kind);
@@ -152,7 +231,7 @@ std::vector<TxnRow> all(Db& db, const QString& kind)
 
 std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id)
 {
-    Stmt* s = db.prepare("SELECT id, data FROM txn WHERE kind = ?1 AND id = ?2");
+    Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND id = ?2");
     if (!s)
         return std::nullopt;
     s->bind(1, kind).bind(2, id);
@@ -160,6 +239,34 @@ std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id)
     if (r.empty())
         return std::nullopt;
     return r.front();
+}
+
+std::vector<std::pair<const TxnKindDef*, TxnRow>> dependents(Db& db, const QString& kind, qint64 id)
+{
+    std::vector<std::pair<const TxnKindDef*, TxnRow>> out;
+    // Only the kinds that may name this one are read, and of them only lines holding the quoted
+    // TxnID; each candidate is then loaded to be sure the name sits in a member that links.
+    const QString quoted = QStringLiteral("%\"%1\"%").arg(txnId(id));
+    for (const TxnKindDef& def : txnKinds()) {
+        if (!def.targetKinds.contains(kind))
+            continue;
+        Stmt* s = db.prepare("SELECT DISTINCT t.id, t.data FROM txn_line l JOIN txn t ON t.id = l.txn "
+                             "WHERE t.kind = ?1 AND l.data LIKE ?2 AND t.id <> ?3 ORDER BY t.id");
+        if (!s)
+            return out;
+        s->bind(1, def.kind).bind(2, quoted).bind(3, id);
+        for (TxnRow& row : rows(s)) {
+            const RecordPtr rec = load(db, def, row);
+            bool names = false;
+            for (const auto& [name, list] : rec->lineLists())
+                for (int i = 1; i <= list.Count() && !names; ++i)
+                    names = list.Item(i)->text(u"LinkTxnID") == txnId(id)
+                        || (name == u"AppliedTo" && list.Item(i)->text(u"TxnID") == txnId(id));
+            if (names)
+                out.emplace_back(&def, std::move(row));
+        }
+    }
+    return out;
 }
 
 bool refExists(Db& db, const QString& kind, const QString& ref)
@@ -175,6 +282,9 @@ bool refExists(Db& db, const QString& kind, const QString& ref)
 
 RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
 {
+    TxnCache& cache = db.txnCache();
+    if (const Record* decoded = cache.find(row.id, &def))
+        return decoded->clone();
     auto rec = std::make_shared<Record>(&def);
     rec->loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
     rec->rowId = row.id;
@@ -192,7 +302,41 @@ RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
     }
     s->reset();
     rec->markStored();
+    // A failed read of the lines leaves the record short of them: never kept.
+    if (db.failure() == DbFailure::None)
+        cache.put(row.id, rec->clone());
     return rec;
+}
+
+bool addBalanceColumn(Db& db)
+{
+    if (hasBalanceColumn(db))
+        return true;
+    Transaction tx(db);
+    if (!tx.ok())
+        return false;
+    // Another program may have brought the file up to date while this one waited for the lock.
+    if (hasBalanceColumn(db))
+        return true;
+    if (!db.exec("ALTER TABLE txn ADD COLUMN balance INTEGER"))
+        return false;
+    for (const TxnKindDef& def : txnKinds()) {
+        if (def.balanceMember.isEmpty())
+            continue;
+        for (const TxnRow& row : all(db, def.kind)) {
+            Record rec(&def);
+            rec.loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
+            Stmt* s = db.prepare("UPDATE txn SET balance = ?2 WHERE id = ?1");
+            if (!s)
+                return false;
+            s->bind(1, row.id).bind(2, qint64(rec.money(def.balanceMember).units()));
+            const bool ok = s->run();
+            s->reset();
+            if (!ok)
+                return false;
+        }
+    }
+    return db.exec(UnpaidIndex) && tx.commit();
 }
 
 QString txnId(qint64 id)

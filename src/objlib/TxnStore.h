@@ -13,17 +13,37 @@ struct TxnRow {
 
 namespace TxnStore {
 
+// Which transactions of a kind with a balance a query keeps (a kind without one keeps all).
+enum class Balance {
+    Any,
+    Open,    // a balance above zero
+    NotPaid, // a balance other than zero
+};
+
 [[nodiscard]] bool insert(Db& db, Record& rec);
 // Rewrites the header and the lines; lines keep their TxnLineID.
 [[nodiscard]] bool update(Db& db, Record& rec);
+// Rewrites the header alone, for a change that leaves the lines as stored (a balance).
+[[nodiscard]] bool updateHeader(Db& db, const Record& rec);
 [[nodiscard]] bool remove(Db& db, qint64 id);
 // Both bounds empty: only transactions whose reference is empty. Otherwise an empty bound is open.
-[[nodiscard]] std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to);
-[[nodiscard]] std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& entityFold);
+[[nodiscard]] std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to,
+                                        Balance balance = Balance::Any);
+// An index holds the transactions not paid, so a party's open ones are found without reading
+// its paid ones.
+[[nodiscard]] std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& entityFold,
+                                                Balance balance = Balance::Any);
 [[nodiscard]] std::vector<TxnRow> all(Db& db, const QString& kind);
 [[nodiscard]] std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id);
+// The stored transactions whose lines name transaction `id` of that kind (a payment applied to
+// it, a line linked to its lines), each with its kind, in the order they were saved.
+[[nodiscard]] std::vector<std::pair<const TxnKindDef*, TxnRow>> dependents(Db& db, const QString& kind, qint64 id);
 [[nodiscard]] bool refExists(Db& db, const QString& kind, const QString& ref);
+// The record of a row; decoded once while its row is unchanged (see TxnCache).
 [[nodiscard]] RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row);
+// Files made before the stored balance: adds the column and its index and fills it from the
+// stored records, in one SQL transaction. True when the file has them (already, or now).
+[[nodiscard]] bool addBalanceColumn(Db& db);
 [[nodiscard]] QString txnId(qint64 id);
 // The row id inside a TxnID text, 0 when it is not one of ours.
 [[nodiscard]] qint64 rowOf(const QString& txnId);

@@ -1,5 +1,7 @@
 #include "objlib/Value.h"
 
+#include <cmath>
+
 namespace hvn::objlib {
 
 QString Value::text() const
@@ -79,11 +81,12 @@ std::optional<Value> Value::convertedTo(MemberType t) const
             return Value(integer());
         return std::nullopt;
     case MemberType::Number:
-        if (isNum)
+        // Infinity and NaN are no quantity or rate: stored, they would come back as nothing.
+        if (isNum && std::isfinite(number()))
             return Value(number());
         return std::nullopt;
     case MemberType::Money:
-        if (isNum)
+        if (isNum && std::isfinite(number()) && !money().overflowed())
             return Value(money());
         return std::nullopt;
     case MemberType::Date:

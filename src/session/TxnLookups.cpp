@@ -72,7 +72,8 @@ void reportEach(SessionContext& ctx, int line, const objlib::ErrorList& errors)
 } // namespace
 
 bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity,
-                   const QString& txnType, const QString& importType, objlib::Error* error)
+                   const QString& txnType, const QString& importType, objlib::Error* error,
+                   const QSet<QString>& besides)
 {
     if (error)
         *error = {};
@@ -94,6 +95,8 @@ bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& en
     const QString member = m->def().entityMember;
     for (int i = 1; i <= m->Count(); ++i) {
         const objlib::RecordPtr r = m->Item(i);
+        if (besides.contains(r->TxnID()))
+            continue;
         switch (t->party) {
         case PartyTest::None:
             return true;

@@ -3,6 +3,7 @@
 // number already in the company file, which A/R account goes with a customer's currency, and
 // what price a customer's price level gives an item. Nothing is kept between calls.
 #include "objlib/ErrorList.h"
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -15,10 +16,10 @@ struct SessionContext;
 // customer, case ignored; for checks and card charges and credits of that payee when one is
 // given, case ignored). The type is txnType unless it is blank, then the import type. A blank
 // reference number is never looked up. A failed query answers False with *error set, for the
-// writer to report.
+// writer to report. The transactions named in `besides` do not count (what this import saved).
 [[nodiscard]] bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity,
                                  const QString& txnType, const QString& importType,
-                                 objlib::Error* error = nullptr);
+                                 objlib::Error* error = nullptr, const QSet<QString>& besides = {});
 
 // Full name of the first accounts-receivable account in the customer's currency; empty when
 // the customer or its currency is missing or nothing matches.

@@ -1,5 +1,6 @@
 #include "shell/Roads.h"
 #include "app/Program.h"
+#include "core/Text.h"
 
 #include <cstdio>
 
@@ -25,7 +26,7 @@ QString runAutoRun(Program& p)
 int autoRunExitCode(const QString& result, bool rowsLeftOut)
 {
     if (result != u"OK") {
-        std::fprintf(stderr, "HVN AutoRun: %s\n", result.toUtf8().constData());
+        std::fprintf(stderr, "HVN AutoRun: %s\n", core::maskPasswords(result).toUtf8().constData());
         return 1;
     }
     // A run that went through but left rows out is not a success a scheduler should trust.

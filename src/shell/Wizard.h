@@ -227,9 +227,9 @@ public:
     // ran its rows. When none could, WriterRefusal may hold why.
     bool runDispatch(const QString& type);
     QString WriterRefusal;
-    // Some row of the last import did not go in. Every row ends with a status and any status but
-    // "Imported" sets ExceptionsOccurred, so a Stop after the last row leaves nothing out.
-    [[nodiscard]] bool rowsLeftOut() const { return ExceptionsOccurred; }
+    // Some row of the last import did not go in: a row whose status is not "Imported" (a remark
+    // on an imported row leaves nothing out), or exceptions while no row was logged at all.
+    [[nodiscard]] bool rowsLeftOut() const;
     // A visible batch run failed: the program's exit status is 1 whenever it ends.
     [[nodiscard]] bool batchFailed() const { return m_batchFailed; }
     // The status the program ended with through endNow.

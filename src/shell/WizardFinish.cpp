@@ -7,6 +7,7 @@
 #include "shell/Roads.h"
 #include "shell/Wizard.h"
 #include "sources/SameFile.h"
+#include "txn/common/WriterFrame.h"
 
 namespace hvn::shell {
 namespace {
@@ -267,6 +268,12 @@ bool Wizard::cmdOptSave_Click()
         m_optionsShown = false;
     changed();
     return r == settings::OptSaveResult::Saved;
+}
+
+bool Wizard::rowsLeftOut() const
+{
+    const txn::RowTally tally = txn::tallyRows(TxnLog);
+    return tally.notImported > 0 || (ExceptionsOccurred && tally.imported == 0);
 }
 
 } // namespace hvn::shell

@@ -1,11 +1,15 @@
 #include "sources/AccessDatabase.h"
 
 #include "core/Prompter.h"
+#include "sources/AccessQuery.h"
 
 #include <QDate>
 #include <QFile>
 #include <QTime>
+#include <QHash>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #ifdef HVN_HAVE_LIBMDB
 #include <mdbtools.h>
@@ -61,14 +65,14 @@ MdbCatalogEntry* findTable(MdbHandle* mdb, const QString& name)
     return nullptr;
 }
 
-bool isQuery(MdbHandle* mdb, const QString& name)
+MdbCatalogEntry* findQuery(MdbHandle* mdb, const QString& name)
 {
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (e->object_type == MDB_QUERY && nameOf(e).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
+            return e;
     }
-    return false;
+    return nullptr;
 }
 
 // One field of the fetched record; false when its value has no text form.
@@ -91,7 +95,12 @@ bool cellText(MdbHandle* mdb, MdbColumn* col, const char* bound, int boundLen, Q
     }
 }
 
-bool readTable(MdbHandle* mdb, MdbCatalogEntry* entry, const SourceContext& ctx, core::Grid& grid, ReadFailure& fail)
+using ColumnsSeen = std::function<void(const QStringList& names, const std::vector<int>& types)>;
+using RecordSeen = std::function<bool(const QStringList& cells)>;
+
+// Reads every record of the table as text; false with fail set when one cannot be read.
+bool scanTable(MdbHandle* mdb, MdbCatalogEntry* entry, const ColumnsSeen& columns, const RecordSeen& record,
+               ReadFailure& fail)
 {
     MdbTableDef* table = mdb_read_table(entry);
     if (!table) {
@@ -103,13 +112,17 @@ bool readTable(MdbHandle* mdb, MdbCatalogEntry* entry, const SourceContext& ctx,
     const int n = int(table->num_cols);
     std::vector<QByteArray> buffers(n, QByteArray(int(mdb->bind_size), '\0'));
     std::vector<int> lengths(n, 0);
+    std::vector<int> types;
     QStringList names;
     for (int c = 0; c < n; ++c) {
         mdb_bind_column(table, c + 1, buffers[c].data(), &lengths[c]);
-        names.append(QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c))->name));
+        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
+        names.append(QString::fromUtf8(col->name));
+        types.push_back(col->col_type);
     }
-    RecordCopy copy(names, ctx);
+    columns(names, types);
     bool ok = true;
+    int read = 0;
     while (ok && mdb_fetch_row(table)) {
         QStringList cells;
         for (int c = 0; c < n && ok; ++c) {
@@ -118,23 +131,135 @@ bool readTable(MdbHandle* mdb, MdbCatalogEntry* entry, const SourceContext& ctx,
             ok = cellText(mdb, col, buffers[c].constData(), lengths[c], text);
             if (!ok)
                 fail = {3, kErrRecordUnreadable,
-                        QStringLiteral("Record %1, field '%2': the value cannot be read as text.")
-                            .arg(copy.records() + 1).arg(names[c])};
+                        QStringLiteral("Record %1, field '%2': the value cannot be read as text.").arg(read + 1).arg(names[c])};
             cells.append(text);
         }
-        if (ok)
-            copy.add(cells);
+        ok = ok && record(cells);
+        read += ok ? 1 : 0;
     }
-    if (ok && copy.records() < int(table->num_rows)) {
+    if (ok && read < int(table->num_rows)) {
         ok = false;
         fail = {3, kErrRecordUnreadable,
                 QStringLiteral("Record %1 of the table '%2' cannot be read; %3 of its %4 records were read.")
-                    .arg(copy.records() + 1).arg(nameOf(entry)).arg(copy.records()).arg(table->num_rows)};
+                    .arg(read + 1).arg(nameOf(entry)).arg(read).arg(table->num_rows)};
     }
     mdb_free_tabledef(table);
-    if (ok)
-        grid = copy.take();
     return ok;
+}
+
+bool readTable(MdbHandle* mdb, MdbCatalogEntry* entry, const SourceContext& ctx, core::Grid& grid, ReadFailure& fail)
+{
+    std::optional<RecordCopy> copy;
+    const bool ok = scanTable(
+        mdb, entry, [&](const QStringList& names, const std::vector<int>&) { copy.emplace(names, ctx); },
+        [&](const QStringList& cells) {
+            copy->add(cells);
+            return true;
+        },
+        fail);
+    if (ok)
+        grid = copy->take();
+    return ok;
+}
+
+ColumnKind kindOf(int mdbType)
+{
+    switch (mdbType) {
+    case MDB_BOOL: return ColumnKind::Boolean;
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT: return ColumnKind::Integer;
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_NUMERIC: return ColumnKind::Real;
+    case MDB_DATETIME: return ColumnKind::Date;
+    default: return ColumnKind::Text;
+    }
+}
+
+// The rows of a system table whose column `column` holds value, as column name to text.
+std::vector<QHash<QString, QString>> systemRows(MdbHandle* mdb, const QString& table, const QString& column,
+                                                const std::function<bool(const QString&)>& wanted, ReadFailure& fail)
+{
+    std::vector<QHash<QString, QString>> rows;
+    MdbCatalogEntry* entry = findTable(mdb, table);
+    if (!entry) {
+        fail = {2, kErrQueryNotRun, QStringLiteral("The database has no %1 table.").arg(table)};
+        return rows;
+    }
+    QStringList names;
+    const bool ok = scanTable(
+        mdb, entry, [&](const QStringList& n, const std::vector<int>&) { names = n; },
+        [&](const QStringList& cells) {
+            const qsizetype at = names.indexOf(column);
+            if (at >= 0 && wanted(cells.value(at))) {
+                QHash<QString, QString> row;
+                for (qsizetype c = 0; c < names.size(); ++c)
+                    row.insert(names[c], cells.value(c));
+                rows.push_back(row);
+            }
+            return true;
+        },
+        fail);
+    if (!ok)
+        rows.clear();
+    return rows;
+}
+
+// A saved SELECT query, run on a temporary copy of the tables it reads.
+bool readQuery(MdbHandle* mdb, const QString& name, const QString& file, const SourceContext& ctx, core::Grid& grid,
+               ReadFailure& fail)
+{
+    const auto refuse = [&](const QString& why) {
+        fail = {2, kErrQueryNotRun, QStringLiteral("The saved query '%1' of %2 cannot be run: %3.").arg(name, file, why)};
+        return false;
+    };
+    const auto objects = systemRows(mdb, QStringLiteral("MSysObjects"), QStringLiteral("Name"),
+                                    [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; }, fail);
+    const auto own = std::find_if(objects.begin(), objects.end(), [](const auto& r) { return r.value(QStringLiteral("Type")) == u"5"; });
+    if (own == objects.end())
+        return refuse(fail.description.isEmpty() ? QStringLiteral("its definition is not in the database") : fail.description);
+    const QString id = own->value(QStringLiteral("Id"));
+    std::vector<QueryRow> rows;
+    for (const auto& r : systemRows(mdb, QStringLiteral("MSysQueries"), QStringLiteral("ObjectId"),
+                                    [&](const QString& v) { return v == id; }, fail))
+        rows.push_back({r.value(QStringLiteral("Attribute")).toInt(), r.value(QStringLiteral("Name1")),
+                        r.value(QStringLiteral("Name2")), r.value(QStringLiteral("Expression")),
+                        r.value(QStringLiteral("Flag")).toInt()});
+    if (rows.empty())
+        return refuse(QStringLiteral("its definition cannot be read"));
+    const QueryDef q = queryFromRows(nameOf(findQuery(mdb, name)), rows);
+    const TableReader read = [&](const QString& table, TableFeed& feed, QString& why) {
+        MdbCatalogEntry* entry = findTable(mdb, table);
+        if (!entry) {
+            why = findQuery(mdb, table) ? QStringLiteral("it reads the query '%1', and only queries over tables are run").arg(table)
+                                        : QStringLiteral("it reads '%1', which the database does not hold").arg(table);
+            return false;
+        }
+        ReadFailure tableFail;
+        const bool ok = scanTable(
+            mdb, entry,
+            [&](const QStringList& names, const std::vector<int>& types) {
+                std::vector<ColumnKind> kinds;
+                for (int t : types)
+                    kinds.push_back(kindOf(t));
+                feed.columns(names, kinds);
+            },
+            feed.record, tableFail);
+        if (!ok && why.isEmpty())
+            why = tableFail.description;
+        return ok;
+    };
+    QueryResult result;
+    QString why;
+    if (!runQueryOnCopy(q, read, result, why))
+        return refuse(why);
+    RecordCopy copy(result.names, ctx);
+    for (const QStringList& r : result.rows)
+        copy.add(r);
+    grid = copy.take();
+    return true;
 }
 
 #endif
@@ -200,16 +325,13 @@ LoadResult LoadFileMDB(const SourceOptions& options, const SourceContext& ctx)
         // Room for the longest memo Access lets a user type (65,535 characters as UTF-8).
         mdb_set_bind_size(h.mdb, 262144);
         MdbCatalogEntry* entry = findTable(h.mdb, object);
-        if (entry && readTable(h.mdb, entry, ctx, result.grid, fail)) {
+        const bool query = !entry && findQuery(h.mdb, object);
+        if ((entry && readTable(h.mdb, entry, ctx, result.grid, fail))
+            || (query && readQuery(h.mdb, options.sheet, options.fileName, ctx, result.grid, fail))) {
             result.status = LoadStatus::Loaded;
             return result;
         }
-        if (!entry && isQuery(h.mdb, object))
-            fail = {2, kErrQueryNotRun,
-                    QStringLiteral("'%1' is a saved query of %2. This program reads the tables of an Access "
-                                   "database but cannot run its queries; choose a table instead.")
-                        .arg(options.sheet, options.fileName)};
-        else if (!entry)
+        if (!entry && !query)
             fail = {2, kErrNoSuchObject,
                     QStringLiteral("%1 holds no table or query named '%2'.").arg(options.fileName, options.sheet)};
     }

@@ -2,8 +2,9 @@
 // Access databases (.mdb, .mde, .accdb) read through mdbtools, opened read-only.
 // populateTablesMDB lists the tables, then the saved queries, lower-cased, without the
 // engine's system tables or any name holding "SYS"; LoadFileMDB loads the table named in
-// options.sheet into the file-grid shape. The reader does not run saved queries: loading one
-// is refused with a message that names it. A value the reader cannot turn into text (a date
+// options.sheet into the file-grid shape; a saved SELECT query is run on a temporary copy of
+// the tables it reads (sources/AccessQuery.h), and one that copy cannot run is refused with a
+// message that names it and says why. A value the reader cannot turn into text (a date
 // outside the years 100 to 9999, a record it cannot read) fails the load, naming the record.
 #include "sources/DatabaseSource.h"
 #include "sources/LoadResult.h"

@@ -38,13 +38,20 @@ bool readSheet(const SourceOptions& options, const SourceContext& ctx, SheetCell
     return readWorkbookSheet(options.fileName, options.sheet, false, cells, failure);
 }
 
-// Sheet rows as grid rows from row `first`, sheet columns from grid column 1.
-core::Grid cellGrid(const SheetCells& cells, int extraRows)
+// The sheet's rows that hold cells as grid rows after `extraRows` empty ones, sheet columns
+// from grid column 1; rows without cells would be removed as blank anyway. Each row is freed
+// once the grid holds it, so the sheet is never held twice.
+core::Grid cellGrid(SheetCells& cells, int extraRows)
 {
-    core::Grid g(int(cells.rows.size()) + extraRows, cells.width() + 1);
-    for (std::size_t r = 0; r < cells.rows.size(); ++r)
-        for (int c = 0; c < cells.rows[r].size(); ++c)
-            g.setText(int(r) + extraRows, c + 1, cells.rows[r][c]);
+    core::Grid g(extraRows, cells.width() + 1);
+    std::vector<SheetCells::Row> rows = cells.takeRows();
+    std::vector<std::uint32_t> ends;
+    for (SheetCells::Row& row : rows) {
+        ends.assign(1, 0); // the record-number column
+        ends.insert(ends.end(), row.ends.begin(), row.ends.end());
+        g.appendRowUtf8(row.utf8, ends);
+        row = {};
+    }
     return g;
 }
 
@@ -72,7 +79,7 @@ LoadResult loadXls(const SourceOptions& options, const SourceContext& ctx, bool 
         reportWithoutLine(ctx, header ? kTitle2 : kTitle1, failure);
         return {};
     }
-    if (cells.rows.empty())
+    if (cells.empty())
         return LoadResult{LoadStatus::Loaded, finished(core::Grid(1, 1)), {}}; // an empty sheet shows nothing
     core::Grid g = cellGrid(cells, header ? 0 : 1);
     if (!header)
@@ -106,11 +113,11 @@ LoadResult LoadFileExcel2007(const SourceOptions& options, bool bHasHeaders, con
     }
     ctx.setStatus(QStringLiteral("Loading file, please wait.."));
     const int fields = cells.width();
-    const QStringList header = cells.rows.empty() ? QStringList() : cells.rows.front();
-    // The first sheet row is the field names; without a header row it stays a data row, as the
-    // workbook holds it.
-    if (bHasHeaders && !cells.rows.empty())
-        cells.rows.erase(cells.rows.begin());
+    // The first row of the used range is the field names; without a header row it stays a data
+    // row, as the workbook holds it.
+    const QStringList header = cells.empty() ? QStringList() : cells.texts(0);
+    if (bHasHeaders)
+        cells.dropFirstRow();
     core::Grid g = cellGrid(cells, 1);
     g.setCols(fields + 1);
     for (int i = 0; i < fields; ++i) {

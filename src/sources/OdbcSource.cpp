@@ -1,5 +1,6 @@
 #include "sources/OdbcSource.h"
 
+#include "core/Text.h"
 #include "settings/ConnectString.h"
 #include "sources/OdbcText.h"
 
@@ -47,7 +48,8 @@ OdbcFailure diagnose(SQLSMALLINT type, SQLHANDLE handle, const QString& what)
     QString d = what;
     if (!texts.isEmpty())
         d += QStringLiteral(": ") + texts.join(QStringLiteral("; "));
-    return {transient ? kErrPassingFailure : kErrOdbcCallFailed, d};
+    // A driver may quote the connect string it was given.
+    return {transient ? kErrPassingFailure : kErrOdbcCallFailed, core::maskPasswords(d)};
 }
 
 class Connection {

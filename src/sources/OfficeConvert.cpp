@@ -7,13 +7,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <csignal>
 #include <map>
 #include <mutex>
+#include <unistd.h>
 
 namespace hvn::sources {
 namespace {
-
-constexpr int kConvertTimeoutMs = 180'000;
 
 struct Converted {
     qint64 size = 0;
@@ -52,7 +52,7 @@ QString noConverterText(const QString& path)
         .arg(path);
 }
 
-std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure)
+std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure, int timeoutMs)
 {
     const QFileInfo source(path);
     const QString key = source.absoluteFilePath();
@@ -86,9 +86,15 @@ std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failu
                     QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
                     QStringLiteral("--outdir"), out, key});
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // The launcher hands the work to a worker process; a group of their own lets the time limit
+    // end both.
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start();
-    const bool finished = p.waitForStarted(30'000) && p.waitForFinished(kConvertTimeoutMs);
+    const bool started = p.waitForStarted(30'000);
+    const bool finished = started && p.waitForFinished(timeoutMs);
     if (!finished) {
+        if (started && p.processId() > 0)
+            ::kill(-pid_t(p.processId()), SIGKILL);
         p.kill();
         p.waitForFinished(5'000);
     }
@@ -98,7 +104,7 @@ std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failu
         failure = {kErrWorkbookUnreadable,
                    QStringLiteral("LibreOffice could not convert the workbook %1%2")
                        .arg(path, finished ? (said.isEmpty() ? QString() : QStringLiteral(": ") + said)
-                                           : QStringLiteral(": no answer within %1 seconds").arg(kConvertTimeoutMs / 1000))};
+                                           : QStringLiteral(": no answer within %1 seconds").arg(timeoutMs / 1000))};
         return std::nullopt;
     }
     c.done[key] = Converted{source.size(), source.lastModified(), copy};

@@ -10,9 +10,13 @@
 
 namespace hvn::sources {
 
+inline constexpr int kConvertTimeoutMs = 180'000;
+
 // The path of the .xlsx copy, or nullopt with the reason (LibreOffice missing, the conversion
-// failed or took longer than the time allowed).
-[[nodiscard]] std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure);
+// failed or took longer than the time allowed, after which it is ended with every process it
+// started).
+[[nodiscard]] std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure,
+                                                   int timeoutMs = kConvertTimeoutMs);
 
 // The message when LibreOffice is not installed.
 [[nodiscard]] QString noConverterText(const QString& path);

@@ -6,23 +6,27 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 namespace hvn::sources {
 namespace {
 
 struct Kind {
-    const char16_t* workFile;
+    const char16_t* workFile; // the pattern of its name in the run's private folder
     const char16_t* status;
     const char16_t* error;
 };
 
-constexpr Kind kQuicken{u"quicken.csv", u"Please wait. Converting Quicken format for use with HVN..",
+constexpr Kind kQuicken{u"quicken-XXXXXX.csv", u"Please wait. Converting Quicken format for use with HVN..",
                         u"Error converting Quicken file"};
-constexpr Kind kMoney{u"money.csv", u"Please wait. Converting MS-Money format for use with HVN..",
+constexpr Kind kMoney{u"money-XXXXXX.csv", u"Please wait. Converting MS-Money format for use with HVN..",
                       u"Error converting MS-Money file"};
 
-// Empty when the converter ran and wrote its file; otherwise why not.
-QString runConverter(const QString& converter, const QString& source, const QString& work, long& startError)
+// Empty when the converter ran and wrote its file; otherwise why not. notes: what it said it
+// passed over.
+QString runConverter(const QString& converter, const QString& source, const QString& work, long& startError,
+                     QString& notes)
 {
     QProcess p;
     p.setProgram(converter);
@@ -43,7 +47,23 @@ QString runConverter(const QString& converter, const QString& source, const QStr
         return said.isEmpty() ? QStringLiteral("The converter ended with status %1.").arg(p.exitCode()) : said;
     if (!QFileInfo(work).isFile())
         return QStringLiteral("The converter wrote no work file.");
+    // "qif2csv: EXPORT: what": the export is named once, in the message.
+    const QString prefix = QStringLiteral("qif2csv: ") + source + QStringLiteral(": ");
+    QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& l : lines)
+        if (l.startsWith(prefix))
+            l.remove(0, prefix.size());
+    notes = lines.join(QStringLiteral("\r\n"));
     return {};
+}
+
+// A work file of this run's own: a name from the system's temporary-file call in a folder only
+// this user reads, so two runs at once never read each other's rows.
+QString privateWorkFile(const QTemporaryDir& folder, const Kind& kind)
+{
+    QTemporaryFile f(folder.filePath(QString::fromUtf16(kind.workFile)));
+    f.setAutoRemove(false);
+    return f.open() ? f.fileName() : QString();
 }
 
 } // namespace
@@ -52,13 +72,21 @@ LoadResult LoadQuickenMoneyFile(const SourceOptions& options, const SourceContex
 {
     const bool quicken = options.fileName.right(3).toUpper() == u"QIF";
     const Kind& kind = quicken ? kQuicken : kMoney;
-    const QString work = QDir(ctx.appDataFolder).filePath(QString::fromUtf16(kind.workFile));
     const QString converter = QDir(ctx.programFolder).filePath(QString::fromUtf16(kConverterName));
     ctx.setStatus(QString::fromUtf16(kind.status));
-    if (!DeleteFile(work, ctx))
+    const QTemporaryDir folder(QDir(ctx.appDataFolder).filePath(QStringLiteral("qif2csv-XXXXXX")));
+    const QString work = folder.isValid() ? privateWorkFile(folder, kind) : QString();
+    if (work.isEmpty()) {
+        ctx.setStatus(QStringLiteral("Idle"));
+        ctx.prompter.tell(QString::fromUtf16(kind.error) + QStringLiteral("\r\n\r\n") + options.fileName
+                              + QStringLiteral("\r\nNo work file can be made in %1: %2")
+                                    .arg(ctx.appDataFolder, folder.errorString()),
+                          {}, core::Icon::Critical);
         return {};
+    }
     long startError = 0;
-    const QString failed = runConverter(converter, options.fileName, work, startError);
+    QString notes;
+    const QString failed = runConverter(converter, options.fileName, work, startError, notes);
     if (startError != 0) {
         ctx.prompter.ask(core::Message{failed + QStringLiteral("\r\r(Error #%1)").arg(startError),
                                        QStringLiteral("Error in frmVizad: Function LoadQuickenMoneyFile"),
@@ -66,7 +94,6 @@ LoadResult LoadQuickenMoneyFile(const SourceOptions& options, const SourceContex
         return {};
     }
     if (!failed.isEmpty()) {
-        (void)DeleteFile(work, ctx);
         ctx.setStatus(QStringLiteral("Idle"));
         ctx.prompter.tell(QString::fromUtf16(kind.error) + QStringLiteral("\r\n\r\n") + options.fileName
                               + QStringLiteral("\r\n") + failed,
@@ -78,8 +105,10 @@ LoadResult LoadQuickenMoneyFile(const SourceOptions& options, const SourceContex
     workOptions.delimiter = FieldDelimiter::Comma;
     workOptions.hasFieldNames = true;
     LoadResult loaded = LoadTextFile2a(workOptions, ctx);
-    (void)DeleteFile(work, ctx);
     ctx.setStatus(QStringLiteral("Idle"));
+    if (loaded.status == LoadStatus::Loaded && !notes.isEmpty())
+        ctx.prompter.tell(QString::fromUtf16(kNotAllConverted).arg(options.fileName) + QStringLiteral("\r\n") + notes, {},
+                          core::Icon::Information);
     return loaded;
 }
 

@@ -5,12 +5,13 @@
 #include "sources/XlsReader.h"
 #include "sources/XlsxReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace hvn::sources {
 namespace {
 
-enum class Route { FreeXL, Orcus, Convert };
+enum class Route { Xls, Xlsx, Convert };
 
 Route routeFor(const QString& path, bool resave)
 {
@@ -18,39 +19,83 @@ Route routeFor(const QString& path, bool resave)
     if (upper.endsWith(u"XLSB"))
         return Route::Convert;
     if (upper.endsWith(u"XLSX") || upper.endsWith(u"XLSM"))
-        return Route::Orcus;
-    return resave ? Route::Convert : Route::FreeXL;
+        return Route::Xlsx;
+    return resave ? Route::Convert : Route::Xls;
 }
 
-bool missing(const QString& path, WorkbookFailure& failure)
+// What one read gives, whichever reader made it.
+struct Book {
+    QStringList sheets;
+    bool excel95 = false;
+    bool found = false;
+    SheetCells cells;
+};
+
+bool readFile(const QString& path, QByteArray& bytes, WorkbookFailure& failure)
 {
-    if (QFileInfo(path).isFile())
+    QFile f(path);
+    if (!QFileInfo(path).isFile()) {
+        failure = {kErrFileNotFound, QStringLiteral("File not found: ") + path};
         return false;
-    failure = {kErrFileNotFound, QStringLiteral("File not found: ") + path};
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        failure = {kErrWorkbookUnreadable, QStringLiteral("Unable to read the workbook %1: %2").arg(path, f.errorString())};
+        return false;
+    }
+    bytes = f.readAll();
     return true;
 }
 
-// Reads through liborcus, converting first when asked or when liborcus cannot read the file.
-bool readThroughOrcus(const QString& path, bool convertFirst, const QString& sheet, XlsxBook& book,
-                      WorkbookFailure& failure)
+bool readXlsx(const QByteArray& bytes, const QString& name, const QString& sheet, Book& book, WorkbookFailure& failure)
 {
-    if (!convertFirst && readXlsxBook(path, sheet, book, failure) && !book.needsConversion)
-        return true;
-    const std::optional<QString> copy = convertToXlsx(path, failure);
-    if (!copy)
+    XlsxBook x;
+    if (!readXlsxBook(bytes, name, sheet, x, failure))
         return false;
-    book = {};
-    if (readXlsxBook(*copy, sheet, book, failure) && !book.needsConversion)
-        return true;
-    if (book.needsConversion)
-        failure = {kErrWorkbookUnreadable, QStringLiteral("Unable to read the workbook ") + path};
-    failure.description.replace(*copy, path); // name the user's file, not our copy
-    return false;
+    book = Book{std::move(x.sheets), false, x.found, std::move(x.cells)};
+    return true;
 }
 
-WorkbookFailure noSheet(const QString& path, const QString& sheet)
+// Through LibreOffice's .xlsx copy; the messages name the user's file, not the copy.
+bool readConverted(const QString& path, const QString& sheet, Book& book, WorkbookFailure& failure)
 {
-    return {kErrNoSuchSheet, QStringLiteral("The workbook %1 has no sheet named \"%2\"").arg(path, sheet)};
+    const std::optional<QString> copy = convertToXlsx(path, failure);
+    QByteArray bytes;
+    return copy && readFile(*copy, bytes, failure) && readXlsx(bytes, path, sheet, book, failure);
+}
+
+bool readBook(const QString& path, const QString& sheet, bool resave, Book& book, WorkbookFailure& failure)
+{
+    const Route route = routeFor(path, resave);
+    if (route == Route::Convert) {
+        if (!QFileInfo(path).isFile()) {
+            failure = {kErrFileNotFound, QStringLiteral("File not found: ") + path};
+            return false;
+        }
+        return readConverted(path, sheet, book, failure);
+    }
+    QByteArray bytes;
+    if (!readFile(path, bytes, failure))
+        return false;
+    if (route == Route::Xlsx)
+        return readXlsx(bytes, path, sheet, book, failure);
+    switch (xlsKindOf(bytes)) {
+    case XlsKind::Biff: {
+        XlsBook x;
+        if (!readXlsBook(bytes, path, sheet, x, failure))
+            return false;
+        book = Book{std::move(x.sheets), x.excel95, x.found, std::move(x.cells)};
+        return true;
+    }
+    case XlsKind::Text:
+        failure = {kErrWorkbookUnreadable,
+                   QStringLiteral("The file %1 is not an Excel workbook: it holds text. Give it a .txt or .csv name "
+                                  "and load it as a text file.")
+                       .arg(path)};
+        return false;
+    case XlsKind::Older:
+    case XlsKind::Unknown: break;
+    }
+    return readConverted(path, sheet, book, failure);
 }
 
 } // namespace
@@ -58,47 +103,21 @@ WorkbookFailure noSheet(const QString& path, const QString& sheet)
 WorkbookSheets listWorkbookSheets(const QString& path, bool resave)
 {
     WorkbookSheets out;
-    if (missing(path, out.failure))
-        return out;
-    const Route route = routeFor(path, resave);
-    if (route == Route::FreeXL) {
-        if (const std::optional<XlsBook> book = readXlsBook(path)) {
-            out.ok = true;
-            out.sheets = book->sheets;
-            out.excel95 = book->excel95;
-            return out;
-        }
-    }
-    XlsxBook book;
-    out.ok = readThroughOrcus(path, route != Route::Orcus, QString(), book, out.failure);
+    Book book;
+    out.ok = readBook(path, QString(), resave, book, out.failure);
     out.sheets = book.sheets;
+    out.excel95 = book.excel95;
     return out;
 }
 
 bool readWorkbookSheet(const QString& path, const QString& sheet, bool resave, SheetCells& cells,
                        WorkbookFailure& failure)
 {
-    if (missing(path, failure))
-        return false;
-    const Route route = routeFor(path, resave);
-    if (route == Route::FreeXL) {
-        if (const std::optional<XlsBook> book = readXlsBook(path)) {
-            int index = book->sheets.indexOf(sheet);
-            for (int i = 0; index < 0 && i < book->sheets.size(); ++i)
-                if (book->sheets[i].compare(sheet, Qt::CaseInsensitive) == 0)
-                    index = i;
-            if (index < 0) {
-                failure = noSheet(path, sheet);
-                return false;
-            }
-            return readXlsSheet(path, index, cells, failure);
-        }
-    }
-    XlsxBook book;
-    if (!readThroughOrcus(path, route != Route::Orcus, sheet, book, failure))
+    Book book;
+    if (!readBook(path, sheet, resave, book, failure))
         return false;
     if (!book.found) {
-        failure = noSheet(path, sheet);
+        failure = {kErrNoSuchSheet, QStringLiteral("The workbook %1 has no sheet named \"%2\"").arg(path, sheet)};
         return false;
     }
     cells = std::move(book.cells);

@@ -1,9 +1,12 @@
 #pragma once
 // One entry for the Excel loaders and the source page: which reader a workbook goes to.
-//   .xls   FreeXL (Excel 97-2003 and 5.0/95); what it refuses, or finds no sheet in, and every
-//          .xls under SAVE_EXCEL2003_FILE go through LibreOffice to .xlsx
-//   .xlsx, .xlsm  liborcus; LibreOffice when liborcus cannot read the file or would miss cells
-//   .xlsb  LibreOffice to .xlsx, then liborcus
+//   .xls   BIFF5/BIFF8 compound files are read directly; older BIFF files and other contents
+//          (HTML, XML spreadsheets) go through LibreOffice to .xlsx, as does every .xls under
+//          SAVE_EXCEL2003_FILE; text under an .xls name is refused as no workbook
+//   .xlsx, .xlsm  read directly
+//   .xlsb  LibreOffice to .xlsx, then read
+// Each call reads the file once: a listing only the workbook's directory of sheets, a sheet
+// load the parts that sheet needs. A damaged file is refused, never read in part.
 #include "sources/WorkbookCells.h"
 
 namespace hvn::sources {

@@ -1,17 +1,78 @@
 #include "sources/WorkbookCells.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace hvn::sources {
 
-int SheetCells::width() const
+SheetCells::Row& SheetCells::rowFor(int row)
 {
-    int w = 0;
-    for (const QStringList& r : rows)
-        w = std::max(w, int(r.size()));
-    return w;
+    if (m_rows.empty() || m_rows.back().number < row) {
+        m_rows.push_back(Row{row, {}, {}});
+        return m_rows.back();
+    }
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                     [](const Row& r, int n) { return r.number < n; });
+    if (at != m_rows.end() && at->number == row)
+        return *at;
+    return *m_rows.insert(at, Row{row, {}, {}});
 }
+
+void SheetCells::set(int row, int col, std::string_view utf8)
+{
+    if (utf8.empty() || row < 0 || col < 0)
+        return;
+    Row& r = rowFor(row);
+    const std::size_t c = std::size_t(col);
+    if (c >= r.ends.size()) {
+        const std::uint32_t end = std::uint32_t(r.utf8.size());
+        r.ends.resize(c, end); // empty cells up to this one
+        r.utf8.append(utf8);
+        r.ends.push_back(std::uint32_t(r.utf8.size()));
+        m_width = std::max(m_width, col + 1);
+        ++m_cells;
+        return;
+    }
+    // A cell written again or out of order: the rest of the row moves.
+    const std::uint32_t from = c ? r.ends[c - 1] : 0;
+    const std::uint32_t to = r.ends[c];
+    if (from == to)
+        ++m_cells;
+    r.utf8.replace(from, to - from, utf8);
+    const std::int64_t grow = std::int64_t(utf8.size()) - std::int64_t(to - from);
+    for (std::size_t i = c; i < r.ends.size(); ++i)
+        r.ends[i] = std::uint32_t(std::int64_t(r.ends[i]) + grow);
+}
+
+void SheetCells::set(int row, int col, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    set(row, col, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+QStringList SheetCells::texts(std::size_t i) const
+{
+    QStringList out;
+    const Row& r = m_rows.at(i);
+    for (std::size_t c = 0; c < std::size_t(m_width); ++c) {
+        if (c >= r.ends.size()) {
+            out.append(QString());
+            continue;
+        }
+        const std::uint32_t from = c ? r.ends[c - 1] : 0;
+        out.append(QString::fromUtf8(r.utf8.data() + from, qsizetype(r.ends[c] - from)));
+    }
+    return out;
+}
+
+void SheetCells::dropFirstRow()
+{
+    if (!m_rows.empty())
+        m_rows.erase(m_rows.begin());
+}
+
+QString booleanText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 QString numberText(double value)
 {
@@ -37,8 +98,21 @@ bool builtinDateTime(std::size_t id)
 
 bool builtinTimeOnly(std::size_t id) { return (id >= 18 && id <= 21) || (id >= 45 && id <= 47); }
 
-// The letters of a format code outside quotes, escapes and [colour]/[locale] brackets,
-// lower-cased; only the first section counts.
+// "[h]", "[hh]", "[mm]", "[ss]": one letter repeated, elapsed time. Anything else in brackets
+// is a colour, a condition or a locale.
+bool elapsedSection(std::string_view inside)
+{
+    if (inside.empty())
+        return false;
+    const char first = char(std::tolower(static_cast<unsigned char>(inside.front())));
+    if (first != 'h' && first != 'm' && first != 's')
+        return false;
+    return std::all_of(inside.begin(), inside.end(),
+                       [first](char ch) { return std::tolower(static_cast<unsigned char>(ch)) == first; });
+}
+
+// The letters of a format code outside quotes, escapes and brackets, lower-cased; elapsed
+// sections give "[" and their letter. Only the first section counts.
 std::string codeLetters(std::string_view code)
 {
     std::string out;
@@ -53,12 +127,13 @@ std::string codeLetters(std::string_view code)
             ++i;
         } else if (c == '[') {
             const std::size_t end = code.find(']', i);
-            const std::string_view inside = code.substr(i + 1, end == std::string_view::npos ? 0 : end - i - 1);
-            // Elapsed hours, minutes and seconds are times; colours and locales are not.
-            if (!inside.empty() && std::string_view("hHmMsS").find(inside.front()) != std::string_view::npos)
-                out += char(std::tolower(static_cast<unsigned char>(inside.front())));
             if (end == std::string_view::npos)
                 break;
+            const std::string_view inside = code.substr(i + 1, end - i - 1);
+            if (elapsedSection(inside)) {
+                out += '[';
+                out += char(std::tolower(static_cast<unsigned char>(inside.front())));
+            }
             i = end;
         } else if (c == ';') {
             break;
@@ -76,11 +151,15 @@ SerialShape serialShape(std::size_t builtinId, std::string_view code)
     if (code.empty() || code == "General" || code == "GENERAL" || code == "general") {
         if (!builtinDateTime(builtinId))
             return SerialShape::Number;
+        if (builtinId == 46)
+            return SerialShape::Elapsed; // [h]:mm:ss
         return builtinTimeOnly(builtinId) ? SerialShape::Time : (builtinId == 22 ? SerialShape::DateTime : SerialShape::Date);
     }
     const std::string letters = codeLetters(code);
     if (letters.find("general") != std::string::npos)
         return SerialShape::Number;
+    if (letters.find('[') != std::string::npos)
+        return SerialShape::Elapsed;
     const bool day = letters.find_first_of("dy") != std::string::npos;
     const bool time = letters.find_first_of("hs") != std::string::npos;
     // "m" alone is a month; beside hours or seconds it is minutes.
@@ -94,6 +173,13 @@ QString serialText(double serial, SerialShape shape, const QDate& dayZero)
 {
     if (shape == SerialShape::Number || !std::isfinite(serial) || serial < 0 || serial > 2958466)
         return numberText(serial);
+    if (shape == SerialShape::Elapsed) {
+        const qint64 total = std::llround(serial * 86400.0);
+        return QStringLiteral("%1:%2:%3")
+            .arg(total / 3600, 2, 10, QLatin1Char('0'))
+            .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(total % 60, 2, 10, QLatin1Char('0'));
+    }
     double days = std::floor(serial);
     // Rounded to the second, as the sheet shows it.
     qint64 seconds = std::llround((serial - days) * 86400.0);

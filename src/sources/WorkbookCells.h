@@ -1,15 +1,19 @@
 #pragma once
-// What the workbook readers hand the Excel loaders: one sheet's cells as text, from A1, row by
-// row, and the texts a cell value turns into. Numbers are written in their shortest form to 15
-// significant digits, as the sheet shows them (0.1 + 0.2 reads 0.3);
-// dates and times, told by the cell's number format, as "MM/dd/yyyy" with the time after a blank
-// when it is not midnight.
+// What the workbook readers hand the Excel loaders: one sheet's cells as text, row by row, only
+// the rows that hold a cell (memory follows the cells, not the sheet's declared size), and the
+// texts a cell value turns into. Numbers are written in their shortest form to 15 significant
+// digits, as the sheet shows them (0.1 + 0.2 reads 0.3); dates and times, told by the cell's
+// number format, as "MM/dd/yyyy" with the time after a blank when it is not midnight; elapsed
+// times ("[h]:mm") as whole hours, minutes and seconds ("40:00:00"); booleans as True/False.
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hvn::sources {
@@ -18,25 +22,52 @@ namespace hvn::sources {
 inline constexpr long kErrNoSuchSheet = 9;       // a sheet named that is not in the workbook
 inline constexpr long kErrNoConverter = 429;     // the office suite is not installed
 inline constexpr long kErrWorkbookUnreadable = 1004;
+inline constexpr long kErrWorkbookDamaged = 1005; // the file is cut short or altered: refused whole
 
 struct WorkbookFailure {
     long number = 0;
     QString description; // names the file
 };
 
-// Rows may be shorter than the widest; missing cells are empty.
-struct SheetCells {
-    std::vector<QStringList> rows;
-    [[nodiscard]] int width() const;
+// The texts of one sheet's cells. A row is kept as UTF-8 cells back to back, as the grid stores
+// them; rows without any text are not kept.
+class SheetCells {
+public:
+    struct Row {
+        int number = 0;                // sheet row, from 0
+        std::string utf8;              // the cells back to back
+        std::vector<std::uint32_t> ends; // cell c ends at ends[c]
+    };
+    // Empty texts are not stored. Cells normally come in order; any order is accepted.
+    void set(int row, int col, std::string_view utf8);
+    void set(int row, int col, const QString& text);
+    [[nodiscard]] const std::vector<Row>& rows() const { return m_rows; }
+    [[nodiscard]] bool empty() const { return m_rows.empty(); }
+    [[nodiscard]] int width() const { return m_width; }
+    [[nodiscard]] std::size_t cellCount() const { return m_cells; }
+    // Row i of rows() as texts, one per column up to width().
+    [[nodiscard]] QStringList texts(std::size_t i) const;
+    void dropFirstRow();
+    // Hands the rows over, leaving this empty: a reader of the rows may free each as it goes.
+    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; return std::exchange(m_rows, {}); }
+
+private:
+    Row& rowFor(int row);
+    std::vector<Row> m_rows;
+    int m_width = 0;
+    std::size_t m_cells = 0;
 };
 
+[[nodiscard]] QString booleanText(bool value);
 [[nodiscard]] QString numberText(double value);
 [[nodiscard]] QString dateTimeText(const QDate& date, const QTime& time);
 [[nodiscard]] QString timeText(const QTime& time);
 
 // What a number format shows of a serial number.
-enum class SerialShape { Number, Date, Time, DateTime };
-// From the format's built-in number (14-22, 27-36, 45-47, 50-58 are dates and times) and its code.
+enum class SerialShape { Number, Date, Time, DateTime, Elapsed };
+// From the format's built-in number (14-22, 27-36, 45-47, 50-58 are dates and times) and its
+// code. Colour, condition and locale sections ("[Magenta]", "[>100]", "[$-409]") are not date
+// codes; "[h]", "[mm]", "[ss]" are elapsed time.
 [[nodiscard]] SerialShape serialShape(std::size_t builtinId, std::string_view code);
 // A serial number under a date system given by its day zero (1899-12-30 or 1904-01-01).
 [[nodiscard]] QString serialText(double serial, SerialShape shape, const QDate& dayZero);

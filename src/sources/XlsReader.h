@@ -1,21 +1,35 @@
 #pragma once
-// Excel 97-2003 and Excel 5.0/95 workbooks (BIFF8 and BIFF5) read directly with FreeXL.
+// Excel 97-2003 (BIFF8) and Excel 5.0/95 (BIFF5) workbooks, read from the compound file's
+// workbook stream record by record: the sheet list from the workbook's own directory records,
+// a load from the globals and the one sheet asked for. Formula cells give the result the file
+// holds, booleans read True/False, and memory follows the cells the sheet holds, not the size
+// it declares. A stream whose records do not fit together (cut short, a length altered) is
+// refused whole, saying the file is damaged.
 #include "sources/WorkbookCells.h"
 
-#include <optional>
+#include <QByteArray>
 
 namespace hvn::sources {
 
-struct XlsBook {
-    QStringList sheets;   // worksheet names in workbook order
-    bool excel95 = false; // the Excel 5.0/95 format
+enum class XlsKind {
+    Biff,      // BIFF5 or BIFF8 in a compound file: read here
+    Older,     // BIFF2 to BIFF4, or a compound file without a workbook stream: the office suite reads it
+    Text,      // text under a workbook's name
+    Unknown,   // anything else (HTML, XML spreadsheet...): the office suite may read it
 };
 
-// The sheet names, or nullopt when FreeXL cannot read the workbook or finds no sheet in it
-// (older or odd files, which go through the office suite instead).
-[[nodiscard]] std::optional<XlsBook> readXlsBook(const QString& path);
+[[nodiscard]] XlsKind xlsKindOf(const QByteArray& bytes);
 
-// The cells of sheet `index` (position in readXlsBook's list); false with the reason.
-[[nodiscard]] bool readXlsSheet(const QString& path, int index, SheetCells& cells, WorkbookFailure& failure);
+struct XlsBook {
+    QStringList sheets;   // worksheets in workbook order
+    bool excel95 = false; // the Excel 5.0/95 format
+    bool found = false;   // the wanted sheet is in the workbook
+    SheetCells cells;     // its cells
+};
+
+// `name` is the file, for the messages. An empty wantedSheet reads only the sheet list;
+// otherwise also that sheet's cells (letter case aside). False with the reason.
+[[nodiscard]] bool readXlsBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsBook& book,
+                               WorkbookFailure& failure);
 
 } // namespace hvn::sources

@@ -1,347 +1,511 @@
 #include "sources/XlsxReader.h"
 
-#include <QFile>
-#include <algorithm>
+#include <QDateTime>
+#include <QtEndian>
+#include <QXmlStreamReader>
+#include <cctype>
+#include <charconv>
 #include <exception>
 #include <map>
-#include <memory>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/import_interface.hpp>
+#include <orcus/sax_parser.hpp>
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
 namespace hvn::sources {
 namespace {
 
-namespace ss = orcus::spreadsheet;
-namespace iface = orcus::spreadsheet::iface;
-
-struct Strings final : iface::import_shared_strings {
-    std::vector<QString> all;
-    QString segments;
-    size_t append(std::string_view s) override
-    {
-        all.push_back(QString::fromUtf8(s.data(), qsizetype(s.size())));
-        return all.size() - 1;
-    }
-    size_t add(std::string_view s) override { return append(s); }
-    void set_segment_font(size_t) override {}
-    void set_segment_bold(bool) override {}
-    void set_segment_italic(bool) override {}
-    void set_segment_font_name(std::string_view) override {}
-    void set_segment_font_size(double) override {}
-    void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void append_segment(std::string_view s) override { segments += QString::fromUtf8(s.data(), qsizetype(s.size())); }
-    size_t commit_segments() override
-    {
-        all.push_back(std::exchange(segments, QString()));
-        return all.size() - 1;
-    }
-    [[nodiscard]] QString at(size_t i) const { return i < all.size() ? all[i] : QString(); }
+// What makes a workbook unreadable; the text says what is wrong with the file.
+struct Damaged {
+    QString what;
 };
 
-// Only the number formats matter: which cell formats show dates.
-struct Styles final : iface::import_styles {
-    std::map<size_t, std::string> codes; // format id -> code
-    std::vector<size_t> xfFormat;        // cell format -> format id
-    size_t numId = 0, xfNum = 0;
-    std::string numCode;
-
-    void set_font_count(size_t) override {}
-    void set_font_bold(bool) override {}
-    void set_font_italic(bool) override {}
-    void set_font_name(std::string_view) override {}
-    void set_font_size(double) override {}
-    void set_font_underline(ss::underline_t) override {}
-    void set_font_underline_width(ss::underline_width_t) override {}
-    void set_font_underline_mode(ss::underline_mode_t) override {}
-    void set_font_underline_type(ss::underline_type_t) override {}
-    void set_font_underline_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void set_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void set_strikethrough_style(ss::strikethrough_style_t) override {}
-    void set_strikethrough_type(ss::strikethrough_type_t) override {}
-    void set_strikethrough_width(ss::strikethrough_width_t) override {}
-    void set_strikethrough_text(ss::strikethrough_text_t) override {}
-    size_t commit_font() override { return 0; }
-    void set_fill_count(size_t) override {}
-    void set_fill_pattern_type(ss::fill_pattern_t) override {}
-    void set_fill_fg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void set_fill_bg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    size_t commit_fill() override { return 0; }
-    void set_border_count(size_t) override {}
-    void set_border_style(ss::border_direction_t, ss::border_style_t) override {}
-    void set_border_color(ss::border_direction_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t,
-                          ss::color_elem_t) override {}
-    void set_border_width(ss::border_direction_t, double, orcus::length_unit_t) override {}
-    size_t commit_border() override { return 0; }
-    void set_cell_hidden(bool) override {}
-    void set_cell_locked(bool) override {}
-    void set_cell_print_content(bool) override {}
-    void set_cell_formula_hidden(bool) override {}
-    size_t commit_cell_protection() override { return 0; }
-    void set_number_format_count(size_t) override {}
-    void set_number_format_identifier(size_t id) override { numId = id; }
-    void set_number_format_code(std::string_view s) override { numCode = s; }
-    size_t commit_number_format() override
-    {
-        codes[numId] = std::exchange(numCode, std::string());
-        return numId;
-    }
-    void set_cell_xf_count(size_t) override {}
-    void set_cell_style_xf_count(size_t) override {}
-    void set_dxf_count(size_t) override {}
-    void set_xf_font(size_t) override {}
-    void set_xf_fill(size_t) override {}
-    void set_xf_border(size_t) override {}
-    void set_xf_protection(size_t) override {}
-    void set_xf_number_format(size_t index) override { xfNum = index; }
-    void set_xf_style_xf(size_t) override {}
-    void set_xf_apply_alignment(bool) override {}
-    void set_xf_horizontal_alignment(ss::hor_alignment_t) override {}
-    void set_xf_vertical_alignment(ss::ver_alignment_t) override {}
-    size_t commit_cell_xf() override
-    {
-        xfFormat.push_back(std::exchange(xfNum, 0));
-        return xfFormat.size() - 1;
-    }
-    size_t commit_cell_style_xf() override { xfNum = 0; return 0; }
-    size_t commit_dxf() override { xfNum = 0; return 0; }
-    void set_cell_style_count(size_t) override {}
-    void set_cell_style_name(std::string_view) override {}
-    void set_cell_style_xf(size_t) override {}
-    void set_cell_style_builtin(size_t) override {}
-    void set_cell_style_parent_name(std::string_view) override {}
-    size_t commit_cell_style() override { return 0; }
-
-    [[nodiscard]] SerialShape shapeOf(size_t xf) const
-    {
-        const size_t id = xf < xfFormat.size() ? xfFormat[xf] : 0;
-        const auto code = codes.find(id);
-        return serialShape(id, code == codes.end() ? std::string_view() : std::string_view(code->second));
-    }
-};
-
-// A cell as read: its text, or a number whose text waits for the cell's format.
-struct RawCell {
-    QString text;
-    double number = 0;
-    bool isNumber = false;
-    size_t xf = 0;
-};
-
-class Sheet;
-
-struct Formula final : iface::import_formula {
-    Sheet* sheet = nullptr;
-    ss::row_t row = 0;
-    ss::col_t col = 0;
-    RawCell result;
-    void set_position(ss::row_t r, ss::col_t c) override { row = r; col = c; result = {}; }
-    void set_formula(ss::formula_grammar_t, std::string_view) override {}
-    void set_shared_formula_index(size_t) override {}
-    void set_result_string(std::string_view v) override { result.text = QString::fromUtf8(v.data(), qsizetype(v.size())); }
-    void set_result_value(double v) override { result.number = v; result.isNumber = true; }
-    void set_result_bool(bool v) override { result.text = v ? QStringLiteral("True") : QStringLiteral("False"); }
-    void set_result_empty() override {}
-    void commit() override;
-};
-
-class Sheet final : public iface::import_sheet {
+// The zip package; part names compare without letter case, as the package format says.
+class Package {
 public:
-    Sheet(const Strings& strings, bool wanted) : m_strings(strings), m_wanted(wanted) { m_formula.sheet = this; }
-    RawCell* cell(ss::row_t r, ss::col_t c)
+    explicit Package(const QByteArray& bytes)
+        : m_stream(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())), m_zip(&m_stream)
     {
-        if (!m_wanted || r < 0 || c < 0)
-            return nullptr;
-        return &m_cells[std::pair(r, c)];
-    }
-    void put(ss::row_t r, ss::col_t c, RawCell v)
-    {
-        if (RawCell* p = cell(r, c)) {
-            v.xf = p->xf;
-            *p = std::move(v);
+        try {
+            m_zip.load();
+        } catch (const std::exception& e) {
+            throw Damaged{QStringLiteral("its zip directory cannot be read (%1)").arg(QString::fromUtf8(e.what()))};
+        }
+        checkDeclaredSizes(bytes);
+        for (std::size_t i = 0; i < m_zip.get_file_entry_count(); ++i) {
+            const std::string_view n = m_zip.get_file_entry_name(i);
+            m_names.emplace(QString::fromUtf8(n.data(), qsizetype(n.size())).toLower(), std::string(n));
         }
     }
-    iface::import_formula* get_formula() override { return m_wanted ? &m_formula : nullptr; }
-    void set_auto(ss::row_t r, ss::col_t c, std::string_view s) override
+    [[nodiscard]] bool has(const QString& part) const { return m_names.count(part.toLower()) > 0; }
+    // The part's bytes; a part that is not there or does not inflate is damage.
+    [[nodiscard]] std::vector<unsigned char> read(const QString& part) const
     {
-        put(r, c, RawCell{QString::fromUtf8(s.data(), qsizetype(s.size()))});
-    }
-    void set_string(ss::row_t r, ss::col_t c, ss::string_id_t i) override { put(r, c, RawCell{m_strings.at(i)}); }
-    void set_value(ss::row_t r, ss::col_t c, double v) override { put(r, c, RawCell{QString(), v, true}); }
-    void set_bool(ss::row_t r, ss::col_t c, bool v) override
-    {
-        put(r, c, RawCell{v ? QStringLiteral("True") : QStringLiteral("False")});
-    }
-    void set_date_time(ss::row_t r, ss::col_t c, int y, int mo, int d, int h, int mi, double s) override
-    {
-        put(r, c, RawCell{dateTimeText(QDate(y, mo, d), QTime(h, mi, int(s)))});
-    }
-    void set_format(ss::row_t r, ss::col_t c, size_t xf) override
-    {
-        if (RawCell* p = cell(r, c))
-            p->xf = xf;
-    }
-    void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, size_t) override {}
-    void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
-    ss::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
-
-    [[nodiscard]] SheetCells texts(const Styles& styles, const QDate& dayZero) const
-    {
-        SheetCells out;
-        for (const auto& [at, raw] : m_cells) {
-            const QString text = raw.isNumber ? serialText(raw.number, styles.shapeOf(raw.xf), dayZero) : raw.text;
-            if (text.isEmpty())
-                continue;
-            if (out.rows.size() <= std::size_t(at.first))
-                out.rows.resize(std::size_t(at.first) + 1);
-            QStringList& row = out.rows[std::size_t(at.first)];
-            while (row.size() <= at.second)
-                row.append(QString());
-            row[at.second] = text;
+        const auto it = m_names.find(part.toLower());
+        if (it == m_names.end())
+            throw Damaged{QStringLiteral("its part %1 is missing").arg(part)};
+        std::vector<unsigned char> buf;
+        bool ok = false;
+        try {
+            ok = m_zip.read_file_entry(it->second, buf);
+        } catch (const std::exception&) {
+            ok = false;
         }
-        return out;
+        if (!ok)
+            throw Damaged{QStringLiteral("its part %1 cannot be unpacked").arg(part)};
+        // The zip reader ends the bytes with a NUL for its own parsers.
+        while (!buf.empty() && buf.back() == 0)
+            buf.pop_back();
+        return buf;
     }
 
 private:
-    const Strings& m_strings;
-    bool m_wanted;
-    std::map<std::pair<ss::row_t, ss::col_t>, RawCell> m_cells;
-    Formula m_formula;
-};
-
-void Formula::commit() { sheet->put(row, col, std::move(result)); }
-
-struct Settings final : iface::import_global_settings {
-    QDate dayZero{1899, 12, 30};
-    ss::formula_grammar_t grammar = ss::formula_grammar_t::xlsx;
-    void set_origin_date(int y, int m, int d) override { dayZero = QDate(y, m, d); }
-    void set_default_formula_grammar(ss::formula_grammar_t g) override { grammar = g; }
-    ss::formula_grammar_t get_default_formula_grammar() const override { return grammar; }
-    void set_character_set(orcus::character_set_t) override {}
-};
-
-// "A1", "$B$7", "Sheet1!C3": zero-based row and column; anything else is A1.
-struct A1Resolver final : iface::import_reference_resolver {
-    ss::src_address_t resolve_address(std::string_view a) override
+    // The zip reader makes room for the sizes a part declares before it reads it. A part packed
+    // in more bytes than the file holds, or unpacking to more than deflate's 1,032 to 1 allows,
+    // in the directory or in the part's own header, is damage, not a size to make room for.
+    static void checkDeclaredSizes(const QByteArray& zip)
     {
-        if (const std::size_t bang = a.rfind('!'); bang != std::string_view::npos)
-            a.remove_prefix(bang + 1);
-        ss::src_address_t out{0, 0, 0};
-        int col = 0, row = 0;
-        for (const char ch : a) {
-            if (ch >= 'A' && ch <= 'Z')
-                col = col * 26 + (ch - 'A' + 1);
-            else if (ch >= 'a' && ch <= 'z')
-                col = col * 26 + (ch - 'a' + 1);
-            else if (ch >= '0' && ch <= '9')
-                row = row * 10 + (ch - '0');
+        const auto u16 = [&zip](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
+        const auto u32 = [&zip](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
+        const auto check = [&zip](quint16 method, quint64 packed, quint64 size) {
+            if (packed > quint64(zip.size()))
+                throw Damaged{QStringLiteral("a part declares more bytes than the file holds (it is cut short)")};
+            if (method == 0 ? size > packed : size > packed * 1032 + 65536)
+                throw Damaged{QStringLiteral("a part declares a size its packed bytes cannot hold")};
+        };
+        const qsizetype end = zip.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+        if (end < 0 || end + 22 > zip.size())
+            return; // the zip reader found its directory elsewhere; nothing to check against
+        qsizetype at = u32(end + 16);
+        for (int i = 0, n = u16(end + 10); i < n && at >= 0 && at + 46 <= zip.size() && u32(at) == 0x02014b50; ++i) {
+            check(u16(at + 10), u32(at + 20), u32(at + 24));
+            if (const qsizetype local = u32(at + 42); local + 30 <= zip.size() && u32(local) == 0x04034b50)
+                check(u16(local + 8), u32(local + 18), u32(local + 22));
+            at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
         }
-        out.column = std::max(col - 1, 0);
-        out.row = std::max(row - 1, 0);
-        return out;
     }
-    ss::src_range_t resolve_range(std::string_view r) override
-    {
-        const std::size_t colon = r.find(':');
-        const ss::src_address_t first = resolve_address(r.substr(0, colon));
-        return {first, colon == std::string_view::npos ? first : resolve_address(r.substr(colon + 1))};
-    }
+
+    orcus::zip_archive_stream_blob m_stream;
+    orcus::zip_archive m_zip;
+    std::map<QString, std::string> m_names;
 };
 
-class Factory final : public iface::import_factory {
+// An XML part read element by element; a part that is not well-formed is damage.
+class Part {
 public:
-    explicit Factory(QString wanted) : m_wanted(std::move(wanted)) {}
-    iface::import_global_settings* get_global_settings() override { return &settings; }
-    iface::import_shared_strings* get_shared_strings() override { return &strings; }
-    iface::import_styles* get_styles() override { return &styles; }
-    iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override { return &resolver; }
-    iface::import_sheet* append_sheet(ss::sheet_t index, std::string_view name) override
+    Part(const Package& package, const QString& name)
+        : m_name(name), m_bytes(package.read(name)),
+          m_xml(QByteArray::fromRawData(reinterpret_cast<const char*>(m_bytes.data()), qsizetype(m_bytes.size())))
     {
-        (void)index;
-        names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
-        // Sheet names are unique regardless of case.
-        const bool wanted = wantedAt < 0 && !m_wanted.isEmpty() && names.back().compare(m_wanted, Qt::CaseInsensitive) == 0;
-        if (wanted)
-            wantedAt = int(sheets.size());
-        sheets.push_back(std::make_unique<Sheet>(strings, wanted));
-        return sheets.back().get();
     }
-    iface::import_sheet* get_sheet(std::string_view name) override
+    QXmlStreamReader& xml() { return m_xml; }
+    // The next start element, or false at the end of the part.
+    bool nextStart()
     {
-        const int i = names.indexOf(QString::fromUtf8(name.data(), qsizetype(name.size())));
-        return i < 0 ? nullptr : sheets[std::size_t(i)].get();
+        while (!m_xml.atEnd())
+            if (m_xml.readNext() == QXmlStreamReader::StartElement)
+                return true;
+        check();
+        return false;
     }
-    iface::import_sheet* get_sheet(ss::sheet_t index) override
+    void check() const
     {
-        return index >= 0 && std::size_t(index) < sheets.size() ? sheets[std::size_t(index)].get() : nullptr;
+        if (!m_xml.hasError())
+            return;
+        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            throw Damaged{QStringLiteral("its part %1 is cut short (it ends at line %2)").arg(m_name).arg(m_xml.lineNumber())};
+        throw Damaged{QStringLiteral("its part %1 is not well-formed (line %2: %3)")
+                          .arg(m_name)
+                          .arg(m_xml.lineNumber())
+                          .arg(m_xml.errorString())};
     }
-    void finalize() override {}
-
-    Settings settings;
-    Strings strings;
-    Styles styles;
-    A1Resolver resolver;
-    QStringList names;
-    std::vector<std::unique_ptr<Sheet>> sheets;
-    int wantedAt = -1;
-
+    [[nodiscard]] QStringView attr(QStringView local) const
+    {
+        for (const QXmlStreamAttribute& a : m_xml.attributes())
+            if (a.name() == local)
+                return a.value();
+        return {};
+    }
 private:
-    QString m_wanted;
+    QString m_name;
+    std::vector<unsigned char> m_bytes;
+    QXmlStreamReader m_xml;
 };
 
-// What liborcus 0.17 passes over: the 1904 date system flag and cells with inline strings.
-struct PackageFacts {
-    bool date1904 = false;
-    bool inlineStrings = false;
-};
+QString folderOf(const QString& part) { return part.left(part.lastIndexOf(u'/') + 1); }
 
-PackageFacts packageFacts(const std::string& path)
+// A relationship target against the part that names it; "/x" is from the package root.
+QString resolve(const QString& base, QString target)
 {
-    PackageFacts f;
-    orcus::zip_archive_stream_fd stream(path.c_str());
-    orcus::zip_archive zip(&stream);
-    zip.load();
-    std::vector<unsigned char> buf;
-    const auto has = [&buf](std::string_view piece) {
-        return std::string_view(reinterpret_cast<const char*>(buf.data()), buf.size()).find(piece) != std::string_view::npos;
-    };
-    if (zip.read_file_entry("xl/workbook.xml", buf))
-        f.date1904 = has("date1904=\"1\"") || has("date1904=\"true\"");
-    for (std::size_t i = 0; i < zip.get_file_entry_count() && !f.inlineStrings; ++i) {
-        const std::string_view name = zip.get_file_entry_name(i);
-        if (name.substr(0, 14) == "xl/worksheets/" && zip.read_file_entry(name, buf))
-            f.inlineStrings = has("t=\"inlineStr\"");
+    QStringList parts = target.startsWith(u'/') ? QStringList() : folderOf(base).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& piece : target.split(u'/', Qt::SkipEmptyParts)) {
+        if (piece == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (piece != u".") {
+            parts.append(piece);
+        }
     }
-    return f;
+    return parts.join(u'/');
 }
+
+struct Relation {
+    QString type; // the last piece of the type, "worksheet", "styles"...
+    QString target;
+};
+
+std::map<QString, Relation> relationsOf(const Package& package, const QString& part)
+{
+    std::map<QString, Relation> out;
+    const QString rels = folderOf(part) + QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels");
+    if (!package.has(rels))
+        return out;
+    Part xml(package, rels);
+    while (xml.nextStart()) {
+        if (xml.xml().name() != u"Relationship" || xml.attr(u"TargetMode") == u"External")
+            continue;
+        const QString type = xml.attr(u"Type").toString();
+        out[xml.attr(u"Id").toString()] = Relation{type.mid(type.lastIndexOf(u'/') + 1), resolve(part, xml.attr(u"Target").toString())};
+    }
+    return out;
+}
+
+struct Sheet {
+    QString name;
+    QString part;
+};
+
+struct Workbook {
+    QDate dayZero{1899, 12, 30};
+    std::vector<Sheet> sheets;
+    std::map<QString, Relation> relations;
+};
+
+bool truthy(QStringView v) { return v == u"1" || v == u"true" || v == u"on"; }
+
+Workbook readWorkbook(const Package& package)
+{
+    QString main = QStringLiteral("xl/workbook.xml");
+    for (const auto& [id, rel] : relationsOf(package, QStringLiteral("_rels/.rels")))
+        if (rel.type == u"officeDocument")
+            main = rel.target;
+    if (!package.has(main))
+        throw Damaged{QStringLiteral("it has no workbook part (%1)").arg(main)};
+    Workbook book;
+    book.relations = relationsOf(package, main);
+    Part xml(package, main);
+    std::vector<std::pair<QString, QString>> named; // name, relation id
+    while (xml.nextStart()) {
+        const QStringView n = xml.xml().name();
+        if (n == u"workbookPr" && truthy(xml.attr(u"date1904")))
+            book.dayZero = QDate(1904, 1, 1);
+        else if (n == u"sheet")
+            named.emplace_back(xml.attr(u"name").toString(), xml.attr(u"id").toString());
+    }
+    for (const auto& [name, id] : named) {
+        const auto rel = book.relations.find(id);
+        if (rel == book.relations.end())
+            throw Damaged{QStringLiteral("its sheet \"%1\" has no part").arg(name)};
+        if (rel->second.type == u"worksheet")
+            book.sheets.push_back(Sheet{name, rel->second.target});
+    }
+    return book;
+}
+
+QString partOfType(const Workbook& book, QStringView type)
+{
+    for (const auto& [id, rel] : book.relations)
+        if (rel.type == type)
+            return rel.target;
+    return {};
+}
+
+// Counts open elements, so a part that ends before its root element closes is told apart.
+struct Depth {
+    int open = 0;
+    int phonetic = 0; // inside a phonetic run, whose text is not the cell's
+    void start(std::string_view name)
+    {
+        ++open;
+        if (name == "rPh")
+            phonetic = open;
+    }
+    void end()
+    {
+        if (open == phonetic)
+            phonetic = 0;
+        --open;
+    }
+};
+
+// Parses a part with liborcus's SAX parser, which reads the bytes in place.
+template <typename Handler>
+void parse(const std::vector<unsigned char>& bytes, const QString& part, Handler& handler)
+{
+    try {
+        orcus::sax_parser<Handler> parser(reinterpret_cast<const char*>(bytes.data()), bytes.size(), handler);
+        parser.parse();
+    } catch (const orcus::sax::malformed_xml_error& e) {
+        if (e.offset() >= std::ptrdiff_t(bytes.size()) || std::string_view(e.what()).find("prematurely") != std::string_view::npos)
+            throw Damaged{QStringLiteral("its part %1 is cut short").arg(part)};
+        throw Damaged{QStringLiteral("its part %1 is not well-formed (byte %2: %3)")
+                          .arg(part)
+                          .arg(e.offset())
+                          .arg(QString::fromUtf8(e.what()))};
+    }
+    if (handler.depth.open != 0)
+        throw Damaged{QStringLiteral("its part %1 is cut short").arg(part)};
+}
+
+struct StringsHandler : orcus::sax_handler {
+    Depth depth;
+    std::vector<std::string> strings;
+    std::string current;
+    bool inText = false;
+    void start_element(const orcus::sax::parser_element& e)
+    {
+        depth.start(e.name);
+        if (e.name == "si")
+            current.clear();
+        inText = e.name == "t";
+    }
+    void end_element(const orcus::sax::parser_element& e)
+    {
+        depth.end();
+        inText = false;
+        if (e.name == "si")
+            strings.push_back(current);
+    }
+    void characters(std::string_view v, bool)
+    {
+        if (inText && !depth.phonetic)
+            current.append(v);
+    }
+};
+
+std::vector<std::string> sharedStrings(const Package& package, const QString& part)
+{
+    if (part.isEmpty())
+        return {};
+    StringsHandler h;
+    parse(package.read(part), part, h);
+    return std::move(h.strings);
+}
+
+// Built-in number formats have no code in the styles part; their number tells.
+struct Styles {
+    std::map<std::size_t, std::string> codes; // format id -> code
+    std::vector<SerialShape> shapes;          // cell format -> shape
+    [[nodiscard]] SerialShape shapeOf(std::size_t xf) const { return xf < shapes.size() ? shapes[xf] : SerialShape::Number; }
+};
+
+Styles readStyles(const Package& package, const QString& part)
+{
+    Styles s;
+    if (part.isEmpty())
+        return s;
+    Part xml(package, part);
+    bool cellXfs = false;
+    std::vector<std::size_t> xfFormats;
+    while (!xml.xml().atEnd()) {
+        const QXmlStreamReader::TokenType t = xml.xml().readNext();
+        if (t == QXmlStreamReader::EndElement && xml.xml().name() == u"cellXfs")
+            cellXfs = false;
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView n = xml.xml().name();
+        if (n == u"numFmt")
+            s.codes[xml.attr(u"numFmtId").toULong()] = xml.attr(u"formatCode").toString().toStdString();
+        else if (n == u"cellXfs")
+            cellXfs = true;
+        else if (n == u"xf" && cellXfs)
+            xfFormats.push_back(xml.attr(u"numFmtId").toULong());
+    }
+    xml.check();
+    for (const std::size_t id : xfFormats) {
+        const auto code = s.codes.find(id);
+        s.shapes.push_back(serialShape(id, code == s.codes.end() ? std::string_view() : std::string_view(code->second)));
+    }
+    return s;
+}
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
+
+int toInt(std::string_view v)
+{
+    int out = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && end == v.data() + v.size() ? out : -1;
+}
+
+// "AB12": zero-based column and row; false when it is no cell reference.
+bool cellRef(std::string_view ref, int& row, int& col)
+{
+    std::size_t i = 0;
+    int c = 0;
+    for (; i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i])); ++i) {
+        c = c * 26 + (std::toupper(static_cast<unsigned char>(ref[i])) - 'A' + 1);
+        if (c > kMaxCols)
+            return false;
+    }
+    const int r = i == 0 ? -1 : toInt(ref.substr(i));
+    if (r < 1 || r > kMaxRows)
+        return false;
+    row = r - 1;
+    col = c - 1;
+    return true;
+}
+
+// The cells of a sheet part, each written as its type and number format show it.
+class SheetHandler : public orcus::sax_handler {
+public:
+    SheetHandler(const Styles& styles, const std::vector<std::string>& strings, const QDate& dayZero)
+        : m_styles(styles), m_strings(strings), m_dayZero(dayZero)
+    {
+    }
+    Depth depth;
+    SheetCells cells;
+
+    void attribute(const orcus::sax::parser_attribute& a)
+    {
+        if (a.name == "r")
+            m_r.assign(a.value);
+        else if (a.name == "t")
+            m_t.assign(a.value);
+        else if (a.name == "s")
+            m_s.assign(a.value);
+    }
+    void start_element(const orcus::sax::parser_element& e)
+    {
+        depth.start(e.name);
+        if (e.name == "sheetData") {
+            m_inData = true;
+        } else if (m_inData && e.name == "row") {
+            m_row = m_r.empty() ? m_row + 1 : toInt(m_r) - 1;
+            if (m_row < 0 || m_row >= kMaxRows)
+                throw Damaged{QStringLiteral("a row number of its sheet (%1) is out of range").arg(QString::fromStdString(m_r))};
+            m_col = -1;
+        } else if (m_inData && e.name == "c") {
+            if (m_r.empty())
+                ++m_col;
+            else if (!cellRef(m_r, m_row, m_col))
+                throw Damaged{QStringLiteral("its sheet names a cell \"%1\" that cannot be").arg(QString::fromStdString(m_r))};
+            if (m_row < 0 || m_col >= kMaxCols)
+                throw Damaged{QStringLiteral("its sheet has a cell outside any row")};
+            m_inCell = true;
+            m_type = m_t;
+            m_xf = m_s.empty() ? 0 : std::size_t(std::max(0, toInt(m_s)));
+            m_value.clear();
+            m_hasValue = false;
+        } else if (m_inCell && (e.name == "v" || e.name == "is")) {
+            m_hasValue = true;
+        }
+        m_inValue = m_inCell && (e.name == "v" || e.name == "t");
+        m_r.clear();
+        m_t.clear();
+        m_s.clear();
+    }
+    void end_element(const orcus::sax::parser_element& e)
+    {
+        depth.end();
+        m_inValue = false;
+        if (e.name == "sheetData")
+            m_inData = false;
+        else if (m_inCell && e.name == "c") {
+            m_inCell = false;
+            if (m_hasValue)
+                put();
+        }
+    }
+    void characters(std::string_view v, bool)
+    {
+        if (m_inValue && !depth.phonetic)
+            m_value.append(v);
+    }
+
+private:
+    void put()
+    {
+        const std::string_view v(m_value);
+        if (m_type == "s") {
+            const int i = toInt(v);
+            if (i < 0 || std::size_t(i) >= m_strings.size())
+                throw Damaged{QStringLiteral("its sheet cites a shared string %1 it does not hold").arg(QString::fromStdString(m_value))};
+            cells.set(m_row, m_col, m_strings[std::size_t(i)]);
+        } else if (m_type == "b") {
+            cells.set(m_row, m_col, booleanText(v == "1" || v == "true"));
+        } else if (m_type == "d") {
+            cells.set(m_row, m_col, isoDateText(QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed()));
+        } else if (m_type == "str" || m_type == "inlineStr" || m_type == "e") {
+            cells.set(m_row, m_col, v);
+        } else if (!v.empty()) {
+            double number = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), number);
+            if (ec != std::errc() || end != v.data() + v.size())
+                throw Damaged{QStringLiteral("its sheet holds \"%1\" as a number").arg(QString::fromUtf8(v.substr(0, 40).data(), qsizetype(std::min<std::size_t>(v.size(), 40))))};
+            cells.set(m_row, m_col, serialText(number, m_styles.shapeOf(m_xf), m_dayZero));
+        }
+    }
+
+    // An ISO 8601 date cell, shown as its format shows dates (a time format shows the time).
+    QString isoDateText(const QString& v) const
+    {
+        QDateTime at = QDateTime::fromString(v, Qt::ISODateWithMs);
+        if (!at.isValid())
+            at = QDateTime(QDate::fromString(v, Qt::ISODate), QTime(0, 0));
+        if (!at.isValid()) {
+            const QTime t = QTime::fromString(v.startsWith(u'T') ? v.mid(1) : v, Qt::ISODateWithMs);
+            return t.isValid() ? timeText(t) : v;
+        }
+        const QTime t = QTime(0, 0).addSecs(at.time().msecsSinceStartOfDay() / 1000);
+        return m_styles.shapeOf(m_xf) == SerialShape::Time ? timeText(t) : dateTimeText(at.date(), t);
+    }
+
+    const Styles& m_styles;
+    const std::vector<std::string>& m_strings;
+    QDate m_dayZero;
+    std::string m_r, m_t, m_s; // attributes of the element being opened
+    bool m_inData = false, m_inCell = false, m_inValue = false, m_hasValue = false;
+    int m_row = -1, m_col = -1;
+    std::string m_type, m_value;
+    std::size_t m_xf = 0;
+};
 
 } // namespace
 
-bool readXlsxBook(const QString& path, const QString& wantedSheet, XlsxBook& book, WorkbookFailure& failure)
+bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
+                  WorkbookFailure& failure)
 {
-    Factory factory(wantedSheet);
     try {
-        const std::string file = QFile::encodeName(path).toStdString();
-        const PackageFacts facts = packageFacts(file);
-        if (facts.inlineStrings) {
-            book.needsConversion = true;
-            return true;
+        const Package package(bytes);
+        const Workbook wb = readWorkbook(package);
+        const Sheet* wanted = nullptr;
+        for (const Sheet& s : wb.sheets) {
+            book.sheets.append(s.name);
+            if (!wanted && !wantedSheet.isEmpty() && s.name.compare(wantedSheet, Qt::CaseInsensitive) == 0)
+                wanted = &s;
         }
-        orcus::orcus_xlsx reader(&factory);
-        reader.read_file(file);
-        if (facts.date1904)
-            factory.settings.dayZero = QDate(1904, 1, 1);
-    } catch (const std::exception& e) {
-        failure = {kErrWorkbookUnreadable,
-                   QStringLiteral("Unable to read the workbook %1: %2").arg(path, QString::fromUtf8(e.what()))};
-        return false;
+        for (const Sheet& s : wb.sheets)
+            if (s.name == wantedSheet)
+                wanted = &s;
+        book.found = wanted != nullptr;
+        if (!wanted)
+            return true;
+        if (!package.has(wanted->part))
+            throw Damaged{QStringLiteral("the part of its sheet \"%1\" (%2) is missing").arg(wanted->name, wanted->part)};
+        const Styles styles = readStyles(package, partOfType(wb, u"styles"));
+        const std::vector<std::string> strings = sharedStrings(package, partOfType(wb, u"sharedStrings"));
+        SheetHandler sheet(styles, strings, wb.dayZero);
+        parse(package.read(wanted->part), wanted->part, sheet);
+        book.cells = std::move(sheet.cells);
+        return true;
+    } catch (const Damaged& d) {
+        failure = {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, d.what)};
+    } catch (const std::bad_alloc&) {
+        failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
     }
-    book.sheets = factory.names;
-    book.found = factory.wantedAt >= 0;
-    if (book.found)
-        book.cells = factory.sheets[std::size_t(factory.wantedAt)]->texts(factory.styles, factory.settings.dayZero);
-    return true;
+    book = {};
+    return false;
 }
 
 } // namespace hvn::sources

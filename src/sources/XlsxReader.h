@@ -1,21 +1,25 @@
 #pragma once
-// Excel 2007 workbooks (.xlsx, .xlsm) read with liborcus: the sheet names, and the cells of one
-// sheet with dates told from numbers by each cell's number format and the workbook's date system.
+// Excel 2007 workbooks (.xlsx, .xlsm): the zip package through liborcus's zip reader, its parts
+// read as XML. The sheet list comes from the workbook part alone; a load reads the workbook
+// part, the styles, the shared strings and the one sheet asked for, nothing else. Dates are
+// told from numbers by each cell's number format and the workbook's date system. A package or
+// part that is cut short or missing is refused whole, saying the file is damaged.
 #include "sources/WorkbookCells.h"
+
+#include <QByteArray>
 
 namespace hvn::sources {
 
 struct XlsxBook {
-    QStringList sheets; // in workbook order
-    // Cells liborcus does not read (inline strings): the workbook needs converting first.
-    bool needsConversion = false;
+    QStringList sheets; // worksheets in workbook order
     bool found = false; // the wanted sheet is in the workbook
     SheetCells cells;   // its cells
 };
 
-// Reads the workbook and, when wantedSheet names one (letter case aside, as sheet names are
-// unique regardless of it), that sheet's cells. False with the reason.
-[[nodiscard]] bool readXlsxBook(const QString& path, const QString& wantedSheet, XlsxBook& book,
-                                WorkbookFailure& failure);
+// `name` is the file the bytes came from, for the messages. With an empty wantedSheet only the
+// sheet list is read; otherwise also that sheet's cells (letter case aside, as sheet names are
+// unique regardless of it). False with the reason.
+[[nodiscard]] bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet,
+                                XlsxBook& book, WorkbookFailure& failure);
 
 } // namespace hvn::sources

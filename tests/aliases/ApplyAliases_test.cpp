@@ -230,5 +230,35 @@ TEST_F(AliasEditorTest, ApplyRefusedUntilEveryRowIsAssigned)
     EXPECT_EQ(e.aliases().rows(), 1);
 }
 
+TEST_F(AliasEditorTest, PastedLineEndsAndTabsNeverSplitTheFile)
+{
+    struct Case {
+        const char* name;
+        QString keywords, payee, account;
+        QStringList stored; // keywords, payee, account as the file holds them
+    };
+    const std::vector<Case> cases{
+        {"cell copied with its line end", q("SHELL OIL\r\n"), q("Shell"), q("Fuel"), {q("SHELL OIL"), q("Shell"), q("Fuel")}},
+        {"tab before and inside", q("\tCORNER\tCAFE"), q("Cafe Co\n"), q("Meals\r"), {q("CORNER CAFE"), q("Cafe Co"), q("Meals")}},
+        {"line break inside", q("BANK\nFEE"), q("Bank"), q("Charges\t"), {q("BANK FEE"), q("Bank"), q("Charges")}},
+        {"typed blanks stay", q(" TOLL "), q("Toll Co"), q("Fuel"), {q(" TOLL "), q("Toll Co"), q("Fuel")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        settings::SettingsStore own(home.filePath(q("settings.ini")));
+        AliasEditor e(q("Check"), checkGrid({q("Shell Oil 1234")}), prompter);
+        e.LoadAlias(std::nullopt, own, home.path());
+        ASSERT_TRUE(e.addUpdate(c.keywords, c.payee, c.account));
+        // A later alias keeps its payee: the file still has one line per alias.
+        ASSERT_TRUE(e.addUpdate(q("ZZZ"), q("Later"), q("Fuel")));
+        const std::optional<core::Grid> onDisk = readAliasFile(e.currentFile());
+        ASSERT_TRUE(onDisk);
+        ASSERT_EQ(onDisk->rows(), 3);
+        EXPECT_EQ(onDisk->rowTexts(1).mid(1), c.stored);
+        EXPECT_EQ(onDisk->rowTexts(2).mid(1), (QStringList{q("ZZZ"), q("Later"), q("Fuel")}));
+    }
+}
+
 } // namespace
 } // namespace hvn::aliases

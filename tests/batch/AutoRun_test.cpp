@@ -118,8 +118,10 @@ TEST(AutoRun, WalksThePagesRunsBothPassesAndSavesTheLogInTheLogFolder)
     EXPECT_EQ(r.logPath, logs.path() + QStringLiteral("/HVN Log - 2026-03-05-070409.txt"));
     const QStringList lines = r.logLines();
     const int rowLines = 4;
-    ASSERT_GE(lines.size(), rowLines + 1);
-    const QStringList header = lines.at(lines.size() - rowLines - 1).split(u'\t');
+    // The row lines, then the count of the rows.
+    ASSERT_GE(lines.size(), rowLines + 2);
+    EXPECT_EQ(lines.last(), QStringLiteral("Rows imported: 4 (0 with a remark). Rows not imported: 0."));
+    const QStringList header = lines.at(lines.size() - rowLines - 2).split(u'\t');
     ASSERT_GE(header.size(), 3);
     EXPECT_EQ(header.mid(0, 2), (QStringList{QStringLiteral("Date/Time"), QStringLiteral("Status")}));
     const int refColumn = int(header.indexOf(QStringLiteral("RefNumber")));
@@ -127,7 +129,7 @@ TEST(AutoRun, WalksThePagesRunsBothPassesAndSavesTheLogInTheLogFolder)
     const QStringList refs = {QStringLiteral("B-1001"), QStringLiteral("B-1001"), QStringLiteral("B-1002"),
                               QStringLiteral("B-1003")};
     for (int i = 0; i < rowLines; ++i) {
-        const QStringList cells = lines.at(lines.size() - rowLines + i).split(u'\t');
+        const QStringList cells = lines.at(lines.size() - rowLines - 1 + i).split(u'\t');
         ASSERT_EQ(cells.size(), header.size());
         EXPECT_EQ(cells.at(1), u"Imported");
         EXPECT_EQ(cells.at(refColumn), refs.at(i));

@@ -110,14 +110,20 @@ TEST(BatchLogSave, TransactionLogLinesThenMessagesEachEndedByCrLf)
     EXPECT_TRUE(w.prompter.asked().empty()) << w.prompter.texts().join(u'|').toStdString();
 }
 
-TEST(BatchLogSave, SecondRunInTheSameSecondAppends)
+TEST(BatchLogSave, EachRunOfTheSameSecondWritesALogOfItsOwn)
 {
     LogWorld w;
-    BatchLog first = w.log();
-    BatchLog second = w.log();
-    ASSERT_FALSE(first.save(w.program, QString(), {QStringLiteral("one")}).isEmpty());
-    ASSERT_FALSE(second.save(w.program, QString(), {QStringLiteral("two")}).isEmpty());
-    EXPECT_EQ(w.bytes(w.expectedPath()), QByteArray("one\r\ntwo\r\n"));
+    const QString folder = w.program.dataFolder + QStringLiteral("/HVN Log - 2026-03-05-070409");
+    const std::vector<std::pair<const char*, QString>> runs{
+        {"one", folder + QStringLiteral(".txt")}, {"two", folder + QStringLiteral("-2.txt")},
+        {"three", folder + QStringLiteral("-3.txt")}};
+    for (const auto& [line, path] : runs) {
+        SCOPED_TRACE(line);
+        BatchLog log = w.log();
+        EXPECT_EQ(log.save(w.program, QString(), {QString::fromLatin1(line)}), path);
+        EXPECT_EQ(w.bytes(path), QByteArray(line) + "\r\n");
+    }
+    EXPECT_EQ(batchLogPath(w.program.dataFolder, QStringLiteral("2026-03-05-070409"), 2), folder + QStringLiteral("-2.txt"));
 }
 
 TEST(BatchLogSave, NothingToSayLeavesNoFile)
@@ -132,8 +138,9 @@ TEST(BatchLogSave, NothingToSayLeavesNoFile)
 TEST(BatchLogSave, UnwritableFolderIsToldOnceNotPerLine)
 {
     LogWorld w;
-    // A folder where the file should be: the append cannot open it.
-    ASSERT_TRUE(QDir().mkpath(w.expectedPath()));
+    // A folder where each name of that second should be: no log can be created.
+    for (int run = 1; run <= 1000; ++run)
+        ASSERT_TRUE(QDir().mkpath(batchLogPath(w.program.dataFolder, GetDate(w.now), run)));
     BatchLog log = w.log();
     EXPECT_EQ(log.save(w.program, QString(), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), QString());
     EXPECT_EQ(w.prompter.asked().size(), 1u) << w.prompter.texts().join(u'|').toStdString();

@@ -8,6 +8,7 @@
 #include "support/OpenReceivables.h"
 
 #include <QDir>
+#include <QSet>
 
 namespace hvn::batch {
 namespace {
@@ -50,6 +51,12 @@ struct TypeRun {
     std::vector<RowOutcome> rows;
     std::vector<Listing> listings;
     int exitCode = 0;
+    // The writer has no duplicate test (its transactions carry no reference of the file's): a
+    // rerun writes its rows again.
+    bool writesAgain = false;
+    // A replace rerun's statuses when they differ from the first run's: later transactions of
+    // the file are still on file while an earlier one is replaced.
+    QStringList replacedStatuses = {};
 };
 
 std::vector<RowOutcome> allImported(const QStringList& keys)
@@ -58,19 +65,6 @@ std::vector<RowOutcome> allImported(const QStringList& keys)
     for (const QString& k : keys)
         rows.push_back({QStringLiteral("Imported"), k});
     return rows;
-}
-
-// A stock part and an assembly to adjust.
-void inventoryItems(const QString& company)
-{
-    objlib::AppObject app;
-    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
-    objlib::ItemManager& items = app.Items();
-    objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
-    ASSERT_TRUE(items.Save(part));
-    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
-    ASSERT_TRUE(items.Save(kit));
 }
 
 const QStringList kInvoiceRefs = {u"B-1001"_qs, u"B-1001"_qs, u"B-1002"_qs, u"B-1003"_qs};
@@ -307,7 +301,9 @@ std::vector<TypeRun> typeRuns()
                         u"R-4|Sprocket|1|4.00"_qs}},
                       {u"PurchaseOrder"_qs, orderColumns,
                        {u"P-100|Widget|4|True"_qs, u"P-100|Gizmo|2|True"_qs, u"P-101|Widget||"_qs}, true}},
-         .exitCode = 2},
+         // R-2's widget is still received while R-1 is replaced.
+         .replacedStatuses = {u"Imported"_qs, u"Imported - EXCEEDS OPEN QTY (0, 2)"_qs, u"Imported"_qs, u"Imported"_qs,
+                              u"Imported"_qs, u"Imported - NO PO MATCH"_qs, u"Imported - NO ITEM MATCH"_qs}},
         {.group = Group::Purchases, .name = "item receipts with their bill", .type = u"Item Receipt w/Bill"_qs,
          .source = kFixtures + u"item_receipt_bills.csv"_qs, .map = kFixtures + u"item_receipt_bill_map.dat"_qs,
          .options = {u"ValidateFile"_qs}, .after = {"purchase orders"}, .keyCaption = u"RefNumber"_qs,
@@ -326,12 +322,12 @@ std::vector<TypeRun> typeRuns()
          .rows = {{u"Imported"_qs, u"101"_qs},
                   {u"Imported"_qs, u"CC-1"_qs},
                   {u"Could not find matching bill to apply bill payment for Bolt Co"_qs, u"102"_qs},
-                  {u"Could not find matching bill to apply bill payment for Bolt Co"_qs, u"102"_qs},
+                  {u"Not imported: row 3 of this transaction failed"_qs, u"102"_qs},
                   {u"Imported"_qs, u"103"_qs}},
          .listings = {{u"BillPayment"_qs,
                        {u"RefNumber"_qs, u"PayeeName"_qs, u"PaymentKind"_qs, u"TotalAmount"_qs,
                         u"AppliedTo.PaymentAmount"_qs},
-                       {u"101|Acme Supply|1|4.00|4.00"_qs, u"|Bolt Co|2|15.00|15.00"_qs,
+                       {u"101|Acme Supply|1|4.00|4.00"_qs, u"CC-1|Bolt Co|2|15.00|15.00"_qs,
                         u"103|Bolt Co|1|30.00|30.00"_qs}},
                       {u"Bill"_qs,
                        {u"RefNumber"_qs, u"AmountDue"_qs, u"IsPaid"_qs},
@@ -345,7 +341,8 @@ std::vector<TypeRun> typeRuns()
                        {u"DepositToAccountName"_qs, u"DepositLine.EntityName"_qs, u"DepositLine.Amount"_qs,
                         u"TotalAmount"_qs},
                        {u"Checking|Ann Baker|125.40|1125.40"_qs, u"Checking|Vera Vendor|1000.00|1125.40"_qs,
-                        u"Savings|Ann Baker|50.00|50.00"_qs}}}},
+                        u"Savings|Ann Baker|50.00|50.00"_qs}}},
+         .writesAgain = true},
         {.group = Group::Banking, .name = "journal entries balanced to the offset account", .type = u"Journal Entry"_qs,
          .source = kFixtures + u"journal.csv"_qs, .map = kFixtures + u"journal_map.dat"_qs,
          .switches = {u"/JE_OFFSET_ACCOUNT=Opening Balance Equity"_qs}, .keyCaption = u"RefNumber"_qs,
@@ -366,7 +363,8 @@ std::vector<TypeRun> typeRuns()
                        {u"RefNumber"_qs, u"PayeeName"_qs, u"BankAccountName"_qs, u"ExpenseLine.AccountName"_qs,
                         u"TotalAmount"_qs},
                        {u"1001|Office Depot|Checking|Office Supplies|125.40"_qs,
-                        u"1002|Bank|Checking|Bank Charges|0.00"_qs}}}},
+                        u"1002|Bank|Checking|Bank Charges|0.00"_qs}}},
+         .writesAgain = true},
         {.group = Group::Banking, .name = "time records", .type = u"Time Tracking"_qs,
          .source = kFixtures + u"time_tracking.csv"_qs, .map = kFixtures + u"time_tracking_map.dat"_qs,
          .keyCaption = u"Name"_qs, .rows = allImported({u"Dana Cole"_qs, u"Dana Cole"_qs, u"Eli Park"_qs}),
@@ -374,10 +372,11 @@ std::vector<TypeRun> typeRuns()
                        {u"EntityName"_qs, u"TxnDate"_qs, u"ServiceItemName"_qs, u"DurationHours"_qs,
                         u"DurationMinutes"_qs},
                        {u"Dana Cole|2026-03-02|Consulting|7|30"_qs, u"Dana Cole|2026-03-03|Consulting|1|15"_qs,
-                        u"Eli Park|2026-03-03|Installation|8|0"_qs}}}},
+                        u"Eli Park|2026-03-03|Installation|8|0"_qs}}},
+         .writesAgain = true},
         {.group = Group::Banking, .name = "inventory adjustments", .type = u"Inventory Adjustment"_qs,
          .source = kFixtures + u"inventory_adjustments.csv"_qs, .map = kFixtures + u"inventory_adjustment_map.dat"_qs,
-         .seed = &inventoryItems, .keyCaption = u"RefNumber"_qs,
+         .seed = [](const QString& company) { seedInventoryItems(company); }, .keyCaption = u"RefNumber"_qs,
          .rows = allImported({u"ADJ-1"_qs, u"ADJ-1"_qs, u"ADJ-2"_qs}),
          .listings = {{u"InventoryAdjustment"_qs,
                        {u"RefNumber"_qs, u"InventoryAdjustmentLine.ItemName"_qs},
@@ -462,48 +461,107 @@ Outcome runHidden(const Machine& m, const TypeRun& t)
     return m.hvn(t.source, t.map, run + t.switches, {}, t.type);
 }
 
-// The listing's columns of every line, joined by '|', sorted.
 QStringList shown(const Machine& m, const Listing& l)
 {
-    const std::vector<QStringList> lines = csvRows(m.show(l.kind));
-    QStringList out;
-    if (lines.empty())
-        return out;
-    for (std::size_t r = 1; r < lines.size(); ++r) {
-        QStringList cells;
-        for (const QString& c : l.columns) {
-            const qsizetype at = lines.front().indexOf(c);
-            cells << (at >= 0 ? lines[r].value(at) : u"<no "_qs + c + u'>');
-        }
-        out << cells.join(u'|');
+    return m.listing(l.kind, l.columns);
+}
+
+// The settings the type runs with, and what the runs it needs first put in.
+void prepare(const Machine& m, const TypeRun& t)
+{
+    m.saveWizardSettings();
+    for (const QString& option : t.options)
+        m.saveSetting(option);
+    if (t.seed)
+        t.seed(m.company);
+    for (const char* first : t.after) {
+        const TypeRun& p = byName(first);
+        for (const QString& option : p.options)
+            m.saveSetting(option);
+        const Outcome o = runHidden(m, p);
+        EXPECT_EQ(o.exitCode, p.exitCode) << "first " << first << ": " << o.err.toStdString();
+        EXPECT_EQ(m.booksProblems(), QString()) << "first " << first;
+        m.dropLogs();
     }
-    out.sort();
+}
+
+// Every listing of the type as the company file shows it now.
+std::vector<QStringList> books(const Machine& m, const TypeRun& t)
+{
+    std::vector<QStringList> out;
+    for (const Listing& l : t.listings)
+        out.push_back(shown(m, l));
     return out;
 }
 
-// The row lines of a batch log: those with as many cells as its header, after the header.
-std::vector<QStringList> rowLines(const QString& log, QStringList& header)
+// A row of a key that went in on the first run is found by skip; any other row fails as before.
+QStringList skippedStatuses(const TypeRun& t)
 {
-    std::vector<QStringList> rows;
-    bool seenHeader = false;
-    for (const QString& line : log.split(QStringLiteral("\r\n"))) {
-        const QStringList cells = line.split(u'\t');
-        if (!seenHeader && line.startsWith(u"Date/Time\tStatus\t")) {
-            header = cells;
-            seenHeader = true;
-        } else if (seenHeader && cells.size() == header.size()) {
-            rows.push_back(cells);
-        }
-    }
-    return rows;
+    QSet<QString> imported;
+    for (const RowOutcome& r : t.rows)
+        if (r.status.startsWith(u"Imported"))
+            imported.insert(r.key);
+    QStringList out;
+    for (const RowOutcome& r : t.rows)
+        out << (imported.contains(r.key) ? u"Transaction Exists in QuickBooks"_qs : r.status);
+    return out;
 }
 
-void dropLogs(const Machine& m)
+QStringList firstStatuses(const TypeRun& t)
 {
-    QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
+    QStringList out;
+    for (const RowOutcome& r : t.rows)
+        out << r.status;
+    return out;
 }
 
 class EveryType : public ::testing::TestWithParam<Group> {};
+
+// The fixture run again with skip, then again with replace: skip finds every transaction the
+// first run saved, replace puts each back as it was, and the books read back the same.
+TEST_P(EveryType, ARerunWithSkipThenWithReplaceLeavesTheSameBooks)
+{
+    if (GetParam() == Group::Lists)
+        GTEST_SKIP() << "the list imports have no duplicate options";
+    int ran = 0;
+    for (const TypeRun& t : typeRuns()) {
+        if (t.group != GetParam() || t.writesAgain)
+            continue;
+        ++ran;
+        SCOPED_TRACE(t.name);
+        Machine m;
+        prepare(m, t);
+        const Outcome first = runHidden(m, t);
+        ASSERT_EQ(first.exitCode, t.exitCode) << first.err.toStdString();
+        const std::vector<QStringList> firstBooks = books(m, t);
+        const Outcome firstCheck = m.checkBooks();
+        EXPECT_EQ(firstCheck.exitCode, 0) << firstCheck.out.toStdString() << firstCheck.err.toStdString();
+
+        struct Rerun {
+            const char* name;
+            const char* ignoreDups;
+            const char* deleteDups;
+            QStringList statuses;
+            int exitCode;
+        };
+        for (const Rerun& r : {Rerun{"skip", "1", "0", skippedStatuses(t), 2},
+                               Rerun{"replace", "0", "1",
+                                     t.replacedStatuses.isEmpty() ? firstStatuses(t) : t.replacedStatuses,
+                                     t.exitCode}}) {
+            SCOPED_TRACE(r.name);
+            m.dropLogs();
+            m.saveSetting(u"IgnoreDups"_qs, QString::fromLatin1(r.ignoreDups));
+            m.saveSetting(u"DeleteDups"_qs, QString::fromLatin1(r.deleteDups));
+            const Outcome o = runHidden(m, t);
+            EXPECT_EQ(o.exitCode, r.exitCode) << o.err.toStdString();
+            EXPECT_EQ(loggedStatuses(m.onlyLog()), r.statuses);
+            EXPECT_EQ(books(m, t), firstBooks);
+            const Outcome checked = m.checkBooks();
+            EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+        }
+    }
+    EXPECT_GT(ran, 0);
+}
 
 TEST_P(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
 {
@@ -514,25 +572,14 @@ TEST_P(EveryType, HiddenRunOnItsFixtureLogsEachRowAndWritesWhatTheLogSays)
         ++ran;
         SCOPED_TRACE(t.name);
         Machine m;
-        m.saveWizardSettings();
-        for (const QString& option : t.options)
-            m.saveSetting(option);
-        if (t.seed)
-            t.seed(m.company);
-        for (const char* first : t.after) {
-            const TypeRun& p = byName(first);
-            for (const QString& option : p.options)
-                m.saveSetting(option);
-            const Outcome o = runHidden(m, p);
-            EXPECT_EQ(o.exitCode, p.exitCode) << "first " << first << ": " << o.err.toStdString();
-            dropLogs(m);
-        }
+        prepare(m, t);
 
         std::vector<QStringList> before;
         for (const Listing& l : t.listings)
             before.push_back(shown(m, l));
         const Outcome o = runHidden(m, t);
         EXPECT_EQ(o.exitCode, t.exitCode) << o.err.toStdString();
+        EXPECT_EQ(m.booksProblems(), QString());
 
         QStringList header;
         const QString log = m.onlyLog();

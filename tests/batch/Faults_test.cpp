@@ -81,6 +81,39 @@ TEST(Faults, EachFailureExitsNonZeroSaysWhyAndLeavesOnlyWholeTransactions)
              s.run << QStringLiteral("/XL_SHEET=Invoices");
          },
          QStringLiteral("Error - "), QStringLiteral("cut.xlsx"), 0, true},
+        {"workbook whose sheet XML is cut short after row 3",
+         [](Machine&, RunSetup& s) {
+             s.source = kFixtures + QStringLiteral("invoices_cut_sheet.xlsx");
+             s.run << QStringLiteral("/XL_SHEET=Invoices");
+         },
+         QStringLiteral("is damaged: its part xl/worksheets/sheet1.xml is cut short"), QStringLiteral("invoices_cut_sheet.xlsx"),
+         0, true},
+        {"workbook without its sheet part",
+         [](Machine&, RunSetup& s) {
+             s.source = kFixtures + QStringLiteral("invoices_no_sheet.xlsx");
+             s.run << QStringLiteral("/XL_SHEET=Invoices");
+         },
+         QStringLiteral("is damaged: the part of its sheet \"Invoices\""), QStringLiteral("invoices_no_sheet.xlsx"), 0, true},
+        {"workbook cut to its first 3,000 bytes",
+         [](Machine& m, RunSetup& s) {
+             s.source = writeBytes(m, "first3000.xlsx", fileBytes(kFixtures + QStringLiteral("invoices.xlsx")).left(3000));
+             s.run << QStringLiteral("/XL_SHEET=Invoices");
+         },
+         QStringLiteral("first3000.xlsx is damaged: its zip directory cannot be read"), QStringLiteral("could not be loaded"), 0,
+         true},
+        {"xls with one record's length changed by one byte",
+         [](Machine& m, RunSetup& s) {
+             QByteArray xls = fileBytes(kFixtures + QStringLiteral("invoices.xls"));
+             // The twelfth text cell, in the middle of the data rows.
+             qsizetype at = -1;
+             for (int i = 0; i < 12; ++i)
+                 at = xls.indexOf(QByteArray("\xfd\x00\x0a\x00", 4), at + 1);
+             ASSERT_GT(at, 0);
+             xls[at + 2] = '\x0b';
+             s.source = writeBytes(m, "altered.xls", xls);
+             s.run << QStringLiteral("/XL_SHEET=Invoices");
+         },
+         QStringLiteral("altered.xls is damaged: "), QStringLiteral("could not be loaded"), 0, true},
         {"company file that is no company file",
          [](Machine& m, RunSetup&) { m.company = writeBytes(m, "notes.db", "just some notes\n"); },
          QStringLiteral("is not a company file"), {}, 0, true},
@@ -234,8 +267,8 @@ void expectRowStatuses(const InProcessRun& r, const QStringList& statuses)
 }
 
 // A commit of the company file fails in the middle of the file, after its writes were made.
-// Commits in order: customer made and filled, two items, B-1001 (4); customer made and filled,
-// item, B-1002 (8); customer updated, B-1003.
+// Commits in order: customer made, two items, B-1001 (4); customer made, item, B-1002 (7);
+// customer updated, B-1003. A customer whose row gives no address cell is not filled again.
 TEST(Faults, ASaveThatFailsMidFileLeavesWholeTransactionsAndLogsEveryRow)
 {
     struct Case {
@@ -248,15 +281,15 @@ TEST(Faults, ASaveThatFailsMidFileLeavesWholeTransactionsAndLogsEveryRow)
         QString reason; // in the result and on standard error
     };
     const std::vector<Case> cases = {
-        {"the second invoice refused", 8, SQLITE_ERROR,
+        {"the second invoice refused", 6, SQLITE_ERROR,
          {kImported, kImported, u"refused: hvn_injected_commit_fault"_qs, kImported},
          {u"B-1001"_qs, u"B-1001"_qs, u"B-1003"_qs}, 2, {}},
         // The item is not made, so the invoice that cites it is refused whole.
-        {"an item of the first invoice refused", 2, SQLITE_ERROR,
+        {"an item of the first invoice refused", 1, SQLITE_ERROR,
          {u"refused: Invalid reference to Item \"Widget\""_qs, u"refused: Invalid reference to Item \"Widget\""_qs,
           kImported, kImported},
          {u"B-1002"_qs, u"B-1003"_qs}, 2, {}},
-        {"the disk full at the second invoice", 8, SQLITE_FULL,
+        {"the disk full at the second invoice", 6, SQLITE_FULL,
          {kImported, kImported, u"refused: the disk holding the company file is full"_qs, kStopped},
          {u"B-1001"_qs, u"B-1001"_qs}, 1, u"the disk holding the company file is full"_qs},
     };

@@ -2,6 +2,9 @@
 // The program run as a scheduler starts it, in a machine of its own: a temporary home, no
 // display, a new company file read back with the companyfile tool.
 #include "support/QStringPrint.h"
+#include "objlib/AppObject.h"
+#include "objlib/BooksCheck.h"
+#include "objlib/ListManagers.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -81,10 +84,10 @@ struct Machine {
             return runProgram(kHvn, args, env);
         return runProgram(wrapper.first(), wrapper.mid(1) + QStringList{kHvn} + args, env);
     }
-    void saveSetting(const QString& key) const
+    void saveSetting(const QString& key, const QString& value = QStringLiteral("1")) const
     {
         settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
-        store.write(key, key, QStringLiteral("1"));
+        store.write(key, key, value);
         EXPECT_TRUE(store.flush());
     }
     [[nodiscard]] QString csv(const char* name, const QByteArray& rows) const
@@ -106,6 +109,25 @@ struct Machine {
     {
         return runProgram(kCompanyTool, {QStringLiteral("show"), company, kind}, environment()).out;
     }
+    // The columns of every line of a kind's listing, joined by '|', sorted.
+    [[nodiscard]] QStringList listing(const QString& kind, const QStringList& columns) const;
+    // The books checker on the company file: exit 0 and nothing printed when the books hold.
+    [[nodiscard]] Outcome checkBooks() const
+    {
+        return runProgram(kCompanyTool, {QStringLiteral("check"), company}, environment());
+    }
+    // Each run then writes the only batch log.
+    void dropLogs() const { QDir(home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively(); }
+    // Each broken rule of the company file's books, as `companyfile check` prints them; "" when
+    // they add up.
+    [[nodiscard]] QString booksProblems() const
+    {
+        QStringList problems;
+        QString error;
+        if (!objlib::checkBooksAt(company, &problems, &error))
+            return error;
+        return problems.join(QLatin1Char('\n'));
+    }
     [[nodiscard]] QStringList batchLogs() const
     {
         QDir data(home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0"));
@@ -116,6 +138,24 @@ struct Machine {
     }
 };
 
+// A stock part Widget and an assembly Kit to adjust, and a service item when one is named.
+inline void seedInventoryItems(const QString& company, const QString& service = {})
+{
+    objlib::AppObject app;
+    ASSERT_TRUE(app.Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, company, 0));
+    objlib::ItemManager& items = app.Items();
+    const QString sales = QStringLiteral("Sales"), cogs = QStringLiteral("Cost of Goods Sold"),
+                  asset = QStringLiteral("Inventory Asset");
+    objlib::RecordPtr part = items.AddInventory(QStringLiteral("Widget"), sales, cogs, asset, {}, 2, {}, 5, {}, 10, {});
+    ASSERT_TRUE(items.Save(part));
+    objlib::RecordPtr kit = items.AddAssembly(QStringLiteral("Kit"), sales, cogs, asset, {});
+    ASSERT_TRUE(items.Save(kit));
+    if (!service.isEmpty()) {
+        objlib::RecordPtr labour = items.AddServiceSalesOrPurchase(service, {}, {}, 40, sales, {});
+        ASSERT_TRUE(items.Save(labour));
+    }
+}
+
 // The rows of a CSV text as lists of cells (the fixtures hold no quoted commas).
 inline std::vector<QStringList> csvRows(const QString& text)
 {
@@ -123,6 +163,51 @@ inline std::vector<QStringList> csvRows(const QString& text)
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         rows.push_back(line.trimmed().split(QLatin1Char(',')));
     return rows;
+}
+
+inline QStringList Machine::listing(const QString& kind, const QStringList& columns) const
+{
+    const std::vector<QStringList> lines = csvRows(show(kind));
+    QStringList out;
+    if (lines.empty())
+        return out;
+    for (std::size_t r = 1; r < lines.size(); ++r) {
+        QStringList cells;
+        for (const QString& c : columns) {
+            const qsizetype at = lines.front().indexOf(c);
+            cells << (at >= 0 ? lines[r].value(at) : QStringLiteral("<no ") + c + QLatin1Char('>'));
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+// The row lines of a batch log: those with as many cells as its header, after the header.
+inline std::vector<QStringList> rowLines(const QString& log, QStringList& header)
+{
+    std::vector<QStringList> rows;
+    bool seenHeader = false;
+    for (const QString& line : log.split(QStringLiteral("\r\n"))) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (!seenHeader && line.startsWith(QStringLiteral("Date/Time\tStatus\t"))) {
+            header = cells;
+            seenHeader = true;
+        } else if (seenHeader && cells.size() == header.size()) {
+            rows.push_back(cells);
+        }
+    }
+    return rows;
+}
+
+// The status of every row of a batch log.
+inline QStringList loggedStatuses(const QString& log)
+{
+    QStringList header;
+    QStringList out;
+    for (const QStringList& line : rowLines(log, header))
+        out << line.at(1);
+    return out;
 }
 
 // The value of a column in the lines of a company-file listing whose first cell is ref.

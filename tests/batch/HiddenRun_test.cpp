@@ -4,6 +4,8 @@
 #include "objlib/AppObject.h"
 #include "support/OpenReceivables.h"
 #include "objlib/ListManagers.h"
+#include "txn/banking/InventoryAdjustmentWriter.h"
+#include "txn/common/WriterFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,8 +93,10 @@ TEST(HiddenRun, ImportsTheInvoicesAndLogsOneLinePerRow)
     QString text = QString::fromUtf8(log.readAll());
     ASSERT_TRUE(text.endsWith(u"\r\n"));
     text.chop(2);
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), int(rows.size())) << text.toStdString();
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    // A line per row under the header, then the count of the rows.
+    ASSERT_EQ(lines.size(), int(rows.size()) + 1) << text.toStdString();
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("Rows imported: 4 (0 with a remark). Rows not imported: 0."));
     const QStringList header = lines.first().split(u'\t');
     EXPECT_EQ(header.mid(0, 2), (QStringList{QStringLiteral("Date/Time"), QStringLiteral("Status")}));
     const QStringList captions = rows.front();
@@ -157,6 +161,52 @@ TEST(HiddenRun, TruncatedReferencesStayTwoInvoices)
     EXPECT_EQ(shownColumn(shown, QStringLiteral("RefNumber")), (QStringList{u"ORDER-2026-"_qs, u"ORDER-2026-"_qs}));
     EXPECT_EQ(shownColumn(shown, QStringLiteral("CustomerName")), (QStringList{u"T Co"_qs, u"U Co"_qs}));
     EXPECT_EQ(shownColumn(shown, QStringLiteral("ItemLine.ItemName")), (QStringList{u"Widget"_qs, u"Gadget"_qs}));
+}
+
+// The words the account list defines pass the field lengths, with truncation ticked too, and are
+// saved as they say: an inactive account stays inactive, a liability keeps its type; a word too
+// long for its column is refused whole, never cut into another word.
+TEST(HiddenRun, AccountListWordsFitTheirColumnsAndAreNeverCut)
+{
+    Machine m;
+    m.saveWizardSettings();
+    m.saveSetting(QStringLiteral("TruncateFields"));
+    m.saveSetting(QStringLiteral("ValidateFile"));
+    const QString csv = m.dir.filePath(QStringLiteral("accounts words.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Account Name,Account Type,Description,Number,Bank Account Number,Is Active\r\n"
+            "Accrued Wages,Other Current Liability,,,,Inactive\r\n"
+            "Petty Cash,Bank,,,,Active\r\n");
+    f.close();
+    const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("account_list_map.dat"),
+                            {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Account List"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const std::vector<QStringList> rows = csvRows(m.show(QStringLiteral("Account")));
+    ASSERT_FALSE(rows.empty());
+    const auto col = [&](const char* name) { return int(rows.front().indexOf(QString::fromLatin1(name))); };
+    QStringList got;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (rows[r].at(col("FullName")) == u"Accrued Wages" || rows[r].at(col("FullName")) == u"Petty Cash")
+            got << rows[r].at(col("FullName")) + u'|' + rows[r].at(col("AccountType")) + u'|' + rows[r].at(col("IsActive"));
+    EXPECT_EQ(got, (QStringList{u"Accrued Wages|13|False"_qs, u"Petty Cash|3|True"_qs}));
+    EXPECT_EQ(m.booksProblems(), QString());
+
+    Machine cut;
+    cut.saveWizardSettings();
+    cut.saveSetting(QStringLiteral("TruncateFields"));
+    cut.saveSetting(QStringLiteral("ValidateFile"));
+    const QString longWord = cut.dir.filePath(QStringLiteral("long word.csv"));
+    QFile g(longWord);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("Account Name,Account Type,Description,Number,Bank Account Number,Is Active\r\n"
+            "Old Till,Bank,,,,Inactivated\r\n");
+    g.close();
+    const Outcome refused = cut.hvn(longWord, kFixtures + QStringLiteral("account_list_map.dat"),
+                                    {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Account List"));
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Is Active"))) << refused.err.toStdString();
+    EXPECT_FALSE(cut.show(QStringLiteral("Account")).contains(QStringLiteral("Old Till")));
 }
 
 TEST(HiddenRun, AutoAssignNumbersTheInvoices)
@@ -714,8 +764,8 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
     Machine m;
     m.saveWizardSettings();
     m.saveSetting(QStringLiteral("ValidateFile"));
-    // The log of one run, the data folder then emptied for the next. A run with rows whose
-    // status is more than "Imported" exits 2.
+    // The log of one run, the data folder then emptied for the next. A run with rows left out
+    // exits 2; a remark on an imported row leaves nothing out.
     const auto importHidden = [&](const char* file, const char* map, const char* type, int exitCode) {
         const Outcome o = m.hvn(kFixtures + QString::fromLatin1(file), kFixtures + QString::fromLatin1(map),
                                 {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QString::fromLatin1(type));
@@ -726,7 +776,7 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
     };
     (void)importHidden("purchase_orders.csv", "purchase_order_map.dat", "Purchase Order", 0);
 
-    QString log = importHidden("item_receipts.csv", "item_receipt_map.dat", "Item Receipt", 2);
+    QString log = importHidden("item_receipts.csv", "item_receipt_map.dat", "Item Receipt", 0);
     for (const char* status : {"\tImported - SMALLER OPEN QTY (4, 3)\t", "\tImported - EXCEEDS OPEN QTY (1, 2)\t",
                                "\tImported - NO PO MATCH\t", "\tImported - NO ITEM MATCH\t"})
         EXPECT_EQ(log.count(QString::fromLatin1(status)), 1) << status << " in " << log.toStdString();
@@ -740,13 +790,14 @@ TEST(HiddenRun, ImportsReceiptsAgainstOrdersAndPaysTheirBills)
                                         {u"P-101"_qs, u"Widget"_qs, u""_qs, u""_qs}}));
 
     // The receipts took all of P-100: its bill's line stays unlinked.
-    log = importHidden("item_receipt_bills.csv", "item_receipt_bill_map.dat", "Item Receipt w/Bill", 2);
+    log = importHidden("item_receipt_bills.csv", "item_receipt_bill_map.dat", "Item Receipt w/Bill", 0);
     EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 2) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("\tImported - EXCEEDS OPEN QTY (0, 4)\t")), 1) << log.toStdString();
 
     log = importHidden("bill_payments.csv", "bill_payment_map.dat", "Bill Payment", 2);
     EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 3) << log.toStdString();
-    EXPECT_EQ(log.count(QStringLiteral("Could not find matching bill to apply bill payment for Bolt Co")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("Could not find matching bill to apply bill payment for Bolt Co")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("\tNot imported: row 3 of this transaction failed\t")), 1) << log.toStdString();
     EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("Bill"))), {"RefNumber", "AmountDue", "IsPaid"}),
               (std::vector<QStringList>{{u"B-1"_qs, u"6.00"_qs, u"False"_qs},
                                         {u"B-2"_qs, u"0.00"_qs, u"True"_qs},
@@ -774,17 +825,7 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
         SCOPED_TRACE(c.type.toStdString());
         Machine m;
         m.saveWizardSettings();
-        {
-            objlib::AppObject app;
-            ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, m.company, 0));
-            objlib::ItemManager& items = app.Items();
-            objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                        u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
-            ASSERT_TRUE(items.Save(part));
-            objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                      u"Inventory Asset"_qs, {});
-            ASSERT_TRUE(items.Save(kit));
-        }
+        seedInventoryItems(m.company);
         const Outcome o = m.hvn(kFixtures + c.csv, kFixtures + c.map, {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")},
                                 {}, c.type);
         ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
@@ -798,6 +839,51 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
                 got << shown[r].at(at);
             }
         EXPECT_EQ(got, c.expected) << m.show(c.kind).toStdString();
+    }
+}
+
+// An inventory adjustment that meets a service item ends the import: the run fails, counting
+// every row that did not go in, and each row of the log says why, the rows never reached too.
+TEST(HiddenRun, AWriterThatEndsEarlyLogsAndCountsEveryRowNotImported)
+{
+    struct Case {
+        const char* name;
+        bool validate;
+        QString reason;
+        QStringList statuses;
+    };
+    const QString ended = txn::kEndedEarlyStatus;
+    const std::vector<Case> cases = {
+        {"import pass only", false, u"The import ended before its last row: 2 of 3 rows were not imported"_qs,
+         {u"Imported"_qs, txn::kOnlyInventoryItems, ended}},
+        {"the validate pass ends it", true, u"Nothing was imported"_qs, {ended, ended, ended}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.saveWizardSettings();
+        if (c.validate)
+            m.saveSetting(u"ValidateFile"_qs);
+        seedInventoryItems(m.company, u"Labour"_qs);
+        const QString csv = m.dir.filePath(u"adjustments.csv"_qs);
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RefNumber,Account,Transaction Date,Memo,Item,New Qty,New Value,Adj Qty\r\n"
+                "ADJ-1,Cost of Goods Sold,03/05/2026,Count,Widget,12,,\r\n"
+                "ADJ-2,Cost of Goods Sold,03/05/2026,Count,Labour,1,,\r\n"
+                "ADJ-3,Cost of Goods Sold,03/06/2026,Count,Widget,5,,\r\n");
+        f.close();
+        const Outcome o = m.hvn(csv, kFixtures + u"inventory_adjustment_map.dat"_qs,
+                                {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, u"Inventory Adjustment"_qs);
+        EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(c.reason)) << o.err.toStdString();
+        QStringList statuses;
+        for (const QString& line : m.onlyLog().split(u"\r\n"_qs)) {
+            if (line.contains(u"\tADJ-"))
+                statuses << line.section(u'\t', 1, 1);
+        }
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(m.booksProblems(), QString());
     }
 }
 

@@ -1,7 +1,9 @@
 #include "core/Numbers.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace hvn::core;
 
@@ -74,6 +76,46 @@ TEST(Money, AmountsOutsideTheRangeAreNoValueNeverWrapped)
     EXPECT_EQ(Money::checkedSum(top, -top), Money());
     EXPECT_EQ(Money::checkedSum(Money::fromUnits(std::numeric_limits<std::int64_t>::max()), Money::fromUnits(1)),
               std::nullopt) << "a sum that overflows the units";
+}
+
+// Sums, differences and products past 64 bits are overflowed, never wrapped, and stay so: no
+// later operation brings them back into the range.
+TEST(Money, OperationsPast64BitsStayOverflowed)
+{
+    const Money top = *Money::parse(QStringLiteral("99999999999999.99"));
+    const Money big = Money::fromUnits(std::numeric_limits<std::int64_t>::max() - 1);
+    struct Case {
+        const char* name;
+        Money value;
+        bool overflowed;
+        bool inRange = false;
+    };
+    Money nineteen;
+    for (int i = 0; i < 19; ++i)
+        nineteen += top;
+    Money back = big + big;
+    back -= big;
+    const std::vector<Case> cases = {
+        {"19 times the top of the range", nineteen, true},
+        {"a sum then a difference", back, true},
+        {"a difference past the bottom", -big - big, true},
+        {"an overflowed amount negated", -(big + big), true},
+        {"a product past 64 bits", top.times(1e6), true},
+        {"infinity", Money::fromDouble(std::numeric_limits<double>::infinity()), true},
+        {"not a number", Money::fromDouble(std::numeric_limits<double>::quiet_NaN()), true},
+        {"five times the top: in 64 bits, out of range", top + top + top + top + top, false},
+        {"the top less itself", top - top, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.overflowed(), c.overflowed);
+        EXPECT_EQ(c.value.inRange(), c.inRange);
+        if (c.overflowed) {
+            EXPECT_TRUE(std::isnan(c.value.toDouble()));
+            EXPECT_EQ(c.value.rounded(2), c.value);
+            EXPECT_EQ(Money::checkedSum(c.value, Money()), std::nullopt);
+        }
+    }
 }
 
 TEST(ParseDate, TableOfTypedDates)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace hvn::core;
 
@@ -160,4 +161,27 @@ TEST(Prompter, StandardErrorReport)
     EXPECT_EQ(m.title, QStringLiteral("Error in frmVizad: Sub Init"));
     EXPECT_EQ(m.icon, Icon::None);
     EXPECT_EQ(m.buttons, Buttons::Ok);
+}
+
+// A connect string's password is masked wherever the text shows it; other texts stay as they are.
+TEST(Text, PasswordsOfConnectStringsAreMasked)
+{
+    struct Case {
+        const char* name;
+        QString text, masked;
+    };
+    const std::vector<Case> cases = {
+        {"the last item", u"DSN=Sales;UID=ann;PWD=s3cret"_qs, u"DSN=Sales;UID=ann;PWD=****"_qs},
+        {"an item in the middle, blanks kept", u"DSN=Sales; PWD=two words; UID=ann"_qs, u"DSN=Sales; PWD=****; UID=ann"_qs},
+        {"a value in braces with a semicolon", u"DSN=S;password={a;b}c;X=1"_qs, u"DSN=S;password=****;X=1"_qs},
+        {"inside a message", u"Error - XL_SHEET names no table of DSN=S;Pwd=x: Orders"_qs,
+         u"Error - XL_SHEET names no table of DSN=S;Pwd=****"_qs},
+        {"masked already", u"DSN=S;PWD=****: Orders"_qs, u"DSN=S;PWD=****: Orders"_qs},
+        {"no connect string", u"The total is 5 = 2 + 3"_qs, u"The total is 5 = 2 + 3"_qs},
+        {"a word that only ends in PWD", u"XPWD=1"_qs, u"XPWD=1"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(maskPasswords(c.text), c.masked);
+    }
 }

@@ -75,3 +75,28 @@ TEST(TxnLog, EverySecretCaptionIsMasked)
         EXPECT_EQ(core::TxnLog::logCell(QString::fromUtf8(c.caption), QString::fromUtf8(c.cell)), QString::fromUtf8(c.logged));
     }
 }
+
+// A tab or line break in a cell or a status would split a field or a line of the tab-separated
+// log: each becomes a blank, so every line has one field per caption.
+TEST(TxnLog, TabsAndLineBreaksNeverSplitAFieldOrALine)
+{
+    core::Grid g(1, 3);
+    const QStringList caps{u"RefNumber"_qs, u"Memo"_qs, u"CC Number"_qs};
+    for (int c = 0; c < caps.size(); ++c) {
+        g.setText(0, c, caps[c]);
+        g.setColKey(c, caps[c]);
+    }
+    g.addRow({u"1"_qs, u"a\tb\r\nc"_qs, u"4111\t1111 1111 1111"_qs});
+    core::TxnLog log = fixedLog();
+    log.writeTransactionFileHeader(g);
+    log.writeTransactionFile(g, 1, u"Refused:\tline\r\ntwo"_qs);
+
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList fields = lines.at(1).split(u'\t');
+    ASSERT_EQ(fields.size(), lines.at(0).split(u'\t').size());
+    EXPECT_EQ(fields.at(1), u"Refused: line two"_qs);
+    EXPECT_EQ(fields.at(3), u"a b c"_qs);
+    EXPECT_EQ(fields.at(4), u"***************1111"_qs);
+    EXPECT_EQ(log.rowStatuses().value(1), u"Refused:\tline\r\ntwo"_qs);
+}

@@ -107,6 +107,43 @@ TEST_F(ItemLists, ExistingItemsKeepTheirKindAndOtherKindsAreReported)
     EXPECT_EQ(questions().size(), 0);
 }
 
+// An "Expense/COGS Account" on an existing item is attached by the two-sided update: a one-sided
+// item becomes two-sided with its account as the income account; an expense account already
+// held stays, and the row says so.
+TEST_F(ItemLists, AnUpdateAttachesTheExpenseAccountOrSaysWhyNot)
+{
+    fg3 = csvGrid(fixture("items.csv"));
+    ASSERT_TRUE(import(WriteItemList, QStringLiteral("Item List")));
+    prompter.reset();
+    log.clear();
+    fg3 = mappedGrid({u"Item Name"_qs, u"Item Type"_qs, u"Expense/COGS Account"_qs},
+                     {{u"Consulting"_qs, u"Service"_qs, u"Contract Labor"_qs},
+                      {u"Hardware:Bolts:Steel Bolt"_qs, u"Non-Inventory Part"_qs, u"Other Costs"_qs},
+                      {u"Rush Fee"_qs, u"Other Charge"_qs, {}}});
+    ASSERT_TRUE(import(WriteItemList, QStringLiteral("Item List")));
+
+    const QStringList s = statuses();
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0], u"Imported"_qs);
+    EXPECT_TRUE(s[1].startsWith(u"Imported"_qs) && s[1].contains(u"keeps its expense account Hardware Costs"_qs))
+        << s[1].toStdString();
+    EXPECT_EQ(s[2], u"Imported"_qs);
+    const objlib::RecordPtr consulting = find(app->Items(), u"Consulting"_qs);
+    ASSERT_NE(consulting, nullptr);
+    EXPECT_TRUE(consulting->flag(u"IsSalesAndPurchase"));
+    EXPECT_EQ(consulting->text(u"IncomeAccountName"), u"Service Income"_qs);
+    EXPECT_EQ(consulting->text(u"ExpenseAccountName"), u"Contract Labor"_qs);
+    EXPECT_EQ(accountType(u"Contract Labor"_qs), objlib::Expense);
+    const objlib::RecordPtr bolt = find(app->Items(), u"Hardware:Bolts:Steel Bolt"_qs);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->text(u"ExpenseAccountName"), u"Hardware Costs"_qs);
+    const objlib::RecordPtr rush = find(app->Items(), u"Rush Fee"_qs);
+    ASSERT_NE(rush, nullptr);
+    EXPECT_FALSE(rush->flag(u"IsSalesAndPurchase"));
+    EXPECT_EQ(rush->text(u"AccountName"), u"Service Income"_qs);
+    expectBooksAddUp();
+}
+
 TEST_F(ItemLists, ItemTypeWordsAndCellsThatAreNoNumbers)
 {
     struct Case {

@@ -92,6 +92,45 @@ TEST_F(RunLists, PriceLevelsOfBothKindsImportNewThenUpdate)
     EXPECT_TRUE(staff->IsActive());
 }
 
+// An item's price replaces the one the level holds for it, letter case aside, wherever it sits;
+// the replaced entry goes to the end, as the row spells the item.
+TEST_F(RunLists, APriceReplacesTheLevelsEntryForTheSameItem)
+{
+    struct Case {
+        const char* name;
+        std::vector<QStringList> rows; // Name, Type, Item, Custom Price
+        QStringList expected;          // "item=price" in the level's order
+    };
+    const std::vector<Case> cases = {
+        {"no item twice", {{u"A"_qs, u"PerItem"_qs, u"Widget"_qs, u"1"_qs}, {u"A"_qs, u"PerItem"_qs, u"Consulting"_qs, u"2"_qs}},
+         {u"Widget=1"_qs, u"Consulting=2"_qs}},
+        {"the first entry again in other letters",
+         {{u"B"_qs, u"PerItem"_qs, u"Widget"_qs, u"1"_qs}, {u"B"_qs, u"PerItem"_qs, u"Consulting"_qs, u"2"_qs},
+          {u"B"_qs, u"PerItem"_qs, u"wIDGET"_qs, u"3"_qs}},
+         {u"Consulting=2"_qs, u"wIDGET=3"_qs}},
+        {"one item three times, another between",
+         {{u"C"_qs, u"PerItem"_qs, u"Widget"_qs, u"1"_qs}, {u"C"_qs, u"PerItem"_qs, u"WIDGET"_qs, u"2"_qs},
+          {u"C"_qs, u"PerItem"_qs, u"Consulting"_qs, u"3"_qs}, {u"C"_qs, u"PerItem"_qs, u"widget"_qs, u"4"_qs}},
+         {u"Consulting=3"_qs, u"widget=4"_qs}},
+        {"an unknown item between adds nothing",
+         {{u"D"_qs, u"PerItem"_qs, u"Consulting"_qs, u"1"_qs}, {u"D"_qs, u"PerItem"_qs, u"Nothing Such"_qs, u"2"_qs},
+          {u"D"_qs, u"PerItem"_qs, u"CONSULTING"_qs, u"3"_qs}},
+         {u"CONSULTING=3"_qs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fg3 = mappedGrid({u"Name"_qs, u"Type"_qs, u"Item"_qs, u"Custom Price"_qs}, c.rows);
+        ASSERT_TRUE(import(WritePriceLevelList, QStringLiteral("Price Level List")));
+        const objlib::RecordPtr level = find(app->PriceLevels(), c.rows.front().front());
+        ASSERT_NE(level, nullptr);
+        QStringList prices;
+        for (int k = 1; k <= level->PriceLevelItems().Count(); ++k)
+            prices << level->PriceLevelItems().Item(k)->text(u"ItemName") + u'='
+                          + QString::number(level->PriceLevelItems().Item(k)->number(u"CustomPrice"));
+        EXPECT_EQ(prices, c.expected);
+    }
+}
+
 TEST_F(RunLists, ALevelOfNoKnownKindIsToldOnItsFirstRow)
 {
     fg3 = mappedGrid({u"Name"_qs, u"Type"_qs, u"Fixed Percentage"_qs},

@@ -86,9 +86,11 @@ TEST_F(NamesTest, RetriesStopAfterAHundredNamesWithAnError)
     EXPECT_FALSE(r.error.isEmpty());
 }
 
-TEST_F(NamesTest, ANewAddressBlanksTheOldLinesButKeepsTheCity)
+// The ship-to address, of which the row gives no cell, is left as it is.
+TEST_F(NamesTest, ANewAddressBlanksTheOldLinesButKeepsTheCityAndTheAddressNotGiven)
 {
     objlib::RecordPtr c = app->Customers().Add(Acme);
+    c->ShipAddress().set(u"Line1", QStringLiteral("9 Dock Rd"));
     c->BillAddress().set(u"Line1", QStringLiteral("1 Main St"));
     c->BillAddress().set(u"Line2", QStringLiteral("Suite 4"));
     c->BillAddress().set(u"City", QStringLiteral("Springfield"));
@@ -101,7 +103,8 @@ TEST_F(NamesTest, ANewAddressBlanksTheOldLinesButKeepsTheCity)
     const objlib::RecordPtr saved = find(app->Customers(), Acme);
     EXPECT_EQ(saved->BillAddress().text(u"Line1"), QStringLiteral("2 Elm St"));
     EXPECT_EQ(saved->BillAddress().text(u"Line2"), QStringLiteral(" ")) << "no mix of the old and new address";
-    EXPECT_EQ(saved->ShipAddress().text(u"Line4"), QStringLiteral(" "));
+    EXPECT_EQ(saved->ShipAddress().text(u"Line1"), QStringLiteral("9 Dock Rd"));
+    EXPECT_FALSE(saved->ShipAddress().isSet(u"Line4"));
     EXPECT_EQ(saved->BillAddress().text(u"City"), QStringLiteral("Springfield"));
     EXPECT_EQ(saved->text(u"FirstName"), QString(25, QLatin1Char('F')));
     EXPECT_EQ(saved->text(u"AccountNumber"), QString(40, QLatin1Char('9')));

@@ -108,6 +108,20 @@ TEST_F(MergeFixture, TruncationCutsTheWholeTextOnlyWhenAsked)
     EXPECT_EQ(fg3.text(1, 2), mapped::kFormulaError); // the marker is never cut
 }
 
+// A word or code cut to fit would become another value ("Inactive" to "Inact", read as no word at
+// all): it is left whole for the length test to refuse; plain text and references are still cut.
+TEST_F(MergeFixture, TruncationNeverCutsAWordOrCode)
+{
+    const core::Grid fg1 = mapped::test::makeFg1({u"Active"_qs, u"Billed"_qs, u"Ref"_qs, u"Note"_qs},
+                                                 {{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-0001"_qs, u"A long memo"_qs}});
+    const QStringList fields{u"Is Active"_qs, u"Expenses Billable3"_qs, u"RefNumber"_qs, u"Memo"_qs};
+    const std::vector<Binding> b{{u"Active"_qs, {}, u"5"_qs}, {u"Billed"_qs, {}, u"13"_qs}, {u"Ref"_qs, {}, u"11"_qs},
+                                 {u"Note"_qs, {}, u"6"_qs}};
+    options.chkTruncate.checked = true;
+    ASSERT_TRUE(merge(fg1, fields, b).ok);
+    EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-00"_qs, u"A long"_qs}));
+}
+
 TEST_F(MergeFixture, AFailedMergeIsReportedAndLeavesNoPartialGrid)
 {
     const core::Grid fg1 = mapped::test::makeFg1({u"Ref"_qs, u"Amt"_qs}, {{u"1"_qs, u"x"_qs}});

@@ -166,4 +166,68 @@ TEST(ShippedFieldLengths, EveryCaptionOfEveryListHasARow)
         ADD_FAILURE() << "no row for " << type.toStdString() << "," << field.toStdString();
 }
 
+// Every word an import defines for a column fits that column in the shipped file, so a cell
+// holding one passes the length test; numbered column groups ("Expenses Billable3") too.
+TEST(ShippedFieldLengths, EveryWordAnImportDefinesFitsItsColumn)
+{
+    FieldLengthTable table;
+    ASSERT_TRUE(table.read(QStringLiteral(HVN_SOURCE_DIR "/data/fields.hvn")).ok());
+    struct Words {
+        const char* caption;
+        QStringList words;
+    };
+    const QStringList billable{u"YES"_qs, u"TRUE"_qs, u"BILLABLE"_qs, u"NOT BILLABLE"_qs, u"HAS BEEN BILLED"_qs};
+    const std::vector<Words> words = {
+        {"Is Active", {u"YES"_qs, u"TRUE"_qs, u"ACTIVE"_qs, u"NO"_qs, u"FALSE"_qs, u"INACTIVE"_qs}},
+        {"Account Type", {u"ACCOUNTS PAYABLE"_qs, u"ACCOUNTS RECEIVABLE"_qs, u"COST OF GOODS SOLD"_qs,
+                          u"LONG TERM LIABILITY"_qs, u"OTHER CURRENT ASSET"_qs, u"OTHER CURRENT LIABILITY"_qs}},
+        {"Adjust Relative To", {u"CurrentCustomPrice"_qs, u"StandardPrice"_qs, u"Cost"_qs}},
+        {"Type", {u"FixedPercentage"_qs, u"PerItem"_qs}},
+        {"Item Type", {u"NON-INVENTORY PART"_qs, u"NON INVENTORY PART"_qs, u"OTHER CHARGE"_qs, u"INVENTORY PART"_qs}},
+        {"Job Status", {u"PENDING"_qs, u"AWARDED"_qs, u"IN PROGRESS"_qs, u"NOT AWARDED"_qs}},
+        {"Gender", {u"FEMALE"_qs, u"MALE"_qs}},
+        {"WageType", {u"HourlyRegular"_qs, u"HourlyVacation"_qs, u"SalaryVacaction"_qs, u"HourlyOverTime"_qs}},
+        {"Acquired as New", {u"TRUE"_qs, u"FALSE"_qs}},
+        {"Billable", billable},
+        {"Expenses Billable", billable},
+        {"Items Billable", billable},
+    };
+    int checked = 0;
+    for (const FieldLengthRow& row : table.rows()) {
+        QStringView group(row.field);
+        while (!group.isEmpty() && group.back().isDigit())
+            group.chop(1);
+        for (const Words& w : words) {
+            if (group != QLatin1String(w.caption))
+                continue;
+            const std::optional<LengthRule> rule = parseLengthCode(row.code);
+            ASSERT_TRUE(rule.has_value());
+            if (rule->kind != LengthRule::Kind::MaxLength)
+                continue;
+            ++checked;
+            for (const QString& word : w.words)
+                EXPECT_LE(word.size(), rule->maxLength)
+                    << row.importType.toStdString() << "," << row.field.toStdString() << ": " << word.toStdString();
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST(FieldLengthWords, WordAndCodeColumnsAreToldApart)
+{
+    struct Case {
+        const char* caption;
+        bool words;
+    };
+    const Case cases[] = {
+        {"Is Active", true},      {"Expenses Billable12", true}, {"Tax Code", true},   {"RefNumber", false},
+        {"Adjust Relative To", true}, {"Memo", false},           {"Vendor", false},    {"Address Line1", false},
+        {"Expenses Memo3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(holdsWordOrCode(QString::fromLatin1(c.caption)), c.words);
+    }
+}
+
 } // namespace

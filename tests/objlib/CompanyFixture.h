@@ -1,6 +1,7 @@
 #pragma once
 // A temporary company file opened through a fresh AppObject.
 #include "objlib/AppObject.h"
+#include "objlib/BooksCheck.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,6 +54,13 @@ protected:
     }
 
     QString path() const { return m_path; }
+
+    // The company file's books add up, as `companyfile check` reads them; each broken rule named.
+    void expectBooksAddUp()
+    {
+        ASSERT_NE(app->companyFile(), nullptr);
+        EXPECT_EQ(checkBooks(*app->companyFile()).join(u'\n').toStdString(), std::string());
+    }
 
     std::unique_ptr<AppObject> app;
 

@@ -92,6 +92,27 @@ TEST_F(TwoRuns, ANameTheOtherRunMadeGetsTheClashText)
     EXPECT_EQ(other->Customers().Errors().Item(1).Message, QStringLiteral("Name specified already exists on file"));
 }
 
+// Both find no "Nova" and add it; the second add meets the first one's vendor and takes it, while
+// a name another kind of list holds is still a clash.
+TEST_F(TwoRuns, AVendorTheOtherRunJustMadeIsTakenNotClashed)
+{
+    ASSERT_FALSE(app->Vendors().Find(QStringLiteral("Nova")));
+    ASSERT_FALSE(other->Vendors().Find(QStringLiteral("Nova")));
+    RecordPtr mine = app->Vendors().Add(QStringLiteral("Nova"));
+    RecordPtr theirs = other->Vendors().Add(QStringLiteral("NOVA"));
+    ASSERT_TRUE(app->Vendors().SaveOrTake(mine));
+    ASSERT_TRUE(other->Vendors().SaveOrTake(theirs)) << other->Vendors().Errors().messages().join(u';').toStdString();
+    EXPECT_EQ(theirs->ListID(), mine->ListID());
+    EXPECT_EQ(theirs->FullName(), QStringLiteral("Nova"));
+    ASSERT_TRUE(app->Vendors().QueryAll());
+    EXPECT_EQ(app->Vendors().Count(), 1);
+
+    RecordPtr customer = other->Customers().Add(QStringLiteral("Nova"));
+    EXPECT_FALSE(other->Customers().SaveOrTake(customer));
+    EXPECT_EQ(other->Customers().Errors().Item(1).Message, QStringLiteral("Name specified already exists on file"));
+    expectBooksAddUp();
+}
+
 TEST_F(TwoRuns, AFileAnotherProgramIsWritingStopsTheRunWithItsReason)
 {
     sqlite3* h = nullptr;
@@ -247,6 +268,69 @@ TEST_F(TwoRuns, ARecordTheOtherChangedBetweenTwoReadsIsReadFresh)
         (void)app->Customers().Find(QStringLiteral("Baker"));
         c.change(*other);
         c.expect(app->Customers().Find(QStringLiteral("Baker")));
+    }
+}
+
+// A transaction is decoded once while its row is unchanged: what is read must still follow
+// every change, whoever made it, and a copy changed by its reader must not change the next read.
+TEST_F(TwoRuns, ATransactionReadAgainIsAsStoredNow)
+{
+    TxnManager& invoices = app->Invoices();
+    invoices.Clear();
+    RecordPtr inv = invoices.New();
+    inv->set(u"CustomerName", QStringLiteral("Baker"));
+    Line& line = inv->ItemLines().Add();
+    line.set(u"ItemName", QStringLiteral("Widget"));
+    line.set(u"Quantity", 4.0);
+    ASSERT_TRUE(invoices.Save(inv));
+    const QString id = inv->TxnID();
+    auto pay = [&](AppObject& a, double amount) {
+        TxnManager& m = a.ReceivePayments();
+        m.Clear();
+        RecordPtr p = m.New();
+        p->set(u"CustomerName", QStringLiteral("Baker"));
+        p->set(u"TotalAmount", core::Money::fromDouble(amount));
+        p->AppliedTo().AddAppliedTo(id, core::Money::fromDouble(amount));
+        ASSERT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        double balance;
+    };
+    const std::vector<Case> cases{
+        {"changed by its reader", [&] { invoices.GetByTxnID(id)->put(u"BalanceRemaining", core::Money::fromDouble(1)); }, 20},
+        {"paid by this run", [&] { pay(*app, 5); }, 15},
+        {"paid by the other run", [&] { pay(*other, 5); }, 10},
+        {"paid in a savepoint rolled back",
+         [&] {
+             Db& db = app->companyFile()->db();
+             WriteBatch batch;
+             batch.begin(&db);
+             {
+                 Transaction tx(db);
+                 pay(*app, 5);
+                 EXPECT_EQ(invoices.GetByTxnID(id)->money(u"BalanceRemaining"), core::Money::fromDouble(5));
+             }
+             ASSERT_TRUE(batch.commit());
+         },
+         10},
+        {"its line list changed", [&] {
+             RecordPtr r = invoices.GetByTxnID(id);
+             r->ItemLines().Item(1)->set(u"Amount", core::Money::fromDouble(30));
+             ASSERT_TRUE(invoices.Save(r)) << invoices.Errors().messages().join(u';').toStdString();
+         }, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Read twice, so the transaction is surely held from the first read.
+        ASSERT_TRUE(invoices.GetByTxnID(id));
+        (void)invoices.GetByTxnID(id);
+        c.change();
+        const RecordPtr back = invoices.GetByTxnID(id);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->money(u"BalanceRemaining"), core::Money::fromDouble(c.balance));
+        EXPECT_EQ(back->ItemLines().Count(), 1);
     }
 }
 

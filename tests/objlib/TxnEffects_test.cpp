@@ -191,6 +191,86 @@ TEST_F(TxnEffects, OpenQueriesSeeOnlyWhatIsStillOwed)
     EXPECT_EQ(charges.Count(), 0);
 }
 
+// Open queries are answered from the balance stored beside each transaction: it must follow
+// every save, payment and delete, and give the same answer as the records themselves.
+TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
+{
+    TxnManager& invoices = app->Invoices();
+    TxnManager& bills = app->Bills();
+    RecordPtr whole = saved(invoices, QStringLiteral("Baker"), QStringLiteral("I1"), {{QStringLiteral("Widget"), 1}});
+    RecordPtr part = saved(invoices, QStringLiteral("Baker"), QStringLiteral("I2"), {{QStringLiteral("Widget"), 2}});
+    RecordPtr unpaid = saved(invoices, QStringLiteral("Baker"), QStringLiteral("I3"), {{QStringLiteral("Widget"), 3}});
+    saved(invoices, QStringLiteral("Cole"), QStringLiteral("I4"), {{QStringLiteral("Widget"), 1}});
+    RecordPtr paidBill = saved(bills, QStringLiteral("Acme"), QStringLiteral("B1"), {{QStringLiteral("Widget"), 1}});
+    RecordPtr owedBill = saved(bills, QStringLiteral("Acme"), QStringLiteral("B2"), {{QStringLiteral("Widget"), 2}});
+    RecordPtr creditBill = saved(bills, QStringLiteral("Acme"), QStringLiteral("B3"), {{QStringLiteral("Widget"), -1}});
+    ASSERT_EQ(creditBill->money(u"AmountDue"), money(-10));
+
+    TxnManager& pays = app->ReceivePayments();
+    auto pay = [&](const RecordPtr& inv, double amount) {
+        pays.Clear();
+        RecordPtr p = pays.New();
+        p->set(u"CustomerName", QStringLiteral("Baker"));
+        p->set(u"TotalAmount", money(amount));
+        p->AppliedTo().AddAppliedTo(inv->TxnID(), money(amount));
+        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+        return p;
+    };
+    pay(whole, 10);
+    RecordPtr partPayment = pay(part, 5);
+    TxnManager& billPays = app->BillPayments();
+    billPays.Clear();
+    RecordPtr bp = billPays.New();
+    bp->set(u"PayeeName", QStringLiteral("Acme"));
+    bp->set(u"PaymentKind", 1);
+    bp->set(u"BankAccountName", QStringLiteral("Checking"));
+    bp->set(u"TotalAmount", money(10));
+    bp->AppliedTo().AddAppliedTo(paidBill->TxnID(), money(10));
+    ASSERT_TRUE(billPays.Save(bp)) << errorsOf(billPays).toStdString();
+
+    auto refs = [](TxnManager& m) {
+        QStringList out;
+        for (int k = 1; k <= m.Count(); ++k)
+            out << m.Item(k)->text(u"RefNumber");
+        return out.join(u',');
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> query;
+        TxnManager* manager;
+        const char* refs;
+    };
+    const std::vector<Case> cases = {
+        {"every invoice of the customer", [&] { return invoices.QueryByEntity(QStringLiteral("baker")); }, &invoices, "I1,I2,I3"},
+        {"the open ones", [&] { return invoices.QueryByEntity(QStringLiteral("Baker"), true); }, &invoices, "I2,I3"},
+        {"open by reference", [&] { return invoices.Query(QStringLiteral("I1"), QStringLiteral("I3"), false, 0, TxnManager::OpenOnly); }, &invoices, "I2,I3"},
+        {"every bill of the vendor", [&] { return bills.QueryByVendor(QStringLiteral("Acme")); }, &bills, "B1,B2,B3"},
+        {"the bills not paid, a credit too", [&] { return bills.QueryByVendor(QStringLiteral("ACME"), TxnManager::NotPaidOnly); }, &bills, "B2,B3"},
+        {"the bills open", [&] { return bills.QueryByEntity(QStringLiteral("Acme"), true); }, &bills, "B2"},
+        {"the bills not paid owing 20", [&] { return bills.QueryByVendor(QStringLiteral("acme"), TxnManager::NotPaidOnly, money(20).units()); }, &bills, "B2"},
+        {"the bills not paid owing a credit", [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(-10).units()); }, &bills, "B3"},
+        {"the bills not paid owing what none owes", [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(10).units()); }, &bills, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.manager->Clear();
+        ASSERT_TRUE(c.query());
+        EXPECT_EQ(refs(*c.manager), QString::fromLatin1(c.refs));
+    }
+
+    // Deleting the part payment opens the invoice again; paying the rest closes it.
+    ASSERT_TRUE(pays.Delete(partPayment->TxnID()));
+    invoices.Clear();
+    ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
+    EXPECT_EQ(refs(invoices), QStringLiteral("I2,I3"));
+    EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), money(20));
+    pay(part, 20);
+    pay(unpaid, 30);
+    invoices.Clear();
+    ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
+    EXPECT_EQ(invoices.Count(), 0);
+}
+
 TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
 {
     TxnManager& invoices = app->Invoices();
@@ -209,6 +289,46 @@ TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
     RecordPtr back = reread(m, pay);
     ASSERT_EQ(back->AppliedTo().Count(), 2);
     EXPECT_EQ(back->money(u"UnusedPayment"), money(0));
+}
+
+// Oldest by date across kinds, whatever order they were saved in; what the amount does not
+// reach stays owed.
+TEST_F(TxnEffects, AutoApplyTakesTheDatesOfEveryKindInOrder)
+{
+    auto dated = [&](TxnManager& m, const QString& ref, int day) {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"CustomerName", QStringLiteral("Baker"));
+        r->set(u"RefNumber", ref);
+        r->set(u"TxnDate", QDate(2026, 3, day));
+        if (m.def().kind == u"StatementCharge") {
+            r->set(u"ItemName", QStringLiteral("Widget"));
+            r->set(u"Quantity", 1.0);
+        } else {
+            Line& l = r->ItemLines().Add();
+            l.set(u"ItemName", QStringLiteral("Widget"));
+            l.set(u"Quantity", 1.0);
+        }
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        return r;
+    };
+    RecordPtr late = dated(app->Invoices(), QStringLiteral("L"), 20);
+    RecordPtr early = dated(app->Invoices(), QStringLiteral("E"), 2);
+    RecordPtr charge = dated(app->StatementCharges(), QStringLiteral("S"), 5);
+    RecordPtr sameDay = dated(app->Invoices(), QStringLiteral("D"), 5);
+    TxnManager& m = app->ReceivePayments();
+    m.Clear();
+    RecordPtr pay = m.New();
+    pay->set(u"CustomerName", QStringLiteral("Baker"));
+    pay->set(u"TotalAmount", money(25));
+    pay->set(u"IsAutoApply", true);
+    ASSERT_TRUE(m.Save(pay)) << errorsOf(m).toStdString();
+    QStringList applied;
+    for (int k = 1; k <= pay->AppliedTo().Count(); ++k)
+        applied << pay->AppliedTo().Item(k)->text(u"TxnID") + u'=' + pay->AppliedTo().Item(k)->money(u"PaymentAmount").toString(2);
+    EXPECT_EQ(applied, (QStringList{early->TxnID() + QStringLiteral("=10.00"), charge->TxnID() + QStringLiteral("=10.00"), sameDay->TxnID() + QStringLiteral("=5.00")}));
+    EXPECT_EQ(reread(app->Invoices(), late)->money(u"BalanceRemaining"), money(10));
+    EXPECT_EQ(reread(app->Invoices(), sameDay)->money(u"BalanceRemaining"), money(5));
 }
 
 TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)
@@ -306,6 +426,69 @@ TEST_F(TxnEffects, LinkedLinesRaiseTheOrderLinesFilledQuantity)
 
         ASSERT_TRUE(m.Delete(three->TxnID()));
         EXPECT_EQ(reread(orders, order)->ItemLines().Item(1)->number(u"FilledQuantity"), 2.0);
+    }
+}
+
+// A transaction others depend on is not deleted from under them, by Delete or by Replace: the
+// refusal names each dependent and the file keeps both. Once the dependent goes, it can go.
+TEST_F(TxnEffects, DeleteRefusesWhatOtherTransactionsDependOn)
+{
+    struct Case {
+        const char* name;
+        const char* kind;      // the transaction deleted
+        const char* dependent; // the kind that depends on it
+        const char* party;
+        QString refusal;
+    };
+    const QString tail = u" cannot be deleted while other transactions depend on it: "_qs;
+    const std::vector<Case> cases = {
+        {"an invoice a payment pays", "Invoice", "ReceivePayment", "Baker",
+         u"Invoice \"D1\""_qs + tail + u"Receive Payment \"CK-1\""_qs},
+        {"a bill a bill payment pays", "Bill", "BillPayment", "Acme", u"Bill \"D1\""_qs + tail + u"Bill Payment \"CK-1\""_qs},
+        {"a sales order an invoice links to", "SalesOrder", "Invoice", "Baker",
+         u"Sales Order \"D1\""_qs + tail + u"Invoice \"CK-1\""_qs},
+        {"a purchase order a receipt links to", "PurchaseOrder", "ItemReceipt", "Acme",
+         u"Purchase Order \"D1\""_qs + tail + u"Item Receipt \"CK-1\""_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TxnManager& m = *app->txnManager(QString::fromLatin1(c.kind));
+        TxnManager& deps = *app->txnManager(QString::fromLatin1(c.dependent));
+        const QString party = QString::fromLatin1(c.party);
+        RecordPtr target = saved(m, party, QStringLiteral("D1"), {{QStringLiteral("Widget"), 1}});
+        deps.Clear();
+        RecordPtr dep = deps.New();
+        dep->set(deps.def().entityMember, party);
+        dep->set(deps.def().refMember, QStringLiteral("CK-1"));
+        if (deps.def().effect == TxnEffect::PaysBalance) {
+            dep->set(u"TotalAmount", money(10));
+            if (dep->shape().indexOf(u"PaymentKind") >= 0) {
+                dep->set(u"PaymentKind", qint64(1));
+                dep->set(u"BankAccountName", QStringLiteral("Checking"));
+            }
+            dep->AppliedTo().AddAppliedTo(target->TxnID(), money(10));
+        } else {
+            Line& l = dep->ItemLines().Add();
+            l.set(u"ItemName", QStringLiteral("Widget"));
+            l.set(u"Quantity", 1.0);
+            l.set(u"LinkTxnID", target->TxnID());
+        }
+        ASSERT_TRUE(deps.Save(dep)) << errorsOf(deps).toStdString();
+        ASSERT_EQ(m.Dependents(target->TxnID()).size(), 1u);
+
+        EXPECT_FALSE(m.Delete(target->TxnID()));
+        EXPECT_EQ(m.lastError().number, err::HasDependents);
+        EXPECT_EQ(errorsOf(m), c.refusal);
+        RecordPtr newer = saved(m, party, QStringLiteral("D2"), {{QStringLiteral("Gadget"), 1}});
+        EXPECT_FALSE(m.Replace(newer, {target->TxnID()}));
+        EXPECT_EQ(errorsOf(m), c.refusal);
+        EXPECT_NE(reread(m, target), nullptr);
+        EXPECT_NE(reread(deps, dep), nullptr);
+
+        ASSERT_TRUE(deps.Delete(dep->TxnID())) << errorsOf(deps).toStdString();
+        EXPECT_TRUE(m.Dependents(target->TxnID()).empty());
+        EXPECT_TRUE(m.Delete(target->TxnID())) << errorsOf(m).toStdString();
+        EXPECT_EQ(reread(m, target), nullptr);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "Ofx.h"
 #include "Qif.h"
 #include "WorkFile.h"
 #include "core/TextFile.h"
@@ -10,10 +11,11 @@
 namespace {
 
 using namespace hvn::qif;
+using namespace Qt::StringLiterals;
 
 const QString kTool = QStringLiteral(HVN_BINARY_DIR "/qif2csv");
 const QString kHeader = QStringLiteral(
-    "Account,Type,Date,Num,Payee,Memo,Category,Amount,Cleared,Split Category,Split Memo,Split Amount");
+    "Account,Type,Date,Num,Payee,Memo,Category,Amount,Cleared,Transfer,Line Category,Line Memo,Line Amount,Line Transfer");
 
 struct ToolRun {
     int exitCode = -1;
@@ -55,23 +57,26 @@ TEST(Qif2Csv, CrLfBankRegisterBecomesOneLinePerTransactionWithPlainAmounts)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_EQ(r.lines.size(), 8);
     EXPECT_EQ(r.lines[0], kHeader);
-    EXPECT_EQ(r.lines[1], QStringLiteral(",Bank,06/17/1997,DEP,from my pillow case,my memo,Other Inc,2345.00,,,,"));
-    EXPECT_EQ(r.lines[2], QStringLiteral(",Bank,08/01/1997,DEP,put in more money,this came out of my pillowcas,Other Inc,3300.00,,,,"));
-    EXPECT_EQ(r.lines[4], QStringLiteral(",Bank,09/12/1997,TXFR,move a pile of money to trading acct,another memo,[Swipe Brokers],-5000.00,,,,"));
-    EXPECT_EQ(r.lines[7], QStringLiteral(",Bank,11/12/1997,TXFR,hal stock,sold some stock!,[Swipe Brokers],500.00,,,,"));
+    EXPECT_EQ(r.lines[1], QStringLiteral(",Bank,06/17/1997,DEP,from my pillow case,my memo,Other Inc,2345.00,,,Other Inc,my memo,2345.00,"));
+    EXPECT_EQ(r.lines[2], QStringLiteral(",Bank,08/01/1997,DEP,put in more money,this came out of my pillowcas,Other Inc,3300.00,,,"
+                                         "Other Inc,this came out of my pillowcas,3300.00,"));
+    // A transfer names its account without brackets and is marked.
+    EXPECT_EQ(r.lines[4], QStringLiteral(",Bank,09/12/1997,TXFR,move a pile of money to trading acct,another memo,Swipe Brokers,-5000.00,,Yes,"
+                                         "Swipe Brokers,another memo,-5000.00,Yes"));
+    EXPECT_EQ(r.lines[7], QStringLiteral(",Bank,11/12/1997,TXFR,hal stock,sold some stock!,Swipe Brokers,500.00,,Yes,Swipe Brokers,sold some stock!,500.00,Yes"));
 }
 
-TEST(Qif2Csv, SplitTransactionsGiveOneLinePerSplitCarryingTheirTransaction)
+TEST(Qif2Csv, SplitTransactionsGiveOneLinePerSplitWithItsOwnCategoryAndAmount)
 {
     const ToolRun r = convert(QStringLiteral(HVN_FIXTURES_DIR "/qif/cbb-export.qif"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_EQ(r.lines.size(), 1 + 9 + 2);
-    EXPECT_EQ(r.lines[1], QStringLiteral(",Bank,10/11/1997,277,AT&T/063,Phone Bill - September,Telephone,-6.19,,,,"));
-    EXPECT_EQ(r.lines[2], QStringLiteral(",Bank,10/11/1997,278,BofA,VISA - September,Textbooks,-98.05,,Textbooks,Fall 1997 - Huntley,-53.30"));
-    EXPECT_EQ(r.lines[3], QStringLiteral(",Bank,10/11/1997,278,BofA,VISA - September,Textbooks,-98.05,,Household,Wal-Mart,-44.75"));
-    EXPECT_EQ(r.lines[9], QStringLiteral(",Bank,06/23/1997,323,Eurest Dining,,Dining-Out,-4.35,,,,"));
-    EXPECT_EQ(r.lines[10], QStringLiteral(",Bank,09/29/1997,ATM,Deposit,AE paycheck + reimbursement for Orientation,Salary,193.42,,Salary,AE paycheck,143.00"));
-    EXPECT_EQ(r.lines[11], QStringLiteral(",Bank,09/29/1997,ATM,Deposit,AE paycheck + reimbursement for Orientation,Salary,193.42,,Reimbursements,HMC Orientation -97,50.42"));
+    EXPECT_EQ(r.lines[1], QStringLiteral(",Bank,10/11/1997,277,AT&T/063,Phone Bill - September,Telephone,-6.19,,,Telephone,Phone Bill - September,-6.19,"));
+    EXPECT_EQ(r.lines[2], QStringLiteral(",Bank,10/11/1997,278,BofA,VISA - September,Textbooks,-98.05,,,Textbooks,Fall 1997 - Huntley,-53.30,"));
+    EXPECT_EQ(r.lines[3], QStringLiteral(",Bank,10/11/1997,278,BofA,VISA - September,Textbooks,-98.05,,,Household,Wal-Mart,-44.75,"));
+    EXPECT_EQ(r.lines[9], QStringLiteral(",Bank,06/23/1997,323,Eurest Dining,,Dining-Out,-4.35,,,Dining-Out,,-4.35,"));
+    EXPECT_EQ(r.lines[10], QStringLiteral(",Bank,09/29/1997,ATM,Deposit,AE paycheck + reimbursement for Orientation,Salary,193.42,,,Salary,AE paycheck,143.00,"));
+    EXPECT_EQ(r.lines[11], QStringLiteral(",Bank,09/29/1997,ATM,Deposit,AE paycheck + reimbursement for Orientation,Salary,193.42,,,Reimbursements,HMC Orientation -97,50.42,"));
 }
 
 TEST(Qif2Csv, CommasAndQuotesStayInsideOneQuotedFieldAndWindows1252IsRead)
@@ -80,7 +85,7 @@ TEST(Qif2Csv, CommasAndQuotesStayInsideOneQuotedFieldAndWindows1252IsRead)
     const ToolRun r = convertText(qif);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_EQ(r.lines.size(), 2);
-    EXPECT_EQ(r.lines[1], QStringLiteral("\"Checking, main\",CCard,01/02/2003,,\"Smith, \"\"Jr\"\"\",\u00e9t\u00e9,,-1234.50,*,,,"));
+    EXPECT_EQ(r.lines[1], QStringLiteral("\"Checking, main\",CCard,01/02/2003,,\"Smith, \"\"Jr\"\"\",\u00e9t\u00e9,,-1234.50,*,,,\u00e9t\u00e9,-1234.50,"));
 }
 
 TEST(Qif2Csv, NonRegisterSectionsArePassedOverAndNamed)
@@ -88,8 +93,8 @@ TEST(Qif2Csv, NonRegisterSectionsArePassedOverAndNamed)
     const ToolRun r = convertText("!Type:Cat\nNFood\nE\n^\n!Type:Cash\nD12/25/2001\nT5\n^\n");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_EQ(r.lines.size(), 2);
-    EXPECT_EQ(r.lines[1], QStringLiteral(",Cash,12/25/2001,,,,,5.00,,,,"));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("1 records outside"))) << r.err.toStdString();
+    EXPECT_EQ(r.lines[1], QStringLiteral(",Cash,12/25/2001,,,,,5.00,,,,,5.00,"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1 record of the section \"!Type:Cat\" passed over"))) << r.err.toStdString();
 }
 
 TEST(Qif2Csv, MalformedInputExitsNonZeroWithTheLineAndWritesNoFile)
@@ -125,8 +130,8 @@ TEST(Qif2Csv, OfxStatementInBothForms)
     const ToolRun r = convertText(sgml, "in.ofx");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_EQ(r.lines.size(), 3);
-    EXPECT_EQ(r.lines[1], QStringLiteral("12345,Bank,01/31/2024,1001,\"Hill & Sons, Ltd\",rent,,-1020.50,,,,"));
-    EXPECT_EQ(r.lines[2], QStringLiteral("12345,Bank,02/01/2024,,Pay,,,25.00,,,,"));
+    EXPECT_EQ(r.lines[1], QStringLiteral("12345,Bank,01/31/2024,1001,\"Hill & Sons, Ltd\",rent,,-1020.50,,,,rent,-1020.50,"));
+    EXPECT_EQ(r.lines[2], QStringLiteral("12345,Bank,02/01/2024,,Pay,,,25.00,,,,,25.00,"));
 
     const ToolRun bad = convertText("<OFX><STMTTRN><DTPOSTED>2024<TRNAMT>1</STMTTRN></OFX>", "in.ofx");
     EXPECT_EQ(bad.exitCode, 1);
@@ -137,7 +142,9 @@ TEST(Qif2Csv, DatesAndAmounts)
 {
     const std::vector<std::pair<const char*, const char*>> dates{
         {"6/17/97", "06/17/1997"}, {"8/ 1/97", "08/01/1997"}, {"1/ 2'03", "01/02/2003"},
-        {"12/25/2001", "12/25/2001"}, {"1/1/29", "01/01/2029"}, {"2/30/97", ""}, {"x", ""}};
+        {"12/25/2001", "12/25/2001"}, {"1/1/29", "01/01/2029"}, {"2/30/97", ""}, {"x", ""},
+        // Dotted dates are day first.
+        {"13.01.2024", "01/13/2024"}, {"1.2.24", "02/01/2024"}, {"31.12.99", "12/31/1999"}, {"01.13.2024", ""}};
     for (const auto& [in, out] : dates) {
         SCOPED_TRACE(in);
         EXPECT_EQ(qifDate(QString::fromUtf8(in)), QString::fromUtf8(out));
@@ -150,6 +157,117 @@ TEST(Qif2Csv, DatesAndAmounts)
         QString got;
         const bool ok = plainAmount(QString::fromUtf8(in), got);
         EXPECT_EQ(ok ? got : QString(), QString::fromUtf8(out));
+    }
+}
+
+// Each export holds values whose work-file lines are known; the lines are compared whole.
+TEST(Qif2Csv, EachExportGivesTheValuesItHolds)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        QByteArray text;
+        QStringList lines; // after the column names
+        const char* note = nullptr;
+    };
+    const QByteArray statements =
+        "<?xml version=\"1.0\"?><OFX><BANKMSGSRSV1>"
+        "<STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>CHK-1</ACCTID></BANKACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><DTPOSTED>20240102</DTPOSTED><TRNAMT>-10.00</TRNAMT><NAME>Caf&#233; &amp; Bar</NAME></STMTTRN>"
+        "</BANKTRANLIST></STMTRS></STMTTRNRS>\n"
+        "<STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>SAV-2</ACCTID></BANKACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><DTPOSTED>20240103</DTPOSTED><TRNAMT>25</TRNAMT><NAME>Interest</NAME>"
+        "<BANKACCTTO><ACCTID>NOT-THIS</ACCTID></BANKACCTTO></STMTTRN>"
+        "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\n"
+        "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CCACCTFROM><ACCTID>CARD-3</ACCTID></CCACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><DTPOSTED>20240104</DTPOSTED><TRNAMT>-7.5</TRNAMT><NAME>Cr&egrave;me &#xE9;t&eacute; &bogus;</NAME></STMTTRN>"
+        "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>";
+    const QByteArray investments =
+        "OFXHEADER:100\n\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM><ACCTID>BRK</INVACCTFROM>"
+        "<INVTRANLIST><BUYSTOCK><INVBUY><INVTRAN><FITID>1<DTTRADE>20240105</INVTRAN></INVBUY></BUYSTOCK>"
+        "<INVBANKTRAN><STMTTRN><DTPOSTED>20240106<TRNAMT>5</STMTTRN></INVBANKTRAN></INVTRANLIST></INVSTMTRS>"
+        "</INVSTMTTRNRS></INVSTMTMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>CHK</BANKACCTFROM>"
+        "<BANKTRANLIST><STMTTRN><DTPOSTED>20240107<TRNAMT>1<NAME>Kept</BANKTRANLIST></STMTRS></STMTTRNRS>"
+        "</BANKMSGSRSV1></OFX>";
+    const std::vector<Case> cases{
+        {"statements of checking, savings and a card", "in.ofx", statements,
+         {u"CHK-1,Bank,01/02/2024,,Caf\u00e9 & Bar,,,-10.00,,,,,-10.00,"_s,
+          u"SAV-2,Bank,01/03/2024,,Interest,,,25.00,,,,,25.00,"_s,
+          u"CARD-3,CCard,01/04/2024,,Cr\u00e8me \u00e9t\u00e9 &bogus;,,,-7.50,,,,,-7.50,"_s}},
+        {"a split purchase and a transfer", "in.qif",
+         "!Account\r\nNChecking\r\nTBank\r\n^\r\n!Type:Bank\r\nD13.01.2024\r\nT-300.00\r\nN501\r\nPHardware Co\r\n"
+         "LSupplies\r\nSSupplies\r\nEnails\r\n$-200.00\r\nS[Savings]\r\nEset aside\r\n$-100.00\r\n^\r\n"
+         "D14.01.2024\r\nT-50\r\nN502\r\nPSelf\r\nL[Savings]\r\n^\r\n",
+         {u"Checking,Bank,01/13/2024,501,Hardware Co,,Supplies,-300.00,,,Supplies,nails,-200.00,"_s,
+          u"Checking,Bank,01/13/2024,501,Hardware Co,,Supplies,-300.00,,,Savings,set aside,-100.00,Yes"_s,
+          u"Checking,Bank,01/14/2024,502,Self,,Savings,-50.00,,Yes,Savings,,-50.00,Yes"_s}},
+        {"investments beside a bank statement", "in.ofx", investments, {u"CHK,Bank,01/07/2024,,Kept,,,1.00,,,,,1.00,"_s},
+         "2 investment transactions passed over"},
+        {"an investment register", "in.qif", "!Type:Invst\nD1/2/24\nNBuy\nYACME\nT100\n^\n!Type:Bank\nD1/3/24\nT2\n^\n",
+         {u",Bank,01/03/2024,,,,,2.00,,,,,2.00,"_s}, "1 record of the section \"!Type:Invst\" passed over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = convertText(c.text, c.file);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.lines.mid(1), c.lines);
+        if (c.note)
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.note))) << r.err.toStdString();
+        else
+            EXPECT_EQ(r.err, QString());
+    }
+}
+
+TEST(Qif2Csv, ANulByteIsRefusedNamingTheExportAndItsLine)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(u"bank.qif"_s);
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("!Type:Bank\r\nD1/2/24\r\nT5\r\nPAc\0me\r\n^\r\n", 37));
+    f.close();
+    const ToolRun r = convert(in);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.written);
+    EXPECT_TRUE(r.err.startsWith(u"qif2csv: "_s + in + u": line 4: the text holds a NUL byte"_s)) << r.err.toStdString();
+}
+
+TEST(Qif2Csv, TheTextReadInPiecesGivesTheSameLines)
+{
+    const QString qif = u"!Type:Bank\r\nD1/2/24\r\nT5\r\nPOne\r\n^\r\nD1/3/24\rT6\rPTwo\r^\n"_s;
+    const QString ofx = u"<OFX><STMTRS><ACCTID>A<BANKTRANLIST><STMTTRN><DTPOSTED>20240101<TRNAMT>3<NAME>X &amp; Y"
+                        u"</STMTTRN></BANKTRANLIST></STMTRS></OFX>"_s;
+    for (const QString& text : {qif, ofx}) {
+        SCOPED_TRACE(text.toStdString());
+        const Conversion whole = hvn::qif::convertText(text);
+        ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+        // One character a piece: every line end and tag falls between pieces somewhere.
+        qsizetype at = 0;
+        const PieceSource pieces = [&](QString& piece) {
+            if (at >= text.size())
+                return false;
+            piece = text.mid(at++, 1);
+            return true;
+        };
+        std::vector<RegisterLine> lines;
+        const LineSink sink = [&](const RegisterLine& l) { lines.push_back(l); };
+        const Conversion split = text.startsWith(u'!') ? convertQif(pieces, sink) : convertOfx(pieces, sink);
+        ASSERT_TRUE(split.ok) << split.error.toStdString();
+        ASSERT_EQ(lines.size(), whole.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(fieldsOf(lines[i]), fieldsOf(whole.lines[i]));
+    }
+}
+
+TEST(Qif2Csv, CharacterReferences)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"Caf&#233;", "Caf\u00e9"}, {"&#xE9;&#XE9;", "\u00e9\u00e9"}, {"&eacute;&Eacute;&nbsp;", "\u00e9\u00c9\u00a0"},
+        {"A &amp; B &lt;C&gt; &quot;&apos;", "A & B <C> \"'"}, {"&#128512;", "\U0001F600"}, {"&euro;5", "\u20ac5"},
+        {"&bogus; &#; &#xZZ; &#0; & alone", "&bogus; &#; &#xZZ; &#0; & alone"}, {"&amp;amp;", "&amp;"}};
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(decodeReferences(QString::fromUtf8(in)), QString::fromUtf8(out));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "sources/SourceLoading.h"
 #include "SourceTestSupport.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace hvn;
@@ -93,7 +94,6 @@ TEST(AccessDatabase, QueriesMissingObjectsAndBadFilesAreRefusedAndKeepTheGrid)
         QString file, object, says;
     };
     const std::vector<Case> cases{
-        {kAssets, u"qrygstcalculations"_s, u"'qrygstcalculations' is a saved query of"_s},
         {kAssets, u"nothing"_s, u"holds no table or query named 'nothing'"_s},
         {QStringLiteral(HVN_FIXTURES_DIR "/qif/abc.qif.mdb"), u"x"_s, u"cannot be opened as an Access database"_s},
     };
@@ -113,4 +113,67 @@ TEST(AccessDatabase, QueriesMissingObjectsAndBadFilesAreRefusedAndKeepTheGrid)
     ASSERT_EQ(env.prompter.asked().size(), 1u);
     EXPECT_TRUE(env.prompter.asked().front().text.startsWith(u"Cannot connect to your data source."_s));
     EXPECT_EQ(env.prompter.asked().front().icon, core::Icon::Critical);
+}
+
+// Saved queries of the fixture, loaded as the wizard loads them, against the values of the
+// table they read.
+TEST(AccessDatabase, SavedSelectQueriesLoadTheRowsTheirTableGives)
+{
+    test::Env env;
+    core::Grid table;
+    ASSERT_EQ(load(table, kAssets, u"asset items"_s, env).status, LoadStatus::Loaded);
+    const auto column = [&](int r, const char16_t* name) { return table.cell(r, QString::fromUtf16(name)); };
+
+    // WHERE and ORDER BY: the computer hardware, by owner.
+    core::Grid hardware;
+    ASSERT_EQ(load(hardware, kAssets, u"qrycomputerhardwareinownerorder"_s, env).status, LoadStatus::Loaded);
+    EXPECT_EQ(hardware.rowTexts(0), QStringList({u"Record #"_s, u"Asset No"_s, u"Owner"_s, u"Asset Category"_s,
+                                                 u"Make"_s, u"Model"_s, u"Cost"_s}));
+    QStringList expected, got;
+    for (int r = 1; r < table.rows(); ++r)
+        if (column(r, u"Asset Category") == u"Computer Hardware")
+            expected << QStringList{column(r, u"Asset No"), column(r, u"Owner"), column(r, u"Asset Category"),
+                                    column(r, u"Make"), column(r, u"Model"), column(r, u"Cost")}.join(u'|');
+    for (int r = 1; r < hardware.rows(); ++r) {
+        got << hardware.rowTexts(r).mid(1).join(u'|');
+        EXPECT_EQ(hardware.text(r, 0), QString::number(r));
+        if (r > 1) {
+            EXPECT_LE(hardware.text(r - 1, 2).compare(hardware.text(r, 2), Qt::CaseInsensitive), 0) << r;
+        }
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    expected.sort();
+    got.sort();
+    EXPECT_EQ(got, expected);
+
+    // GROUP BY with a sum under its own name.
+    core::Grid sums;
+    ASSERT_EQ(load(sums, kAssets, u"qrycostssummedbyowner"_s, env).status, LoadStatus::Loaded);
+    EXPECT_EQ(sums.rowTexts(0), QStringList({u"Record #"_s, u"Owner"_s, u"Asset Category"_s, u"SumOfCost"_s}));
+    QMap<QString, double> totals;
+    for (int r = 1; r < table.rows(); ++r)
+        totals[column(r, u"Owner") + u'|' + column(r, u"Asset Category")] += column(r, u"Cost").toDouble();
+    ASSERT_EQ(sums.rows() - 1, totals.size());
+    for (int r = 1; r < sums.rows(); ++r) {
+        const QString key = sums.text(r, 1) + u'|' + sums.text(r, 2);
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(totals.contains(key));
+        EXPECT_NEAR(sums.text(r, 3).toDouble(), totals.value(key), 1e-9);
+    }
+
+    // Expressions under the names the query gives them; dates as the table shows them.
+    core::Grid gst;
+    ASSERT_EQ(load(gst, kAssets, u"qrygstcalculations"_s, env).status, LoadStatus::Loaded);
+    EXPECT_EQ(gst.rowTexts(0), QStringList({u"Record #"_s, u"Asset No"_s, u"Make"_s, u"Model"_s, u"Acquired"_s,
+                                            u"Cost"_s, u"Ex Tax"_s, u"GST"_s}));
+    ASSERT_EQ(gst.rows(), table.rows());
+    for (int r = 1; r < gst.rows(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(gst.rowTexts(r).mid(1, 5), (QStringList{column(r, u"Asset No"), column(r, u"Make"), column(r, u"Model"),
+                                                          column(r, u"Acquired"), column(r, u"Cost")}));
+        const double cost = column(r, u"Cost").toDouble();
+        EXPECT_NEAR(gst.text(r, 6).toDouble(), cost / 1.22, 1e-9);
+        EXPECT_NEAR(gst.text(r, 7).toDouble(), cost - cost / 1.22, 1e-9);
+    }
+    EXPECT_TRUE(env.prompter.asked().empty()) << env.prompter.texts().join(u'|').toStdString();
 }

@@ -53,7 +53,10 @@ TEST(SerialText, DatesAndTimesFollowTheNumberFormat)
         {164, "[$-409]d\\-mmm\\-yy;@", 44958, d1900, u"02/01/2023"},
         {164, "\"Day\" 0.00", 3, d1900, u"3"},                               // letters in quotes are text
         {164, "[Red]0.00", 3, d1900, u"3"},                                  // a colour is not a date
-        {164, "[h]:mm", 1.5, d1900, u"12:00:00"},                            // elapsed hours
+        {164, "[h]:mm", 1.5, d1900, u"36:00:00"},                            // elapsed hours
+        {164, "[Magenta]0.00", 1234.5, d1900, u"1234.5"},                   // a colour named with an m
+        {164, "[>100]0.0;[Blue]0.00", 44927, d1900, u"44927"},              // a condition
+        {164, "[mm]:ss", 0.5, d1900, u"12:00:00"},                           // elapsed minutes
         {164, "0.0%", 0.125, d1900, u"0.125"},
         {14, "", 0, d1904, u"01/01/1904"},
         {14, "", 1, d1904, u"01/02/1904"},
@@ -71,7 +74,7 @@ TEST(SerialText, DatesAndTimesFollowTheNumberFormat)
     EXPECT_EQ(numberText(100), u"100"_s);
 }
 
-TEST(ExcelXls, FreeXLReadsTheNamedSheetWithAndWithoutHeader)
+TEST(ExcelXls, ReadsTheNamedSheetWithAndWithoutHeader)
 {
     const QString path = outside("profiles.xls");
     const WorkbookSheets list = listWorkbookSheets(path);
@@ -91,12 +94,14 @@ TEST(ExcelXls, FreeXLReadsTheNamedSheetWithAndWithoutHeader)
     // Letter case of the name does not matter; without a header the first sheet row is data.
     g = load(workbook(path, u"profilelevels"_s, false), env);
     ASSERT_EQ(g.rows(), 16);
-    EXPECT_EQ(g.cols(), 32);
+    // As wide as the columns that hold values; the declared size does not count.
+    EXPECT_EQ(g.cols(), 31);
     EXPECT_EQ(g.text(0, 1), u"Field1"_s);
-    EXPECT_EQ(g.text(0, 31), u"Field31"_s);
+    EXPECT_EQ(g.text(0, 30), u"Field30"_s);
     EXPECT_EQ(g.text(1, 2), u"Quergefälle"_s);
     EXPECT_EQ(g.text(11, 2), u"0.023399"_s);
-    EXPECT_EQ(g.text(11, 3), QString()); // an empty cell stays empty
+    EXPECT_EQ(g.text(11, 3), u"265.27082"_s); // formulas give the results the file keeps
+    EXPECT_EQ(g.text(11, 4), u"265.194773246819"_s);
     EXPECT_EQ(g.text(11, 27), u"270.65"_s);
     EXPECT_EQ(g.text(15, 0), u"15"_s);
 }
@@ -115,7 +120,7 @@ TEST(ExcelXls, ASheetThatIsNotThereKeepsTheGridAndSaysWhich)
     EXPECT_TRUE(m.text.endsWith(u"\r\r(Error #9)"_s));
 }
 
-TEST(ExcelXlsx, OrcusReadsNumbersDatesAndEmptyCells)
+TEST(ExcelXlsx, ReadsNumbersDatesAndEmptyCells)
 {
     const QString path = fixture("kinds.xlsx");
     Env env;
@@ -175,7 +180,7 @@ TEST(ExcelWithoutLibreOffice, ResaveIsSkippedAndXlsbNamesThePackage)
     SourceOptions o = workbook(outside("profiles.xls"), u"AXISDEF"_s, true);
     o.resaveWorkbook = true;
     core::Grid g = load(o, env);
-    EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"P8.2"_s, u"1"_s, u"100"_s, QString(), QString(), QString()}));
+    EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"P8.2"_s, u"1"_s, u"100"_s}));
     ASSERT_EQ(env.prompter.asked().size(), 1u);
     EXPECT_EQ(env.prompter.asked()[0].title, u"Error in frmVizad: Function Save_ExcelFile"_s);
     EXPECT_TRUE(env.prompter.asked()[0].text.contains(u"libreoffice-calc-nogui"_s));
@@ -192,8 +197,9 @@ TEST(ExcelWithoutLibreOffice, ResaveIsSkippedAndXlsbNamesThePackage)
     EXPECT_TRUE(env.prompter.asked()[0].text.endsWith(u"(Error #429)"_s));
 }
 
-// The workbooks FreeXL refuses and .xlsb go through LibreOffice; one test, so each converts once.
-TEST(ExcelConverted, LibreOfficeReadsWhatFreeXLRefuses)
+// Older .xls files and .xlsb go through LibreOffice, the rest is read directly; one test, so each
+// converts once.
+TEST(ExcelConverted, OlderAndBinaryWorkbooksGoThroughLibreOffice)
 {
     Env env;
     const QString formate = outside("Formate.xls");

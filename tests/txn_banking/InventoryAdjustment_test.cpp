@@ -2,6 +2,7 @@
 // and assemblies only, read back; an item of another kind ends the import; the duplicate
 // options tell adjustments apart by reference.
 #include "txn/banking/InventoryAdjustmentWriter.h"
+#include "objlib/BooksCheck.h"
 #include "txn_invoices/InvoiceFixture.h"
 
 #include "objlib/AppObject.h"
@@ -84,10 +85,11 @@ TEST_P(OtherKindTest, EndsTheImport)
     EXPECT_EQ(adjustments(u"B"_qs).size(), validate ? 0u : 1u);
     EXPECT_EQ(adjustments(u"C"_qs).size(), 0u);
     EXPECT_EQ(adjustments(u"D"_qs).size(), 0u);
-    // The log says what went in before the end; the rows never reached have no line.
+    // The log says what went in before the end, which row dropped its adjustment, and that the
+    // import ended before the rows it never reached. A validate pass logs nothing.
     EXPECT_EQ(rowStatuses(), validate ? QStringList(5, QString())
-                                      : (QStringList{u"Imported"_qs, u"Imported"_qs, kOnlyInventoryItems,
-                                                     kOnlyInventoryItems, QString()}));
+                                      : (QStringList{u"Imported"_qs, u"Imported"_qs, failedRowStatus(4),
+                                                     kOnlyInventoryItems, kEndedEarlyStatus}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, OtherKindTest, ::testing::Bool());
@@ -111,6 +113,45 @@ TEST_F(InventoryAdjustmentTest, DuplicatesAreToldApartByReference)
     EXPECT_TRUE(importAll(inventoryAdjustmentSpec()));
     EXPECT_EQ(adjustments(u"ADJ-1"_qs), (QStringList{u"Cost of Goods Sold|Recount|Kit   1"_qs}));
     EXPECT_EQ(adjustments(u"ADJ-2"_qs).size(), 1u);
+}
+
+// New Value is money and the quantities are doubles, kept as the file gives them; a value that
+// is no amount refuses its row, and nothing of its adjustment is saved.
+TEST_F(InventoryAdjustmentTest, ValuesAreMoneyAndQuantitiesDoublesOrTheRowIsRefused)
+{
+    struct Case {
+        const char* name;
+        QString newQty, newValue, adjQty;
+        QString stored; // "qty value diff" of the line, or empty when the row is refused
+    };
+    const std::vector<Case> cases = {
+        {"grouped money", u"3"_qs, u"1,234,567.89"_qs, {}, u"3 1234567.89 "_qs},
+        {"a tenth", u"0.1"_qs, {}, u"0.1"_qs, u"0.1  0.1"_qs},
+        {"a value past the money range", {}, u"1e40"_qs, {}, {}},
+        {"a quantity past every number", u"1e400"_qs, {}, {}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        const QString ref = u"ADJ-%1"_qs.arg(++n);
+        fg3 = mappedGrid({u"RefNumber"_qs, u"Account"_qs, u"Memo"_qs, u"Item"_qs, u"New Qty"_qs, u"New Value"_qs,
+                          u"Adj Qty"_qs},
+                         {{ref, u"Cost of Goods Sold"_qs, u"Count"_qs, u"Widget"_qs, c.newQty, c.newValue, c.adjQty}});
+
+        EXPECT_TRUE(importAll(inventoryAdjustmentSpec()));
+
+        if (c.stored.isEmpty()) {
+            EXPECT_TRUE(adjustments(ref).isEmpty());
+            ASSERT_EQ(rowStatuses().size(), 1);
+            EXPECT_NE(rowStatuses().front(), kImportedStatus);
+            EXPECT_TRUE(rowStatuses().front().contains(u"Type mismatch"_qs)) << rowStatuses().front().toStdString();
+        } else {
+            EXPECT_EQ(adjustments(ref), QStringList{u"Cost of Goods Sold|Count|Widget "_qs + c.stored});
+            EXPECT_EQ(rowStatuses(), QStringList{kImportedStatus});
+        }
+        EXPECT_EQ(objlib::checkBooks(*app->companyFile()), QStringList());
+    }
 }
 
 } // namespace

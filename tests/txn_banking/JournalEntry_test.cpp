@@ -3,6 +3,7 @@
 // left out of a later import, the balance report in the regional currency form, rows that are
 // refused, names of the four kinds and numbering by the company file.
 #include "txn_banking/BankingFixture.h"
+#include "objlib/BooksCheck.h"
 
 #include "settings/Options.h"
 
@@ -50,7 +51,11 @@ TEST_F(JournalEntryTest, AmountFormsOfBothLayoutsAndTheOffsetTheyCallFor)
         {"debit with sign and grouping", false, u"$1,250.00"_qs, {}, u"D 1250.00"_qs, u"C 1250.00"_qs, u"1250"_qs,
          u"Credit"_qs},
         {"zero in both cells is no amount", false, u"0.00"_qs, u"0.00"_qs, u"C 0.00"_qs, {}, {}, {}},
-        {"a negative credit", false, {}, u"-75.5"_qs, u"C -75.50"_qs, u"C 75.50"_qs, u"75.5"_qs, u"Credit"_qs},
+        // No stored line is negative: a negative amount goes to the other side, as in the signed layout.
+        {"a negative credit is a debit", false, {}, u"-75.5"_qs, u"D 75.50"_qs, u"C 75.50"_qs, u"75.5"_qs,
+         u"Credit"_qs},
+        {"a debit in parentheses is a credit", false, u"(10)"_qs, {}, u"C 10.00"_qs, u"D 10.00"_qs, u"10"_qs,
+         u"Debit"_qs},
         {"signed debit", true, u"$1,250.00"_qs, {}, u"D 1250.00"_qs, u"C 1250.00"_qs, u"-1250"_qs,
          u"Debit (+) or Credit(-)"_qs},
         {"signed zero is no amount", true, u"0.00"_qs, {}, u"C 0.00"_qs, {}, {}, {}},
@@ -81,6 +86,7 @@ TEST_F(JournalEntryTest, AmountFormsOfBothLayoutsAndTheOffsetTheyCallFor)
             EXPECT_EQ(fg3.cell(2, u"RefNumber"_qs), u"J1"_qs);
             EXPECT_TRUE(fg3.rowGenerated(2));
         }
+        EXPECT_EQ(objlib::checkBooks(*app->companyFile()), QStringList());
     }
 }
 
@@ -147,6 +153,33 @@ TEST_F(JournalEntryTest, AnUnbalancedEntryIsReportedWithItsTotalsInTheRegionalCu
     }
 }
 
+// An entry whose debits or credits sum past the money range is refused on its rows, never saved
+// with a wrapped total; the next entry goes in.
+TEST_F(JournalEntryTest, AnEntryWhoseTotalLeavesTheMoneyRangeIsRefusedOnItsRows)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 19; ++i) {
+        rows.push_back({u"J1"_qs, u"03/01/2026"_qs, u"Rent"_qs, u"99,999,999,999,999.99"_qs, {}});
+        rows.push_back({u"J1"_qs, u"03/01/2026"_qs, u"Checking"_qs, {}, u"99,999,999,999,999.99"_qs});
+    }
+    rows.push_back({u"J2"_qs, u"03/02/2026"_qs, u"Rent"_qs, u"7"_qs, {}});
+    rows.push_back({u"J2"_qs, u"03/02/2026"_qs, u"Checking"_qs, {}, u"7"_qs});
+    fg3 = mappedGrid(kTwoColumns, rows);
+
+    ASSERT_TRUE(importEntries());
+
+    EXPECT_TRUE(entries(u"J1"_qs).empty());
+    ASSERT_EQ(entries(u"J2"_qs).size(), 1u);
+    EXPECT_EQ(entries(u"J2"_qs).front()->money(u"TotalAmount"), core::Money::parse(u"7"_qs));
+    const QStringList statuses = rowStatuses();
+    ASSERT_EQ(statuses.size(), 40);
+    for (int r = 0; r < 38; ++r)
+        EXPECT_TRUE(statuses.at(r).contains(u"The total is outside the money range"_qs)) << statuses.at(r).toStdString();
+    EXPECT_EQ(statuses.mid(38), QStringList(2, u"Imported"_qs));
+    EXPECT_TRUE(exceptionsOccurred);
+    EXPECT_EQ(objlib::checkBooks(*app->companyFile()), QStringList());
+}
+
 TEST_F(JournalEntryTest, ARowWithBothADebitAndACreditIsRefusedWithItsEntry)
 {
     options.JEOffsetAccount = QStringLiteral("Suspense");
@@ -204,6 +237,42 @@ TEST_F(JournalEntryTest, NamesOfTheFourKindsAreMadeByTheirTypeAndAnUnknownNameRe
     EXPECT_EQ(statuses.mid(0, 4), QStringList(4, u"Imported"_qs));
     EXPECT_TRUE(statuses.at(4).contains(u"Xavier Nobody"_qs)) << statuses.at(4).toStdString();
     EXPECT_EQ(statuses.at(5), statuses.at(4));
+}
+
+// A name's row that gives no address cell leaves the stored address as it is, both of a
+// customer's addresses included.
+TEST_F(JournalEntryTest, ANameWithoutAddressCellsKeepsItsStoredAddress)
+{
+    options.JEName = true;
+    objlib::RecordPtr cal = app->Customers().Add(u"Cal Customer"_qs, true, {});
+    for (const char16_t* block : {u"BillAddress", u"ShipAddress"}) {
+        cal->sub(block).set(u"Line1", u"9 Low Rd"_qs);
+        cal->sub(block).set(u"Line2", u"Unit 4"_qs);
+        cal->sub(block).set(u"City", u"York"_qs);
+    }
+    ASSERT_TRUE(app->Customers().Save(cal));
+    objlib::RecordPtr vera = app->Vendors().Add(u"Vera Vendor"_qs, true, {});
+    vera->sub(u"Address").set(u"Line1", u"1 High St"_qs);
+    ASSERT_TRUE(app->Vendors().Save(vera));
+    const QStringList captions = kTwoColumns + QStringList{u"JE Name Type"_qs, u"JE Name Address1"_qs, u"JE Name City"_qs};
+    fg3 = mappedGrid(captions, {{u"J1"_qs, u"03/01/2026"_qs, u"Rent"_qs, u"10"_qs, {}, {}, u"Cal Customer"_qs, {}, {}, u"C"_qs, {}, {}},
+                                {u"J1"_qs, u"03/01/2026"_qs, u"Checking"_qs, {}, u"10"_qs, {}, u"Vera Vendor"_qs, {}, {}, u"V"_qs, {}, {}}});
+
+    ASSERT_TRUE(importEntries());
+
+    EXPECT_EQ(rowStatuses(), QStringList(2, u"Imported"_qs));
+    const objlib::RecordPtr back = app->Customers().Find(u"Cal Customer"_qs);
+    ASSERT_NE(back, nullptr);
+    for (const char16_t* block : {u"BillAddress", u"ShipAddress"}) {
+        SCOPED_TRACE(QString::fromUtf16(block).toStdString());
+        const objlib::MemberSet& a = back->sub(block);
+        EXPECT_EQ(QStringList({a.text(u"Line1"), a.text(u"Line2"), a.text(u"Line3"), a.text(u"City")}),
+                  QStringList({u"9 Low Rd"_qs, u"Unit 4"_qs, QString(), u"York"_qs}));
+    }
+    const objlib::RecordPtr vendor = app->Vendors().Find(u"Vera Vendor"_qs);
+    ASSERT_NE(vendor, nullptr);
+    EXPECT_EQ(vendor->sub(u"Address").text(u"Line1"), u"1 High St"_qs);
+    expectBooksAddUp();
 }
 
 TEST_F(JournalEntryTest, WithAutoAssignEveryEntryIsNumberedWhateverTheVersionAndStillGroupedByReference)

@@ -26,9 +26,12 @@ protected:
             if (validate && !options.chkValidate.checked)
                 continue;
             e.statusPrefix = validate ? u"Validating "_qs : u"Processing "_qs;
-            if (!runWriter(spec, e, validate))
+            if (!runWriter(spec, e, validate)) {
+                expectBooksAddUp();
                 return false;
+            }
         }
+        expectBooksAddUp();
         return true;
     }
 

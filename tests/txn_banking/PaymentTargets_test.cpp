@@ -161,5 +161,24 @@ TEST_F(PaymentTargetsTest, ApplicationIsCappedAtTheBalanceWithTheDiscountBelowIt
     }
 }
 
+// A target in the default A/R account puts the payment there too: the cell's account is unset.
+TEST_F(PaymentTargetsTest, ATargetInTheDefaultAccountLeavesThePaymentsAccountUnset)
+{
+    fg3 = mappedGrid({u"Amount"_qs}, {{u"10"_qs}});
+    WriterEnv e = env();
+    const WriterSpec s = spec();
+    WriterPass pass(s, e, false);
+    objlib::TxnManager& m = app->ReceivePayments();
+    m.Clear();
+    objlib::RecordPtr pay = m.New();
+    pay->set(u"ARAccountName", u"AR Cell"_qs);
+    PaymentTarget target;
+    target.kind = u"Invoice"_qs;
+    target.txnId = u"TX1"_qs;
+    target.balance = core::Money::fromDouble(100);
+    ASSERT_TRUE(applyPaymentRow(pass, *pay, &target, false, 1, 7).ok);
+    EXPECT_FALSE(pay->isSet(u"ARAccountName"));
+}
+
 } // namespace
 } // namespace hvn::txn::test

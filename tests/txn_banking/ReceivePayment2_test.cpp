@@ -1,6 +1,7 @@
 // Payments by check number on a company file that holds open invoices, a statement charge, a
 // check and a journal entry: each read back from the file after the writer's one pass.
 #include "txn/banking/ReceivePayment2Writer.h"
+#include "objlib/BooksCheck.h"
 #include "support/OpenReceivables.h"
 #include "txn_banking/BankingFixture.h"
 
@@ -147,6 +148,13 @@ TEST_F(ReceivePayment2Test, EachRowPaysWhatItsReferenceFinds)
          {{u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"10"_qs}, {u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"20"_qs},
           {u"Acme"_qs, u"1"_qs, u""_qs, u""_qs}},
          {u"INV-1 10.00 0.00"_qs, u"INV-2 20.00 0.00"_qs}, u"30.00"_qs, true, u"Accounts Receivable"_qs},
+        // Earlier rows of the check count against the balance, as pending order lines do.
+        {"two rows on one invoice: the second pays what the first left open",
+         {{u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"100.00"_qs}, {u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"10.00"_qs}},
+         {u"INV-1 100.00 0.00"_qs}, u"110.00"_qs, false, u"Accounts Receivable"_qs},
+        {"two rows on one invoice within its balance",
+         {{u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"40"_qs}, {u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"30"_qs}},
+         {u"INV-2 40.00 0.00"_qs, u"INV-2 10.00 0.00"_qs}, u"70.00"_qs, false, u"Accounts Receivable"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +167,7 @@ TEST_F(ReceivePayment2Test, EachRowPaysWhatItsReferenceFinds)
         EXPECT_EQ(saved[0]->money(u"TotalAmount").toString(2), c.total);
         EXPECT_EQ(saved[0]->flag(u"IsAutoApply"), c.autoApply);
         EXPECT_EQ(saved[0]->text(u"ARAccountName"), c.arAccount);
+        EXPECT_EQ(objlib::checkBooks(*app->companyFile()), QStringList());
     }
 }
 
@@ -304,11 +313,12 @@ TEST_F(ReceivePayment2Test, RerunsSkipOrReplaceThePaymentsOfTheFirstImport)
     }
 }
 
-// Two rows of one payment see the same open balance: together they overpay the invoice, the
-// company file refuses the payment and the question names it as the payment writer's.
+// A discount that with its amount overpays the invoice: the company file refuses the payment,
+// the question names it as the payment writer's and every row of the payment says why.
 TEST_F(ReceivePayment2Test, ARefusedPaymentIsAskedAboutAndItsRowsSayWhy)
 {
-    ASSERT_TRUE(importRows({{u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"30"_qs}, {u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"30"_qs},
+    ASSERT_TRUE(importRows({{u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"40"_qs, u"20"_qs, u"Sales"_qs},
+                            {u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"10"_qs},
                             {u"Baker"_qs, u"2"_qs, u"INV-4"_qs, u"5"_qs}}));
     EXPECT_EQ(paymentList(), QStringList{u"Baker 2 5.00"_qs});
     ASSERT_EQ(questions().size(), 1);

@@ -50,7 +50,8 @@ TEST_F(ReceivePayment3Test, EachRunOfACheckNumberIsOnePaymentForItsInvoicesCusto
 }
 
 // The customer comes from the first row's invoice: a run that begins without one is refused
-// whole, one status a row; another customer's invoice refuses its row alone.
+// whole, its other rows naming the row that failed; another customer's invoice refuses its row
+// alone.
 TEST_F(ReceivePayment3Test, RunsWithoutACustomerOrWithAnotherCustomersInvoiceAreRefused)
 {
     openInvoice(u"101"_qs, u"Baker"_qs, 40);
@@ -64,7 +65,7 @@ TEST_F(ReceivePayment3Test, RunsWithoutACustomerOrWithAnotherCustomersInvoiceAre
 
     const QString noInvoice = u"Not imported: the first row of check number \"7\" names no invoice to take the customer from"_qs;
     EXPECT_EQ(rowStatuses(),
-              (QStringList{noInvoice, noInvoice, u"Imported"_qs,
+              (QStringList{noInvoice, failedRowStatus(1), u"Imported"_qs,
                            u"Not imported: invoice 201 is for Cole, not for Baker, the customer of this payment"_qs,
                            u"Imported"_qs}));
     EXPECT_EQ(payments(), (QStringList{u"Baker|8|13.00|auto|101 10.00 0.00 |"_qs}));

@@ -94,6 +94,23 @@ TEST_F(ReceivePaymentTest, EachCellReachesItsMember)
     }
 }
 
+// The payment takes the A/R account of the invoice it pays, the default included, whatever its
+// "AR Account" cell named; the invoice is paid and the payment is saved in that account.
+TEST_F(ReceivePaymentTest, APaymentTakesTheAccountOfTheInvoiceItPays)
+{
+    addAccount(u"AR Two"_qs, objlib::AccountsReceivable);
+    const objlib::RecordPtr inDefault = openInvoice(u"100"_qs, u"Baker"_qs, 40);
+    fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"AR Account"_qs},
+                     {{u"Baker"_qs, u"1"_qs, u"100"_qs, u"25"_qs, u"AR Two"_qs}});
+
+    ASSERT_TRUE(import());
+
+    EXPECT_EQ(rowStatuses(), QStringList{u"Imported"_qs});
+    EXPECT_EQ(payments(), QStringList{u"Baker|1|25.00|-|100 25.00 0.00 |"_qs});
+    EXPECT_EQ(balance(u"Invoice"_qs, inDefault), u"15.00"_qs);
+    expectBooksAddUp();
+}
+
 // Above, equal to and below the balance, the discount, the statement-charge fallback and a
 // row applied by the company file, each a payment of its own.
 TEST_F(ReceivePaymentTest, PaymentsPayTheNamedInvoiceOrChargeCappedAtItsBalance)

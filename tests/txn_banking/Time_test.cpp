@@ -145,6 +145,48 @@ TEST_F(TimeTest, RateIsKeptUpToDateByTheImportPassOnly)
     EXPECT_FALSE(app->Employees().Find(u"Vic Supplies"_qs)) << "a vendor's row makes no employee";
 }
 
+// Every cell converts before anything is written, and the rate changes only with a saved record:
+// a row that fails leaves the employee's pay as it was.
+TEST_F(TimeTest, ARowThatFailsLeavesThePayRate)
+{
+    options.TimeRate = true;
+    ignoreErrors = true;
+    objlib::RecordPtr dana = app->Employees().Add(u"Dana Cole"_qs, true, {});
+    ASSERT_TRUE(app->Employees().Save(dana));
+    objlib::RecordPtr wage = app->PayrollWageItems().Add(u"Regular Pay"_qs, u"Payroll Expenses"_qs, 1);
+    ASSERT_TRUE(app->PayrollWageItems().Save(wage));
+    dana->Earnings().Add().set(u"PayrollItemName", u"Regular Pay"_qs);
+    dana->Earnings().Item(1)->set(u"Rate", 20.0);
+    ASSERT_TRUE(app->Employees().Save(dana));
+
+    struct Case {
+        const char* rate;
+        const char* duration;
+        const char* payAfter;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"25", "1:30:00", "Regular Pay 20", false},
+        {"25", "40000", "Regular Pay 20", false},
+        {"twenty", "2", "Regular Pay 20", false},
+        {"25.50", "2", "Regular Pay 25.5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " " + c.duration);
+        const int before = int(recordsOf(app->TimeTrackings(), u"Dana Cole"_qs).size());
+        log.clear();
+        fg3 = mappedGrid({u"Name"_qs, u"Service Item"_qs, u"Payroll Item"_qs, u"Rate"_qs, u"Duration"_qs},
+                         {{u"Dana Cole"_qs, u"Consulting"_qs, u"Regular Pay"_qs, QString::fromLatin1(c.rate),
+                           QString::fromLatin1(c.duration)}});
+        EXPECT_TRUE(importAll(timeTrackingSpec()));
+        EXPECT_EQ(earnings(u"Dana Cole"_qs), QStringList{QString::fromLatin1(c.payAfter)});
+        EXPECT_EQ(int(recordsOf(app->TimeTrackings(), u"Dana Cole"_qs).size()), before + (c.saved ? 1 : 0));
+        ASSERT_EQ(rowStatuses().size(), 1);
+        EXPECT_EQ(rowStatuses()[0] == u"Imported"_qs, c.saved) << rowStatuses()[0].toStdString();
+    }
+    expectBooksAddUp();
+}
+
 TEST_F(TimeTest, CellsThatDoNotConvertFailTheirRowOnly)
 {
     options.chkValidate.checked = false;

@@ -1,5 +1,6 @@
-// The frame's retry rule on patterns of failing rows, driven through a writer whose line step
-// fails on chosen rows.
+// The frame's rule for failing rows, driven through a writer whose line step fails on chosen
+// rows: a failing row drops its whole transaction, whichever row of it fails, and is not tried
+// again.
 #include "txn_invoices/InvoiceFixture.h"
 
 #include <map>
@@ -8,35 +9,47 @@ namespace hvn::txn::test {
 
 namespace {
 
-struct RetryCase {
+struct FailingCase {
     const char* name;
-    int rows;
+    QStringList keys;            // the RefNumber of each row
     std::map<int, int> failures; // row -> how many times its line step fails
     std::vector<int> visits;     // rows the line step ran on, in order
     QStringList statuses;
+    QStringList saved;           // the references saved, each with its number of lines
 };
 
-class RetryRuleTest : public InvoiceFixture, public ::testing::WithParamInterface<RetryCase> {};
+void PrintTo(const FailingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailingRowTest : public InvoiceFixture, public ::testing::WithParamInterface<FailingCase> {};
 
 const QString I = kImportedStatus;
 const QString F = QStringLiteral("planned failure");
 
-TEST_P(RetryRuleTest, RowsAreTriedAgainOnceOrPassedOver)
+QString notImported(int row)
 {
-    const RetryCase& c = GetParam();
+    return failedRowStatus(row);
+}
+
+TEST_P(FailingRowTest, DropsItsWholeTransactionAndGoesOnAfterIt)
+{
+    const FailingCase& c = GetParam();
     addList(app->Customers(), QStringLiteral("Ann"));
     addItem(QStringLiteral("Widget"), 10);
     options.chkValidate.checked = false;
     std::vector<QStringList> rows;
-    for (int r = 1; r <= c.rows; ++r)
-        rows.push_back({QString::number(r)});
+    for (const QString& k : c.keys)
+        rows.push_back({k});
     fg3 = mappedGrid({u"RefNumber"_qs}, rows);
 
     std::map<int, int> left = c.failures;
     std::vector<int> visits;
     WriterSpec spec = invoiceSpec();
-    spec.header = [](WriterPass&, TxnDraft& d, int) {
+    spec.header = [](WriterPass& pass, TxnDraft& d, int row) {
         d.record().set(u"CustomerName", QStringLiteral("Ann"));
+        d.record().set(u"RefNumber", pass.groupKey(row));
         return LineResult::success();
     };
     spec.line = [&](WriterPass&, TxnDraft& d, int row) {
@@ -52,20 +65,32 @@ TEST_P(RetryRuleTest, RowsAreTriedAgainOnceOrPassedOver)
     EXPECT_EQ(visits, c.visits);
     EXPECT_EQ(rowStatuses(), c.statuses);
     EXPECT_EQ(extraLines, 0);
+    QStringList saved;
+    QStringList refs = c.keys;
+    refs.removeDuplicates();
+    for (const QString& ref : refs)
+        for (const objlib::RecordPtr& inv : invoices(ref))
+            saved << u"%1:%2"_qs.arg(ref).arg(inv->ItemLines().Count());
+    EXPECT_EQ(saved, c.saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Patterns, RetryRuleTest,
+    Patterns, FailingRowTest,
     ::testing::Values(
-        RetryCase{"NoErrors", 3, {}, {1, 2, 3}, {I, I, I}},
-        RetryCase{"FirstRowPassedOverAtOnce", 3, {{1, 1}}, {1, 2, 3}, {F, I, I}},
-        RetryCase{"LaterRowTriedAgainAndSucceeds", 3, {{2, 1}}, {1, 2, 2, 3}, {I, I, I}},
-        RetryCase{"TwoFailuresPassTheRowOver", 3, {{2, 2}}, {1, 2, 2, 3}, {I, F, I}},
-        RetryCase{"RowAfterAPassedOverRowIsNotRetried", 4, {{2, 9}, {3, 9}}, {1, 2, 2, 3, 4}, {I, F, F, I}},
-        RetryCase{"RowFarFromTheErrorRowIsRetried", 7, {{2, 2}, {5, 9}, {6, 9}},
-                  {1, 2, 2, 3, 4, 5, 5, 6, 7}, {I, F, I, I, F, F, I}},
-        RetryCase{"LastRowFailing", 2, {{2, 9}}, {1, 2, 2}, {I, F}}),
-    [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
+        FailingCase{"NoErrors", {u"A"_qs, u"A"_qs, u"B"_qs}, {}, {1, 2, 3}, {I, I, I}, {u"A:2"_qs, u"B:1"_qs}},
+        FailingCase{"FirstRowOfATransaction", {u"A"_qs, u"A"_qs, u"A"_qs, u"B"_qs}, {{1, 1}}, {1, 4},
+                    {F, notImported(1), notImported(1), I}, {u"B:1"_qs}},
+        FailingCase{"MiddleRowOfATransaction", {u"A"_qs, u"A"_qs, u"A"_qs, u"B"_qs}, {{2, 1}}, {1, 2, 4},
+                    {notImported(2), F, notImported(2), I}, {u"B:1"_qs}},
+        FailingCase{"LastRowOfATransaction", {u"A"_qs, u"A"_qs, u"A"_qs, u"B"_qs}, {{3, 1}}, {1, 2, 3, 4},
+                    {notImported(3), notImported(3), F, I}, {u"B:1"_qs}},
+        FailingCase{"ARowIsNotTriedAgain", {u"1"_qs, u"2"_qs, u"3"_qs}, {{2, 1}}, {1, 2, 3}, {I, F, I},
+                    {u"1:1"_qs, u"3:1"_qs}},
+        FailingCase{"TheLastTransactionOfTheFile", {u"A"_qs, u"B"_qs, u"B"_qs}, {{2, 9}}, {1, 2},
+                    {I, F, notImported(2)}, {u"A:1"_qs}},
+        FailingCase{"TwoTransactionsFailing", {u"A"_qs, u"A"_qs, u"B"_qs, u"B"_qs, u"C"_qs}, {{1, 9}, {4, 9}},
+                    {1, 3, 4, 5}, {F, notImported(1), notImported(4), F, I}, {u"C:1"_qs}}),
+    [](const ::testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.name); });
 
 TEST(RetryRule, ErrorRowMovesWithTheLoop)
 {

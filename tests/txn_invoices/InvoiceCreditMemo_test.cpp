@@ -197,8 +197,9 @@ TEST_F(InvoiceCreditMemo, ErrorsNameTheKindThatFailedAndDropItsTransaction)
     struct Case {
         const char* name;
         Rows rows;
-        QString begins; // of the failing rows' status
+        QString begins; // of the failing row's status
         QStringList saved;
+        int failing = 1; // the row that fails; the other rows of its transaction name it
     };
     const std::vector<Case> cases = {
         {"a credit memo the company file refuses",
@@ -210,7 +211,7 @@ TEST_F(InvoiceCreditMemo, ErrorsNameTheKindThatFailedAndDropItsTransaction)
         {"a cell that does not convert on a pending credit memo",
          {{u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs}, {u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"ten"_qs},
           {u"I"_qs, u"R2"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs}},
-         u"Type mismatch"_qs, {u"I R2 1"_qs}},
+         u"Type mismatch"_qs, {u"I R2 1"_qs}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +223,12 @@ TEST_F(InvoiceCreditMemo, ErrorsNameTheKindThatFailedAndDropItsTransaction)
         EXPECT_EQ(savedTxns(), c.saved);
         const QStringList statuses = rowStatuses();
         ASSERT_EQ(statuses.size(), qsizetype(c.rows.size()));
-        EXPECT_TRUE(statuses.front().startsWith(c.begins)) << statuses.front().toStdString();
+        for (int r = 1; r < int(statuses.size()); ++r) {
+            if (r == c.failing)
+                EXPECT_TRUE(statuses[r - 1].startsWith(c.begins)) << statuses[r - 1].toStdString();
+            else
+                EXPECT_EQ(statuses[r - 1], failedRowStatus(c.failing));
+        }
         EXPECT_EQ(statuses.back(), kImportedStatus);
         ASSERT_EQ(prompter.asked().size(), 2u) << "the question, then the summary";
         EXPECT_EQ(prompter.asked().front().title, u"Error in frmVizad: Function WriteInvoiceCreditMemo"_qs);

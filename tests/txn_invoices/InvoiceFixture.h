@@ -91,11 +91,15 @@ protected:
         WriterEnv e = env();
         if (options.chkValidate.checked) {
             e.statusPrefix = QStringLiteral("Validating ");
-            if (!runWriter(spec, e, true))
+            if (!runWriter(spec, e, true)) {
+                expectBooksAddUp();
                 return false;
+            }
         }
         e.statusPrefix = QStringLiteral("Processing ");
-        return runWriter(spec, e, false);
+        const bool ran = runWriter(spec, e, false);
+        expectBooksAddUp();
+        return ran;
     }
 
     QStringList rowStatuses() { return statusesByRow(log.entries(), fg3, &extraLines); }

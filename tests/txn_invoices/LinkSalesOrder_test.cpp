@@ -2,6 +2,7 @@
 // first line of its item on the order, or taken out with one of the four reasons as the row's
 // status; open quantities as the file holds them less what the pending invoice already takes.
 #include "txn_invoices/InvoiceFixture.h"
+#include "objlib/BooksCheck.h"
 
 #include "objlib/AppObject.h"
 
@@ -121,6 +122,10 @@ TEST_F(LinkSalesOrder, EachRowLinksOrFailsWithItsReason)
          {kQuantityExceeds}, {}, {0, 0, 0}},
         {"a zero quantity passes", {{u"I1"_qs, u"Baker"_qs, u"SO-1"_qs, u"Gadget"_qs, u"0"_qs}},
          {imported}, {u"Gadget 0 SO-1#2"_qs}, {0, 0, 0}},
+        {"a negative quantity is refused on its row; the order stays right",
+         {{u"I1"_qs, u"Baker"_qs, u"SO-1"_qs, u"Widget"_qs, u"2"_qs},
+          {u"I1"_qs, u"Baker"_qs, u"SO-1"_qs, u"Widget"_qs, u"-1"_qs}},
+         {imported, kNegativeQuantity}, {u"Widget 2 SO-1#1"_qs}, {2, 0, 0}},
         {"no such order", {{u"I1"_qs, u"Baker"_qs, u"SO-9"_qs, u"Widget"_qs, u"1"_qs}},
          {kSalesOrderNotFound}, {}, {0, 0, 0}},
         {"another customer's order", {{u"I1"_qs, u"Cole"_qs, u"SO-1"_qs, u"Widget"_qs, u"1"_qs}},
@@ -153,6 +158,7 @@ TEST_F(LinkSalesOrder, EachRowLinksOrFailsWithItsReason)
         EXPECT_EQ(filled(m_orders.front()), c.filled);
         EXPECT_EQ(exceptionsOccurred, c.statuses != QStringList(c.statuses.size(), imported));
         EXPECT_TRUE(questions().isEmpty()) << questions().join(u'|').toStdString();
+        EXPECT_EQ(objlib::checkBooks(*app->companyFile()), QStringList());
     }
 }
 

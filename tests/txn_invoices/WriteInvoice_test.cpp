@@ -48,9 +48,9 @@ TEST_F(WriteInvoiceTest, FileOfInvoicesEndsWithOneStatusPerRowAndTheSummary)
     EXPECT_EQ(rowStatuses(), (QStringList{u"Imported"_qs, u"Imported"_qs, u"Imported"_qs,
                                           u"Transaction Exists in QuickBooks"_qs, kMismatch, u"Imported"_qs}));
     EXPECT_EQ(extraLines, 0) << "every row is logged once";
-    // Row 5 fails in both passes, is tried once more and then passed over.
+    // Row 5 fails in both passes and is not tried again: one question a pass.
     const QStringList q = questions();
-    ASSERT_EQ(q.size(), 4);
+    ASSERT_EQ(q.size(), 2);
     EXPECT_TRUE(q[0].startsWith(QStringLiteral("Line: 1 ") + kMismatch + QStringLiteral("\rRow 5\r\r(Error #13)")));
     EXPECT_TRUE(q[0].endsWith(QStringLiteral("\r\n\r\nIgnore future error messages for this import?")));
     EXPECT_EQ(prompter.asked().front().title, QStringLiteral("Error in frmVizad: Function WriteInvoice"));
@@ -235,6 +235,8 @@ TEST_F(WriteInvoiceTest, BlankLeadingKeysAndConsecutiveGrouping)
     EXPECT_EQ(rowStatuses().mid(1), QStringList(5, kImportedStatus));
 }
 
+// Rows of one reference apart are two invoices, as without the options: what this import saved
+// is neither taken for one on file by skip nor deleted by replace.
 TEST_F(WriteInvoiceTest, RowsOfOneReferenceApartNeverUndoWhatThisImportSaved)
 {
     addList(app->Customers(), QStringLiteral("Ann"));
@@ -252,12 +254,10 @@ TEST_F(WriteInvoiceTest, RowsOfOneReferenceApartNeverUndoWhatThisImportSaved)
                           {ref, u"Ann"_qs, u"Gadget"_qs}});
         EXPECT_TRUE(importAll());
         const auto saved = invoices(ref);
-        ASSERT_EQ(saved.size(), 1u);
+        ASSERT_EQ(saved.size(), 2u);
         EXPECT_EQ(lineItems(saved[0]), QStringList{u"Widget"_qs}) << "the earlier rows' invoice stays whole";
-        const QStringList s = rowStatuses();
-        ASSERT_EQ(s.size(), 3);
-        EXPECT_EQ(s.mid(0, 2), QStringList(2, kImportedStatus));
-        EXPECT_TRUE(s[2].contains(u"must be next to each other"_qs)) << s[2].toStdString();
+        EXPECT_EQ(lineItems(saved[1]), QStringList{u"Gadget"_qs});
+        EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
     }
 }
 
@@ -289,18 +289,17 @@ TEST_F(WriteInvoiceTest, ReferencesCutToOneTextStayTwoInvoices)
     EXPECT_EQ(lineItems(saved[1]).size(), 1) << "U Co's line stays on its own invoice";
     EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
 
-    // Replace cannot tell the two apart: the second is refused, the first is kept whole.
+    // Two references cut to one: replace deletes the old ones of it once, and this import's own
+    // first invoice stays beside the second.
     log.clear();
     options.chkDeleteDups.checked = true;
     fg3 = cutReferences({u"BATCH-00001"_qs, u"BATCH-00002"_qs}, {u"T Co"_qs, u"U Co"_qs}, 6);
     EXPECT_TRUE(importAll());
     const auto batch = invoices(QStringLiteral("BATCH-"));
-    ASSERT_EQ(batch.size(), 1u);
+    ASSERT_EQ(batch.size(), 2u);
     EXPECT_EQ(batch[0]->text(u"CustomerName"), QStringLiteral("T Co"));
-    const QStringList s = rowStatuses();
-    ASSERT_EQ(s.size(), 2);
-    EXPECT_EQ(s[0], kImportedStatus);
-    EXPECT_TRUE(s[1].contains(u"BATCH-00001"_qs)) << s[1].toStdString();
+    EXPECT_EQ(batch[1]->text(u"CustomerName"), QStringLiteral("U Co"));
+    EXPECT_EQ(rowStatuses(), QStringList(2, kImportedStatus));
 }
 
 TEST_F(WriteInvoiceTest, AnAmountOutsideTheMoneyRangeFailsItsInvoiceOnly)

@@ -196,15 +196,14 @@ TEST_P(VendorDuplicates, ReplaceDeletesOnlyTheVendorsOwn)
     EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
 }
 
+// The old one is deleted once; rows of the reference further down are one of its own.
 TEST_P(VendorDuplicates, ReplaceNeverDeletesWhatThisRunSaved)
 {
     options.chkDeleteDups.checked = true;
     fg3.addRow({u"R-1"_qs, u"Acme"_qs, u"Office"_qs, u"9"_qs});
     EXPECT_TRUE(importKind());
-    EXPECT_EQ(onFile(u"R-1"_qs), (QStringList{u"Acme 5.00"_qs, u"Bolt 6.00"_qs}));
-    const QStringList statuses = rowStatuses();
-    ASSERT_EQ(statuses.size(), 4);
-    EXPECT_TRUE(statuses[3].contains(u"already imported"_qs)) << statuses[3].toStdString();
+    EXPECT_EQ(onFile(u"R-1"_qs), (QStringList{u"Acme 5.00"_qs, u"Acme 9.00"_qs, u"Bolt 6.00"_qs}));
+    EXPECT_EQ(rowStatuses(), QStringList(4, kImportedStatus));
 }
 
 INSTANTIATE_TEST_SUITE_P(BillsAndCredits, VendorDuplicates,

@@ -33,7 +33,7 @@ TEST_F(CheckWriterTest, OneReferenceForTwoPayeesGroupsAnEmployeeAndANewVendorWit
     fg3 = mappedGrid(kCaptions,
                      {{u"101"_qs, u"Checking"_qs, u"Acme"_qs, u"03/01/2024"_qs, {}, {}, {}, u"Fuel"_qs, u"10"_qs,
                        u"Office"_qs, u"5"_qs, {}, {}, {}},
-                      // Column groups ride only on a row with an expense account of its own.
+                      // Column groups count also on a row without an expense account of its own.
                       {u"101"_qs, u"Checking"_qs, u"Acme"_qs, u"03/01/2024"_qs, {}, {}, {}, {}, {}, u"Office"_qs,
                        u"6"_qs, u"Widget"_qs, u"2"_qs, u"3"_qs},
                       {u"101"_qs, u"Checking"_qs, u"Bob Smith"_qs, u"03/02/2024"_qs, {}, u"Lakeside"_qs, {},
@@ -49,7 +49,7 @@ TEST_F(CheckWriterTest, OneReferenceForTwoPayeesGroupsAnEmployeeAndANewVendorWit
 
     const objlib::RecordPtr acme = of(u"101"_qs, u"Acme"_qs);
     ASSERT_NE(acme, nullptr);
-    EXPECT_EQ(expenseLines(acme), (QStringList{u"Fuel 10.00"_qs, u"Office 5.00"_qs}));
+    EXPECT_EQ(expenseLines(acme), (QStringList{u"Fuel 10.00"_qs, u"Office 5.00"_qs, u"Office 6.00"_qs}));
     ASSERT_EQ(acme->ItemLines().Count(), 1);
     EXPECT_EQ(acme->ItemLines().Item(1)->text(u"ItemName"), u"Widget"_qs);
     EXPECT_EQ(acme->ItemLines().Item(1)->number(u"Rate"), 3.0);
@@ -128,13 +128,12 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheReferenceAndThePayee)
         QStringList statuses;
         QStringList after; // payee and first expense amount of the checks numbered 200
     };
-    const QString split = u"RefNumber 200 was already imported from earlier rows of this file; the rows of one "
-                          u"transaction must be next to each other"_qs;
+    // Acme's old check is deleted once; Acme again after Beta is a check of its own.
     const std::vector<Case> cases = {
         {"skip", true, {kExistsStatus, kImportedStatus, kImportedStatus, kExistsStatus},
          {u"Acme 99.00"_qs, u"Beta 2.00"_qs, u"Gamma 9.00"_qs}},
-        {"replace", false, {kImportedStatus, kImportedStatus, kImportedStatus, split},
-         {u"Acme 1.00"_qs, u"Beta 2.00"_qs, u"Gamma 9.00"_qs}},
+        {"replace", false, QStringList(4, kImportedStatus),
+         {u"Acme 1.00"_qs, u"Acme 4.00"_qs, u"Beta 2.00"_qs, u"Gamma 9.00"_qs}},
     };
     const QStringList captions{u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs};
     for (const Case& c : cases) {
@@ -165,7 +164,7 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheReferenceAndThePayee)
             after << t->text(u"PayeeName") + u' ' + expenseLines(t).value(0).section(u' ', 1);
         after.sort();
         EXPECT_EQ(after, c.after);
-        EXPECT_TRUE(exceptionsOccurred);
+        EXPECT_EQ(exceptionsOccurred, c.skip);
     }
 }
 

@@ -139,7 +139,7 @@ protected:
         return b ? std::pair(b->money(u"AmountDue").toString(2), b->flag(u"IsPaid")) : std::pair(QString(), false);
     }
 
-    // Every bill payment, a card payment's blank reference included.
+    // Every bill payment of the two payees.
     std::vector<objlib::RecordPtr> payments()
     {
         objlib::TxnManager& m = manager(u"BillPayment"_qs);
@@ -161,7 +161,7 @@ TEST_F(BillPayments, BillsArePaidByReferenceOrByPayeeAndAmount)
 {
     EXPECT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(), csvGrid(kVendorFixtures + u"bill_payments.csv"_qs)));
     const QString noBill = u"Could not find matching bill to apply bill payment for Bolt Co"_qs;
-    EXPECT_EQ(rowStatuses(), (QStringList{kImportedStatus, kImportedStatus, noBill, noBill, kImportedStatus}));
+    EXPECT_EQ(rowStatuses(), (QStringList{kImportedStatus, kImportedStatus, noBill, failedRowStatus(3), kImportedStatus}));
     EXPECT_TRUE(questions().isEmpty()) << questions().join(u'\n').toStdString();
     EXPECT_EQ(due("B-1"), std::pair(u"6.00"_qs, false));
     EXPECT_EQ(due("B-2"), std::pair(u"0.00"_qs, true));
@@ -181,16 +181,16 @@ TEST_F(BillPayments, BillsArePaidByReferenceOrByPayeeAndAmount)
     ASSERT_EQ(got.size(), 3u);
     std::sort(got.begin(), got.end(), [](const Paid& a, const Paid& b) { return a.ref < b.ref; });
     const std::vector<std::tuple<QString, qint64, QString, QString>> expected = {
-        {QString(), 2, u"Visa Card"_qs, u"15.00"_qs}, // a card payment takes no reference
         {u"101"_qs, 1, u"Checking"_qs, u"4.00"_qs},
         {u"103"_qs, 1, u"Checking"_qs, u"30.00"_qs},
+        {u"CC-1"_qs, 2, u"Visa Card"_qs, u"15.00"_qs}, // a card payment keeps the file's reference too
     };
     for (std::size_t k = 0; k < got.size(); ++k)
         EXPECT_EQ(std::tuple(got[k].ref, got[k].kind, got[k].account, got[k].total), expected[k]);
 }
 
 // Two rows of one payment owing the same amount pay two bills; with a third row that finds
-// none left, the whole payment is dropped and each of its rows says why.
+// none left, the whole payment is dropped: that row says why, the others which row failed.
 TEST_F(BillPayments, ABillAppliedInThePendingPaymentIsNotMatchedAgain)
 {
     const QStringList captions{u"RefNumber"_qs, u"Payee"_qs, u"Amount"_qs, u"Payment Method"_qs, u"Bank Account"_qs};
@@ -205,7 +205,7 @@ TEST_F(BillPayments, ABillAppliedInThePendingPaymentIsNotMatchedAgain)
     };
     const QString noBill = u"Could not find matching bill to apply bill payment for Bolt Co"_qs;
     const std::vector<Case> cases = {
-        {3, {noBill, noBill, noBill}, 0},
+        {3, {failedRowStatus(3), failedRowStatus(3), noBill}, 0},
         {2, {kImportedStatus, kImportedStatus}, 1},
     };
     for (const Case& c : cases) {

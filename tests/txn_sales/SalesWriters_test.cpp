@@ -227,8 +227,10 @@ TEST_P(SalesKindTest, ARowErrorLeavesNothingOfItsTransaction)
     EXPECT_EQ(next->ItemLines().Count(), 1);
     const QStringList statuses = rowStatuses();
     ASSERT_EQ(statuses.size(), 4);
-    for (int r = 0; r < 3; ++r)
-        EXPECT_TRUE(statuses[r].contains(u"\"x\" in \"Quantity\""_qs)) << r << statuses[r].toStdString();
+    // The failing row says why; the other rows of its transaction, which row failed.
+    EXPECT_TRUE(statuses[1].contains(u"\"x\" in \"Quantity\""_qs)) << statuses[1].toStdString();
+    EXPECT_EQ(statuses[0], failedRowStatus(2));
+    EXPECT_EQ(statuses[2], failedRowStatus(2));
     EXPECT_EQ(statuses[3], kImportedStatus);
 }
 

@@ -150,31 +150,37 @@ TEST_F(StatementChargeTest, TheCustomerUsedIsWrittenBackIntoTheGrid)
     EXPECT_EQ(rowStatuses().mid(0, 3), QStringList(3, kExistsStatus));
 }
 
-// Two rows with one reference and customer are two charges; with skip or replace ticked the
-// second is refused, so that it neither counts as on file nor deletes the first.
-TEST_F(StatementChargeTest, ARepeatedReferenceAndCustomerWithTheDuplicateOptions)
+// Two rows with one reference and customer are two charges, whichever duplicate option is
+// ticked: each row is a charge of its own, and what this import saved is neither skipped nor
+// deleted by it. A rerun with replace puts both back; with skip it finds both.
+TEST_F(StatementChargeTest, ARepeatedReferenceAndCustomerIsTwoChargesWithEveryOption)
 {
     struct Case {
         const char* name;
         bool skip, replace;
-        int charges;
+        QString rerunStatus;
     };
-    for (const Case& c : std::vector<Case>{{"neither", false, false, 2}, {"skip", true, false, 1}, {"replace", false, true, 1}}) {
+    for (const Case& c : std::vector<Case>{{"skip", true, false, kExistsStatus}, {"replace", false, true, kImportedStatus}}) {
         SCOPED_TRACE(c.name);
         SetUp();
         log.clear();
         options.chkIgnoreDups.checked = c.skip;
         options.chkDeleteDups.checked = c.replace;
-        fg3 = mappedGrid({u"Customer"_qs, u"RefNumber"_qs, u"Item"_qs, u"Price"_qs},
-                         {{u"Ann"_qs, u"R-1"_qs, u"Fee"_qs, u"5"_qs}, {u"ann"_qs, u"R-1"_qs, u"Fee"_qs, u"7"_qs}});
+        const auto grid = [] {
+            return mappedGrid({u"Customer"_qs, u"RefNumber"_qs, u"Item"_qs, u"Price"_qs},
+                              {{u"Ann"_qs, u"R-1"_qs, u"Fee"_qs, u"5"_qs}, {u"ann"_qs, u"R-1"_qs, u"Fee"_qs, u"7"_qs}});
+        };
+        fg3 = grid();
         EXPECT_TRUE(importKind());
-        const QStringList found = charges();
-        ASSERT_EQ(found.size(), c.charges) << found.join(u'|').toStdString();
-        EXPECT_EQ(found.front(), u"Ann R-1 5.00"_qs);
-        const QStringList statuses = rowStatuses();
-        ASSERT_EQ(statuses.size(), 2);
-        EXPECT_EQ(statuses[0], kImportedStatus);
-        EXPECT_EQ(statuses[1].contains(u"earlier row"_qs), c.charges == 1) << statuses[1].toStdString();
+        const QStringList both{u"Ann R-1 5.00"_qs, u"ann R-1 7.00"_qs};
+        EXPECT_EQ(charges(), both);
+        EXPECT_EQ(rowStatuses(), QStringList(2, kImportedStatus));
+
+        log.clear();
+        fg3 = grid();
+        EXPECT_TRUE(importKind());
+        EXPECT_EQ(charges(), both);
+        EXPECT_EQ(rowStatuses(), QStringList(2, c.rerunStatus));
     }
 }
 

@@ -4,6 +4,9 @@
 //   companyfile open PATH        makes PATH the file open in the accounting package
 //   companyfile show PATH KIND   prints a list's records or a kind's transactions as CSV
 //   companyfile show PATH        prints every kind with its number of records
+//   companyfile check PATH       prints each broken rule of the books; exit 1 when there is one,
+//                                2 when the file cannot be read
+#include "objlib/BooksCheck.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/Listing.h"
 #include "objlib/NewCompany.h"
@@ -23,7 +26,8 @@ int usage()
                "                            [--sites] [--uom] [--serial|--lot] [--account-numbers]\n"
                "                            [--name NAME]\n"
                "       companyfile open PATH\n"
-               "       companyfile show PATH [KIND]\n", stderr);
+               "       companyfile show PATH [KIND]\n"
+               "       companyfile check PATH\n", stderr);
     return 2;
 }
 
@@ -87,6 +91,21 @@ int runShow(const QString& path, const QString& kind)
     return 0;
 }
 
+int runCheck(const QString& path)
+{
+    QStringList problems;
+    QString error;
+    if (!checkBooksAt(path, &problems, &error)) {
+        (void)fail(error);
+        return 2; // not checked: neither clean nor broken
+    }
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    for (const QString& p : problems)
+        out << p << '\n';
+    return problems.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,5 +121,7 @@ int main(int argc, char** argv)
         return runOpen(args[0]);
     if (verb == u"show" && (args.size() == 1 || args.size() == 2))
         return runShow(args[0], args.value(1));
+    if (verb == u"check" && args.size() == 1)
+        return runCheck(args[0]);
     return usage();
 }

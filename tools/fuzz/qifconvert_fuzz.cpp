@@ -9,16 +9,6 @@
 using namespace hvn;
 using hvn::fuzz::require;
 
-namespace {
-
-std::vector<QString> fieldsOf(const qif::RegisterLine& l)
-{
-    return {l.account, l.type,     l.date,   l.num,           l.payee,     l.memo,
-            l.category, l.amount,  l.cleared, l.splitCategory, l.splitMemo, l.splitAmount};
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const qif::Conversion c = qif::convertText(core::decodeText(fuzz::bytesOf(data, size)));
@@ -34,8 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(records.records.size() == c.lines.size() + 1, "one record per register line under the column names");
     const QStringList columns = qif::workFileColumns();
     require(records.records.front() == std::vector<QString>(columns.begin(), columns.end()), "the column names");
-    for (std::size_t i = 0; i < c.lines.size(); ++i)
-        require(records.records[i + 1] == fieldsOf(c.lines[i]), "each register line reads back field for field");
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        const QStringList fields = qif::fieldsOf(c.lines[i]);
+        require(records.records[i + 1] == std::vector<QString>(fields.begin(), fields.end()),
+                "each register line reads back field for field");
+    }
     for (const qif::RegisterLine& l : c.lines) {
         QString plain;
         require(l.amount.isEmpty() || (qif::plainAmount(l.amount, plain) && plain == l.amount), "amounts are plain");

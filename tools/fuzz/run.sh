@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(delimited textfile mapfile fieldlengths formula aliasfile qifconvert)
+[ ${#targets[@]} -gt 0 ] || targets=(delimited textfile mapfile fieldlengths formula aliasfile qifconvert workbook)
 
 bash scripts/install-deps
 BUILD_DIR=build-fuzz

@@ -1,24 +1,10 @@
 #include "Ofx.h"
 
 #include <QDate>
-#include <QRegularExpression>
+#include <QHash>
 
 namespace hvn::qif {
 namespace {
-
-// The value of a leaf element inside block: the text after <TAG> up to the next "<".
-QString leaf(QStringView block, const QString& tag)
-{
-    const QString open = u'<' + tag + u'>';
-    const qsizetype at = block.indexOf(open, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return {};
-    const qsizetype from = at + open.size();
-    qsizetype to = block.indexOf(u'<', from);
-    if (to < 0)
-        to = block.size();
-    return block.mid(from, to - from).toString().trimmed();
-}
 
 // "20240131", "20240131120000[-5:EST]" as MM/dd/yyyy.
 QString ofxDate(const QString& text)
@@ -29,63 +15,244 @@ QString ofxDate(const QString& text)
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
-QString unescape(QString t)
+// The named references of XML and of HTML's Latin-1 set, with the few typographic ones banks use.
+const QHash<QString, char32_t>& namedReferences()
 {
-    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    t.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-    t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return t;
+    static const QHash<QString, char32_t> names = [] {
+        QHash<QString, char32_t> h{{QStringLiteral("amp"), U'&'},      {QStringLiteral("lt"), U'<'},
+                                   {QStringLiteral("gt"), U'>'},       {QStringLiteral("quot"), U'"'},
+                                   {QStringLiteral("apos"), U'\''},    {QStringLiteral("euro"), U'\u20AC'},
+                                   {QStringLiteral("ndash"), U'\u2013'}, {QStringLiteral("mdash"), U'\u2014'},
+                                   {QStringLiteral("lsquo"), U'\u2018'}, {QStringLiteral("rsquo"), U'\u2019'},
+                                   {QStringLiteral("ldquo"), U'\u201C'}, {QStringLiteral("rdquo"), U'\u201D'},
+                                   {QStringLiteral("hellip"), U'\u2026'}, {QStringLiteral("trade"), U'\u2122'}};
+        // U+00A0 to U+00FF in order.
+        const char* latin1 =
+            "nbsp iexcl cent pound curren yen brvbar sect uml copy ordf laquo not shy reg macr deg plusmn sup2 "
+            "sup3 acute micro para middot cedil sup1 ordm raquo frac14 frac12 frac34 iquest Agrave Aacute Acirc "
+            "Atilde Auml Aring AElig Ccedil Egrave Eacute Ecirc Euml Igrave Iacute Icirc Iuml ETH Ntilde Ograve "
+            "Oacute Ocirc Otilde Ouml times Oslash Ugrave Uacute Ucirc Uuml Yacute THORN szlig agrave aacute acirc "
+            "atilde auml aring aelig ccedil egrave eacute ecirc euml igrave iacute icirc iuml eth ntilde ograve "
+            "oacute ocirc otilde ouml divide oslash ugrave uacute ucirc uuml yacute thorn yuml";
+        char32_t code = 0xA0;
+        for (const QString& n : QString::fromLatin1(latin1).split(u' '))
+            h.insert(n, code++);
+        return h;
+    }();
+    return names;
 }
 
-int lineOf(const QString& text, qsizetype pos)
+// The character a reference's body ("#233", "#xE9", "eacute") names; 0 when none.
+char32_t referenced(QStringView body)
 {
-    return int(QStringView(text).left(pos).count(u'\n')) + 1;
+    bool ok = false;
+    uint code = 0;
+    if (body.startsWith(u"#x") || body.startsWith(u"#X"))
+        code = body.mid(2).toUInt(&ok, 16);
+    else if (body.startsWith(u'#'))
+        code = body.mid(1).toUInt(&ok, 10);
+    else
+        return namedReferences().value(body.toString(), 0);
+    const bool character = ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    return character ? char32_t(code) : 0;
+}
+
+enum class Kind { Bank, Card, Investment };
+
+struct Statement {
+    Kind kind = Kind::Bank;
+    QString account;
+};
+
+class OfxReader {
+public:
+    explicit OfxReader(const LineSink& sink) : m_sink(sink) {}
+    Conversion run(const PieceSource& pieces);
+
+private:
+    bool tag(const QString& name, bool closing, const QString& value);
+    bool finish();
+    bool fail(int line, const QString& why)
+    {
+        m_out.error = QStringLiteral("line %1: %2").arg(line).arg(why);
+        return false;
+    }
+
+    const LineSink& m_sink;
+    Conversion m_out;
+    Statement m_stmt;
+    RegisterLine m_txn;
+    QString m_posted, m_amount;
+    int m_txnLine = 0;
+    int m_line = 1;
+    int m_investment = 0;
+    bool m_pending = false;
+    bool m_sawList = false;
+};
+
+bool OfxReader::finish()
+{
+    if (!m_pending)
+        return true;
+    m_pending = false;
+    RegisterLine l = m_txn;
+    l.account = m_stmt.account;
+    l.type = m_stmt.kind == Kind::Card ? QStringLiteral("CCard") : QStringLiteral("Bank");
+    l.date = ofxDate(m_posted);
+    if (l.date.isEmpty())
+        return fail(m_txnLine, QStringLiteral("\"%1\" is not a posting date").arg(m_posted));
+    if (!plainAmount(m_amount, l.amount))
+        return fail(m_txnLine, QStringLiteral("\"%1\" is not an amount").arg(m_amount));
+    l.lineMemo = l.memo;
+    l.lineAmount = l.amount;
+    m_sink(l);
+    return true;
+}
+
+bool OfxReader::tag(const QString& name, bool closing, const QString& value)
+{
+    const bool investment = m_stmt.kind == Kind::Investment;
+    if (closing) {
+        if (name == u"STMTTRN" || name == u"BANKTRANLIST" || name == u"STMTRS" || name == u"CCSTMTRS")
+            return finish();
+        if (name == u"INVSTMTRS")
+            m_stmt = Statement{};
+        return true;
+    }
+    if (name == u"STMTRS" || name == u"CCSTMTRS" || name == u"INVSTMTRS") {
+        if (!finish())
+            return false;
+        m_stmt = Statement{name == u"STMTRS" ? Kind::Bank : name == u"CCSTMTRS" ? Kind::Card : Kind::Investment, {}};
+        return true;
+    }
+    if (name == u"BANKTRANLIST")
+        m_sawList = true;
+    if (investment) {
+        // Every investment transaction holds one INVTRAN; cash moves in the account hold a STMTTRN.
+        if (name == u"INVTRAN" || name == u"STMTTRN")
+            ++m_investment;
+        return true;
+    }
+    if (name == u"STMTTRN") {
+        if (!finish())
+            return false;
+        m_pending = true;
+        m_txn = RegisterLine{};
+        m_posted.clear();
+        m_amount.clear();
+        m_txnLine = m_line;
+        return true;
+    }
+    if (!m_pending) {
+        if (name == u"ACCTID")
+            m_stmt.account = value;
+        return true;
+    }
+    if (name == u"DTPOSTED")
+        m_posted = value;
+    else if (name == u"TRNAMT")
+        m_amount = value;
+    else if (name == u"CHECKNUM")
+        m_txn.num = value;
+    else if (name == u"REFNUM" && m_txn.num.isEmpty())
+        m_txn.num = value;
+    else if (name == u"NAME" && m_txn.payee.isEmpty())
+        m_txn.payee = value;
+    else if (name == u"MEMO")
+        m_txn.memo = value;
+    return true;
+}
+
+Conversion OfxReader::run(const PieceSource& pieces)
+{
+    QString buf;
+    qsizetype pos = 0;
+    bool more = true;
+    const auto fill = [&] {
+        QString piece;
+        more = more && pieces(piece);
+        buf = buf.mid(pos) + piece;
+        pos = 0;
+    };
+    // The text up to the first tag is the header (SGML form) or the XML declaration.
+    while (true) {
+        qsizetype open = buf.indexOf(u'<', pos);
+        if (open < 0 && more) {
+            // Text outside any tag is not kept while more is read.
+            m_line += int(QStringView(buf).mid(pos).count(u'\n'));
+            pos = buf.size();
+            fill();
+            continue;
+        }
+        if (open < 0)
+            break;
+        m_line += int(QStringView(buf).mid(pos, open - pos).count(u'\n'));
+        pos = open;
+        qsizetype close = buf.indexOf(u'>', pos);
+        // The value runs from the tag's end to the next "<".
+        qsizetype next = close < 0 ? -1 : buf.indexOf(u'<', close);
+        if ((close < 0 || next < 0) && more) {
+            fill();
+            continue;
+        }
+        if (close < 0)
+            break;
+        if (next < 0)
+            next = buf.size();
+        QString name = buf.mid(pos + 1, close - pos - 1).trimmed();
+        const bool closing = name.startsWith(u'/');
+        if (closing)
+            name.remove(0, 1);
+        // <?xml ...?>, <!-- -->, attributes of the XML form: only the element's name counts.
+        const qsizetype blank = name.indexOf(u' ');
+        if (blank >= 0)
+            name.truncate(blank);
+        const QString value = decodeReferences(buf.mid(close + 1, next - close - 1).trimmed());
+        m_line += int(QStringView(buf).mid(pos, close - pos).count(u'\n'));
+        if (!name.startsWith(u'?') && !name.startsWith(u'!') && !tag(name.toUpper(), closing, value))
+            return std::move(m_out);
+        pos = close + 1;
+    }
+    if (!finish())
+        return std::move(m_out);
+    if (!m_sawList && m_investment == 0) {
+        m_out.error = QStringLiteral("no statement transactions found");
+        return std::move(m_out);
+    }
+    if (m_investment > 0)
+        m_out.notes.append(QStringLiteral("%1 investment %2 passed over: only bank and credit-card statements are "
+                                          "converted")
+                               .arg(m_investment)
+                               .arg(m_investment == 1 ? QStringLiteral("transaction") : QStringLiteral("transactions")));
+    m_out.ok = true;
+    return std::move(m_out);
 }
 
 } // namespace
 
-Conversion convertOfx(const QString& text)
+QString decodeReferences(const QString& text)
 {
-    Conversion out;
-    const bool card = text.contains(QStringLiteral("<CCSTMTRS>"), Qt::CaseInsensitive);
-    const QString account = leaf(text, QStringLiteral("ACCTID"));
-    const QString open = QStringLiteral("<STMTTRN>");
-    for (qsizetype at = text.indexOf(open, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(open, at + 1, Qt::CaseInsensitive)) {
-        qsizetype end = text.indexOf(QStringLiteral("</STMTTRN>"), at, Qt::CaseInsensitive);
-        const qsizetype next = text.indexOf(open, at + 1, Qt::CaseInsensitive);
-        if (end < 0 || (next >= 0 && next < end))
-            end = next >= 0 ? next : text.size();
-        const QStringView block = QStringView(text).mid(at, end - at);
-        RegisterLine l;
-        l.account = account;
-        l.type = card ? QStringLiteral("CCard") : QStringLiteral("Bank");
-        const QString posted = leaf(block, QStringLiteral("DTPOSTED"));
-        l.date = ofxDate(posted);
-        if (l.date.isEmpty()) {
-            out.error = QStringLiteral("line %1: \"%2\" is not a posting date").arg(lineOf(text, at)).arg(posted);
-            return out;
+    if (!text.contains(u'&'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype semi = text[i] == u'&' ? text.indexOf(u';', i + 1) : -1;
+        const char32_t c = semi > i + 1 && semi - i <= 10 ? referenced(QStringView(text).mid(i + 1, semi - i - 1)) : 0;
+        if (c == 0) {
+            out += text[i++];
+            continue;
         }
-        const QString amount = leaf(block, QStringLiteral("TRNAMT"));
-        if (!plainAmount(amount, l.amount)) {
-            out.error = QStringLiteral("line %1: \"%2\" is not an amount").arg(lineOf(text, at)).arg(amount);
-            return out;
-        }
-        l.num = leaf(block, QStringLiteral("CHECKNUM"));
-        if (l.num.isEmpty())
-            l.num = leaf(block, QStringLiteral("REFNUM"));
-        l.payee = unescape(leaf(block, QStringLiteral("NAME")));
-        l.memo = unescape(leaf(block, QStringLiteral("MEMO")));
-        out.lines.push_back(l);
+        out += QString::fromUcs4(&c, 1);
+        i = semi + 1;
     }
-    if (out.lines.empty() && !text.contains(QStringLiteral("<BANKTRANLIST>"), Qt::CaseInsensitive)) {
-        out.error = QStringLiteral("no statement transactions found");
-        return out;
-    }
-    out.ok = true;
     return out;
+}
+
+Conversion convertOfx(const PieceSource& pieces, const LineSink& sink)
+{
+    return OfxReader(sink).run(pieces);
 }
 
 } // namespace hvn::qif

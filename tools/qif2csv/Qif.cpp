@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace hvn::qif {
 namespace {
@@ -20,28 +21,37 @@ struct Pending {
     bool any = false;
 };
 
+struct Skipped {
+    QString section;
+    int records = 0;
+};
+
 class QifReader {
 public:
-    Conversion run(const QString& text);
+    explicit QifReader(const LineSink& sink) : m_sink(sink) {}
+    Conversion run(const PieceSource& pieces);
 
 private:
+    bool line(const QString& raw);
     bool header(const QString& line);
     bool field(const QString& line);
     bool endRecord();
+    void emitLines();
+    void skip();
     bool fail(const QString& why)
     {
         m_out.error = QStringLiteral("line %1: %2").arg(m_lineNo).arg(why);
         return false;
     }
 
+    const LineSink& m_sink;
     Conversion m_out;
     Pending m_p;
     QString m_section;        // the "!Type:" name, or "Account" inside an account list
     QString m_account;
-    QString m_accountName;    // fields of an !Account record being read
-    QString m_accountType;
+    QString m_accountName;    // the name of an !Account record being read
+    std::vector<Skipped> m_skipped;
     int m_lineNo = 0;
-    int m_skipped = 0;
     bool m_sawRegister = false;
 };
 
@@ -72,8 +82,6 @@ bool QifReader::field(const QString& line)
     if (m_section == u"Account") {
         if (code == u'N')
             m_accountName = value;
-        else if (code == u'T')
-            m_accountType = value;
         return true;
     }
     if (!kRegisterTypes.contains(m_section)) {
@@ -117,19 +125,49 @@ bool QifReader::field(const QString& line)
     }
 }
 
+void QifReader::skip()
+{
+    auto same = std::find_if(m_skipped.begin(), m_skipped.end(), [&](const Skipped& s) { return s.section == m_section; });
+    if (same == m_skipped.end())
+        same = m_skipped.insert(m_skipped.end(), Skipped{m_section, 0});
+    ++same->records;
+}
+
+void QifReader::emitLines()
+{
+    RegisterLine base = m_p.txn;
+    base.account = m_account;
+    base.type = m_section;
+    const Category category = qifCategory(base.category);
+    base.category = category.name;
+    base.transfer = category.transfer ? QString::fromUtf16(kTransferMark) : QString();
+    const auto line = [&](const QString& cat, const QString& memo, const QString& amount) {
+        RegisterLine l = base;
+        const Category own = qifCategory(cat);
+        l.lineCategory = own.name;
+        l.lineTransfer = own.transfer ? QString::fromUtf16(kTransferMark) : QString();
+        l.lineMemo = memo;
+        l.lineAmount = amount;
+        m_sink(l);
+    };
+    if (m_p.splits.empty())
+        line(m_p.txn.category, base.memo, base.amount);
+    for (const Split& s : m_p.splits)
+        line(s.category, s.memo, s.amount);
+}
+
 bool QifReader::endRecord()
 {
     if (m_section == u"Account") {
         if (!m_accountName.isEmpty())
             m_account = m_accountName;
         m_accountName.clear();
-        m_accountType.clear();
         return true;
     }
     if (!m_p.any)
         return true;
     if (!kRegisterTypes.contains(m_section)) {
-        ++m_skipped;
+        skip();
         m_p = Pending{};
         return true;
     }
@@ -141,51 +179,63 @@ bool QifReader::endRecord()
         return fail(QStringLiteral("the transaction has no amount (\"T\" line)"));
     m_lineNo = at;
     m_sawRegister = true;
-    RegisterLine base = m_p.txn;
-    base.account = m_account;
-    base.type = m_section;
-    if (m_p.splits.empty())
-        m_out.lines.push_back(base);
-    for (const Split& s : m_p.splits) {
-        RegisterLine l = base;
-        l.splitCategory = s.category;
-        l.splitMemo = s.memo;
-        l.splitAmount = s.amount;
-        m_out.lines.push_back(l);
-    }
+    emitLines();
     m_p = Pending{};
     return true;
 }
 
-Conversion QifReader::run(const QString& text)
+bool QifReader::line(const QString& raw)
 {
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    for (const QString& raw : lines) {
-        ++m_lineNo;
-        const QString line = raw.trimmed().isEmpty() ? QString() : raw;
-        if (line.isEmpty())
+    ++m_lineNo;
+    if (raw.trimmed().isEmpty())
+        return true;
+    if (raw.startsWith(u'!'))
+        return endRecord() && header(raw);
+    if (raw.startsWith(u'^'))
+        return endRecord();
+    return field(raw);
+}
+
+Conversion QifReader::run(const PieceSource& pieces)
+{
+    QString buf;
+    qsizetype pos = 0;
+    bool more = true;
+    while (true) {
+        qsizetype end = pos;
+        while (end < buf.size() && buf[end] != u'\r' && buf[end] != u'\n')
+            ++end;
+        // A CR at the end of what is read may be the first half of a CR LF.
+        const bool whole = end < buf.size() && !(buf[end] == u'\r' && end + 1 == buf.size() && more);
+        if (!whole && more) {
+            QString piece;
+            more = pieces(piece);
+            buf = buf.mid(pos) + piece;
+            pos = 0;
             continue;
-        bool ok = true;
-        if (line.startsWith(u'!'))
-            ok = endRecord() && header(line);
-        else if (line.startsWith(u'^'))
-            ok = endRecord();
-        else
-            ok = field(line);
-        if (!ok)
+        }
+        if (!whole && pos >= buf.size())
+            break;
+        if (!line(buf.mid(pos, end - pos)))
             return std::move(m_out);
+        pos = end;
+        if (pos < buf.size())
+            pos += (buf[pos] == u'\r' && pos + 1 < buf.size() && buf[pos + 1] == u'\n') ? 2 : 1;
     }
     if (m_p.any) {
         fail(QStringLiteral("the last transaction does not end with \"^\""));
         return std::move(m_out);
     }
-    if (!m_sawRegister && m_skipped == 0) {
+    if (!m_sawRegister && m_skipped.empty()) {
         fail(QStringLiteral("no transactions found"));
         return std::move(m_out);
     }
-    if (m_skipped > 0)
-        m_out.notes.append(QStringLiteral("%1 records outside bank, cash, credit-card and other asset or "
-                                          "liability registers were passed over").arg(m_skipped));
+    for (const Skipped& s : m_skipped)
+        m_out.notes.append(QStringLiteral("%1 %2 of the section \"!Type:%3\" passed over: only bank, cash, credit-card "
+                                          "and other asset or liability registers are converted")
+                               .arg(s.records)
+                               .arg(s.records == 1 ? QStringLiteral("record") : QStringLiteral("records"))
+                               .arg(s.section));
     m_out.ok = true;
     return std::move(m_out);
 }
@@ -194,15 +244,16 @@ Conversion QifReader::run(const QString& text)
 
 QString qifDate(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,2})\\s*([/.'-])\\s*(\\d{1,4})\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\s*([/.-])\\s*(\\d{1,2})\\s*([/.'-])\\s*(\\d{1,4})\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return {};
-    const int month = m.captured(1).toInt();
-    const int day = m.captured(2).toInt();
-    int year = m.captured(4).toInt();
-    const bool apostrophe = m.captured(3) == u"'";
-    if (m.captured(4).size() <= 2)
+    const bool dotted = m.captured(2) == u"." && m.captured(4) == u".";
+    const int month = m.captured(dotted ? 3 : 1).toInt();
+    const int day = m.captured(dotted ? 1 : 3).toInt();
+    int year = m.captured(5).toInt();
+    const bool apostrophe = m.captured(4) == u"'";
+    if (m.captured(5).size() <= 2)
         year += apostrophe ? 2000 : (year < 30 ? 2000 : 1900);
     else if (apostrophe && year < 100)
         year += 2000;
@@ -210,9 +261,19 @@ QString qifDate(const QString& text)
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
-Conversion convertQif(const QString& text)
+Category qifCategory(const QString& text)
 {
-    return QifReader().run(text);
+    const QString t = text.trimmed();
+    const qsizetype close = t.indexOf(u']');
+    if (!t.startsWith(u'[') || close < 0)
+        return {t, false};
+    // "[Savings]/Class": the class stays after the account's name.
+    return {(t.mid(1, close - 1).trimmed() + t.mid(close + 1)), true};
+}
+
+Conversion convertQif(const PieceSource& pieces, const LineSink& sink)
+{
+    return QifReader(sink).run(pieces);
 }
 
 } // namespace hvn::qif

@@ -8,10 +8,17 @@ namespace hvn::qif {
 
 QStringList workFileColumns()
 {
-    return {QStringLiteral("Account"),  QStringLiteral("Type"),     QStringLiteral("Date"),
-            QStringLiteral("Num"),      QStringLiteral("Payee"),    QStringLiteral("Memo"),
-            QStringLiteral("Category"), QStringLiteral("Amount"),   QStringLiteral("Cleared"),
-            QStringLiteral("Split Category"), QStringLiteral("Split Memo"), QStringLiteral("Split Amount")};
+    return {QStringLiteral("Account"),       QStringLiteral("Type"),      QStringLiteral("Date"),
+            QStringLiteral("Num"),           QStringLiteral("Payee"),     QStringLiteral("Memo"),
+            QStringLiteral("Category"),      QStringLiteral("Amount"),    QStringLiteral("Cleared"),
+            QStringLiteral("Transfer"),      QStringLiteral("Line Category"), QStringLiteral("Line Memo"),
+            QStringLiteral("Line Amount"),   QStringLiteral("Line Transfer")};
+}
+
+QStringList fieldsOf(const RegisterLine& l)
+{
+    return {l.account,  l.type,     l.date,         l.num,      l.payee,      l.memo,        l.category,
+            l.amount,   l.cleared,  l.transfer,     l.lineCategory, l.lineMemo, l.lineAmount, l.lineTransfer};
 }
 
 QString csvField(const QString& text)
@@ -23,17 +30,19 @@ QString csvField(const QString& text)
     return u'"' + quoted + u'"';
 }
 
+QString workFileLine(const RegisterLine& line)
+{
+    QStringList cells;
+    for (const QString& f : fieldsOf(line))
+        cells.append(csvField(f));
+    return cells.join(u',');
+}
+
 QByteArray workFileText(const std::vector<RegisterLine>& lines)
 {
     QString out = workFileColumns().join(u',') + QStringLiteral("\r\n");
-    for (const RegisterLine& l : lines) {
-        const QStringList fields{l.account, l.type, l.date, l.num, l.payee, l.memo, l.category,
-                                 l.amount, l.cleared, l.splitCategory, l.splitMemo, l.splitAmount};
-        QStringList cells;
-        for (const QString& f : fields)
-            cells.append(csvField(f));
-        out += cells.join(u',') + QStringLiteral("\r\n");
-    }
+    for (const RegisterLine& l : lines)
+        out += workFileLine(l) + QStringLiteral("\r\n");
     return out.toUtf8();
 }
 
@@ -57,16 +66,53 @@ bool plainAmount(const QString& text, QString& out)
     return true;
 }
 
+Conversion convertExport(ExportText& text, const LineSink& sink)
+{
+    QString head;
+    QString piece;
+    // Enough of the start to tell the kinds apart.
+    while (head.size() < 4096 && text.next(piece))
+        head += piece;
+    Conversion c;
+    if (!text.error().isEmpty()) {
+        c.error = text.error();
+        return c;
+    }
+    const QString start = head.left(4096).trimmed();
+    const bool qif = start.startsWith(u'!');
+    const bool ofx = !qif && (start.contains(QStringLiteral("OFXHEADER"), Qt::CaseInsensitive)
+                              || start.contains(QStringLiteral("<OFX>"), Qt::CaseInsensitive));
+    if (!qif && !ofx) {
+        c.error = QStringLiteral("not a QIF file (no \"!Type:\" header) nor an OFX file (no OFX header)");
+        return c;
+    }
+    // The pieces read for the test come first, then the rest of the export.
+    bool headGiven = false;
+    const auto pieces = [&](QString& out) {
+        if (!headGiven) {
+            headGiven = true;
+            out = std::move(head);
+            return !out.isEmpty();
+        }
+        return text.next(out);
+    };
+    c = qif ? convertQif(pieces, sink) : convertOfx(pieces, sink);
+    if (c.ok && !text.error().isEmpty()) {
+        c.ok = false;
+        c.error = text.error();
+    } else if (!c.ok && !text.error().isEmpty()) {
+        c.error = text.error();
+    }
+    return c;
+}
+
 Conversion convertText(const QString& text)
 {
-    QString head = text.left(4096).trimmed();
-    if (head.startsWith(u'!'))
-        return convertQif(text);
-    if (head.contains(QStringLiteral("OFXHEADER"), Qt::CaseInsensitive)
-        || head.contains(QStringLiteral("<OFX>"), Qt::CaseInsensitive))
-        return convertOfx(text);
-    Conversion c;
-    c.error = QStringLiteral("not a QIF file (no \"!Type:\" header) nor an OFX file (no OFX header)");
+    ExportText source = ExportText::fromString(text);
+    std::vector<RegisterLine> lines;
+    Conversion c = convertExport(source, [&lines](const RegisterLine& l) { lines.push_back(l); });
+    if (c.ok)
+        c.lines = std::move(lines);
     return c;
 }
 

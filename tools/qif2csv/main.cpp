@@ -2,9 +2,10 @@
 // comma-separated work file.
 //   qif2csv EXPORT WORKFILE
 // Exit 0 with the work file written; otherwise a message on standard error, exit 1 (2 for a
-// wrong call), and no work file.
+// wrong call), and no work file. Notes on what was passed over go to standard error on
+// success too, one a line. The export is read and the work file written a piece at a time.
+#include "ExportText.h"
 #include "WorkFile.h"
-#include "core/TextFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,9 +14,14 @@
 
 namespace {
 
-int fail(const QString& path, const QString& message, int code = 1)
+void say(const QString& path, const QString& message)
 {
     std::fprintf(stderr, "qif2csv: %s: %s\n", path.toLocal8Bit().constData(), message.toLocal8Bit().constData());
+}
+
+int fail(const QString& path, const QString& message, int code = 1)
+{
+    say(path, message);
     return code;
 }
 
@@ -32,16 +38,34 @@ int main(int argc, char** argv)
     const QString& in = args[0];
     const QString& out = args[1];
     QFile::remove(out);
-    QFile file(in);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(in, file.errorString());
-    const hvn::qif::Conversion c = hvn::qif::convertText(hvn::core::decodeText(file.readAll()));
-    if (!c.ok)
-        return fail(in, c.error);
-    for (const QString& note : c.notes)
-        std::fprintf(stderr, "qif2csv: %s: %s\n", in.toLocal8Bit().constData(), note.toLocal8Bit().constData());
+    hvn::qif::ExportText text;
+    QString error;
+    if (!hvn::qif::ExportText::open(in, text, error))
+        return fail(in, error);
+    // Written beside the target and renamed over it only when the whole export converted.
     QSaveFile target(out);
-    if (!target.open(QIODevice::WriteOnly) || target.write(hvn::qif::workFileText(c.lines)) < 0 || !target.commit())
+    if (!target.open(QIODevice::WriteOnly))
         return fail(out, target.errorString());
+    QByteArray block = (hvn::qif::workFileColumns().join(u',') + QStringLiteral("\r\n")).toUtf8();
+    bool written = true;
+    const auto flush = [&] {
+        written = written && target.write(block) == block.size();
+        block.clear();
+    };
+    const hvn::qif::Conversion c = hvn::qif::convertExport(text, [&](const hvn::qif::RegisterLine& l) {
+        block += hvn::qif::workFileLine(l).toUtf8();
+        block += "\r\n";
+        if (block.size() >= 64 * 1024)
+            flush();
+    });
+    if (!c.ok) {
+        target.cancelWriting();
+        return fail(in, c.error);
+    }
+    flush();
+    if (!written || !target.commit())
+        return fail(out, target.errorString());
+    for (const QString& note : c.notes)
+        say(in, note);
     return 0;
 }

@@ -69,14 +69,14 @@ struct LineCell {
     int step;
     const char16_t* caption;
     const char16_t* member;
-    bool money;     // currency, else a single-precision number
+    bool money;     // currency, else a number (double)
     bool zeroTwice; // a zero is written as 0, -1 and 0, so the package keeps it as given
     bool version10; // read only from qbXML 10 on
 };
 
 constexpr std::array<LineCell, 4> kLineCells{{
     {21, u"New Qty", u"NewQuantity", false, false, false},
-    {22, u"New Value", u"NewValue", false, true, false},
+    {22, u"New Value", u"NewValue", true, true, false},
     {23, u"Adj Qty", u"QuantityDifference", false, false, false},
     {24, u"Adj Value", u"ValueDifference", true, false, true},
 }};
@@ -101,22 +101,25 @@ LineResult kindTest(WriterPass& pass, const QString& item, int step)
 LineResult setCell(WriterPass& pass, objlib::Line& line, const LineCell& c, const QString& text)
 {
     const QString caption = QString::fromUtf16(c.caption);
+    std::optional<objlib::Value> value;
+    bool zero = false;
     if (c.money) {
-        const auto m = core::Money::parse(text);
-        if (!m)
-            return cellMismatch(pass, c.step, caption, text);
-        return setMember(line, c.member, *m, writerPlace(pass.spec().writerName), c.step);
+        if (const auto m = core::Money::parse(text)) {
+            value = *m;
+            zero = *m == core::Money();
+        }
+    } else if (const auto d = core::parseNumber(text); d && std::isfinite(*d)) {
+        value = *d;
+        zero = *d == 0;
     }
-    const auto d = core::parseNumber(text);
-    if (!d)
+    if (!value)
         return cellMismatch(pass, c.step, caption, text);
-    const double single = double(float(*d));
     const QString where = writerPlace(pass.spec().writerName);
-    if (c.zeroTwice && single == 0) {
+    if (c.zeroTwice && zero) {
         (void)setMember(line, c.member, 0.0, where, c.step);
         (void)setMember(line, c.member, -1.0, where, c.step);
     }
-    return setMember(line, c.member, single, where, c.step);
+    return setMember(line, c.member, *value, where, c.step);
 }
 
 LineResult line(WriterPass& pass, TxnDraft& draft, int row)

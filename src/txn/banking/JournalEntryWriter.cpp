@@ -75,19 +75,17 @@ struct LineWriter {
             return cellMismatch(pass, step, caption, cell(caption));
         if (a.kind == JournalAmount::Kind::None)
             return LineResult::success();
-        const LineResult r = set(step, u"IsDebit", debit);
-        return r.ok ? set(step, u"Amount", a.value) : r;
+        // A negative amount belongs on the other side, in either layout: no line is stored below zero.
+        const bool negative = a.value < core::Money();
+        const LineResult r = set(step, u"IsDebit", negative ? !debit : debit);
+        return r.ok ? set(step, u"Amount", negative ? -a.value : a.value) : r;
     }
 };
 
 LineResult amounts(const LineWriter& w)
 {
-    if (signedLayout(w.pass)) {
-        JournalAmount a = journalAmount(w.cell(kSigned));
-        const bool debit = a.value >= core::Money();
-        a.value = debit ? a.value : -a.value;
-        return w.side(StepDebit, kSigned, a, debit);
-    }
+    if (signedLayout(w.pass))
+        return w.side(StepDebit, kSigned, journalAmount(w.cell(kSigned)), true);
     const JournalAmount debit = journalAmount(w.cell(kDebit));
     const JournalAmount credit = journalAmount(w.cell(kCredit));
     // One line cannot be both: the debit would count in the totals while the line credits.
@@ -184,7 +182,8 @@ LineResult balance(WriterPass& pass, TxnDraft& draft, int, int)
 {
     const QString offset = core::trim(pass.options().JEOffsetAccount);
     const Totals t = totalsOf(draft.record());
-    if (offset.isEmpty() || t.debits == t.credits)
+    // Sides beyond the money range get no offset: the company file refuses the entry for them.
+    if (offset.isEmpty() || t.debits == t.credits || !t.debits.inRange() || !t.credits.inRange())
         return LineResult::success();
     const bool debit = t.credits > t.debits;
     (void)draft.record().JournalLines().AddJournalLine(offset, debit ? t.credits - t.debits : t.debits - t.credits,

@@ -5,6 +5,8 @@
 #include "settings/Options.h"
 #include "txn/common/SalesHeader.h"
 
+#include <algorithm>
+
 namespace hvn::txn {
 
 namespace {
@@ -27,6 +29,18 @@ PaymentTarget targetOf(const QString& kind, const objlib::Record& r)
     t.balance = r.money(u"BalanceRemaining");
     t.arAccount = r.text(u"ARAccountName");
     return t;
+}
+
+// What the payment's earlier rows already apply to the transaction, discounts included: two
+// rows of one check on one invoice share its balance, as pending order lines share an order line.
+core::Money takenByPending(const objlib::Record& payment, const QString& txnId)
+{
+    core::Money taken;
+    const objlib::LineList* applied = payment.findLines(QStringLiteral("AppliedTo"));
+    for (int i = 1; applied && i <= applied->Count(); ++i)
+        if (const objlib::Line& l = *applied->Item(i); l.text(u"TxnID") == txnId)
+            taken += l.money(u"PaymentAmount") + l.money(u"DiscountAmount");
+    return taken;
 }
 
 } // namespace
@@ -116,9 +130,10 @@ LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const Paym
     core::Money applied = *amount;
     core::Money discount;
     QString discountAccount;
-    if (target->capAndDiscount && *amount > target->balance) {
+    const core::Money open = std::max(core::Money(), target->balance - takenByPending(payment, target->txnId));
+    if (target->capAndDiscount && *amount > open) {
         // The open balance is paid; what is left of the amount stays unapplied on the payment.
-        applied = target->balance;
+        applied = open;
     } else if (const QString d = pass.cell(row, QStringLiteral("Discount Amount"));
                target->capAndDiscount && !d.isEmpty()) {
         const std::optional<core::Money> v = core::Money::parse(d);
@@ -127,8 +142,15 @@ LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const Paym
         discount = *v;
         discountAccount = pass.cell(row, QStringLiteral("Discount Account"));
     }
-    payment.AppliedTo().AddAppliedTo(target->txnId, applied, discount, discountAccount);
-    if (target->takesARAccount && !target->arAccount.isEmpty())
+    // Earlier rows took the whole balance: the row's amount stays unapplied, with no empty
+    // application beside theirs.
+    const bool nothingLeft = target->capAndDiscount && open == core::Money() && *amount > open;
+    if (!nothingLeft)
+        payment.AppliedTo().AddAppliedTo(target->txnId, applied, discount, discountAccount);
+    // A target in the default account puts the payment there too, whatever its cell named.
+    if (target->takesARAccount && target->arAccount.isEmpty())
+        payment.unset(u"ARAccountName");
+    else if (target->takesARAccount)
         payment.set(u"ARAccountName", target->arAccount);
     return LineResult::success();
 }

@@ -142,6 +142,33 @@ LineResult customerOfFirstInvoice(HeaderWork& h)
     return LineResult::success();
 }
 
+// The customer skip and replace look under: that of the first row's invoice, the open one
+// first, else one a payment on file already paid. Nothing found leaves it blank, and the header
+// then says why.
+LineResult customerOfInvoiceParty(WriterPass& pass, int row, QString& party)
+{
+    party.clear();
+    const QString ref = pass.cell(row, kApplyByInvoice);
+    if (ref.isEmpty())
+        return LineResult::success();
+    std::optional<PaymentTarget> open;
+    if (LineResult r = findOpenInvoice(pass, StepLookup, ref, {}, CustomerMatch::None, open); !r.ok)
+        return r;
+    if (open) {
+        party = parentPart(open->customer);
+        return LineResult::success();
+    }
+    objlib::TxnManager& invoices = *pass.env().app.txnManager(QStringLiteral("Invoice"));
+    invoices.Clear();
+    if (!invoices.Query(ref, ref))
+        return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, invoices.lastError().description,
+                                   kLibraryRefused);
+    if (invoices.Count() > 0)
+        party = parentPart(invoices.Item(1)->text(u"CustomerName"));
+    invoices.Clear();
+    return LineResult::success();
+}
+
 // Each row pays the invoice it names, of the payment's customer or one of its jobs; an invoice
 // of that number for another customer refuses the row alone.
 LineResult applyByInvoice(WriterPass& pass, TxnDraft& draft, int row)
@@ -198,7 +225,8 @@ const WriterSpec& receivePayment3Spec()
 {
     static const WriterSpec spec = [] {
         WriterSpec s = paymentSpec(QStringLiteral("WriteReceivePayment3"));
-        s.duplicates = false;
+        s.party = &customerOfInvoiceParty;
+        s.validateSkipsExisting = true;
         s.header = headerAfter(&customerOfFirstInvoice);
         s.line = &applyByInvoice;
         return s;

@@ -89,50 +89,53 @@ LineResult payrollItem(HeaderWork& h)
     return LineResult::success();
 }
 
-LineResult saveEmployee(HeaderWork& h, objlib::ListManager& m, objlib::RecordPtr& employee)
-{
-    if (m.Save(employee))
-        return LineResult::success();
-    return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, m.lastError().description,
-                               kLibraryRefused);
-}
-
-// The employee's rate for the wage item is replaced, or the wage item added with it.
+// The rate cell is converted with the other cells; the employee changes only once the time
+// record is saved (afterSave), so a row that fails leaves the pay rate as it was.
 LineResult rate(HeaderWork& h)
 {
     const QString text = h.cell(u"Rate");
     if (!h.pass.options().TimeRate || text.isEmpty())
         return LineResult::success();
-    const auto value = core::Money::parse(text);
-    if (!value)
+    if (!core::Money::parse(text))
         return cellMismatch(h.pass, h.step, QStringLiteral("Rate"), text);
-    if (h.pass.validate())
+    return LineResult::success();
+}
+
+constexpr int kRateStep = 8;
+
+// The employee's rate for the wage item is replaced, or the wage item added with it.
+LineResult saveRate(WriterPass& pass, TxnDraft& saved, int row, int)
+{
+    const QString text = pass.cell(row, QStringLiteral("Rate"));
+    const std::optional<core::Money> value = core::Money::parse(text);
+    if (!pass.options().TimeRate || text.isEmpty() || !value)
         return LineResult::success();
-    objlib::ListManager& m = h.pass.env().app.Employees();
+    const QString place = writerPlace(pass.spec().writerName);
+    objlib::ListManager& m = pass.env().app.Employees();
     m.Clear();
-    const QString who = h.txn.text(u"EntityName");
+    const QString who = saved.record().text(u"EntityName");
     objlib::RecordPtr employee = m.Find(who);
     if (!employee)
-        return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step,
-                                   QStringLiteral("No employee named %1 to take the rate").arg(who), kNotFound);
-    const QString item = h.txn.text(u"PayrollItemName");
+        return LineResult::failure(place, kRateStep, QStringLiteral("No employee named %1 to take the rate").arg(who),
+                                   kNotFound);
+    const QString item = saved.record().text(u"PayrollItemName");
     objlib::LineList& earnings = employee->Earnings();
     bool matched = false;
     for (int k = 1; k <= earnings.Count(); ++k) {
         objlib::Line* line = earnings.Item(k);
-        if (line->text(u"PayrollItemName") != item)
-            continue;
-        matched = true;
-        line->set(u"Rate", value->toDouble());
-        if (const LineResult r = saveEmployee(h, m, employee); !r.ok)
-            return r;
+        if (line->text(u"PayrollItemName") == item) {
+            matched = true;
+            line->set(u"Rate", value->toDouble());
+        }
     }
-    if (matched)
+    if (!matched) {
+        objlib::Line& added = earnings.Add();
+        added.set(u"PayrollItemName", pass.cell(row, QStringLiteral("Payroll Item")));
+        added.set(u"Rate", value->toDouble());
+    }
+    if (m.Save(employee))
         return LineResult::success();
-    objlib::Line& added = earnings.Add();
-    added.set(u"PayrollItemName", h.cell(u"Payroll Item"));
-    added.set(u"Rate", value->toDouble());
-    return saveEmployee(h, m, employee);
+    return LineResult::failure(place, kRateStep, m.lastError().description, kLibraryRefused);
 }
 
 LineResult duration(HeaderWork& h)
@@ -168,7 +171,7 @@ const std::array<HeaderStep, 10> kSteps{{
     {5, nullptr, nullptr, C::Text, W::Always, nullptr, &customer},
     {6, u"Service Item", u"ServiceItemName", C::Text, W::Always, &makeService, nullptr},
     {7, nullptr, nullptr, C::Text, W::Always, nullptr, &payrollItem},
-    {8, nullptr, nullptr, C::Text, W::Always, nullptr, &rate},
+    {kRateStep, nullptr, nullptr, C::Text, W::Always, nullptr, &rate},
     {9, nullptr, nullptr, C::Text, W::Always, nullptr, &duration},
     {10, u"Notes", u"Notes", C::Text, W::Always, nullptr, nullptr},
     {11, u"Class", u"ClassName", C::Text, W::Always, &makeClass, nullptr},
@@ -214,6 +217,7 @@ const WriterSpec& timeTrackingSpec()
         s.prefixesReference = false;
         s.duplicates = false;
         s.header = headerTable(kSteps);
+        s.afterSave = &saveRate;
         return s;
     }();
     return spec;

@@ -30,8 +30,8 @@ struct ExpenseGroupsRead {
                                                   const QString& where = {});
 
 // Appends one expense line per group, making sure account, customer (retried as "_1", "_2"...
-// when another name list holds the name) and class exist. The frame calls it for a row whose
-// own expense line it has just added. Any failure adds no line at all.
+// when another name list holds the name) and class exist. The frame calls it for every row,
+// after the row's own expense line when it has one. Any failure adds no line at all.
 [[nodiscard]] LineResult writeExpenseGroups(TxnDraft& draft, const core::Grid& fg3, int row, LineContext& ctx);
 
 } // namespace hvn::txn

@@ -20,7 +20,6 @@ namespace hvn::txn {
 namespace {
 
 constexpr long kOverflow = 6;
-constexpr int kGroupsStep = 20;
 
 using C = Conv;
 using W = When;
@@ -100,13 +99,12 @@ LineResult runPurchaseLines(WriterPass& pass, TxnDraft& draft, int row, const Pu
         LineWork w{pass, draft, draft.addExpenseLine(row, LineRole::Row), row};
         if (LineResult r = runSteps(w, lines.expense); !r.ok)
             return r;
-        // The groups ride on a row that has an expense line of its own, never on another.
-        if (lines.groups && pass.options().*lines.groups) {
-            w.step = kGroupsStep;
-            if (LineResult r = writeExpenseGroups(draft, pass.env().fg3, row, pass.lines()); !r.ok)
-                return r;
-        }
     }
+    // Every filled group is written, also on a row whose own "Expenses Account" is blank: the
+    // money the file gives is never dropped.
+    if (lines.groups && pass.options().*lines.groups)
+        if (LineResult r = writeExpenseGroups(draft, pass.env().fg3, row, pass.lines()); !r.ok)
+            return r;
     if (!lines.item.empty() && !pass.cell(row, QStringLiteral("Items Item")).isEmpty()) {
         LineWork w{pass, draft, draft.addItemLine(row, LineRole::Row), row};
         if (LineResult r = runSteps(w, lines.item); !r.ok)

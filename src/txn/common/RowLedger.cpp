@@ -9,6 +9,33 @@ void RowLedger::assign(int first, int last, const QString& status)
         m_rows[std::size_t(r)] = {status, m_tags};
 }
 
+QString failedRowStatus(int failedRow)
+{
+    return QStringLiteral("Not imported: row %1 of this transaction failed").arg(failedRow);
+}
+
+void RowLedger::assignFailed(int first, int last, int failedRow, const QString& error, const QSet<int>& aside)
+{
+    const QString others = failedRowStatus(failedRow);
+    int from = first;
+    for (int r = first; r <= last + 1; ++r) {
+        if (r <= last && r != failedRow && !aside.contains(r))
+            continue;
+        if (r > from)
+            assign(from, r - 1, others);
+        if (r == failedRow && r <= last)
+            assign(r, r, error);
+        from = r + 1;
+    }
+}
+
+void RowLedger::fillUnassigned(int lastReached, const QString& beyond, const QString& unkeyed)
+{
+    for (int r = 1; r < int(m_rows.size()); ++r)
+        if (m_rows[std::size_t(r)].status.isEmpty())
+            assign(r, r, r > lastReached ? beyond : unkeyed);
+}
+
 QString RowLedger::status(int row) const
 {
     return row >= 1 && row < int(m_rows.size()) ? m_rows[std::size_t(row)].status : QString();

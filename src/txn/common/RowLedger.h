@@ -5,10 +5,14 @@
 #include "core/Grid.h"
 #include "core/TxnLog.h"
 
+#include <QSet>
 #include <QString>
 #include <vector>
 
 namespace hvn::txn {
+
+// The status of the rows of a transaction dropped because another of its rows failed.
+[[nodiscard]] QString failedRowStatus(int failedRow);
 
 class RowLedger {
 public:
@@ -16,6 +20,11 @@ public:
 
     // Rows first..last (1-based, clipped to the grid) take the status, as one log entry.
     void assign(int first, int last, const QString& status);
+    // A failing row drops its whole transaction, rows first..last: the row carries its error and
+    // the other rows, but those set aside with a status of their own, name the row that failed.
+    void assignFailed(int first, int last, int failedRow, const QString& error, const QSet<int>& aside = {});
+    // Rows still without a status: those after lastReached take `beyond`, the others `unkeyed`.
+    void fillUnassigned(int lastReached, const QString& beyond, const QString& unkeyed);
     [[nodiscard]] QString status(int row) const;
     [[nodiscard]] bool has(const QString& status) const;
     [[nodiscard]] bool hasOtherThan(const QString& status) const;

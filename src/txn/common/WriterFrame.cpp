@@ -17,33 +17,20 @@ namespace hvn::txn {
 
 namespace {
 
-const QString kSplitRowsText = QStringLiteral(
-    "RefNumber %1 was already imported from earlier rows of this file; the rows of one transaction "
-    "must be next to each other");
-
-const QString kCutClashText = QStringLiteral(
-    "RefNumber %1 is cut to %2, which this import already gave to %3; skipping or replacing would "
-    "take one for the other");
-
-const QString kRepeatedRowText = QStringLiteral(
-    "RefNumber %1 for %2 is on an earlier row of this file too; with skip or replace ticked a "
-    "reference is imported once per customer");
-
 // Step numbers of the frame's own statements, for the "Line: n" of its reports.
-enum FrameStep { StepDuplicateTest = 410, StepReplaceQuery = 420, StepChargeLines = 450, StepCustomFields = 470 };
+enum FrameStep {
+    StepDuplicateTest = 410,
+    StepReplaceQuery = 420,
+    StepReplaceDelete = 430,
+    StepReplaceCommit = 440,
+    StepChargeLines = 450,
+    StepCustomFields = 470
+};
 
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Between the group key and the kind letter of a row key; no trimmed cell holds it.
 const QChar kKindMark(0x1F);
-
-// What the duplicate tests tell transactions apart by: the kind, the reference, and the party
-// when the writer names one (the company file matches parties whatever their case).
-QString savedKey(const QString& kind, const QString& ref, const QString& party)
-{
-    const QString key = kind + u'\n' + ref;
-    return party.isEmpty() ? key : key + u'\n' + party.toCaseFolded();
-}
 
 } // namespace
 
@@ -55,9 +42,12 @@ struct WriterPass::Pending {
     QString partyCell; // the payee cell its rows are grouped on
     int first = 0;
     int last = 0;
-    QStringList oldIds; // transactions the save replaces
     const WriterSpec* kind = nullptr;
     QSet<int> aside;    // rows whose line was taken out again
+    DuplicateKey dupKey;
+    // Replace: the write transaction holding the deletes of the old transactions; the new one is
+    // built and saved inside it, and a failure rolls both back.
+    std::unique_ptr<objlib::Transaction> scope;
 };
 
 // An error of a row, or of the closing of a transaction.
@@ -70,6 +60,7 @@ struct WriterPass::Failure {
     LineResult runtime;        // a run-time error of a step
     bool saved = false;        // the transaction is in the company file; what failed came after
     bool closing = false;      // the closing of the rows before failed, not the row being worked on
+    bool whole = false;        // the transaction as a whole was refused, no row of it alone
     QString collected;         // library errors: the lines of the question
 };
 
@@ -113,6 +104,31 @@ QString summaryText(const QString& importType, bool exceptions, bool stopped)
     return text;
 }
 
+RowTally tallyRows(const core::TxnLog& log)
+{
+    RowTally t;
+    for (const QString& status : log.rowStatuses()) {
+        if (status == kImportedStatus) {
+            ++t.imported;
+        } else if (status.startsWith(kImportedStatus + QStringLiteral(" - "))
+                   || status.startsWith(kImportedStatus + QStringLiteral("; "))) {
+            ++t.imported;
+            ++t.remarked;
+        } else {
+            ++t.notImported;
+        }
+    }
+    return t;
+}
+
+QString rowTallyText(const RowTally& tally)
+{
+    return QStringLiteral("Rows imported: %1 (%2 with a remark). Rows not imported: %3.")
+        .arg(tally.imported)
+        .arg(tally.remarked)
+        .arg(tally.notImported);
+}
+
 void nameCommunicationLog(WriterEnv& env)
 {
     session::ConnectionState state;
@@ -143,11 +159,15 @@ WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
 
 WriterPass::~WriterPass()
 {
+    m_pending.reset();
     commitBatch();
 }
 
 void WriterPass::commitBatch()
 {
+    // Never halfway through a replace: its deletes go in with the new transaction or not at all.
+    if (m_pending && m_pending->scope)
+        return;
     if (m_batch.commit()) {
         m_uncommitted.clear();
         return;
@@ -336,7 +356,6 @@ bool WriterPass::run()
 {
     if (!m_env.app.txnManager(m_spec.txnKind) || !preamble())
         return false;
-    RetryRule retry;
     bool stopped = false;
     int i = 1;
     bool halted = false;
@@ -354,15 +373,7 @@ bool WriterPass::run()
             m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
         if (std::optional<Failure> f = processRow(i)) {
             if (m_halted) {
-                // What was saved before the stop says so in the log; rows never reached are the
-                // caller's to account for.
-                if (m_ledger)
-                    assignRows(f->first, f->last, f->runtime.description);
-                m_pending.reset();
-                commitBatch();
-                if (m_ledger && m_env.options.chkExceptionFile.checked)
-                    m_ledger->writeTo(m_env.log, m_env.fg3, {});
-                syncIgnore();
+                haltAt(*f);
                 return false;
             }
             handleError(*f);
@@ -370,19 +381,11 @@ bool WriterPass::run()
             // goes on untouched and opens its own transaction.
             if (f->saved || f->closing)
                 continue;
-            // A refusal whose status says all drops its transaction's remaining rows with it,
-            // rather than letting them start the same reference afresh.
-            if (f->runtime.quiet && !f->library) {
-                m_prevKey = rowKey(f->last);
-                m_prevParty = party(f->last);
-                i = f->last + 1;
-                retry.errorRow = i;
-                continue;
-            }
-            const int next = retry.next(i);
-            if (next > i && m_ledger && m_ledger->status(i).isEmpty())
-                m_ledger->assign(i, i, m_ledger->status(f->first));
-            i = next;
+            // The failed row's transaction is dropped whole: its remaining rows add nothing, and
+            // none of them starts the same reference afresh without the failed row's line.
+            m_prevKey = rowKey(f->last);
+            m_prevParty = party(f->last);
+            i = f->last + 1;
             continue;
         }
         m_prevKey = rowKey(i);
@@ -450,13 +453,17 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
             f.runtime = r;
             return f;
         }
+    } else if (!m_spec.partyList.isEmpty() && m_spec.duplicates) {
+        m_party = savedPartyName(m_env.app, m_spec.partyList, m_party);
     }
     bool skipped = false;
-    QStringList oldIds;
-    if (std::optional<Failure> f = skipOrFindDuplicates(i, skipped, oldIds))
+    if (std::optional<Failure> f = skipTest(i, skipped))
         return f;
     if (skipped)
         return std::nullopt;
+    std::unique_ptr<objlib::Transaction> scope;
+    if (std::optional<Failure> f = deleteOld(i, scope))
+        return f;
     const WriterSpec& kind = kindOfRow(i);
     const QString kindName = kindAt(i);
     objlib::TxnManager& m = manager(kindName);
@@ -464,7 +471,7 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     if (kind.beforeNew)
         kind.beforeNew(m);
     m_pending = std::make_unique<Pending>(
-        Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, oldIds, &kind, {}});
+        Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, &kind, {}, duplicateKey(i), std::move(scope)});
     const LineResult r = kind.header ? kind.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
@@ -476,68 +483,94 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     return f;
 }
 
-std::optional<WriterPass::Failure> WriterPass::skipOrFindDuplicates(int i, bool& skipped,
-                                                                    QStringList& oldIds)
+DuplicateKey WriterPass::duplicateKey(int row) const
+{
+    // The company file holds the reference as the header step stores it, cut when the option asks.
+    const QString ref = reference(m_spec.groupKey ? groupKey(row) : cell(row, m_spec.keyCaption));
+    return DuplicateKey{kindAt(row), ref, m_party};
+}
+
+WriterPass::Failure WriterPass::rowFailure(int i, int step, const QString& why) const
+{
+    Failure f;
+    f.row = i;
+    f.first = i;
+    f.last = runEnd(i);
+    f.runtime = LineResult::failure(writerPlace(m_spec.writerName), step, why, kLibraryRefused);
+    return f;
+}
+
+std::optional<WriterPass::Failure> WriterPass::skipTest(int i, bool& skipped)
 {
     if (!m_spec.duplicates)
         return std::nullopt;
-    // The company file holds the reference as the header step stores it, cut when the option asks.
-    const QString plainKey = groupKey(i);
-    const QString ref = reference(m_spec.groupKey ? plainKey : cell(i, m_spec.keyCaption));
-    const WriterSpec& kind = kindOfRow(i);
-    const QString saved = savedKey(kindAt(i), ref, m_party);
-    const QString where = writerPlace(m_spec.writerName);
-    auto failure = [&](int step, const QString& why) {
-        Failure f;
-        f.row = i;
-        f.first = i;
-        f.last = runEnd(i);
-        f.runtime = LineResult::failure(where, step, why, kLibraryRefused);
-        return f;
-    };
-    // Skip and replace act on transactions that were in the company file before this import.
-    // Rows of one reference that are not next to each other would otherwise be skipped as
-    // "existing", or would delete the transaction this import saved from the earlier rows.
-    if ((m_env.options.chkIgnoreDups.checked || m_env.options.chkDeleteDups.checked) && !m_validate
-        && !ref.isEmpty() && m_savedRefs.contains(saved)) {
-        if (m_spec.oneRowEach)
-            return failure(StepDuplicateTest, kRepeatedRowText.arg(ref, m_party));
-        const QString earlier = m_savedRefs.value(saved);
-        return failure(StepDuplicateTest,
-                       earlier == plainKey ? kSplitRowsText.arg(ref) : kCutClashText.arg(plainKey, ref, earlier));
-    }
-    if (m_env.options.chkIgnoreDups.checked) {
-        objlib::Error error;
-        const bool exists = session::IsExistingTxn(*m_session, ref, m_party, kind.existingType, m_env.importType, &error);
-        if (error.Number != 0)
-            return failure(StepDuplicateTest, error.Message);
-        if (exists && !m_validate) {
-            m_ledger->assign(i, runEnd(i), kExistsStatus);
-            m_env.exceptionsOccurred = true;
-            skipped = true;
-            return std::nullopt;
-        }
-        if (exists && m_spec.validateSkipsExisting) {
-            skipped = true;
-            return std::nullopt;
-        }
-    }
-    // Never by an empty reference: a blank key would match every transaction without one.
-    if (m_env.options.chkDeleteDups.checked && !m_validate && !ref.isEmpty()) {
-        objlib::TxnManager& m = manager(kind);
-        m.Clear();
-        if (!m.Query(ref, ref))
-            return failure(StepReplaceQuery, m.lastError().description);
-        const QString& payee = m.def().entityMember;
-        for (int k = m.Count(); k >= 1; --k) {
-            const objlib::RecordPtr old = m.Item(k);
-            // Another party's transaction of the same number is no duplicate of this one.
-            if (!byParty() || old->text(payee).compare(m_party, Qt::CaseInsensitive) == 0)
-                oldIds.append(old->TxnID());
-        }
-        m.Clear();
+    if (!m_env.options.chkIgnoreDups.checked)
+        return std::nullopt;
+    const DuplicateKey key = duplicateKey(i);
+    objlib::Error error;
+    const bool exists = session::IsExistingTxn(*m_session, key.ref, key.party, kindOfRow(i).existingType,
+                                               m_env.importType, &error, m_dups.savedIds());
+    if (error.Number != 0)
+        return rowFailure(i, StepDuplicateTest, error.Message);
+    if (exists && !m_validate) {
+        m_ledger->assign(i, runEnd(i), kExistsStatus);
+        m_env.exceptionsOccurred = true;
+        skipped = true;
+    } else if (exists && m_spec.validateSkipsExisting) {
+        skipped = true;
     }
     return std::nullopt;
+}
+
+std::optional<WriterPass::Failure> WriterPass::deleteOld(int i, std::unique_ptr<objlib::Transaction>& scope)
+{
+    const DuplicateKey key = duplicateKey(i);
+    objlib::CompanyFile* cf = m_env.app.companyFile();
+    // Never by an empty reference: a blank key would match every transaction without one.
+    if (!m_spec.duplicates || !m_env.options.chkDeleteDups.checked || key.ref.isEmpty() || !cf)
+        return std::nullopt;
+    // The validate pass deletes too, so it checks the new transaction against the books without
+    // the old one; its write transaction is always rolled back.
+    scope = std::make_unique<objlib::Transaction>(cf->db());
+    if (!scope->ok()) {
+        const objlib::CallError e = cf->takeFailure(QStringLiteral("replace the %1").arg(m_spec.txnKind));
+        m_env.app.noteFailure(e);
+        return rowFailure(i, StepReplaceQuery, e.description);
+    }
+    const WriterSpec& kind = kindOfRow(i);
+    objlib::TxnManager& m = manager(kind);
+    QStringList ids;
+    QString error;
+    if (!m_dups.oldTransactions(m, key, byParty(), ids, error))
+        return rowFailure(i, StepReplaceQuery, error);
+    for (const QString& id : ids) {
+        if (kind.deleteWith)
+            if (const objlib::RecordPtr old = m.GetByTxnID(id))
+                if (const LineResult r = kind.deleteWith(*this, *old); !r.ok) {
+                    Failure f = rowFailure(i, r.step, r.description);
+                    f.runtime = r;
+                    f.whole = true;
+                    return f;
+                }
+        if (!m.Delete(id)) {
+            // The old transaction stays for what depends on it: every row of the new one says why.
+            Failure f = rowFailure(i, StepReplaceDelete, m.lastError().description);
+            f.whole = true;
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+bool WriterPass::commitScope()
+{
+    if (!m_pending || !m_pending->scope)
+        return true;
+    const bool ok = m_pending->scope->commit();
+    m_pending->scope.reset();
+    if (ok)
+        m_dups.noteDeleted(m_pending->dupKey);
+    return ok;
 }
 
 std::optional<WriterPass::Failure> WriterPass::close()
@@ -571,7 +604,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (m_validate) {
         if (!m.Validate(p.draft.recordPtr()))
             return libraryFailure();
-        m_pending.reset();
+        m_pending.reset(); // a replace's deletes go back with it
         if (m_batch.counted())
             commitBatch();
         return std::nullopt;
@@ -582,12 +615,14 @@ std::optional<WriterPass::Failure> WriterPass::close()
         return f;
     }
     objlib::RecordPtr rec = p.draft.recordPtr();
-    // With skip ticked the company file tests the reference again inside the save, so another
-    // run writing the same file at the same time cannot add it a second time.
-    const bool skipping = m_spec.duplicates && m_env.options.chkIgnoreDups.checked && p.oldIds.isEmpty();
-    m.setRefMustBeNew(skipping, byParty());
-    // Replace validates the new transaction first; a refused one deletes nothing.
-    const bool saved = p.oldIds.isEmpty() ? m.Save(rec) : m.Replace(rec, p.oldIds);
+    // With skip or replace ticked the company file tests the reference again inside the save, so
+    // another run writing the same file at the same time cannot add it a second time.
+    const bool skipping = m_spec.duplicates && m_env.options.chkIgnoreDups.checked;
+    const bool storedRef = !rec->text(m.def().refMember).isEmpty();
+    const bool inSaveTest = m_spec.duplicates && (storedRef || m_spec.sameWithoutReference)
+        && (skipping || m_env.options.chkDeleteDups.checked);
+    m.setRefMustBeNew(inSaveTest, byParty(), m_dups.savedIds());
+    const bool saved = m.Save(rec);
     m.setRefMustBeNew(false);
     if (!saved && skipping && m.lastError().number == objlib::err::RefExists) {
         assignRows(p.first, p.last, kExistsStatus);
@@ -603,10 +638,15 @@ std::optional<WriterPass::Failure> WriterPass::close()
             m_ledger->assign(row, row, importedWith(*note));
     m_uncommitted.emplace_back(p.first, p.last);
     const bool due = m_batch.counted();
-    const QString plainKey = groupKey(p.first);
-    m_savedRefs.insert(savedKey(p.kindName, reference(m_spec.groupKey ? plainKey : cell(p.first, m_spec.keyCaption)),
-                                p.party),
-                       plainKey);
+    const bool replacing = p.scope != nullptr;
+    // What a failure after the save takes back with a replace: the new transaction too.
+    auto afterSaveFailure = [&](const LineResult& why) {
+        f.runtime = why;
+        f.saved = !replacing;
+        return f;
+    };
+    if (!replacing)
+        m_dups.noteSaved(rec->TxnID());
     // Only the kinds that take custom fields get them.
     if (m_env.options.CustomFields && !kindWriters(p.kind->txnKind).customFields.isEmpty()
         && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
@@ -615,19 +655,25 @@ std::optional<WriterPass::Failure> WriterPass::close()
             if (!p.aside.contains(row))
                 rows.push_back(row);
         r = writeCustomFields(p.draft, m_env.fg3, rows, m_lines);
-        if (!r.ok) {
-            f.runtime = r;
-            f.saved = true;
-            return f;
-        }
+        if (!r.ok)
+            return afterSaveFailure(r);
     }
     if (m_spec.afterSave) {
         r = m_spec.afterSave(*this, p.draft, p.first, p.last);
-        if (!r.ok) {
-            f.runtime = r;
-            f.saved = true;
-            return f;
+        if (!r.ok)
+            return afterSaveFailure(r);
+    }
+    if (replacing) {
+        if (!commitScope()) {
+            objlib::CompanyFile* cf = m_env.app.companyFile();
+            const objlib::CallError e = cf ? cf->takeFailure(QStringLiteral("replace the %1").arg(p.kindName))
+                                           : objlib::CallError{};
+            m_env.app.noteFailure(e);
+            const QString why = e.isSet() ? e.description : QStringLiteral("The company file refused the replace");
+            return afterSaveFailure(
+                LineResult::failure(writerPlace(m_spec.writerName), StepReplaceCommit, why, kLibraryRefused));
         }
+        m_dups.noteSaved(rec->TxnID());
     }
     m_pending.reset();
     if (due)
@@ -650,6 +696,9 @@ TxnDraft* WriterPass::pending()
 
 void WriterPass::handleError(const Failure& f)
 {
+    // A replace that failed puts the old transactions back before anything is committed.
+    if (m_pending)
+        m_pending->scope.reset();
     // What went in before the error stays in, whatever the answer to the question.
     commitBatch();
     QString question;
@@ -678,10 +727,37 @@ void WriterPass::handleError(const Failure& f)
     if (!m_validate) {
         m_env.exceptionsOccurred = true;
         // A saved transaction stays "Imported", so a rerun knows not to write it again.
-        assignRows(f.first, f.last, f.saved ? importedWith(status) : status);
+        assignFailure(f, status);
     }
     // The pending transaction keeps nothing of a failed row: it is dropped whole.
     m_pending.reset();
+}
+
+void WriterPass::haltAt(const Failure& f)
+{
+    if (m_ledger) {
+        assignFailure(f, f.runtime.description);
+        m_ledger->fillUnassigned(f.last, kEndedEarlyStatus, noKeyStatus(m_spec.keyCaption));
+    }
+    m_pending.reset();
+    commitBatch();
+    if (m_ledger) {
+        m_env.exceptionsOccurred = true;
+        if (m_env.options.chkExceptionFile.checked)
+            m_ledger->writeTo(m_env.log, m_env.fg3, {});
+    }
+    syncIgnore();
+}
+
+void WriterPass::assignFailure(const Failure& f, const QString& status)
+{
+    const QSet<int> aside = m_pending ? m_pending->aside : QSet<int>();
+    if (f.saved)
+        assignRows(f.first, f.last, importedWith(status));
+    else if (f.library || f.whole)
+        assignRows(f.first, f.last, status); // the transaction was refused, no row of it alone
+    else
+        m_ledger->assignFailed(f.first, f.last, f.row, status, aside);
 }
 
 void WriterPass::afterLoop(int i, bool stopped)
@@ -699,9 +775,7 @@ void WriterPass::afterLoop(int i, bool stopped)
     if (!m_ledger)
         return;
     const QString noKey = noKeyStatus(m_spec.keyCaption);
-    for (int row = 1; row <= m_n; ++row)
-        if (m_ledger->status(row).isEmpty())
-            m_ledger->assign(row, row, row >= i && stopped ? kStoppedStatus : noKey);
+    m_ledger->fillUnassigned(stopped ? i - 1 : m_n, kStoppedStatus, noKey);
     if (m_ledger->hasOtherThan(kImportedStatus))
         m_env.exceptionsOccurred = true;
     // The skip lines are written with the log option off too; the log then still has its header.

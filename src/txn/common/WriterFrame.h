@@ -8,14 +8,16 @@
 //   -> close the last one -> every row's status to the log -> summary and log window.
 //
 // Every error of a row goes to one handler: the question "Ignore future error messages for
-// this import?", the pending transaction dropped, the row tried again once or passed over.
-// Each row of the mapped grid ends the import pass with exactly one status.
+// this import?", then the row's whole transaction dropped, whichever of its rows failed: none
+// of it is saved, and the loop goes on after its last row. Each row of the mapped grid ends the
+// import pass with exactly one status.
 #include "core/Grid.h"
 #include "core/Prompter.h"
 #include "lists/ListContext.h"
 #include "mapping/CompanyTables.h"
 #include "session/CompanyFacts.h"
 #include "session/SessionContext.h"
+#include "txn/common/Duplicates.h"
 #include "txn/common/LineContext.h"
 #include "txn/common/RowLedger.h"
 #include "core/TxnLog.h"
@@ -106,6 +108,15 @@ struct WriterSpec {
     // Writers whose transactions carry no reference of the file's (deposits, bank statements)
     // neither skip nor replace.
     bool duplicates = true;
+    // The list the payee cell names: skip and replace compare the party under the name the list
+    // writers saved it with ("_1" after a clash with another list).
+    QString partyList;
+    // A transaction saved without a reference (a bill payment whose file gave none) is the same
+    // as one on file of its party, date, total and applications: skip's test inside the save.
+    bool sameWithoutReference = false;
+    // Replace, before an old transaction is deleted: what the writer made with it and takes
+    // away with it (the bill made for an order).
+    std::function<LineResult(WriterPass& pass, const objlib::Record& old)> deleteWith;
     // With skip ticked the validate pass passes over what the import pass will skip, rather than
     // checking it against what the transaction on file already did (paid its invoice, say).
     bool validateSkipsExisting = false;
@@ -145,6 +156,7 @@ inline const QString kNoLinesText = QStringLiteral("Transactions must have at le
 inline const QString kNoLinesHint =
     QStringLiteral(" - Make sure an account or item is specified on at least one transaction line");
 inline const QString kStoppedStatus = QStringLiteral("Not imported: the import was stopped");
+inline const QString kEndedEarlyStatus = QStringLiteral("Not imported: the import ended before this row");
 inline const QString kARCheckFailed = QStringLiteral(
     "There was an error creating a default Accounts Receivable Account in this QuickBooks file. "
     "Make sure you have one account with this account type setup in your QuickBooks file");
@@ -173,6 +185,17 @@ inline const QString kAPCheckFailed = QStringLiteral(
 // whose plural is not so made ("Journal Entries").
 [[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped);
 
+// The rows of an import by their last logged status: imported as they are, imported with a
+// remark ("Imported - NO PO MATCH", a list's "Imported; ..."), and not imported.
+struct RowTally {
+    int imported = 0;
+    int remarked = 0; // of the imported rows
+    int notImported = 0;
+};
+[[nodiscard]] RowTally tallyRows(const core::TxnLog& log);
+// The batch log's count of the rows: "Rows imported: 5 (1 with a remark). Rows not imported: 0."
+[[nodiscard]] QString rowTallyText(const RowTally& tally);
+
 // The session's communication log is named after the import type, or off (a writer's
 // beforeStart).
 void nameCommunicationLog(WriterEnv& env);
@@ -181,8 +204,8 @@ void nameCommunicationLog(WriterEnv& env);
 // when the preamble failed or a Stop ended the validate pass, so that no import pass follows.
 [[nodiscard]] bool runWriter(const WriterSpec& spec, WriterEnv& env, bool validate);
 
-// The retry rule after an error on row i: the row is tried again unless it is the error row,
-// then passed over; the error row becomes the row the loop goes on with.
+// The retry rule of the list imports after an error on row i: the row is tried again unless it
+// is the error row, then passed over; the error row becomes the row the loop goes on with.
 struct RetryRule {
     int errorRow = 1;
     // The row the loop goes on with.
@@ -243,8 +266,8 @@ public:
 
     // The whole pass.
     [[nodiscard]] bool run();
-    // A step that failed past any retry ends the pass at once: its transaction is dropped,
-    // no further row is read, no summary is shown and the pass answers false.
+    // A step that failed ends the pass at once: its transaction is dropped, no further row is
+    // read (each is logged kEndedEarlyStatus), no summary is shown and the pass answers false.
     void halt() { m_halted = true; }
 
     // A remark on a row that does not stop it (a line received against no order line). In the
@@ -263,9 +286,20 @@ private:
     [[nodiscard]] std::optional<Failure> processRow(int i);
     [[nodiscard]] std::optional<Failure> openTransaction(int i, const QString& key);
     [[nodiscard]] std::optional<Failure> close();
-    [[nodiscard]] std::optional<Failure> skipOrFindDuplicates(int i, bool& skipped,
-                                                              QStringList& oldIds);
+    [[nodiscard]] std::optional<Failure> skipTest(int i, bool& skipped);
+    // Replace: the key's old transactions deleted inside `scope`, the write transaction that
+    // the new one is then built and saved in.
+    [[nodiscard]] std::optional<Failure> deleteOld(int i, std::unique_ptr<objlib::Transaction>& scope);
+    [[nodiscard]] DuplicateKey duplicateKey(int row) const;
+    [[nodiscard]] Failure rowFailure(int i, int step, const QString& why) const;
+    // Ends the replace's write transaction of the pending transaction: what it deleted and saved
+    // stays; false when the company file refused.
+    [[nodiscard]] bool commitScope();
     void handleError(const Failure& f);
+    // The statuses of the rows of a failed transaction (import pass).
+    void assignFailure(const Failure& f, const QString& status);
+    // A step ended the pass: its transaction's rows take the failure, rows never reached say so.
+    void haltAt(const Failure& f);
     void afterLoop(int i, bool stopped);
     void summary(bool stopped);
     // Row r belongs to the transaction of that key and payee.
@@ -302,9 +336,8 @@ private:
     std::unique_ptr<Pending> m_pending;
     std::optional<mapping::UomTable> m_units;
     std::unique_ptr<RowLedger> m_ledger; // import pass only
-    // References this pass has saved: a later run of rows with one of them is not a
-    // transaction that was in the company file before the import.
-    QHash<QString, QString> m_savedRefs; // kind, stored reference (and party) -> the key it came from
+    // What this pass saved and deleted under each reference.
+    DuplicateLedger m_dups;
     QString m_party; // the party of the transaction being opened
     QHash<int, QString> m_notes;         // noteRow(), import pass
     bool m_halted = false;

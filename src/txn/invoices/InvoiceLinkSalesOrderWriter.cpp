@@ -7,6 +7,7 @@
 
 #include "core/Text.h"
 #include "objlib/AppObject.h"
+#include "objlib/TxnRules.h"
 #include "settings/Options.h"
 
 #include <cmath>
@@ -68,7 +69,7 @@ qint64 takenByDraft(objlib::Record& invoice, const QString& orderId, const QStri
     for (int i = 1; i < lines.Count(); ++i) {
         const objlib::Line& l = *lines.Item(i);
         if (l.text(u"LinkTxnID") == orderId && l.text(u"LinkTxnLineID") == lineId)
-            taken += decimalUnits(l.number(u"Quantity"));
+            taken += decimalUnits(objlib::TxnRules::lineQuantity(l));
     }
     return taken;
 }
@@ -88,13 +89,22 @@ QString linkLine(objlib::Record& invoice, objlib::Line& line, objlib::Record& or
         // Only the first line of the item is tried, even when a later one has room.
         const qint64 open = decimalUnits(ordered.number(u"Quantity")) - decimalUnits(ordered.number(u"FilledQuantity"))
             - takenByDraft(invoice, order.TxnID(), ordered.TxnLineID());
-        if (open < decimalUnits(line.number(u"Quantity")))
+        if (open < decimalUnits(objlib::TxnRules::lineQuantity(line)))
             return kQuantityExceeds;
         line.set(u"LinkTxnID", order.TxnID());
         line.set(u"LinkTxnLineID", ordered.TxnLineID());
         return {};
     }
     return kMatchingItemNotFound;
+}
+
+// Takes the row's line out of the invoice again; the row ends with the reason as its status.
+LineResult setAside(WriterPass& pass, TxnDraft& draft, int row, const QString& reason)
+{
+    pass.env().exceptionsOccurred = true;
+    draft.rollback({draft.itemOrigins().size() - 1, draft.expenseOrigins().size()});
+    pass.setAside(row, reason);
+    return LineResult::success();
 }
 
 // Ties the row's last line to its sales order, or takes that line out again.
@@ -104,6 +114,10 @@ LineResult linkStep(WriterPass& pass, TxnDraft& draft, int row)
     const int lineCount = invoice.ItemLines().Count();
     if (draft.itemOrigins().empty() || draft.itemOrigins().back().row != row || lineCount == 0)
         return LineResult::success();
+    // A negative quantity would pass the open-quantity test and then unbalance the order's
+    // filled quantity: the row's line is taken out, as for the other reasons.
+    if (objlib::TxnRules::lineQuantity(*invoice.ItemLines().Item(lineCount)) < 0)
+        return setAside(pass, draft, row, kNegativeQuantity);
     objlib::TxnManager& orders = pass.env().app.SalesOrders();
     orders.Clear();
     orders.setOptionFlag(true);
@@ -114,12 +128,7 @@ LineResult linkStep(WriterPass& pass, TxnDraft& draft, int row)
     const objlib::RecordPtr order = orders.Count() > 0 ? orders.Item(1) : nullptr;
     const QString reason = order ? linkLine(invoice, *invoice.ItemLines().Item(lineCount), *order) : kSalesOrderNotFound;
     orders.Clear();
-    if (reason.isEmpty())
-        return LineResult::success();
-    pass.env().exceptionsOccurred = true;
-    draft.rollback({draft.itemOrigins().size() - 1, draft.expenseOrigins().size()});
-    pass.setAside(row, reason);
-    return LineResult::success();
+    return reason.isEmpty() ? LineResult::success() : setAside(pass, draft, row, reason);
 }
 
 LineResult linkedLine(WriterPass& pass, TxnDraft& draft, int row)

@@ -37,10 +37,12 @@ namespace hvn::txn {
 [[nodiscard]] const WriterSpec& invoiceLinkSalesOrderSpec();
 [[nodiscard]] bool WriteInvoiceLinkSalesOrder(WriterEnv& env, bool bValidate);
 
-// The four reasons a row's line is not linked.
+// The reasons a row's line is not linked.
 inline const QString kSalesOrderNotFound = QStringLiteral("Sales Order Not Found");
 inline const QString kCustomerMismatch = QStringLiteral("Invoice customer doesn't match sales order customer");
 inline const QString kMatchingItemNotFound = QStringLiteral("Sales Order Matching Item Not Found");
 inline const QString kQuantityExceeds = QStringLiteral("Quantity Exceeds Sales Order");
+// Linked, a negative quantity would unbalance the order's filled quantity.
+inline const QString kNegativeQuantity = QStringLiteral("Negative Quantity Cannot Draw On Sales Order");
 
 } // namespace hvn::txn

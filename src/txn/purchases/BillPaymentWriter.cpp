@@ -48,13 +48,17 @@ LineResult paymentKindStep(HeaderWork& h)
     return LineResult::success();
 }
 
-// The check number and the to-be-printed flag belong to checks alone.
+// A card payment keeps the file's reference too, so that skip and replace find it again; the
+// to-be-printed flag belongs to checks alone.
 LineResult checkOnlyStep(HeaderWork& h)
 {
-    if (h.txn.integer(u"PaymentKind") != kByCheck)
+    const qint64 kind = h.txn.integer(u"PaymentKind");
+    if (kind != kByCheck && kind != kByCard)
         return LineResult::success();
     if (const QString ref = h.cell(u"RefNumber"); !ref.isEmpty())
         h.txn.set(u"RefNumber", h.pass.reference(ref));
+    if (kind != kByCheck)
+        return LineResult::success();
     if (core::isYesWord(h.cell(u"To Be Printed")))
         h.txn.set(u"IsToBePrinted", true);
     return LineResult::success();
@@ -93,7 +97,11 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
     objlib::TxnManager& bills = *pass.env().app.txnManager(QStringLiteral("Bill"));
     bills.Clear();
     const bool byRef = !c.billRef.isEmpty();
-    const bool ok = byRef ? bills.Query(c.billRef, c.billRef) : bills.QueryByVendor(c.payee);
+    // Without a reference only a bill not paid owing the row's amount can qualify: no other is
+    // read. An amount that does not read asks for every bill not paid, which tells the row so.
+    const std::optional<core::Money> owing = byRef ? std::nullopt : core::Money::parse(c.amount);
+    const bool ok = byRef ? bills.Query(c.billRef, c.billRef)
+                          : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly, owing ? owing->units() : 0);
     if (!ok)
         return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, bills.lastError().description,
                                    kLibraryRefused);
@@ -143,7 +151,11 @@ LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
         discount = *v;
         discountAccount = pass.cell(row, QStringLiteral("Discount Account"));
     }
-    payment.set(u"TotalAmount", payment.money(u"TotalAmount") + *amount);
+    const std::optional<core::Money> total = core::Money::checkedSum(payment.money(u"TotalAmount"), *amount);
+    if (!total)
+        return LineResult::failure(writerPlace(pass.spec().writerName), StepApply,
+                                   QStringLiteral("Overflow: the total of the payment"), 6);
+    payment.set(u"TotalAmount", *total);
     payment.AppliedTo().AddAppliedTo(bill->TxnID(), *amount, discount, discountAccount);
     payment.set(u"APAccountName", bill->text(u"APAccountName"));
     return LineResult::success();
@@ -161,6 +173,8 @@ const WriterSpec& billPaymentSpec()
         s.header = headerTable(kHeader);
         s.line = &applyRow;
         s.partyCaption = QStringLiteral("Payee");
+        // A payment saved without a reference is told by its payee, date, amount and bills.
+        s.sameWithoutReference = true;
         return s;
     }();
     return spec;

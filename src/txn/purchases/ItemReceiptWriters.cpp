@@ -83,6 +83,7 @@ WriterSpec receiptSpec(const QString& writerName, const QString& kind, std::span
     s.errorPrefix = QStringLiteral("ItemReceipts  ");
     s.header = headerTable(header);
     s.partyCaption = QStringLiteral("Vendor");
+    s.partyList = QStringLiteral("Vendor");
     s.beforeNew = [](objlib::TxnManager& m) { m.setOptionFlag(true); };
     return s;
 }

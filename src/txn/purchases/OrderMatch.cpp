@@ -1,6 +1,7 @@
 #include "txn/purchases/OrderMatch.h"
 
 #include "objlib/AppObject.h"
+#include "objlib/TxnRules.h"
 
 #include <QLocale>
 
@@ -10,14 +11,14 @@ namespace {
 
 // What the other lines of the pending transaction already take of that order line: two lines of
 // one receipt must not both receive what is open only once.
-float takenByPending(TxnDraft& draft, const objlib::Line& self, const QString& orderLineId)
+double takenByPending(TxnDraft& draft, const objlib::Line& self, const QString& orderLineId)
 {
     objlib::LineList& lines = draft.record().ItemLines();
-    float taken = 0;
+    double taken = 0;
     for (int k = 1; k <= lines.Count(); ++k) {
         const objlib::Line* l = lines.Item(k);
         if (l != &self && l->text(u"LinkTxnLineID") == orderLineId)
-            taken += float(l->number(u"Quantity"));
+            taken += objlib::TxnRules::lineQuantity(*l);
     }
     return taken;
 }
@@ -31,7 +32,7 @@ const objlib::Line* firstLineOfItem(objlib::Record& order, const QString& item)
     return nullptr;
 }
 
-QString qtyRemark(const char* what, float open, const QString& qtyCell)
+QString qtyRemark(const char* what, double open, const QString& qtyCell)
 {
     return QString::fromLatin1(what) + QStringLiteral(" (") + openQtyText(open) + QStringLiteral(", ") + qtyCell
         + QStringLiteral(")");
@@ -39,9 +40,9 @@ QString qtyRemark(const char* what, float open, const QString& qtyCell)
 
 } // namespace
 
-QString openQtyText(float open)
+QString openQtyText(double open)
 {
-    QString s = QString::number(double(open), 'g', 7);
+    QString s = QString::number(open, 'g', 7);
     return s.replace(u'.', QLocale().decimalPoint());
 }
 
@@ -67,10 +68,12 @@ LineResult receiveAgainstOrderColumn(LineWork& w)
         w.pass.noteRow(w.row, kNoItemMatch);
         return LineResult::success();
     }
-    const float open = float(match->number(u"Quantity")) - float(match->number(u"FilledQuantity"))
+    const double open = match->number(u"Quantity") - match->number(u"FilledQuantity")
         - takenByPending(w.draft, w.line, match->TxnLineID());
-    const float received = float(w.line.number(u"Quantity"));
-    if (open < received) {
+    // A blank "Items Qty" is one unit here as in the line's value, which the company file reckons.
+    const double received = objlib::TxnRules::lineQuantity(w.line);
+    constexpr double tolerance = 1e-9;
+    if (open < received - tolerance) {
         w.pass.noteRow(w.row, qtyRemark("EXCEEDS OPEN QTY", open, w.cell(u"Items Qty")));
         return LineResult::success();
     }
@@ -78,7 +81,7 @@ LineResult receiveAgainstOrderColumn(LineWork& w)
         return r;
     if (LineResult r = w.set(u"LinkTxnLineID", match->TxnLineID()); !r.ok)
         return r;
-    if (open > received)
+    if (open > received + tolerance)
         w.pass.noteRow(w.row, qtyRemark("SMALLER OPEN QTY", open, w.cell(u"Items Qty")));
     return LineResult::success();
 }

@@ -9,8 +9,8 @@ namespace hvn::txn {
 inline const QString kNoPoMatch = QStringLiteral("NO PO MATCH");
 inline const QString kNoItemMatch = QStringLiteral("NO ITEM MATCH");
 
-// The open quantity in its shortest single-precision form, with the system's decimal mark.
-[[nodiscard]] QString openQtyText(float open);
+// The open quantity to seven significant digits, with the system's decimal mark.
+[[nodiscard]] QString openQtyText(double open);
 
 // The column step: nothing when the cell is blank.
 [[nodiscard]] LineResult receiveAgainstOrderColumn(LineWork& w);

@@ -111,6 +111,31 @@ LineResult saveLinkedBill(WriterPass& pass, TxnDraft& saved, int first, int last
     return billFailure(pass, StepBillSave, why);
 }
 
+// The bill this writer made for the order: its memo is the order's number and every line is
+// linked to the order.
+bool madeFor(const objlib::Record& bill, const objlib::Record& order)
+{
+    const objlib::LineList* lines = bill.findLines(QStringLiteral("ItemLines"));
+    if (bill.kind() != u"Bill" || bill.text(u"Memo") != order.text(u"RefNumber") || !lines || lines->Count() == 0)
+        return false;
+    for (int k = 1; k <= lines->Count(); ++k)
+        if (lines->Item(k)->text(u"LinkTxnID") != order.TxnID())
+            return false;
+    return true;
+}
+
+// Replace takes the order's bill with it, unless a payment depends on the bill (the library's
+// refusal then names the payment, and the order stays as it was).
+LineResult deleteMadeBill(WriterPass& pass, const objlib::Record& order)
+{
+    objlib::TxnManager& bills = pass.manager(QStringLiteral("Bill"));
+    for (const objlib::RecordPtr& dependent : pass.manager(QStringLiteral("PurchaseOrder")).Dependents(order.TxnID()))
+        if (madeFor(*dependent, order) && !bills.Delete(dependent->TxnID()))
+            return LineResult::failure(writerPlace(pass.spec().writerName), StepBillNew, bills.lastError().description,
+                                       kLibraryRefused);
+    return LineResult::success();
+}
+
 } // namespace
 
 const WriterSpec& purchaseOrderBillSpec()
@@ -118,6 +143,7 @@ const WriterSpec& purchaseOrderBillSpec()
     static const WriterSpec spec = [] {
         WriterSpec s = orderSpec(QStringLiteral("WritePurchaseOrderBill"), kHeader, &orderLine);
         s.afterSave = &saveLinkedBill;
+        s.deleteWith = &deleteMadeBill;
         return s;
     }();
     return spec;

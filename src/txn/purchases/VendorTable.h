@@ -12,6 +12,7 @@ inline WriterSpec vendorSpec(const QString& writerName, const QString& txnKind, 
     WriterSpec s = purchaseSpec(writerName, txnKind, errorPrefix, header, lines);
     s.checkAPAccount = true;
     s.partyCaption = QStringLiteral("Vendor");
+    s.partyList = QStringLiteral("Vendor");
     s.blankPartyContinues = true;
     return s;
 }

@@ -1,0 +1,117 @@
+// Loading a large workbook into the file grid as the unattended run does: the sheet list, then
+// the sheet with the blank-row pass and the column keys. 100,000 rows of 20 columns (texts that
+// repeat, dates, amounts, references) in an .xlsx with shared strings, as spreadsheet programs
+// write it. Prints the time of each step and the process's peak memory beside the file's size.
+#include "core/Prompter.h"
+#include "sources/FileGrid.h"
+#include "sources/SourceLoading.h"
+#include "sources/Workbook.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+namespace {
+
+using namespace hvn;
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 20;
+
+double peakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void writeWorkbook(const std::string& path)
+{
+    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Invoices");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "mm/dd/yyyy");
+    for (int c = 0; c < kColumns; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), ("Column " + std::to_string(c + 1)).c_str(), nullptr);
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kColumns; ++c) {
+            const lxw_row_t row = lxw_row_t(r);
+            const lxw_col_t col = lxw_col_t(c - 1);
+            switch (c % 5) {
+            case 0: worksheet_write_string(sheet, row, col, ("Customer " + std::to_string(r % 997) + ", Inc.").c_str(), nullptr); break;
+            case 1: worksheet_write_number(sheet, row, col, 45292 + r % 365, date); break;
+            case 2: worksheet_write_number(sheet, row, col, r * 31 + c + 0.25, nullptr); break;
+            case 3: worksheet_write_string(sheet, row, col, ("INV-" + std::to_string(r) + "-" + std::to_string(c)).c_str(), nullptr); break;
+            default: worksheet_write_string(sheet, row, col, ("Item" + std::to_string((r * 7 + c) % 500)).c_str(), nullptr); break;
+            }
+        }
+    workbook_close(book);
+}
+
+// Written by a child process, so the writer's memory is not counted as the load's.
+struct BigWorkbook {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("big.xlsx"));
+    BigWorkbook()
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            writeWorkbook(path.toStdString());
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+};
+
+void BM_LoadWorkbook(benchmark::State& state)
+{
+    static BigWorkbook file;
+    core::BatchPrompter prompter;
+    const sources::SourceContext ctx{prompter, {}, {}, {}, {}};
+    sources::SourceOptions options;
+    options.fileName = file.path;
+    options.sheet = QStringLiteral("Invoices");
+    options.hasFieldNames = true;
+    const double peakBefore = peakRssMb();
+    double listSeconds = 0, loadSeconds = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        core::Grid fg1 = sources::emptyFileGrid();
+        const auto start = std::chrono::steady_clock::now();
+        const sources::WorkbookSheets list = sources::listWorkbookSheets(file.path);
+        const auto listed = std::chrono::steady_clock::now();
+        const auto outcome = sources::loadFileGrid(fg1, options, sources::LoadCaller::Batch, ctx);
+        const auto loaded = std::chrono::steady_clock::now();
+        if (!list.ok || outcome.status != sources::LoadStatus::Loaded) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        listSeconds += std::chrono::duration<double>(listed - start).count();
+        loadSeconds += std::chrono::duration<double>(loaded - listed).count();
+        rows = fg1.rows() - 1;
+        benchmark::DoNotOptimize(fg1);
+    }
+    const double n = double(state.iterations());
+    const double fileMb = double(QFileInfo(file.path).size()) / (1024.0 * 1024.0);
+    state.counters["rows/s"] = benchmark::Counter(double(rows) * n, benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = peakRssMb();
+    std::printf("%d rows x %d columns, .xlsx of %.1f MB: sheet list %.3f s, load %.2f s (%.0f rows/s); peak memory "
+                "%.1f MB (%.1f MB above the start)\n",
+                rows, kColumns, fileMb, listSeconds / n, loadSeconds / n, double(rows) * n / loadSeconds, peakRssMb(),
+                peakRssMb() - peakBefore);
+}
+BENCHMARK(BM_LoadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,254 @@
+#!/usr/bin/env bash
+# Times hidden batch imports of each import type at two sizes with validation on, and prints for
+# each type the time and user CPU time at both sizes, the growth from the smaller to the larger,
+# and the cost per row at the larger size beside the invoice's.
+#   bench/every_type.sh [build folder] [--rows "SMALL LARGE"] [--types "T ..."] [--repeat K] [--keep DIR]
+# --rows    the two row counts (multiples of four); default "2500 10000".
+# --types   the types to time (names below); default all. The invoice is always timed first.
+# --repeat  times each import K times on a fresh copy of its company file and keeps the best
+#           wall time and the best user CPU time; default 1.
+# --keep    writes into DIR/TYPE what the smaller run left: the company file's listings of the
+#           kinds the type writes and the batch log without its time stamps, so two builds'
+#           results can be compared with diff -r.
+# A type whose writer depends on what is on file (payments, price levels) first gets as many
+# invoices, bills or items as it has rows, so the history it searches grows with the run.
+set -euo pipefail
+export LC_ALL=C
+cd "$(dirname "$0")/.."
+build=build
+sizes="2500 10000"
+types="invoice bill customer item pricelevel deposit journal payment payment-auto billpayment billpayment-payee"
+repeat=1
+keep=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rows) sizes=$2; shift ;;
+    --types) types="invoice ${2//invoice/}"; shift ;;
+    --repeat) repeat=$2; shift ;;
+    --keep) keep=$(realpath -m "$2"); shift ;;
+    *) build=$1 ;;
+  esac
+  shift
+done
+read -r small large <<<"$sizes"
+. bench/common.sh
+bench_setup "$build"
+
+map() { # file, then "Field=Column" pairs
+  local file=$1
+  shift
+  printf '[HVN 4.0 Map]\r\n' >"$file"
+  for pair in "$@"; do printf '%s,%s\r\n' "${pair%%=*}" "${pair#*=}" >>"$file"; done
+}
+map "$work/invoice.map" RefNumber=RefNumber Customer=Customer "Transaction Date=Transaction Date" Item=Item \
+  Description=Description Quantity=Quantity Price=Price
+map "$work/bill.map" Vendor=Vendor "Transaction Date=Transaction Date" RefNumber=RefNumber \
+  "Expenses Account=Account" "Expenses Amount=Amount" "Expenses Memo=Memo"
+map "$work/customer.map" "Customer Name=Name" "Company Name=Company" Phone=Phone "BillTo City=City"
+map "$work/vendor.map" "Vendor Name=Name" "Company Name=Company"
+map "$work/item.map" "Item Name=Name" "Item Type=Type" "Account/Income Account=Account" "Price or %=Price" \
+  "Sales Description=Description"
+map "$work/pricelevel.map" Name=Name Type=Type Item=Item "Custom Price=Price" "Adjust Relative To=Base"
+map "$work/deposit.map" RefNumber=RefNumber "Deposit to Account=To" "Transaction Date=Transaction Date" \
+  "Received From=From" "From Account=Account" Amount=Amount
+map "$work/journal.map" RefNumber=RefNumber "Transaction Date=Transaction Date" Account=Account \
+  Debit=Debit Credit=Credit Memo=Memo
+map "$work/payment.map" Customer=Customer "Check Number=Check" "Transaction Date=Transaction Date" \
+  "Apply to Invoice (blank auto-applies)=Invoice" Amount=Amount
+map "$work/billpayment.map" Payee=Payee "Transaction Date=Transaction Date" "Apply to Bill RefNumber=Bill" \
+  "Payment Method=Method" "Bank Account=Bank" RefNumber=RefNumber Amount=Amount
+
+# invoices(first number, count, customers, items, lines per invoice)
+invoices() {
+  awk -v first="$1" -v n="$2" -v customers="$3" -v items="$4" -v lines="$5" 'BEGIN {
+    print "RefNumber,Customer,Transaction Date,Item,Description,Quantity,Price"
+    for (i = 0; i < n; i++) {
+      ref = first + i; cust = sprintf("Customer %04d", i % customers + 1)
+      date = sprintf("%02d/%02d/2026", i % 12 + 1, i % 28 + 1)
+      for (l = 0; l < lines; l++) {
+        item = sprintf("Item %03d", (i * lines + l) % items + 1)
+        printf "%d,%s,%s,%s,Line %d of %d,%d,%d.%02d\n", ref, cust, date, item, l + 1, ref, l + 1, 5 + (i + l) % 50, (i * 7 + l) % 100
+      }
+    }
+  }'
+}
+# The amount of bill i, as its payment gives it: a vendor's bills owe different amounts.
+bill_amount='sprintf("%d.%02d", 5 + i % 997, (i * 7) % 100)'
+bills() { # count, vendors: one expense line each
+  awk -v n="$1" -v vendors="$2" 'BEGIN {
+    print "Vendor,Transaction Date,RefNumber,Account,Amount,Memo"
+    for (i = 0; i < n; i++)
+      printf "Vendor %03d,%02d/%02d/2026,B%d,Cost of Goods Sold,%s,Bill %d\n", i % vendors + 1, i % 12 + 1, i % 28 + 1, 200001 + i, '"$bill_amount"', i
+  }'
+}
+
+# Writes, for a type and a row count, the setup runs into $work/setup.list ("TYPE CSV MAP" lines,
+# run in order) and the timed file into $work/rows.csv with its map and import type.
+prepare() {
+  local type=$1 rows=$2
+  : >"$work/setup.list"
+  setup() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >>"$work/setup.list"; }
+  case "$type" in
+    invoice)
+      invoices 1 500 500 50 4 >"$work/known.csv"
+      setup Invoice "$work/known.csv" "$work/invoice.map"
+      invoices 100001 $((rows / 4)) 1000 100 4 >"$work/rows.csv"
+      txn=Invoice; rowmap=$work/invoice.map ;;
+    bill)
+      awk -v n=100 'BEGIN { print "Name,Company"; for (i = 1; i <= n; i++) printf "Vendor %03d,Vendor Company %d\n", i, i }' >"$work/vendors.csv"
+      setup "Vendor List" "$work/vendors.csv" "$work/vendor.map"
+      awk -v n="$rows" 'BEGIN {
+        print "Vendor,Transaction Date,RefNumber,Account,Amount,Memo"
+        for (i = 0; i < n / 2; i++)
+          for (l = 0; l < 2; l++)
+            printf "Vendor %03d,%02d/%02d/2026,B%d,Cost of Goods Sold,%d.%02d,Line %d\n", i % 100 + 1, i % 12 + 1, i % 28 + 1, 200001 + i, 5 + (i + l) % 50, (i * 7 + l) % 100, l + 1
+      }' >"$work/rows.csv"
+      txn=Bill; rowmap=$work/bill.map ;;
+    customer)
+      awk -v n="$rows" 'BEGIN { print "Name,Company,Phone,City"; for (i = 1; i <= n; i++) printf "Client %06d,Company %d,555-%04d,Town %d\n", i, i, i % 10000, i % 97 }' >"$work/rows.csv"
+      txn="Customer List"; rowmap=$work/customer.map ;;
+    item)
+      awk -v n="$rows" 'BEGIN { print "Name,Type,Account,Price,Description"; for (i = 1; i <= n; i++) printf "Part %06d,Service,Sales,%d.%02d,Service %d\n", i, 5 + i % 50, i % 100, i }' >"$work/rows.csv"
+      txn="Item List"; rowmap=$work/item.map ;;
+    pricelevel)
+      # Four per-item levels, each of a quarter of the rows, over as many items; a row in ten
+      # names an item its level has already, so its price is replaced.
+      awk -v n=$((rows / 4)) 'BEGIN { print "Name,Type,Account,Price,Description"; for (i = 1; i <= n; i++) printf "Part %06d,Service,Sales,%d.%02d,Service %d\n", i, 5 + i % 50, i % 100, i }' >"$work/items.csv"
+      setup "Item List" "$work/items.csv" "$work/item.map"
+      awk -v n="$rows" 'BEGIN {
+        print "Name,Type,Item,Price,Base"; per = n / 4
+        for (i = 0; i < n; i++) {
+          k = i % per; item = (k % 10 == 9) ? k - 5 : k
+          base = (i % 3 == 0) ? "StandardPrice" : ""
+          printf "Level %d,PerItem,%s,%d.%02d,%s\n", int(i / per) + 1, sprintf("part %06d", item + 1), 1 + i % 40, i % 100, base
+        }
+      }' >"$work/rows.csv"
+      txn="Price Level List"; rowmap=$work/pricelevel.map ;;
+    deposit)
+      awk -v n="$rows" 'BEGIN {
+        print "RefNumber,To,Transaction Date,From,Account,Amount"
+        for (i = 0; i < n / 2; i++)
+          for (l = 0; l < 2; l++)
+            printf "D%d,Checking,%02d/%02d/2026,Customer %04d,Sales,%d.%02d\n", i + 1, i % 12 + 1, i % 28 + 1, i % 500 + 1, 5 + (i + l) % 50, (i * 7 + l) % 100
+      }' >"$work/rows.csv"
+      invoices 1 500 500 50 1 >"$work/known.csv"
+      setup Invoice "$work/known.csv" "$work/invoice.map"
+      txn=Deposit; rowmap=$work/deposit.map ;;
+    journal)
+      awk -v n="$rows" 'BEGIN {
+        print "RefNumber,Transaction Date,Account,Debit,Credit,Memo"
+        for (i = 0; i < n / 2; i++) {
+          amount = sprintf("%d.%02d", 5 + i % 50, (i * 7) % 100)
+          printf "J%d,%02d/%02d/2026,Checking,%s,,Entry %d\n", i + 1, i % 12 + 1, i % 28 + 1, amount, i
+          printf "J%d,%02d/%02d/2026,Sales,,%s,Entry %d\n", i + 1, i % 12 + 1, i % 28 + 1, amount, i
+        }
+      }' >"$work/rows.csv"
+      txn="Journal Entry"; rowmap=$work/journal.map ;;
+    payment | payment-auto)
+      # As many one-line invoices as rows, for 100 customers; each row pays one in full, named
+      # by its reference or (auto) left to the oldest open invoices of its customer.
+      invoices 1 "$rows" 100 50 1 >"$work/known.csv"
+      setup Invoice "$work/known.csv" "$work/invoice.map"
+      awk -v n="$rows" -v auto=$([ "$type" = payment-auto ] && echo 1 || echo 0) 'BEGIN {
+        print "Customer,Check,Transaction Date,Invoice,Amount"
+        for (i = 0; i < n; i++)
+          printf "Customer %04d,C%d,12/31/2026,%s,%d.%02d\n", i % 100 + 1, 300001 + i, auto ? "" : i + 1, 5 + i % 50, (i * 7) % 100
+      }' >"$work/rows.csv"
+      txn="Receive Payment"; rowmap=$work/payment.map ;;
+    billpayment | billpayment-payee)
+      # As many bills as rows, for 100 vendors; each row pays one, by its reference or (payee)
+      # as the vendor's first unpaid bill owing the row's amount.
+      awk -v n=100 'BEGIN { print "Name,Company"; for (i = 1; i <= n; i++) printf "Vendor %03d,Vendor Company %d\n", i, i }' >"$work/vendors.csv"
+      setup "Vendor List" "$work/vendors.csv" "$work/vendor.map"
+      bills "$rows" 100 >"$work/bills.csv"
+      setup Bill "$work/bills.csv" "$work/bill.map"
+      awk -v n="$rows" -v payee=$([ "$type" = billpayment-payee ] && echo 1 || echo 0) 'BEGIN {
+        print "Payee,Transaction Date,Bill,Method,Bank,RefNumber,Amount"
+        for (i = 0; i < n; i++)
+          printf "Vendor %03d,12/31/2026,%s,Check,Checking,%d,%s\n", i % 100 + 1, payee ? "" : "B" (200001 + i), 400001 + i, '"$bill_amount"'
+      }' >"$work/rows.csv"
+      txn="Bill Payment"; rowmap=$work/billpayment.map ;;
+    *) echo "unknown type: $type" >&2; exit 2 ;;
+  esac
+}
+
+# The kinds each type's listing compares.
+kinds_of() {
+  case "$1" in
+    invoice) echo "Invoice Customer Item" ;;
+    bill) echo "Bill Vendor" ;;
+    customer) echo "Customer" ;;
+    item) echo "Item" ;;
+    pricelevel) echo "PriceLevel" ;;
+    deposit) echo "Deposit" ;;
+    journal) echo "JournalEntry Account" ;;
+    payment | payment-auto) echo "ReceivePayment Invoice" ;;
+    billpayment | billpayment-payee) echo "BillPayment Bill" ;;
+  esac
+}
+
+hidden() { # company file, import type, csv, map, logs folder, timing file (or "")
+  local timer=()
+  [ -n "$6" ] && timer=(/usr/bin/time -v -o "$6")
+  env -i PATH=/usr/bin:/bin HOME="$work/home" "${timer[@]}" "$hvn" /AUTORUN /HIDE "/TEXT_FILE=$3" /DELIMITER=Comma \
+    "/MAP_FILE=$4" "/TXN_TYPE=$2" "/QB_COMPANY_PATH=$1" "/LOG_FILE=$5" >"$work/out" 2>"$work/err" \
+    || [ $? = 2 ] || { echo "$2 run failed:" >&2; tail -5 "$work/err" >&2; exit 1; }
+}
+
+seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s }'; }
+
+# time_type TYPE ROWS: sets wall, user and imported (best of $repeat).
+time_type() {
+  local type=$1 rows=$2
+  prepare "$type" "$rows"
+  rm -rf "$work/base.db"* "$work/logs"
+  mkdir -p "$work/logs"
+  env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" new "$work/base.db" >/dev/null
+  while IFS=$'\t' read -r stype scsv smap; do
+    hidden "$work/base.db" "$stype" "$scsv" "$smap" "$work/logs" ""
+  done <"$work/setup.list"
+  sqlite3 "$work/base.db" "PRAGMA wal_checkpoint(TRUNCATE)" >/dev/null
+  wall= user=
+  for ((try = 1; try <= repeat; try++)); do
+    rm -rf "$work/company.db"* "$work/logs"
+    mkdir -p "$work/logs"
+    cp "$work/base.db" "$work/company.db"
+    hidden "$work/company.db" "$txn" "$work/rows.csv" "$rowmap" "$work/logs" "$work/import.time"
+    local w u
+    w=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
+    u=$(sed -n 's/.*User time (seconds): //p' "$work/import.time")
+    wall=$(awk -v a="$wall" -v b="$w" 'BEGIN { printf "%.2f", (a == "" || b < a) ? b : a }')
+    user=$(awk -v a="$user" -v b="$u" 'BEGIN { printf "%.2f", (a == "" || b < a) ? b : a }')
+  done
+  imported=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported' || true)
+  if [ -n "$keep" ] && [ "$rows" = "$small" ]; then
+    local dir=$keep/$type
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    for kind in $(kinds_of "$type"); do
+      env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$work/company.db" "$kind" >"$dir/$kind.csv"
+    done
+    cat "$work"/logs/HVN\ Log\ -\ *.txt | cut -f2- >"$dir/batch-log-without-stamps.txt"
+  fi
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+per_row() { awk -v t="$1" -v r="$2" 'BEGIN { printf "%.0f", t / r * 1e6 }'; }
+printf '%-18s %8s %8s %6s %8s %8s %6s %7s %6s %7s %6s  %s\n' "" "time" "time" "" "user" "user" "" "us/row" "x inv" "us/row" "x inv" ""
+printf '%-18s %8s %8s %6s %8s %8s %6s %7s %6s %7s %6s  %s\n' type "$small" "$large" growth "$small" "$large" growth \
+  time time user user "rows imported"
+invoice_us= invoice_user_us=
+for type in $types; do
+  time_type "$type" "$small"
+  w1=$wall u1=$user i1=$imported
+  time_type "$type" "$large"
+  w2=$wall u2=$user i2=$imported
+  us=$(per_row "$w2" "$large") user_us=$(per_row "$u2" "$large")
+  [ -z "$invoice_us" ] && invoice_us=$us invoice_user_us=$user_us
+  printf '%-18s %7ss %7ss %5sx %7ss %7ss %5sx %7s %5sx %7s %5sx  %s / %s\n' "$type" "$w1" "$w2" "$(ratio "$w2" "$w1")" \
+    "$u1" "$u2" "$(ratio "$u2" "$u1")" "$us" "$(ratio "$us" "$invoice_us")" "$user_us" "$(ratio "$user_us" "$invoice_user_us")" \
+    "$i1" "$i2"
+done
+echo "rows: $small and $large, validation on, best of $repeat; wall time and user CPU time at each size; growth is"
+echo "the larger run's over the smaller's for $((large / small))x rows; us/row and x invoice (the cost per row over the"
+echo "invoice's) at the larger size, by wall time and by user CPU time"

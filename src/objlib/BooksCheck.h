@@ -1,0 +1,16 @@
+#pragma once
+// Whether a company file's books add up, read as Save keeps them: applications and links name
+// transactions and lines on file, totals are their lines plus tax (the lines alone when they
+// include it), open balances are totals less what is applied, order lines are filled by what
+// links to them, payments are used up.
+#include "objlib/CompanyFile.h"
+#include <QStringList>
+
+namespace hvn::objlib {
+
+// One sentence per broken rule, naming the transaction; empty when the books add up.
+[[nodiscard]] QStringList checkBooks(CompanyFile& file);
+// The same for the file at path; false with the reason when it cannot be opened.
+[[nodiscard]] bool checkBooksAt(const QString& path, QStringList* problems, QString* error);
+
+} // namespace hvn::objlib

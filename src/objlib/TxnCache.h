@@ -1,0 +1,36 @@
+#pragma once
+// The transactions one connection has decoded, by row id, so a transaction read several times
+// while one row is written (found, checked, then paid) is decoded once. Entries are never handed
+// out to be changed: readers get a copy. The connection drops an entry when its row is written
+// (a transaction's lines are only ever written with its row) and everything on a rollback or
+// another program's commit (see Db::txnCache).
+#include "objlib/Record.h"
+
+#include <QHash>
+
+namespace hvn::objlib {
+
+class TxnCache {
+public:
+    // Enough for the transactions of a few rows; past it the cache starts again.
+    static constexpr qsizetype kMax = 256;
+
+    [[nodiscard]] const Record* find(qint64 id, const TxnKindDef* def) const
+    {
+        const auto it = m_entries.constFind(id);
+        return it == m_entries.cend() || (*it)->txnDef() != def ? nullptr : it->get();
+    }
+    void put(qint64 id, RecordPtr decoded)
+    {
+        if (m_entries.size() >= kMax)
+            m_entries.clear();
+        m_entries.insert(id, std::move(decoded));
+    }
+    void drop(qint64 id) { m_entries.remove(id); }
+    void clear() { m_entries.clear(); }
+
+private:
+    QHash<qint64, RecordPtr> m_entries;
+};
+
+} // namespace hvn::objlib

@@ -1,0 +1,171 @@
+#include "sources/CompoundFile.h"
+
+#include <QtEndian>
+#include <vector>
+
+namespace hvn::sources {
+namespace {
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+struct Broken {
+    QString what;
+};
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& file) : m_file(file)
+    {
+        if (file.size() < 512)
+            throw Broken{QStringLiteral("its header is cut short")};
+        const int shift = u16(0x1E);
+        m_miniShift = u16(0x20);
+        if ((shift != 9 && shift != 12) || m_miniShift != 6)
+            throw Broken{QStringLiteral("its header gives sizes no workbook has")};
+        m_sector = 1u << shift;
+        m_miniCutoff = u32(0x38);
+        readFat();
+        m_directory = chain(u32(0x30), 0, m_sector);
+        if (m_directory.size() < 128)
+            throw Broken{QStringLiteral("it has no directory")};
+        const Entry root = entry(0);
+        m_miniStream = chain(root.start, root.size, m_sector);
+        const QByteArray miniFat = u32(0x3C) == kEndOfChain ? QByteArray() : chain(u32(0x3C), 0, m_sector);
+        for (qsizetype i = 0; i + 4 <= miniFat.size(); i += 4)
+            m_miniFat.push_back(qFromLittleEndian<quint32>(miniFat.constData() + i));
+    }
+
+    struct Entry {
+        QString name;
+        int type = 0; // 2 stream, 5 root
+        quint32 start = 0;
+        quint32 size = 0;
+    };
+
+    [[nodiscard]] qsizetype entries() const { return m_directory.size() / 128; }
+    [[nodiscard]] Entry entry(qsizetype i) const
+    {
+        const char* e = m_directory.constData() + i * 128;
+        Entry out;
+        const int nameBytes = std::min<int>(qFromLittleEndian<quint16>(e + 64), 64);
+        out.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), std::max(0, nameBytes / 2 - 1));
+        out.type = static_cast<unsigned char>(e[66]);
+        out.start = qFromLittleEndian<quint32>(e + 116);
+        out.size = qFromLittleEndian<quint32>(e + 120);
+        return out;
+    }
+    [[nodiscard]] QByteArray stream(const Entry& e) const
+    {
+        if (e.size >= m_miniCutoff)
+            return chain(e.start, e.size, m_sector);
+        return miniChain(e.start, e.size);
+    }
+
+private:
+    [[nodiscard]] quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(m_file.constData() + at); }
+    [[nodiscard]] quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(m_file.constData() + at); }
+    [[nodiscard]] qsizetype sectorCount() const { return (m_file.size() - 512 + m_sector - 1) / m_sector; }
+
+    // Bytes of sector s, `want` of them at most; a sector past the end of the file is damage.
+    [[nodiscard]] QByteArrayView sector(quint32 s, qsizetype want) const
+    {
+        const qsizetype at = (qsizetype(s) + 1) * m_sector;
+        if (s >= kEndOfChain - 16 || at + want > m_file.size())
+            throw Broken{QStringLiteral("a sector lies past the end of the file (it is cut short)")};
+        return QByteArrayView(m_file.constData() + at, want);
+    }
+
+    void readFat()
+    {
+        std::vector<quint32> fatSectors;
+        const quint32 fatCount = u32(0x2C);
+        for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(u32(0x4C + 4 * i));
+        quint32 difat = u32(0x44);
+        for (qsizetype guard = 0; fatSectors.size() < fatCount && difat < kEndOfChain - 16; ++guard) {
+            if (guard > sectorCount())
+                throw Broken{QStringLiteral("its sector tables loop")};
+            const QByteArrayView s = sector(difat, m_sector);
+            const quint32 per = m_sector / 4 - 1;
+            for (quint32 i = 0; i < per && fatSectors.size() < fatCount; ++i)
+                fatSectors.push_back(qFromLittleEndian<quint32>(s.data() + 4 * i));
+            difat = qFromLittleEndian<quint32>(s.data() + 4 * per);
+        }
+        if (fatSectors.size() < fatCount || qsizetype(fatCount) > sectorCount())
+            throw Broken{QStringLiteral("its sector tables are incomplete")};
+        for (const quint32 fs : fatSectors) {
+            const QByteArrayView s = sector(fs, m_sector);
+            for (quint32 i = 0; i < m_sector / 4; ++i)
+                m_fat.push_back(qFromLittleEndian<quint32>(s.data() + 4 * i));
+        }
+    }
+
+    // The sectors of a chain back to back; `size` 0: the whole chain.
+    [[nodiscard]] QByteArray chain(quint32 start, quint32 size, quint32 unit) const
+    {
+        QByteArray out;
+        quint32 s = start;
+        for (std::size_t steps = 0; s != kEndOfChain && (size == 0 || quint32(out.size()) < size); ++steps) {
+            if (s >= m_fat.size() || steps > m_fat.size())
+                throw Broken{QStringLiteral("a sector chain is broken")};
+            const qsizetype want = size == 0 ? unit : std::min<qsizetype>(unit, size - out.size());
+            out.append(sector(s, want));
+            s = m_fat[s];
+        }
+        if (size != 0 && quint32(out.size()) < size)
+            throw Broken{QStringLiteral("a stream is shorter than its directory says (it is cut short)")};
+        return out;
+    }
+
+    [[nodiscard]] QByteArray miniChain(quint32 start, quint32 size) const
+    {
+        QByteArray out;
+        const qsizetype unit = qsizetype(1) << m_miniShift;
+        quint32 s = start;
+        for (std::size_t steps = 0; quint32(out.size()) < size; ++steps) {
+            if (s >= m_miniFat.size() || steps > m_miniFat.size() || (qsizetype(s) + 1) * unit > m_miniStream.size())
+                throw Broken{QStringLiteral("a small stream's chain is broken")};
+            out.append(m_miniStream.constData() + qsizetype(s) * unit, std::min<qsizetype>(unit, size - out.size()));
+            s = m_miniFat[s];
+        }
+        return out;
+    }
+
+    const QByteArray& m_file;
+    quint32 m_sector = 512;
+    int m_miniShift = 6;
+    quint32 m_miniCutoff = 4096;
+    std::vector<quint32> m_fat;
+    std::vector<quint32> m_miniFat;
+    QByteArray m_directory;
+    QByteArray m_miniStream;
+};
+
+} // namespace
+
+bool isCompoundFile(const QByteArray& file) { return file.startsWith(QByteArrayView(kSignature, 8)); }
+
+CompoundStream compoundStream(const QByteArray& file, const QStringList& names)
+{
+    CompoundStream out;
+    if (!isCompoundFile(file))
+        return out;
+    try {
+        const Reader r(file);
+        for (const QString& wanted : names)
+            for (qsizetype i = 0; i < r.entries(); ++i) {
+                const Reader::Entry e = r.entry(i);
+                if (e.type == 2 && e.name.compare(wanted, Qt::CaseInsensitive) == 0) {
+                    out.found = true;
+                    out.bytes = r.stream(e);
+                    return out;
+                }
+            }
+    } catch (const Broken& b) {
+        out.damage = b.what;
+    }
+    return out;
+}
+
+} // namespace hvn::sources

@@ -1,0 +1,72 @@
+#include "txn/common/Duplicates.h"
+
+#include "core/Text.h"
+#include "lists/ListReports.h"
+#include "objlib/AppObject.h"
+
+namespace hvn::txn {
+
+namespace {
+
+// The lists whose names share one name space with the parties.
+const QStringView kNameLists[] = {u"Customer", u"Vendor", u"Employee", u"OtherName"};
+
+} // namespace
+
+QString DuplicateKey::text() const
+{
+    const QString key = kind + u'\n' + ref;
+    return party.isEmpty() ? key : key + u'\n' + party.toCaseFolded();
+}
+
+QString savedPartyName(objlib::AppObject& app, const QString& listKind, const QString& cell)
+{
+    const QString base = core::trim(cell);
+    objlib::ListManager* own = app.listManager(listKind);
+    if (base.isEmpty() || !own)
+        return base;
+    for (int n = 0; n <= lists::MaxClashRetries; ++n) {
+        const QString name = n == 0 ? base : base + u'_' + QString::number(n);
+        if (const objlib::RecordPtr r = own->Find(name))
+            return r->FullName();
+        bool taken = false;
+        for (QStringView other : kNameLists)
+            if (other != listKind)
+                if (objlib::ListManager* m = app.listManager(other); m && m->Find(name))
+                    taken = true;
+        if (!taken)
+            return name;
+    }
+    return base;
+}
+
+bool sameParty(const QString& stored, const QString& party)
+{
+    return stored.compare(party, Qt::CaseInsensitive) == 0;
+}
+
+bool DuplicateLedger::oldTransactions(objlib::TxnManager& m, const DuplicateKey& key, bool byParty,
+                                      QStringList& ids, QString& error) const
+{
+    ids.clear();
+    // Never by an empty reference: a blank key would match every transaction without one.
+    if (key.ref.isEmpty() || m_deleted.contains(key.text()))
+        return true;
+    m.Clear();
+    if (!m.Query(key.ref, key.ref)) {
+        error = m.lastError().description;
+        return false;
+    }
+    const QString& payee = m.def().entityMember;
+    for (int k = m.Count(); k >= 1; --k) {
+        const objlib::RecordPtr old = m.Item(k);
+        // Another party's transaction of the same number is no duplicate of this one.
+        if (m_savedIds.contains(old->TxnID()) || (byParty && !sameParty(old->text(payee), key.party)))
+            continue;
+        ids.append(old->TxnID());
+    }
+    m.Clear();
+    return true;
+}
+
+} // namespace hvn::txn

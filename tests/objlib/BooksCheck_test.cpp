@@ -1,0 +1,213 @@
+// The books check on a file whose books add up, and on copies broken on purpose one rule at a
+// time by writing a stored transaction directly, as no Save would.
+#include "CompanyFixture.h"
+#include "objlib/BooksCheck.h"
+#include "objlib/TxnStore.h"
+#include "support/QStringPrint.h"
+#include <functional>
+
+namespace hvn::objlib::test {
+
+namespace {
+
+using core::Money;
+using namespace Qt::StringLiterals;
+
+Money money(double d)
+{
+    return Money::fromDouble(d);
+}
+
+QString errorsOf(TxnManager& m)
+{
+    return m.Errors().messages().join(u';');
+}
+
+} // namespace
+
+// One transaction of each kind the rules reach, saved as the library keeps them.
+class BooksCheck : public CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        addList(app->Customers(), QStringLiteral("Baker"));
+        addList(app->Vendors(), QStringLiteral("Acme"));
+        addItem(QStringLiteral("Widget"), 10);
+        addItem(QStringLiteral("Gadget"), 4);
+
+        order = save(app->SalesOrders(), u"SO-1"_s, {{u"Widget"_s, 5}});
+        invoice = save(app->Invoices(), u"INV-1"_s, {{u"Widget"_s, 3}, {u"Gadget"_s, 1}}, order, 2.5);
+        charge = saveCharge();
+        payment = savePayment(app->ReceivePayments(), u"CustomerName", u"Baker"_s,
+                              {{invoice, 20}, {charge, 8}}, 30);
+        po = save(app->PurchaseOrders(), u"PO-1"_s, {{u"Widget"_s, 10}});
+        bill = save(app->Bills(), u"B-1"_s, {{u"Widget"_s, 4}}, po);
+        receipt = save(app->ItemReceipts(), u"R-1"_s, {{u"Widget"_s, 6}}, po);
+        billPayment = savePayment(app->BillPayments(), u"PayeeName", u"Acme"_s, {{bill, 15}}, 15);
+        journal = saveJournal();
+    }
+
+    // A sale for Baker or a purchase from Acme; the widget lines link to the order given.
+    RecordPtr save(TxnManager& m, const QString& ref, const std::vector<std::pair<QString, double>>& lines,
+                   const RecordPtr& linkTo = {}, double tax = 0)
+    {
+        m.Clear();
+        RecordPtr r = m.New();
+        const QString& party = m.def().entityMember;
+        r->set(party, party == u"CustomerName" ? u"Baker"_s : u"Acme"_s);
+        r->set(u"RefNumber", ref);
+        if (tax != 0)
+            r->set(u"SalesTaxTotal", money(tax));
+        for (const auto& [item, qty] : lines) {
+            Line& l = r->ItemLines().Add();
+            l.set(u"ItemName", item);
+            l.set(u"Quantity", qty);
+            if (linkTo && item == u"Widget")
+                l.set(u"LinkTxnID", linkTo->TxnID());
+        }
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        return r;
+    }
+
+    RecordPtr saveCharge()
+    {
+        TxnManager& m = app->StatementCharges();
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"CustomerName", u"Baker"_s);
+        r->set(u"ItemName", u"Gadget"_s);
+        r->set(u"Quantity", 3.0);
+        r->set(u"RefNumber", u"SC-1"_s);
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        return r;
+    }
+
+    RecordPtr savePayment(TxnManager& m, const char16_t* party, const QString& name,
+                          const std::vector<std::pair<RecordPtr, double>>& applied, double total)
+    {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(party, name);
+        r->set(u"RefNumber", u"P-1"_s);
+        if (r->shape().indexOf(u"CheckNumber") >= 0)
+            r->set(u"CheckNumber", u"101"_s);
+        if (r->shape().indexOf(u"PaymentKind") >= 0) {
+            r->set(u"PaymentKind", 1);
+            r->set(u"BankAccountName", u"Checking"_s);
+        }
+        r->set(u"TotalAmount", money(total));
+        for (const auto& [target, amount] : applied)
+            r->AppliedTo().AddAppliedTo(target->TxnID(), money(amount));
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        return r;
+    }
+
+    RecordPtr saveJournal()
+    {
+        TxnManager& m = app->JournalEntries();
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"RefNumber", u"J-1"_s);
+        r->JournalLines().AddJournalLine(u"Checking"_s, money(100), true);
+        r->JournalLines().AddJournalLine(u"Sales"_s, money(60), false);
+        r->JournalLines().AddJournalLine(u"Sales"_s, money(40), false);
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        return r;
+    }
+
+    Db& db() { return app->companyFile()->db(); }
+
+    // The stored copy of a saved transaction, changed by fn and written back as it is.
+    template <class Fn>
+    void rewrite(const RecordPtr& saved, Fn fn)
+    {
+        const TxnKindDef& def = *saved->txnDef();
+        RecordPtr stored = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, saved->rowId));
+        fn(*stored);
+        ASSERT_TRUE(TxnStore::update(db(), *stored));
+    }
+
+    RecordPtr order, invoice, charge, payment, po, bill, receipt, billPayment, journal;
+};
+
+TEST_F(BooksCheck, BooksSavedThroughTheLibraryAddUp)
+{
+    EXPECT_EQ(checkBooks(*app->companyFile()), QStringList());
+    // What the rules see: part of each balance paid, order lines partly filled.
+    EXPECT_EQ(TxnStore::load(db(), *invoice->txnDef(), *TxnStore::byId(db(), u"Invoice"_s, invoice->rowId))
+                  ->money(u"BalanceRemaining"), money(36.5 - 20));
+}
+
+TEST_F(BooksCheck, EachBrokenRuleIsReportedNamingTheTransaction)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        QStringList expected;
+    };
+    const QString inv = u"Invoice \"INV-1\" ("_s + invoice->TxnID() + u')';
+    const QString so = u"Sales Order \"SO-1\" ("_s + order->TxnID() + u')';
+    const QString pay = u"Receive Payment \"101\" ("_s + payment->TxnID() + u')';
+    const QString bp = u"Bill Payment \"P-1\" ("_s + billPayment->TxnID() + u')';
+    const QString poName = u"Purchase Order \"PO-1\" ("_s + po->TxnID() + u')';
+    const std::vector<Case> cases = {
+        {"a payment applied to a transaction no longer on file",
+         [&] { ASSERT_TRUE(TxnStore::remove(db(), charge->rowId)); },
+         {pay + u": applied to "_s + charge->TxnID() + u", which is not a transaction on file"_s}},
+        {"a line linked to an order no longer on file",
+         [&] { ASSERT_TRUE(TxnStore::remove(db(), order->rowId)); },
+         {inv + u" ItemLines 1: linked to "_s + order->TxnID() + u", which is not a transaction on file"_s}},
+        {"a line linked to an order line the order does not have",
+         [&] { rewrite(invoice, [](Record& r) { r.ItemLines().Item(1)->put(u"LinkTxnLineID", u"TL999"_s); }); },
+         {inv + u" ItemLines 1: linked to line TL999 of "_s + so + u", which it does not have"_s,
+          so + u" line 1: its filled quantity 3 is not the 0 linked to it"_s}},
+        {"an invoice line whose amount is not in its total",
+         [&] { rewrite(invoice, [](Record& r) { r.ItemLines().Item(2)->put(u"Amount", money(5)); }); },
+         {inv + u": its total 36.50 (subtotal 34.00) is not its lines 35.00 plus tax 2.50"_s}},
+        {"tax left out of a total",
+         [&] { rewrite(invoice, [](Record& r) { r.put(u"SalesTaxTotal", money(0)); }); },
+         {inv + u": its total 36.50 (subtotal 34.00) is not its lines 34.00 plus tax 0.00"_s}},
+        {"a journal entry whose credits are not its debits",
+         [&] { rewrite(journal, [](Record& r) { r.JournalLines().Item(3)->put(u"Amount", money(30)); }); },
+         {u"Journal Entry \"J-1\" ("_s + journal->TxnID() + u"): its debits 100.00 are not its credits 90.00"_s}},
+        {"an invoice balance not its total less its payment",
+         [&] { rewrite(invoice, [](Record& r) { r.put(u"BalanceRemaining", money(36.5)); }); },
+         {inv + u": its open balance 36.50 is not its total 36.50 less 20.00 applied"_s}},
+        {"a statement charge balance not its total less its payment",
+         [&] { rewrite(charge, [](Record& r) { r.put(u"BalanceRemaining", money(0)); }); },
+         {u"Statement Charge \"SC-1\" ("_s + charge->TxnID()
+          + u"): its open balance 0.00 is not its total 12.00 less 8.00 applied"_s}},
+        {"a bill whose payment no longer applies to it",
+         [&] { rewrite(billPayment, [](Record& r) { r.AppliedTo().Item(1)->put(u"PaymentAmount", money(0)); }); },
+         {bp + u": applied 0.00 plus unused 0.00 is not its total 15.00"_s,
+          u"Bill \"B-1\" ("_s + bill->TxnID() + u"): its open balance 25.00 is not its total 40.00 less 0.00 applied"_s}},
+        {"a sales order line filled beyond what links to it",
+         [&] { rewrite(order, [](Record& r) { r.ItemLines().Item(1)->put(u"FilledQuantity", 5.0); }); },
+         {so + u" line 1: its filled quantity 5 is not the 3 linked to it"_s}},
+        {"a purchase order line missing a receipt",
+         [&] { ASSERT_TRUE(TxnStore::remove(db(), receipt->rowId)); },
+         {poName + u" line 1: its filled quantity 10 is not the 4 linked to it"_s}},
+        {"a payment whose unused amount is not what it left",
+         [&] { rewrite(payment, [](Record& r) { r.put(u"UnusedPayment", money(0)); }); },
+         {pay + u": applied 28.00 plus unused 0.00 is not its total 30.00"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.breakIt();
+        EXPECT_EQ(checkBooks(*app->companyFile()), c.expected);
+    }
+}
+
+TEST_F(BooksCheck, AFileThatIsNotThereIsNotChecked)
+{
+    QStringList problems;
+    QString error;
+    EXPECT_FALSE(checkBooksAt(path() + u".missing"_s, &problems, &error));
+    EXPECT_TRUE(error.contains(u"could not be found")) << error.toStdString();
+    EXPECT_TRUE(checkBooksAt(path(), &problems, &error)) << error.toStdString();
+    EXPECT_EQ(problems, QStringList());
+}
+
+} // namespace hvn::objlib::test

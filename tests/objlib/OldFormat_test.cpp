@@ -1,0 +1,156 @@
+// A company file written before each transaction kept its balance beside it opens, is brought
+// up to date once (the balances filled from the stored records), and then answers the open
+// queries and pays invoices as a new file does.
+#include "CompanyFixture.h"
+#include "support/QStringPrint.h"
+#include <sqlite3.h>
+
+namespace hvn::objlib::test {
+
+namespace {
+
+using core::Money;
+
+// The rows of a query as "a|b|c" lines, straight from the file.
+QString rowsOf(const QString& path, const char* query)
+{
+    sqlite3* h = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &h) != SQLITE_OK)
+        return QStringLiteral("cannot open");
+    QStringList out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, query, -1, &s, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList cols;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                cols << (t ? QString::fromUtf8(t) : QStringLiteral("null"));
+            }
+            out << cols.join(u'|');
+        }
+    } else {
+        out << QString::fromUtf8(sqlite3_errmsg(h));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+    return out.join(u'\n');
+}
+
+bool run(const QString& path, const char* sql)
+{
+    sqlite3* h = nullptr;
+    const bool ok = sqlite3_open(path.toUtf8().constData(), &h) == SQLITE_OK
+                    && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return ok;
+}
+
+} // namespace
+
+class OldFormat : public CompanyFixture {
+protected:
+    RecordPtr save(TxnManager& m, const QString& party, const QString& ref, double quantity)
+    {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(m.def().entityMember, party);
+        r->set(u"RefNumber", ref);
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", QStringLiteral("Widget"));
+        l.set(u"Quantity", quantity);
+        l.set(u"Rate", 10.0);
+        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+        return r;
+    }
+
+    void pay(TxnManager& m, const QString& party, const RecordPtr& target, double amount)
+    {
+        m.Clear();
+        RecordPtr p = m.New();
+        p->set(m.def().entityMember, party);
+        p->set(u"TotalAmount", Money::fromDouble(amount));
+        if (m.def().kind == u"BillPayment") {
+            p->set(u"PaymentKind", 1);
+            p->set(u"BankAccountName", QStringLiteral("Checking"));
+        }
+        p->AppliedTo().AddAppliedTo(target->TxnID(), Money::fromDouble(amount));
+        EXPECT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
+    }
+
+    void reopen()
+    {
+        app = std::make_unique<AppObject>();
+        ASSERT_TRUE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path(), 0));
+    }
+};
+
+TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
+{
+    addList(app->Customers(), QStringLiteral("Baker"));
+    addList(app->Vendors(), QStringLiteral("Acme"));
+    addItem(QStringLiteral("Widget"), 10);
+    RecordPtr paid = save(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I1"), 1);
+    RecordPtr part = save(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I2"), 2);
+    save(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I3"), 3);
+    save(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B1"), 2);
+    RecordPtr paidBill = save(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B2"), 1);
+    pay(app->ReceivePayments(), QStringLiteral("Baker"), paid, 10);
+    pay(app->ReceivePayments(), QStringLiteral("Baker"), part, 10);
+    pay(app->BillPayments(), QStringLiteral("Acme"), paidBill, 10);
+    app.reset();
+
+    // The first form, as its program wrote it: no balance column, no index of the transactions
+    // not paid, the first tag.
+    ASSERT_TRUE(run(path(), "DROP INDEX txn_unpaid; ALTER TABLE txn DROP COLUMN balance; "
+                            "UPDATE meta SET value = 'hvn-company-1' WHERE key = 'format'"));
+    ASSERT_EQ(rowsOf(path(), "SELECT count(*) FROM pragma_table_info('txn') WHERE name = 'balance'"), QStringLiteral("0"));
+
+    reopen();
+    const char* balances = "SELECT kind, ref_number, balance FROM txn ORDER BY id";
+    EXPECT_EQ(rowsOf(path(), balances), QStringLiteral("Invoice|I1|0\nInvoice|I2|100000\nInvoice|I3|300000\n"
+                                                       "Bill|B1|200000\nBill|B2|0\nReceivePayment||null\n"
+                                                       "ReceivePayment||null\nBillPayment||null"));
+    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-2"));
+    EXPECT_EQ(rowsOf(path(), "SELECT count(*) FROM sqlite_master WHERE name = 'txn_unpaid'"), QStringLiteral("1"));
+
+    TxnManager& invoices = app->Invoices();
+    invoices.Clear();
+    ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
+    ASSERT_EQ(invoices.Count(), 2);
+    EXPECT_EQ(invoices.Item(1)->text(u"RefNumber"), QStringLiteral("I2"));
+    TxnManager& bills = app->Bills();
+    bills.Clear();
+    ASSERT_TRUE(bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly));
+    ASSERT_EQ(bills.Count(), 1);
+    EXPECT_EQ(bills.Item(1)->text(u"RefNumber"), QStringLiteral("B1"));
+
+    // Auto-apply pays what is still owed, oldest first, and the balances follow.
+    TxnManager& pays = app->ReceivePayments();
+    pays.Clear();
+    RecordPtr all = pays.New();
+    all->set(u"CustomerName", QStringLiteral("Baker"));
+    all->set(u"TotalAmount", Money::fromDouble(40));
+    all->set(u"IsAutoApply", true);
+    ASSERT_TRUE(pays.Save(all)) << pays.Errors().messages().join(u';').toStdString();
+    EXPECT_EQ(all->AppliedTo().Count(), 2);
+    EXPECT_EQ(rowsOf(path(), "SELECT ref_number, balance FROM txn WHERE kind = 'Invoice' ORDER BY id"),
+              QStringLiteral("I1|0\nI2|0\nI3|0"));
+
+    // Opened again, the file is left as it is.
+    reopen();
+    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-2"));
+    app->Invoices().Clear();
+    ASSERT_TRUE(app->Invoices().QueryByEntity(QStringLiteral("Baker"), true));
+    EXPECT_EQ(app->Invoices().Count(), 0);
+}
+
+TEST_F(OldFormat, AFileOfAnotherFormIsStillNotACompanyFile)
+{
+    app.reset();
+    ASSERT_TRUE(run(path(), "UPDATE meta SET value = 'hvn-company-9' WHERE key = 'format'"));
+    app = std::make_unique<AppObject>();
+    EXPECT_FALSE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path(), 0));
+    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-9"));
+}
+
+} // namespace hvn::objlib::test

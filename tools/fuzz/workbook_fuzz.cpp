@@ -1,0 +1,75 @@
+// Workbook bytes through the readers the Excel loaders use: a compound file through the .xls
+// reader, a zip package through the .xlsx reader (anything else through both). Each reader lists
+// the sheets, then reads every one it listed; a read either fails with a reason naming the file
+// or gives rows in order whose cells fit their texts.
+#include "FuzzCheck.h"
+
+#include "sources/XlsReader.h"
+#include "sources/XlsxReader.h"
+
+using namespace hvn;
+using hvn::fuzz::require;
+
+namespace {
+
+const QString kName = QStringLiteral("fuzz.book");
+
+void checkCells(const sources::SheetCells& cells)
+{
+    int previous = -1;
+    std::size_t count = 0;
+    for (const sources::SheetCells::Row& r : cells.rows()) {
+        require(r.number > previous, "rows in order, each once");
+        previous = r.number;
+        require(!r.ends.empty() && int(r.ends.size()) <= cells.width(), "a row within the sheet's width");
+        std::uint32_t end = 0;
+        for (const std::uint32_t e : r.ends) {
+            require(e >= end, "cells end in order");
+            count += e > end ? 1 : 0;
+            end = e;
+        }
+        require(end == r.utf8.size(), "the last cell ends the row");
+    }
+    require(count == cells.cellCount(), "the cell count is the cells held");
+}
+
+void failed(const sources::WorkbookFailure& f)
+{
+    require(f.number != 0 && f.description.contains(kName), "a failure has a number and names the file");
+}
+
+template <typename Book, typename Read>
+void readAll(const QByteArray& bytes, Read read)
+{
+    Book listing;
+    sources::WorkbookFailure failure;
+    if (!read(bytes, kName, QString(), listing, failure)) {
+        failed(failure);
+        return;
+    }
+    require(!listing.found, "a listing reads no sheet");
+    for (const QString& sheet : listing.sheets) {
+        Book book;
+        if (!read(bytes, kName, sheet, book, failure)) {
+            failed(failure);
+            continue;
+        }
+        require(book.found, "a listed sheet is found");
+        require(book.sheets == listing.sheets, "one sheet list");
+        checkCells(book.cells);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const bool zip = bytes.startsWith("PK");
+    const bool compound = sources::xlsKindOf(bytes) == sources::XlsKind::Biff;
+    if (compound || !zip)
+        readAll<sources::XlsBook>(bytes, sources::readXlsBook);
+    if (zip || !compound)
+        readAll<sources::XlsxBook>(bytes, sources::readXlsxBook);
+    return 0;
+}
