@@ -60,7 +60,10 @@ NewCompanyDialog::NewCompanyDialog(const QString& folder, core::Prompter& prompt
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Company &name:"), m_name);
-    form->addRow(QStringLiteral("&Folder:"), folderRow);
+    // A label beside a row of widgets gets no buddy of its own, so its shortcut would show as "&".
+    auto* folderLabel = new QLabel(QStringLiteral("&Folder:"));
+    folderLabel->setBuddy(m_folder);
+    form->addRow(folderLabel, folderRow);
     form->addRow(QStringLiteral("&Country:"), m_country);
     form->addRow(QStringLiteral("&Version:"), m_version);
     form->addRow(QString(), m_multiCurrency);

@@ -6,6 +6,7 @@
 #include "core/QtPrompter.h"
 #include "mapped/GridZoomWindow.h"
 #include "mapping/MappingPage.h"
+#include "objlib/BooksCheck.h"
 #include "objlib/OpenCompany.h"
 #include "objlib/TxnManager.h"
 #include "shell/AboutWindow.h"
@@ -199,6 +200,10 @@ TEST(FirstDay, NewCompanyFileTakesAnImportAndItsLogIsSaved)
 
         EXPECT_EQ(invoicesOf(made), (QStringList{u"B-1001|45.50|45.50"_qs, u"B-1002|29.00|29.00"_qs,
                                                  u"B-1003|10.00|10.00"_qs}));
+        QStringList broken;
+        QString unread;
+        EXPECT_TRUE(objlib::checkBooksAt(made, &broken, &unread)) << unread.toStdString();
+        EXPECT_EQ(broken, QStringList());
         EXPECT_EQ(links.opened, QStringList{QUrl::fromLocalFile(savedLog).toString()});
         EXPECT_EQ(QDir(w.path(QString())).entryList({u"invoice log*"_qs}), QStringList{QString::fromLatin1(c.savedLog)});
         const QString saved = QString::fromUtf8(readAll(savedLog));
@@ -288,6 +293,12 @@ TEST(FirstDay, NewCompanyDialogRefusesWhatItCannotMake)
     EXPECT_EQ(d.filePath(), w.path(QStringLiteral("Shop.books")));
     d.findChild<QLineEdit*>(QStringLiteral("txtCompanyName"))->setText(QStringLiteral("Shop"));
     EXPECT_EQ(d.filePath(), w.path(QStringLiteral("Shop.db")));
+    // Each label's shortcut leads to its field; a label without a field would show its "&".
+    for (const QLabel* label : d.findChildren<QLabel*>()) {
+        if (label->text().contains(u'&')) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    }
 }
 
 // View the Help File and Check for Updates when no program opens them: a box names the file or

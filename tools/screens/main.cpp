@@ -24,9 +24,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,13 +37,37 @@ using namespace hvn;
 
 namespace {
 
+// Offscreen windows have no frame, so a window's picture gets the title bar drawn above it, its
+// title shown as a bar of that width shows it: cut in the middle when it does not fit, which
+// fails the run.
 bool save(QWidget& w, const QString& path)
 {
     QApplication::processEvents();
-    if (w.grab().save(path))
-        return true;
-    std::fprintf(stderr, "screens: cannot write %s\n", path.toLocal8Bit().constData());
-    return false;
+    const QPixmap body = w.grab();
+    const QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    const QFontMetrics metrics(font);
+    const int barHeight = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), metrics.height() + 8);
+    const int room = body.width() - core::titleWidth(QString());
+    const QString title = w.windowTitle();
+    QPixmap shot(body.width(), body.height() + barHeight);
+    shot.fill(w.palette().color(QPalette::Window).darker(125));
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(0, barHeight, body);
+        painter.setFont(font);
+        painter.drawText(QRect(8, 0, std::max(room, 0), barHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                         metrics.elidedText(title, Qt::ElideMiddle, std::max(room, 0)));
+    }
+    if (!shot.save(path)) {
+        std::fprintf(stderr, "screens: cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    if (metrics.horizontalAdvance(title) > room) {
+        std::fprintf(stderr, "screens: the title \"%s\" is cut in %s\n", title.toLocal8Bit().constData(),
+                     path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
 }
 
 // The About, Help and zoom windows as each edition shows them, over the wizard's grids.
