@@ -2,7 +2,7 @@
 # Times hidden batch imports of each import type at two sizes with validation on, and prints for
 # each type the time and user CPU time at both sizes, the growth from the smaller to the larger,
 # and the cost per row at the larger size beside the invoice's.
-#   bench/every_type.sh [build folder] [--rows "SMALL LARGE"] [--types "T ..."] [--repeat K] [--keep DIR]
+#   bench/every_type.sh [build folder] [--rows "SMALL LARGE"] [--types "T ..."] [--repeat K] [--keep DIR] [--wrap CMD]
 # --rows    the two row counts (multiples of four); default "2500 10000".
 # --types   the types to time (names below); default all. The invoice is always timed first.
 # --repeat  times each import K times on a fresh copy of its company file and keeps the best
@@ -10,6 +10,7 @@
 # --keep    writes into DIR/TYPE what the smaller run left: the company file's listings of the
 #           kinds the type writes and the batch log without its time stamps, so two builds'
 #           results can be compared with diff -r.
+# --wrap    a command the timed runs are started under (a profiler), e.g. --wrap "perf record -g --".
 # A type whose writer depends on what is on file (payments, price levels) first gets as many
 # invoices, bills or items as it has rows, so the history it searches grows with the run.
 set -euo pipefail
@@ -20,12 +21,14 @@ sizes="2500 10000"
 types="invoice bill customer item pricelevel deposit journal payment payment-auto billpayment billpayment-payee"
 repeat=1
 keep=
+wrap=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --rows) sizes=$2; shift ;;
     --types) types="invoice ${2//invoice/}"; shift ;;
     --repeat) repeat=$2; shift ;;
     --keep) keep=$(realpath -m "$2"); shift ;;
+    --wrap) read -r -a wrap <<<"$2"; shift ;;
     *) build=$1 ;;
   esac
   shift
@@ -189,7 +192,7 @@ kinds_of() {
 
 hidden() { # company file, import type, csv, map, logs folder, timing file (or "")
   local timer=()
-  [ -n "$6" ] && timer=(/usr/bin/time -v -o "$6")
+  [ -n "$6" ] && timer=(/usr/bin/time -v -o "$6" "${wrap[@]}")
   env -i PATH=/usr/bin:/bin HOME="$work/home" "${timer[@]}" "$hvn" /AUTORUN /HIDE "/TEXT_FILE=$3" /DELIMITER=Comma \
     "/MAP_FILE=$4" "/TXN_TYPE=$2" "/QB_COMPANY_PATH=$1" "/LOG_FILE=$5" >"$work/out" 2>"$work/err" \
     || [ $? = 2 ] || { echo "$2 run failed:" >&2; tail -5 "$work/err" >&2; exit 1; }

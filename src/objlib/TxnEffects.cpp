@@ -51,6 +51,9 @@ std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec
     for (const char16_t* member : kLedgerMembers) {
         if (rec.shape().indexOf(member) < 0 || target.shape().indexOf(member) < 0)
             continue;
+        // The same text, or both unnamed, is the same account: the default is not looked up.
+        if (foldKey(rec.text(member)) == foldKey(target.text(member)))
+            continue;
         const QString mine = AccountRules::ledgerAccount(db, rec, member);
         const QString theirs = AccountRules::ledgerAccount(db, target, member);
         if (foldKey(mine) != foldKey(theirs))
@@ -259,8 +262,8 @@ bool applyPayments(Db& db, const Record& rec, int sign)
         t->rec->put(u"AppliedAmount", sign > 0 ? before + appliedOf(l) : before - appliedOf(l));
         if (!TxnRules::computeTotals(*t->rec).isEmpty())
             return false;
-        // Only the header's amounts change: the lines stay as stored.
-        if (!TxnStore::updateHeader(db, *t->rec))
+        // Only the header's amounts change: the lines, reference, party and date stay as stored.
+        if (!TxnStore::updateAmounts(db, *t->rec))
             return false;
     }
     return true;

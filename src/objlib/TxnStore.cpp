@@ -143,6 +143,20 @@ bool updateHeader(Db& db, const Record& rec)
     return ok;
 }
 
+bool updateAmounts(Db& db, const Record& rec)
+{
+    // Only the columns that change are named, so the indexes of the reference and the party,
+    // which the engine rewrites for any column of theirs in the statement, are left alone.
+    Stmt* s = db.prepare("UPDATE txn SET data = ?2, balance = ?3 WHERE id = ?1");
+    if (!s)
+        return false;
+    s->bind(1, rec.rowId).bindUtf8(2, headerJson(rec));
+    bindBalance(*s, 3, rec);
+    const bool ok = s->run();
+    s->reset();
+    return ok;
+}
+
 bool remove(Db& db, qint64 id)
 {
     Stmt* s = db.prepare("DELETE FROM txn WHERE id = ?1");

@@ -25,6 +25,9 @@ enum class Balance {
 [[nodiscard]] bool update(Db& db, Record& rec);
 // Rewrites the header alone, for a change that leaves the lines as stored (a balance).
 [[nodiscard]] bool updateHeader(Db& db, const Record& rec);
+// Rewrites the header of a stored transaction whose amounts alone changed (its balance): the
+// reference, party and date must be as stored.
+[[nodiscard]] bool updateAmounts(Db& db, const Record& rec);
 [[nodiscard]] bool remove(Db& db, qint64 id);
 // Both bounds empty: only transactions whose reference is empty. Otherwise an empty bound is open.
 [[nodiscard]] std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to,
