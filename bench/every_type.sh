@@ -75,10 +75,12 @@ invoices() {
     }
   }'
 }
-# The amount of bill i, as its payment gives it: a vendor's bills owe different amounts.
-bill_amount='sprintf("%d.%02d", 5 + i % 997, (i * 7) % 100)'
-bills() { # count, vendors: one expense line each
-  awk -v n="$1" -v vendors="$2" 'BEGIN {
+# The amount of bill i, as its payment gives it: a vendor's bills owe different amounts, or
+# (same_amount) every bill of a vendor owes the same, so each payment by payee has all of the
+# vendor's unpaid bills to choose from.
+bill_amount='sprintf("%d.%02d", same_amount ? 5 + i % 100 : 5 + i % 997, (i * 7) % 100)'
+bills() { # count, vendors, same_amount: one expense line each
+  awk -v n="$1" -v vendors="$2" -v same_amount="$3" 'BEGIN {
     print "Vendor,Transaction Date,RefNumber,Account,Amount,Memo"
     for (i = 0; i < n; i++)
       printf "Vendor %03d,%02d/%02d/2026,B%d,Cost of Goods Sold,%s,Bill %d\n", i % vendors + 1, i % 12 + 1, i % 28 + 1, 200001 + i, '"$bill_amount"', i
@@ -160,12 +162,13 @@ prepare() {
       txn="Receive Payment"; rowmap=$work/payment.map ;;
     billpayment | billpayment-payee)
       # As many bills as rows, for 100 vendors; each row pays one, by its reference or (payee)
-      # as the vendor's first unpaid bill owing the row's amount.
+      # as the vendor's first unpaid bill owing the row's amount, which all of them owe.
+      local payee=$([ "$type" = billpayment-payee ] && echo 1 || echo 0)
       awk -v n=100 'BEGIN { print "Name,Company"; for (i = 1; i <= n; i++) printf "Vendor %03d,Vendor Company %d\n", i, i }' >"$work/vendors.csv"
       setup "Vendor List" "$work/vendors.csv" "$work/vendor.map"
-      bills "$rows" 100 >"$work/bills.csv"
+      bills "$rows" 100 "$payee" >"$work/bills.csv"
       setup Bill "$work/bills.csv" "$work/bill.map"
-      awk -v n="$rows" -v payee=$([ "$type" = billpayment-payee ] && echo 1 || echo 0) 'BEGIN {
+      awk -v n="$rows" -v payee="$payee" -v same_amount="$payee" 'BEGIN {
         print "Payee,Transaction Date,Bill,Method,Bank,RefNumber,Amount"
         for (i = 0; i < n; i++)
           printf "Vendor %03d,12/31/2026,%s,Check,Checking,%d,%s\n", i % 100 + 1, payee ? "" : "B" (200001 + i), 400001 + i, '"$bill_amount"'

@@ -63,6 +63,22 @@ std::vector<TxnRow> rows(Stmt* s, TxnStore::Balance keep = TxnStore::Balance::An
     return out;
 }
 
+// Ids of a statement selecting id and balance, less those the filter leaves out.
+std::vector<qint64> ids(Stmt* s, TxnStore::Balance keep = TxnStore::Balance::Any)
+{
+    std::vector<qint64> out;
+    while (s->step()) {
+        if (keep != TxnStore::Balance::Any && !s->isNull(1)) {
+            const qint64 balance = s->integer(1);
+            if (keep == TxnStore::Balance::Open ? balance <= 0 : balance == 0)
+                continue;
+        }
+        out.push_back(s->integer(0));
+    }
+    s->reset();
+    return out;
+}
+
 // The balance column: the kind's balance in money units; none for a kind without a balance.
 void bindBalance(Stmt& s, int i, const Record& rec)
 {
@@ -166,44 +182,45 @@ bool remove(Db& db, qint64 id)
     return ok;
 }
 
-std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to, Balance balance)
+std::vector<qint64> query(Db& db, const QString& kind, const QString& from, const QString& to, Balance balance)
 {
     Stmt* s = nullptr;
     if (from.isEmpty() && to.isEmpty()) {
-        s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
+        s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
         if (s)
             s->bind(1, kind);
     } else if (from == to) {
         // One reference: an equality the index answers, not a range scan of the kind.
-        s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+        s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
         if (s)
             s->bind(1, kind).bind(2, from);
     } else {
         // An open upper bound is the highest character, so the range stays one the index answers.
         const QString hi = to.isEmpty() ? QStringLiteral("\U0010FFFF") : to;
-        s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number >= ?2 AND ref_number <= ?3 "
+        s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number >= ?2 AND ref_number <= ?3 "
                        "AND ref_number <> '' ORDER BY id");
         if (s)
             s->bind(1, kind).bind(2, from).bind(3, hi);
     }
-    return s ? rows(s, balance) : std::vector<TxnRow>{};
+    return s ? ids(s, balance) : std::vector<qint64>{};
 }
 
-std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& entityFold, Balance balance)
+std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold, Balance balance)
 {
     const TxnKindDef* def = txnKind(kind);
     if (!def || def->balanceMember.isEmpty())
         balance = Balance::Any;
     // The index of the transactions not paid, named: left to itself the engine would rather
-    // walk all of the party's transactions in id order than sort the few it needs.
+    // walk all of the party's transactions in id order than sort the few it needs. It holds the
+    // balance, so the ids come from the index alone.
     Stmt* s = balance == Balance::Any
-        ? db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id")
-        : db.prepare("SELECT id, data, balance FROM txn INDEXED BY txn_unpaid "
+        ? db.prepare("SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id")
+        : db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
                      "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 ORDER BY id");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
-    return rows(s, balance);
+    return ids(s, balance);
 }
 
 std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
@@ -224,14 +241,14 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
     return out;
 }
 
-std::vector<TxnRow> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
+std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
 {
-    Stmt* s = db.prepare("SELECT id, data, balance FROM txn INDEXED BY txn_unpaid "
+    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
                          "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold).bind(3, owing);
-    return rows(s);
+    return ids(s);
 }
 
 std::vector<TxnRow> all(Db& db, const QString& kind)
@@ -296,9 +313,28 @@ bool refExists(Db& db, const QString& kind, const QString& ref)
 
 RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
 {
+    return decoded(db, def, row)->clone();
+}
+
+std::shared_ptr<const Record> peek(Db& db, const TxnKindDef& def, qint64 id)
+{
+    if (const std::shared_ptr<const Record> found = db.txnCache().find(id, &def))
+        return found;
+    const std::optional<TxnRow> row = byId(db, def.kind, id);
+    return row ? decoded(db, def, *row) : nullptr;
+}
+
+RecordPtr loadById(Db& db, const TxnKindDef& def, qint64 id)
+{
+    const std::shared_ptr<const Record> found = peek(db, def, id);
+    return found ? found->clone() : nullptr;
+}
+
+std::shared_ptr<const Record> decoded(Db& db, const TxnKindDef& def, const TxnRow& row)
+{
     TxnCache& cache = db.txnCache();
-    if (const Record* decoded = cache.find(row.id, &def))
-        return decoded->clone();
+    if (std::shared_ptr<const Record> found = cache.find(row.id, &def))
+        return found;
     auto rec = std::make_shared<Record>(&def);
     rec->loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
     rec->rowId = row.id;
@@ -318,7 +354,7 @@ RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
     rec->markStored();
     // A failed read of the lines leaves the record short of them: never kept.
     if (db.failure() == DbFailure::None)
-        cache.put(row.id, rec->clone());
+        cache.put(row.id, rec);
     return rec;
 }
 
