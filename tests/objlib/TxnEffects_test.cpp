@@ -331,6 +331,114 @@ TEST_F(TxnEffects, AutoApplyTakesTheDatesOfEveryKindInOrder)
     EXPECT_EQ(reread(app->Invoices(), sameDay)->money(u"BalanceRemaining"), money(5));
 }
 
+// With invoices paid in full and in part on file, auto-apply passes over the paid ones and pays
+// what is still owed oldest first, whatever order the invoices were saved in; the other
+// customer's invoice is never reached.
+TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
+{
+    TxnManager& invoices = app->Invoices();
+    TxnManager& pays = app->ReceivePayments();
+    auto dated = [&](const QString& customer, const QString& ref, int day) {
+        RecordPtr r = saved(invoices, customer, ref, {{QStringLiteral("Widget"), 3}});
+        r->set(u"TxnDate", QDate(2026, 3, day));
+        EXPECT_TRUE(invoices.Save(r)) << errorsOf(invoices).toStdString();
+        return r;
+    };
+    auto payment = [&](double amount, const RecordPtr& applied) {
+        pays.Clear();
+        RecordPtr p = pays.New();
+        p->set(u"CustomerName", QStringLiteral("Baker"));
+        p->set(u"TotalAmount", money(amount));
+        if (applied)
+            p->AppliedTo().AddAppliedTo(applied->TxnID(), money(amount));
+        else
+            p->set(u"IsAutoApply", true);
+        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+        return p;
+    };
+    const RecordPtr late = dated(QStringLiteral("Baker"), QStringLiteral("LATE"), 9);
+    const RecordPtr paid = dated(QStringLiteral("Baker"), QStringLiteral("PAID"), 1);
+    const RecordPtr part = dated(QStringLiteral("Baker"), QStringLiteral("PART"), 2);
+    const RecordPtr mid = dated(QStringLiteral("Baker"), QStringLiteral("MID"), 4);
+    dated(QStringLiteral("Cole"), QStringLiteral("COLE"), 1);
+    payment(30, paid);
+    payment(10, part);
+    const std::map<QString, QString> refOf = {
+        {late->TxnID(), QStringLiteral("LATE")}, {part->TxnID(), QStringLiteral("PART")}, {mid->TxnID(), QStringLiteral("MID")}};
+
+    struct Case {
+        double amount;
+        QString applied; // ref=amount, in the payment's order
+    };
+    const std::vector<Case> cases = {
+        {15, QStringLiteral("PART=15.00")},
+        {20, QStringLiteral("PART=20.00")},
+        {50, QStringLiteral("PART=20.00 MID=30.00")},
+        {95, QStringLiteral("PART=20.00 MID=30.00 LATE=30.00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const RecordPtr p = payment(c.amount, nullptr);
+        const RecordPtr back = reread(pays, p);
+        QStringList applied;
+        for (int k = 1; k <= back->AppliedTo().Count(); ++k) {
+            const Line& l = *back->AppliedTo().Item(k);
+            applied << refOf.at(l.text(u"TxnID")) + u'=' + l.money(u"PaymentAmount").toString(2);
+        }
+        EXPECT_EQ(applied.join(u' '), c.applied);
+        ASSERT_TRUE(pays.Delete(p->TxnID())) << errorsOf(pays).toStdString(); // the next case starts from the same books
+    }
+    EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), money(20));
+}
+
+// A query hands out each transaction when it is first asked for, as the file holds it then, as
+// a record of the caller's own; one deleted since the query reads as its TxnID alone.
+TEST_F(TxnEffects, QueryResultsAreReadWhenFirstHandedOut)
+{
+    TxnManager& invoices = app->Invoices();
+    const RecordPtr first = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q1"), {{QStringLiteral("Widget"), 1}});
+    const RecordPtr paidLater = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q2"), {{QStringLiteral("Widget"), 2}});
+    const RecordPtr gone = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q3"), {{QStringLiteral("Widget"), 3}});
+    invoices.Clear();
+    ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
+    ASSERT_EQ(invoices.Count(), 3);
+    // Changed by the caller: neither the file nor a later query sees it.
+    invoices.Item(1)->set(u"Memo", QStringLiteral("the caller's"));
+
+    TxnManager& pays = app->ReceivePayments();
+    pays.Clear();
+    RecordPtr p = pays.New();
+    p->set(u"CustomerName", QStringLiteral("Baker"));
+    p->set(u"TotalAmount", money(20));
+    p->AppliedTo().AddAppliedTo(paidLater->TxnID(), money(20));
+    ASSERT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+    ASSERT_TRUE(app->Invoices().Delete(gone->TxnID())) << errorsOf(invoices).toStdString();
+
+    auto seen = [](const RecordPtr& r) {
+        return r->TxnID() + u'|' + r->text(u"RefNumber") + u'|' + r->money(u"BalanceRemaining").toString(2) + u'|'
+            + r->text(u"Memo") + u'|' + QString::number(r->ItemLines().Count());
+    };
+    struct Case {
+        int item;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {1, first->TxnID() + QStringLiteral("|Q1|10.00|the caller's|1")},
+        {2, paidLater->TxnID() + QStringLiteral("|Q2|0.00||1")},
+        {3, gone->TxnID() + QStringLiteral("||0.00||0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(seen(invoices.Item(c.item)), c.expected);
+    }
+    EXPECT_EQ(invoices.Item(1), invoices.Item(1));
+    EXPECT_EQ(reread(invoices, first)->text(u"Memo"), QString());
+    invoices.Clear();
+    ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
+    ASSERT_EQ(invoices.Count(), 1);
+    EXPECT_EQ(seen(invoices.Item(1)), first->TxnID() + QStringLiteral("|Q1|10.00||1"));
+}
+
 TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)
 {
     RecordPtr bakers = saved(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("X1"), {{QStringLiteral("Widget"), 1}});
