@@ -57,7 +57,7 @@ std::vector<TxnRow> rows(Stmt* s, TxnStore::Balance keep = TxnStore::Balance::An
             if (keep == TxnStore::Balance::Open ? balance <= 0 : balance == 0)
                 continue;
         }
-        out.push_back({s->integer(0), s->text(1)});
+        out.push_back({s->integer(0), s->utf8(1)});
     }
     s->reset();
     return out;
@@ -336,7 +336,7 @@ std::shared_ptr<const Record> decoded(Db& db, const TxnKindDef& def, const TxnRo
     if (std::shared_ptr<const Record> found = cache.find(row.id, &def))
         return found;
     auto rec = std::make_shared<Record>(&def);
-    rec->loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
+    rec->loadJson(QJsonDocument::fromJson(row.data).object());
     rec->rowId = row.id;
     rec->put(u"TxnID", txnId(row.id));
     Stmt* s = db.prepare("SELECT id, list, data FROM txn_line WHERE txn = ?1 ORDER BY list, seq");
@@ -345,7 +345,7 @@ std::shared_ptr<const Record> decoded(Db& db, const TxnKindDef& def, const TxnRo
     s->bind(1, row.id);
     while (s->step()) {
         Line& line = rec->lines(s->text(1)).Add();
-        const QJsonObject o = QJsonDocument::fromJson(s->text(2).toUtf8()).object();
+        const QJsonObject o = QJsonDocument::fromJson(s->utf8(2)).object();
         line.loadJson(o);
         line.CustomFields().loadJson(o.value(QStringLiteral("cf")).toObject());
         line.put(u"TxnLineID", lineId(s->integer(0)));
@@ -375,7 +375,7 @@ bool addBalanceColumn(Db& db)
             continue;
         for (const TxnRow& row : all(db, def.kind)) {
             Record rec(&def);
-            rec.loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
+            rec.loadJson(QJsonDocument::fromJson(row.data).object());
             Stmt* s = db.prepare("UPDATE txn SET balance = ?2 WHERE id = ?1");
             if (!s)
                 return false;

@@ -8,7 +8,7 @@ namespace hvn::objlib {
 
 struct TxnRow {
     qint64 id = 0;
-    QString data;
+    QByteArray data; // the header's JSON, as stored
 };
 
 namespace TxnStore {
