@@ -3,6 +3,7 @@
 #include "objlib/OpenTxns.h"
 #include "objlib/TxnCache.h"
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace hvn::objlib {
 
@@ -212,15 +213,23 @@ std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& en
         balance = Balance::Any;
     // The index of the transactions not paid, named: left to itself the engine would rather
     // walk all of the party's transactions in id order than sort the few it needs. It holds the
-    // balance, so the ids come from the index alone.
-    Stmt* s = balance == Balance::Any
-        ? db.prepare("SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id")
-        : db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
-                     "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 ORDER BY id");
+    // balance, so the ids come from the index alone, in date order: put in id order here, as a
+    // sort of plain numbers costs less than the engine's.
+    if (balance == Balance::Any) {
+        Stmt* s = db.prepare("SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id");
+        if (!s)
+            return {};
+        s->bind(1, kind).bind(2, entityFold);
+        return ids(s);
+    }
+    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid WHERE kind = ?1 AND entity = ?2 "
+                         "AND balance <> 0");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
-    return ids(s, balance);
+    std::vector<qint64> out = ids(s, balance);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
@@ -244,11 +253,13 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
 std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
 {
     Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
-                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id");
+                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold).bind(3, owing);
-    return ids(s);
+    std::vector<qint64> out = ids(s);
+    std::sort(out.begin(), out.end()); // as queryByEntity
+    return out;
 }
 
 std::vector<TxnRow> all(Db& db, const QString& kind)
