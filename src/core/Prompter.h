@@ -12,7 +12,7 @@ namespace hvn::core {
 
 enum class Icon { None, Information, Warning, Critical, Question };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
-enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore, Extra };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore, Extra, Extra2 };
 
 struct Message {
     QString text;  // "\r\n" and "\r" inside become line breaks when shown
@@ -22,8 +22,9 @@ struct Message {
     std::optional<Answer> defaultAnswer; // empty: the first button
     // The "ignore and go on" answer a run without a user takes; empty: the default answer.
     std::optional<Answer> unattendedAnswer;
-    // A button of our own after the standard ones (answer Extra); empty: none.
+    // Buttons of our own after the standard ones (answers Extra and Extra2); empty: none.
     QString extraButton = {};
+    QString extraButton2 = {};
 };
 
 [[nodiscard]] Answer firstButton(Buttons b);

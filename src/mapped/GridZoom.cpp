@@ -130,6 +130,12 @@ int twipsToPixels(int twips, double dotsPerInch)
     return int(std::lround(twips * (dotsPerInch > 0 ? dotsPerInch : 96.0) / 1440.0));
 }
 
+QSize zoomStartSize(QSize design, QSize pageGrid, QSize chrome, QSize screen)
+{
+    const QSize wanted = (pageGrid * 5 / 4 + chrome).expandedTo(design);
+    return screen.isValid() ? wanted.boundedTo(screen) : wanted;
+}
+
 ZoomPlacement readZoomPlacement(const settings::SettingsStore& store, core::Prompter& prompter)
 {
     ZoomPlacement p;

@@ -4,6 +4,7 @@
 // size and position in the "GridZoom" section.
 #include "core/Grid.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -62,6 +63,10 @@ struct ZoomPlacement {
 };
 [[nodiscard]] int pixelsToTwips(int pixels, double dotsPerInch);
 [[nodiscard]] int twipsToPixels(int twips, double dotsPerInch);
+// The window's size when none is stored: the design size, grown until the zoom's grid (the
+// window less its caption, buttons and margins: `chrome`) is a quarter larger each way than the
+// page's grid it enlarges, and never larger than the screen's free area.
+[[nodiscard]] QSize zoomStartSize(QSize design, QSize pageGrid, QSize chrome, QSize screen);
 
 // Form_Load: the stored placement when "SaveWindow" is "1". A stored value that is not a
 // number stops the restoring at that key, with the error report, and leaves the box unticked.

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -126,8 +127,21 @@ GridZoomWindow::GridZoomWindow(GridZoom zoom, core::Grid& target, Env env, QWidg
     outer->addWidget(m_view, 1);
 
     buildButtons();
+    startSize();
     Form_Load();
     fitColumns();
+}
+
+void GridZoomWindow::startSize()
+{
+    if (!m_env.pageGrid.isValid())
+        return;
+    // What the window holds beside its grid, as laid out at the design size.
+    layout()->activate();
+    const QSize chrome = size() - m_view->size();
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    const QSize free = screen ? screen->availableGeometry().size() : QSize();
+    resize(zoomStartSize(size(), m_env.pageGrid, chrome, free));
 }
 
 void GridZoomWindow::buildButtons()

@@ -25,6 +25,7 @@ public:
         core::Prompter& prompter;
         settings::SettingsStore& store;
         ZoomHooks hooks;
+        QSize pageGrid = {}; // the grid the window enlarges, for its first size
     };
 
     // Form_Load over a copy made by GridZoom; Save writes into target.
@@ -44,6 +45,7 @@ public:
 
 private:
     void buildButtons();
+    void startSize();
     void Form_Load();
     void fitColumns();
 

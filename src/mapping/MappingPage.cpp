@@ -182,6 +182,11 @@ void MappingPage::refresh()
     const int rest = m_view->viewport()->width() - m_view->columnWidth(kFieldCol);
     for (int c = kFieldCol + 1; c <= kFieldCol + 2; ++c)
         m_view->setColumnWidth(c, std::max(rest / 2, m_view->horizontalHeader()->sectionSizeHint(c)));
+    // Another import type's fields start at the top, where its required (red) rows are.
+    if (m_mapping.importType() != m_shownType) {
+        m_shownType = m_mapping.importType();
+        m_view->scrollToTop();
+    }
 }
 
 void MappingPage::cmdMatchFieldsClick()

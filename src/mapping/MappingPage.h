@@ -37,6 +37,7 @@ private:
     MappingTableModel* m_model = nullptr;
     QLabel* m_currentMap = nullptr;
     QTableView* m_view = nullptr;
+    QString m_shownType;
 };
 
 } // namespace hvn::mapping

@@ -1,22 +1,8 @@
 #include "shell/Links.h"
-
-#include <utility>
+#include "app/Program.h"
 
 namespace hvn::shell {
-namespace {
-LinkOpener& opener()
-{
-    static LinkOpener o;
-    return o;
-}
-} // namespace
 
-LinkOpener setLinkOpener(LinkOpener o) { return std::exchange(opener(), std::move(o)); }
-
-void openLink(const QUrl& url)
-{
-    if (opener() && url.isValid() && !url.isEmpty())
-        (void)opener()(url);
-}
+void openLink(const QUrl& url) { core::openLink(url, app::program().ask()); }
 
 } // namespace hvn::shell

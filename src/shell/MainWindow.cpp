@@ -10,6 +10,7 @@
 #include "shell/GridPage.h"
 #include "shell/Help.h"
 #include "shell/HelpWindow.h"
+#include "shell/NewCompanyDialog.h"
 #include "mapped/GridZoomWindow.h"
 #include "app/Program.h"
 #include "shell/SidePanelWidget.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(Wizard& wizard, QWidget* parent) : QMainWindow(parent), m
     setCentralWidget(body);
     statusBar()->showMessage(QStringLiteral("Idle"));
     resize(820, 620);
+    setWindowTitle(wizard.dress().caption);
 
     m_wizard.setUi(makeUi());
 }
@@ -123,6 +125,10 @@ WizardUi MainWindow::makeUi()
     ui.pickCompanyFile = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Open Company File"), m_wizard.program().dataFolder,
                                             QStringLiteral("Company Files (*.db);;All Files (*)"));
+    };
+    ui.newCompanyFile = [this] {
+        NewCompanyDialog dialog(m_wizard.program().dataFolder, m_wizard.program().ask(), this);
+        return dialog.exec() == QDialog::Accepted ? dialog.created() : QString();
     };
     return ui;
 }
@@ -338,7 +344,8 @@ void MainWindow::cmdZoom_Click(mapped::ZoomSource source)
     hooks.status = [this](const QString& t) { m_wizard.setStatus(t); };
     hooks.busy = makeUi().busy;
     core::Grid& target = source == mapped::ZoomSource::FileGrid ? m_wizard.fg1() : m_wizard.fg3();
-    if (mapped::GridZoomWindow::open(source, target, {m_wizard.program().ask(), m_wizard.store(), hooks}, this))
+    const QSize pageGrid = (source == mapped::ZoomSource::FileGrid ? m_fileGrid : m_mapped)->table()->size();
+    if (mapped::GridZoomWindow::open(source, target, {m_wizard.program().ask(), m_wizard.store(), hooks, pageGrid}, this))
         refresh();
     activate();
 }

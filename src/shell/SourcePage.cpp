@@ -52,6 +52,21 @@ SourcePage::SourcePage(Options& options, std::function<void()> changed, std::fun
     m_company->setObjectName(QStringLiteral("lblCompanyFile"));
     m_company->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_company);
+    auto* companyRow = new QHBoxLayout;
+    const std::pair<const QString&, const char*> companyButtons[] = {{kOpenCompanyButton, "cmdOpenCompany"},
+                                                                      {kNewCompanyButton, "cmdNewCompany"}};
+    for (const auto& [caption, name] : companyButtons) {
+        auto* b = new QPushButton(caption);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, [this, open = caption == kOpenCompanyButton] {
+            if (!m_wizard)
+                return;
+            open ? m_wizard->cmdOpenCompany_Click() : m_wizard->cmdNewCompany_Click();
+        });
+        companyRow->addWidget(b);
+    }
+    companyRow->addStretch();
+    layout->addLayout(companyRow);
 
     auto* kinds = new QHBoxLayout;
     m_fileKind = new QRadioButton(QStringLiteral("File"));

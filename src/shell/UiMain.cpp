@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +31,32 @@ bool displayAvailable()
     if (platform && *platform)
         return true;
     return (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+}
+
+// xdg-open says whether some program took the link only by its exit status (3: no program for
+// it, 4: the program failed), so it runs as a child whose end is looked at. Without xdg-open, Qt's
+// own launchers, which say only whether one of them started.
+bool openOnDesktop(const QUrl& url)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty())
+        return QDesktopServices::openUrl(url);
+    // No parent: a child still running when the program ends (a browser it started) is left running.
+    auto* child = new QProcess;
+    child->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(child, &QProcess::finished, child, [child, url](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            core::linkNotOpened(url, app::program().ask());
+        child->deleteLater();
+    });
+    QObject::connect(child, &QProcess::errorOccurred, child, [child, url](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        core::linkNotOpened(url, app::program().ask());
+        child->deleteLater();
+    });
+    child->start(xdgOpen, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    return true;
 }
 
 QStringList argumentsOf(int argc, char** argv)
@@ -132,7 +160,7 @@ int runProgram(int argc, char** argv)
     }
     QApplication app(argc, argv);
     batch::installAutoRunner();
-    setLinkOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    setLinkOpener(openOnDesktop);
     const QString exeName = app::executableBaseName(argc > 0 ? argv[0] : nullptr);
     const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
     Program p = app::makeProgram(exeName, args, folder);

@@ -32,6 +32,8 @@ Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObje
     h.prompter = &m_program.ask();
     plugTxnWriters(*this);
     plugListWriters(*this);
+    // The window and its boxes carry the edition's title from the first box on (the connect prompt).
+    dressForEdition();
 }
 
 Wizard::~Wizard() = default;

@@ -58,10 +58,13 @@ struct WizardUi {
     std::function<void(int)> endNow;             // the program ends at once, no unload handler
     std::function<void()> unload;                // the main window unloads: session closed, end
     std::function<QString()> pickCompanyFile;    // a company file chosen by the user; "" when none
+    std::function<QString()> newCompanyFile;     // a company file the user made and opened; "" when none
 };
 
-// The connect prompt's button that opens a company file in place of the package's window.
+// The connect prompt's buttons that open or make a company file in place of the package's window;
+// page 0 offers them too.
 inline const QString kOpenCompanyButton = QStringLiteral("Open Company File...");
+inline const QString kNewCompanyButton = QStringLiteral("New Company File...");
 
 // The company facts Init reads; the catalogue and the writers read them.
 struct CompanyFacts {
@@ -113,6 +116,10 @@ public:
     [[nodiscard]] bool Init();
     // The handler of the four navigation buttons.
     void cmdNav_Click(NavButton button);
+    // Page 0's company-file buttons: the file opened or made becomes the open one, the session
+    // is opened on it again and its facts, field lists and lists are read anew.
+    void cmdOpenCompany_Click();
+    void cmdNewCompany_Click();
     // The choice of an import type (also when code selects one).
     void cboTxnType_Click();
     // "&Delete Selected Rows" of page 1: removes fg1's selected rows and numbers the rest again.
@@ -246,7 +253,10 @@ private:
     // Start-up steps.
     [[nodiscard]] bool initSteps(int& line);
     [[nodiscard]] bool connectLoop();
-    void openChosenCompany();
+    // The file the user chose or made is the open one now; false when none.
+    [[nodiscard]] bool openChosenCompany();
+    [[nodiscard]] bool adoptCompanyFile(const QString& path);
+    void reconnectCompany();
     void loadItemCustomFields();
     void readCompanyFacts();
     void fillAccountLists();

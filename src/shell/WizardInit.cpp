@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <cmath>
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace hvn::shell {
 namespace {
@@ -158,9 +160,15 @@ bool Wizard::connectLoop()
         // No package window to open a company in: the window offers a file of its own.
         if (m_ui.pickCompanyFile)
             box.extraButton = kOpenCompanyButton;
+        if (m_ui.newCompanyFile)
+            box.extraButton2 = kNewCompanyButton;
         const core::Answer a = m_program.ask().ask(box);
         if (a == core::Answer::Extra) {
-            openChosenCompany();
+            (void)openChosenCompany();
+            continue;
+        }
+        if (a == core::Answer::Extra2) {
+            (void)adoptCompanyFile(m_ui.newCompanyFile());
             continue;
         }
         if (a != core::Answer::Retry) {
@@ -170,19 +178,71 @@ bool Wizard::connectLoop()
     }
 }
 
-void Wizard::openChosenCompany()
+bool Wizard::openChosenCompany()
 {
     const QString path = m_ui.pickCompanyFile();
     if (path.isEmpty())
-        return;
+        return false;
     QString error;
     if (!objlib::openCompanyFile(path, &error)) {
         m_program.ask().tell(error, m_msgBoxTitle, core::Icon::Critical);
-        return;
+        return false;
     }
+    return adoptCompanyFile(path);
+}
+
+bool Wizard::adoptCompanyFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
     // A company path given on the command line gives way to the file chosen here.
     if (!m_options.QBCompanyPath.isEmpty())
         m_options.QBCompanyPath = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+void Wizard::cmdOpenCompany_Click()
+{
+    if (m_ui.pickCompanyFile && openChosenCompany())
+        reconnectCompany();
+}
+
+void Wizard::cmdNewCompany_Click()
+{
+    if (m_ui.newCompanyFile && adoptCompanyFile(m_ui.newCompanyFile()))
+        reconnectCompany();
+}
+
+void Wizard::reconnectCompany()
+{
+    busy(true);
+    m_services.connectionClose(*this);
+    const bool open = connectLoop();
+    busy(false);
+    if (!open)
+        return;
+    // What start-up read from the company file, read again from the new one.
+    m_options.cboItemXRef.entries.clear();
+    loadItemCustomFields();
+    objlib::AccountManager& accounts = m_app.Accounts();
+    accounts.Clear();
+    (void)accounts.QueryAll(0, {});
+    m_facts.country = m_services.getCountry(*this);
+    readCompanyFacts();
+    rebuildFieldLists(mapping::BuildOrder::StartUp);
+    std::vector<std::pair<settings::Combo Options::*, QString>> kept;
+    for (settings::Combo Options::*list : {&Options::cboQBAccount, &Options::cboQBCOGSAccount, &Options::cboQBIncomeAccount,
+                                 &Options::cboQBAssetAccount, &Options::cboQBTaxCode}) {
+        kept.emplace_back(list, (m_options.*list).text());
+        (m_options.*list).entries.clear();
+        (m_options.*list).index = -1;
+    }
+    m_taxCodes.clear();
+    fillAccountLists();
+    fillTaxCodes();
+    for (const auto& [list, text] : kept)
+        (void)m_options.selectText(list, text);
+    changed();
 }
 
 void Wizard::loadItemCustomFields()

@@ -10,6 +10,7 @@
 #include "shell/HelpWindow.h"
 #include "shell/Links.h"
 #include "shell/MainWindow.h"
+#include "support/LinkRecorder.h"
 #include "support/MappedGrid.h"
 #include "support/QStringPrint.h"
 
@@ -29,19 +30,7 @@ using hvn::shell::testing::WizardWorld;
 
 namespace {
 
-// Records the links the windows ask to open, for as long as it lives.
-struct LinkRecorder {
-    QStringList opened;
-    LinkOpener previous;
-    LinkRecorder()
-    {
-        previous = setLinkOpener([this](const QUrl& u) {
-            opened.append(u.toString());
-            return true;
-        });
-    }
-    ~LinkRecorder() { setLinkOpener(previous); }
-};
+using hvn::testing::LinkRecorder;
 
 // Runs act on the modal window of type W once it shows; closes whatever is left open.
 template <class W>

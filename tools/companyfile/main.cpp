@@ -9,6 +9,7 @@
 #include "objlib/BooksCheck.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/Listing.h"
+#include "objlib/NewCompany.h"
 #include "objlib/OpenCompany.h"
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,39 +39,31 @@ int fail(const QString& message)
 
 int runNew(const QStringList& args)
 {
-    CompanyFacts facts;
+    NewCompanyChoices choices;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == u"--country" && hasValue) {
-            facts.Country = args[++i].toUpper();
-            if (!QStringList{QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("UK"), QStringLiteral("AU")}.contains(facts.Country))
-                return fail(QStringLiteral("country must be US, CA, UK or AU"));
-        } else if (a == u"--version" && hasValue) {
-            bool ok = false;
-            const double v = args[++i].toDouble(&ok);
-            if (!ok || v <= 0)
-                return fail(QStringLiteral("version must be a number such as 13.0"));
-            facts.VersionNumber = QString::number(v, 'f', 1);
-        } else if (a == u"--name" && hasValue) {
-            facts.CompanyName = args[++i];
-        } else if (a == u"--multicurrency") {
-            facts.prefs.MultiCurrencyOn = true;
-        } else if (a == u"--sites") {
-            facts.prefs.InventorySitesOn = facts.prefs.AdvancedInventoryOn = true;
-        } else if (a == u"--uom") {
-            facts.prefs.UnitOfMeasureOn = true;
-        } else if (a == u"--serial" || a == u"--lot") {
-            facts.prefs.SerialOrLotTracking = a == u"--serial" ? QStringLiteral("SerialNumber") : QStringLiteral("LotNumber");
-            facts.prefs.SerialLotOnSales = facts.prefs.SerialLotOnPurchases = true;
-        } else if (a == u"--account-numbers") {
-            facts.prefs.UseAccountNumbers = true;
-        } else {
+        if (a == u"--country" && hasValue)
+            choices.country = args[++i];
+        else if (a == u"--version" && hasValue)
+            choices.version = args[++i];
+        else if (a == u"--name" && hasValue)
+            choices.companyName = args[++i];
+        else if (a == u"--multicurrency")
+            choices.multiCurrency = true;
+        else if (a == u"--sites")
+            choices.inventorySites = true;
+        else if (a == u"--uom")
+            choices.unitsOfMeasure = true;
+        else if (a == u"--serial" || a == u"--lot")
+            choices.tracking = a == u"--serial" ? LotTracking::Serial : LotTracking::Lot;
+        else if (a == u"--account-numbers")
+            choices.accountNumbers = true;
+        else
             return usage();
-        }
     }
     QString error;
-    if (!CompanyFile::create(args[0], facts, &error))
+    if (!createCompanyFile(args[0], choices, &error))
         return fail(error);
     return 0;
 }

@@ -18,7 +18,7 @@ LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 # Every unit is instrumented for coverage (fuzzer-no-link); the targets link libFuzzer itself.
 cmake -S . -B "$BUILD_DIR" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-      "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=fuzzer-no-link" -DHVN_SANITIZE=ON -DHVN_FUZZ=ON -DHVN_BENCH=OFF \
+      "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=fuzzer-no-link" -DHVN_SANITIZE=ON -DHVN_FUZZ=ON -DHVN_TESTS=OFF -DHVN_BENCH=OFF \
       "${LAUNCHER[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j"${BUILD_JOBS:-3}" --target "${targets[@]/#/fuzz_}"
 

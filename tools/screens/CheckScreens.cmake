@@ -7,7 +7,7 @@ endif()
 foreach(name page0-source page1-file page2-mapping page3-mapped page4-ecommerce page5-items
              options-basic options-advanced options-ecommerce
              about-QWD help-QWD zoom-QWD about-PENNOCK help-PENNOCK zoom-PENNOCK
-             about-ORVALIS help-ORVALIS zoom-ORVALIS)
+             about-ORVALIS help-ORVALIS zoom-ORVALIS connect-prompt new-company)
   if(NOT EXISTS ${WORK}/${name}.png)
     message(FATAL_ERROR "missing ${name}.png")
   endif()

@@ -4,6 +4,7 @@
 //   screens OUTDIR
 // A throw-away company file, settings store and home are made under OUTDIR/work.
 #include "core/Prompter.h"
+#include "core/QtPrompter.h"
 #include "objlib/AppObject.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsStore.h"
@@ -13,14 +14,22 @@
 #include "shell/Help.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/NewCompanyDialog.h"
 #include "app/Program.h"
 #include "shell/Wizard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,13 +37,37 @@ using namespace hvn;
 
 namespace {
 
+// Offscreen windows have no frame, so a window's picture gets the title bar drawn above it, its
+// title shown as a bar of that width shows it: cut in the middle when it does not fit, which
+// fails the run.
 bool save(QWidget& w, const QString& path)
 {
     QApplication::processEvents();
-    if (w.grab().save(path))
-        return true;
-    std::fprintf(stderr, "screens: cannot write %s\n", path.toLocal8Bit().constData());
-    return false;
+    const QPixmap body = w.grab();
+    const QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    const QFontMetrics metrics(font);
+    const int barHeight = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), metrics.height() + 8);
+    const int room = body.width() - core::titleWidth(QString());
+    const QString title = w.windowTitle();
+    QPixmap shot(body.width(), body.height() + barHeight);
+    shot.fill(w.palette().color(QPalette::Window).darker(125));
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(0, barHeight, body);
+        painter.setFont(font);
+        painter.drawText(QRect(8, 0, std::max(room, 0), barHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                         metrics.elidedText(title, Qt::ElideMiddle, std::max(room, 0)));
+    }
+    if (!shot.save(path)) {
+        std::fprintf(stderr, "screens: cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    if (metrics.horizontalAdvance(title) > room) {
+        std::fprintf(stderr, "screens: the title \"%s\" is cut in %s\n", title.toLocal8Bit().constData(),
+                     path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
 }
 
 // The About, Help and zoom windows as each edition shows them, over the wizard's grids.
@@ -60,6 +93,56 @@ bool shootEditionWindows(shell::Wizard& wizard, QWidget& owner, const QString& o
         ok = save(zoom, QDir(out).filePath(QStringLiteral("zoom") + suffix)) && ok;
     }
     return ok;
+}
+
+// A start-up whose company file is missing: the connect prompt, its "New Company File..." dialog,
+// and the start-up going on with the file made there.
+bool shootConnectPrompt(const app::Program& base, const QString& work, const QString& out)
+{
+    app::Program p = base;
+    p.switches = app::Switches::parse({QStringLiteral("/QB_COMPANY_PATH=") + QDir(work).filePath(QStringLiteral("missing.db"))});
+    core::QtPrompter prompter(p.msgBoxTitle());
+    p.prompter = &prompter;
+    app::setProgram(&p);
+    QFile::remove(QDir(p.dataFolder).filePath(QStringLiteral("New Company.db")));
+    settings::SettingsStore store(QDir(work).filePath(QStringLiteral("connect.ini")));
+    objlib::AppObject objects;
+    shell::Wizard wizard(p, store, objects, {});
+    shell::MainWindow win(wizard);
+    prompter.setParent(&win);
+    win.setEndNow([](int) {});
+    bool ok = true;
+    int prompts = 0, rounds = 0;
+    // Answers each modal window as it comes; anything unexpected is closed, so the run ends.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        const bool giveUp = ++rounds > 200;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (prompts++ == 0)
+                ok = save(*box, QDir(out).filePath(QStringLiteral("connect-prompt.png"))) && ok;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == shell::kNewCompanyButton && prompts == 1 && !giveUp) {
+                    b->click();
+                    return;
+                }
+            box->reject();
+        } else if (auto* d = qobject_cast<shell::NewCompanyDialog*>(modal); d && !giveUp) {
+            d->findChild<QLineEdit*>(QStringLiteral("txtCompanyName"))->setText(QStringLiteral("New Company"));
+            ok = save(*d, QDir(out).filePath(QStringLiteral("new-company.png"))) && ok;
+            d->accept();
+        } else {
+            modal->close();
+        }
+    });
+    poll.start();
+    const bool started = win.init({});
+    poll.stop();
+    app::setProgram(nullptr);
+    return ok && started && prompts == 1 && objects.companyFile() != nullptr;
 }
 
 } // namespace
@@ -148,6 +231,7 @@ int main(int argc, char** argv)
         shot(QString::fromLatin1(tabs[i]));
     }
     wizard.cmdOptCancel_Click();
+    ok = shootConnectPrompt(p, work, out) && ok;
     app::setProgram(nullptr);
     if (wizard.shownStep() != 0 || !ok) {
         std::fputs("screens: the pages could not all be shown\n", stderr);

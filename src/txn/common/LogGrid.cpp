@@ -89,6 +89,14 @@ LogFormat formatOfFilter(const QString& chosenFilter)
     return LogFormat::Xlsx;
 }
 
+QString withLogEnding(const QString& path, LogFormat format)
+{
+    static const char* const kEndings[] = {".csv", ".tab", ".xlsx"};
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QString::fromLatin1(kEndings[int(format) - 1]);
+}
+
 QString delimitedField(const QString& cell, QChar separator)
 {
     QString s = cell.startsWith(u'=') ? u'\'' + cell : cell;

@@ -29,6 +29,9 @@ enum class LogFormat { Csv = 1, Tab = 2, Xlsx = 3 };
 // The save dialog's filter entries; the chosen entry, not the file name, picks the format.
 [[nodiscard]] QString logSaveFilter();
 [[nodiscard]] LogFormat formatOfFilter(const QString& chosenFilter);
+// The name typed with the format's ending (.csv, .tab, .xlsx) when it has none; an ending typed
+// is kept, whichever it is.
+[[nodiscard]] QString withLogEnding(const QString& path, LogFormat format);
 
 // One field of the text forms: quoted when it holds the separator, a quote or a line break
 // (quotes doubled); a cell beginning with "=" gets a leading "'" so no spreadsheet runs it.

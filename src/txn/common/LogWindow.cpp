@@ -1,5 +1,6 @@
 #include "txn/common/LogWindow.h"
 
+#include "core/Links.h"
 #include "core/Prompter.h"
 #include "txn/common/LogGrid.h"
 #include "core/TxnLog.h"
@@ -7,7 +8,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,6 +45,9 @@ LogWindow::LogWindow(core::Grid grid, const QString& caption, const QString& gri
 {
     setWindowTitle(caption);
     resize(650, 470);
+    m_saveDialog = [](QWidget* parent, const QString& filter, QString* chosen) {
+        return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, chosen, QFileDialog::DontConfirmOverwrite);
+    };
     auto* label = new QLabel(gridCaption, this);
     QFont bold = label->font();
     bold.setBold(true);
@@ -118,19 +121,20 @@ void LogWindow::cmdSaveClick()
         return;
     for (;;) {
         QString chosen = QStringLiteral("Microsoft Office Excel (*.xlsx)");
-        const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), logSaveFilter(), &chosen,
-                                                          QFileDialog::DontConfirmOverwrite);
-        if (path.isEmpty())
+        const QString typed = m_saveDialog(this, logSaveFilter(), &chosen);
+        if (typed.isEmpty())
             return;
+        const LogFormat format = formatOfFilter(chosen);
+        const QString path = withLogEnding(typed, format);
         m_status->setText(QStringLiteral("Saving Grid.."));
-        const SaveOutcome out = saveLogGrid(m_grid, path, formatOfFilter(chosen), m_prompter);
+        const SaveOutcome out = saveLogGrid(m_grid, path, format, m_prompter);
         if (out == SaveOutcome::ChooseAgain)
             continue;
         if (out == SaveOutcome::Failed)
             return;
         m_logSaved = true;
         m_status->setText(QStringLiteral("Opening Excel.."));
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        core::openLink(QUrl::fromLocalFile(path), m_prompter);
         m_status->setText(QStringLiteral("Idle"));
         return;
     }

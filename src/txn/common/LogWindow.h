@@ -5,6 +5,7 @@
 #include "core/Grid.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -34,14 +35,20 @@ public:
 
     void reject() override;
 
+    // The Save dialog: the file chosen ("" for none) and the filter entry chosen; tests replace it.
+    using SaveDialog = std::function<QString(QWidget* parent, const QString& filter, QString* chosenFilter)>;
+    void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+    // Save, as the button does.
+    void cmdSaveClick();
+
 private:
     void chkFilterErrorsToggled(bool on);
-    void cmdSaveClick();
     void applyHiddenRows();
 
     core::Grid m_grid;
     core::Prompter& m_prompter;
     bool m_logSaved = false;
+    SaveDialog m_saveDialog;
     LogTableModel* m_model = nullptr;
     QTableView* m_view = nullptr;
     QCheckBox* m_filter = nullptr;
