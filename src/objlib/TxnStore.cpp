@@ -48,18 +48,22 @@ QByteArray headerJson(const Record& rec)
     return out;
 }
 
+// Whether a row's balance (column `col`; null for a kind without one) passes the filter.
+bool kept(const Stmt& s, int col, TxnStore::Balance keep)
+{
+    if (keep == TxnStore::Balance::Any || s.isNull(col))
+        return true;
+    const qint64 balance = s.integer(col);
+    return keep == TxnStore::Balance::Open ? balance > 0 : balance != 0;
+}
+
 // Rows of a statement selecting id, data and balance, less those the filter leaves out.
 std::vector<TxnRow> rows(Stmt* s, TxnStore::Balance keep = TxnStore::Balance::Any)
 {
     std::vector<TxnRow> out;
-    while (s->step()) {
-        if (keep != TxnStore::Balance::Any && !s->isNull(2)) {
-            const qint64 balance = s->integer(2);
-            if (keep == TxnStore::Balance::Open ? balance <= 0 : balance == 0)
-                continue;
-        }
-        out.push_back({s->integer(0), s->utf8(1)});
-    }
+    while (s->step())
+        if (kept(*s, 2, keep))
+            out.push_back({s->integer(0), s->utf8(1)});
     s->reset();
     return out;
 }
@@ -68,14 +72,9 @@ std::vector<TxnRow> rows(Stmt* s, TxnStore::Balance keep = TxnStore::Balance::An
 std::vector<qint64> ids(Stmt* s, TxnStore::Balance keep = TxnStore::Balance::Any)
 {
     std::vector<qint64> out;
-    while (s->step()) {
-        if (keep != TxnStore::Balance::Any && !s->isNull(1)) {
-            const qint64 balance = s->integer(1);
-            if (keep == TxnStore::Balance::Open ? balance <= 0 : balance == 0)
-                continue;
-        }
-        out.push_back(s->integer(0));
-    }
+    while (s->step())
+        if (kept(*s, 1, keep))
+            out.push_back(s->integer(0));
     s->reset();
     return out;
 }

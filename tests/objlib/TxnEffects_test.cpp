@@ -53,6 +53,22 @@ protected:
     }
 
     RecordPtr reread(TxnManager& m, const RecordPtr& r) { return m.GetByTxnID(r->TxnID()); }
+
+    // A saved payment of Baker's: applied to the invoice given, else left to apply itself.
+    RecordPtr bakerPays(double amount, const RecordPtr& applied = nullptr)
+    {
+        TxnManager& pays = app->ReceivePayments();
+        pays.Clear();
+        RecordPtr p = pays.New();
+        p->set(u"CustomerName", QStringLiteral("Baker"));
+        p->set(u"TotalAmount", money(amount));
+        if (applied)
+            p->AppliedTo().AddAppliedTo(applied->TxnID(), money(amount));
+        else
+            p->set(u"IsAutoApply", true);
+        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+        return p;
+    }
 };
 
 TEST_F(TxnEffects, JournalEntriesBalanceByTheirDebitFlag)
@@ -344,25 +360,13 @@ TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
         EXPECT_TRUE(invoices.Save(r)) << errorsOf(invoices).toStdString();
         return r;
     };
-    auto payment = [&](double amount, const RecordPtr& applied) {
-        pays.Clear();
-        RecordPtr p = pays.New();
-        p->set(u"CustomerName", QStringLiteral("Baker"));
-        p->set(u"TotalAmount", money(amount));
-        if (applied)
-            p->AppliedTo().AddAppliedTo(applied->TxnID(), money(amount));
-        else
-            p->set(u"IsAutoApply", true);
-        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
-        return p;
-    };
     const RecordPtr late = dated(QStringLiteral("Baker"), QStringLiteral("LATE"), 9);
     const RecordPtr paid = dated(QStringLiteral("Baker"), QStringLiteral("PAID"), 1);
     const RecordPtr part = dated(QStringLiteral("Baker"), QStringLiteral("PART"), 2);
     const RecordPtr mid = dated(QStringLiteral("Baker"), QStringLiteral("MID"), 4);
     dated(QStringLiteral("Cole"), QStringLiteral("COLE"), 1);
-    payment(30, paid);
-    payment(10, part);
+    bakerPays(30, paid);
+    bakerPays(10, part);
     const std::map<QString, QString> refOf = {
         {late->TxnID(), QStringLiteral("LATE")}, {part->TxnID(), QStringLiteral("PART")}, {mid->TxnID(), QStringLiteral("MID")}};
 
@@ -378,7 +382,7 @@ TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        const RecordPtr p = payment(c.amount, nullptr);
+        const RecordPtr p = bakerPays(c.amount);
         const RecordPtr back = reread(pays, p);
         QStringList applied;
         for (int k = 1; k <= back->AppliedTo().Count(); ++k) {
@@ -405,14 +409,8 @@ TEST_F(TxnEffects, QueryResultsAreReadWhenFirstHandedOut)
     // Changed by the caller: neither the file nor a later query sees it.
     invoices.Item(1)->set(u"Memo", QStringLiteral("the caller's"));
 
-    TxnManager& pays = app->ReceivePayments();
-    pays.Clear();
-    RecordPtr p = pays.New();
-    p->set(u"CustomerName", QStringLiteral("Baker"));
-    p->set(u"TotalAmount", money(20));
-    p->AppliedTo().AddAppliedTo(paidLater->TxnID(), money(20));
-    ASSERT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
-    ASSERT_TRUE(app->Invoices().Delete(gone->TxnID())) << errorsOf(invoices).toStdString();
+    bakerPays(20, paidLater);
+    ASSERT_TRUE(invoices.Delete(gone->TxnID())) << errorsOf(invoices).toStdString();
 
     auto seen = [](const RecordPtr& r) {
         return r->TxnID() + u'|' + r->text(u"RefNumber") + u'|' + r->money(u"BalanceRemaining").toString(2) + u'|'
