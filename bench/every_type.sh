@@ -2,7 +2,7 @@
 # Times hidden batch imports of each import type at two sizes with validation on, and prints for
 # each type the time and user CPU time at both sizes, the growth from the smaller to the larger,
 # and the cost per row at the larger size beside the invoice's.
-#   bench/every_type.sh [build folder] [--rows "SMALL LARGE"] [--types "T ..."] [--repeat K] [--keep DIR]
+#   bench/every_type.sh [build folder] [--rows "SMALL LARGE"] [--types "T ..."] [--repeat K] [--keep DIR] [--wrap CMD]
 # --rows    the two row counts (multiples of four); default "2500 10000".
 # --types   the types to time (names below); default all. The invoice is always timed first.
 # --repeat  times each import K times on a fresh copy of its company file and keeps the best
@@ -10,6 +10,7 @@
 # --keep    writes into DIR/TYPE what the smaller run left: the company file's listings of the
 #           kinds the type writes and the batch log without its time stamps, so two builds'
 #           results can be compared with diff -r.
+# --wrap    a command the timed runs are started under (a profiler), e.g. --wrap "perf record -g --".
 # A type whose writer depends on what is on file (payments, price levels) first gets as many
 # invoices, bills or items as it has rows, so the history it searches grows with the run.
 set -euo pipefail
@@ -20,12 +21,14 @@ sizes="2500 10000"
 types="invoice bill customer item pricelevel deposit journal payment payment-auto billpayment billpayment-payee"
 repeat=1
 keep=
+wrap=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --rows) sizes=$2; shift ;;
     --types) types="invoice ${2//invoice/}"; shift ;;
     --repeat) repeat=$2; shift ;;
     --keep) keep=$(realpath -m "$2"); shift ;;
+    --wrap) read -r -a wrap <<<"$2"; shift ;;
     *) build=$1 ;;
   esac
   shift
@@ -72,10 +75,12 @@ invoices() {
     }
   }'
 }
-# The amount of bill i, as its payment gives it: a vendor's bills owe different amounts.
-bill_amount='sprintf("%d.%02d", 5 + i % 997, (i * 7) % 100)'
-bills() { # count, vendors: one expense line each
-  awk -v n="$1" -v vendors="$2" 'BEGIN {
+# The amount of bill i, as its payment gives it: a vendor's bills owe different amounts, or
+# (same_amount) every bill of a vendor owes the same, so each payment by payee has all of the
+# vendor's unpaid bills to choose from.
+bill_amount='sprintf("%d.%02d", same_amount ? 5 + i % 100 : 5 + i % 997, (i * 7) % 100)'
+bills() { # count, vendors, same_amount: one expense line each
+  awk -v n="$1" -v vendors="$2" -v same_amount="$3" 'BEGIN {
     print "Vendor,Transaction Date,RefNumber,Account,Amount,Memo"
     for (i = 0; i < n; i++)
       printf "Vendor %03d,%02d/%02d/2026,B%d,Cost of Goods Sold,%s,Bill %d\n", i % vendors + 1, i % 12 + 1, i % 28 + 1, 200001 + i, '"$bill_amount"', i
@@ -157,12 +162,13 @@ prepare() {
       txn="Receive Payment"; rowmap=$work/payment.map ;;
     billpayment | billpayment-payee)
       # As many bills as rows, for 100 vendors; each row pays one, by its reference or (payee)
-      # as the vendor's first unpaid bill owing the row's amount.
+      # as the vendor's first unpaid bill owing the row's amount, which all of them owe.
+      local payee=$([ "$type" = billpayment-payee ] && echo 1 || echo 0)
       awk -v n=100 'BEGIN { print "Name,Company"; for (i = 1; i <= n; i++) printf "Vendor %03d,Vendor Company %d\n", i, i }' >"$work/vendors.csv"
       setup "Vendor List" "$work/vendors.csv" "$work/vendor.map"
-      bills "$rows" 100 >"$work/bills.csv"
+      bills "$rows" 100 "$payee" >"$work/bills.csv"
       setup Bill "$work/bills.csv" "$work/bill.map"
-      awk -v n="$rows" -v payee=$([ "$type" = billpayment-payee ] && echo 1 || echo 0) 'BEGIN {
+      awk -v n="$rows" -v payee="$payee" -v same_amount="$payee" 'BEGIN {
         print "Payee,Transaction Date,Bill,Method,Bank,RefNumber,Amount"
         for (i = 0; i < n; i++)
           printf "Vendor %03d,12/31/2026,%s,Check,Checking,%d,%s\n", i % 100 + 1, payee ? "" : "B" (200001 + i), 400001 + i, '"$bill_amount"'
@@ -189,7 +195,7 @@ kinds_of() {
 
 hidden() { # company file, import type, csv, map, logs folder, timing file (or "")
   local timer=()
-  [ -n "$6" ] && timer=(/usr/bin/time -v -o "$6")
+  [ -n "$6" ] && timer=(/usr/bin/time -v -o "$6" "${wrap[@]}")
   env -i PATH=/usr/bin:/bin HOME="$work/home" "${timer[@]}" "$hvn" /AUTORUN /HIDE "/TEXT_FILE=$3" /DELIMITER=Comma \
     "/MAP_FILE=$4" "/TXN_TYPE=$2" "/QB_COMPANY_PATH=$1" "/LOG_FILE=$5" >"$work/out" 2>"$work/err" \
     || [ $? = 2 ] || { echo "$2 run failed:" >&2; tail -5 "$work/err" >&2; exit 1; }

@@ -55,6 +55,12 @@ QString Stmt::text(int col) const
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_s, col)) : QString();
 }
 
+QByteArray Stmt::utf8(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+    return p ? QByteArray(p, sqlite3_column_bytes(m_s, col)) : QByteArray();
+}
+
 qint64 Stmt::integer(int col) const
 {
     return sqlite3_column_int64(m_s, col);

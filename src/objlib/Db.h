@@ -26,6 +26,8 @@ public:
     [[nodiscard]] bool step();
     [[nodiscard]] bool run(); // steps to the end; true on success
     [[nodiscard]] QString text(int col) const;
+    // The column's text as the UTF-8 the file holds, for a reader that wants bytes (a JSON parse).
+    [[nodiscard]] QByteArray utf8(int col) const;
     [[nodiscard]] qint64 integer(int col) const;
     [[nodiscard]] bool isNull(int col) const;
     void reset();

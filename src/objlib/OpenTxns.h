@@ -17,7 +17,8 @@ struct OpenRef {
 // amount of that size pays no transaction of the kind past it.
 [[nodiscard]] std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach);
 
-// The transactions of the kind and party not paid whose balance is `owing` (money units), by id.
-[[nodiscard]] std::vector<TxnRow> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing);
+// The ids of the transactions of the kind and party not paid whose balance is `owing` (money
+// units), by id, from the index alone.
+[[nodiscard]] std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing);
 
 } // namespace hvn::objlib::TxnStore

@@ -1,9 +1,9 @@
 #pragma once
 // The transactions one connection has decoded, by row id, so a transaction read several times
 // while one row is written (found, checked, then paid) is decoded once. Entries are never handed
-// out to be changed: readers get a copy. The connection drops an entry when its row is written
-// (a transaction's lines are only ever written with its row) and everything on a rollback or
-// another program's commit (see Db::txnCache).
+// out to be changed: readers share them read-only, or get a copy to change. The connection
+// drops an entry when its row is written (a transaction's lines are only ever written with its
+// row) and everything on a rollback or another program's commit (see Db::txnCache).
 #include "objlib/Record.h"
 
 #include <QHash>
@@ -15,12 +15,13 @@ public:
     // Enough for the transactions of a few rows; past it the cache starts again.
     static constexpr qsizetype kMax = 256;
 
-    [[nodiscard]] const Record* find(qint64 id, const TxnKindDef* def) const
+    // Shared, never to be changed: an entry dropped later lives on in its readers unchanged.
+    [[nodiscard]] std::shared_ptr<const Record> find(qint64 id, const TxnKindDef* def) const
     {
         const auto it = m_entries.constFind(id);
-        return it == m_entries.cend() || (*it)->txnDef() != def ? nullptr : it->get();
+        return it == m_entries.cend() || (*it)->txnDef() != def ? nullptr : *it;
     }
-    void put(qint64 id, RecordPtr decoded)
+    void put(qint64 id, std::shared_ptr<const Record> decoded)
     {
         if (m_entries.size() >= kMax)
             m_entries.clear();
@@ -30,7 +31,7 @@ public:
     void clear() { m_entries.clear(); }
 
 private:
-    QHash<qint64, RecordPtr> m_entries;
+    QHash<qint64, std::shared_ptr<const Record>> m_entries;
 };
 
 } // namespace hvn::objlib

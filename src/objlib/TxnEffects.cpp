@@ -13,30 +13,45 @@ namespace hvn::objlib::TxnEffects {
 
 namespace {
 
-struct Target {
-    RecordPtr rec;
+// A stored transaction the record reaches: shared read-only for the checks, a copy of the
+// caller's own where its effects are written.
+template <class Ptr>
+struct TargetOf {
+    Ptr rec;
     const TxnKindDef* def = nullptr;
 };
+using Seen = TargetOf<std::shared_ptr<const Record>>;
+using Target = TargetOf<RecordPtr>;
 
 // The stored transaction a TxnID names, among the kinds the record may reach.
-std::optional<Target> findTarget(Db& db, const TxnKindDef& def, const QString& txnId)
+std::optional<Seen> seeTarget(Db& db, const TxnKindDef& def, const QString& txnId)
 {
     const qint64 row = TxnStore::rowOf(txnId);
     if (row == 0)
         return std::nullopt;
     for (const QString& k : def.targetKinds)
-        if (const auto r = TxnStore::byId(db, k, row))
-            return Target{TxnStore::load(db, *txnKind(k), *r), txnKind(k)};
+        if (auto r = TxnStore::peek(db, *txnKind(k), row))
+            return Seen{std::move(r), txnKind(k)};
     return std::nullopt;
 }
 
-QString nameOf(const Target& t)
+std::optional<Target> findTarget(Db& db, const TxnKindDef& def, const QString& txnId)
+{
+    const std::optional<Seen> seen = seeTarget(db, def, txnId);
+    if (!seen)
+        return std::nullopt;
+    return Target{seen->rec->clone(), seen->def};
+}
+
+template <class T>
+QString nameOf(const T& t)
 {
     const QString ref = t.rec->text(u"RefNumber");
     return QStringLiteral("%1 \"%2\"").arg(t.def->display, ref.isEmpty() ? t.rec->TxnID() : ref);
 }
 
-bool sameParty(const Record& rec, const Target& t)
+template <class T>
+bool sameParty(const Record& rec, const T& t)
 {
     return foldKey(rec.text(rec.txnDef()->entityMember)) == foldKey(t.rec->text(t.def->entityMember));
 }
@@ -51,6 +66,9 @@ std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec
     for (const char16_t* member : kLedgerMembers) {
         if (rec.shape().indexOf(member) < 0 || target.shape().indexOf(member) < 0)
             continue;
+        // The same text, or both unnamed, is the same account: the default is not looked up.
+        if (foldKey(rec.text(member)) == foldKey(target.text(member)))
+            continue;
         const QString mine = AccountRules::ledgerAccount(db, rec, member);
         const QString theirs = AccountRules::ledgerAccount(db, target, member);
         if (foldKey(mine) != foldKey(theirs))
@@ -59,7 +77,7 @@ std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec
     return std::nullopt;
 }
 
-bool paysParty(const Record& rec, const Target& t)
+bool paysParty(const Record& rec, const Seen& t)
 {
     const QString payer = foldKey(rec.text(rec.txnDef()->entityMember));
     const QString owner = foldKey(t.rec->text(t.def->entityMember));
@@ -158,7 +176,7 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         const QString id = l.text(u"TxnID");
         if (id.isEmpty())
             continue; // the required-member check names it
-        const auto t = findTarget(db, *rec.txnDef(), id);
+        const auto t = seeTarget(db, *rec.txnDef(), id);
         if (!t) {
             out.add(err::InvalidReference, QStringLiteral("%1 is applied to \"%2\", which is not an open transaction on file")
                 .arg(rec.display(), id));
@@ -259,8 +277,8 @@ bool applyPayments(Db& db, const Record& rec, int sign)
         t->rec->put(u"AppliedAmount", sign > 0 ? before + appliedOf(l) : before - appliedOf(l));
         if (!TxnRules::computeTotals(*t->rec).isEmpty())
             return false;
-        // Only the header's amounts change: the lines stay as stored.
-        if (!TxnStore::updateHeader(db, *t->rec))
+        // Only the header's amounts change: the lines, reference, party and date stay as stored.
+        if (!TxnStore::updateAmounts(db, *t->rec))
             return false;
     }
     return true;
@@ -308,11 +326,8 @@ bool autoApply(Db& db, Record& rec)
         for (const Open& o : open) {
             if (left <= core::Money())
                 break;
-            const auto row = TxnStore::byId(db, o.def->kind, o.id);
-            if (!row)
-                continue;
-            const RecordPtr t = TxnStore::load(db, *o.def, *row);
-            if (!TxnRules::isOpen(*t))
+            const std::shared_ptr<const Record> t = TxnStore::peek(db, *o.def, o.id);
+            if (!t || !TxnRules::isOpen(*t))
                 continue;
             if (otherLedger(db, rec, *t)) {
                 passedOver = true;

@@ -313,25 +313,32 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
     return ok;
 }
 
-void TxnManager::setResult(std::vector<RecordPtr> rows, const QString& what)
+void TxnManager::setResult(std::vector<qint64> ids, const QString& what)
 {
-    m_result = std::move(rows);
+    m_result.clear();
+    m_result.reserve(ids.size());
+    for (const qint64 id : ids)
+        m_result.push_back({id, nullptr});
     m_queried = true;
     if (m_app.logging())
         m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
               QStringLiteral("%1 found").arg(m_result.size()));
 }
 
-bool TxnManager::loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, const QString& what)
+RecordPtr TxnManager::decodeFound(qint64 id)
 {
-    std::vector<RecordPtr> out;
-    for (const TxnRow& row : rows) {
-        RecordPtr r = TxnStore::load(cf.db(), m_def, row);
-        r->owner = this;
-        out.push_back(std::move(r));
+    CompanyFile* cf = m_app.companyFile();
+    RecordPtr rec = cf ? TxnStore::loadById(cf->db(), m_def, id) : nullptr;
+    if (cf)
+        (void)failed(*cf, u"read the %1");
+    if (!rec) {
+        // Gone since the query (another program deleted it): it reads as its TxnID alone.
+        rec = std::make_shared<Record>(&m_def);
+        rec->put(u"TxnID", TxnStore::txnId(id));
+        rec->markStored();
     }
-    setResult(std::move(out), what);
-    return true;
+    rec->owner = this;
+    return rec;
 }
 
 bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint64, qint64 status, const QString&)
@@ -341,11 +348,12 @@ bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint6
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    const std::vector<TxnRow> rows = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef,
-                                                     status == OpenOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
+    std::vector<qint64> ids = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef,
+                                              status == OpenOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    return loadRows(*cf, rows, QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
+    setResult(std::move(ids), QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
+    return true;
 }
 
 bool TxnManager::queryByEntity(const QString& entityFullName, TxnStore::Balance balance)
@@ -355,13 +363,14 @@ bool TxnManager::queryByEntity(const QString& entityFullName, TxnStore::Balance 
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    const std::vector<TxnRow> rows = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName), balance);
+    std::vector<qint64> ids = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName), balance);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
     const QString which = balance == TxnStore::Balance::Open      ? QStringLiteral("open ")
                           : balance == TxnStore::Balance::NotPaid ? QStringLiteral("unpaid ")
                                                                   : QString();
-    return loadRows(*cf, rows, QStringLiteral("%1of \"%2\"").arg(which, entityFullName));
+    setResult(std::move(ids), QStringLiteral("%1of \"%2\"").arg(which, entityFullName));
+    return true;
 }
 
 bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
@@ -380,11 +389,12 @@ bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owin
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    const std::vector<TxnRow> rows = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing);
+    std::vector<qint64> ids = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    return loadRows(*cf, rows, QStringLiteral("unpaid of \"%1\" owing %2")
-                                   .arg(vendor, core::Money::fromUnits(owing).toString(2)));
+    setResult(std::move(ids), QStringLiteral("unpaid of \"%1\" owing %2")
+                                  .arg(vendor, core::Money::fromUnits(owing).toString(2)));
+    return true;
 }
 
 bool TxnManager::QueryOpen(const QString& customer, bool, const QString&)
@@ -405,12 +415,17 @@ int TxnManager::Count() const
     return int(m_queried ? m_result.size() : m_pending.size());
 }
 
-RecordPtr TxnManager::Item(int index) const
+RecordPtr TxnManager::Item(int index)
 {
-    const auto& v = m_queried ? m_result : m_pending;
-    if (index < 1 || index > int(v.size()))
+    const std::size_t i = std::size_t(index - 1);
+    if (!m_queried)
+        return index < 1 || i >= m_pending.size() ? nullptr : m_pending[i];
+    if (index < 1 || i >= m_result.size())
         return nullptr;
-    return v[std::size_t(index - 1)];
+    Found& f = m_result[i];
+    if (!f.rec)
+        f.rec = decodeFound(f.id);
+    return f.rec;
 }
 
 bool TxnManager::Delete(const QString& txnId, bool)

@@ -55,9 +55,11 @@ public:
 
     // Library side: what a line's ItemInfo reads.
     [[nodiscard]] std::optional<LineItemInfo> itemInfo(const QString& itemName);
-    // Query result since the last Clear; before any query, the held records.
+    // Query result since the last Clear; before any query, the held records. A found
+    // transaction is read and decoded when Item first hands it out, as the file holds it then:
+    // a caller that stops at the first that suits reads no other.
     [[nodiscard]] int Count() const;
-    [[nodiscard]] RecordPtr Item(int index) const;
+    [[nodiscard]] RecordPtr Item(int index);
 
     // Refused, with an error naming them, while other saved transactions depend on it (payments
     // applied to it, lines linked to its lines): they would be left pointing at nothing.
@@ -94,14 +96,18 @@ private:
     [[nodiscard]] RecordPtr held();
     // The refusal of a delete while others depend on the transaction; empty when none do.
     [[nodiscard]] QString dependentsRefusal(Db& db, qint64 row);
-    void setResult(std::vector<RecordPtr> rows, const QString& what);
-    [[nodiscard]] bool loadRows(CompanyFile& cf, const std::vector<TxnRow>& rows, const QString& what);
+    void setResult(std::vector<qint64> ids, const QString& what);
+    [[nodiscard]] RecordPtr decodeFound(qint64 id);
     bool queryByEntity(const QString& entityFullName, TxnStore::Balance balance);
 
     AppObject& m_app;
     const TxnKindDef& m_def;
     std::vector<RecordPtr> m_pending;
-    std::vector<RecordPtr> m_result;
+    struct Found {
+        qint64 id = 0;
+        RecordPtr rec; // decoded on first use
+    };
+    std::vector<Found> m_result;
     bool m_queried = false;
     bool m_optionFlag = false;
     bool m_refMustBeNew = false;

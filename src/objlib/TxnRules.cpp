@@ -216,12 +216,14 @@ bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>
     // Only payments are told apart without their reference.
     if (byContent && !rec.findLines(QStringLiteral("AppliedTo")))
         return true;
-    const std::vector<TxnRow> rows = byContent ? TxnStore::queryByEntity(db, def.kind, party)
-                                               : TxnStore::query(db, def.kind, ref, ref);
-    for (const TxnRow& row : rows) {
-        if (row.id == rec.rowId || besides.contains(TxnStore::txnId(row.id)))
+    const std::vector<qint64> ids = byContent ? TxnStore::queryByEntity(db, def.kind, party)
+                                              : TxnStore::query(db, def.kind, ref, ref);
+    for (const qint64 id : ids) {
+        if (id == rec.rowId || besides.contains(TxnStore::txnId(id)))
             continue;
-        const RecordPtr stored = TxnStore::load(db, def, row);
+        const std::shared_ptr<const Record> stored = TxnStore::peek(db, def, id);
+        if (!stored)
+            continue;
         if (byContent ? sameWithoutRef(rec, *stored)
                       : (!samePartyOnly || stored->text(def.entityMember).toCaseFolded() == party))
             return false;

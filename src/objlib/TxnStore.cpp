@@ -3,6 +3,7 @@
 #include "objlib/OpenTxns.h"
 #include "objlib/TxnCache.h"
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace hvn::objlib {
 
@@ -47,18 +48,33 @@ QByteArray headerJson(const Record& rec)
     return out;
 }
 
+// Whether a row's balance (column `col`; null for a kind without one) passes the filter.
+bool kept(const Stmt& s, int col, TxnStore::Balance keep)
+{
+    if (keep == TxnStore::Balance::Any || s.isNull(col))
+        return true;
+    const qint64 balance = s.integer(col);
+    return keep == TxnStore::Balance::Open ? balance > 0 : balance != 0;
+}
+
 // Rows of a statement selecting id, data and balance, less those the filter leaves out.
 std::vector<TxnRow> rows(Stmt* s, TxnStore::Balance keep = TxnStore::Balance::Any)
 {
     std::vector<TxnRow> out;
-    while (s->step()) {
-        if (keep != TxnStore::Balance::Any && !s->isNull(2)) {
-            const qint64 balance = s->integer(2);
-            if (keep == TxnStore::Balance::Open ? balance <= 0 : balance == 0)
-                continue;
-        }
-        out.push_back({s->integer(0), s->text(1)});
-    }
+    while (s->step())
+        if (kept(*s, 2, keep))
+            out.push_back({s->integer(0), s->utf8(1)});
+    s->reset();
+    return out;
+}
+
+// Ids of a statement selecting id and balance, less those the filter leaves out.
+std::vector<qint64> ids(Stmt* s, TxnStore::Balance keep = TxnStore::Balance::Any)
+{
+    std::vector<qint64> out;
+    while (s->step())
+        if (kept(*s, 1, keep))
+            out.push_back(s->integer(0));
     s->reset();
     return out;
 }
@@ -143,6 +159,20 @@ bool updateHeader(Db& db, const Record& rec)
     return ok;
 }
 
+bool updateAmounts(Db& db, const Record& rec)
+{
+    // Only the columns that change are named, so the indexes of the reference and the party,
+    // which the engine rewrites for any column of theirs in the statement, are left alone.
+    Stmt* s = db.prepare("UPDATE txn SET data = ?2, balance = ?3 WHERE id = ?1");
+    if (!s)
+        return false;
+    s->bind(1, rec.rowId).bindUtf8(2, headerJson(rec));
+    bindBalance(*s, 3, rec);
+    const bool ok = s->run();
+    s->reset();
+    return ok;
+}
+
 bool remove(Db& db, qint64 id)
 {
     Stmt* s = db.prepare("DELETE FROM txn WHERE id = ?1");
@@ -152,44 +182,53 @@ bool remove(Db& db, qint64 id)
     return ok;
 }
 
-std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to, Balance balance)
+std::vector<qint64> query(Db& db, const QString& kind, const QString& from, const QString& to, Balance balance)
 {
     Stmt* s = nullptr;
     if (from.isEmpty() && to.isEmpty()) {
-        s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
+        s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
         if (s)
             s->bind(1, kind);
     } else if (from == to) {
         // One reference: an equality the index answers, not a range scan of the kind.
-        s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+        s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
         if (s)
             s->bind(1, kind).bind(2, from);
     } else {
         // An open upper bound is the highest character, so the range stays one the index answers.
         const QString hi = to.isEmpty() ? QStringLiteral("\U0010FFFF") : to;
-        s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number >= ?2 AND ref_number <= ?3 "
+        s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number >= ?2 AND ref_number <= ?3 "
                        "AND ref_number <> '' ORDER BY id");
         if (s)
             s->bind(1, kind).bind(2, from).bind(3, hi);
     }
-    return s ? rows(s, balance) : std::vector<TxnRow>{};
+    return s ? ids(s, balance) : std::vector<qint64>{};
 }
 
-std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& entityFold, Balance balance)
+std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold, Balance balance)
 {
     const TxnKindDef* def = txnKind(kind);
     if (!def || def->balanceMember.isEmpty())
         balance = Balance::Any;
     // The index of the transactions not paid, named: left to itself the engine would rather
-    // walk all of the party's transactions in id order than sort the few it needs.
-    Stmt* s = balance == Balance::Any
-        ? db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id")
-        : db.prepare("SELECT id, data, balance FROM txn INDEXED BY txn_unpaid "
-                     "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 ORDER BY id");
+    // walk all of the party's transactions in id order than sort the few it needs. It holds the
+    // balance, so the ids come from the index alone, in date order: put in id order here, as a
+    // sort of plain numbers costs less than the engine's.
+    if (balance == Balance::Any) {
+        Stmt* s = db.prepare("SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id");
+        if (!s)
+            return {};
+        s->bind(1, kind).bind(2, entityFold);
+        return ids(s);
+    }
+    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid WHERE kind = ?1 AND entity = ?2 "
+                         "AND balance <> 0");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
-    return rows(s, balance);
+    std::vector<qint64> out = ids(s, balance);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
@@ -210,14 +249,16 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
     return out;
 }
 
-std::vector<TxnRow> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
+std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
 {
-    Stmt* s = db.prepare("SELECT id, data, balance FROM txn INDEXED BY txn_unpaid "
-                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id");
+    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
+                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold).bind(3, owing);
-    return rows(s);
+    std::vector<qint64> out = ids(s);
+    std::sort(out.begin(), out.end()); // as queryByEntity
+    return out;
 }
 
 std::vector<TxnRow> all(Db& db, const QString& kind)
@@ -282,11 +323,30 @@ bool refExists(Db& db, const QString& kind, const QString& ref)
 
 RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
 {
+    return decoded(db, def, row)->clone();
+}
+
+std::shared_ptr<const Record> peek(Db& db, const TxnKindDef& def, qint64 id)
+{
+    if (const std::shared_ptr<const Record> found = db.txnCache().find(id, &def))
+        return found;
+    const std::optional<TxnRow> row = byId(db, def.kind, id);
+    return row ? decoded(db, def, *row) : nullptr;
+}
+
+RecordPtr loadById(Db& db, const TxnKindDef& def, qint64 id)
+{
+    const std::shared_ptr<const Record> found = peek(db, def, id);
+    return found ? found->clone() : nullptr;
+}
+
+std::shared_ptr<const Record> decoded(Db& db, const TxnKindDef& def, const TxnRow& row)
+{
     TxnCache& cache = db.txnCache();
-    if (const Record* decoded = cache.find(row.id, &def))
-        return decoded->clone();
+    if (std::shared_ptr<const Record> found = cache.find(row.id, &def))
+        return found;
     auto rec = std::make_shared<Record>(&def);
-    rec->loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
+    rec->loadJson(QJsonDocument::fromJson(row.data).object());
     rec->rowId = row.id;
     rec->put(u"TxnID", txnId(row.id));
     Stmt* s = db.prepare("SELECT id, list, data FROM txn_line WHERE txn = ?1 ORDER BY list, seq");
@@ -295,7 +355,7 @@ RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
     s->bind(1, row.id);
     while (s->step()) {
         Line& line = rec->lines(s->text(1)).Add();
-        const QJsonObject o = QJsonDocument::fromJson(s->text(2).toUtf8()).object();
+        const QJsonObject o = QJsonDocument::fromJson(s->utf8(2)).object();
         line.loadJson(o);
         line.CustomFields().loadJson(o.value(QStringLiteral("cf")).toObject());
         line.put(u"TxnLineID", lineId(s->integer(0)));
@@ -304,7 +364,7 @@ RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row)
     rec->markStored();
     // A failed read of the lines leaves the record short of them: never kept.
     if (db.failure() == DbFailure::None)
-        cache.put(row.id, rec->clone());
+        cache.put(row.id, rec);
     return rec;
 }
 
@@ -325,7 +385,7 @@ bool addBalanceColumn(Db& db)
             continue;
         for (const TxnRow& row : all(db, def.kind)) {
             Record rec(&def);
-            rec.loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
+            rec.loadJson(QJsonDocument::fromJson(row.data).object());
             Stmt* s = db.prepare("UPDATE txn SET balance = ?2 WHERE id = ?1");
             if (!s)
                 return false;

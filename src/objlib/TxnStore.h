@@ -8,7 +8,7 @@ namespace hvn::objlib {
 
 struct TxnRow {
     qint64 id = 0;
-    QString data;
+    QByteArray data; // the header's JSON, as stored
 };
 
 namespace TxnStore {
@@ -25,13 +25,17 @@ enum class Balance {
 [[nodiscard]] bool update(Db& db, Record& rec);
 // Rewrites the header alone, for a change that leaves the lines as stored (a balance).
 [[nodiscard]] bool updateHeader(Db& db, const Record& rec);
+// Rewrites the header of a stored transaction whose amounts alone changed (its balance): the
+// reference, party and date must be as stored.
+[[nodiscard]] bool updateAmounts(Db& db, const Record& rec);
 [[nodiscard]] bool remove(Db& db, qint64 id);
+// The ids of the transactions found, by id; none of them is read or decoded (see peek).
 // Both bounds empty: only transactions whose reference is empty. Otherwise an empty bound is open.
-[[nodiscard]] std::vector<TxnRow> query(Db& db, const QString& kind, const QString& from, const QString& to,
+[[nodiscard]] std::vector<qint64> query(Db& db, const QString& kind, const QString& from, const QString& to,
                                         Balance balance = Balance::Any);
 // An index holds the transactions not paid, so a party's open ones are found without reading
 // its paid ones.
-[[nodiscard]] std::vector<TxnRow> queryByEntity(Db& db, const QString& kind, const QString& entityFold,
+[[nodiscard]] std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold,
                                                 Balance balance = Balance::Any);
 [[nodiscard]] std::vector<TxnRow> all(Db& db, const QString& kind);
 [[nodiscard]] std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id);
@@ -39,8 +43,16 @@ enum class Balance {
 // it, a line linked to its lines), each with its kind, in the order they were saved.
 [[nodiscard]] std::vector<std::pair<const TxnKindDef*, TxnRow>> dependents(Db& db, const QString& kind, qint64 id);
 [[nodiscard]] bool refExists(Db& db, const QString& kind, const QString& ref);
-// The record of a row; decoded once while its row is unchanged (see TxnCache).
+// The record of a row, the caller's own to change; decoded once while its row is unchanged
+// (see TxnCache).
 [[nodiscard]] RecordPtr load(Db& db, const TxnKindDef& def, const TxnRow& row);
+// The decoded record of a row, shared and read-only.
+[[nodiscard]] std::shared_ptr<const Record> decoded(Db& db, const TxnKindDef& def, const TxnRow& row);
+// The stored transaction of that kind and id, shared and read-only, or nothing; one decoded
+// already is neither read nor decoded again.
+[[nodiscard]] std::shared_ptr<const Record> peek(Db& db, const TxnKindDef& def, qint64 id);
+// As peek, as a record of the caller's own.
+[[nodiscard]] RecordPtr loadById(Db& db, const TxnKindDef& def, qint64 id);
 // Files made before the stored balance: adds the column and its index and fills it from the
 // stored records, in one SQL transaction. True when the file has them (already, or now).
 [[nodiscard]] bool addBalanceColumn(Db& db);

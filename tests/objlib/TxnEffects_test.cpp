@@ -53,6 +53,22 @@ protected:
     }
 
     RecordPtr reread(TxnManager& m, const RecordPtr& r) { return m.GetByTxnID(r->TxnID()); }
+
+    // A saved payment of Baker's: applied to the invoice given, else left to apply itself.
+    RecordPtr bakerPays(double amount, const RecordPtr& applied = nullptr)
+    {
+        TxnManager& pays = app->ReceivePayments();
+        pays.Clear();
+        RecordPtr p = pays.New();
+        p->set(u"CustomerName", QStringLiteral("Baker"));
+        p->set(u"TotalAmount", money(amount));
+        if (applied)
+            p->AppliedTo().AddAppliedTo(applied->TxnID(), money(amount));
+        else
+            p->set(u"IsAutoApply", true);
+        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+        return p;
+    }
 };
 
 TEST_F(TxnEffects, JournalEntriesBalanceByTheirDebitFlag)
@@ -329,6 +345,96 @@ TEST_F(TxnEffects, AutoApplyTakesTheDatesOfEveryKindInOrder)
     EXPECT_EQ(applied, (QStringList{early->TxnID() + QStringLiteral("=10.00"), charge->TxnID() + QStringLiteral("=10.00"), sameDay->TxnID() + QStringLiteral("=5.00")}));
     EXPECT_EQ(reread(app->Invoices(), late)->money(u"BalanceRemaining"), money(10));
     EXPECT_EQ(reread(app->Invoices(), sameDay)->money(u"BalanceRemaining"), money(5));
+}
+
+// With invoices paid in full and in part on file, auto-apply passes over the paid ones and pays
+// what is still owed oldest first, whatever order the invoices were saved in; the other
+// customer's invoice is never reached.
+TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
+{
+    TxnManager& invoices = app->Invoices();
+    TxnManager& pays = app->ReceivePayments();
+    auto dated = [&](const QString& customer, const QString& ref, int day) {
+        RecordPtr r = saved(invoices, customer, ref, {{QStringLiteral("Widget"), 3}});
+        r->set(u"TxnDate", QDate(2026, 3, day));
+        EXPECT_TRUE(invoices.Save(r)) << errorsOf(invoices).toStdString();
+        return r;
+    };
+    const RecordPtr late = dated(QStringLiteral("Baker"), QStringLiteral("LATE"), 9);
+    const RecordPtr paid = dated(QStringLiteral("Baker"), QStringLiteral("PAID"), 1);
+    const RecordPtr part = dated(QStringLiteral("Baker"), QStringLiteral("PART"), 2);
+    const RecordPtr mid = dated(QStringLiteral("Baker"), QStringLiteral("MID"), 4);
+    dated(QStringLiteral("Cole"), QStringLiteral("COLE"), 1);
+    bakerPays(30, paid);
+    bakerPays(10, part);
+    const std::map<QString, QString> refOf = {
+        {late->TxnID(), QStringLiteral("LATE")}, {part->TxnID(), QStringLiteral("PART")}, {mid->TxnID(), QStringLiteral("MID")}};
+
+    struct Case {
+        double amount;
+        QString applied; // ref=amount, in the payment's order
+    };
+    const std::vector<Case> cases = {
+        {15, QStringLiteral("PART=15.00")},
+        {20, QStringLiteral("PART=20.00")},
+        {50, QStringLiteral("PART=20.00 MID=30.00")},
+        {95, QStringLiteral("PART=20.00 MID=30.00 LATE=30.00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const RecordPtr p = bakerPays(c.amount);
+        const RecordPtr back = reread(pays, p);
+        QStringList applied;
+        for (int k = 1; k <= back->AppliedTo().Count(); ++k) {
+            const Line& l = *back->AppliedTo().Item(k);
+            applied << refOf.at(l.text(u"TxnID")) + u'=' + l.money(u"PaymentAmount").toString(2);
+        }
+        EXPECT_EQ(applied.join(u' '), c.applied);
+        ASSERT_TRUE(pays.Delete(p->TxnID())) << errorsOf(pays).toStdString(); // the next case starts from the same books
+    }
+    EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), money(20));
+}
+
+// A query hands out each transaction when it is first asked for, as the file holds it then, as
+// a record of the caller's own; one deleted since the query reads as its TxnID alone.
+TEST_F(TxnEffects, QueryResultsAreReadWhenFirstHandedOut)
+{
+    TxnManager& invoices = app->Invoices();
+    const RecordPtr first = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q1"), {{QStringLiteral("Widget"), 1}});
+    const RecordPtr paidLater = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q2"), {{QStringLiteral("Widget"), 2}});
+    const RecordPtr gone = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q3"), {{QStringLiteral("Widget"), 3}});
+    invoices.Clear();
+    ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
+    ASSERT_EQ(invoices.Count(), 3);
+    // Changed by the caller: neither the file nor a later query sees it.
+    invoices.Item(1)->set(u"Memo", QStringLiteral("the caller's"));
+
+    bakerPays(20, paidLater);
+    ASSERT_TRUE(invoices.Delete(gone->TxnID())) << errorsOf(invoices).toStdString();
+
+    auto seen = [](const RecordPtr& r) {
+        return r->TxnID() + u'|' + r->text(u"RefNumber") + u'|' + r->money(u"BalanceRemaining").toString(2) + u'|'
+            + r->text(u"Memo") + u'|' + QString::number(r->ItemLines().Count());
+    };
+    struct Case {
+        int item;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {1, first->TxnID() + QStringLiteral("|Q1|10.00|the caller's|1")},
+        {2, paidLater->TxnID() + QStringLiteral("|Q2|0.00||1")},
+        {3, gone->TxnID() + QStringLiteral("||0.00||0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(seen(invoices.Item(c.item)), c.expected);
+    }
+    EXPECT_EQ(invoices.Item(1), invoices.Item(1));
+    EXPECT_EQ(reread(invoices, first)->text(u"Memo"), QString());
+    invoices.Clear();
+    ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
+    ASSERT_EQ(invoices.Count(), 1);
+    EXPECT_EQ(seen(invoices.Item(1)), first->TxnID() + QStringLiteral("|Q1|10.00||1"));
 }
 
 TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)

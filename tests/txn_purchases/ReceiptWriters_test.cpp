@@ -222,6 +222,40 @@ TEST_F(BillPayments, ABillAppliedInThePendingPaymentIsNotMatchedAgain)
     }
 }
 
+// Several bills of the payee owe the row's amount, one of them paid already: each payment by
+// payee takes the oldest one still owing, and once none is left the row finds no bill.
+TEST_F(BillPayments, PaymentsByPayeeTakeTheOldestOfTheBillsOwingTheSameAmount)
+{
+    const QStringList billCaptions{u"RefNumber"_qs, u"Vendor"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs};
+    std::vector<QStringList> bills;
+    for (const QString& ref : {u"B-4"_qs, u"B-5"_qs, u"B-6"_qs})
+        bills.push_back({ref, u"Bolt Co"_qs, u"Sprocket"_qs, u"1"_qs, u"15"_qs});
+    ASSERT_TRUE(run(u"Item Receipt w/Bill"_qs, itemReceiptBillSpec(), mappedGrid(billCaptions, bills)));
+    const QStringList captions{u"RefNumber"_qs, u"Apply to Bill RefNumber"_qs, u"Payee"_qs, u"Amount"_qs,
+                               u"Payment Method"_qs, u"Bank Account"_qs};
+    auto row = [](const QString& ref, const QString& bill) {
+        return QStringList{ref, bill, u"Bolt Co"_qs, u"15.00"_qs, u"Check"_qs, u"Checking"_qs};
+    };
+    log.clear();
+    ASSERT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(), mappedGrid(captions, {row(u"300"_qs, u"B-4"_qs)})));
+    log.clear();
+    EXPECT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(),
+                    mappedGrid(captions, {row(u"301"_qs, {}), row(u"302"_qs, {}), row(u"303"_qs, {}),
+                                          row(u"304"_qs, {})})));
+    const QString noBill = u"Could not find matching bill to apply bill payment for Bolt Co"_qs;
+    EXPECT_EQ(rowStatuses(), (QStringList{kImportedStatus, kImportedStatus, kImportedStatus, noBill}));
+
+    std::map<QString, QString> billOf; // TxnID to reference
+    for (const char* ref : {"B-3", "B-4", "B-5", "B-6"})
+        billOf[one(u"Bill"_qs, QString::fromLatin1(ref))->TxnID()] = QString::fromLatin1(ref);
+    QStringList paid;
+    for (const objlib::RecordPtr& p : payments())
+        if (p->text(u"PayeeName") == u"Bolt Co" && p->AppliedTo().Count() == 1)
+            paid << p->text(u"RefNumber") + u'=' + billOf[p->AppliedTo().Item(1)->text(u"TxnID")];
+    paid.sort();
+    EXPECT_EQ(paid, (QStringList{u"300=B-4"_qs, u"301=B-3"_qs, u"302=B-5"_qs, u"303=B-6"_qs}));
+}
+
 } // namespace
 
 } // namespace hvn::txn::test
