@@ -325,18 +325,24 @@ void TxnManager::setResult(std::vector<qint64> ids, const QString& what)
               QStringLiteral("%1 found").arg(m_result.size()));
 }
 
-RecordPtr TxnManager::decodeFound(qint64 id)
+std::shared_ptr<const Record> TxnManager::peekFound(qint64 id)
 {
     CompanyFile* cf = m_app.companyFile();
-    RecordPtr rec = cf ? TxnStore::loadById(cf->db(), m_def, id) : nullptr;
+    std::shared_ptr<const Record> found = cf ? TxnStore::peek(cf->db(), m_def, id) : nullptr;
     if (cf)
         (void)failed(*cf, u"read the %1");
-    if (!rec) {
-        // Gone since the query (another program deleted it): it reads as its TxnID alone.
-        rec = std::make_shared<Record>(&m_def);
-        rec->put(u"TxnID", TxnStore::txnId(id));
-        rec->markStored();
-    }
+    if (found)
+        return found;
+    // Gone since the query (another program deleted it): it reads as its TxnID alone.
+    auto gone = std::make_shared<Record>(&m_def);
+    gone->put(u"TxnID", TxnStore::txnId(id));
+    gone->markStored();
+    return gone;
+}
+
+RecordPtr TxnManager::decodeFound(qint64 id)
+{
+    RecordPtr rec = peekFound(id)->clone();
     rec->owner = this;
     return rec;
 }
@@ -426,6 +432,18 @@ RecordPtr TxnManager::Item(int index)
     if (!f.rec)
         f.rec = decodeFound(f.id);
     return f.rec;
+}
+
+std::shared_ptr<const Record> TxnManager::Peek(int index)
+{
+    const std::size_t i = std::size_t(index - 1);
+    if (!m_queried)
+        return index < 1 || i >= m_pending.size() ? nullptr : m_pending[i];
+    if (index < 1 || i >= m_result.size())
+        return nullptr;
+    // One handed out by Item may have been changed since: that is the one to read.
+    const Found& f = m_result[i];
+    return f.rec ? f.rec : peekFound(f.id);
 }
 
 bool TxnManager::Delete(const QString& txnId, bool)

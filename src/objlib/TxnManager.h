@@ -60,6 +60,8 @@ public:
     // a caller that stops at the first that suits reads no other.
     [[nodiscard]] int Count() const;
     [[nodiscard]] RecordPtr Item(int index);
+    // As Item, for a caller that only reads it: the decoded transaction is shared, not copied.
+    [[nodiscard]] std::shared_ptr<const Record> Peek(int index);
 
     // Refused, with an error naming them, while other saved transactions depend on it (payments
     // applied to it, lines linked to its lines): they would be left pointing at nothing.
@@ -98,6 +100,7 @@ private:
     [[nodiscard]] QString dependentsRefusal(Db& db, qint64 row);
     void setResult(std::vector<qint64> ids, const QString& what);
     [[nodiscard]] RecordPtr decodeFound(qint64 id);
+    [[nodiscard]] std::shared_ptr<const Record> peekFound(qint64 id);
     bool queryByEntity(const QString& entityFullName, TxnStore::Balance balance);
 
     AppObject& m_app;

@@ -334,6 +334,58 @@ TEST_F(TwoRuns, ATransactionReadAgainIsAsStoredNow)
     }
 }
 
+// A found transaction only looked at is shared, not copied: it reads as the file holds it when
+// first looked at, or as the copy Item handed out and its reader changed.
+TEST_F(TwoRuns, AFoundTransactionLookedAtReadsAsStoredOrAsChanged)
+{
+    TxnManager& invoices = app->Invoices();
+    invoices.Clear();
+    RecordPtr inv = invoices.New();
+    inv->set(u"CustomerName", QStringLiteral("Baker"));
+    inv->set(u"RefNumber", QStringLiteral("P1"));
+    inv->ItemLines().Add().set(u"ItemName", QStringLiteral("Widget"));
+    inv->ItemLines().Item(1)->set(u"Quantity", 4.0);
+    ASSERT_TRUE(invoices.Save(inv));
+    const QString id = inv->TxnID();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        double balance;
+    };
+    const std::vector<Case> cases{
+        {"as stored", [] {}, 20},
+        {"paid by the other run since the query",
+         [&] {
+             TxnManager& m = other->ReceivePayments();
+             m.Clear();
+             RecordPtr p = m.New();
+             p->set(u"CustomerName", QStringLiteral("Baker"));
+             p->set(u"TotalAmount", core::Money::fromDouble(5));
+             p->AppliedTo().AddAppliedTo(id, core::Money::fromDouble(5));
+             ASSERT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
+         },
+         15},
+        {"changed by the reader of Item",
+         [&] { invoices.Item(1)->put(u"BalanceRemaining", core::Money::fromDouble(1)); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        invoices.Clear();
+        ASSERT_TRUE(invoices.Query(QStringLiteral("P1"), QStringLiteral("P1")));
+        ASSERT_EQ(invoices.Count(), 1);
+        c.change();
+        const std::shared_ptr<const Record> seen = invoices.Peek(1);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->TxnID(), id);
+        EXPECT_EQ(seen->money(u"BalanceRemaining"), core::Money::fromDouble(c.balance));
+        const LineList* lines = seen->findLines(QStringLiteral("ItemLines"));
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->Count(), 1);
+        EXPECT_FALSE(invoices.Peek(2));
+    }
+    invoices.Clear();
+}
+
 // A write rolled back to its savepoint inside an open batch leaves no trace in what is read.
 TEST_F(TwoRuns, ARecordTakenBackInsideABatchIsNotReadAgain)
 {

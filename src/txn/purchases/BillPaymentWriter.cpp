@@ -92,7 +92,8 @@ LineResult mismatch(const WriterPass& pass, int step, const char16_t* caption, c
 }
 
 // The bill the row pays; null when none qualifies.
-LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c, objlib::RecordPtr& found)
+LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c,
+                    std::shared_ptr<const objlib::Record>& found)
 {
     objlib::TxnManager& bills = *pass.env().app.txnManager(QStringLiteral("Bill"));
     bills.Clear();
@@ -107,7 +108,7 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
                                    kLibraryRefused);
     std::optional<core::Money> amount;
     for (int k = 1; k <= bills.Count(); ++k) {
-        const objlib::RecordPtr bill = bills.Item(k);
+        const std::shared_ptr<const objlib::Record> bill = bills.Peek(k);
         if (byRef) {
             if (bill->text(u"VendorName").toUpper() != c.payee.toUpper())
                 continue;
@@ -131,7 +132,7 @@ LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
     const RowCells c{pass.cell(row, QStringLiteral("Apply to Bill RefNumber")), pass.cell(row, QStringLiteral("Payee")),
                      pass.cell(row, QStringLiteral("Amount"))};
     objlib::Record& payment = draft.record();
-    objlib::RecordPtr bill;
+    std::shared_ptr<const objlib::Record> bill;
     if (LineResult r = findBill(pass, payment, c, bill); !r.ok)
         return r;
     if (!bill) {
