@@ -325,10 +325,12 @@ void TxnManager::setResult(std::vector<qint64> ids, const QString& what)
               QStringLiteral("%1 found").arg(m_result.size()));
 }
 
-std::shared_ptr<const Record> TxnManager::peekFound(qint64 id)
+std::shared_ptr<const Record> TxnManager::peekFound(qint64 id, bool headerWillDo)
 {
     CompanyFile* cf = m_app.companyFile();
-    std::shared_ptr<const Record> found = cf ? TxnStore::peek(cf->db(), m_def, id) : nullptr;
+    std::shared_ptr<const Record> found;
+    if (cf)
+        found = headerWillDo ? TxnStore::peekHeader(cf->db(), m_def, id) : TxnStore::peek(cf->db(), m_def, id);
     if (cf)
         (void)failed(*cf, u"read the %1");
     if (found)
@@ -436,6 +438,16 @@ RecordPtr TxnManager::Item(int index)
 
 std::shared_ptr<const Record> TxnManager::Peek(int index)
 {
+    return peekAt(index, false);
+}
+
+std::shared_ptr<const Record> TxnManager::PeekHeader(int index)
+{
+    return peekAt(index, true);
+}
+
+std::shared_ptr<const Record> TxnManager::peekAt(int index, bool headerWillDo)
+{
     const std::size_t i = std::size_t(index - 1);
     if (!m_queried)
         return index < 1 || i >= m_pending.size() ? nullptr : m_pending[i];
@@ -443,7 +455,7 @@ std::shared_ptr<const Record> TxnManager::Peek(int index)
         return nullptr;
     // One handed out by Item may have been changed since: that is the one to read.
     const Found& f = m_result[i];
-    return f.rec ? f.rec : peekFound(f.id);
+    return f.rec ? f.rec : peekFound(f.id, headerWillDo);
 }
 
 bool TxnManager::Delete(const QString& txnId, bool)

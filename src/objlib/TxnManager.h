@@ -62,6 +62,9 @@ public:
     [[nodiscard]] RecordPtr Item(int index);
     // As Item, for a caller that only reads it: the decoded transaction is shared, not copied.
     [[nodiscard]] std::shared_ptr<const Record> Peek(int index);
+    // As Peek, for a caller that reads the header alone (a payment's lookup): a transaction not
+    // decoded yet is read without its lines.
+    [[nodiscard]] std::shared_ptr<const Record> PeekHeader(int index);
 
     // Refused, with an error naming them, while other saved transactions depend on it (payments
     // applied to it, lines linked to its lines): they would be left pointing at nothing.
@@ -100,7 +103,8 @@ private:
     [[nodiscard]] QString dependentsRefusal(Db& db, qint64 row);
     void setResult(std::vector<qint64> ids, const QString& what);
     [[nodiscard]] RecordPtr decodeFound(qint64 id);
-    [[nodiscard]] std::shared_ptr<const Record> peekFound(qint64 id);
+    [[nodiscard]] std::shared_ptr<const Record> peekAt(int index, bool headerWillDo);
+    [[nodiscard]] std::shared_ptr<const Record> peekFound(qint64 id, bool headerWillDo = false);
     bool queryByEntity(const QString& entityFullName, TxnStore::Balance balance);
 
     AppObject& m_app;

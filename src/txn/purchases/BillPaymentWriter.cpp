@@ -108,7 +108,7 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
                                    kLibraryRefused);
     std::optional<core::Money> amount;
     for (int k = 1; k <= bills.Count(); ++k) {
-        const std::shared_ptr<const objlib::Record> bill = bills.Peek(k);
+        const std::shared_ptr<const objlib::Record> bill = bills.PeekHeader(k);
         if (byRef) {
             if (bill->text(u"VendorName").toUpper() != c.payee.toUpper())
                 continue;
