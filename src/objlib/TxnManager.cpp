@@ -388,7 +388,7 @@ bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
 
 // With NotPaidOnly, an amount other than zero (in money units) keeps the bills owing exactly
 // that: a bill not paid never owes zero, so zero keeps them all.
-bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owing, const QString&)
+bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owing, const QString&, qint64 atMost)
 {
     if (status != NotPaidOnly || owing == 0 || m_def.balanceMember.isEmpty())
         return queryByEntity(vendor, status == NotPaidOnly ? TxnStore::Balance::NotPaid : TxnStore::Balance::Any);
@@ -397,7 +397,7 @@ bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owin
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    std::vector<qint64> ids = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing);
+    std::vector<qint64> ids = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing, atMost);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
     setResult(std::move(ids), QStringLiteral("unpaid of \"%1\" owing %2")

@@ -48,8 +48,10 @@ public:
     // The bills of a vendor; a status of NotPaidOnly keeps those not paid (a balance other than
     // zero), found through an index without reading the paid ones.
     static constexpr qint64 NotPaidOnly = 4;
-    bool QueryByVendor(const QString& vendor, qint64 status = AllTxns, qint64 unused2 = 0,
-                       const QString& unused3 = {});
+    // Library side: with NotPaidOnly, an `owing` amount (money units) keeps the bills whose
+    // balance is that amount, the first `atMost` of them by id when that is above zero.
+    bool QueryByVendor(const QString& vendor, qint64 status = AllTxns, qint64 owing = 0,
+                       const QString& unused3 = {}, qint64 atMost = 0);
     // The open transactions (statement charges with a balance) of a customer.
     bool QueryOpen(const QString& customer, bool unused1 = true, const QString& unused2 = {});
 

@@ -103,6 +103,15 @@ bool hasBalanceColumn(Db& db)
 const char* const UnpaidIndex =
     "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0";
 
+bool hasIndex(Db& db, const char* name)
+{
+    Stmt* s = db.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?1");
+    const bool found = s && s->bind(1, QString::fromLatin1(name)).step();
+    if (s)
+        s->reset();
+    return found;
+}
+
 QString entityOf(const Record& rec)
 {
     return foldKey(rec.text(rec.txnDef()->entityMember));
@@ -296,15 +305,23 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
     return out;
 }
 
-std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
+std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing, qint64 atMost)
 {
-    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
-                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
+    // In id order from an index of the party's balances, so a party owing the same amount on
+    // many transactions hands over the first few, not all of them. A file without that index
+    // yet (another program held the file when this one opened it) reads the party's open ones.
+    const bool indexed = hasIndex(db, "txn_owing");
+    Stmt* s = indexed ? db.prepare("SELECT id, balance FROM txn INDEXED BY txn_owing "
+                                   "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id LIMIT ?4")
+                      : db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
+                                   "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 AND ?4 <> 0");
     if (!s)
         return {};
-    s->bind(1, kind).bind(2, entityFold).bind(3, owing);
+    s->bind(1, kind).bind(2, entityFold).bind(3, owing).bind(4, atMost > 0 ? atMost : qint64(-1));
     std::vector<qint64> out = ids(s);
     std::sort(out.begin(), out.end()); // as queryByEntity
+    if (atMost > 0 && qint64(out.size()) > atMost)
+        out.resize(std::size_t(atMost));
     return out;
 }
 
