@@ -3,14 +3,19 @@
 # each type the time and user CPU time at both sizes, the growth from the smaller to the larger,
 # and the cost per row at the larger size beside the invoice's.
 #   bench/every_type.sh [build folder] [--rows "SMALL LARGE"] [--types "T ..."] [--repeat K] [--keep DIR] [--wrap CMD]
+#                       [--count]
 # --rows    the two row counts (multiples of four); default "2500 10000".
 # --types   the types to time (names below); default all. The invoice is always timed first.
 # --repeat  times each import K times on a fresh copy of its company file and keeps the best
-#           wall time and the best user CPU time; default 1.
+#           wall time and the best user CPU time; default 1. Each round times the invoice's
+#           larger run too, so each type is set against an invoice timed beside it.
 # --keep    writes into DIR/TYPE what the smaller run left: the company file's listings of the
 #           kinds the type writes and the batch log without its time stamps, so two builds'
 #           results can be compared with diff -r.
 # --wrap    a command the timed runs are started under (a profiler), e.g. --wrap "perf record -g --".
+# --count   counts the instructions each run executes (valgrind's callgrind, from apt-get when
+#           missing) instead of timing it: a figure a busy machine does not move, of the work
+#           done in the program, not in the kernel or waiting for the disk. Runs once each.
 # A type whose writer depends on what is on file (payments, price levels) first gets as many
 # invoices, bills or items as it has rows, so the history it searches grows with the run.
 set -euo pipefail
@@ -22,6 +27,7 @@ types="invoice bill customer item pricelevel deposit journal payment payment-aut
 repeat=1
 keep=
 wrap=()
+count=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --rows) sizes=$2; shift ;;
@@ -29,6 +35,7 @@ while [ $# -gt 0 ]; do
     --repeat) repeat=$2; shift ;;
     --keep) keep=$(realpath -m "$2"); shift ;;
     --wrap) read -r -a wrap <<<"$2"; shift ;;
+    --count) count=1 ;;
     *) build=$1 ;;
   esac
   shift
@@ -36,6 +43,15 @@ done
 read -r small large <<<"$sizes"
 . bench/common.sh
 bench_setup "$build"
+if [ "$count" = 1 ]; then
+  if ! command -v valgrind >/dev/null; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends valgrind
+  fi
+  repeat=1
+  wrap=(valgrind --tool=callgrind "--callgrind-out-file=$work/callgrind.out")
+fi
 
 map() { # file, then "Field=Column" pairs
   local file=$1
@@ -203,58 +219,103 @@ hidden() { # company file, import type, csv, map, logs folder, timing file (or "
 
 seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s }'; }
 
-# time_type TYPE ROWS: sets wall, user and imported (best of $repeat).
-time_type() {
-  local type=$1 rows=$2
+# make_case DIR TYPE ROWS: the company file a timed run starts from (DIR/base.db, the setup
+# runs done) and what it imports (DIR/rows.csv, DIR/run: its import type and map).
+make_case() {
+  local dir=$1 type=$2 rows=$3
+  rm -rf "$dir"
+  mkdir -p "$dir/logs"
   prepare "$type" "$rows"
-  rm -rf "$work/base.db"* "$work/logs"
-  mkdir -p "$work/logs"
-  env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" new "$work/base.db" >/dev/null
+  mv "$work/rows.csv" "$dir/rows.csv"
+  printf '%s\t%s\n' "$txn" "$rowmap" >"$dir/run"
+  env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" new "$dir/base.db" >/dev/null
   while IFS=$'\t' read -r stype scsv smap; do
-    hidden "$work/base.db" "$stype" "$scsv" "$smap" "$work/logs" ""
+    hidden "$dir/base.db" "$stype" "$scsv" "$smap" "$dir/logs" ""
   done <"$work/setup.list"
-  sqlite3 "$work/base.db" "PRAGMA wal_checkpoint(TRUNCATE)" >/dev/null
-  wall= user=
-  for ((try = 1; try <= repeat; try++)); do
-    rm -rf "$work/company.db"* "$work/logs"
-    mkdir -p "$work/logs"
-    cp "$work/base.db" "$work/company.db"
-    hidden "$work/company.db" "$txn" "$work/rows.csv" "$rowmap" "$work/logs" "$work/import.time"
-    local w u
-    w=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
-    u=$(sed -n 's/.*User time (seconds): //p' "$work/import.time")
-    wall=$(awk -v a="$wall" -v b="$w" 'BEGIN { printf "%.2f", (a == "" || b < a) ? b : a }')
-    user=$(awk -v a="$user" -v b="$u" 'BEGIN { printf "%.2f", (a == "" || b < a) ? b : a }')
-  done
-  imported=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported' || true)
-  if [ -n "$keep" ] && [ "$rows" = "$small" ]; then
-    local dir=$keep/$type
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    for kind in $(kinds_of "$type"); do
-      env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$work/company.db" "$kind" >"$dir/$kind.csv"
-    done
-    cat "$work"/logs/HVN\ Log\ -\ *.txt | cut -f2- >"$dir/batch-log-without-stamps.txt"
+  sqlite3 "$dir/base.db" "PRAGMA wal_checkpoint(TRUNCATE)" >/dev/null
+  echo "" >"$dir/best"
+}
+
+# run_case DIR: one timed import on a fresh copy of DIR's company file; keeps in DIR/best the
+# best wall time and the best user CPU time so far, and leaves the run's file and log in DIR.
+run_case() {
+  local dir=$1 rtxn rmap w u
+  IFS=$'\t' read -r rtxn rmap <"$dir/run"
+  rm -rf "$dir/company.db"* "$dir/logs"
+  mkdir -p "$dir/logs"
+  cp "$dir/base.db" "$dir/company.db"
+  hidden "$dir/company.db" "$rtxn" "$dir/rows.csv" "$rmap" "$dir/logs" "$work/import.time"
+  w=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
+  u=$(sed -n 's/.*User time (seconds): //p' "$work/import.time")
+  if [ "$count" = 1 ]; then # millions of instructions in the place of both times
+    w=$(awk '/^summary:/ { printf "%.2f", $2 / 1e6 }' "$work/callgrind.out")
+    u=$w
   fi
+  read -r bw bu <"$dir/best" || true
+  awk -v a="$bw" -v b="$w" -v c="$bu" -v d="$u" 'BEGIN {
+    printf "%.2f %.2f\n", (a == "" || b < a) ? b : a, (c == "" || d < c) ? d : c }' >"$dir/best"
+}
+
+best() { read -r wall user <"$1/best"; imported=$(cat "$1"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported' || true); }
+
+keep_result() { # DIR TYPE
+  [ -n "$keep" ] || return 0
+  local dir=$keep/$2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  for kind in $(kinds_of "$2"); do
+    env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$1/company.db" "$kind" >"$dir/$kind.csv"
+  done
+  cat "$1"/logs/HVN\ Log\ -\ *.txt | cut -f2- >"$dir/batch-log-without-stamps.txt"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 per_row() { awk -v t="$1" -v r="$2" 'BEGIN { printf "%.0f", t / r * 1e6 }'; }
-printf '%-18s %8s %8s %6s %8s %8s %6s %7s %6s %7s %6s  %s\n' "" "time" "time" "" "user" "user" "" "us/row" "x inv" "us/row" "x inv" ""
-printf '%-18s %8s %8s %6s %8s %8s %6s %7s %6s %7s %6s  %s\n' type "$small" "$large" growth "$small" "$large" growth \
-  time time user user "rows imported"
-invoice_us= invoice_user_us=
+if [ "$count" = 1 ]; then
+  printf '%-18s %10s %10s %6s %10s %6s  %s\n' "" "Minstr" "Minstr" "" "instr/row" "x inv" ""
+  printf '%-18s %10s %10s %6s %10s %6s  %s\n' type "$small" "$large" growth "" "" "rows imported"
+else
+  printf '%-18s %8s %8s %6s %8s %8s %6s %7s %6s %7s %6s  %s\n' "" "time" "time" "" "user" "user" "" "us/row" "x inv" "us/row" "x inv" ""
+  printf '%-18s %8s %8s %6s %8s %8s %6s %7s %6s %7s %6s  %s\n' type "$small" "$large" growth "$small" "$large" growth \
+    time time user user "rows imported"
+fi
+# The invoice's larger run is timed again in each round of every type, beside that type's runs,
+# so a type's cost per row is set against the invoice's under the same load of the machine.
+make_case "$work/invoice-large" invoice "$large"
 for type in $types; do
-  time_type "$type" "$small"
+  make_case "$work/small" "$type" "$small"
+  [ "$type" = invoice ] || make_case "$work/large" "$type" "$large"
+  [ "$type" = invoice ] && ln -sfn "$work/invoice-large" "$work/large"
+  # Counted instructions do not move with the machine's load: the invoice's are counted once.
+  [ "$count" = 1 ] || echo "" >"$work/invoice-large/best"
+  for ((try = 1; try <= repeat; try++)); do
+    [ "$count" = 1 ] && [ -n "$(cat "$work/invoice-large/best")" ] || run_case "$work/invoice-large"
+    run_case "$work/small"
+    [ "$type" = invoice ] || run_case "$work/large"
+  done
+  keep_result "$work/small" "$type"
+  best "$work/invoice-large"
+  invoice_us=$(per_row "$wall" "$large") invoice_user_us=$(per_row "$user" "$large")
+  best "$work/small"
   w1=$wall u1=$user i1=$imported
-  time_type "$type" "$large"
+  best "$work/large"
   w2=$wall u2=$user i2=$imported
+  rm -rf "$work/large"
   us=$(per_row "$w2" "$large") user_us=$(per_row "$u2" "$large")
-  [ -z "$invoice_us" ] && invoice_us=$us invoice_user_us=$user_us
+  if [ "$count" = 1 ]; then
+    printf '%-18s %10s %10s %5sx %10s %5sx  %s / %s\n' "$type" "$w1" "$w2" "$(ratio "$w2" "$w1")" "$us" \
+      "$(ratio "$us" "$invoice_us")" "$i1" "$i2"
+    continue
+  fi
   printf '%-18s %7ss %7ss %5sx %7ss %7ss %5sx %7s %5sx %7s %5sx  %s / %s\n' "$type" "$w1" "$w2" "$(ratio "$w2" "$w1")" \
     "$u1" "$u2" "$(ratio "$u2" "$u1")" "$us" "$(ratio "$us" "$invoice_us")" "$user_us" "$(ratio "$user_us" "$invoice_user_us")" \
     "$i1" "$i2"
 done
+if [ "$count" = 1 ]; then
+  echo "rows: $small and $large, validation on; millions of instructions at each size; growth is the larger run's"
+  echo "over the smaller's for $((large / small))x rows; instructions per row and x invoice (over the invoice's) at the larger size"
+  exit 0
+fi
 echo "rows: $small and $large, validation on, best of $repeat; wall time and user CPU time at each size; growth is"
 echo "the larger run's over the smaller's for $((large / small))x rows; us/row and x invoice (the cost per row over the"
-echo "invoice's) at the larger size, by wall time and by user CPU time"
+echo "invoice's, timed in the same rounds) at the larger size, by wall time and by user CPU time"

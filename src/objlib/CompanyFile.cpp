@@ -209,6 +209,7 @@ bool CompanyFile::open(const QString& path, CallError* error)
     }
     // Files made before the entity index get it; a file that cannot take it still reads.
     (void)m_db.exec("CREATE INDEX IF NOT EXISTS txn_entity ON txn (kind, entity)");
+    (void)m_db.exec(TxnStore::OwingIndex);
     m_path = path;
     return true;
 }

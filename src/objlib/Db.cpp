@@ -206,6 +206,16 @@ void Db::close()
 
 bool Db::exec(const char* sql)
 {
+    return execAs(sql, false);
+}
+
+bool Db::execKept(const char* sql)
+{
+    return execAs(sql, true);
+}
+
+bool Db::execAs(const char* sql, bool kept)
+{
     // A rollback to a savepoint calls no hook, and may take back list writes.
     if (std::strncmp(sql, "ROLLBACK", 8) == 0) {
         ++m_listWrites;
@@ -215,12 +225,23 @@ bool Db::exec(const char* sql)
         m_writeLock = false;
         m_versionReadUnderLock = false;
     }
-    char* msg = nullptr;
-    if (const int rc = sqlite3_exec(m_h, sql, nullptr, nullptr, &msg); rc != SQLITE_OK) {
-        m_error = QString::fromUtf8(msg ? msg : "error");
-        sqlite3_free(msg);
-        noteFailure(rc);
-        return false;
+    if (kept) {
+        Stmt* s = prepare(sql);
+        const bool ok = s && s->run();
+        if (s && !ok)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
+        if (s)
+            s->reset();
+        if (!ok)
+            return false;
+    } else {
+        char* msg = nullptr;
+        if (const int rc = sqlite3_exec(m_h, sql, nullptr, nullptr, &msg); rc != SQLITE_OK) {
+            m_error = QString::fromUtf8(msg ? msg : "error");
+            sqlite3_free(msg);
+            noteFailure(rc);
+            return false;
+        }
     }
     if (std::strcmp(sql, "BEGIN IMMEDIATE") == 0 || std::strcmp(sql, "BEGIN EXCLUSIVE") == 0)
         m_writeLock = true;
@@ -318,7 +339,7 @@ void clearCommitFault() { commitFault() = CommitFault{}; }
 Transaction::Transaction(Db& db) : m_db(db), m_nested(db.inTransaction())
 {
     m_db.resetAll();
-    m_began = m_db.exec(m_nested ? "SAVEPOINT hvn_write" : "BEGIN IMMEDIATE");
+    m_began = m_db.execKept(m_nested ? "SAVEPOINT hvn_write" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction()
@@ -326,9 +347,9 @@ Transaction::~Transaction()
     if (m_began && !m_done) {
         m_db.resetAll();
         if (m_nested)
-            (void)(m_db.exec("ROLLBACK TO hvn_write") && m_db.exec("RELEASE hvn_write"));
+            (void)(m_db.execKept("ROLLBACK TO hvn_write") && m_db.execKept("RELEASE hvn_write"));
         else
-            (void)m_db.exec("ROLLBACK");
+            (void)m_db.execKept("ROLLBACK");
     }
 }
 
@@ -345,7 +366,7 @@ bool Transaction::commit()
         }
         return false;
     }
-    m_done = m_db.exec(m_nested ? "RELEASE hvn_write" : "COMMIT");
+    m_done = m_db.execKept(m_nested ? "RELEASE hvn_write" : "COMMIT");
     return m_done;
 }
 
@@ -365,7 +386,7 @@ void WriteBatch::begin(Db* db)
     if (m_db || !db || db->inTransaction())
         return;
     db->resetAll();
-    if (db->exec("BEGIN IMMEDIATE")) {
+    if (db->execKept("BEGIN IMMEDIATE")) {
         m_db = db;
         m_count = 0;
         if (!m_deferred) {
@@ -385,10 +406,10 @@ bool WriteBatch::commit()
     m_db = nullptr;
     m_count = 0;
     db->resetAll();
-    if (db->exec("COMMIT"))
+    if (db->execKept("COMMIT"))
         return true;
     if (db->inTransaction())
-        (void)db->exec("ROLLBACK");
+        (void)db->execKept("ROLLBACK");
     return false;
 }
 

@@ -2,6 +2,7 @@
 // A thin layer over the SQLite C API: prepared statements kept per SQL text, bound
 // parameters only, and a transaction guard that rolls back unless committed.
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -53,6 +54,8 @@ public:
     void close();
     [[nodiscard]] bool isOpen() const { return m_h != nullptr; }
     [[nodiscard]] bool exec(const char* sql);
+    // As exec, for one statement run over and over (a savepoint, a commit): parsed once.
+    [[nodiscard]] bool execKept(const char* sql);
     // The statement for that SQL text, reset and with no bindings.
     [[nodiscard]] Stmt* prepare(const char* sql);
     // Ends every statement still stepping, so a commit or rollback meets no open read.
@@ -86,6 +89,8 @@ public:
     void checkpointNow();
 
 private:
+    [[nodiscard]] bool execAs(const char* sql, bool kept);
+
     sqlite3* m_h = nullptr;
     std::unordered_map<const char*, std::unique_ptr<Stmt>> m_cache;
     QString m_error;
@@ -139,12 +144,15 @@ namespace hvn::objlib {
 
 // Many writes of an import pass under one BEGIN IMMEDIATE ... COMMIT: each Transaction inside
 // nests as its own savepoint, so a refused one still rolls back alone, while the file's lock
-// and its journal are paid once per batch. The owner commits every so many transactions and
+// and its journal are paid once per batch. The owner commits every so many rows of input and
 // whenever it stops to wait for a person or ends; whatever is still open is committed when
 // the batch goes, so nothing saved is left for the next run's rollback.
 class WriteBatch {
 public:
-    static constexpr int kEvery = 100;
+    // Counted in rows, not transactions: a commit writes the pages its batch touched, which
+    // grow with the rows written, so a file of one-row payments pays no more commits per row
+    // than a file of four-line invoices.
+    static constexpr int kEvery = 400;
     WriteBatch() = default;
     // Commits, and checkpoints the file the batches deferred checkpoints on.
     ~WriteBatch();
@@ -154,8 +162,8 @@ public:
     // Opens a batch on db unless one is open; a file another program holds just leaves each
     // write to take the lock itself, as without a batch.
     void begin(Db* db);
-    // One more transaction inside; true when that made a commit due.
-    [[nodiscard]] bool counted() { return m_db && ++m_count >= kEvery; }
+    // One more transaction inside, of that many rows; true when that made a commit due.
+    [[nodiscard]] bool counted(int rows = 1) { return m_db && (m_count += std::max(rows, 1)) >= kEvery; }
     // Commits what the batch holds; true when there was nothing or the commit succeeded. A
     // failed commit has rolled everything since the last commit back.
     [[nodiscard]] bool commit();

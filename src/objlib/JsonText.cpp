@@ -91,7 +91,7 @@ void appendValue(QByteArray& out, const Value& v)
                 out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
         }
         void operator()(core::Money m) const { out += QByteArray::number(qint64(m.units())); }
-        void operator()(const QDate& d) const { appendString(out, d.toString(Qt::ISODate)); }
+        void operator()(const QDate& d) const { appendString(out, isoDate(d)); }
     };
     v.visit(Append{out});
 }

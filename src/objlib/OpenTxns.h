@@ -18,7 +18,8 @@ struct OpenRef {
 [[nodiscard]] std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach);
 
 // The ids of the transactions of the kind and party not paid whose balance is `owing` (money
-// units), by id, from the index alone.
-[[nodiscard]] std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing);
+// units), by id, from the index alone; the first `atMost` of them when that is above zero.
+[[nodiscard]] std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing,
+                                               qint64 atMost = 0);
 
 } // namespace hvn::objlib::TxnStore

@@ -401,6 +401,7 @@ std::shared_ptr<Record> Record::clone() const
     r->m_custom = m_custom;
     r->rowId = rowId;
     r->owner = owner;
+    r->withoutLines = withoutLines;
     r->markStored();
     return r;
 }

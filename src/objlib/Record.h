@@ -229,6 +229,8 @@ public:
     // Library side.
     qint64 rowId = 0;
     TxnManager* owner = nullptr;
+    // Read without its lines, for a reader of the header alone: never written back.
+    bool withoutLines = false;
 
 private:
     void makeParts(const std::vector<SubDef>& subs, const std::vector<LineListDef>& lines);

@@ -3,7 +3,8 @@
 // while one row is written (found, checked, then paid) is decoded once. Entries are never handed
 // out to be changed: readers share them read-only, or get a copy to change. The connection
 // drops an entry when its row is written (a transaction's lines are only ever written with its
-// row) and everything on a rollback or another program's commit (see Db::txnCache).
+// row) and everything on a rollback or another program's commit (see Db::txnCache). An entry
+// may hold the header alone, for readers that need no more; reading the lines later completes it.
 #include "objlib/Record.h"
 
 #include <QHash>
@@ -16,10 +17,13 @@ public:
     static constexpr qsizetype kMax = 256;
 
     // Shared, never to be changed: an entry dropped later lives on in its readers unchanged.
-    [[nodiscard]] std::shared_ptr<const Record> find(qint64 id, const TxnKindDef* def) const
+    // A record read without its lines is found only when `headerWillDo`.
+    [[nodiscard]] std::shared_ptr<const Record> find(qint64 id, const TxnKindDef* def, bool headerWillDo = false) const
     {
         const auto it = m_entries.constFind(id);
-        return it == m_entries.cend() || (*it)->txnDef() != def ? nullptr : *it;
+        if (it == m_entries.cend() || (*it)->txnDef() != def || ((*it)->withoutLines && !headerWillDo))
+            return nullptr;
+        return *it;
     }
     void put(qint64 id, std::shared_ptr<const Record> decoded)
     {

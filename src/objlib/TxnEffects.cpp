@@ -23,15 +23,18 @@ struct TargetOf {
 using Seen = TargetOf<std::shared_ptr<const Record>>;
 using Target = TargetOf<RecordPtr>;
 
-// The stored transaction a TxnID names, among the kinds the record may reach.
-std::optional<Seen> seeTarget(Db& db, const TxnKindDef& def, const QString& txnId)
+// The stored transaction a TxnID names, among the kinds the record may reach; with
+// `headerWillDo`, perhaps without its lines.
+std::optional<Seen> seeTarget(Db& db, const TxnKindDef& def, const QString& txnId, bool headerWillDo = false)
 {
     const qint64 row = TxnStore::rowOf(txnId);
     if (row == 0)
         return std::nullopt;
-    for (const QString& k : def.targetKinds)
-        if (auto r = TxnStore::peek(db, *txnKind(k), row))
-            return Seen{std::move(r), txnKind(k)};
+    for (const QString& k : def.targetKinds) {
+        const TxnKindDef& kind = *txnKind(k);
+        if (auto r = headerWillDo ? TxnStore::peekHeader(db, kind, row) : TxnStore::peek(db, kind, row))
+            return Seen{std::move(r), &kind};
+    }
     return std::nullopt;
 }
 
@@ -41,6 +44,20 @@ std::optional<Target> findTarget(Db& db, const TxnKindDef& def, const QString& t
     if (!seen)
         return std::nullopt;
     return Target{seen->rec->clone(), seen->def};
+}
+
+// As findTarget, for a target about to be written: read once, for this caller alone.
+std::optional<Target> targetToChange(Db& db, const TxnKindDef& def, const QString& txnId)
+{
+    const qint64 row = TxnStore::rowOf(txnId);
+    if (row == 0)
+        return std::nullopt;
+    for (const QString& k : def.targetKinds) {
+        const TxnKindDef& kind = *txnKind(k);
+        if (RecordPtr r = TxnStore::loadToChange(db, kind, row))
+            return Target{std::move(r), &kind};
+    }
+    return std::nullopt;
 }
 
 template <class T>
@@ -176,7 +193,8 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         const QString id = l.text(u"TxnID");
         if (id.isEmpty())
             continue; // the required-member check names it
-        const auto t = seeTarget(db, *rec.txnDef(), id);
+        // What is paid is judged by its header: its party, account and balance.
+        const auto t = seeTarget(db, *rec.txnDef(), id, true);
         if (!t) {
             out.add(err::InvalidReference, QStringLiteral("%1 is applied to \"%2\", which is not an open transaction on file")
                 .arg(rec.display(), id));
@@ -270,7 +288,7 @@ bool applyPayments(Db& db, const Record& rec, int sign)
     const LineList& applied = *found;
     for (int i = 1; i <= applied.Count(); ++i) {
         const Line& l = *applied.Item(i);
-        auto t = findTarget(db, *rec.txnDef(), l.text(u"TxnID"));
+        auto t = targetToChange(db, *rec.txnDef(), l.text(u"TxnID"));
         if (!t || t->def->balanceMember.isEmpty())
             continue;
         const core::Money before = t->rec->money(u"AppliedAmount");
@@ -326,7 +344,7 @@ bool autoApply(Db& db, Record& rec)
         for (const Open& o : open) {
             if (left <= core::Money())
                 break;
-            const std::shared_ptr<const Record> t = TxnStore::peek(db, *o.def, o.id);
+            const std::shared_ptr<const Record> t = TxnStore::peekHeader(db, *o.def, o.id);
             if (!t || !TxnRules::isOpen(*t))
                 continue;
             if (otherLedger(db, rec, *t)) {

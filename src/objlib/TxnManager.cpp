@@ -325,10 +325,12 @@ void TxnManager::setResult(std::vector<qint64> ids, const QString& what)
               QStringLiteral("%1 found").arg(m_result.size()));
 }
 
-std::shared_ptr<const Record> TxnManager::peekFound(qint64 id)
+std::shared_ptr<const Record> TxnManager::peekFound(qint64 id, bool headerWillDo)
 {
     CompanyFile* cf = m_app.companyFile();
-    std::shared_ptr<const Record> found = cf ? TxnStore::peek(cf->db(), m_def, id) : nullptr;
+    std::shared_ptr<const Record> found;
+    if (cf)
+        found = headerWillDo ? TxnStore::peekHeader(cf->db(), m_def, id) : TxnStore::peek(cf->db(), m_def, id);
     if (cf)
         (void)failed(*cf, u"read the %1");
     if (found)
@@ -386,7 +388,7 @@ bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
 
 // With NotPaidOnly, an amount other than zero (in money units) keeps the bills owing exactly
 // that: a bill not paid never owes zero, so zero keeps them all.
-bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owing, const QString&)
+bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owing, const QString&, qint64 atMost)
 {
     if (status != NotPaidOnly || owing == 0 || m_def.balanceMember.isEmpty())
         return queryByEntity(vendor, status == NotPaidOnly ? TxnStore::Balance::NotPaid : TxnStore::Balance::Any);
@@ -395,7 +397,7 @@ bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owin
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    std::vector<qint64> ids = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing);
+    std::vector<qint64> ids = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing, atMost);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
     setResult(std::move(ids), QStringLiteral("unpaid of \"%1\" owing %2")
@@ -436,6 +438,16 @@ RecordPtr TxnManager::Item(int index)
 
 std::shared_ptr<const Record> TxnManager::Peek(int index)
 {
+    return peekAt(index, false);
+}
+
+std::shared_ptr<const Record> TxnManager::PeekHeader(int index)
+{
+    return peekAt(index, true);
+}
+
+std::shared_ptr<const Record> TxnManager::peekAt(int index, bool headerWillDo)
+{
     const std::size_t i = std::size_t(index - 1);
     if (!m_queried)
         return index < 1 || i >= m_pending.size() ? nullptr : m_pending[i];
@@ -443,7 +455,7 @@ std::shared_ptr<const Record> TxnManager::Peek(int index)
         return nullptr;
     // One handed out by Item may have been changed since: that is the one to read.
     const Found& f = m_result[i];
-    return f.rec ? f.rec : peekFound(f.id);
+    return f.rec ? f.rec : peekFound(f.id, headerWillDo);
 }
 
 bool TxnManager::Delete(const QString& txnId, bool)

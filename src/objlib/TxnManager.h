@@ -48,8 +48,10 @@ public:
     // The bills of a vendor; a status of NotPaidOnly keeps those not paid (a balance other than
     // zero), found through an index without reading the paid ones.
     static constexpr qint64 NotPaidOnly = 4;
-    bool QueryByVendor(const QString& vendor, qint64 status = AllTxns, qint64 unused2 = 0,
-                       const QString& unused3 = {});
+    // Library side: with NotPaidOnly, an `owing` amount (money units) keeps the bills whose
+    // balance is that amount, the first `atMost` of them by id when that is above zero.
+    bool QueryByVendor(const QString& vendor, qint64 status = AllTxns, qint64 owing = 0,
+                       const QString& unused3 = {}, qint64 atMost = 0);
     // The open transactions (statement charges with a balance) of a customer.
     bool QueryOpen(const QString& customer, bool unused1 = true, const QString& unused2 = {});
 
@@ -62,6 +64,9 @@ public:
     [[nodiscard]] RecordPtr Item(int index);
     // As Item, for a caller that only reads it: the decoded transaction is shared, not copied.
     [[nodiscard]] std::shared_ptr<const Record> Peek(int index);
+    // As Peek, for a caller that reads the header alone (a payment's lookup): a transaction not
+    // decoded yet is read without its lines.
+    [[nodiscard]] std::shared_ptr<const Record> PeekHeader(int index);
 
     // Refused, with an error naming them, while other saved transactions depend on it (payments
     // applied to it, lines linked to its lines): they would be left pointing at nothing.
@@ -100,7 +105,8 @@ private:
     [[nodiscard]] QString dependentsRefusal(Db& db, qint64 row);
     void setResult(std::vector<qint64> ids, const QString& what);
     [[nodiscard]] RecordPtr decodeFound(qint64 id);
-    [[nodiscard]] std::shared_ptr<const Record> peekFound(qint64 id);
+    [[nodiscard]] std::shared_ptr<const Record> peekAt(int index, bool headerWillDo);
+    [[nodiscard]] std::shared_ptr<const Record> peekFound(qint64 id, bool headerWillDo = false);
     bool queryByEntity(const QString& entityFullName, TxnStore::Balance balance);
 
     AppObject& m_app;

@@ -103,6 +103,15 @@ bool hasBalanceColumn(Db& db)
 const char* const UnpaidIndex =
     "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0";
 
+bool hasIndex(Db& db, const char* name)
+{
+    Stmt* s = db.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?1");
+    const bool found = s && s->bind(1, QString::fromLatin1(name)).step();
+    if (s)
+        s->reset();
+    return found;
+}
+
 QString entityOf(const Record& rec)
 {
     return foldKey(rec.text(rec.txnDef()->entityMember));
@@ -113,18 +122,59 @@ QString refOf(const Record& rec)
     return rec.text(rec.txnDef()->refMember);
 }
 
+std::shared_ptr<Record> decodeHeader(const TxnKindDef& def, const TxnRow& row)
+{
+    auto rec = std::make_shared<Record>(&def);
+    rec->loadJson(QJsonDocument::fromJson(row.data).object());
+    rec->rowId = row.id;
+    rec->put(u"TxnID", TxnStore::txnId(row.id));
+    return rec;
+}
+
+// The header's record completed with its lines: the caller's own.
+std::shared_ptr<Record> addLines(Db& db, std::shared_ptr<Record> rec)
+{
+    Stmt* s = db.prepare("SELECT id, list, data FROM txn_line WHERE txn = ?1 ORDER BY list, seq");
+    if (!s)
+        return rec;
+    s->bind(1, rec->rowId);
+    while (s->step()) {
+        Line& line = rec->lines(s->text(1)).Add();
+        const QJsonObject o = QJsonDocument::fromJson(s->utf8(2)).object();
+        line.loadJson(o);
+        line.CustomFields().loadJson(o.value(QStringLiteral("cf")).toObject());
+        line.put(u"TxnLineID", lineId(s->integer(0)));
+    }
+    s->reset();
+    rec->markStored();
+    return rec;
+}
+
+// A header read already for a lookup, as a record of the caller's own to complete; or nothing.
+std::shared_ptr<Record> headerRead(Db& db, const TxnKindDef& def, qint64 id)
+{
+    const std::shared_ptr<const Record> header = db.txnCache().find(id, &def, true);
+    if (!header)
+        return nullptr;
+    std::shared_ptr<Record> rec = header->clone();
+    rec->withoutLines = false;
+    return rec;
+}
+
 } // namespace
 
 namespace TxnStore {
 
 bool insert(Db& db, Record& rec)
 {
+    if (rec.withoutLines)
+        return false; // read for a lookup, never to be written back
     Stmt* s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     if (!s)
         return false;
     s->bind(1, rec.kind()).bind(2, refOf(rec)).bind(3, entityOf(rec))
-        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bindUtf8(5, headerJson(rec));
+        .bind(4, isoDate(rec.date(u"TxnDate"))).bindUtf8(5, headerJson(rec));
     bindBalance(*s, 6, rec);
     const bool ok = s->run();
     s->reset();
@@ -137,6 +187,8 @@ bool insert(Db& db, Record& rec)
 
 bool update(Db& db, Record& rec)
 {
+    if (rec.withoutLines)
+        return false; // read for a lookup, never to be written back
     bool ok = updateHeader(db, rec);
     Stmt* d = ok ? db.prepare("DELETE FROM txn_line WHERE txn = ?1") : nullptr;
     ok = d && d->bind(1, rec.rowId).run();
@@ -147,12 +199,14 @@ bool update(Db& db, Record& rec)
 
 bool updateHeader(Db& db, const Record& rec)
 {
+    if (rec.withoutLines)
+        return false; // read for a lookup, never to be written back
     Stmt* s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5, balance = ?6 "
                          "WHERE id = ?1");
     if (!s)
         return false;
     s->bind(1, rec.rowId).bind(2, refOf(rec)).bind(3, entityOf(rec))
-        .bind(4, rec.date(u"TxnDate").toString(Qt::ISODate)).bindUtf8(5, headerJson(rec));
+        .bind(4, isoDate(rec.date(u"TxnDate"))).bindUtf8(5, headerJson(rec));
     bindBalance(*s, 6, rec);
     const bool ok = s->run();
     s->reset();
@@ -161,6 +215,8 @@ bool updateHeader(Db& db, const Record& rec)
 
 bool updateAmounts(Db& db, const Record& rec)
 {
+    if (rec.withoutLines)
+        return false; // read for a lookup, never to be written back
     // Only the columns that change are named, so the indexes of the reference and the party,
     // which the engine rewrites for any column of theirs in the statement, are left alone.
     Stmt* s = db.prepare("UPDATE txn SET data = ?2, balance = ?3 WHERE id = ?1");
@@ -249,15 +305,23 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
     return out;
 }
 
-std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
+std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing, qint64 atMost)
 {
-    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
-                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
+    // In id order from an index of the party's balances, so a party owing the same amount on
+    // many transactions hands over the first few, not all of them. A file without that index
+    // yet (another program held the file when this one opened it) reads the party's open ones.
+    const bool indexed = hasIndex(db, "txn_owing");
+    Stmt* s = indexed ? db.prepare("SELECT id, balance FROM txn INDEXED BY txn_owing "
+                                   "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id LIMIT ?4")
+                      : db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
+                                   "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 AND ?4 <> 0");
     if (!s)
         return {};
-    s->bind(1, kind).bind(2, entityFold).bind(3, owing);
+    s->bind(1, kind).bind(2, entityFold).bind(3, owing).bind(4, atMost > 0 ? atMost : qint64(-1));
     std::vector<qint64> out = ids(s);
     std::sort(out.begin(), out.end()); // as queryByEntity
+    if (atMost > 0 && qint64(out.size()) > atMost)
+        out.resize(std::size_t(atMost));
     return out;
 }
 
@@ -340,32 +404,43 @@ RecordPtr loadById(Db& db, const TxnKindDef& def, qint64 id)
     return found ? found->clone() : nullptr;
 }
 
+std::shared_ptr<const Record> peekHeader(Db& db, const TxnKindDef& def, qint64 id)
+{
+    TxnCache& cache = db.txnCache();
+    if (std::shared_ptr<const Record> found = cache.find(id, &def, true))
+        return found;
+    const std::optional<TxnRow> row = byId(db, def.kind, id);
+    if (!row)
+        return nullptr;
+    std::shared_ptr<Record> rec = decodeHeader(def, *row);
+    rec->withoutLines = true;
+    rec->markStored();
+    cache.put(id, rec);
+    return rec;
+}
+
 std::shared_ptr<const Record> decoded(Db& db, const TxnKindDef& def, const TxnRow& row)
 {
     TxnCache& cache = db.txnCache();
     if (std::shared_ptr<const Record> found = cache.find(row.id, &def))
         return found;
-    auto rec = std::make_shared<Record>(&def);
-    rec->loadJson(QJsonDocument::fromJson(row.data).object());
-    rec->rowId = row.id;
-    rec->put(u"TxnID", txnId(row.id));
-    Stmt* s = db.prepare("SELECT id, list, data FROM txn_line WHERE txn = ?1 ORDER BY list, seq");
-    if (!s)
-        return rec;
-    s->bind(1, row.id);
-    while (s->step()) {
-        Line& line = rec->lines(s->text(1)).Add();
-        const QJsonObject o = QJsonDocument::fromJson(s->utf8(2)).object();
-        line.loadJson(o);
-        line.CustomFields().loadJson(o.value(QStringLiteral("cf")).toObject());
-        line.put(u"TxnLineID", lineId(s->integer(0)));
-    }
-    s->reset();
-    rec->markStored();
+    // A header read already for a lookup is completed with the lines, not decoded again.
+    std::shared_ptr<Record> header = headerRead(db, def, row.id);
+    std::shared_ptr<Record> rec = addLines(db, header ? std::move(header) : decodeHeader(def, row));
     // A failed read of the lines leaves the record short of them: never kept.
     if (db.failure() == DbFailure::None)
         cache.put(row.id, rec);
     return rec;
+}
+
+RecordPtr loadToChange(Db& db, const TxnKindDef& def, qint64 id)
+{
+    if (const std::shared_ptr<const Record> found = db.txnCache().find(id, &def))
+        return found->clone();
+    if (std::shared_ptr<Record> header = headerRead(db, def, id))
+        return addLines(db, std::move(header));
+    const std::optional<TxnRow> row = byId(db, def.kind, id);
+    return row ? addLines(db, decodeHeader(def, *row)) : nullptr;
 }
 
 bool addBalanceColumn(Db& db)

@@ -4,6 +4,18 @@
 
 namespace hvn::objlib {
 
+QString isoDate(const QDate& d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1 || y > 9999)
+        return d.toString(Qt::ISODate);
+    const char16_t digits[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                                 char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
+                                 char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(digits), 10);
+}
+
 QString Value::text() const
 {
     if (auto s = std::get_if<QString>(&m_v))
@@ -106,7 +118,7 @@ QString Value::display() const
         QString operator()(qint64 i) const { return QString::number(i); }
         QString operator()(double d) const { return QString::number(d, 'g', 15); }
         QString operator()(core::Money m) const { return m.toString(2); }
-        QString operator()(const QDate& d) const { return d.toString(Qt::ISODate); }
+        QString operator()(const QDate& d) const { return isoDate(d); }
     };
     return std::visit(V{}, m_v);
 }
@@ -120,7 +132,7 @@ QJsonValue Value::toJson() const
         QJsonValue operator()(qint64 i) const { return i; }
         QJsonValue operator()(double d) const { return d; }
         QJsonValue operator()(core::Money m) const { return qint64(m.units()); }
-        QJsonValue operator()(const QDate& d) const { return d.toString(Qt::ISODate); }
+        QJsonValue operator()(const QDate& d) const { return isoDate(d); }
     };
     return std::visit(V{}, m_v);
 }

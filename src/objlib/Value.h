@@ -54,4 +54,8 @@ private:
     std::variant<std::monostate, QString, bool, qint64, double, core::Money, QDate> m_v;
 };
 
+// The date as QDate::toString(Qt::ISODate) gives it, without that call's formatting machinery,
+// which costs more than the rest of writing a transaction's header.
+[[nodiscard]] QString isoDate(const QDate& d);
+
 } // namespace hvn::objlib

@@ -3,6 +3,8 @@
 #include "CompanyFixture.h"
 #include "objlib/Kinds.h"
 #include "objlib/Record.h"
+#include "objlib/JsonText.h"
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <cmath>
 #include <limits>
@@ -78,6 +80,21 @@ TEST(StoredText, MembersOfEveryTypeAndAwkwardTextMatchTheDocument)
     QByteArray text;
     empty.appendJson(text);
     EXPECT_EQ(text, documentText(empty.toJson()));
+}
+
+// Dates are stored as QDate writes them in ISO form, the years it does not write included.
+TEST(StoredText, DatesAreWrittenAsQDateWritesThem)
+{
+    const std::vector<QDate> dates{QDate(1, 1, 1), QDate(9, 9, 9), QDate(999, 12, 31), QDate(2026, 2, 28),
+                                   QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15),
+                                   QDate()};
+    for (const QDate& d : dates) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(isoDate(d), d.toString(Qt::ISODate));
+        QByteArray text;
+        json::appendValue(text, Value(d));
+        EXPECT_EQ(text, QJsonDocument(QJsonArray{d.toString(Qt::ISODate)}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+    }
 }
 
 class StoredRecordText : public CompanyFixture {};

@@ -2,6 +2,7 @@
 // other's field, a reference asked to be new is written once, a name the other made clashes.
 #include "CompanyFixture.h"
 #include "objlib/Db.h"
+#include "objlib/TxnStore.h"
 #include "support/QStringPrint.h"
 #include <sqlite3.h>
 #include <functional>
@@ -384,6 +385,64 @@ TEST_F(TwoRuns, AFoundTransactionLookedAtReadsAsStoredOrAsChanged)
         EXPECT_FALSE(invoices.Peek(2));
     }
     invoices.Clear();
+}
+
+// A lookup reads the header alone; what reads the transaction whole after it (a reader of its
+// lines, a payment applied to it) gets the lines too, and a header is never written back.
+TEST_F(TwoRuns, AHeaderReadForALookupIsCompletedAndNeverWrittenBack)
+{
+    RecordPtr inv = invoice(QStringLiteral("Baker"), {QStringLiteral("Widget"), QStringLiteral("Widget")});
+    inv->set(u"RefNumber", QStringLiteral("H1"));
+    ASSERT_TRUE(app->Invoices().Save(inv));
+    TxnManager& invoices = app->Invoices();
+    const auto lookUp = [&] {
+        invoices.Clear();
+        EXPECT_TRUE(invoices.Query(QStringLiteral("H1"), QStringLiteral("H1")));
+        EXPECT_EQ(invoices.Count(), 1);
+        return invoices.PeekHeader(1);
+    };
+    const auto lineCount = [](const Record& r) {
+        const LineList* lines = r.findLines(QStringLiteral("ItemLines"));
+        return lines ? lines->Count() : -1;
+    };
+    const std::shared_ptr<const Record> header = lookUp();
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->withoutLines);
+    EXPECT_EQ(header->money(u"BalanceRemaining"), core::Money::fromDouble(20));
+    EXPECT_EQ(header->text(u"CustomerName"), QStringLiteral("Baker"));
+    Db& db = app->companyFile()->db();
+    const RecordPtr copy = header->clone();
+    EXPECT_FALSE(TxnStore::update(db, *copy));
+    EXPECT_FALSE(TxnStore::updateHeader(db, *copy));
+    EXPECT_FALSE(TxnStore::updateAmounts(db, *copy));
+    copy->rowId = 0;
+    EXPECT_FALSE(TxnStore::insert(db, *copy));
+
+    // Read whole after the lookup: the same header, with its lines.
+    const std::shared_ptr<const Record> whole = invoices.Peek(1);
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->withoutLines);
+    EXPECT_EQ(lineCount(*whole), 2);
+    EXPECT_EQ(lineCount(*invoices.Item(1)), 2);
+
+    // A payment applied right after a lookup read the header: the invoice keeps its lines.
+    ASSERT_TRUE(lookUp());
+    TxnManager& payments = app->ReceivePayments();
+    payments.Clear();
+    RecordPtr p = payments.New();
+    p->set(u"CustomerName", QStringLiteral("Baker"));
+    p->set(u"TotalAmount", core::Money::fromDouble(5));
+    p->AppliedTo().AddAppliedTo(header->TxnID(), core::Money::fromDouble(5));
+    ASSERT_TRUE(payments.Save(p)) << payments.Errors().messages().join(u';').toStdString();
+    invoices.Clear();
+    ASSERT_TRUE(invoices.Query(QStringLiteral("H1"), QStringLiteral("H1")));
+    const RecordPtr paid = invoices.Item(1);
+    EXPECT_EQ(lineCount(*paid), 2);
+    EXPECT_EQ(paid->money(u"BalanceRemaining"), core::Money::fromDouble(15));
+    EXPECT_EQ(paid->money(u"Subtotal"), core::Money::fromDouble(20));
+    invoices.Clear();
+    payments.Clear();
+    expectBooksAddUp();
 }
 
 // A write rolled back to its savepoint inside an open batch leaves no trace in what is read.

@@ -287,6 +287,39 @@ TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
     EXPECT_EQ(invoices.Count(), 0);
 }
 
+// A vendor owing one amount on many bills hands over the first few by id, whatever their
+// dates, through the index of balances or, in a file that lacks it, the open bills.
+TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
+{
+    TxnManager& bills = app->Bills();
+    for (const char* ref : {"O1", "O2", "O3", "O4"}) {
+        RecordPtr b = saved(bills, QStringLiteral("Acme"), QString::fromLatin1(ref), {{QStringLiteral("Widget"), 2}});
+        // Later bills are dated earlier, so date order is not id order.
+        b->set(u"TxnDate", QDate(2026, 6, 30).addDays(-b->rowId));
+        ASSERT_TRUE(bills.Save(b)) << errorsOf(bills).toStdString();
+    }
+    saved(bills, QStringLiteral("Acme"), QStringLiteral("O5"), {{QStringLiteral("Widget"), 1}});
+    const auto refs = [&](qint64 atMost) {
+        bills.Clear();
+        EXPECT_TRUE(bills.QueryByVendor(QStringLiteral("acme"), TxnManager::NotPaidOnly, money(20).units(), {}, atMost));
+        QStringList out;
+        for (int k = 1; k <= bills.Count(); ++k)
+            out << bills.Item(k)->text(u"RefNumber");
+        bills.Clear();
+        return out.join(u',');
+    };
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "through the index of balances" : "without it");
+        if (!indexed) {
+            ASSERT_TRUE(app->companyFile()->db().exec("DROP INDEX txn_owing"));
+        }
+        EXPECT_EQ(refs(1), QStringLiteral("O1"));
+        EXPECT_EQ(refs(3), QStringLiteral("O1,O2,O3"));
+        EXPECT_EQ(refs(0), QStringLiteral("O1,O2,O3,O4"));
+        EXPECT_EQ(refs(9), QStringLiteral("O1,O2,O3,O4"));
+    }
+}
+
 TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
 {
     TxnManager& invoices = app->Invoices();

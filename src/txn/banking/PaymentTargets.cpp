@@ -74,7 +74,7 @@ LineResult findOpenInvoice(WriterPass& pass, int step, const QString& reference,
         return queryFailed(pass, step, invoices);
     const QString ref = core::trim(reference).toUpper();
     for (int k = 1; k <= invoices.Count(); ++k) {
-        const std::shared_ptr<const objlib::Record> inv = invoices.Peek(k);
+        const std::shared_ptr<const objlib::Record> inv = invoices.PeekHeader(k);
         if (core::trim(inv->text(u"RefNumber")).toUpper() != ref
             || !customerMatches(inv->text(u"CustomerName"), customer, match))
             continue;
@@ -95,7 +95,7 @@ LineResult findOpenCharge(WriterPass& pass, int step, const QString& reference, 
         return queryFailed(pass, step, charges);
     const QString ref = reference.toUpper();
     for (int k = 1; k <= charges.Count(); ++k) {
-        const std::shared_ptr<const objlib::Record> charge = charges.Peek(k);
+        const std::shared_ptr<const objlib::Record> charge = charges.PeekHeader(k);
         if (charge->text(u"RefNumber").toUpper() != ref)
             continue;
         found = targetOf(kCharge, *charge);

@@ -164,7 +164,7 @@ LineResult customerOfInvoiceParty(WriterPass& pass, int row, QString& party)
         return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, invoices.lastError().description,
                                    kLibraryRefused);
     if (invoices.Count() > 0)
-        party = parentPart(invoices.Peek(1)->text(u"CustomerName"));
+        party = parentPart(invoices.PeekHeader(1)->text(u"CustomerName"));
     invoices.Clear();
     return LineResult::success();
 }

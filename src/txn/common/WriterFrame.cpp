@@ -605,7 +605,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
         if (!m.Validate(p.draft.recordPtr()))
             return libraryFailure();
         m_pending.reset(); // a replace's deletes go back with it
-        if (m_batch.counted())
+        if (m_batch.counted(p.last - p.first + 1))
             commitBatch();
         return std::nullopt;
     }
@@ -637,7 +637,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
         if (const auto note = m_notes.constFind(row); note != m_notes.cend() && !p.aside.contains(row))
             m_ledger->assign(row, row, importedWith(*note));
     m_uncommitted.emplace_back(p.first, p.last);
-    const bool due = m_batch.counted();
+    const bool due = m_batch.counted(p.last - p.first + 1);
     const bool replacing = p.scope != nullptr;
     // What a failure after the save takes back with a replace: the new transaction too.
     auto afterSaveFailure = [&](const LineResult& why) {

@@ -93,22 +93,26 @@ LineResult mismatch(const WriterPass& pass, int step, const char16_t* caption, c
 
 // The bill the row pays; null when none qualifies.
 LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c,
-                    std::shared_ptr<const objlib::Record>& found)
+                    std::shared_ptr<const objlib::Record>& found, bool readAll = false)
 {
     objlib::TxnManager& bills = *pass.env().app.txnManager(QStringLiteral("Bill"));
     bills.Clear();
     const bool byRef = !c.billRef.isEmpty();
     // Without a reference only a bill not paid owing the row's amount can qualify: no other is
     // read. An amount that does not read asks for every bill not paid, which tells the row so.
+    // Of a vendor owing that amount on many bills, the first few by id are enough: only those
+    // this payment pays already are passed over. When each of them is, all are read.
     const std::optional<core::Money> owing = byRef ? std::nullopt : core::Money::parse(c.amount);
+    const qint64 atMost = owing && !readAll ? payment.AppliedTo().Count() + 1 : 0;
     const bool ok = byRef ? bills.Query(c.billRef, c.billRef)
-                          : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly, owing ? owing->units() : 0);
+                          : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly, owing ? owing->units() : 0,
+                                                {}, atMost);
     if (!ok)
         return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, bills.lastError().description,
                                    kLibraryRefused);
     std::optional<core::Money> amount;
     for (int k = 1; k <= bills.Count(); ++k) {
-        const std::shared_ptr<const objlib::Record> bill = bills.Peek(k);
+        const std::shared_ptr<const objlib::Record> bill = bills.PeekHeader(k);
         if (byRef) {
             if (bill->text(u"VendorName").toUpper() != c.payee.toUpper())
                 continue;
@@ -124,6 +128,8 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
         found = bill;
         return LineResult::success();
     }
+    if (atMost > 0 && bills.Count() == atMost)
+        return findBill(pass, payment, c, found, true);
     return LineResult::success();
 }
 
