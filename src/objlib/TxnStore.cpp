@@ -314,10 +314,12 @@ std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& ent
     Stmt* s = indexed ? db.prepare("SELECT id, balance FROM txn INDEXED BY txn_owing "
                                    "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id LIMIT ?4")
                       : db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
-                                   "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 AND ?4 <> 0");
+                                   "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
     if (!s)
         return {};
-    s->bind(1, kind).bind(2, entityFold).bind(3, owing).bind(4, atMost > 0 ? atMost : qint64(-1));
+    s->bind(1, kind).bind(2, entityFold).bind(3, owing);
+    if (indexed)
+        s->bind(4, atMost > 0 ? atMost : qint64(-1)); // -1: no limit
     std::vector<qint64> out = ids(s);
     std::sort(out.begin(), out.end()); // as queryByEntity
     if (atMost > 0 && qint64(out.size()) > atMost)
