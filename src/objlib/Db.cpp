@@ -185,7 +185,10 @@ bool Db::open(const QString& path, bool create)
             sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
         }, nullptr, nullptr);
     return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA foreign_keys=ON")
-        && exec("PRAGMA synchronous=NORMAL");
+        && exec("PRAGMA synchronous=NORMAL")
+        // The journal that lets one transaction of a batch roll back alone stays in memory: in a
+        // file it cost a score of writes a transaction, more than the transaction itself.
+        && exec("PRAGMA temp_store=MEMORY");
 }
 
 void Db::close()
