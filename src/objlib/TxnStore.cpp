@@ -400,12 +400,6 @@ std::shared_ptr<const Record> peek(Db& db, const TxnKindDef& def, qint64 id)
     return row ? decoded(db, def, *row) : nullptr;
 }
 
-RecordPtr loadById(Db& db, const TxnKindDef& def, qint64 id)
-{
-    const std::shared_ptr<const Record> found = peek(db, def, id);
-    return found ? found->clone() : nullptr;
-}
-
 std::shared_ptr<const Record> peekHeader(Db& db, const TxnKindDef& def, qint64 id)
 {
     TxnCache& cache = db.txnCache();

@@ -54,10 +54,8 @@ enum class Balance {
 // As peek, for a reader of the header alone: a transaction not decoded yet is read without its
 // lines (withoutLines), which costs half as much. Never to be written back.
 [[nodiscard]] std::shared_ptr<const Record> peekHeader(Db& db, const TxnKindDef& def, qint64 id);
-// As peek, as a record of the caller's own.
-[[nodiscard]] RecordPtr loadById(Db& db, const TxnKindDef& def, qint64 id);
-// As loadById, for a caller about to change and write it: what it reads is not kept for other
-// readers, as the write would drop it.
+// As peek, as a record of the caller's own about to change and write it: what it reads is not
+// kept for other readers, as the write would drop it.
 [[nodiscard]] RecordPtr loadToChange(Db& db, const TxnKindDef& def, qint64 id);
 // The index of the transactions not paid by party and balance, in id order: what a bill payment
 // without a bill's reference looks for. Made when a file is opened, where it is missing.
