@@ -59,6 +59,27 @@ void logUnreadRows(shell::Wizard& w)
         w.ExceptionsOccurred = true;
 }
 
+// A file the validation refused leaves every row with a status all the same: the fields it
+// marked in the row, or that the file as a whole went nowhere.
+void logRefusedRows(shell::Wizard& w)
+{
+    const core::Grid& fg3 = w.fg3();
+    if (fg3.rows() < 2)
+        return;
+    w.TxnLog.writeTransactionFileHeader(fg3);
+    for (int r = 1; r < fg3.rows(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < fg3.cols(); ++c)
+            if (fg3.style(r, c).back == core::kYellow)
+                fields << fg3.text(0, c);
+        w.TxnLog.writeTransactionFile(
+            fg3, r,
+            fields.isEmpty() ? QStringLiteral("Not imported: the file did not pass the validation")
+                             : QStringLiteral("Not imported: %1 did not pass the validation").arg(fields.join(u", ")));
+    }
+    w.ExceptionsOccurred = true;
+}
+
 // The rows of the file the log does not call imported: refused, skipped or never reached.
 int rowsNotImported(shell::Wizard& w)
 {
@@ -202,6 +223,7 @@ bool mapAndMerge(shell::Wizard& w, const Pause& pause, QString& result)
         // Nobody sees the marked grid: name every marked row and field.
         const QStringList cells = mapped::markedCells(w.fg3());
         result = error(cells.isEmpty() ? failed : failed + QStringLiteral("\r\n") + cells.join(QStringLiteral("\r\n")));
+        logRefusedRows(w);
         return false;
     }
     return true;
@@ -319,6 +341,8 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
     // The reason joins the log as the box showed it (nobody reads a box in a hidden run).
     if (result != u"OK") {
         log.note(QStringLiteral("HVN AutoRun: ") + result);
+        if (const txn::RowTally tally = txn::tallyRows(w.TxnLog); tally.imported + tally.notImported > 0)
+            log.note(txn::rowTallyText(tally));
         (void)log.saveLog(p, w.options().LogFileFolder, w.TxnLog);
     }
     if (batch)

@@ -225,7 +225,10 @@ void Grid::resize(int rows, int cols)
     m_rowInfo.resize(rows);
     if (cols < m_cols)
         for (RowInfo& ri : m_rowInfo)
+        {
             std::erase_if(ri.whole, [cols](const auto& w) { return w.first >= cols; });
+            std::erase_if(ri.missed, [cols](const auto& w) { return w.first >= cols; });
+        }
     m_colKeys.resize(cols);
     m_combo.resize(cols);
     m_rows = rows;
@@ -248,6 +251,21 @@ void Grid::setText(int row, int col, const QString& value)
         return;
     m_cells[row].setText(col, value);
     forgetWhole(row, col);
+    if (!value.isEmpty() && !m_rowInfo[row].missed.empty())
+        std::erase_if(m_rowInfo[row].missed, [col](const auto& w) { return w.first == col; });
+}
+
+void Grid::setRefused(int row, int col, const QString& why)
+{
+    if (inRange(row, col) && !why.isEmpty())
+        m_rowInfo[row].missed.emplace_back(col, why);
+}
+
+QString Grid::rowRefused(int row) const
+{
+    if (row < 0 || row >= m_rows || m_rowInfo[row].missed.empty())
+        return {};
+    return m_rowInfo[row].missed.front().second;
 }
 
 void Grid::forgetWhole(int row, int col)
@@ -292,6 +310,7 @@ void Grid::setRowTexts(int row, const QStringList& values)
         return;
     m_cells[row] = PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols)));
     m_rowInfo[row].whole.clear();
+    m_rowInfo[row].missed.clear();
 }
 
 int Grid::addRow(const QStringList& values)
@@ -464,8 +483,7 @@ bool Grid::setCell(int row, const QString& key, const QString& value)
     const int c = colIndex(key);
     if (c < 0 || row < 0 || row >= m_rows)
         return false;
-    m_cells[row].setText(c, value);
-    forgetWhole(row, c);
+    setText(row, c, value);
     return true;
 }
 

@@ -77,6 +77,11 @@ public:
     void setWholeText(int row, int col, const QString& whole);
     [[nodiscard]] QString wholeText(int row, int col) const;
     [[nodiscard]] QString wholeCell(int row, const QString& key) const { return wholeText(row, colIndex(key)); }
+    // Why the merge could not fill a cell as the file gave it (a name a lookup did not find, a
+    // reference too long for its field): the row then goes nowhere. Giving the cell a value
+    // forgets it; the first mark of the row is its reason.
+    void setRefused(int row, int col, const QString& why);
+    [[nodiscard]] QString rowRefused(int row) const;
 
     [[nodiscard]] CellStyle style(int row, int col) const;
     void setStyle(int row, int col, const CellStyle& s);
@@ -134,6 +139,7 @@ private:
         bool hidden = false;
         bool generated = false;
         std::vector<std::pair<int, QString>> whole; // (column, text before the cut)
+        std::vector<std::pair<int, QString>> missed; // (column, why the merge could not fill it)
     };
     void forgetWhole(int row, int col);
     [[nodiscard]] bool inRange(int r, int c) const { return r >= 0 && c >= 0 && r < m_rows && c < m_cols; }

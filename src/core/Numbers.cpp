@@ -173,8 +173,9 @@ std::optional<Money> Money::checkedSum(Money a, Money b)
     return m.inRange() ? std::optional<Money>(m) : std::nullopt;
 }
 
-std::optional<Money> Money::parse(const QString& text)
+std::optional<Money> Money::parse(const QString& text, int decimals)
 {
+    decimals = std::clamp(decimals, 0, 4);
     auto p = splitNumber(text);
     if (!p)
         return std::nullopt;
@@ -196,10 +197,13 @@ std::optional<Money> Money::parse(const QString& text)
     if (intPart.size() > 14)
         return std::nullopt;
     std::int64_t units = (intPart.isEmpty() ? 0 : intPart.toLongLong()) * Scale;
-    const QString four = (frac + QStringLiteral("0000")).left(4);
-    units += four.toLongLong();
-    if (frac.size() > 4 && frac.at(4) >= QLatin1Char('5'))
-        units += 1;
+    const QString kept = (frac + QStringLiteral("0000")).left(decimals);
+    std::int64_t step = 1;
+    for (int i = decimals; i < 4; ++i)
+        step *= 10;
+    units += (kept.isEmpty() ? 0 : kept.toLongLong()) * step;
+    if (frac.size() > decimals && frac.at(decimals) >= QLatin1Char('5'))
+        units += step;
     const Money m = fromUnits(p->negative ? -units : units);
     return m.inRange() ? std::optional<Money>(m) : std::nullopt;
 }

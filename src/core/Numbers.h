@@ -23,9 +23,11 @@ public:
     static constexpr Money fromUnits(std::int64_t tenThousandths) { Money m; m.m_v = tenThousandths; return m; }
     // Half away from zero at the fourth decimal.
     [[nodiscard]] static Money fromDouble(double v);
-    // Exact decimal parse with the number rules above; more than four decimals round half
-    // away from zero. Empty text or an overflow is no value.
-    [[nodiscard]] static std::optional<Money> parse(const QString& text);
+    // Exact decimal parse with the number rules above; more decimals than asked for (0..4)
+    // round half away from zero, once. Empty text or an overflow is no value.
+    [[nodiscard]] static std::optional<Money> parse(const QString& text, int decimals = 4);
+    // An amount the company file stores: at cents, rounded once from the text as given.
+    [[nodiscard]] static std::optional<Money> parseAmount(const QString& text) { return parse(text, 2); }
 
     // The money range: under 10^14 either way, what parse accepts. Amounts beyond it are
     // refused, never wrapped.

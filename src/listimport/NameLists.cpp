@@ -90,7 +90,7 @@ std::optional<objlib::Value> convert(Convert as, const QString& text)
 {
     switch (as) {
     case Convert::Money:
-        if (const auto m = core::Money::parse(text))
+        if (const auto m = core::Money::parseAmount(text))
             return objlib::Value(*m);
         return std::nullopt;
     case Convert::Date:

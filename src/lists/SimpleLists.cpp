@@ -1,4 +1,6 @@
 #include "lists/SimpleLists.h"
+
+#include <QRegularExpression>
 #include "lists/Levels.h"
 #include "lists/ListReports.h"
 
@@ -84,6 +86,29 @@ bool termsHold(objlib::TermsManager& m, qint64 kind, const QString& upper, Failu
     return false;
 }
 
+// What a terms name says of itself: "Net 30" is due in 30 days, "2% 10 Net 30" also gives 2
+// percent off within 10 days. Other names carry no days.
+struct TermsDays {
+    qint64 due = 0;
+    qint64 discountDays = 0;
+    double discountPct = 0;
+};
+
+TermsDays termsDays(const QString& name)
+{
+    TermsDays d;
+    static const QRegularExpression net(QStringLiteral("\\bnet\\s*(\\d{1,3})\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression discount(QStringLiteral("(\\d{1,2}(?:\\.\\d+)?)\\s*%\\s*(\\d{1,3})\\b"));
+    if (const QRegularExpressionMatch m = net.match(name); m.hasMatch())
+        d.due = m.captured(1).toLongLong();
+    if (const QRegularExpressionMatch m = discount.match(name); m.hasMatch()) {
+        d.discountPct = m.captured(1).toDouble();
+        d.discountDays = m.captured(2).toLongLong();
+    }
+    return d;
+}
+
 } // namespace
 
 void WritePaymentMethod(ListContext& cx, const QString& name) { writeSimple(cx, PaymentMethod, name); }
@@ -140,7 +165,8 @@ void WriteTerms(ListContext& cx, const QString& name)
         return;
     }
     if (!f.isSet()) {
-        RecordPtr rec = m.Add(name, true, 0, 0, 0.0);
+        const TermsDays days = termsDays(name);
+        RecordPtr rec = m.Add(name, true, days.due, days.discountDays, days.discountPct);
         if (m.Save(rec)) {
             cx.memo.note(cx.app, u"Terms", name);
             return;

@@ -183,12 +183,14 @@ QString CrossReference::miss(Kind kind, const QString& value)
     }
     m_log.writeExceptionArray(line.label + u'\t' + core::TxnLog::logCell({}, value) + u'\t' + line.details, false);
     m_exceptions = true;
+    m_lastMiss = line.details;
     return {};
 }
 
-QString CrossReference::lookup(const QString& key, const QString& value)
+QString CrossReference::lookup(const QString& key, const QString& value, QString* missed)
 {
     QString v = value;
+    m_lastMiss.clear();
     for (Kind kind : {Kind::Item, Kind::Account, Kind::Employee, Kind::Customer, Kind::Vendor}) {
         // A value emptied by an earlier miss is reported once and not looked up again.
         if (core::trim(v).isEmpty())
@@ -196,6 +198,8 @@ QString CrossReference::lookup(const QString& key, const QString& value)
         if (lookupApplies(kind, key))
             v = lookupOne(kind, v);
     }
+    if (missed)
+        *missed = m_lastMiss;
     return v;
 }
 

@@ -47,9 +47,9 @@ public:
     // Loads the tables the options ask for, for this import type. A failed load clears the
     // cross-reference setting that asked for it.
     void loadTables(const QString& importType, bool split);
-    // The value to go on with for a non-empty cell of the field `key`; a miss gives "" and
-    // writes one missing-list line.
-    [[nodiscard]] QString lookup(const QString& key, const QString& value);
+    // The value to go on with for a non-empty cell of the field `key`; a miss gives "", writes
+    // one missing-list line and puts its details in `missed`.
+    [[nodiscard]] QString lookup(const QString& key, const QString& value, QString* missed = nullptr);
     [[nodiscard]] bool exceptionsOccurred() const { return m_exceptions; }
 
 private:
@@ -65,6 +65,7 @@ private:
     [[nodiscard]] static std::optional<const XRefRow*> find(const Table& t, const QString& value, int column,
                                                             bool upperCase);
     [[nodiscard]] QString miss(Kind kind, const QString& value);
+    QString m_lastMiss; // the details of the last miss
     [[nodiscard]] bool lookupApplies(Kind kind, const QString& key) const;
     [[nodiscard]] QString lookupOne(Kind kind, const QString& value);
 

@@ -95,11 +95,18 @@ std::vector<MapEntry> buildMap(const MergeRun& run, std::optional<MergeFailure>&
     return map;
 }
 
-// A word or code is never cut into another one: left whole, the length test refuses it.
-QString truncated(const QString& v, const MapEntry& e, bool truncate)
+// A reference, word or code is never cut into another one: it is left whole and its row
+// refused, naming the field and its length.
+QString truncated(const QString& v, const MapEntry& e, bool truncate, QString& refused)
 {
-    return (truncate && e.maxLength >= 0 && v.size() > e.maxLength && !mapping::holdsWordOrCode(e.key))
-        ? v.left(e.maxLength) : v;
+    if (!truncate || e.maxLength < 0 || v.size() <= e.maxLength)
+        return v;
+    if (!mapping::holdsWordOrCode(e.key) && !mapping::holdsReference(e.key))
+        return v.left(e.maxLength);
+    refused = QStringLiteral("%1 \"%2\" cannot be cut: the %1 column cannot exceed %3 characters.")
+                  .arg(e.key, v)
+                  .arg(e.maxLength);
+    return v;
 }
 
 } // namespace
@@ -152,12 +159,14 @@ MergeResult populateFG3(MergeRun& run)
     // A row is filled in one go: its cells, then the whole texts of the cells cut to fit.
     QStringList texts;
     std::vector<std::pair<int, QString>> wholes;
+    std::vector<std::pair<int, QString>> refusals;
     const auto forgetWhole = [&wholes](int col) { std::erase_if(wholes, [col](const auto& w) { return w.first == col; }); };
     for (int i = 1; i <= n && m >= 1; ++i) {
         if (run.status)
             run.status(QStringLiteral("Matching fields...Please wait - Processing %1 of %2").arg(i).arg(n));
         texts.fill(QString(), fg3.cols());
         wholes.clear();
+        refusals.clear();
         bool filled = false;
         for (const MapEntry& e : map) {
             QString value;
@@ -167,7 +176,12 @@ MergeResult populateFG3(MergeRun& run)
                     continue;
                 if (e.caption == u"Transaction Date")
                     value = normaliseTransactionDate(value);
-                value = xref.lookup(e.key, value);
+                const QString given = value;
+                QString missed;
+                value = xref.lookup(e.key, value, &missed);
+                // The writers must not go on without what the cell named.
+                if (!missed.isEmpty())
+                    refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, given, missed));
             } else if (e.kind == SourceKind::Static) {
                 value = e.text;
             } else {
@@ -182,7 +196,10 @@ MergeResult populateFG3(MergeRun& run)
                 texts[e.fg3Col] = kFormulaError;
                 continue;
             }
-            texts[e.fg3Col] = truncated(value, e, truncate);
+            QString refused;
+            texts[e.fg3Col] = truncated(value, e, truncate, refused);
+            if (!refused.isEmpty())
+                refusals.emplace_back(e.fg3Col, refused);
             // Rows are grouped on what the file gave, not on what fits the field.
             if (texts[e.fg3Col] != value)
                 wholes.emplace_back(e.fg3Col, value);
@@ -194,6 +211,8 @@ MergeResult populateFG3(MergeRun& run)
         fg3.setRowTexts(i, texts);
         for (const auto& [col, whole] : wholes)
             fg3.setWholeText(i, col, whole);
+        for (const auto& [col, why] : refusals)
+            fg3.setRefused(i, col, why);
     }
     result.ok = true;
     result.exceptionsOccurred = xref.exceptionsOccurred();

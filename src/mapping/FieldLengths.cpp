@@ -164,8 +164,7 @@ QStringList dataDictionaryLines(const QStringList& comboEntries, const FieldList
 
 namespace {
 
-// Columns of words (yes-words, types, statuses, bases of a price) and of tax codes. References
-// are cut as other text: rows are grouped on what the file gave.
+// Columns of words (yes-words, types, statuses, bases of a price) and of tax codes.
 const char16_t* const kWordColumns[] = {
     u"Is Active", u"Account Type", u"Item Type", u"Type", u"Adjust Relative To", u"Job Status", u"Gender",
     u"WageType", u"Transaction Type (I/C)", u"JE Name Type", u"Billable", u"Expenses Billable",
@@ -175,7 +174,20 @@ const char16_t* const kWordColumns[] = {
     u"Item Line Sales Tax Code",
 };
 
+const char16_t* const kReferenceColumns[] = {
+    u"RefNumber", u"PO Number", u"Check Number", u"SO RefNumber", u"Bill RefNumber", u"Apply to Bill RefNumber",
+    u"Apply to Invoice", u"Apply to Invoice (blank auto-applies)", u"Receive Against PO #",
+};
+
 } // namespace
+
+bool holdsReference(const QString& caption)
+{
+    for (const char16_t* ref : kReferenceColumns)
+        if (caption == QStringView(ref))
+            return true;
+    return false;
+}
 
 bool holdsWordOrCode(const QString& caption)
 {

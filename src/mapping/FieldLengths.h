@@ -93,6 +93,10 @@ private:
 // column groups ("Expenses Billable3") count as their group.
 [[nodiscard]] bool holdsWordOrCode(const QString& caption);
 
+// Whether a column holds a transaction's reference or the reference of one it links to: a key,
+// which cut to fit could become another one.
+[[nodiscard]] bool holdsReference(const QString& caption);
+
 // One line per caption of every import type in the combo's order (the separator skipped):
 // type, caption and kind ("Char n", "Date", "Numeric", or the code as it stands), joined by
 // ",". withMarks keeps the " *" of required captions.

@@ -25,8 +25,50 @@ void Checker::members(const MemberSet& set, const QString& owner, bool changedOn
         if (d.ref.isEmpty() || (changedOnly && !set.changed(i)))
             continue;
         const auto row = reference(d.ref, v.text(), d.name != u"ParentName");
-        if (row && d.ref == u"Account")
+        if (row && d.ref == u"Account") {
             AccountRules::checkCited(*row, shape.name(), d.name, owner, m_out);
+            partyOfAccount(set, *row, owner);
+        }
+    }
+}
+
+namespace {
+
+// The lines that post to an account of their own, and the member naming their party.
+struct PostingLine {
+    QStringView shape;
+    QStringView party;
+};
+constexpr PostingLine kPostingLines[] = {{u"ExpenseLine", u"CustomerName"}, {u"JournalLine", u"EntityName"}};
+
+// Accounts receivable and payable keep each amount against a customer or a vendor.
+struct PartyAccount {
+    qint64 type;
+    QStringView partyKind;
+    QStringView text;
+};
+constexpr PartyAccount kPartyAccounts[] = {{2, u"Customer", u"Accounts Receivable"}, {1, u"Vendor", u"Accounts Payable"}};
+
+} // namespace
+
+void Checker::partyOfAccount(const MemberSet& line, const ListRow& account, const QString& owner)
+{
+    const PostingLine* posting = nullptr;
+    for (const PostingLine& p : kPostingLines)
+        if (line.shape().name() == p.shape)
+            posting = &p;
+    if (!posting)
+        return;
+    for (const PartyAccount& a : kPartyAccounts) {
+        if (account.typeCode != a.type)
+            continue;
+        const QString party = line.get(posting->party).text();
+        const auto row = party.isEmpty() ? std::nullopt : ListStore::findInSpace(m_db, NameSpaceNames, foldKey(party));
+        if (row && row->kind == a.partyKind)
+            return;
+        m_out.add(err::NameMissing, QStringLiteral("%1 posts to \"%2\", an %3 account: the line needs a %4 in its %5")
+                                        .arg(owner, account.fullName, a.text.toString(), a.partyKind.toString().toLower(),
+                                             posting->party.toString()));
     }
 }
 

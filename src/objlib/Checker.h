@@ -28,6 +28,8 @@ public:
 
 private:
     [[nodiscard]] bool unitExists(const QString& value);
+    // An expense or journal line to accounts receivable or payable names its customer or vendor.
+    void partyOfAccount(const MemberSet& line, const ListRow& account, const QString& owner);
 
     Db& m_db;
     ErrorList& m_out;

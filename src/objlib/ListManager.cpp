@@ -158,6 +158,10 @@ bool ListManager::check(Record& rec, bool forSave, bool take)
         found.add(err::NameExists, NameExistsText);
     if (m_def.kind == u"Account")
         AccountRules::checkAccount(cf->db(), rec, full, found);
+    // A limit below zero would stop every sale to the name.
+    if (rec.shape().indexOf(u"CreditLimit") >= 0 && rec.money(u"CreditLimit") < core::Money())
+        found.add(err::OutOfRange, QStringLiteral("The credit limit of %1 \"%2\" cannot be negative (%3)")
+                                       .arg(m_def.display, full, rec.money(u"CreditLimit").toString(2)));
     if (cf->hasFailure()) {
         const CallError e = cf->takeFailure(QStringLiteral("check the %1").arg(m_def.display));
         found.Clear();

@@ -46,6 +46,19 @@ bool MemberSet::anyAltered() const
     return std::find(m_altered.begin(), m_altered.end(), true) != m_altered.end();
 }
 
+namespace {
+
+// Every amount is stored at cents, half away from zero; other members as given.
+std::optional<Value> stored(const Value& v, MemberType type)
+{
+    std::optional<Value> converted = v.convertedTo(type);
+    if (converted && type == MemberType::Money && converted->isSet())
+        converted = Value(converted->money().rounded(2));
+    return converted;
+}
+
+} // namespace
+
 bool MemberSet::set(QStringView member, const Value& v)
 {
     const int i = m_shape->indexOf(member);
@@ -60,7 +73,7 @@ bool MemberSet::set(QStringView member, const Value& v)
                                           .arg(m_shape->name(), d.name));
         return false;
     }
-    const auto converted = v.convertedTo(d.type);
+    const auto converted = stored(v, d.type);
     if (!converted) {
         m_problems.add(err::WrongType, QStringLiteral("%1.%2 takes a %3, not \"%4\"")
                                            .arg(m_shape->name(), d.name,
@@ -96,7 +109,7 @@ void MemberSet::put(QStringView member, const Value& v)
 {
     const int i = m_shape->indexOf(member);
     if (i >= 0)
-        m_values[std::size_t(i)] = v.convertedTo(m_shape->at(i).type).value_or(Value());
+        m_values[std::size_t(i)] = stored(v, m_shape->at(i).type).value_or(Value());
 }
 
 QJsonObject MemberSet::toJson() const

@@ -288,6 +288,7 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
     if (outOfRange.isEmpty())
         outOfRange = TxnRules::computeTotals(rec);
     TxnRules::defaultDate(rec);
+    TxnRules::defaultDueDate(rec, db);
     if (ok && !outOfRange.isEmpty())
         refused.add(err::OutOfRange, outOfRange);
     else if (ok)

@@ -2,6 +2,7 @@
 #include "objlib/ListStore.h"
 #include "objlib/TxnStore.h"
 #include <QJsonDocument>
+#include <cmath>
 
 namespace hvn::objlib::TxnRules {
 
@@ -62,7 +63,8 @@ bool computeLine(MemberSet& line, Db& db, const QString& priceMember)
     if (!line.isSet(u"Rate"))
         return true;
     const double qty = lineQuantity(line);
-    const std::optional<core::Money> amount = core::Money::fromDoubleChecked(qty * line.number(u"Rate"));
+    // Rounded to cents once, from the product itself.
+    const std::optional<core::Money> amount = core::Money::fromDoubleChecked(std::round(qty * line.number(u"Rate") * 100) / 100);
     if (!amount)
         return false;
     line.put(u"Amount", amount->rounded(2));
@@ -182,6 +184,18 @@ void defaultDate(Record& rec)
 {
     if (!rec.isSet(u"TxnDate"))
         rec.put(u"TxnDate", QDate::currentDate());
+}
+
+void defaultDueDate(Record& rec, Db& db)
+{
+    if (rec.shape().indexOf(u"DueDate") < 0 || rec.isSet(u"DueDate") || rec.text(u"TermsName").isEmpty())
+        return;
+    static const ListKindDef* const terms = listKind(u"Terms");
+    const Record* t = ListStore::peekRecord(db, *terms, foldKey(rec.text(u"TermsName")));
+    // Date-driven terms name a day of a month rather than a number of days.
+    if (!t || (t->isSet(u"TermsKind") && t->integer(u"TermsKind") != 1))
+        return;
+    rec.put(u"DueDate", rec.date(u"TxnDate").addDays(t->integer(u"StdDueDays")));
 }
 
 namespace {

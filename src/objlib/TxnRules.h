@@ -27,6 +27,8 @@ namespace hvn::objlib::TxnRules {
 [[nodiscard]] std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName);
 // TxnDate today when unset.
 void defaultDate(Record& rec);
+// DueDate from the standard terms' days after TxnDate, when unset.
+void defaultDueDate(Record& rec, Db& db);
 // No transaction of the record's reference (and party) is on file besides the ones named. A
 // payment without a reference is new unless one of the same party, date, total and
 // applications is on file.

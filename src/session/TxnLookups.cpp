@@ -20,7 +20,9 @@ struct ExistingType {
 };
 
 // Item receipts and inventory adjustments are looked up by reference number too, so their
-// writers' skip option works.
+// writers' skip option works. A reference is the key of a type: only bills, received payments
+// (and the payments and charges keyed by their party) tell two transactions of one reference
+// apart by their party, so a corrected payee finds the transaction it corrects.
 const ExistingType ExistingTypes[] = {
     {u"Estimate", u"Estimate", PartyTest::None},
     {u"Invoice", u"Invoice", PartyTest::None},
@@ -28,15 +30,15 @@ const ExistingType ExistingTypes[] = {
     {u"Sales Order", u"SalesOrder", PartyTest::None},
     {u"Sales Receipt", u"SalesReceipt", PartyTest::None},
     {u"Journal Entry", u"JournalEntry", PartyTest::None},
-    {u"Check", u"Check", PartyTest::PayeeWhenGiven},
-    {u"Check (Employee)", u"Check", PartyTest::PayeeWhenGiven},
-    {u"Credit Card Charge", u"CreditCardCharge", PartyTest::PayeeWhenGiven},
-    {u"Credit Card Credit", u"CreditCardCredit", PartyTest::PayeeWhenGiven},
+    {u"Check", u"Check", PartyTest::None},
+    {u"Check (Employee)", u"Check", PartyTest::None},
+    {u"Credit Card Charge", u"CreditCardCharge", PartyTest::None},
+    {u"Credit Card Credit", u"CreditCardCredit", PartyTest::None},
     {u"Purchase Order", u"PurchaseOrder", PartyTest::None},
     {u"Purchase Order with Bill", u"PurchaseOrder", PartyTest::None},
-    {u"Vendor Credit", u"VendorCredit", PartyTest::VendorExact},
+    {u"Vendor Credit", u"VendorCredit", PartyTest::None},
     {u"Credit Memo", u"CreditMemo", PartyTest::None},
-    {u"Item Receipt", u"ItemReceipt", PartyTest::VendorExact},
+    {u"Item Receipt", u"ItemReceipt", PartyTest::None},
     {u"Item Receipt w/Bill", u"Bill", PartyTest::VendorExact},
     {u"Bill Payment", u"BillPayment", PartyTest::PayeeWhenGiven},
     {u"Inventory Adjustment", u"InventoryAdjustment", PartyTest::None},
@@ -52,6 +54,21 @@ const ExistingType* existingType(const QString& type)
             return &t;
     return nullptr;
 }
+
+const QString& typeOf(const QString& txnType, const QString& importType)
+{
+    return core::trim(txnType).isEmpty() ? importType : txnType;
+}
+
+} // namespace
+
+bool existingTxnByParty(const QString& txnType, const QString& importType)
+{
+    const ExistingType* t = existingType(typeOf(txnType, importType));
+    return t && t->party != PartyTest::None;
+}
+
+namespace {
 
 const QString ARTitle = QStringLiteral("Error in frmVizad: Function GetARAccount");
 const QString PriceTitle = QStringLiteral("Error in modMain: Function RetrievePriceLevelPrice");
@@ -79,8 +96,7 @@ bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& en
         *error = {};
     if (core::trim(refNum).isEmpty())
         return false;
-    const QString type = core::trim(txnType).isEmpty() ? importType : txnType;
-    const ExistingType* t = existingType(type);
+    const ExistingType* t = existingType(typeOf(txnType, importType));
     if (!t)
         return false;
     objlib::TxnManager* m = ctx.app.txnManager(t->kind);

@@ -12,14 +12,18 @@ namespace hvn::session {
 struct SessionContext;
 
 // True when the company file holds a transaction of the type with that reference number (for
-// bills and vendor credits of that vendor, case counting; for received payments of that
-// customer, case ignored; for checks and card charges and credits of that payee when one is
-// given, case ignored). The type is txnType unless it is blank, then the import type. A blank
-// reference number is never looked up. A failed query answers False with *error set, for the
-// writer to report. The transactions named in `besides` do not count (what this import saved).
+// bills of that vendor, case counting; for received payments and statement charges of that
+// customer, case ignored; for bill payments of that payee when one is given, case ignored);
+// every other type matches by the reference alone. The type is txnType unless it is blank, then
+// the import type. A blank reference number is never looked up. A failed query answers False
+// with *error set, for the writer to report. The transactions named in `besides` do not count
+// (what this import saved).
 [[nodiscard]] bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity,
                                  const QString& txnType, const QString& importType,
                                  objlib::Error* error = nullptr, const QSet<QString>& besides = {});
+
+// The type's duplicates are told apart by their party as well as their reference.
+[[nodiscard]] bool existingTxnByParty(const QString& txnType, const QString& importType);
 
 // Full name of the first accounts-receivable account in the customer's currency; empty when
 // the customer or its currency is missing or nothing matches.

@@ -26,7 +26,7 @@ enum StepNo { StepAmount = 3, StepPayee = 5, StepDate = 6, StepLine = 10 };
 QString kindOfRow(const WriterPass& pass, int row)
 {
     for (int r = row; r >= 1; --r)
-        if (const auto amount = core::Money::parse(pass.cell(r, kAmount)))
+        if (const auto amount = core::Money::parseAmount(pass.cell(r, kAmount)))
             return *amount > core::Money() ? kDeposit : kCheck;
     return kCheck;
 }
@@ -121,7 +121,7 @@ LineResult checkRow(const RowWork& w, TxnDraft& draft)
     r = w.set(line, StepLine, u"AccountName", account);
     const QString amount = w.cell(u"Amount");
     if (r.ok && !amount.isEmpty())
-        r = w.set(line, StepLine, u"Amount", -*core::Money::parse(amount));
+        r = w.set(line, StepLine, u"Amount", -*core::Money::parseAmount(amount));
     const QString memo = w.cell(u"Memo");
     if (r.ok && !memo.isEmpty())
         r = w.set(line, StepLine, u"Memo", memo);
@@ -132,7 +132,7 @@ LineResult statementRow(WriterPass& pass, TxnDraft& draft, int row)
 {
     const QString amount = pass.cell(row, kAmount);
     // A row whose amount is no number makes no transaction and no list record.
-    if (!amount.isEmpty() && !core::Money::parse(amount))
+    if (!amount.isEmpty() && !core::Money::parseAmount(amount))
         return cellMismatch(pass, StepAmount, kAmount, amount);
     const RowWork w{pass, draft.record(), row};
     return draft.record().kind() == kDeposit ? depositRow(w, draft) : checkRow(w, draft);

@@ -40,7 +40,7 @@ LineResult fillLine(WriterPass& pass, objlib::Line& line, int row, std::span<con
             c.make(pass.lists(), text);
         objlib::Value value = text;
         if (c.conv == Conv::Money) {
-            const auto money = core::Money::parse(text);
+            const auto money = core::Money::parseAmount(text);
             if (!money)
                 return cellMismatch(pass, c.step, caption, text);
             value = *money;

@@ -104,7 +104,7 @@ LineResult setCell(WriterPass& pass, objlib::Line& line, const LineCell& c, cons
     std::optional<objlib::Value> value;
     bool zero = false;
     if (c.money) {
-        if (const auto m = core::Money::parse(text)) {
+        if (const auto m = core::Money::parseAmount(text)) {
             value = *m;
             zero = *m == core::Money();
         }

@@ -244,7 +244,7 @@ JournalAmount journalAmount(const QString& cell)
                                      QStringLiteral(".00")};
     if (none.contains(text))
         return {};
-    const auto money = core::Money::parse(text);
+    const auto money = core::Money::parseAmount(text);
     if (!money)
         return {JournalAmount::Kind::NotANumber, {}};
     return {JournalAmount::Kind::Amount, *money};

@@ -124,7 +124,7 @@ LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const Paym
     if (!target)
         return LineResult::success();
     const QString amountText = pass.cell(row, QStringLiteral("Amount"));
-    const std::optional<core::Money> amount = core::Money::parse(amountText);
+    const std::optional<core::Money> amount = core::Money::parseAmount(amountText);
     if (!amount)
         return cellMismatch(pass, step, QStringLiteral("Amount"), amountText);
     core::Money applied = *amount;
@@ -136,7 +136,7 @@ LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const Paym
         applied = open;
     } else if (const QString d = pass.cell(row, QStringLiteral("Discount Amount"));
                target->capAndDiscount && !d.isEmpty()) {
-        const std::optional<core::Money> v = core::Money::parse(d);
+        const std::optional<core::Money> v = core::Money::parseAmount(d);
         if (!v)
             return cellMismatch(pass, step, QStringLiteral("Discount Amount"), d);
         discount = *v;
@@ -176,7 +176,7 @@ LineResult addToPaymentTotal(WriterPass& pass, objlib::Record& payment, int row,
     const QString text = pass.cell(row, QStringLiteral("Amount"));
     if (text.isEmpty())
         return LineResult::success();
-    const std::optional<core::Money> amount = core::Money::parse(text);
+    const std::optional<core::Money> amount = core::Money::parseAmount(text);
     if (!amount)
         return cellMismatch(pass, step, QStringLiteral("Amount"), text);
     const std::optional<core::Money> sum = core::Money::checkedSum(payment.money(u"TotalAmount"), *amount);

@@ -35,7 +35,7 @@ LineResult writeChargeLine(TxnDraft& draft, int row, const QString& item, QStrin
     amount = core::trim(amount);
     if (amount.isEmpty())
         return LineResult::success();
-    const auto money = core::Money::parse(amount);
+    const auto money = core::Money::parseAmount(amount);
     if (!money)
         return LineResult::failure(where, 2, QStringLiteral("Type mismatch: the amount \"%1\" is not a number").arg(amount),
                                    kTypeMismatch);

@@ -84,7 +84,7 @@ ExpenseGroupsRead readExpenseGroups(const core::Grid& fg3, int row, int count, c
         const QString amount = core::trim(fg3.cell(row, amountColumn));
         if (amount.isEmpty())
             continue;
-        const auto money = core::Money::parse(amount);
+        const auto money = core::Money::parseAmount(amount);
         if (!money) {
             out.result = LineResult::failure(
                 where, 2, QStringLiteral("Type mismatch: \"%1\" in %2 is not a number").arg(amount, amountColumn),

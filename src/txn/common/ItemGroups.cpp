@@ -81,7 +81,7 @@ ItemGroupsRead readItemGroups(const core::Grid& fg3, int row, bool useAmount, co
         const QString price = core::trim(fg3.cell(row, priceColumn));
         if (!price.isEmpty()) {
             if (useAmount) {
-                const auto m = core::Money::parse(price);
+                const auto m = core::Money::parseAmount(price);
                 if (!m) {
                     out.result = mismatch(where, 4, priceColumn, price);
                     return out;

@@ -135,7 +135,7 @@ LineResult expenseAmountColumn(LineWork& w)
     const QString amount = w.cell(u"Expenses Amount");
     if (amount.isEmpty())
         return LineResult::success();
-    const auto money = core::Money::parse(amount);
+    const auto money = core::Money::parseAmount(amount);
     return money ? w.set(u"Amount", *money) : w.mismatch(QStringLiteral("Expenses Amount"), amount);
 }
 
@@ -200,7 +200,7 @@ LineResult itemAmountColumn(LineWork& w)
     const QString amount = w.cell(u"Items Amount");
     if (!w.pass.options().UseAmount || amount.isEmpty())
         return LineResult::success();
-    const auto money = core::Money::parse(amount);
+    const auto money = core::Money::parseAmount(amount);
     return money ? w.set(u"Amount", *money) : w.mismatch(QStringLiteral("Items Amount"), amount);
 }
 

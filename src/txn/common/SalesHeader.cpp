@@ -66,7 +66,7 @@ LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
         break;
     }
     case Conv::Money: {
-        const auto m = core::Money::parse(text);
+        const auto m = core::Money::parseAmount(text);
         if (!m)
             return cellMismatch(h.pass, s.step, caption, text);
         h.txn.set(member, *m);

@@ -184,7 +184,7 @@ LineResult priceOrAmountColumn(LineWork& w)
         if (amount.isEmpty() || !w.item() || w.itemKind() == kSubtotalKind)
             return LineResult::success();
         const auto value = core::parseNumber(amount);
-        const auto money = core::Money::parse(amount);
+        const auto money = core::Money::parseAmount(amount);
         if (!value || !money)
             return w.mismatch(QStringLiteral("Amount"), amount);
         return w.set(u"Amount", *value == 0 ? core::Money() : *money);

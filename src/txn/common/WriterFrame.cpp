@@ -24,7 +24,8 @@ enum FrameStep {
     StepReplaceDelete = 430,
     StepReplaceCommit = 440,
     StepChargeLines = 450,
-    StepCustomFields = 470
+    StepCustomFields = 470,
+    StepMissedLookup = 480
 };
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -349,7 +350,22 @@ bool WriterPass::preamble()
         m_env.log.writeTransactionFileHeader(m_env.fg3);
     if (!m_validate)
         m_ledger = std::make_unique<RowLedger>(m_n);
+    noteNoDuplicateTest();
     return true;
+}
+
+void WriterPass::noteNoDuplicateTest()
+{
+    const settings::Options& o = m_env.options;
+    if (m_validate || m_spec.duplicates || !(o.chkIgnoreDups.checked || o.chkDeleteDups.checked))
+        return;
+    // A rerun adds every row again: the log says so once.
+    const QString option = o.chkDeleteDups.checked ? QStringLiteral("Replace") : QStringLiteral("Skip");
+    m_env.log.writeExceptionArray(
+        QStringLiteral("\"%1 transactions with matching reference numbers\" does not apply to %2: each row is "
+                       "added as a new transaction")
+            .arg(option, m_env.importType),
+        false);
 }
 
 bool WriterPass::run()
@@ -421,15 +437,25 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     const QString key = rowKey(i);
     const QString who = party(i);
     const bool partyChanged = who != m_prevParty && !(m_spec.blankPartyContinues && who.isEmpty());
+    // A name the merge could not find was taken out of the row: what is left is not what the
+    // file said, so the transaction goes nowhere (nor does a replace delete the old one).
+    const QString missed = m_env.fg3.rowRefused(i);
     if (key != m_prevKey || partyChanged) {
         if (std::optional<Failure> f = close())
             return f;
+        if (!missed.isEmpty())
+            return rowFailure(i, StepMissedLookup, missed);
         if (std::optional<Failure> f = openTransaction(i, key))
             return f;
     }
     if (!m_pending)
         return std::nullopt;
     m_pending->last = i;
+    if (!missed.isEmpty()) {
+        Failure f = rowFailure(i, StepMissedLookup, missed);
+        f.first = m_pending->first;
+        return f;
+    }
     const RowStep& line = m_pending->kind->line;
     const LineResult r = line ? line(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
@@ -483,11 +509,15 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     return f;
 }
 
+bool WriterPass::byParty() const
+{
+    return session::existingTxnByParty(kind().existingType, m_env.importType);
+}
+
 DuplicateKey WriterPass::duplicateKey(int row) const
 {
-    // The company file holds the reference as the header step stores it, cut when the option asks.
     const QString ref = reference(m_spec.groupKey ? groupKey(row) : cell(row, m_spec.keyCaption));
-    return DuplicateKey{kindAt(row), ref, m_party};
+    return DuplicateKey{kindAt(row), ref, byParty() ? m_party : QString()};
 }
 
 WriterPass::Failure WriterPass::rowFailure(int i, int step, const QString& why) const

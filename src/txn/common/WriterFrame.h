@@ -282,6 +282,8 @@ private:
     struct Failure;
 
     [[nodiscard]] bool preamble();
+    // Skip or replace ticked for a type that has no duplicate test: one line in the log.
+    void noteNoDuplicateTest();
     [[nodiscard]] bool accountsReady();
     [[nodiscard]] std::optional<Failure> processRow(int i);
     [[nodiscard]] std::optional<Failure> openTransaction(int i, const QString& key);
@@ -305,11 +307,8 @@ private:
     // Row r belongs to the transaction of that key and payee.
     [[nodiscard]] bool continues(int r, const QString& key, const QString& party) const;
     [[nodiscard]] int runEnd(int row) const;
-    // Skip and replace tell transactions apart by their party too.
-    [[nodiscard]] bool byParty() const
-    {
-        return bool(m_spec.party) || bool(m_spec.partyOf) || !m_spec.partyCaption.isEmpty();
-    }
+    // Skip and replace tell transactions apart by their party too (the type's key says so).
+    [[nodiscard]] bool byParty() const;
     // The key a change of which starts a new transaction: the group key and the kind letter.
     [[nodiscard]] QString rowKey(int row) const;
     [[nodiscard]] const WriterSpec& kindOfRow(int row) const;

@@ -102,7 +102,7 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
     // read. An amount that does not read asks for every bill not paid, which tells the row so.
     // Of a vendor owing that amount on many bills, the first few by id are enough: only those
     // this payment pays already are passed over. When each of them is, all are read.
-    const std::optional<core::Money> owing = byRef ? std::nullopt : core::Money::parse(c.amount);
+    const std::optional<core::Money> owing = byRef ? std::nullopt : core::Money::parseAmount(c.amount);
     const qint64 atMost = owing && !readAll ? payment.AppliedTo().Count() + 1 : 0;
     const bool ok = byRef ? bills.Query(c.billRef, c.billRef)
                           : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly, owing ? owing->units() : 0,
@@ -120,7 +120,7 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
             // Two rows of one payment owing the same amount pay two bills, not one twice.
             if (bill->flag(u"IsPaid") || appliedAlready(payment, bill->TxnID()))
                 continue;
-            if (!amount && !(amount = core::Money::parse(c.amount)))
+            if (!amount && !(amount = core::Money::parseAmount(c.amount)))
                 return mismatch(pass, StepLookup, u"Amount", c.amount);
             if (bill->money(u"AmountDue") != *amount)
                 continue;
@@ -146,13 +146,13 @@ LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
         r.quiet = true;
         return r;
     }
-    const auto amount = core::Money::parse(c.amount);
+    const auto amount = core::Money::parseAmount(c.amount);
     if (!amount)
         return mismatch(pass, StepApply, u"Amount", c.amount);
     core::Money discount;
     QString discountAccount;
     if (const QString d = pass.cell(row, QStringLiteral("Discount Amount")); !d.isEmpty()) {
-        const auto v = core::Money::parse(d);
+        const auto v = core::Money::parseAmount(d);
         if (!v)
             return mismatch(pass, StepApply, u"Discount Amount", d);
         discount = *v;
