@@ -25,50 +25,8 @@ void Checker::members(const MemberSet& set, const QString& owner, bool changedOn
         if (d.ref.isEmpty() || (changedOnly && !set.changed(i)))
             continue;
         const auto row = reference(d.ref, v.text(), d.name != u"ParentName");
-        if (row && d.ref == u"Account") {
+        if (row && d.ref == u"Account")
             AccountRules::checkCited(*row, shape.name(), d.name, owner, m_out);
-            partyOfAccount(set, *row, owner);
-        }
-    }
-}
-
-namespace {
-
-// The lines that post to an account of their own, and the member naming their party.
-struct PostingLine {
-    QStringView shape;
-    QStringView party;
-};
-constexpr PostingLine kPostingLines[] = {{u"ExpenseLine", u"CustomerName"}, {u"JournalLine", u"EntityName"}};
-
-// Accounts receivable and payable keep each amount against a customer or a vendor.
-struct PartyAccount {
-    qint64 type;
-    QStringView partyKind;
-    QStringView text;
-};
-constexpr PartyAccount kPartyAccounts[] = {{2, u"Customer", u"Accounts Receivable"}, {1, u"Vendor", u"Accounts Payable"}};
-
-} // namespace
-
-void Checker::partyOfAccount(const MemberSet& line, const ListRow& account, const QString& owner)
-{
-    const PostingLine* posting = nullptr;
-    for (const PostingLine& p : kPostingLines)
-        if (line.shape().name() == p.shape)
-            posting = &p;
-    if (!posting)
-        return;
-    for (const PartyAccount& a : kPartyAccounts) {
-        if (account.typeCode != a.type)
-            continue;
-        const QString party = line.get(posting->party).text();
-        const auto row = party.isEmpty() ? std::nullopt : ListStore::findInSpace(m_db, NameSpaceNames, foldKey(party));
-        if (row && row->kind == a.partyKind)
-            return;
-        m_out.add(err::NameMissing, QStringLiteral("%1 posts to \"%2\", an %3 account: the line needs a %4 in its %5")
-                                        .arg(owner, account.fullName, a.text.toString(), a.partyKind.toString().toLower(),
-                                             posting->party.toString()));
     }
 }
 
@@ -80,8 +38,59 @@ void Checker::record(const Record& rec)
     for (const auto& [name, sub] : rec.subs())
         members(sub, rec.display() + QLatin1Char(' ') + name, stored);
     for (const auto& [name, list] : rec.lineLists())
-        for (int i = 1; i <= list.Count(); ++i)
-            members(*list.Item(i), QStringLiteral("%1 %2 line %3").arg(rec.display(), list.shape().name()).arg(i), stored);
+        for (int i = 1; i <= list.Count(); ++i) {
+            const QString owner = QStringLiteral("%1 %2 line %3").arg(rec.display(), list.shape().name()).arg(i);
+            members(*list.Item(i), owner, stored);
+            partyOfAccount(rec, *list.Item(i), owner);
+        }
+}
+
+namespace {
+
+// Accounts receivable and payable keep each amount against a customer or a vendor. Where a line
+// names it: a journal line its name, an expense line its customer; an expense line to payables
+// takes the vendor (or payee) of its transaction.
+struct PartyAccount {
+    qint64 type;
+    QStringView shape;
+    QStringView partyKind;
+    QStringView account;
+    std::array<QStringView, 2> members;
+    bool onLine; // the members are the line's, else the transaction's
+};
+constexpr PartyAccount kPartyAccounts[] = {
+    {2, u"JournalLine", u"Customer", u"Accounts Receivable", {u"EntityName", u""}, true},
+    {1, u"JournalLine", u"Vendor", u"Accounts Payable", {u"EntityName", u""}, true},
+    {2, u"ExpenseLine", u"Customer", u"Accounts Receivable", {u"CustomerName", u""}, true},
+    {1, u"ExpenseLine", u"Vendor", u"Accounts Payable", {u"VendorName", u"PayeeName"}, false},
+};
+
+} // namespace
+
+void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const QString& owner)
+{
+    const QString account = line.shape().indexOf(u"AccountName") >= 0 ? line.text(u"AccountName") : QString();
+    if (account.isEmpty())
+        return;
+    std::optional<ListRow> row;
+    for (const PartyAccount& a : kPartyAccounts) {
+        if (line.shape().name() != a.shape)
+            continue;
+        if (!row && !(row = ListStore::findInKind(m_db, QStringLiteral("Account"), foldKey(account))))
+            return; // the reference check names a missing account
+        if (row->typeCode != a.type)
+            continue;
+        const MemberSet& holder = a.onLine ? line : rec;
+        QString party;
+        for (QStringView member : a.members)
+            if (party.isEmpty() && !member.isEmpty() && holder.shape().indexOf(member) >= 0)
+                party = holder.text(member);
+        const auto named = party.isEmpty() ? std::nullopt : ListStore::findInSpace(m_db, NameSpaceNames, foldKey(party));
+        if (named && named->kind == a.partyKind)
+            return;
+        m_out.add(err::NameMissing, QStringLiteral("%1 posts to \"%2\", an %3 account, without a %4")
+                                        .arg(owner, row->fullName, a.account.toString(), a.partyKind.toString().toLower()));
+    }
 }
 
 std::optional<ListRow> Checker::reference(const QString& ref, const QString& value, bool activeOnly)

@@ -6,6 +6,8 @@
 #include "objlib/ListStore.h"
 #include "objlib/Record.h"
 
+#include <array>
+
 namespace hvn::objlib {
 
 class Checker {
@@ -28,8 +30,8 @@ public:
 
 private:
     [[nodiscard]] bool unitExists(const QString& value);
-    // An expense or journal line to accounts receivable or payable names its customer or vendor.
-    void partyOfAccount(const MemberSet& line, const ListRow& account, const QString& owner);
+    // An expense or journal line to accounts receivable or payable has its customer or vendor.
+    void partyOfAccount(const Record& rec, const MemberSet& line, const QString& owner);
 
     Db& m_db;
     ErrorList& m_out;

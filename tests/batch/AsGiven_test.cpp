@@ -6,6 +6,8 @@
 //   - every amount is stored at cents, rounded once.
 #include "HiddenMachine.h"
 
+#include <functional>
+
 namespace hvn::batch {
 namespace {
 
@@ -32,8 +34,8 @@ struct Books {
 struct Case {
     std::string name;
     std::vector<Run> runs;
-    QStringList lastStatuses; // every row of the last run, in order
-    std::vector<Books> books;
+    QStringList lastStatuses = {}; // every row of the last run, in order
+    std::vector<Books> books = {};
     bool seedItems = false;
     QString logHolds = {}; // a line the last run's log holds exactly once
 };
@@ -71,10 +73,12 @@ void runCase(const Case& c)
         EXPECT_EQ(m.booksProblems(), QString());
     }
     const QString log = m.onlyLog();
-    if (!c.lastStatuses.isEmpty())
+    if (!c.lastStatuses.isEmpty()) {
         EXPECT_EQ(loggedStatuses(log), c.lastStatuses) << log.toStdString();
-    if (!c.logHolds.isEmpty())
+    }
+    if (!c.logHolds.isEmpty()) {
         EXPECT_EQ(log.count(c.logHolds), 1) << log.toStdString();
+    }
     for (const Books& b : c.books) {
         SCOPED_TRACE(b.kind.toStdString());
         QStringList expected = b.lines;

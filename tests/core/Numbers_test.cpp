@@ -47,6 +47,21 @@ TEST(Money, ParsesExactlyAndRoundsHalfAwayFromZero)
     }
 }
 
+TEST(Money, AmountsRoundToCentsOnceFromTheText)
+{
+    struct Case { const char* in; std::int64_t units; };
+    const Case cases[] = {
+        {"1.00495", 10000}, {"-1.00495", -10000}, {"50.005", 500100}, {"-50.005", -500100}, {"29.995", 300000},
+        {"1,000.005", 10000100}, {"0.333", 3300}, {"0.004999", 0}, {"12.3", 123000}, {"(0.005)", -100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const auto got = Money::parseAmount(QString::fromUtf8(c.in));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->units(), c.units);
+    }
+}
+
 TEST(Money, ArithmeticRoundingAndText)
 {
     const Money a = *Money::parse(QStringLiteral("0.1"));

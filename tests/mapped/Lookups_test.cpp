@@ -87,6 +87,8 @@ TEST_F(LookupFixture, MissingLinesOfEachKind)
         ASSERT_TRUE(merge(c.type, {c.field}, {{u"Q"_qs}}).ok);
         EXPECT_EQ(fg3.text(1, 0), QString());
         EXPECT_EQ(log.entries(), QStringList{c.line});
+        // The row goes nowhere without what its cell named.
+        EXPECT_EQ(fg3.rowRefused(1), c.field + u" \"Q\": "_qs + c.line.section(u'\t', 2));
     }
 }
 

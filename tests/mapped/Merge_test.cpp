@@ -108,18 +108,33 @@ TEST_F(MergeFixture, TruncationCutsTheWholeTextOnlyWhenAsked)
     EXPECT_EQ(fg3.text(1, 2), mapped::kFormulaError); // the marker is never cut
 }
 
-// A word or code cut to fit would become another value ("Inactive" to "Inact", read as no word at
-// all): it is left whole for the length test to refuse; plain text and references are still cut.
-TEST_F(MergeFixture, TruncationNeverCutsAWordOrCode)
+// A word, code or reference cut to fit would become another value ("Inactive" to "Inact", read
+// as no word at all; INV-2026-0001 and INV-2026-0002 both "INV-2026-00"): it is left whole and
+// its row refused, naming the field and its length; plain text is still cut.
+TEST_F(MergeFixture, TruncationNeverCutsAWordCodeOrReference)
 {
-    const core::Grid fg1 = mapped::test::makeFg1({u"Active"_qs, u"Billed"_qs, u"Ref"_qs, u"Note"_qs},
-                                                 {{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-0001"_qs, u"A long memo"_qs}});
+    const core::Grid fg1 = mapped::test::makeFg1(
+        {u"Active"_qs, u"Billed"_qs, u"Ref"_qs, u"Note"_qs},
+        {{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-0001"_qs, u"A long memo"_qs},
+         {u"Yes"_qs, u"Billable"_qs, u"INV-2026-0002"_qs, u"A long memo"_qs},
+         {u"Yes"_qs, u"Billable"_qs, u"INV-1"_qs, u"A long memo"_qs}});
     const QStringList fields{u"Is Active"_qs, u"Expenses Billable3"_qs, u"RefNumber"_qs, u"Memo"_qs};
     const std::vector<Binding> b{{u"Active"_qs, {}, u"5"_qs}, {u"Billed"_qs, {}, u"13"_qs}, {u"Ref"_qs, {}, u"11"_qs},
                                  {u"Note"_qs, {}, u"6"_qs}};
     options.chkTruncate.checked = true;
     ASSERT_TRUE(merge(fg1, fields, b).ok);
-    EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-00"_qs, u"A long"_qs}));
+    EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-0001"_qs, u"A long"_qs}));
+    EXPECT_EQ(fg3.rowRefused(1), u"Is Active \"Inactive\" cannot be cut: the Is Active column cannot exceed 5 characters."_qs);
+    EXPECT_EQ(fg3.text(2, 2), u"INV-2026-0002"_qs);
+    EXPECT_EQ(fg3.rowRefused(2),
+              u"RefNumber \"INV-2026-0002\" cannot be cut: the RefNumber column cannot exceed 11 characters."_qs);
+    EXPECT_EQ(fg3.rowRefused(3), QString());
+    fg3.setText(2, 2, u"INV-2"_qs);
+    EXPECT_EQ(fg3.rowRefused(2), QString()) << "a value the user gives the cell takes the refusal away";
+
+    options.chkTruncate.checked = false;
+    ASSERT_TRUE(merge(fg1, fields, b).ok);
+    EXPECT_EQ(fg3.rowRefused(1), QString()) << "untruncated, the length test alone judges the row";
 }
 
 TEST_F(MergeFixture, AFailedMergeIsReportedAndLeavesNoPartialGrid)

@@ -130,13 +130,15 @@ TEST_F(Bills, AMissingAPAccountIsMadeFirst)
     EXPECT_NE(app->Accounts().Find(u"Accounts Payable"_qs), nullptr);
 }
 
-// Skip and replace look at the vendor's own transactions: another vendor's bill or credit of
-// the same number is neither skipped for nor deleted; a transaction this run saved is never
-// deleted by a later run of its rows.
+// Skip and replace look at a bill's reference and vendor: another vendor's bill of the same
+// number is neither skipped for nor deleted. A vendor credit is found by its reference alone, so
+// a credit whose vendor the file corrects replaces the old one. A transaction this run saved is
+// never deleted by a later run of its rows.
 struct DupCase {
     const char* type;
     const char* kind;
     const WriterSpec& (*spec)();
+    bool byVendor;
 };
 
 class VendorDuplicates : public VendorFixture, public ::testing::WithParamInterface<DupCase> {
@@ -178,21 +180,28 @@ protected:
     QString kind;
 };
 
-TEST_P(VendorDuplicates, SkipPassesOverOnlyTheVendorsOwn)
+TEST_P(VendorDuplicates, SkipPassesOverTheKeysOnFile)
 {
     options.chkIgnoreDups.checked = true;
     EXPECT_TRUE(importKind());
-    EXPECT_EQ(onFile(u"R-1"_qs), (QStringList{u"Acme 1.00"_qs, u"Bolt 6.00"_qs}));
-    EXPECT_EQ(onFile(u"R-2"_qs), (QStringList{u"Acme 7.00"_qs, u"Bolt 1.00"_qs}));
-    EXPECT_EQ(rowStatuses(), (QStringList{kExistsStatus, kImportedStatus, kImportedStatus}));
+    if (GetParam().byVendor) {
+        EXPECT_EQ(onFile(u"R-1"_qs), (QStringList{u"Acme 1.00"_qs, u"Bolt 6.00"_qs}));
+        EXPECT_EQ(onFile(u"R-2"_qs), (QStringList{u"Acme 7.00"_qs, u"Bolt 1.00"_qs}));
+        EXPECT_EQ(rowStatuses(), (QStringList{kExistsStatus, kImportedStatus, kImportedStatus}));
+    } else {
+        EXPECT_EQ(onFile(u"R-1"_qs), (QStringList{u"Acme 1.00"_qs}));
+        EXPECT_EQ(onFile(u"R-2"_qs), (QStringList{u"Bolt 1.00"_qs}));
+        EXPECT_EQ(rowStatuses(), QStringList(3, kExistsStatus));
+    }
 }
 
-TEST_P(VendorDuplicates, ReplaceDeletesOnlyTheVendorsOwn)
+TEST_P(VendorDuplicates, ReplaceDeletesTheKeysOnFile)
 {
     options.chkDeleteDups.checked = true;
     EXPECT_TRUE(importKind());
     EXPECT_EQ(onFile(u"R-1"_qs), (QStringList{u"Acme 5.00"_qs, u"Bolt 6.00"_qs}));
-    EXPECT_EQ(onFile(u"R-2"_qs), (QStringList{u"Acme 7.00"_qs, u"Bolt 1.00"_qs}));
+    EXPECT_EQ(onFile(u"R-2"_qs), GetParam().byVendor ? (QStringList{u"Acme 7.00"_qs, u"Bolt 1.00"_qs})
+                                                     : (QStringList{u"Acme 7.00"_qs}));
     EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
 }
 
@@ -207,8 +216,8 @@ TEST_P(VendorDuplicates, ReplaceNeverDeletesWhatThisRunSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(BillsAndCredits, VendorDuplicates,
-                         ::testing::Values(DupCase{"Bill", "Bill", &billSpec},
-                                           DupCase{"Vendor Credit", "VendorCredit", &vendorCreditSpec}),
+                         ::testing::Values(DupCase{"Bill", "Bill", &billSpec, true},
+                                           DupCase{"Vendor Credit", "VendorCredit", &vendorCreditSpec, false}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 } // namespace

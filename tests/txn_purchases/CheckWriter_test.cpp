@@ -118,9 +118,10 @@ TEST_F(CheckWriterTest, TheAddressComesFromThePayeesRecordUnderTheCells)
     }
 }
 
-// A number the file gives two payees: skip and replace act on the check of the same payee
-// only, never on another payee's, never on one this run saved.
-TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheReferenceAndThePayee)
+// A check is found by its number alone, whatever payee the file now gives it (a corrected
+// payee must not pay twice): skip passes over every group of a number on file; replace deletes
+// the number's old checks once, never one this run saved.
+TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberAlone)
 {
     struct Case {
         const char* name;
@@ -128,12 +129,9 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheReferenceAndThePayee)
         QStringList statuses;
         QStringList after; // payee and first expense amount of the checks numbered 200
     };
-    // Acme's old check is deleted once; Acme again after Beta is a check of its own.
     const std::vector<Case> cases = {
-        {"skip", true, {kExistsStatus, kImportedStatus, kImportedStatus, kExistsStatus},
-         {u"Acme 99.00"_qs, u"Beta 2.00"_qs, u"Gamma 9.00"_qs}},
-        {"replace", false, QStringList(4, kImportedStatus),
-         {u"Acme 1.00"_qs, u"Acme 4.00"_qs, u"Beta 2.00"_qs, u"Gamma 9.00"_qs}},
+        {"skip", true, QStringList(4, kExistsStatus), {u"Acme 99.00"_qs, u"Gamma 9.00"_qs}},
+        {"replace", false, QStringList(4, kImportedStatus), {u"Acme 1.00"_qs, u"Acme 4.00"_qs, u"Beta 2.00"_qs}},
     };
     const QStringList captions{u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs};
     for (const Case& c : cases) {
@@ -151,8 +149,7 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheReferenceAndThePayee)
 
         options.chkIgnoreDups.checked = c.skip;
         options.chkDeleteDups.checked = !c.skip;
-        // Acme's check is on file; Beta's is not, though Gamma has one of that number, which
-        // neither option touches; Acme again after Beta is a check of this run or on file.
+        // Number 200 is on file (Acme's and Gamma's); Acme again after Beta is a check of this run.
         fg3 = withAccount(captions, {{u"200"_qs, u"Acme"_qs, u"Fuel"_qs, u"1"_qs},
                                     {u"200"_qs, u"Beta"_qs, u"Fuel"_qs, u"2"_qs},
                                     {u"200"_qs, u"Beta"_qs, u"Fuel"_qs, u"3"_qs},

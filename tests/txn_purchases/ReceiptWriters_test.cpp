@@ -90,10 +90,12 @@ TEST_P(ReceiptKinds, LinesAreReceivedAgainstOpenOrderLines)
     EXPECT_TRUE(one(u"PurchaseOrder"_qs, u"P-100"_qs)->flag(u"IsFullyReceived"));
 }
 
-// Skip and replace look at the reference of the row's vendor only; another vendor's
-// transaction of the same number is neither a duplicate nor deleted.
-TEST_P(ReceiptKinds, DuplicatesAreThoseOfTheSameVendor)
+// An item receipt is found by its reference alone: a receipt whose vendor the file corrects is
+// skipped for or replaced. The bill of an item receipt is found by reference and vendor: another
+// vendor's of the same number is neither a duplicate nor deleted.
+TEST_P(ReceiptKinds, DuplicatesAreFoundByTheKeyOfTheirKind)
 {
+    const bool byVendor = std::string(GetParam().kind) == "Bill";
     const QStringList captions{u"RefNumber"_qs, u"Vendor"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs};
     ASSERT_TRUE(runKind(mappedGrid(captions, {{u"R-9"_qs, u"Zenith"_qs, u"Widget"_qs, u"1"_qs, u"1"_qs},
                                               {u"R-9"_qs, u"Bolt Co"_qs, u"Widget"_qs, u"1"_qs, u"1"_qs}})));
@@ -101,12 +103,13 @@ TEST_P(ReceiptKinds, DuplicatesAreThoseOfTheSameVendor)
     struct Case {
         bool replace;
         QString status;
-        QString boltItem; // of Bolt Co's R-9 afterwards
+        QStringList after; // vendor/item of each R-9 afterwards
     };
-    const std::vector<Case> cases = {
-        {false, kExistsStatus, u"Widget"_qs},
-        {true, kImportedStatus, u"Gizmo"_qs},
-    };
+    const std::vector<Case> cases = byVendor
+        ? std::vector<Case>{{false, kExistsStatus, {u"Bolt Co/Widget"_qs, u"Zenith/Widget"_qs}},
+                            {true, kImportedStatus, {u"Bolt Co/Gizmo"_qs, u"Zenith/Widget"_qs}}}
+        : std::vector<Case>{{false, kExistsStatus, {u"Bolt Co/Widget"_qs, u"Zenith/Widget"_qs}},
+                            {true, kImportedStatus, {u"Bolt Co/Gizmo"_qs}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replace ? "replace" : "skip");
         options.chkIgnoreDups.checked = !c.replace;
@@ -118,7 +121,7 @@ TEST_P(ReceiptKinds, DuplicatesAreThoseOfTheSameVendor)
         for (const objlib::RecordPtr& r : all(kind()))
             items << r->text(u"VendorName") + u'/' + r->ItemLines().Item(1)->text(u"ItemName");
         items.sort();
-        EXPECT_EQ(items, (QStringList{u"Bolt Co/"_qs + c.boltItem, u"Zenith/Widget"_qs}));
+        EXPECT_EQ(items, c.after);
     }
 }
 
