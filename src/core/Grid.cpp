@@ -249,10 +249,10 @@ void Grid::setText(int row, int col, const QString& value)
 {
     if (!inRange(row, col))
         return;
+    if (!m_rowInfo[row].missed.empty() && m_cells[row].text(col) != value)
+        std::erase_if(m_rowInfo[row].missed, [col](const auto& w) { return w.first == col; });
     m_cells[row].setText(col, value);
     forgetWhole(row, col);
-    if (!value.isEmpty() && !m_rowInfo[row].missed.empty())
-        std::erase_if(m_rowInfo[row].missed, [col](const auto& w) { return w.first == col; });
 }
 
 void Grid::setRefused(int row, int col, const QString& why)
@@ -308,9 +308,11 @@ void Grid::setRowTexts(int row, const QStringList& values)
 {
     if (row < 0 || row >= m_rows)
         return;
+    // A refusal goes with a cell given another value; a row written back as it was keeps it.
+    std::erase_if(m_rowInfo[row].missed,
+                  [&](const auto& w) { return values.value(w.first) != m_cells[row].text(w.first); });
     m_cells[row] = PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols)));
     m_rowInfo[row].whole.clear();
-    m_rowInfo[row].missed.clear();
 }
 
 int Grid::addRow(const QStringList& values)
