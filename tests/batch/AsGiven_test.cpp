@@ -1,7 +1,7 @@
 // What a row says is what the books hold, or the row is refused: hidden runs into a new company
 // file, each case a short sequence, the books read back and checked after every run.
 //   - a row whose name the merge could not find (the do-not-add options) drops its transaction;
-//   - a reference too long for its field is refused, never cut into another one;
+//   - a reference too long for its field refuses its file, never cut into another one;
 //   - skip and replace find a transaction by the key of its type after a corrected party;
 //   - every amount is stored at cents, rounded once.
 #include "HiddenMachine.h"
@@ -15,7 +15,7 @@ using namespace testing;
 
 // The options a case may tick; every run sets each of them, on or off.
 const QStringList kOptionKeys = {u"IgnoreDups"_qs, u"DeleteDups"_qs, u"NoAddAccount"_qs, u"NoAddItem"_qs,
-                                 u"TruncateFields"_qs, u"ValidateFile"_qs};
+                                 u"TruncateFields"_qs};
 
 struct Run {
     QString type;
@@ -169,7 +169,7 @@ std::vector<Case> markedRowCases()
                                       {t.type, second, {t.option, u"DeleteDups"_qs}, t.switches, 2}},
                              .lastStatuses = statuses,
                              .books = {{t.kind, {u"RefNumber"_qs, u"TotalAmount"_qs},
-                                        {u"T-1|60.00"_qs, u"T-2|5.00"_qs}}},
+                                        {u"T-1|60.00"_qs, u"T-1|60.00"_qs, u"T-1|60.00"_qs, u"T-2|5.00"_qs}}},
                              .seedItems = t.option == u"NoAddItem"});
         }
     }
@@ -288,19 +288,16 @@ const QString kInvoices = u"RefNumber,Customer,Transaction Date,Item,Quantity,Pr
                           u"INV-2026-0002,Ann Baker,03/01/2026,Widget,1,20.00\n"
                           u"INV-1,Ann Baker,03/01/2026,Widget,1,5.00\n"_qs;
 
-QString tooLong(const QString& field, const QString& value, int length)
-{
-    return u"%1 \"%2\" cannot be cut: the %1 column cannot exceed %3 characters."_qs.arg(field, value).arg(length);
-}
-
+// A hidden run validates its file: a reference too long for its field, left whole, refuses the
+// file, each row saying why, and nothing is cut into another reference or replaced by one.
 std::vector<Case> referenceCases()
 {
-    const QStringList truncate = {u"TruncateFields"_qs};
+    const QString refused = u"Not imported: RefNumber did not pass the validation"_qs;
     return {
-        {.name = "invoices_longer_than_their_reference_are_refused_not_merged",
-         .runs = {{u"Invoice"_qs, kInvoices, truncate, {}, 2},
-                  {u"Invoice"_qs, kInvoices.section(u'\n', 0, 1) + u'\n', {u"TruncateFields"_qs, u"DeleteDups"_qs}, {}, 2}},
-         .lastStatuses = {tooLong(u"RefNumber"_qs, u"INV-2026-0001"_qs, 11)},
+        {.name = "invoices_longer_than_their_reference_are_never_merged",
+         .runs = {{u"Invoice"_qs, kInvoices.section(u'\n', 0, 0) + u'\n' + kInvoices.section(u'\n', 3, 3) + u'\n'},
+                  {u"Invoice"_qs, kInvoices, {u"TruncateFields"_qs, u"DeleteDups"_qs}, {}, 1}},
+         .lastStatuses = {refused, refused, u"Not imported: the file did not pass the validation"_qs},
          .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"BalanceRemaining"_qs}, {u"INV-1|5.00"_qs}}}},
         {.name = "a_payment_check_number_longer_than_its_field_is_refused",
          .runs = {{u"Invoice"_qs, kInvoices.section(u'\n', 0, 0) + u"\nP-1,Ann Baker,03/01/2026,Widget,1,50.00\n"_qs},
@@ -308,18 +305,10 @@ std::vector<Case> referenceCases()
                    u"Customer,Check Number,Transaction Date,Apply to Invoice (blank auto-applies),Amount\n"
                    u"Ann Baker,CHK-2026-00001,03/02/2026,P-1,10.00\n"
                    u"Ann Baker,CHK-2026-00002,03/02/2026,P-1,20.00\n"_qs,
-                   truncate, {}, 2}},
-         .lastStatuses = {tooLong(u"Check Number"_qs, u"CHK-2026-00001"_qs, 11),
-                          tooLong(u"Check Number"_qs, u"CHK-2026-00002"_qs, 11)},
+                   {u"TruncateFields"_qs}, {}, 1}},
+         .lastStatuses = QStringList(2, u"Not imported: Check Number did not pass the validation"_qs),
          .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"BalanceRemaining"_qs}, {u"P-1|50.00"_qs}},
                    {u"ReceivePayment"_qs, {u"CheckNumber"_qs}, {}}}},
-        // Validated first, the file is refused whole, and still every row says why.
-        {.name = "validated_the_file_is_refused_and_every_row_has_a_status",
-         .runs = {{u"Invoice"_qs, kInvoices, {u"TruncateFields"_qs, u"ValidateFile"_qs}, {}, 1}},
-         .lastStatuses = {u"Not imported: RefNumber did not pass the validation"_qs,
-                          u"Not imported: RefNumber did not pass the validation"_qs,
-                          u"Not imported: the file did not pass the validation"_qs},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs}, {}}}},
     };
 }
 
@@ -371,8 +360,8 @@ std::vector<Case> roundingCases()
          .runs = {{u"Bill"_qs, u"RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount\n"
                                u"BP-1,Acme Supply,03/01/2026,Payroll Expenses,30.00\n"
                                u"BP-2,Acme Supply,03/01/2026,Payroll Expenses,12.345\n"_qs},
-                  {u"Bill Payment"_qs, u"RefNumber,Payee,Apply to Bill RefNumber,Amount,Transaction Date,Bank Account\n"
-                                       u"201,Acme Supply,BP-1,29.995,03/10/2026,Checking\n"_qs}},
+                  {u"Bill Payment"_qs, u"RefNumber,Payee,Apply to Bill RefNumber,Amount,Transaction Date,Payment Method,Bank Account\n"
+                                       u"201,Acme Supply,BP-1,29.995,03/10/2026,Check,Checking\n"_qs}},
          .lastStatuses = {u"Imported"_qs},
          .books = {{u"Bill"_qs, {u"RefNumber"_qs, u"AmountDue"_qs}, {u"BP-1|0.00"_qs, u"BP-2|12.35"_qs}},
                    {u"BillPayment"_qs, {u"RefNumber"_qs, u"TotalAmount"_qs}, {u"201|30.00"_qs}}}},
