@@ -98,7 +98,7 @@ bool Switches::isOne(const QString& key) const
     const auto v = value(key);
     if (!v)
         return false;
-    const auto n = core::parseNumber(*v);
+    const auto n = core::parseNumber(*v, core::Regional::plain());
     return n && *n == 1.0;
 }
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string>
 #include <cmath>
@@ -21,9 +22,18 @@ struct NumberParts {
 
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+bool isSpaceGroup(QChar c) { return c == u' ' || c == QChar(0xA0) || c == QChar(0x202F); }
+
+// The group separator of the settings; a locale grouping with a space takes any of the spaces.
+bool isGroup(QChar c, const Regional& form)
+{
+    return c == form.group || (isSpaceGroup(form.group) && isSpaceGroup(c));
+}
+
 // Digits with optional thousands groups ("1,234,567" or "1234567"), an optional fraction and an
-// optional exponent of up to three digits. Hand-written because it runs for every numeric cell.
-bool scanNumberBody(const QString& s, NumberParts& p)
+// optional exponent of up to three digits, with the separators of the settings. Hand-written
+// because it runs for every numeric cell.
+bool scanNumberBody(const QString& s, NumberParts& p, const Regional& form)
 {
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -31,11 +41,11 @@ bool scanNumberBody(const QString& s, NumberParts& p)
         ++i;
     const qsizetype lead = i;
     p.digits = s.left(lead);
-    if (i < n && s[i] == QLatin1Char(',')) {
+    if (i < n && isGroup(s[i], form)) {
         // Grouped: one to three leading digits, then groups of exactly three.
         if (lead < 1 || lead > 3)
             return false;
-        while (i < n && s[i] == QLatin1Char(',')) {
+        while (i < n && isGroup(s[i], form)) {
             if (i + 4 > n || !isAsciiDigit(s[i + 1]) || !isAsciiDigit(s[i + 2]) || !isAsciiDigit(s[i + 3]))
                 return false;
             p.digits += s.mid(i + 1, 3);
@@ -44,7 +54,7 @@ bool scanNumberBody(const QString& s, NumberParts& p)
         if (i < n && isAsciiDigit(s[i]))
             return false;
     }
-    if (i < n && s[i] == QLatin1Char('.')) {
+    if (i < n && s[i] == form.decimal) {
         const qsizetype start = ++i;
         while (i < n && isAsciiDigit(s[i]))
             ++i;
@@ -68,8 +78,48 @@ bool scanNumberBody(const QString& s, NumberParts& p)
     return i == n;
 }
 
+// Blanks, and the no-break spaces a locale puts between an amount and its sign.
+QString trimSpaces(const QString& s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && isSpaceGroup(s[a]))
+        ++a;
+    while (b > a && isSpaceGroup(s[b - 1]))
+        --b;
+    return s.sliced(a, b - a);
+}
+
+// Takes a leading "+" or "-"; false when it would make a negative text negative twice.
+bool takeSign(QString& s, NumberParts& p, bool& took)
+{
+    took = s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'));
+    if (!took)
+        return true;
+    if (p.negative && s.startsWith(QLatin1Char('-')))
+        return false;
+    p.negative = p.negative || s.startsWith(QLatin1Char('-'));
+    s = trim(s.mid(1));
+    return true;
+}
+
+// Takes a currency sign in front ("$5", "£5"), or after the amount where the locale writes it
+// there ("5,00 €").
+bool takeCurrency(QString& s, const Regional& form)
+{
+    for (const QString& sign : form.currencySigns)
+        if (s.startsWith(sign)) {
+            s = trimSpaces(s.mid(sign.size()));
+            return true;
+        }
+    if (!form.signAfter.isEmpty() && s.endsWith(form.signAfter)) {
+        s = trimSpaces(s.left(s.size() - form.signAfter.size()));
+        return true;
+    }
+    return false;
+}
+
 // Splits a typed number into sign, digits and exponent; nullopt when it is no number.
-std::optional<NumberParts> splitNumber(const QString& text)
+std::optional<NumberParts> splitNumber(const QString& text, const Regional& form)
 {
     QString s = trim(text);
     if (s.isEmpty())
@@ -83,24 +133,23 @@ std::optional<NumberParts> splitNumber(const QString& text)
         p.negative = true;
         s = trim(s.left(s.size() - 1));
     }
-    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-        if (p.negative && s.startsWith(QLatin1Char('-')))
-            return std::nullopt;
-        p.negative = p.negative || s.startsWith(QLatin1Char('-'));
-        s = trim(s.mid(1));
-    }
-    if (s.startsWith(QLatin1Char('$')))
-        s = trim(s.mid(1));
-    if (!scanNumberBody(s, p))
+    bool hadSign = p.negative, took = false;
+    if (!takeSign(s, p, took))
+        return std::nullopt;
+    hadSign = hadSign || took;
+    // "$-5.00" as "-$5.00": a sign may follow the currency sign when none came before it.
+    if (takeCurrency(s, form) && !hadSign && !takeSign(s, p, took))
+        return std::nullopt;
+    if (!scanNumberBody(s, p, form))
         return std::nullopt;
     return p;
 }
 
 } // namespace
 
-std::optional<double> parseNumber(const QString& text)
+std::optional<double> parseNumber(const QString& text, const Regional& form)
 {
-    const auto p = splitNumber(text);
+    const auto p = splitNumber(text, form);
     if (!p)
         return std::nullopt;
     // The parts hold ASCII digits only.
@@ -134,6 +183,16 @@ std::optional<double> parseNumber(const QString& text)
 }
 
 bool isNumber(const QString& text) { return parseNumber(text).has_value(); }
+
+QString formatNumber(double v, int significantDigits)
+{
+    return regionalNumberText(QString::number(v, 'g', significantDigits));
+}
+
+QString regionalNumberText(QString plain)
+{
+    return plain.replace(u'.', regional().decimal);
+}
 
 namespace {
 
@@ -173,10 +232,10 @@ std::optional<Money> Money::checkedSum(Money a, Money b)
     return m.inRange() ? std::optional<Money>(m) : std::nullopt;
 }
 
-std::optional<Money> Money::parse(const QString& text, int decimals)
+std::optional<Money> Money::parse(const QString& text, int decimals, const Regional& form)
 {
     decimals = std::clamp(decimals, 0, 4);
-    auto p = splitNumber(text);
+    auto p = splitNumber(text, form);
     if (!p)
         return std::nullopt;
     // Shift the decimal point by the exponent in text, so the value stays exact.
@@ -235,6 +294,11 @@ QString Money::toString(int minDecimals) const
     return m_v < 0 ? QLatin1Char('-') + s : s;
 }
 
+QString Money::toCellText(int minDecimals) const
+{
+    return regionalNumberText(toString(minDecimals));
+}
+
 Money Money::times(double factor) const
 {
     return overflowed() ? *this : unitsOf(double(m_v) * factor);
@@ -274,8 +338,8 @@ std::optional<QDate> makeDate(int y, int m, int d)
 }
 
 struct MonthDayYear {
-    int month = 0;
-    int day = 0;
+    int first = 0;  // the month, or the day where the settings put the day first
+    int second = 0;
     qsizetype yearAt = 0; // where the two or four year digits begin
 };
 
@@ -301,7 +365,7 @@ std::optional<MonthDayYear> scanMonthDayYear(const QString& s)
     };
     MonthDayYear out;
     int year = 0;
-    if (!number(2, out.month) || !separator() || !number(2, out.day) || !separator())
+    if (!number(2, out.first) || !separator() || !number(2, out.second) || !separator())
         return std::nullopt;
     out.yearAt = i;
     if (!number(4, year) || i != n || (n - out.yearAt != 2 && n - out.yearAt != 4))
@@ -309,16 +373,22 @@ std::optional<MonthDayYear> scanMonthDayYear(const QString& s)
     return out;
 }
 
+// The numeric form in the order of the settings.
+std::optional<QDate> regionalDate(const Regional& form, int year, int first, int second)
+{
+    return form.dayFirst ? makeDate(year, second, first) : makeDate(year, first, second);
+}
+
 } // namespace
 
-std::optional<QDate> parseDate(const QString& text)
+std::optional<QDate> parseDate(const QString& text, const Regional& form)
 {
     QString s = trim(text);
     if (s.isEmpty())
         return std::nullopt;
     // The common form first, read by hand; what it does not take goes to the expressions.
     if (const auto mdy = scanMonthDayYear(s))
-        return makeDate(fullYear(s.sliced(mdy->yearAt)), mdy->month, mdy->day);
+        return regionalDate(form, fullYear(s.sliced(mdy->yearAt)), mdy->first, mdy->second);
     // A time part after the date ("1/2/2024 10:30:00 AM") does not change the day.
     static const QRegularExpression timePart(QStringLiteral("\\s+\\d{1,2}:\\d{2}(:\\d{2})?(\\s*[AaPp][Mm])?$"));
     if (s.contains(QLatin1Char(':')))
@@ -331,7 +401,7 @@ std::optional<QDate> parseDate(const QString& text)
     if (auto m = iso.match(s); m.hasMatch())
         return makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (auto m = mdy.match(s); m.hasMatch())
-        return makeDate(fullYear(m.captured(3)), m.captured(1).toInt(), m.captured(2).toInt());
+        return regionalDate(form, fullYear(m.captured(3)), m.captured(1).toInt(), m.captured(2).toInt());
     if (auto m = compact.match(s); m.hasMatch())
         return makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (auto m = dMonY.match(s); m.hasMatch()) {
@@ -347,26 +417,31 @@ std::optional<QDate> parseDate(const QString& text)
 
 bool isDate(const QString& text) { return parseDate(text).has_value(); }
 
-QString formatDate(const QDate& d)
+QString formatDate(const QDate& d, const Regional& form)
 {
-    // Four-digit years by hand; the others as Qt writes them.
-    if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) {
-        int year = 0, month = 0, day = 0;
-        d.getDate(&year, &month, &day);
-        const char16_t text[10] = {char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
-                                   char16_t(u'0' + day / 10), char16_t(u'0' + day % 10), u'/',
-                                   char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
-                                   char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
-        return QString(reinterpret_cast<const QChar*>(text), 10);
-    }
-    return d.toString(QStringLiteral("MM/dd/yyyy"));
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        return d.toString(form.dayFirst ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/dd/yyyy"));
+    // Four-digit years by hand: this runs for every date cell.
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    const auto two = [](int v) { return std::array<char16_t, 2>{char16_t(u'0' + v / 10), char16_t(u'0' + v % 10)}; };
+    const std::array<char16_t, 4> y{char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                                    char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
+    const std::array<char16_t, 2> m = two(month), dd = two(day);
+    const char16_t sep = form.dateSeparator.unicode();
+    std::array<char16_t, 10> text{};
+    if (form.yearFirst)
+        text = {y[0], y[1], y[2], y[3], sep, m[0], m[1], sep, dd[0], dd[1]};
+    else if (form.dayFirst)
+        text = {dd[0], dd[1], sep, m[0], m[1], sep, y[0], y[1], y[2], y[3]};
+    else
+        text = {m[0], m[1], sep, dd[0], dd[1], sep, y[0], y[1], y[2], y[3]};
+    return QString(reinterpret_cast<const QChar*>(text.data()), 10);
 }
 
 QString formatCurrency(Money amount)
 {
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    const QLocale& locale = regional().money;
     return locale.toCurrencyString(amount.rounded(2).toDouble(), locale.currencySymbol(), 2);
 }
 

@@ -120,12 +120,12 @@ namespace {
 
 template <typename T>
 bool convertCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<T>* out,
-                 RowOutcome* failure, std::optional<T> (*parse)(const QString&), QStringView kind)
+                 RowOutcome* failure, std::optional<T> (*parse)(const QString&, const core::Regional&), QStringView kind)
 {
     const QString text = pass.cell(row, caption);
     if (text.isEmpty())
         return true;
-    *out = parse(text);
+    *out = parse(text, core::regional());
     if (*out)
         return true;
     *failure = notConverted(step, caption, kind, text);

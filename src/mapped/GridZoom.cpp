@@ -51,7 +51,7 @@ void copyMarks(const core::Grid& from, core::Grid& to, bool headerColours)
 // Reads one stored number; reports and gives nothing when the text is not one.
 std::optional<int> storedNumber(const settings::SettingsStore& store, const QString& key, core::Prompter& prompter)
 {
-    const std::optional<double> n = core::parseNumber(store.read(kGridZoomSection, key));
+    const std::optional<double> n = core::parseNumber(store.read(kGridZoomSection, key), core::Regional::plain());
     if (!n) {
         prompter.ask(core::errorReport(kLoadTitle, 2, QStringLiteral("Type mismatch"), 13));
         return std::nullopt;

@@ -2,6 +2,9 @@
 #include "objlib/AccountRules.h"
 #include "objlib/CompanyFile.h"
 
+#include <array>
+#include <type_traits>
+
 namespace hvn::objlib {
 
 QString missingReferenceText(const QString& ref, const QString& value)
@@ -10,7 +13,18 @@ QString missingReferenceText(const QString& ref, const QString& value)
     return QStringLiteral("Invalid reference to %1 \"%2\": it is not in the %1 list").arg(list, value);
 }
 
-void Checker::members(const MemberSet& set, const QString& owner, bool changedOnly)
+namespace {
+
+// The lists of the shared name space: a transaction's party and the names on its lines.
+bool namesParty(const QString& ref)
+{
+    return ref == NameSpaceNames || ref == u"Customer" || ref == u"Vendor" || ref == u"Employee" || ref == u"OtherName";
+}
+
+} // namespace
+
+template <class Set>
+void Checker::check(Set& set, const QString& owner, bool changedOnly)
 {
     const ShapeDef& shape = set.shape();
     for (int i = 0; i < shape.size(); ++i) {
@@ -27,20 +41,30 @@ void Checker::members(const MemberSet& set, const QString& owner, bool changedOn
         const auto row = reference(d.ref, v.text(), d.name != u"ParentName");
         if (row && d.ref == u"Account")
             AccountRules::checkCited(*row, shape.name(), d.name, owner, m_out);
+        if constexpr (!std::is_const_v<Set>)
+            if (row && namesParty(d.ref) && row->fullName != v.text())
+                set.putAt(i, Value(row->fullName));
     }
 }
 
-void Checker::record(const Record& rec)
+void Checker::members(const MemberSet& set, const QString& owner, bool changedOnly)
+{
+    check(set, owner, changedOnly);
+}
+
+template <class Rec>
+void Checker::checkRecord(Rec& rec)
 {
     m_out.append(rec.allProblems());
     const bool stored = rec.rowId != 0;
-    members(rec, rec.display(), stored);
-    for (const auto& [name, sub] : rec.subs())
-        members(sub, rec.display() + QLatin1Char(' ') + name, stored);
-    for (const auto& [name, list] : rec.lineLists())
+    check(static_cast<std::conditional_t<std::is_const_v<Rec>, const MemberSet&, MemberSet&>>(rec), rec.display(),
+          stored);
+    for (auto& [name, sub] : rec.subs())
+        check(sub, rec.display() + QLatin1Char(' ') + name, stored);
+    for (auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i) {
             const QString owner = QStringLiteral("%1 %2 line %3").arg(rec.display(), list.shape().name()).arg(i);
-            members(*list.Item(i), owner, stored);
+            check(*list.Item(i), owner, stored);
             partyOfAccount(rec, *list.Item(i), owner);
         }
 }
@@ -92,6 +116,10 @@ void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const QSt
                                         .arg(owner, row->fullName, a.account.toString(), a.partyKind.toString().toLower()));
     }
 }
+
+void Checker::record(const Record& rec) { checkRecord(rec); }
+
+void Checker::recordAdoptingNames(Record& rec) { checkRecord(rec); }
 
 std::optional<ListRow> Checker::reference(const QString& ref, const QString& value, bool activeOnly)
 {

@@ -20,6 +20,10 @@ public:
     void members(const MemberSet& set, const QString& owner, bool changedOnly = false);
     // Every part of a record: its problems, members, subs and lines.
     void record(const Record& rec);
+    // As record(); each reference found to a customer, vendor, employee or other name then holds
+    // that record's own full name, since the package refers to the record, not to the text
+    // typed ("ZED TRADERS" is stored as "Zed Traders").
+    void recordAdoptingNames(Record& rec);
     // The record a reference names, or nothing after an error naming the list and the value.
     std::optional<ListRow> reference(const QString& ref, const QString& value, bool activeOnly = true);
     // The parent of a new level must exist; it may be inactive (the new level is made under it).
@@ -29,6 +33,10 @@ public:
     }
 
 private:
+    template <class Set>
+    void check(Set& set, const QString& owner, bool changedOnly);
+    template <class Rec>
+    void checkRecord(Rec& rec);
     [[nodiscard]] bool unitExists(const QString& value);
     // An expense or journal line to accounts receivable or payable has its customer or vendor.
     void partyOfAccount(const Record& rec, const MemberSet& line, const QString& owner);

@@ -105,7 +105,7 @@ bool TxnManager::check(Record& rec)
         refuse(&rec, found);
         return false;
     }
-    Checker(cf->db(), found).record(rec);
+    Checker(cf->db(), found).recordAdoptingNames(rec);
     int lines = 0;
     for (const auto& [name, list] : rec.lineLists())
         lines += list.Count();

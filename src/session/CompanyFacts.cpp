@@ -18,7 +18,7 @@ bool isNonUSVersionText(const QString& version)
 
 int versionTextNumber(const QString& versionText)
 {
-    const std::optional<double> n = core::parseNumber(versionText);
+    const std::optional<double> n = core::parseNumber(versionText, core::Regional::plain());
     if (!n)
         return 0;
     const double r = std::nearbyint(*n);

@@ -30,7 +30,7 @@ public:
         const QString stored = text(section, key);
         if (stored.isEmpty())
             return std::nullopt;
-        const auto n = core::parseNumber(stored);
+        const auto n = core::parseNumber(stored, core::Regional::plain());
         if (!n) {
             report(line, QStringLiteral("Type mismatch"), 13, section, key, stored);
             return std::nullopt;

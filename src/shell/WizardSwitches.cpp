@@ -67,7 +67,7 @@ int columnGroupCount(const app::Switches& s, int current)
         current = 15;
         if (!e.hasEquals)
             continue;
-        if (const auto n = core::parseNumber(e.value)) {
+        if (const auto n = core::parseNumber(e.value, core::Regional::plain())) {
             const double whole = std::round(*n);
             if (whole >= std::numeric_limits<short>::min() && whole <= std::numeric_limits<short>::max())
                 current = int(whole);

@@ -1,4 +1,5 @@
 #include "sources/AccessDatabase.h"
+#include "core/Numbers.h"
 
 #include "core/Prompter.h"
 #include "sources/AccessQuery.h"
@@ -85,10 +86,10 @@ bool cellText(MdbHandle* mdb, MdbColumn* col, const char* bound, int boundLen, Q
     switch (col->col_type) {
     case MDB_BOOL: out = qstrcmp(bound, "0") == 0 ? QStringLiteral("False") : QStringLiteral("True"); return true;
     case MDB_DATETIME: out = accessDateText(mdb_pg_get_double(mdb, col->cur_value_start)); return !out.isEmpty();
-    case MDB_FLOAT: out = QString::number(mdb_pg_get_single(mdb, col->cur_value_start), 'g', 7); return true;
-    case MDB_DOUBLE: out = QString::number(mdb_pg_get_double(mdb, col->cur_value_start), 'g', 15); return true;
+    case MDB_FLOAT: out = core::formatNumber(mdb_pg_get_single(mdb, col->cur_value_start), 7); return true;
+    case MDB_DOUBLE: out = core::formatNumber(mdb_pg_get_double(mdb, col->cur_value_start)); return true;
     case MDB_MONEY:
-    case MDB_NUMERIC: out = trimmedDecimal(QString::fromUtf8(bound, boundLen)); return true;
+    case MDB_NUMERIC: out = core::regionalNumberText(trimmedDecimal(QString::fromUtf8(bound, boundLen))); return true;
     case MDB_OLE:
     case MDB_BINARY: out = QStringLiteral("(binary data)"); return true;
     default: out = QString::fromUtf8(bound, boundLen); return boundLen < int(mdb->bind_size) - 1;
@@ -276,7 +277,7 @@ QString accessDateText(double value)
     const QTime time = QTime(0, 0).addMSecs(int(ms % 86400000));
     if (days == 0 && ms != 0)
         return time.toString(QStringLiteral("HH:mm:ss"));
-    const QString d = date.toString(QStringLiteral("MM/dd/yyyy"));
+    const QString d = core::formatDate(date);
     return ms == 0 ? d : d + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
 }
 

@@ -1,4 +1,5 @@
 #include "sources/AccessQuery.h"
+#include "core/Numbers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -171,7 +172,7 @@ QString cellOf(sqlite3_stmt* stmt, int c)
             return v != 0 ? QStringLiteral("True") : QStringLiteral("False");
         return QString::number(v);
     }
-    case SQLITE_FLOAT: return QString::number(sqlite3_column_double(stmt, c), 'g', 15);
+    case SQLITE_FLOAT: return core::formatNumber(sqlite3_column_double(stmt, c));
     default: break;
     }
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
@@ -181,7 +182,7 @@ QString cellOf(sqlite3_stmt* stmt, int c)
                                                                       : QStringLiteral("yyyy-MM-dd"));
     if (!dt.isValid())
         return text;
-    const QString d = dt.date().toString(QStringLiteral("MM/dd/yyyy"));
+    const QString d = core::formatDate(dt.date());
     return dt.time() == QTime(0, 0) ? d : d + u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
 }
 

@@ -1,4 +1,5 @@
 #include "sources/OdbcSource.h"
+#include "core/Numbers.h"
 
 #include "core/Text.h"
 #include "settings/ConnectString.h"
@@ -150,7 +151,7 @@ QString cellText(SQLHSTMT st, SQLUSMALLINT col, SQLSMALLINT type, bool& ok)
         const QDate d(ts.year, ts.month, ts.day);
         const QTime t(ts.hour, ts.minute, ts.second);
         ok = d.isValid() && t.isValid();
-        const QString date = d.toString(QStringLiteral("MM/dd/yyyy"));
+        const QString date = core::formatDate(d);
         return t == QTime(0, 0) ? date : date + u' ' + t.toString(QStringLiteral("HH:mm:ss"));
     }
     QString text = textColumn(st, col, ok);
@@ -162,6 +163,9 @@ QString cellText(SQLHSTMT st, SQLUSMALLINT col, SQLSMALLINT type, bool& ok)
         if (text.endsWith(u'.'))
             text.chop(1);
     }
+    // Drivers write fractions with "."; the grid holds numbers as the user's settings read them.
+    if (type == SQL_DECIMAL || type == SQL_NUMERIC || type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE)
+        return core::regionalNumberText(text);
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "sources/WorkbookCells.h"
+#include "core/Numbers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,14 +79,14 @@ QString numberText(double value)
 {
     if (value == 0)
         return QStringLiteral("0"); // not "-0"
-    return QString::number(value, 'g', 15);
+    return core::formatNumber(value);
 }
 
 QString timeText(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
 
 QString dateTimeText(const QDate& date, const QTime& time)
 {
-    const QString d = date.toString(QStringLiteral("MM/dd/yyyy"));
+    const QString d = core::formatDate(date);
     return time.isValid() && time != QTime(0, 0) ? d + QLatin1Char(' ') + timeText(time) : d;
 }
 

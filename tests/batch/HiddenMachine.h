@@ -50,12 +50,14 @@ struct Machine {
         EXPECT_TRUE(QDir().mkpath(home));
         EXPECT_EQ(runProgram(kCompanyTool, {QStringLiteral("new"), company}, environment()).exitCode, 0);
     }
-    // Nothing of the test's own environment: no display, this home only.
+    // Nothing of the test's own environment: no display, this home only, US regional settings
+    // unless a run names others.
     [[nodiscard]] QProcessEnvironment environment() const
     {
         QProcessEnvironment env;
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         return env;
     }
     // What a first session in the wizard saves: the file has a header row; new items are

@@ -1,5 +1,6 @@
 #include "mapped/Validate.h"
 
+#include "core/Numbers.h"
 #include "core/Prompter.h"
 #include "mapped/MappedGrid.h"
 
@@ -166,4 +167,50 @@ TEST(ValidateFG3, CustomFieldsFlagAndAFailureInsideNeverPasses)
 
     Sheet blank(u"Invoice"_qs, {u"cfc-Region"_qs}, {}, {{u"  "_qs}});
     EXPECT_FALSE(blank.run().customFields);
+}
+
+// The date and number tests read cells as the user's settings write them; a date that passes is
+// written back in the locale's short form, which the writers read as the same day.
+TEST(ValidateFG3, DatesAndAmountsByTheLocale)
+{
+    struct Case {
+        const char* locale;
+        QStringList dates, amounts;  // each passes
+        QStringList badDates, badAmounts;
+        QString written;             // what "3 February 2026" becomes
+    };
+    const Case cases[] = {
+        {"en_US", {u"2/3/2026"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs}, {u"$10.00"_qs, u"$-5.00"_qs, u"1,234.50"_qs},
+         {u"13/01/2026"_qs}, {u"£10.00"_qs, u"10,00"_qs}, u"02/03/2026"_qs},
+        {"en_GB", {u"3/2/2026"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs}, {u"£10.00"_qs, u"£-5.00"_qs, u"$-5.00"_qs},
+         {u"01/13/2026"_qs}, {u"10,00"_qs, u"€10"_qs}, u"03/02/2026"_qs},
+        {"en_AU", {u"03/02/26"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs}, {u"A$10.00"_qs, u"$-5.00"_qs, u"(A$5.00)"_qs},
+         {u"01/13/2026"_qs}, {u"£10.00"_qs}, u"03/02/2026"_qs},
+        {"de_DE", {u"3.2.2026"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs}, {u"10,00 €"_qs, u"-5,00"_qs, u"1.234,50"_qs},
+         {u"01/13/2026"_qs}, {u"10.00"_qs, u"1,234.50"_qs}, u"03.02.2026"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const core::RegionalScope scope{QLocale(QString::fromLatin1(c.locale))};
+        std::vector<QStringList> rows;
+        for (const QString& d : c.dates)
+            rows.push_back({d, u"1"_qs});
+        for (const QString& a : c.amounts)
+            rows.push_back({u"2026-02-03"_qs, a});
+        for (const QString& d : c.badDates)
+            rows.push_back({d, u"1"_qs});
+        for (const QString& a : c.badAmounts)
+            rows.push_back({u"2026-02-03"_qs, a});
+        Sheet s(u"Bill"_qs, {u"Transaction Date"_qs, u"Amount"_qs}, {u"D"_qs, u"N"_qs}, rows);
+        (void)s.run();
+        const int good = int(c.dates.size() + c.amounts.size());
+        for (int r = 1; r <= good; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_FALSE(s.fg3.rowBold(r)) << s.fg3.text(r, 0).toStdString() << " " << s.fg3.text(r, 1).toStdString();
+            EXPECT_EQ(s.fg3.text(r, 0), c.written);
+            EXPECT_EQ(core::parseDate(s.fg3.text(r, 0)), QDate(2026, 2, 3));
+        }
+        for (int r = good + 1; r < s.fg3.rows(); ++r)
+            EXPECT_TRUE(s.fg3.rowBold(r)) << s.fg3.text(r, 0).toStdString() << " " << s.fg3.text(r, 1).toStdString();
+    }
 }

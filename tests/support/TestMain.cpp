@@ -1,5 +1,6 @@
 // Every test program runs in a throw-away home, so no test reads or writes the user's own
-// settings, documents or company files.
+// settings, documents or company files, and under US regional settings whatever the machine's,
+// so dates and amounts read alike everywhere; a test wanting others sets them for itself.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
     setenv("XDG_DOCUMENTS_DIR", (h + "/Documents").constData(), 1);
     setenv("XDG_RUNTIME_DIR", (h + "/.run").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    for (const char* category : {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES", "LANGUAGE"})
+        unsetenv(category);
+    setenv("LANG", "en_US.UTF-8", 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,18 +1,20 @@
 #include "Ofx.h"
 
+#include "core/Numbers.h"
+
 #include <QDate>
 #include <QHash>
 
 namespace hvn::qif {
 namespace {
 
-// "20240131", "20240131120000[-5:EST]" as MM/dd/yyyy.
+// "20240131", "20240131120000[-5:EST]" in the regional short date form, as the wizard reads it.
 QString ofxDate(const QString& text)
 {
     if (text.size() < 8)
         return {};
     const QDate d = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
-    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    return d.isValid() ? core::formatDate(d) : QString();
 }
 
 // The named references of XML and of HTML's Latin-1 set, with the few typographic ones banks use.

@@ -1,5 +1,7 @@
 #include "Qif.h"
 
+#include "core/Numbers.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <algorithm>
@@ -258,7 +260,7 @@ QString qifDate(const QString& text)
     else if (apostrophe && year < 100)
         year += 2000;
     const QDate d(year, month, day);
-    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    return d.isValid() ? core::formatDate(d) : QString();
 }
 
 Category qifCategory(const QString& text)

@@ -59,10 +59,10 @@ bool plainAmount(const QString& text, QString& out)
             return false;
     }
     t.remove(u',');
-    const std::optional<core::Money> m = core::Money::parse(t);
+    const std::optional<core::Money> m = core::Money::parse(t, core::Regional::plain());
     if (!m)
         return false;
-    out = m->toString(2);
+    out = m->toCellText(2);
     return true;
 }
 

@@ -242,7 +242,8 @@ JournalAmount journalAmount(const QString& cell)
     const QString text = core::trim(cell).remove(u'$');
     static const QStringList none = {QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0.0"),
                                      QStringLiteral(".00")};
-    if (none.contains(text))
+    // The same zeros written with the regional decimal separator ("0,00") are no amount either.
+    if (none.contains(text) || none.contains(QString(text).replace(core::regional().decimal, u'.')))
         return {};
     const auto money = core::Money::parseAmount(text);
     if (!money)
@@ -252,7 +253,7 @@ JournalAmount journalAmount(const QString& cell)
 
 QString offsetAmountText(core::Money amount)
 {
-    return amount.toString(0);
+    return amount.toCellText(0);
 }
 
 const WriterSpec& journalEntrySpec()

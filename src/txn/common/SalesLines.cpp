@@ -25,7 +25,7 @@ LineResult levelRate(const LineWork& w, double basePrice, bool& found)
     found = !level.isEmpty();
     if (!found)
         return LineResult::success();
-    const auto rate = core::parseNumber(level);
+    const auto rate = core::parseNumber(level, core::Regional::plain()); // the lookup writes the plain form
     return rate ? setRateTwice(w, *rate) : w.mismatch(QStringLiteral("Price"), level);
 }
 

@@ -1,9 +1,9 @@
 #include "txn/purchases/OrderMatch.h"
+#include "core/Numbers.h"
 
 #include "objlib/AppObject.h"
 #include "objlib/TxnRules.h"
 
-#include <QLocale>
 
 namespace hvn::txn {
 
@@ -42,8 +42,7 @@ QString qtyRemark(const char* what, double open, const QString& qtyCell)
 
 QString openQtyText(double open)
 {
-    QString s = QString::number(open, 'g', 7);
-    return s.replace(u'.', QLocale().decimalPoint());
+    return core::formatNumber(open, 7);
 }
 
 LineResult receiveAgainstOrderColumn(LineWork& w)
