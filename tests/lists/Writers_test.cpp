@@ -208,8 +208,12 @@ TEST_F(WritersTest, SmallLists)
     WriteShipMethod(*cx, QStringLiteral("UPS"));
     WriteShipMethod(*cx, QStringLiteral("ups"));
     EXPECT_EQ(count(app->ShipMethods()), 1);
-    WriteSalesTaxCode(*cx, QStringLiteral("Tax"));
-    EXPECT_EQ(find(app->SalesTaxCodes(), QStringLiteral("Tax"))->flag(u"IsTaxable"), false);
+    // A missing code is made not taxable; one the company holds from the start is left as it is.
+    WriteSalesTaxCode(*cx, QStringLiteral("Resale"));
+    EXPECT_EQ(find(app->SalesTaxCodes(), QStringLiteral("Resale"))->flag(u"IsTaxable"), false);
+    WriteSalesTaxCode(*cx, QStringLiteral("tax"));
+    EXPECT_EQ(find(app->SalesTaxCodes(), QStringLiteral("Tax"))->flag(u"IsTaxable"), true);
+    EXPECT_EQ(count(app->SalesTaxCodes()), 3);
     EXPECT_TRUE(prompter.asked().empty()) << prompter.texts().join(u'|').toStdString();
 }
 
