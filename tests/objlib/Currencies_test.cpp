@@ -76,7 +76,7 @@ TEST_F(Currencies, InvoicesAreKeptInTheirCurrencysReceivablesWithRateAndHomeTota
     const Case cases[] = {
         {u"Maple"_qs, 0.75, u"Accounts Receivable - CAD"_qs, u"Canadian Dollar"_qs, 0.75, 225000},
         {u"Rhein"_qs, std::nullopt, u"Accounts Receivable - EUR"_qs, u"Euro"_qs, 1.1, 330000},
-        {u"Rhein"_qs, 1.0837, u"Accounts Receivable - EUR"_qs, u"Euro"_qs, 1.0837, 325100}, // 32.511 kept at cents,
+        {u"Rhein"_qs, 1.0837, u"Accounts Receivable - EUR"_qs, u"Euro"_qs, 1.0837, 325100}, // 32.511 kept at cents
         {u"Hometown"_qs, std::nullopt, u"Accounts Receivable"_qs, u"US Dollar"_qs, 1, 300000},
     };
     for (const Case& c : cases) {
