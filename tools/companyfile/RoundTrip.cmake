@@ -47,7 +47,7 @@ foreach(unit ",Weight,Pound,lb,RelatedUnits,Kilogram,kg," ",Time,Hour,hr,Related
   endif()
 endforeach()
 execute_process(COMMAND ${TOOL} show ${uk} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-foreach(kind "TaxCode,Tax Code,TaxCodes,11" "SalesTaxCode,Sales Tax Code,SalesTaxCodes,0"
+foreach(kind "TaxCode,Tax Code,TaxCodes,9" "SalesTaxCode,Sales Tax Code,SalesTaxCodes,0"
              "UnitOfMeasureSet,Unit of Measure Set,UnitOfMeasureSets,6")
   string(FIND "${out}" "${kind}" at)
   if(NOT rc EQUAL 0 OR at EQUAL -1)
