@@ -69,7 +69,9 @@ constexpr CitedColumn kCustomerCited[] = {
     {u"Terms", u"TermsName", lists::WriteTerms},
     {u"Sales Rep", u"SalesRepName", lists::WriteSalesRep},
     {u"Payment Method", u"PaymentMethodName", lists::WritePaymentMethod},
-    {u"Sales Tax Code", u"SalesTaxCodeName", lists::WriteSalesTaxCode},
+};
+// After the tax code, in the catalogue's order.
+constexpr CitedColumn kCustomerCitedAfterTax[] = {
     {u"Sales Tax Item", u"SalesTaxItemName",
      [](lists::ListContext& cx, const QString& n) { (void)lists::WriteSalesTaxItem(cx, n); }},
     {u"Job Type", u"JobTypeName", lists::WriteCustomerJobType},
@@ -152,6 +154,21 @@ void writeCited(ListPass& pass, int row, objlib::Record& rec, const CitedColumn 
     }
 }
 
+// A US company makes a missing sales-tax code; the other editions hold their own tax codes,
+// which a row names but never makes, so a code they lack is refused by name.
+void writeTaxCode(ListPass& pass, int row, objlib::Record& rec)
+{
+    const QString code = pass.cell(row, QStringLiteral("Sales Tax Code"));
+    if (code.isEmpty())
+        return;
+    if (pass.lists().company.nonUSEdition()) {
+        rec.set(u"TaxCodeName", code);
+        return;
+    }
+    lists::WriteSalesTaxCode(pass.lists(), code);
+    rec.set(u"SalesTaxCodeName", code);
+}
+
 bool customerCardsOn(const ListPass& pass) { return pass.options().chkEnableCCFields.checked; }
 
 bool taxRegistrationOn(const lists::CompanyInfo& c)
@@ -166,6 +183,8 @@ void writeCustomerCells(ListPass& pass, int row, objlib::Record& rec)
     writePersonColumns(pass, row, rec);
     writeTextColumns(pass, row, rec, std::begin(kCustomerText), std::end(kCustomerText));
     writeCited(pass, row, rec, kCustomerCited);
+    writeTaxCode(pass, row, rec);
+    writeCited(pass, row, rec, kCustomerCitedAfterTax);
     if (const QString level = pass.cell(row, QStringLiteral("Price Level"));
         !level.isEmpty() && lists::WritePriceLevel(pass.lists(), level))
         rec.set(u"PriceLevelName", level);

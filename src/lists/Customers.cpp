@@ -92,7 +92,8 @@ Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v)
     if (cx.options.chkEnableCCFields.checked && !fillCard(cx, c, v))
         return typeMismatchAt(FillStep);
     if (cx.company.country == u"US" || cx.company.sdkAtLeast6) {
-        setIfGiven(c, u"SalesTaxCodeName", v.salesTaxCode);
+        // The other editions keep their own tax codes; a US code list would not know them.
+        setIfGiven(c, cx.company.nonUSEdition() ? u"TaxCodeName" : u"SalesTaxCodeName", v.salesTaxCode);
         if (!v.salesTaxItem.isEmpty() && WriteSalesTaxItem(cx, v.salesTaxItem))
             c.set(u"SalesTaxItemName", v.salesTaxItem);
     }

@@ -1,4 +1,5 @@
 #include "objlib/BooksCheck.h"
+#include "objlib/CurrencyRules.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <cmath>
@@ -55,7 +56,7 @@ QString qty(double q)
 
 class Books {
 public:
-    explicit Books(Db& db) : m_db(db) {}
+    Books(Db& db, const CompanyFacts& facts) : m_db(db), m_facts(facts) {}
 
     QStringList run()
     {
@@ -83,6 +84,7 @@ private:
         if (!def.balanceMember.isEmpty())
             k.open = rec.money(def.balanceMember);
         totals(def, rec, k.name);
+        m_problems << CurrencyRules::bookProblems(m_db, m_facts, rec, k.name);
         if (def.effect == TxnEffect::PaysBalance)
             payment(def, rec, k.name);
         if (def.effect == TxnEffect::FillsOrder)
@@ -228,6 +230,7 @@ private:
     }
 
     Db& m_db;
+    const CompanyFacts& m_facts;
     QStringList m_orderKinds;
     std::map<qint64, Known> m_known;
     std::map<qint64, std::vector<OrderLine>> m_orders;
@@ -240,7 +243,7 @@ private:
 
 QStringList checkBooks(CompanyFile& file)
 {
-    return Books(file.db()).run();
+    return Books(file.db(), file.facts()).run();
 }
 
 bool checkBooksAt(const QString& path, QStringList* problems, QString* error)

@@ -1,5 +1,7 @@
 #include "objlib/CompanyFile.h"
+#include "objlib/CurrencyRules.h"
 #include "objlib/ListStore.h"
+#include "objlib/Seeds.h"
 #include "objlib/TxnStore.h"
 #include <QFileInfo>
 
@@ -85,14 +87,6 @@ QString flagText(bool b)
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString homeCurrency(const QString& country)
-{
-    if (country == u"CA") return QStringLiteral("Canadian Dollar");
-    if (country == u"UK") return QStringLiteral("British Pound Sterling");
-    if (country == u"AU") return QStringLiteral("Australian Dollar");
-    return QStringLiteral("US Dollar");
-}
-
 bool seedLists(Db& db, const CompanyFacts& facts)
 {
     const ListKindDef* account = listKind(u"Account");
@@ -105,10 +99,12 @@ bool seedLists(Db& db, const CompanyFacts& facts)
         if (facts.prefs.UseAccountNumbers)
             r.put(u"AccountNumber", QString::fromUtf16(a.number));
         if (facts.prefs.MultiCurrencyOn && (a.type == 2 || a.type == 1 || a.type == 3))
-            r.put(u"CurrencyName", homeCurrency(facts.Country));
+            r.put(u"CurrencyName", CurrencyRules::homeCurrency(facts.Country));
         if (!ListStore::insert(db, r))
             return false;
     }
+    if (!seedTaxCodes(db, facts) || (facts.prefs.UnitOfMeasureOn && !seedUnitSets(db)))
+        return false;
     if (!facts.prefs.MultiCurrencyOn)
         return true;
     const ListKindDef* currency = listKind(u"Currency");

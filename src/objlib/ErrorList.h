@@ -23,6 +23,7 @@ inline constexpr int NotFound = 3120;
 inline constexpr int InvalidReference = 3140;
 inline constexpr int InactiveReference = 3150;
 inline constexpr int WrongAccountType = 3160;
+inline constexpr int WrongCurrency = 3170; // a transaction, its party and its account disagree
 inline constexpr int NoSession = 3200;
 inline constexpr int Storage = 3300;
 inline constexpr int ReadFailed = 3305;

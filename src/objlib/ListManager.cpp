@@ -2,6 +2,7 @@
 #include "objlib/AccountRules.h"
 #include "objlib/AppObject.h"
 #include "objlib/Checker.h"
+#include "objlib/CurrencyRules.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/ListStore.h"
 
@@ -205,6 +206,7 @@ bool ListManager::writeRecord(Record& rec, RecordPtr* taken)
     if (ok && !isNew)
         ok = ListStore::mergeStored(db, rec);
     ok = ok && (isNew ? ListStore::insert(db, rec) : ListStore::update(db, rec));
+    ok = ok && CurrencyRules::ensureLedger(db, cf.facts(), rec);
     ok = ok && tx.commit();
     if (!ok) {
         if (isNew) {

@@ -8,9 +8,11 @@ namespace {
 
 const QString Ids = QStringLiteral("TxnID! TxnNumber%! TimeCreated! RefNumber TxnDate@ Memo ExchangeRate# ");
 const QString Totals = QStringLiteral("Subtotal$! TotalAmount$! ");
+// Kept in multicurrency files for a transaction in its party's currency.
+const QString HomeTotal = QStringLiteral("TotalAmountInHomeCurrency$! ");
 
 const QString SalesHeader = QStringLiteral(
-    "CustomerName>Customer+ ClassName>Class TemplateName SalesRepName>SalesRep "
+    "CustomerName>Customer+ CurrencyName>Currency! ClassName>Class TemplateName SalesRepName>SalesRep "
     "CustomerMsgName>CustomerMsg SalesTaxItemName>Item CustomerSalesTaxCodeName>SalesTaxCode "
     "CustomerTaxCodeName>TaxCode IsToBePrinted? IsToBeEmailed? IsTaxIncluded? "
     "AmountIncludesVAT? Other Tax1Total$ Tax2Total$ SalesTaxTotal$ ");
@@ -30,7 +32,7 @@ TxnKindDef entry(const char* kind, const char* display, const char* manager, con
     d.manager = QString::fromLatin1(manager);
     // A kind whose caller gives the total names TotalAmount itself, without the read-only mark.
     d.totalGiven = members.contains(u"TotalAmount$ ") || members.endsWith(u"TotalAmount$");
-    d.shape = ShapeDef(d.kind, Ids + (d.totalGiven ? QStringLiteral("Subtotal$! ") : Totals) + members);
+    d.shape = ShapeDef(d.kind, Ids + (d.totalGiven ? QStringLiteral("Subtotal$! ") : Totals) + HomeTotal + members);
     d.entityMember = QString::fromLatin1(entity);
     return d;
 }
@@ -106,7 +108,7 @@ void salesKinds(std::vector<TxnKindDef>& v)
                        "ShipMethodName>ShipMethod DepositToAccountName>Account IsPending?"), true));
 
     TxnKindDef charge = entry("StatementCharge", "Statement Charge", "StatementCharges",
-        QStringLiteral("CustomerName>Customer+ ItemName>Item+ Desc Quantity# UnitOfMeasure>Unit Rate# "
+        QStringLiteral("CustomerName>Customer+ CurrencyName>Currency! ItemName>Item+ Desc Quantity# UnitOfMeasure>Unit Rate# "
                        "Amount$ ClassName>Class ARAccountName>Account BillDate@ DueDate@ "
                        "OverrideItemAccountName>Account BalanceRemaining$! AppliedAmount$! IsPaid?!"),
         "CustomerName");

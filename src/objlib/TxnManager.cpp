@@ -3,6 +3,7 @@
 #include "objlib/Checker.h"
 #include "objlib/OpenTxns.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/CurrencyRules.h"
 #include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
@@ -106,6 +107,7 @@ bool TxnManager::check(Record& rec)
         return false;
     }
     Checker(cf->db(), found).recordAdoptingNames(rec);
+    CurrencyRules::check(cf->db(), cf->facts(), rec, found);
     int lines = 0;
     for (const auto& [name, list] : rec.lineLists())
         lines += list.Count();
@@ -126,8 +128,10 @@ bool TxnManager::check(Record& rec)
     }
     // A stored record's own effects are still on file here; Save checks it again once they are
     // taken back.
-    if (rec.rowId == 0)
-        TxnEffects::check(cf->db(), rec, found);
+    if (rec.rowId == 0) {
+        const RecordPtr inCurrency = CurrencyRules::withLedger(cf->db(), cf->facts(), rec);
+        TxnEffects::check(cf->db(), inCurrency ? *inCurrency : rec, found);
+    }
     if (failed(*cf, u"check the %1")) {
         rec.Errors() = m_errors;
         return false;
@@ -208,6 +212,18 @@ struct SaveUndo {
     bool hadRef = rec.isSet(u"RefNumber");
     bool hadDate = rec.isSet(u"TxnDate");
     int applied = rec.findLines(QStringLiteral("AppliedTo")) ? rec.AppliedTo().Count() : 0;
+    // What the currency rules fill in; a failed save leaves them as the caller had them.
+    std::vector<std::pair<QString, Value>> settled = keep({u"CurrencyName", u"ExchangeRate", u"ARAccountName",
+                                                           u"APAccountName", u"TotalAmountInHomeCurrency"});
+
+    std::vector<std::pair<QString, Value>> keep(std::initializer_list<const char16_t*> members) const
+    {
+        std::vector<std::pair<QString, Value>> out;
+        for (const char16_t* m : members)
+            if (rec.shape().indexOf(m) >= 0)
+                out.emplace_back(QString::fromUtf16(m), rec.get(m));
+        return out;
+    }
 
     void restore()
     {
@@ -222,6 +238,8 @@ struct SaveUndo {
             rec.unset(u"RefNumber");
         if (!hadDate)
             rec.unset(u"TxnDate");
+        for (const auto& [member, value] : settled)
+            rec.put(member, value);
         if (rec.findLines(QStringLiteral("AppliedTo")))
             while (rec.AppliedTo().Count() > applied)
                 rec.AppliedTo().Remove(rec.AppliedTo().Count());
@@ -289,6 +307,8 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
         outOfRange = TxnRules::computeTotals(rec);
     TxnRules::defaultDate(rec);
     TxnRules::defaultDueDate(rec, db);
+    if (ok && outOfRange.isEmpty() && !CurrencyRules::settle(db, cf.facts(), rec))
+        outOfRange = QStringLiteral("The total of the %1 in the home currency is outside the money range").arg(m_def.display);
     if (ok && !outOfRange.isEmpty())
         refused.add(err::OutOfRange, outOfRange);
     else if (ok)

@@ -292,3 +292,57 @@ TEST_F(Currencies, NewRecordsTakeTheRowsCurrencyAndFoundOnesKeepTheirs)
 
 } // namespace
 } // namespace hvn::listimport::test
+
+namespace hvn::listimport::test {
+namespace {
+
+// A row's "Sales Tax Code" goes to the edition's own list: a US company makes a missing sales-tax
+// code; the other editions cite the tax codes they hold and make none, so a code they lack is
+// refused by name and nothing lands in the US list.
+class CustomerTaxCodes : public ListImportFixture {};
+
+TEST_F(CustomerTaxCodes, EachEditionCitesItsOwnList)
+{
+    struct Case {
+        const char* country;
+        QString known, member;
+        std::optional<QString> madeInUsList; // a code the US list gains
+    };
+    const Case cases[] = {
+        {"US", u"Tax"_qs, u"SalesTaxCodeName"_qs, u"Resale"_qs},
+        {"UK", u"S"_qs, u"TaxCodeName"_qs, std::nullopt},
+        {"AU", u"GST"_qs, u"TaxCodeName"_qs, std::nullopt},
+        {"CA", u"H"_qs, u"TaxCodeName"_qs, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.country);
+        objlib::CompanyFacts facts;
+        facts.Country = QString::fromLatin1(c.country);
+        open(facts);
+        fg3 = mappedGrid({u"Customer Name"_qs, u"Sales Tax Code"_qs},
+                         {{u"Known"_qs, c.known}, {u"Other"_qs, u"Resale"_qs}});
+        ASSERT_TRUE(import(WriteCustomerList, u"Customer List"_qs));
+        const objlib::RecordPtr known = find(app->Customers(), u"Known"_qs);
+        ASSERT_NE(known, nullptr);
+        EXPECT_EQ(known->text(c.member), c.known);
+        const objlib::RecordPtr other = find(app->Customers(), u"Other"_qs);
+        if (c.madeInUsList) {
+            ASSERT_NE(other, nullptr);
+            EXPECT_EQ(other->text(c.member), *c.madeInUsList);
+            EXPECT_NE(find(app->SalesTaxCodes(), *c.madeInUsList), nullptr);
+            continue;
+        }
+        EXPECT_EQ(statuses().value(0), txn::kImportedStatus);
+        EXPECT_NE(statuses().value(1), txn::kImportedStatus);
+        EXPECT_TRUE(exceptionsOccurred);
+        EXPECT_TRUE(questions().join(u'|').contains(u"Invalid reference to Tax Code \"Resale\": it is not in the Tax Code list"_qs))
+            << questions().join(u'|').toStdString();
+        EXPECT_EQ(find(app->SalesTaxCodes(), u"Resale"_qs), nullptr);
+        app->SalesTaxCodes().Clear();
+        ASSERT_TRUE(app->SalesTaxCodes().QueryAll());
+        EXPECT_EQ(app->SalesTaxCodes().Count(), 0);
+    }
+}
+
+} // namespace
+} // namespace hvn::listimport::test

@@ -67,7 +67,7 @@ TEST_F(WritersTest, SetupDataMakesItsRecordsOnceAcrossTwoPasses)
     EXPECT_EQ(count(app->Items()), items);
     EXPECT_EQ(count(app->SalesTaxCodes()), codes);
     EXPECT_EQ(items, 4);
-    EXPECT_EQ(codes, 1);
+    EXPECT_EQ(codes, 2); // "Tax" and "Non", held from the start: none is made
     EXPECT_EQ(options.ShipItem, QStringLiteral("Online Shipping"));
     const objlib::RecordPtr ship = find(app->Items(), QStringLiteral("Online Shipping"));
     EXPECT_EQ(ship->ItemType(), objlib::OtherChargeItem);
@@ -208,8 +208,12 @@ TEST_F(WritersTest, SmallLists)
     WriteShipMethod(*cx, QStringLiteral("UPS"));
     WriteShipMethod(*cx, QStringLiteral("ups"));
     EXPECT_EQ(count(app->ShipMethods()), 1);
-    WriteSalesTaxCode(*cx, QStringLiteral("Tax"));
-    EXPECT_EQ(find(app->SalesTaxCodes(), QStringLiteral("Tax"))->flag(u"IsTaxable"), false);
+    // A missing code is made not taxable; one the company holds from the start is left as it is.
+    WriteSalesTaxCode(*cx, QStringLiteral("Resale"));
+    EXPECT_EQ(find(app->SalesTaxCodes(), QStringLiteral("Resale"))->flag(u"IsTaxable"), false);
+    WriteSalesTaxCode(*cx, QStringLiteral("tax"));
+    EXPECT_EQ(find(app->SalesTaxCodes(), QStringLiteral("Tax"))->flag(u"IsTaxable"), true);
+    EXPECT_EQ(count(app->SalesTaxCodes()), 3);
     EXPECT_TRUE(prompter.asked().empty()) << prompter.texts().join(u'|').toStdString();
 }
 

@@ -140,7 +140,8 @@ TEST_F(ARAccount, TheAccountInTheCustomersCurrency)
         {QStringLiteral("Maple Ltd"), QStringLiteral("A/R CAD")},
         {QStringLiteral("maple ltd"), QStringLiteral("A/R CAD")},
         {QStringLiteral("Local Co"), QStringLiteral("Accounts Receivable")},
-        {QStringLiteral("Euro GmbH"), QString()},
+        // The first customer in euros brought the file its euro A/R account.
+        {QStringLiteral("Euro GmbH"), QStringLiteral("Accounts Receivable - EUR")},
         {QStringLiteral("No Currency"), QString()},
         {QStringLiteral("Nobody"), QString()},
     };

@@ -36,7 +36,8 @@ protected:
                                                            QStringLiteral("Cost of Goods Sold"),
                                                            QStringLiteral("Inventory Asset"), {}, 1, {}, 2, {}, 0, {});
         ASSERT_TRUE(app->Items().Save(part)) << app->Items().Errors().messages().join(u';').toStdString();
-        objlib::RecordPtr units = app->UnitOfMeasureSets().Add(QStringLiteral("Count"), true, {});
+        // A set of its own beside the ones a new company holds ("Count" among them).
+        objlib::RecordPtr units = app->UnitOfMeasureSets().Add(QStringLiteral("Packing"), true, {});
         units->set(u"BaseUnitName", QStringLiteral("Each"));
         units->set(u"BaseUnitAbbreviation", QStringLiteral("ea"));
         objlib::Line& box = units->RelatedUnits().Add();
@@ -165,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"no lot for a service", US, {{u"Serial/Lot Number"_qs, u"L-9"_qs}}, u"Line.LotNumber"_qs, u""_qs},
         ColumnCase{"US tax code", US, {{u"Sales Tax Code"_qs, u"Tax"_qs}}, u"Line.SalesTaxCodeName"_qs, u"Tax"_qs},
         ColumnCase{"CA tax code", CA, {{u"Sales Tax Code"_qs, u"G"_qs}}, u"Line.TaxCodeName"_qs, u"G"_qs},
+        ColumnCase{"UK tax code", UK, {{u"Sales Tax Code"_qs, u"S"_qs}}, u"Line.TaxCodeName"_qs, u"S"_qs},
+        ColumnCase{"AU tax code", AU, {{u"Sales Tax Code"_qs, u"GST"_qs}}, u"Line.TaxCodeName"_qs, u"GST"_qs},
         ColumnCase{"amount in cents", US, {{u"Amount"_qs, u"26.0957"_qs}}, u"Line.Amount"_qs, u"26.10"_qs,
                    [](settings::Options& o) { o.UseAmount = true; }}),
     [](const ::testing::TestParamInfo<ColumnCase>& i) { return "case" + std::to_string(i.index); });

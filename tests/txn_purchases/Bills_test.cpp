@@ -64,7 +64,7 @@ TEST_F(Bills, ACanadianBillTakesItsTaxMembers)
     addItem(u"Widget"_qs, 4);
     objlib::RecordPtr code = app->SalesTaxCodes().Add(u"S"_qs, {}, 1);
     ASSERT_TRUE(app->SalesTaxCodes().Save(code));
-    addList(app->TaxCodes(), u"G"_qs);
+    EXPECT_TRUE(app->TaxCodes().Find(u"G"_qs)); // a Canadian company holds G from the start
     fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Is Tax Included"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs,
                       u"Expenses Sales Tax Code"_qs, u"Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs,
                       u"Items Cost"_qs, u"Tax1Total"_qs, u"AmountIncludesVAT"_qs},

@@ -37,7 +37,8 @@ TEST_P(EditionTest, EachEditionTakesItsOwnTaxMembers)
         addItem(u"Widget"_qs, 4);
         objlib::RecordPtr code = app->SalesTaxCodes().Add(u"S"_qs, {}, 1);
         ASSERT_TRUE(app->SalesTaxCodes().Save(code));
-        addList(app->TaxCodes(), u"G"_qs);
+        if (!app->TaxCodes().Find(u"G"_qs)) // a Canadian company holds G from the start
+            addList(app->TaxCodes(), u"G"_qs);
         // The totals of the last row stand; a blank total keeps the earlier one.
         fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Is Tax Included"_qs, u"Expenses Account"_qs,
                           u"Expenses Amount"_qs, u"Expenses Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs,

@@ -1,0 +1,253 @@
+#include "objlib/CurrencyRules.h"
+#include "objlib/AccountRules.h"
+#include "objlib/CompanyFile.h"
+#include "objlib/ListManagers.h"
+#include "objlib/ListStore.h"
+
+namespace hvn::objlib::CurrencyRules {
+
+namespace {
+
+const char16_t* const HomeTotal = u"TotalAmountInHomeCurrency";
+
+// The ledger member a kind of party uses and the account type it takes.
+struct Ledger {
+    const char16_t* partyKind;
+    const char16_t* member;
+    int type;
+    const char16_t* name;
+};
+
+constexpr Ledger kLedgers[] = {
+    {u"Customer", u"ARAccountName", AccountsReceivable, u"Accounts Receivable"},
+    {u"Vendor", u"APAccountName", AccountsPayable, u"Accounts Payable"},
+};
+
+const Ledger* ledgerOf(const QString& partyKind)
+{
+    for (const Ledger& l : kLedgers)
+        if (partyKind == QStringView(l.partyKind))
+            return &l;
+    return nullptr;
+}
+
+// The party kind of a transaction ("Customer", "Vendor"), empty when its party is of no one kind.
+QString partyKind(const Record& rec)
+{
+    const ShapeDef& shape = rec.shape();
+    const int i = shape.indexOf(rec.txnDef()->entityMember);
+    return i < 0 ? QString() : shape.at(i).ref;
+}
+
+// A party's currency; a job without its own has its customer's.
+QString currencyOf(Db& db, const QString& kind, const QString& fullName)
+{
+    const ListKindDef* def = listKind(kind);
+    QString name = fullName;
+    while (def && !name.isEmpty()) {
+        if (const Record* party = ListStore::peekRecord(db, *def, foldKey(name)))
+            if (const QString c = party->text(u"CurrencyName"); !c.isEmpty())
+                return c;
+        const qsizetype colon = name.lastIndexOf(u':');
+        name = colon > 0 ? name.left(colon) : QString();
+    }
+    return {};
+}
+
+// An account without a currency is in the home currency.
+QString accountCurrency(const Record& account, const QString& home)
+{
+    const QString c = account.text(u"CurrencyName");
+    return c.isEmpty() ? home : c;
+}
+
+bool sameCurrency(const QString& a, const QString& b)
+{
+    return foldKey(a) == foldKey(b);
+}
+
+// The first active account of that type in the currency; empty when none.
+QString findLedger(Db& db, int type, const QString& currency, const QString& home)
+{
+    Stmt* s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Account' AND type_code = ?1 "
+                         "AND is_active <> 0 AND (hvn_fold(coalesce(json_extract(data, '$.m.CurrencyName'), '')) = ?2 "
+                         "OR (?3 AND coalesce(json_extract(data, '$.m.CurrencyName'), '') = '')) ORDER BY id LIMIT 1");
+    if (!s)
+        return {};
+    s->bind(1, qint64(type)).bind(2, foldKey(currency)).bind(3, qint64(sameCurrency(currency, home) ? 1 : 0));
+    QString found;
+    if (s->step())
+        found = s->text(0);
+    s->reset();
+    return found;
+}
+
+// "Accounts Receivable - CAD", or with a number after it when another account holds the name.
+bool makeLedger(Db& db, const Ledger& l, const QString& currency, QString* made)
+{
+    static const ListKindDef* const accounts = listKind(u"Account");
+    static const ListKindDef* const currencies = listKind(u"Currency");
+    const Record* c = ListStore::peekRecord(db, *currencies, foldKey(currency));
+    const QString code = c && !c->text(u"CurrencyCode").isEmpty() ? c->text(u"CurrencyCode") : currency;
+    const QString base = QString::fromUtf16(l.name) + QStringLiteral(" - ") + code;
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = n == 1 ? base : base + u' ' + QString::number(n);
+        if (ListStore::findInSpace(db, accounts->nameSpace, foldKey(name)))
+            continue;
+        Record r(accounts);
+        r.put(u"Name", name);
+        r.put(u"FullName", name);
+        r.put(u"IsActive", true);
+        r.put(u"Sublevel", 0);
+        r.put(u"AccountType", qint64(l.type));
+        r.put(u"CurrencyName", c ? c->FullName() : currency);
+        *made = name;
+        return ListStore::insert(db, r);
+    }
+    return false;
+}
+
+QString ledgerFor(Db& db, const CompanyFacts& facts, const Ledger& l, const QString& currency, bool* ok)
+{
+    const QString home = homeCurrency(facts.Country);
+    QString name = findLedger(db, l.type, currency, home);
+    *ok = !name.isEmpty() || makeLedger(db, l, currency, &name);
+    return name;
+}
+
+bool applies(const CompanyFacts& facts, const Record& rec)
+{
+    return facts.prefs.MultiCurrencyOn && rec.txnDef() && rec.shape().indexOf(u"CurrencyName") >= 0
+        && ledgerOf(partyKind(rec));
+}
+
+} // namespace
+
+QString homeCurrency(const QString& country)
+{
+    if (country == u"CA") return QStringLiteral("Canadian Dollar");
+    if (country == u"UK") return QStringLiteral("British Pound Sterling");
+    if (country == u"AU") return QStringLiteral("Australian Dollar");
+    return QStringLiteral("US Dollar");
+}
+
+bool ensureLedger(Db& db, const CompanyFacts& facts, const Record& party)
+{
+    const Ledger* l = facts.prefs.MultiCurrencyOn && party.listDef() ? ledgerOf(party.listDef()->kind) : nullptr;
+    const QString currency = party.text(u"CurrencyName");
+    if (!l || currency.isEmpty())
+        return true;
+    bool ok = false;
+    (void)ledgerFor(db, facts, *l, currency, &ok);
+    return ok;
+}
+
+void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
+{
+    if (!applies(facts, rec))
+        return;
+    const QString kind = partyKind(rec);
+    const QString party = rec.text(rec.txnDef()->entityMember);
+    const QString currency = currencyOf(db, kind, party);
+    if (currency.isEmpty())
+        return;
+    const QString home = homeCurrency(facts.Country);
+    const QString given = rec.text(u"CurrencyName");
+    if (!given.isEmpty() && !sameCurrency(given, currency))
+        out.add(err::WrongCurrency, QStringLiteral("The %1 is in %2, but its %3 \"%4\" is in %5")
+                                        .arg(rec.display(), given, kind.toLower(), party, currency));
+    if (rec.isSet(u"ExchangeRate")) {
+        const double rate = rec.number(u"ExchangeRate");
+        if (!(rate > 0))
+            out.add(err::OutOfRange, QStringLiteral("The exchange rate of the %1 must be more than 0, not %2")
+                                         .arg(rec.display()).arg(rate));
+        else if (sameCurrency(currency, home) && rate != 1)
+            out.add(err::WrongCurrency, QStringLiteral("The %1 is in the home currency (%2): its exchange rate is 1, not %3")
+                                            .arg(rec.display(), home).arg(rate));
+    }
+    const Ledger& l = *ledgerOf(kind);
+    const QString named = rec.text(l.member);
+    if (named.isEmpty())
+        return;
+    static const ListKindDef* const accounts = listKind(u"Account");
+    if (const Record* account = ListStore::peekRecord(db, *accounts, foldKey(named));
+        account && !sameCurrency(accountCurrency(*account, home), currency))
+        out.add(err::WrongCurrency, QStringLiteral("The account \"%1\" is in %2; the %3 of the %4 must be an "
+                                                   "account in %5, the %6's currency")
+                                        .arg(account->FullName(), accountCurrency(*account, home),
+                                             QString::fromUtf16(l.member), rec.display(), currency, kind.toLower()));
+}
+
+RecordPtr withLedger(Db& db, const CompanyFacts& facts, const Record& rec)
+{
+    if (!applies(facts, rec))
+        return nullptr;
+    const QString kind = partyKind(rec);
+    const Ledger& l = *ledgerOf(kind);
+    if (rec.shape().indexOf(l.member) < 0 || !rec.text(l.member).isEmpty())
+        return nullptr;
+    const QString currency = currencyOf(db, kind, rec.text(rec.txnDef()->entityMember));
+    const QString account = currency.isEmpty() ? QString() : findLedger(db, l.type, currency, homeCurrency(facts.Country));
+    if (account.isEmpty())
+        return nullptr;
+    RecordPtr copy = rec.clone();
+    copy->put(l.member, account);
+    return copy;
+}
+
+bool settle(Db& db, const CompanyFacts& facts, Record& rec)
+{
+    if (!applies(facts, rec))
+        return true;
+    const QString kind = partyKind(rec);
+    const QString currency = currencyOf(db, kind, rec.text(rec.txnDef()->entityMember));
+    if (currency.isEmpty())
+        return true;
+    static const ListKindDef* const currencies = listKind(u"Currency");
+    const Record* c = ListStore::peekRecord(db, *currencies, foldKey(currency));
+    rec.put(u"CurrencyName", c ? c->FullName() : currency);
+    if (!rec.isSet(u"ExchangeRate")) {
+        // A currency whose rate was never given trades at 1, as the package shows it then.
+        const bool home = sameCurrency(currency, homeCurrency(facts.Country));
+        const double rate = !home && c && c->number(u"ExchangeRate") > 0 ? c->number(u"ExchangeRate") : 1.0;
+        rec.put(u"ExchangeRate", rate);
+    }
+    const auto homeTotal = core::Money::fromDoubleChecked(rec.money(u"TotalAmount").toDouble() * rec.number(u"ExchangeRate"));
+    if (!homeTotal)
+        return false;
+    rec.put(HomeTotal, homeTotal->rounded(2));
+    const Ledger& l = *ledgerOf(kind);
+    if (rec.shape().indexOf(l.member) < 0 || !rec.text(l.member).isEmpty())
+        return true;
+    bool ok = false;
+    const QString account = ledgerFor(db, facts, l, currency, &ok);
+    if (ok)
+        rec.put(l.member, account);
+    return ok;
+}
+
+QStringList bookProblems(Db& db, const CompanyFacts& facts, const Record& rec, const QString& name)
+{
+    QStringList out;
+    const QString currency = rec.text(u"CurrencyName");
+    if (currency.isEmpty() || !rec.isSet(HomeTotal))
+        return out;
+    const double rate = rec.number(u"ExchangeRate");
+    const auto expected = core::Money::fromDoubleChecked(rec.money(u"TotalAmount").toDouble() * rate);
+    if (!expected || expected->rounded(2) != rec.money(HomeTotal))
+        out << QStringLiteral("%1: its home-currency total %2 is not its total %3 at the rate %4")
+                   .arg(name, rec.money(HomeTotal).toString(2), rec.money(u"TotalAmount").toString(2))
+                   .arg(rate);
+    const Ledger* l = ledgerOf(partyKind(rec));
+    if (!l || rec.text(l->member).isEmpty())
+        return out;
+    static const ListKindDef* const accounts = listKind(u"Account");
+    const Record* account = ListStore::peekRecord(db, *accounts, foldKey(rec.text(l->member)));
+    const QString accountIn = account ? accountCurrency(*account, homeCurrency(facts.Country)) : currency;
+    if (!sameCurrency(accountIn, currency))
+        out << QStringLiteral("%1: it is in %2 but its account \"%3\" is in %4")
+                   .arg(name, currency, rec.text(l->member), accountIn);
+    return out;
+}
+
+} // namespace hvn::objlib::CurrencyRules

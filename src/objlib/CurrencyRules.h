@@ -1,0 +1,32 @@
+#pragma once
+// Currencies in a multicurrency company file. A customer or vendor in a currency has an A/R or
+// A/P account in that currency, made when none is on file. A transaction of such a party is in
+// the party's currency: it keeps that currency, its exchange rate (home currency per unit) and
+// its total in the home currency, and its A/R or A/P account is one in the same currency.
+#include "objlib/Db.h"
+#include "objlib/ErrorList.h"
+#include "objlib/Preferences.h"
+#include "objlib/Record.h"
+#include <QStringList>
+
+namespace hvn::objlib::CurrencyRules {
+
+// "US Dollar", "Canadian Dollar", "British Pound Sterling" or "Australian Dollar".
+[[nodiscard]] QString homeCurrency(const QString& country);
+// Inside the save of a customer or vendor: its A/R or A/P account in its currency, found or
+// made. Nothing to do outside multicurrency files or for a party without a currency.
+[[nodiscard]] bool ensureLedger(Db& db, const CompanyFacts& facts, const Record& party);
+// Refusals of a transaction whose currency, exchange rate or A/R or A/P account does not agree
+// with its party's currency. Writes nothing.
+void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out);
+// The transaction as its links and payments are checked: with its A/R or A/P account in its
+// currency when it names none and one is on file; nothing when it reads as it is.
+[[nodiscard]] RecordPtr withLedger(Db& db, const CompanyFacts& facts, const Record& rec);
+// Inside the save, once the totals are known: the currency, the exchange rate, the total in the
+// home currency and the A/R or A/P account in the currency (made when none is on file).
+[[nodiscard]] bool settle(Db& db, const CompanyFacts& facts, Record& rec);
+// As the books check reads a stored transaction: its home total is its total at its rate, its
+// A/R or A/P account is in its currency. One sentence per broken rule.
+[[nodiscard]] QStringList bookProblems(Db& db, const CompanyFacts& facts, const Record& rec, const QString& name);
+
+} // namespace hvn::objlib::CurrencyRules

@@ -1,0 +1,186 @@
+// A multicurrency company file keeps one A/R and one A/P account per currency in use: a
+// customer or vendor in a currency brings its account, and its transactions are kept in that
+// account with their currency, exchange rate and total in the home currency.
+#include "CompanyFixture.h"
+
+namespace hvn::objlib::test {
+
+namespace {
+
+// The A/R or A/P accounts on file, "name=currency" each.
+QStringList ledgers(AppObject& app, AccountTypeCode type)
+{
+    AccountManager& accounts = app.Accounts();
+    EXPECT_TRUE(accounts.QueryByType(type));
+    QStringList out;
+    for (int i = 1; i <= accounts.Count(); ++i)
+        out << accounts.Item(i)->FullName() + u'=' + accounts.Item(i)->text(u"CurrencyName");
+    return out;
+}
+
+} // namespace
+
+class Currencies : public CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFacts f;
+        f.prefs.MultiCurrencyOn = true;
+        open(f);
+        RecordPtr euro = app->Currencies().Find(u"Euro"_qs);
+        ASSERT_TRUE(euro);
+        euro->set(u"ExchangeRate", 1.1);
+        ASSERT_TRUE(app->Currencies().Save(euro));
+        party(app->Customers(), u"Maple"_qs, u"Canadian Dollar"_qs);
+        party(app->Customers(), u"Rhein"_qs, u"Euro"_qs);
+        party(app->Customers(), u"Hometown"_qs, u"US Dollar"_qs);
+        party(app->Vendors(), u"Lyon"_qs, u"Euro"_qs);
+        addItem(u"Widget"_qs, 10);
+    }
+
+    void party(ListManager& m, const QString& name, const QString& currency)
+    {
+        RecordPtr r = m.Add(name);
+        r->set(u"CurrencyName", currency);
+        ASSERT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+    }
+
+    RecordPtr saved(TxnManager& m, RecordPtr rec)
+    {
+        EXPECT_TRUE(m.Save(rec)) << m.Errors().messages().join(u';').toStdString();
+        return m.GetByTxnID(rec->TxnID());
+    }
+};
+
+TEST_F(Currencies, EachCurrencyInUseHasItsOwnReceivablesAndPayables)
+{
+    EXPECT_EQ(ledgers(*app, AccountsReceivable),
+              (QStringList{u"Accounts Receivable=US Dollar"_qs, u"Accounts Receivable - CAD=Canadian Dollar"_qs,
+                           u"Accounts Receivable - EUR=Euro"_qs}));
+    EXPECT_EQ(ledgers(*app, AccountsPayable),
+              (QStringList{u"Accounts Payable=US Dollar"_qs, u"Accounts Payable - EUR=Euro"_qs}));
+    // A second party in a currency finds the account; none is made twice.
+    party(app->Customers(), u"Quebec"_qs, u"Canadian Dollar"_qs);
+    EXPECT_EQ(ledgers(*app, AccountsReceivable).size(), 3);
+}
+
+TEST_F(Currencies, InvoicesAreKeptInTheirCurrencysReceivablesWithRateAndHomeTotal)
+{
+    struct Case {
+        QString customer;
+        std::optional<double> rate; // as given; none takes the currency's
+        QString account, currency;
+        double keptRate;
+        qint64 homeUnits; // total 30.00 at the rate, in ten-thousandths
+    };
+    const Case cases[] = {
+        {u"Maple"_qs, 0.75, u"Accounts Receivable - CAD"_qs, u"Canadian Dollar"_qs, 0.75, 225000},
+        {u"Rhein"_qs, std::nullopt, u"Accounts Receivable - EUR"_qs, u"Euro"_qs, 1.1, 330000},
+        {u"Rhein"_qs, 1.0837, u"Accounts Receivable - EUR"_qs, u"Euro"_qs, 1.0837, 325100}, // 32.511 kept at cents
+        {u"Hometown"_qs, std::nullopt, u"Accounts Receivable"_qs, u"US Dollar"_qs, 1, 300000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.customer.toStdString());
+        RecordPtr inv = invoice(c.customer, {u"Widget"_qs, u"Widget"_qs, u"Widget"_qs});
+        if (c.rate)
+            inv->set(u"ExchangeRate", *c.rate);
+        const RecordPtr back = saved(app->Invoices(), inv);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->text(u"ARAccountName"), c.account);
+        EXPECT_EQ(back->text(u"CurrencyName"), c.currency);
+        EXPECT_DOUBLE_EQ(back->number(u"ExchangeRate"), c.keptRate);
+        EXPECT_EQ(back->money(u"TotalAmount"), core::Money::fromUnits(300000));
+        EXPECT_EQ(back->money(u"TotalAmountInHomeCurrency"), core::Money::fromUnits(c.homeUnits));
+    }
+    // A payment in the customer's currency pays the invoice in that currency's account.
+    app->Invoices().Clear();
+    ASSERT_TRUE(app->Invoices().QueryByEntity(u"Maple"_qs, true));
+    ASSERT_EQ(app->Invoices().Count(), 1);
+    RecordPtr pay = app->ReceivePayments().New();
+    pay->set(u"CustomerName", u"Maple"_qs);
+    pay->set(u"TotalAmount", core::Money::fromUnits(300000));
+    pay->AppliedTo().AddAppliedTo(app->Invoices().Item(1)->TxnID(), core::Money::fromUnits(300000));
+    const RecordPtr paid = saved(app->ReceivePayments(), pay);
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->text(u"ARAccountName"), u"Accounts Receivable - CAD"_qs);
+    expectBooksAddUp();
+}
+
+TEST_F(Currencies, BillsAreKeptInTheirCurrencysPayables)
+{
+    RecordPtr bill = app->Bills().New();
+    bill->set(u"VendorName", u"Lyon"_qs);
+    bill->set(u"ExchangeRate", 1.2);
+    Line& l = bill->ExpenseLines().Add();
+    l.set(u"AccountName", u"Payroll Expenses"_qs);
+    l.set(u"Amount", core::Money::fromUnits(1000000));
+    const RecordPtr back = saved(app->Bills(), bill);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text(u"APAccountName"), u"Accounts Payable - EUR"_qs);
+    EXPECT_EQ(back->text(u"CurrencyName"), u"Euro"_qs);
+    EXPECT_EQ(back->money(u"TotalAmountInHomeCurrency"), core::Money::fromUnits(1200000));
+    expectBooksAddUp();
+}
+
+TEST_F(Currencies, TransactionsDisagreeingWithTheirPartysCurrencyAreRefused)
+{
+    struct Case {
+        const char* what;
+        QString customer;
+        QString account;
+        std::optional<double> rate;
+        QString message;
+    };
+    const Case cases[] = {
+        {"home A/R for a Canadian customer", u"Maple"_qs, u"Accounts Receivable"_qs, std::nullopt,
+         u"The account \"Accounts Receivable\" is in US Dollar; the ARAccountName of the Invoice must be an "
+         "account in Canadian Dollar, the customer's currency"_qs},
+        {"euro A/R for a Canadian customer", u"Maple"_qs, u"Accounts Receivable - EUR"_qs, std::nullopt,
+         u"The account \"Accounts Receivable - EUR\" is in Euro; the ARAccountName of the Invoice must be an "
+         "account in Canadian Dollar, the customer's currency"_qs},
+        {"a rate on a home-currency invoice", u"Hometown"_qs, {}, 1.5,
+         u"The Invoice is in the home currency (US Dollar): its exchange rate is 1, not 1.5"_qs},
+        {"a rate of nothing", u"Rhein"_qs, {}, 0.0, u"The exchange rate of the Invoice must be more than 0, not 0"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordPtr inv = invoice(c.customer, {u"Widget"_qs});
+        if (!c.account.isEmpty())
+            inv->set(u"ARAccountName", c.account);
+        if (c.rate)
+            inv->set(u"ExchangeRate", *c.rate);
+        EXPECT_FALSE(app->Invoices().Validate(inv));
+        EXPECT_FALSE(app->Invoices().Save(inv));
+        EXPECT_TRUE(app->Invoices().Errors().messages().contains(c.message))
+            << app->Invoices().Errors().messages().join(u';').toStdString();
+        EXPECT_TRUE(inv->TxnID().isEmpty());
+    }
+    for (const char* customer : {"Maple", "Hometown", "Rhein"}) {
+        app->Invoices().Clear();
+        ASSERT_TRUE(app->Invoices().QueryByEntity(QString::fromLatin1(customer)));
+        EXPECT_EQ(app->Invoices().Count(), 0);
+    }
+    expectBooksAddUp();
+}
+
+TEST(CurrencyFree, WithoutMulticurrencyNothingIsAddedToATransaction)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"c.db"_qs);
+    QString error;
+    ASSERT_TRUE(CompanyFile::create(path, CompanyFacts{}, &error)) << error.toStdString();
+    AppObject app;
+    ASSERT_TRUE(app.Session().OpenSession(u"t"_qs, u"t"_qs, 2, {}, path, 0));
+    RecordPtr c = app.Customers().Add(u"Baker"_qs);
+    ASSERT_TRUE(app.Customers().Save(c));
+    RecordPtr inv = app.Invoices().New();
+    inv->set(u"CustomerName", u"Baker"_qs);
+    inv->ItemLines().Add().set(u"Desc", u"Note"_qs);
+    ASSERT_TRUE(app.Invoices().Save(inv)) << app.Invoices().Errors().messages().join(u';').toStdString();
+    const RecordPtr back = app.Invoices().GetByTxnID(inv->TxnID());
+    ASSERT_TRUE(back);
+    for (const char16_t* m : {u"CurrencyName", u"ExchangeRate", u"TotalAmountInHomeCurrency", u"ARAccountName"})
+        EXPECT_FALSE(back->isSet(m)) << QString::fromUtf16(m).toStdString();
+}
+
+} // namespace hvn::objlib::test
