@@ -1,4 +1,5 @@
 #include "objlib/BooksCheck.h"
+#include "objlib/Stock.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <cmath>
@@ -240,7 +241,7 @@ private:
 
 QStringList checkBooks(CompanyFile& file)
 {
-    return Books(file.db()).run();
+    return Books(file.db()).run() + Stock::problems(file.db());
 }
 
 bool checkBooksAt(const QString& path, QStringList* problems, QString* error)
