@@ -1,5 +1,6 @@
 #include "objlib/BooksCheck.h"
 #include "objlib/CurrencyRules.h"
+#include "objlib/Stock.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <cmath>
@@ -243,7 +244,7 @@ private:
 
 QStringList checkBooks(CompanyFile& file)
 {
-    return Books(file.db(), file.facts()).run();
+    return Books(file.db(), file.facts()).run() + Stock::problems(file.db());
 }
 
 bool checkBooksAt(const QString& path, QStringList* problems, QString* error)

@@ -2,17 +2,20 @@
 #include "objlib/CurrencyRules.h"
 #include "objlib/ListStore.h"
 #include "objlib/Seeds.h"
+#include "objlib/Stock.h"
 #include "objlib/TxnStore.h"
 #include <QFileInfo>
+#include <algorithm>
 
 namespace hvn::objlib {
 
 namespace {
 
-// Files of the first form lack the stored balance of their transactions: they are brought up to
-// date when opened, and then carry the new tag, which a program of the first form refuses.
-const char* const FormatTag = "hvn-company-2";
-const char* const FirstFormatTag = "hvn-company-1";
+// Files of the first form lack the stored balance of their transactions, those of the second the
+// stock of their inventory items: they are brought up to date when opened, and then carry the
+// new tag, which a program of an earlier form refuses.
+const char* const FormatTag = "hvn-company-3";
+const char* const EarlierFormatTags[] = {"hvn-company-1", "hvn-company-2"};
 
 const char* const Schema = R"(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -141,7 +144,7 @@ bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString
         return false;
     }
     Db db;
-    bool ok = db.open(path, true) && db.exec(Schema) && TxnStore::addBalanceColumn(db);
+    bool ok = db.open(path, true) && db.exec(Schema) && TxnStore::addBalanceColumn(db) && Stock::addTables(db);
     if (ok) {
         Transaction tx(db);
         const std::pair<QString, QString> meta[] = {
@@ -196,7 +199,8 @@ bool CompanyFile::open(const QString& path, CallError* error)
         return false;
     }
     if (meta(QStringLiteral("format")) != QLatin1String(FormatTag)
-        && !(TxnStore::addBalanceColumn(m_db) && setMeta(QStringLiteral("format"), QString::fromLatin1(FormatTag)))) {
+        && !(TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db)
+             && setMeta(QStringLiteral("format"), QString::fromLatin1(FormatTag)))) {
         const CallError e = takeFailure(QStringLiteral("bring the company file %1 up to date").arg(path));
         if (error)
             *error = e.isSet() ? e : CallError{0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
@@ -256,7 +260,9 @@ bool CompanyFile::setMeta(const QString& key, const QString& value)
 bool CompanyFile::loadFacts()
 {
     const QString format = meta(QStringLiteral("format"));
-    if (format != QLatin1String(FormatTag) && format != QLatin1String(FirstFormatTag))
+    if (format != QLatin1String(FormatTag)
+        && std::none_of(std::begin(EarlierFormatTags), std::end(EarlierFormatTags),
+                        [&](const char* tag) { return format == QLatin1String(tag); }))
         return false;
     auto flag = [this](const char* k) { return meta(QString::fromLatin1(k)) == u"1"; };
     m_facts.CompanyName = meta(QStringLiteral("CompanyName"));

@@ -25,6 +25,12 @@ Stmt& Stmt::bind(int i, qint64 v)
     return *this;
 }
 
+Stmt& Stmt::bindReal(int i, double v)
+{
+    sqlite3_bind_double(m_s, i, v);
+    return *this;
+}
+
 Stmt& Stmt::bindNull(int i)
 {
     sqlite3_bind_null(m_s, i);
@@ -64,6 +70,11 @@ QByteArray Stmt::utf8(int col) const
 qint64 Stmt::integer(int col) const
 {
     return sqlite3_column_int64(m_s, col);
+}
+
+double Stmt::real(int col) const
+{
+    return sqlite3_column_double(m_s, col);
 }
 
 bool Stmt::isNull(int col) const

@@ -22,6 +22,8 @@ public:
     // Text that is UTF-8 already.
     Stmt& bindUtf8(int i, const QByteArray& utf8);
     Stmt& bind(int i, qint64 v);
+    // Not an overload of bind: an int argument would fit both.
+    Stmt& bindReal(int i, double v);
     Stmt& bindNull(int i);
     // True while a row is there; an error shows in the connection's lastError().
     [[nodiscard]] bool step();
@@ -30,6 +32,7 @@ public:
     // The column's text as the UTF-8 the file holds, for a reader that wants bytes (a JSON parse).
     [[nodiscard]] QByteArray utf8(int col) const;
     [[nodiscard]] qint64 integer(int col) const;
+    [[nodiscard]] double real(int col) const;
     [[nodiscard]] bool isNull(int col) const;
     void reset();
     sqlite3_stmt* handle() const { return m_s; }

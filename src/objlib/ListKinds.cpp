@@ -112,7 +112,7 @@ std::vector<ListKindDef> build()
             "TaxRate# TaxVendorName>Vendor DiscountRate# DiscountRatePercent# "
             "ManufacturerPartNumber AssetDesc Location PONumber SerialNumber "
             "WarrantyExpiresDate@ Notes IsAcquiredAsNew? PurchaseDate@ SalesDate@ "
-            "SalesExpense# SalesPrice# VendorOrPayeeName"));
+            "SalesExpense# SalesPrice# VendorOrPayeeName AverageCost#! TotalValue$!"));
     item.lines = {{QStringLiteral("ComponentLines"), &componentLineShape()}};
     v.push_back(std::move(item));
 

@@ -5,6 +5,7 @@
 #include "objlib/CurrencyRules.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/ListStore.h"
+#include "objlib/Stock.h"
 
 namespace hvn::objlib {
 
@@ -109,6 +110,8 @@ RecordPtr ListManager::Find(const QString& fullName, const QString&)
     }
     (void)cf->takeFailure({});
     RecordPtr rec = ListStore::findRecord(cf->db(), m_def, foldKey(fullName));
+    if (rec)
+        Stock::showOnHand(cf->db(), *rec);
     if (cf->hasFailure()) {
         const CallError e = cf->takeFailure(QStringLiteral("find the %1 \"%2\"").arg(m_def.display, fullName));
         fail(int(e.number), e.description);
@@ -194,8 +197,10 @@ bool ListManager::writeRecord(Record& rec, RecordPtr* taken)
     if (held && taken && isNew && held->kind == m_def.kind) {
         // Read under the same lock, so what is handed back is what the file holds; nothing is written.
         *taken = ListStore::findRecord(db, m_def, foldKey(rec.FullName()));
-        if (*taken)
+        if (*taken) {
+            Stock::showOnHand(db, **taken);
             return true;
+        }
     }
     const bool clash = held.has_value();
     ok = ok && !clash;
@@ -205,7 +210,7 @@ bool ListManager::writeRecord(Record& rec, RecordPtr* taken)
     ok = ok && chart.isEmpty();
     if (ok && !isNew)
         ok = ListStore::mergeStored(db, rec);
-    ok = ok && (isNew ? ListStore::insert(db, rec) : ListStore::update(db, rec));
+    ok = ok && (isNew ? ListStore::insert(db, rec) && Stock::openItem(db, rec) : ListStore::update(db, rec));
     ok = ok && CurrencyRules::ensureLedger(db, cf.facts(), rec);
     ok = ok && tx.commit();
     if (!ok) {
@@ -308,8 +313,10 @@ bool ListManager::runQuery(const ListFilter& f, const QString& what)
         m_app.noteFailure(e);
         return false;
     }
-    for (const ListRow& row : rows)
+    for (const ListRow& row : rows) {
         m_result.push_back(ListStore::load(m_def, row));
+        Stock::showOnHand(cf->db(), *m_result.back());
+    }
     if (m_app.logging())
         m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
               QStringLiteral("%1 found").arg(m_result.size()));

@@ -1,6 +1,7 @@
 #include "objlib/Listing.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/ListStore.h"
+#include "objlib/Stock.h"
 #include "objlib/TxnStore.h"
 
 namespace hvn::objlib {
@@ -104,8 +105,11 @@ QString recordRows(const Def& def, Record& r)
 QString listCsv(Db& db, const ListKindDef& def)
 {
     QString out = joinCsv(headerFor(def));
-    for (const ListRow& row : ListStore::query(db, def.kind, {}))
-        out += recordRows(def, *ListStore::load(def, row));
+    for (const ListRow& row : ListStore::query(db, def.kind, {})) {
+        RecordPtr rec = ListStore::load(def, row);
+        Stock::showOnHand(db, *rec);
+        out += recordRows(def, *rec);
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include "objlib/AccountRules.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/OpenTxns.h"
+#include "objlib/Stock.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <algorithm>
@@ -312,6 +313,7 @@ void check(Db& db, const Record& rec, ErrorList& out)
     case TxnEffect::PaysBalance: checkApplied(db, rec, out); break;
     case TxnEffect::None: break;
     }
+    Stock::check(db, rec, out);
 }
 
 bool autoApply(Db& db, Record& rec)

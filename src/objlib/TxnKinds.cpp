@@ -243,7 +243,8 @@ const ShapeDef& itemLineShape()
         "InventorySiteName>InventorySite SerialNumber LotNumber Other1 Other2 "
         "OverrideItemAccountName>Account PriceLevelName>PriceLevel LinkTxnID LinkTxnLineID "
         "CustomerName>Customer BillableStatus% Cost# Markup# MarkupIsPercent? "
-        "ManufacturerPartNumber FilledQuantity#! IsManuallyClosed? AmountIncludesVAT?"));
+        "ManufacturerPartNumber FilledQuantity#! IsManuallyClosed? AmountIncludesVAT? "
+        "QuantityDifference#! ValueDifference$!"));
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "objlib/OpenTxns.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
+#include "objlib/Stock.h"
 #include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
@@ -200,7 +201,7 @@ std::optional<RecordPtr> takeBack(Db& db, const TxnKindDef& def, qint64 row)
     if (!stored)
         return std::nullopt;
     RecordPtr rec = TxnStore::load(db, def, *stored);
-    if (!TxnEffects::apply(db, *rec, -1))
+    if (!TxnEffects::apply(db, *rec, -1) || !Stock::takeBack(db, *rec))
         return std::nullopt;
     return rec;
 }
@@ -323,6 +324,8 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
         return false;
     }
     ok = ok && TxnRules::assignRef(rec, cf, m_app.Session().AutoAssignFlag());
+    // What the lines move is stored with them, so a rewrite or a delete takes back just that.
+    ok = ok && Stock::move(db, rec);
     ok = ok && (rec.rowId == 0 ? TxnStore::insert(db, rec) : TxnStore::update(db, rec));
     ok = ok && TxnEffects::apply(db, rec, 1) && TxnRules::noteRef(rec, cf) && tx.commit();
     if (!ok) {

@@ -110,7 +110,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
     EXPECT_EQ(rowsOf(path(), balances), QStringLiteral("Invoice|I1|0\nInvoice|I2|100000\nInvoice|I3|300000\n"
                                                        "Bill|B1|200000\nBill|B2|0\nReceivePayment||null\n"
                                                        "ReceivePayment||null\nBillPayment||null"));
-    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-2"));
+    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-3"));
     EXPECT_EQ(rowsOf(path(), "SELECT count(*) FROM sqlite_master WHERE name IN ('txn_unpaid', 'txn_owing')"),
               QStringLiteral("2"));
 
@@ -139,7 +139,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
 
     // Opened again, the file is left as it is.
     reopen();
-    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-2"));
+    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-3"));
     app->Invoices().Clear();
     ASSERT_TRUE(app->Invoices().QueryByEntity(QStringLiteral("Baker"), true));
     EXPECT_EQ(app->Invoices().Count(), 0);

@@ -53,7 +53,7 @@ TEST_F(InventoryAdjustmentTest, RowsOfAReferenceAreOneAdjustmentOfPartsAndAssemb
 
     EXPECT_TRUE(importAll(inventoryAdjustmentSpec()));
 
-    EXPECT_EQ(adjustments(u"ADJ-1"_qs), (QStringList{u"Cost of Goods Sold|Count|Widget 12  ;Kit  0 "_qs}));
+    EXPECT_EQ(adjustments(u"ADJ-1"_qs), (QStringList{u"Cost of Goods Sold|Count|Widget 12  2;Kit  0 0"_qs}));
     EXPECT_EQ(adjustments(u"ADJ-2"_qs), (QStringList{u"Cost of Goods Sold|Breakage|Widget   -2"_qs}));
     EXPECT_EQ(rowStatuses(), (QStringList{u"Imported"_qs, u"Imported"_qs, u"Imported"_qs}));
     EXPECT_TRUE(questions().isEmpty()) << questions().join(u'\n').toStdString();
@@ -122,11 +122,12 @@ TEST_F(InventoryAdjustmentTest, ValuesAreMoneyAndQuantitiesDoublesOrTheRowIsRefu
     struct Case {
         const char* name;
         QString newQty, newValue, adjQty;
-        QString stored; // "qty value diff" of the line, or empty when the row is refused
+        QString stored; // "qty value diff" of the line (the difference the library worked out
+                        // from what was on hand), or empty when the row is refused
     };
     const std::vector<Case> cases = {
-        {"grouped money", u"3"_qs, u"1,234,567.89"_qs, {}, u"3 1234567.89 "_qs},
-        {"a tenth", u"0.1"_qs, {}, u"0.1"_qs, u"0.1  0.1"_qs},
+        {"grouped money", u"3"_qs, u"1,234,567.89"_qs, {}, u"3 1234567.89 -7"_qs},
+        {"a tenth", u"0.1"_qs, {}, u"0.1"_qs, u"0.1  -2.9"_qs},
         {"a value past the money range", {}, u"1e40"_qs, {}, {}},
         {"a quantity past every number", u"1e400"_qs, {}, {}, {}},
     };
