@@ -1,5 +1,8 @@
 #include "sources/XlsxReader.h"
 
+#include "sources/XlsxStream.h"
+#include "sources/ZipPackage.h"
+
 #include <QDateTime>
 #include <QtEndian>
 #include <QXmlStreamReader>
@@ -8,93 +11,20 @@
 #include <exception>
 #include <map>
 #include <orcus/sax_parser.hpp>
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
 
 namespace hvn::sources {
 namespace {
 
-// What makes a workbook unreadable; the text says what is wrong with the file.
-struct Damaged {
-    QString what;
-};
+using Damaged = PackageDamage;
 
-// The zip package; part names compare without letter case, as the package format says.
-class Package {
-public:
-    explicit Package(const QByteArray& bytes)
-        : m_stream(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())), m_zip(&m_stream)
-    {
-        try {
-            m_zip.load();
-        } catch (const std::exception& e) {
-            throw Damaged{QStringLiteral("its zip directory cannot be read (%1)").arg(QString::fromUtf8(e.what()))};
-        }
-        checkDeclaredSizes(bytes);
-        for (std::size_t i = 0; i < m_zip.get_file_entry_count(); ++i) {
-            const std::string_view n = m_zip.get_file_entry_name(i);
-            m_names.emplace(QString::fromUtf8(n.data(), qsizetype(n.size())).toLower(), std::string(n));
-        }
-    }
-    [[nodiscard]] bool has(const QString& part) const { return m_names.count(part.toLower()) > 0; }
-    // The part's bytes; a part that is not there or does not inflate is damage.
-    [[nodiscard]] std::vector<unsigned char> read(const QString& part) const
-    {
-        const auto it = m_names.find(part.toLower());
-        if (it == m_names.end())
-            throw Damaged{QStringLiteral("its part %1 is missing").arg(part)};
-        std::vector<unsigned char> buf;
-        bool ok = false;
-        try {
-            ok = m_zip.read_file_entry(it->second, buf);
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        if (!ok)
-            throw Damaged{QStringLiteral("its part %1 cannot be unpacked").arg(part)};
-        // The zip reader ends the bytes with a NUL for its own parsers.
-        while (!buf.empty() && buf.back() == 0)
-            buf.pop_back();
-        return buf;
-    }
-
-private:
-    // The zip reader makes room for the sizes a part declares before it reads it. A part packed
-    // in more bytes than the file holds, or unpacking to more than deflate's 1,032 to 1 allows,
-    // in the directory or in the part's own header, is damage, not a size to make room for.
-    static void checkDeclaredSizes(const QByteArray& zip)
-    {
-        const auto u16 = [&zip](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
-        const auto u32 = [&zip](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
-        const auto check = [&zip](quint16 method, quint64 packed, quint64 size) {
-            if (packed > quint64(zip.size()))
-                throw Damaged{QStringLiteral("a part declares more bytes than the file holds (it is cut short)")};
-            if (method == 0 ? size > packed : size > packed * 1032 + 65536)
-                throw Damaged{QStringLiteral("a part declares a size its packed bytes cannot hold")};
-        };
-        const qsizetype end = zip.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
-        if (end < 0 || end + 22 > zip.size())
-            return; // the zip reader found its directory elsewhere; nothing to check against
-        qsizetype at = u32(end + 16);
-        for (int i = 0, n = u16(end + 10); i < n && at >= 0 && at + 46 <= zip.size() && u32(at) == 0x02014b50; ++i) {
-            check(u16(at + 10), u32(at + 20), u32(at + 24));
-            if (const qsizetype local = u32(at + 42); local + 30 <= zip.size() && u32(local) == 0x04034b50)
-                check(u16(local + 8), u32(local + 18), u32(local + 22));
-            at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
-        }
-    }
-
-    orcus::zip_archive_stream_blob m_stream;
-    orcus::zip_archive m_zip;
-    std::map<QString, std::string> m_names;
-};
+// Parts read whole (the workbook, its relationships and styles) are never near this size.
+constexpr qsizetype kSmallPartLimit = qsizetype(32) << 20;
 
 // An XML part read element by element; a part that is not well-formed is damage.
 class Part {
 public:
-    Part(const Package& package, const QString& name)
-        : m_name(name), m_bytes(package.read(name)),
-          m_xml(QByteArray::fromRawData(reinterpret_cast<const char*>(m_bytes.data()), qsizetype(m_bytes.size())))
+    Part(const ZipPackage& package, const QString& name)
+        : m_name(name), m_bytes(package.readAll(name, kSmallPartLimit)), m_xml(m_bytes)
     {
     }
     QXmlStreamReader& xml() { return m_xml; }
@@ -127,7 +57,7 @@ public:
     }
 private:
     QString m_name;
-    std::vector<unsigned char> m_bytes;
+    QByteArray m_bytes;
     QXmlStreamReader m_xml;
 };
 
@@ -153,7 +83,7 @@ struct Relation {
     QString target;
 };
 
-std::map<QString, Relation> relationsOf(const Package& package, const QString& part)
+std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString& part)
 {
     std::map<QString, Relation> out;
     const QString rels = folderOf(part) + QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels");
@@ -182,7 +112,7 @@ struct Workbook {
 
 bool truthy(QStringView v) { return v == u"1" || v == u"true" || v == u"on"; }
 
-Workbook readWorkbook(const Package& package)
+Workbook readWorkbook(const ZipPackage& package)
 {
     QString main = QStringLiteral("xl/workbook.xml");
     for (const auto& [id, rel] : relationsOf(package, QStringLiteral("_rels/.rels")))
@@ -219,75 +149,62 @@ QString partOfType(const Workbook& book, QStringView type)
     return {};
 }
 
-// Counts open elements, so a part that ends before its root element closes is told apart.
-struct Depth {
-    int open = 0;
-    int phonetic = 0; // inside a phonetic run, whose text is not the cell's
-    void start(std::string_view name)
-    {
-        ++open;
-        if (name == "rPh")
-            phonetic = open;
-    }
-    void end()
-    {
-        if (open == phonetic)
-            phonetic = 0;
-        --open;
-    }
-};
-
-// Parses a part with liborcus's SAX parser, which reads the bytes in place.
-template <typename Handler>
-void parse(const std::vector<unsigned char>& bytes, const QString& part, Handler& handler)
+// A text longer than a cell may hold is damage.
+void bound(std::string& text, const QString& where)
 {
-    try {
-        orcus::sax_parser<Handler> parser(reinterpret_cast<const char*>(bytes.data()), bytes.size(), handler);
-        parser.parse();
-    } catch (const orcus::sax::malformed_xml_error& e) {
-        if (e.offset() >= std::ptrdiff_t(bytes.size()) || std::string_view(e.what()).find("prematurely") != std::string_view::npos)
-            throw Damaged{QStringLiteral("its part %1 is cut short").arg(part)};
-        throw Damaged{QStringLiteral("its part %1 is not well-formed (byte %2: %3)")
-                          .arg(part)
-                          .arg(e.offset())
-                          .arg(QString::fromUtf8(e.what()))};
-    }
-    if (handler.depth.open != 0)
-        throw Damaged{QStringLiteral("its part %1 is cut short").arg(part)};
+    if (text.size() > xlsx::kMaxCellBytes || (text = xlsx::unescaped(text), xlsx::utf16Length(text) > xlsx::kMaxCellChars))
+        throw Damaged{QStringLiteral("%1 holds more than %2 characters, more than a cell can").arg(where).arg(xlsx::kMaxCellChars)};
 }
 
 struct StringsHandler : orcus::sax_handler {
-    Depth depth;
+    xlsx::Depth depth;
     std::vector<std::string> strings;
     std::string current;
-    bool inText = false;
+    bool inItem = false, inT = false;
+    std::uint64_t allowance = 0;
     void start_element(const orcus::sax::parser_element& e)
     {
-        depth.start(e.name);
-        if (e.name == "si")
+        if (!depth.start(e.name))
+            return;
+        if (e.name == "si") {
             current.clear();
-        inText = e.name == "t";
+            inItem = true;
+        }
+        inT = inItem && e.name == "t";
     }
     void end_element(const orcus::sax::parser_element& e)
     {
         depth.end();
-        inText = false;
-        if (e.name == "si")
+        inT = false;
+        if (e.name == "si") {
+            allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * current.size();
+            bound(current, where({}));
             strings.push_back(current);
+            inItem = false;
+        }
     }
     void characters(std::string_view v, bool)
     {
-        if (inText && !depth.phonetic)
-            current.append(v);
+        if (!inT || depth.phonetic)
+            return;
+        current.append(v);
+        if (current.size() > xlsx::kMaxCellBytes)
+            bound(current, where({}));
     }
+    [[nodiscard]] std::uint64_t need() const { return xlsx::kBaseAllowance + allowance; }
+    [[nodiscard]] QString where(const QString& part) const
+    {
+        return inItem ? QStringLiteral("its shared string %1").arg(strings.size()) : QStringLiteral("its part %1").arg(part);
+    }
+    [[nodiscard]] bool inText() const { return inT; }
 };
 
-std::vector<std::string> sharedStrings(const Package& package, const QString& part)
+std::vector<std::string> sharedStrings(const ZipPackage& package, const QString& part)
 {
     if (part.isEmpty())
         return {};
     StringsHandler h;
-    parse(package.read(part), part, h);
+    xlsx::parse(package, part, h);
     return std::move(h.strings);
 }
 
@@ -298,7 +215,7 @@ struct Styles {
     [[nodiscard]] SerialShape shapeOf(std::size_t xf) const { return xf < shapes.size() ? shapes[xf] : SerialShape::Number; }
 };
 
-Styles readStyles(const Package& package, const QString& part)
+Styles readStyles(const ZipPackage& package, const QString& part)
 {
     Styles s;
     if (part.isEmpty())
@@ -359,11 +276,11 @@ bool cellRef(std::string_view ref, int& row, int& col)
 // The cells of a sheet part, each written as its type and number format show it.
 class SheetHandler : public orcus::sax_handler {
 public:
-    SheetHandler(const Styles& styles, const std::vector<std::string>& strings, const QDate& dayZero)
-        : m_styles(styles), m_strings(strings), m_dayZero(dayZero)
+    SheetHandler(const Styles& styles, const std::vector<std::string>& strings, const QDate& dayZero, const QString& sheet)
+        : m_styles(styles), m_strings(strings), m_dayZero(dayZero), m_sheet(sheet)
     {
     }
-    Depth depth;
+    xlsx::Depth depth;
     SheetCells cells;
 
     void attribute(const orcus::sax::parser_attribute& a)
@@ -377,7 +294,8 @@ public:
     }
     void start_element(const orcus::sax::parser_element& e)
     {
-        depth.start(e.name);
+        if (!depth.start(e.name))
+            return;
         if (e.name == "sheetData") {
             m_inData = true;
         } else if (m_inData && e.name == "row") {
@@ -394,13 +312,19 @@ public:
                 throw Damaged{QStringLiteral("its sheet has a cell outside any row")};
             m_inCell = true;
             m_type = m_t;
+            m_inline = m_type == "inlineStr";
             m_xf = m_s.empty() ? 0 : std::size_t(std::max(0, toInt(m_s)));
             m_value.clear();
             m_hasValue = false;
-        } else if (m_inCell && (e.name == "v" || e.name == "is")) {
-            m_hasValue = true;
+            m_cellBytes = 0;
+        } else if (m_inCell) {
+            // An inline string's text is in <is> alone, any other cell's in <v>.
+            if (e.name == (m_inline ? "is" : "v"))
+                m_hasValue = true;
+            if (e.name == "is")
+                m_inIs = true;
+            m_inValue = m_inline ? m_inIs && e.name == "t" : e.name == "v";
         }
-        m_inValue = m_inCell && (e.name == "v" || e.name == "t");
         m_r.clear();
         m_t.clear();
         m_s.clear();
@@ -409,25 +333,44 @@ public:
     {
         depth.end();
         m_inValue = false;
-        if (e.name == "sheetData")
+        if (e.name == "sheetData") {
             m_inData = false;
-        else if (m_inCell && e.name == "c") {
-            m_inCell = false;
+        } else if (m_inCell && e.name == "is") {
+            m_inIs = false;
+        } else if (m_inCell && e.name == "c") {
             if (m_hasValue)
                 put();
+            if (!m_value.empty())
+                m_allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * m_cellBytes;
+            m_inCell = m_inIs = false;
         }
     }
     void characters(std::string_view v, bool)
     {
-        if (m_inValue && !depth.phonetic)
-            m_value.append(v);
+        if (!m_inCell || depth.phonetic)
+            return;
+        m_cellBytes += v.size();
+        if (!m_inValue)
+            return;
+        m_value.append(v);
+        if (m_value.size() > xlsx::kMaxCellBytes)
+            bound(m_value, where({}));
     }
+    [[nodiscard]] std::uint64_t need() const { return xlsx::kBaseAllowance + m_allowance; }
+    [[nodiscard]] QString where(const QString& part) const
+    {
+        return m_inCell ? QStringLiteral("its cell %1 of sheet \"%2\"").arg(xlsx::cellName(m_row, m_col), m_sheet)
+                        : QStringLiteral("its part %1").arg(part);
+    }
+    [[nodiscard]] bool inText() const { return m_inValue; }
 
 private:
     void put()
     {
         const std::string_view v(m_value);
         if (m_type == "s") {
+            if (v.empty())
+                return; // an empty cell
             const int i = toInt(v);
             if (i < 0 || std::size_t(i) >= m_strings.size())
                 throw Damaged{QStringLiteral("its sheet cites a shared string %1 it does not hold").arg(QString::fromStdString(m_value))};
@@ -436,7 +379,10 @@ private:
             cells.set(m_row, m_col, booleanText(v == "1" || v == "true"));
         } else if (m_type == "d") {
             cells.set(m_row, m_col, isoDateText(QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed()));
-        } else if (m_type == "str" || m_type == "inlineStr" || m_type == "e") {
+        } else if (m_type == "str" || m_inline) {
+            bound(m_value, where({}));
+            cells.set(m_row, m_col, m_value);
+        } else if (m_type == "e") {
             cells.set(m_row, m_col, v);
         } else if (!v.empty()) {
             double number = 0;
@@ -464,8 +410,11 @@ private:
     const Styles& m_styles;
     const std::vector<std::string>& m_strings;
     QDate m_dayZero;
+    QString m_sheet;
     std::string m_r, m_t, m_s; // attributes of the element being opened
-    bool m_inData = false, m_inCell = false, m_inValue = false, m_hasValue = false;
+    bool m_inData = false, m_inCell = false, m_inValue = false, m_hasValue = false, m_inline = false, m_inIs = false;
+    std::size_t m_cellBytes = 0;       // all the text of the cell being read
+    std::uint64_t m_allowance = 0;     // what the cells read so far may unpack to
     int m_row = -1, m_col = -1;
     std::string m_type, m_value;
     std::size_t m_xf = 0;
@@ -477,7 +426,7 @@ bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& w
                   WorkbookFailure& failure)
 {
     try {
-        const Package package(bytes);
+        const ZipPackage package(bytes);
         const Workbook wb = readWorkbook(package);
         const Sheet* wanted = nullptr;
         for (const Sheet& s : wb.sheets) {
@@ -495,8 +444,8 @@ bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& w
             throw Damaged{QStringLiteral("the part of its sheet \"%1\" (%2) is missing").arg(wanted->name, wanted->part)};
         const Styles styles = readStyles(package, partOfType(wb, u"styles"));
         const std::vector<std::string> strings = sharedStrings(package, partOfType(wb, u"sharedStrings"));
-        SheetHandler sheet(styles, strings, wb.dayZero);
-        parse(package.read(wanted->part), wanted->part, sheet);
+        SheetHandler sheet(styles, strings, wb.dayZero, wanted->name);
+        xlsx::parse(package, wanted->part, sheet);
         book.cells = std::move(sheet.cells);
         return true;
     } catch (const Damaged& d) {

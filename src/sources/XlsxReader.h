@@ -1,9 +1,11 @@
 #pragma once
-// Excel 2007 workbooks (.xlsx, .xlsm): the zip package through liborcus's zip reader, its parts
-// read as XML. The sheet list comes from the workbook part alone; a load reads the workbook
-// part, the styles, the shared strings and the one sheet asked for, nothing else. Dates are
-// told from numbers by each cell's number format and the workbook's date system. A package or
-// part that is cut short or missing is refused whole, saying the file is damaged.
+// Excel 2007 workbooks (.xlsx, .xlsm): the zip package, its parts read as XML, the sheet and its
+// shared strings as they unpack. The sheet list comes from the workbook part alone; a load reads
+// the workbook part, the styles, the shared strings and the one sheet asked for, nothing else.
+// Dates are told from numbers by each cell's number format and the workbook's date system. A
+// package or part that is cut short or missing is refused whole, saying the file is damaged, as
+// is a cell longer than a spreadsheet allows (32,767 characters) and a part that unpacks to more
+// than its cells could need.
 #include "sources/WorkbookCells.h"
 
 #include <QByteArray>

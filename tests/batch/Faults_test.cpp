@@ -9,6 +9,7 @@
 #include "objlib/Listing.h"
 #include "shell/Roads.h"
 #include "shell/WizardTestSupport.h"
+#include "support/ZipWriter.h"
 
 #include <QFileDevice>
 #include <functional>
@@ -19,6 +20,10 @@ namespace hvn::batch {
 namespace {
 
 using namespace testing;
+
+// A sheet part around what a hostile workbook repeats.
+const QByteArray kBombHead = "<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"1\">";
+const QByteArray kBombTail = "</row></sheetData></worksheet>";
 
 // What a case changes of an ordinary run of invoices.csv.
 struct RunSetup {
@@ -114,6 +119,22 @@ TEST(Faults, EachFailureExitsNonZeroSaysWhyAndLeavesOnlyWholeTransactions)
              s.run << QStringLiteral("/XL_SHEET=Invoices");
          },
          QStringLiteral("altered.xls is damaged: "), QStringLiteral("could not be loaded"), 0, true},
+        {"workbook of a megabyte holding one cell of a gigabyte of text",
+         [](Machine& m, RunSetup& s) {
+             s.source = writeBytes(m, "text_bomb.xlsx",
+                                   hvn::test::xlsxOf({kBombHead + "<c r=\"A1\" t=\"inlineStr\"><is><t>", QByteArray(1 << 20, 'x'), 1024,
+                                                 "</t></is></c>" + kBombTail}));
+             s.run << QStringLiteral("/XL_SHEET=Sheet1");
+         },
+         QStringLiteral("text_bomb.xlsx is damaged: its cell A1 of sheet \"Sheet1\" holds more than 32767 characters"),
+         QStringLiteral("could not be loaded"), 0, true},
+        {"workbook of a megabyte holding a gigabyte of blanks",
+         [](Machine& m, RunSetup& s) {
+             s.source = writeBytes(m, "blank_bomb.xlsx", hvn::test::xlsxOf({kBombHead, QByteArray(1 << 20, ' '), 1024, kBombTail}));
+             s.run << QStringLiteral("/XL_SHEET=Sheet1");
+         },
+         QStringLiteral("blank_bomb.xlsx is damaged: its part xl/worksheets/sheet1.xml holds more than 1 MB of text or blanks"),
+         QStringLiteral("could not be loaded"), 0, true},
         {"company file that is no company file",
          [](Machine& m, RunSetup&) { m.company = writeBytes(m, "notes.db", "just some notes\n"); },
          QStringLiteral("is not a company file"), {}, 0, true},

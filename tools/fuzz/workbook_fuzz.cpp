@@ -1,7 +1,8 @@
 // Workbook bytes through the readers the Excel loaders use: a compound file through the .xls
 // reader, a zip package through the .xlsx reader (anything else through both). Each reader lists
 // the sheets, then reads every one it listed; a read either fails with a reason naming the file
-// or gives rows in order whose cells fit their texts.
+// or gives rows in order whose cells fit their texts. Seeds of the zip paths (zip64, UTF-16,
+// escapes, deep nesting, long cells): seeds/make_workbook_seeds.py.
 #include "FuzzCheck.h"
 
 #include "sources/XlsReader.h"
