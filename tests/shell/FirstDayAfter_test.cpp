@@ -85,9 +85,6 @@ struct Day {
         o.setChecked(&settings::Options::chkHasFieldNames, true);
         o.select(&settings::Options::cboDelimiter, 1);
         (void)o.selectText(&settings::Options::cboTxnType, u"Invoice"_qs);
-        (void)o.selectText(&settings::Options::cboQBAccount, u"Sales"_qs);
-        (void)o.selectText(&settings::Options::cboQBItemType, u"Service"_qs);
-        o.setChecked(&settings::Options::chkExceptionFile, true);
         win.refresh();
         QStringList shown;
         WhenModal<txn::LogWindow> log([&](txn::LogWindow& lw) {
@@ -104,6 +101,11 @@ struct Day {
         for (int i = 0; i < 5 && w.wizard->currentStep() < 5; ++i)
             win.navButton(1)->click();
         EXPECT_EQ(w.wizard->currentStep(), 5) << w.prompter.texts().join(u'|').toStdString();
+        // The item settings page: new items are services booked to Sales; the log is kept.
+        (void)o.selectText(&settings::Options::cboQBAccount, u"Sales"_qs);
+        (void)o.selectText(&settings::Options::cboQBItemType, u"Service"_qs);
+        o.setChecked(&settings::Options::chkExceptionFile, true);
+        win.refresh();
         win.navButton(2)->click();
         EXPECT_EQ(log.seen(), 1) << w.prompter.texts().join(u'|').toStdString();
         return shown;
@@ -190,7 +192,7 @@ TEST(FirstDay, SameFileAgainWithSkipThenReplaceThenZoomHelpAndAbout)
     });
     d.win.findChild<QPushButton*>(u"cmdAbout"_qs)->click();
     EXPECT_EQ(about.seen(), 1);
-    EXPECT_FALSE(paging.contains(u"0  Bytes Free"_qs) && paging.startsWith(u'0')) << paging.toStdString();
+    EXPECT_NE(paging, u"0  Bytes Free"_qs) << "a machine without swap shows none";
     EXPECT_EQ(w.endedWith, -1);
     d.expectBooks(kThreeInvoices);
 }

@@ -4,6 +4,9 @@
 #include "WizardTestSupport.h"
 #include "support/QStringPrint.h"
 
+#include <map>
+#include <memory>
+
 using namespace hvn;
 using namespace hvn::shell;
 using hvn::shell::testing::WizardWorld;

@@ -157,8 +157,9 @@ TEST(Windows, NoTwoControlsOfAWindowShareAnAltKey)
     EXPECT_MNEMONICS_UNIQUE(zoom, "zoom");
     NewCompanyDialog newCompany(w.path(QString()), w.prompter);
     EXPECT_MNEMONICS_UNIQUE(newCompany, "new company");
-    sources::ConnectDialog connect({{QStringLiteral("Sales"), QStringLiteral("SQLite3")}});
-    EXPECT_MNEMONICS_UNIQUE(connect, "connect");
+    const std::vector<sources::DataSource> dsns{{QStringLiteral("Sales"), QStringLiteral("SQLite3")}};
+    sources::ConnectDialog connectDialog(dsns);
+    EXPECT_MNEMONICS_UNIQUE(connectDialog, "connect");
     core::Grid log = core::Grid::fromRows({{QStringLiteral("Row"), QStringLiteral("Status")}, {QStringLiteral("1"), QStringLiteral("Imported")}});
     txn::LogWindow logWindow(log, QStringLiteral("Invoice"), QStringLiteral("Transaction Log"), true, w.prompter);
     EXPECT_MNEMONICS_UNIQUE(logWindow, "transaction log");
