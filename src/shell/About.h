@@ -40,9 +40,9 @@ struct SystemFacts {
 struct MemoryFacts {
     qint64 physicalFree = -1;
     qint64 pagingFree = -1;
-    bool noPaging = false;   // the machine has no swap at all
     qint64 virtualFree = -1; // commit headroom; below zero when the system has overcommitted
     int load = 0;            // percent of physical memory in use
+    bool noPaging = false;   // the machine has no swap at all
 };
 
 // The paging row: "none" on a machine without swap, else as memoryFreeText.

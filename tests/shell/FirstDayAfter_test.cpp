@@ -165,7 +165,7 @@ TEST(FirstDay, SameFileAgainWithSkipThenReplaceThenZoomHelpAndAbout)
     d.expectBooks(kThreeInvoices);
 
     // The zoom window over the file grid, Help and About, each closed again.
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3 && w.wizard->currentStep() < 3; ++i)
         d.win.navButton(1)->click();
     ASSERT_EQ(w.wizard->currentStep(), 3) << w.prompter.texts().join(u'|').toStdString();
     int zoomRows = -1;

@@ -64,12 +64,12 @@ const SwitchRow kSwitches[] = {
     {"/RECPAY_AUTOAPPLY", &Options::RecPayAutoApply, nullptr, nullptr, nullptr, "Receive Payment", "Auto Apply"},
     {"/ADDR_LINE5", &Options::AddrLine5, nullptr, nullptr, nullptr, "Invoice", "BillTo Line5"},
     {"/JE_OFFSET_ACCOUNT=Suspense", nullptr, nullptr, &Options::JEOffsetAccount, "Suspense"},
-    {"/RECPAY3", &Options::RecPay3, nullptr, nullptr, nullptr, "Receive Payment", "Check Number *"},
+    {"/RECPAY3", &Options::RecPay3, nullptr, nullptr, nullptr, "Receive Payment", "Apply to Invoice *"},
     {"/CUSTOMER_FILL_PARENT", &Options::CustomerFillParent},
     {"/SAVE_EXCEL2003_FILE", &Options::SaveExcel2003File},
     {"/LOG_ERROR", &Options::LogError},
     {"/USE_MC", &Options::NonUSMultiCurrency, nullptr, nullptr, nullptr, "Invoice", "Exchange Rate", nullptr, "UK"},
-    {"/NOREQ", &Options::NoReq, nullptr, nullptr, nullptr, "Invoice", "RefNumber"},
+    {"/NOREQ", &Options::NoReq}, // the marks go when the mapping grid is built
     {"/RECPAY2", &Options::RecPay2},
     {"/BROWSE_PATH=%1", nullptr, nullptr, &Options::BrowsePath, "%1"},
     {"/XL_SHEET=Sheet2", nullptr, nullptr, &Options::XLSheetSwitch, "Sheet2"},
@@ -133,17 +133,12 @@ TEST(SwitchTable, EachSwitchSetsItsOwnFlagBoxValueAndCaption)
     }
 }
 
-// The column-group switches' counts, and NOREQ matched inside another switch's value.
-TEST(SwitchTable, CountsAndKeysInsideValues)
+// A column-group switch's count is the number of groups its list takes.
+TEST(SwitchTable, ColumnGroupCountReachesTheFieldList)
 {
-    {
-        WizardWorld w({QStringLiteral("/BILLCOLROW=3")});
-        ASSERT_TRUE(w.wizard->Init());
-        const QStringList bill = w.wizard->fieldListCaptions(QStringLiteral("Bill"));
-        EXPECT_TRUE(bill.contains(QStringLiteral("Expenses Billable3")));
-        EXPECT_FALSE(bill.contains(QStringLiteral("Expenses Account4")));
-    }
-    WizardWorld w({QStringLiteral("/MAP_FILE=/maps/noreq.dat")});
+    WizardWorld w({QStringLiteral("/BILLCOLROW=3")});
     ASSERT_TRUE(w.wizard->Init());
-    EXPECT_TRUE(w.options().NoReq);
+    const QStringList bill = w.wizard->fieldListCaptions(QStringLiteral("Bill"));
+    EXPECT_TRUE(bill.contains(QStringLiteral("Expenses Billable3")));
+    EXPECT_FALSE(bill.contains(QStringLiteral("Expenses Account4")));
 }

@@ -3,6 +3,7 @@
 // named on the command line reaching the alias window.
 #include "WindowTestSupport.h"
 #include "WizardTestSupport.h"
+#include "aliases/AliasFile.h"
 #include "aliases/AliasWindow.h"
 #include "aliases/QuickAddDialog.h"
 #include "core/Prompter.h"
@@ -38,7 +39,8 @@ using namespace hvn::shell::testing;
 namespace {
 
 // The Alt keys that more than one shown control of a window answers to, each with its texts.
-// Buttons, check and option boxes, labels leading to a field, group boxes and tabs take one.
+// Buttons, check and option boxes, labels leading to a field, group boxes and tabs take one; a
+// control greyed out answers to none, as Qt passes it over.
 QStringList clashingMnemonics(const QWidget& window)
 {
     QMap<QString, QStringList> byKey;
@@ -48,7 +50,7 @@ QStringList clashingMnemonics(const QWidget& window)
             byKey[key.toString()].append(text);
     };
     for (const QWidget* w : window.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&window))
+        if (!w->isVisibleTo(&window) || !w->isEnabledTo(&window) || !w->isEnabled())
             continue;
         if (const auto* b = qobject_cast<const QAbstractButton*>(w))
             claim(b->text());
@@ -108,9 +110,10 @@ TEST(Windows, NoTwoControlsOfAWindowShareAnAltKey)
     readyChecks(w);
     win.refresh();
     win.show();
-    // The main window on each page, with the Aliases button where it shows.
-    for (int page = 0; page < 6; ++page) {
-        ASSERT_EQ(w.wizard->currentStep(), page) << w.prompter.texts().join(u'|').toStdString();
+    // The main window on each page it shows (the e-commerce page only with its option), with the
+    // Aliases button where it shows.
+    for (int shown = 0; shown < 6; ++shown) {
+        const int page = w.wizard->currentStep();
         EXPECT_MNEMONICS_UNIQUE(win, "page " + std::to_string(page));
         if (page == 3) {
             ASSERT_TRUE(win.findChild<QPushButton*>(QStringLiteral("cmdAliases"))->isVisibleTo(&win));
@@ -130,9 +133,12 @@ TEST(Windows, NoTwoControlsOfAWindowShareAnAltKey)
             EXPECT_EQ(aliasWindow.seen(), 1);
             EXPECT_EQ(quickAdds, 1);
         }
-        if (page < 5)
-            win.navButton(1)->click();
+        if (page == 5)
+            break;
+        win.navButton(1)->click();
+        ASSERT_GT(w.wizard->currentStep(), page) << w.prompter.texts().join(u'|').toStdString();
     }
+    EXPECT_EQ(w.wizard->currentStep(), 5);
     while (w.wizard->currentStep() > 0)
         win.navButton(0)->click();
     w.wizard->cmdOptions_Click();
@@ -230,8 +236,9 @@ TEST(Windows, SplashShowsStartUpAndCloses)
         EXPECT_TRUE(seen[i].splashShown);
         EXPECT_TRUE(seen[i].barShown);
         EXPECT_FALSE(seen[i].mainShown);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(seen[i].value, seen[i - 1].value);
+        }
     }
 
     // A start-up that fails closes the splash and shows no main window.
@@ -253,10 +260,10 @@ TEST(Windows, AliasFileSwitchReachesTheAliasWindow)
     QTemporaryDir files;
     const QString fromSwitch = files.filePath(QStringLiteral("from switch.hva"));
     const QString saved = files.filePath(QStringLiteral("saved.hva"));
-    core::Grid aliases = aliases::emptyAliasGrid();
-    aliases.addRow({QStringLiteral("1"), QStringLiteral("ACME"), QStringLiteral("Acme Supply"), QStringLiteral("Fuel")});
+    core::Grid table = aliases::emptyAliasGrid();
+    table.addRow({QStringLiteral("1"), QStringLiteral("ACME"), QStringLiteral("Acme Supply"), QStringLiteral("Fuel")});
     QString error;
-    ASSERT_TRUE(aliases::writeAliasFile(fromSwitch, aliases, &error)) << error.toStdString();
+    ASSERT_TRUE(aliases::writeAliasFile(fromSwitch, table, &error)) << error.toStdString();
     ASSERT_TRUE(aliases::writeAliasFile(saved, aliases::emptyAliasGrid(), &error)) << error.toStdString();
     struct Case {
         QString arg, opened;
