@@ -169,13 +169,22 @@ TEST(FirstDay, SameFileAgainWithSkipThenReplaceThenZoomHelpAndAbout)
         d.win.navButton(1)->click();
     ASSERT_EQ(w.wizard->currentStep(), 3) << w.prompter.texts().join(u'|').toStdString();
     int zoomRows = -1;
+    int gapAtSmallest = -1;
     WhenModal<mapped::GridZoomWindow> zoom([&](mapped::GridZoomWindow& z) {
         zoomRows = z.view()->model()->rowCount();
+        // The grid's caption and the note beside it keep apart however narrow the window.
+        z.resize(z.minimumSizeHint());
+        QCoreApplication::processEvents();
+        const QRect caption = z.findChild<QLabel*>(u"lblGridCaption"_qs)->geometry();
+        const QRect note = z.findChild<QLabel*>(u"Label4"_qs)->geometry();
+        gapAtSmallest = note.left() - caption.right() - 1;
+        EXPECT_LE(note.right(), z.width()) << "the note runs past the window's edge";
         z.reject();
     });
     d.win.findChild<QPushButton*>(u"cmdZoom1"_qs)->click();
     EXPECT_EQ(zoom.seen(), 1);
     EXPECT_EQ(zoomRows, 4) << "one row per mapped row";
+    EXPECT_GE(gapAtSmallest, 3 * d.win.fontMetrics().averageCharWidth());
     QString helpShown;
     WhenModal<HelpWindow> help([&](HelpWindow& h) {
         helpShown = h.windowTitle();
