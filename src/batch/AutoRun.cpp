@@ -296,7 +296,7 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
     // The summary box a user would have read says whether every row went in; the count keeps the
     // rows imported with a remark apart from the rows left out.
     if (w.rowsLeftOut())
-        log.note(txn::summaryText(w.importTypeName(), true, w.StopImport));
+        log.note(txn::summaryText(w.importTypeName(), true, w.StopImport, txn::SummaryFor::BatchLog));
     if (const txn::RowTally tally = txn::tallyRows(w.TxnLog); tally.imported + tally.notImported > 0)
         log.note(txn::rowTallyText(tally));
     w.setStatus(QStringLiteral("AutoRun - Saving log file"));

@@ -120,6 +120,8 @@ GridZoomWindow::GridZoomWindow(GridZoom zoom, core::Grid& target, Env env, QWidg
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_caption);
+    // A gap the window never narrows, so the two texts stay apart at its smallest width.
+    top->addSpacing(4 * fontMetrics().averageCharWidth());
     top->addStretch();
     top->addWidget(note);
     auto* outer = new QVBoxLayout(this);

@@ -154,7 +154,8 @@ MappingPage::MappingPage(MappingGrid& mapping, app::Program& program, QWidget* p
     auto* match = button(QStringLiteral("Field &Match"), QStringLiteral("Attempts to match fields by name"), this);
     auto* load = button(QStringLiteral("&Load Map"), QStringLiteral("Load a saved map file"), this);
     auto* save = button(QStringLiteral("Save As"), QStringLiteral("Saves the current map file"), this);
-    auto* clear = button(QStringLiteral("&Clear Map"), QStringLiteral("Clears all mapped fields"), this);
+    // Alt+C is the wizard's Cancel, below every page.
+    auto* clear = button(QStringLiteral("Clea&r Map"), QStringLiteral("Clears all mapped fields"), this);
     connect(match, &QPushButton::clicked, this, &MappingPage::cmdMatchFieldsClick);
     connect(load, &QPushButton::clicked, this, &MappingPage::cmdLoadMapClick);
     connect(save, &QPushButton::clicked, this, &MappingPage::cmdSaveMapClick);

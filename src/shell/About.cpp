@@ -107,6 +107,11 @@ QString memoryFreeText(qint64 bytes)
     return locale.toString(bytes / 1024) + QStringLiteral("  KB Free");
 }
 
+QString pagingFreeText(const MemoryFacts& m)
+{
+    return m.noPaging ? QStringLiteral("none") : memoryFreeText(m.pagingFree);
+}
+
 QString memoryLoadText(int percent) { return QString::number(percent) + QStringLiteral(" %  in Use"); }
 
 std::optional<QString> osNameFromRelease(const QString& osRelease)
@@ -170,6 +175,7 @@ std::optional<MemoryFacts> memoryFromMeminfo(const QString& meminfo)
     MemoryFacts m;
     m.physicalFree = *available;
     m.pagingFree = meminfoBytes(meminfo, u"SwapFree").value_or(-1);
+    m.noPaging = meminfoBytes(meminfo, u"SwapTotal") == qint64(0);
     const auto limit = meminfoBytes(meminfo, u"CommitLimit");
     const auto committed = meminfoBytes(meminfo, u"Committed_AS");
     m.virtualFree = limit && committed ? *limit - *committed : -1;
@@ -204,6 +210,7 @@ MemoryFacts readMemoryFacts()
     const qint64 unit = si.mem_unit ? si.mem_unit : 1;
     m.physicalFree = qint64(si.freeram + si.bufferram) * unit;
     m.pagingFree = qint64(si.freeswap) * unit;
+    m.noPaging = si.totalswap == 0;
     m.load = int((si.totalram - si.freeram - si.bufferram) * 100 / si.totalram);
     return m;
 }

@@ -42,7 +42,11 @@ struct MemoryFacts {
     qint64 pagingFree = -1;
     qint64 virtualFree = -1; // commit headroom; below zero when the system has overcommitted
     int load = 0;            // percent of physical memory in use
+    bool noPaging = false;   // the machine has no swap at all
 };
+
+// The paging row: "none" on a machine without swap, else as memoryFreeText.
+[[nodiscard]] QString pagingFreeText(const MemoryFacts& m);
 
 [[nodiscard]] SystemFacts readSystemFacts();
 [[nodiscard]] MemoryFacts readMemoryFacts();

@@ -150,7 +150,7 @@ void AboutWindow::FSR_Check_Timer()
 {
     const MemoryFacts m = m_memory ? m_memory() : MemoryFacts{};
     m_physical->setText(memoryFreeText(m.physicalFree));
-    m_paging->setText(memoryFreeText(m.pagingFree));
+    m_paging->setText(pagingFreeText(m));
     m_virtual->setText(memoryFreeText(m.virtualFree));
     m_load->setText(memoryLoadText(m.load));
 }

@@ -1,4 +1,5 @@
 #include "shell/MainWindow.h"
+#include "shell/SplashWindow.h"
 #include "aliases/AliasWindow.h"
 #include "lists/ListContext.h"
 #include "txn/common/LogWindow.h"
@@ -224,6 +225,20 @@ bool MainWindow::init(std::function<void(int)> splash)
     m_wizard.setUi(makeUi());
     refresh();
     return ok;
+}
+
+bool MainWindow::startUnderSplash(std::unique_ptr<SplashWindow> splash)
+{
+    splash->show();
+    splash->repaint();
+    splash->advance(10);
+    const bool started = init([&splash](int by) { splash->advance(by); }) && !m_wizard.ended();
+    if (started) {
+        show();
+        repaint();
+    }
+    splash.reset();
+    return started;
 }
 
 void MainWindow::refresh()

@@ -20,6 +20,7 @@ namespace hvn::shell {
 
 class GridPage;
 class SidePanelWidget;
+class SplashWindow;
 class SourcePage;
 
 class MainWindow final : public QMainWindow {
@@ -30,6 +31,10 @@ public:
 
     // Start-up with the splash bar; false when the program is to end.
     [[nodiscard]] bool init(std::function<void(int)> splash);
+    // The interactive start: the splash shown with its bar at 10, start-up advancing it, this
+    // window shown, then the splash closed. False (the splash closed, this window not shown)
+    // when start-up failed or ended the program.
+    [[nodiscard]] bool startUnderSplash(std::unique_ptr<SplashWindow> splash);
     // Shows the controller's state again.
     void refresh();
     // The navigation buttons and the pages, for tests and the screens tool.

@@ -30,6 +30,9 @@ NewCompanyDialog::NewCompanyDialog(const QString& folder, core::Prompter& prompt
     m_folder->setObjectName(QStringLiteral("txtFolder"));
     auto* browse = new QPushButton(QStringLiteral("&Browse..."));
     browse->setObjectName(QStringLiteral("cmdFolder"));
+    // Enter creates the file: a button that takes the default when it has the focus would open
+    // the folder picker instead.
+    browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder"), m_folder->text());
         if (!chosen.isEmpty())
@@ -64,7 +67,7 @@ NewCompanyDialog::NewCompanyDialog(const QString& folder, core::Prompter& prompt
     auto* folderLabel = new QLabel(QStringLiteral("&Folder:"));
     folderLabel->setBuddy(m_folder);
     form->addRow(folderLabel, folderRow);
-    form->addRow(QStringLiteral("&Country:"), m_country);
+    form->addRow(QStringLiteral("Co&untry:"), m_country); // Alt+C is Cancel
     form->addRow(QStringLiteral("&Version:"), m_version);
     form->addRow(QString(), m_multiCurrency);
     form->addRow(QString(), m_sites);
@@ -74,13 +77,15 @@ NewCompanyDialog::NewCompanyDialog(const QString& folder, core::Prompter& prompt
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
     QPushButton* create = buttons->addButton(QStringLiteral("C&reate"), QDialogButtonBox::AcceptRole);
     create->setObjectName(QStringLiteral("cmdCreate"));
-    create->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &NewCompanyDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &NewCompanyDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_path);
     layout->addWidget(buttons);
+    // Only a button already inside the dialog becomes its default; set before, the dialog would
+    // pick the first button after the focus (Browse...) when shown.
+    create->setDefault(true);
     connect(m_name, &QLineEdit::textChanged, this, &NewCompanyDialog::showPath);
     connect(m_folder, &QLineEdit::textChanged, this, &NewCompanyDialog::showPath);
     showPath();

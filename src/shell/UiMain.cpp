@@ -109,10 +109,10 @@ int interactiveRoad(QApplication& app, Program& p)
 {
     core::QtPrompter prompter(p.msgBoxTitle());
     p.prompter = &prompter;
+    // Up before the main window is built; its bar starts when start-up does.
     auto splash = std::make_unique<SplashWindow>(p.edition);
     splash->show();
     splash->repaint();
-    splash->advance(10);
     settings::SettingsStore store;
     objlib::AppObject objects;
     Wizard wizard(p, store, objects);
@@ -125,15 +125,11 @@ int interactiveRoad(QApplication& app, Program& p)
         window.hide();
         QCoreApplication::exit(code);
     });
-    const bool started = window.init([&splash](int by) { splash->advance(by); });
-    splash.reset();
-    if (!started || wizard.ended()) {
+    if (!window.startUnderSplash(std::move(splash))) {
         setActiveWizard(nullptr);
         p.prompter = nullptr;
         return endCode >= 0 ? endCode : 0;
     }
-    window.show();
-    window.repaint();
     QTimer::singleShot(0, &window, [&window] { window.activate(); });
     const int rc = app.exec();
     setActiveWizard(nullptr);

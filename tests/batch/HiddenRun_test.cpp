@@ -144,6 +144,9 @@ TEST(HiddenRun, RowsLeftOutMakeTheRunExitTwoWithTheSummaryInTheLog)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Invoices Imported to QuickBooks. Exceptions occurred."))) << text.toStdString();
+    // No log window opens in a hidden run: the summary points to the log it is in.
+    EXPECT_FALSE(text.contains(QStringLiteral("will now load"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Each row's status is in this batch log"))) << text.toStdString();
     EXPECT_TRUE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-1")));
     EXPECT_FALSE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-2")));
 }

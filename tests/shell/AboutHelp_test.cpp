@@ -155,6 +155,15 @@ TEST(About, SystemFilesAreReadAsTheRowsNeedThem)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->physicalFree, 250 * 1024);
     EXPECT_EQ(m->pagingFree, 2 * 1024);
+    EXPECT_FALSE(m->noPaging) << "no SwapTotal line: the free figure stands";
+    // A machine without swap shows "none", not "0  Bytes Free".
+    const auto noSwap = memoryFromMeminfo(QStringLiteral("MemTotal: 1000 kB\nMemAvailable: 250 kB\nSwapTotal:  0 kB\nSwapFree: 0 kB\n"));
+    ASSERT_TRUE(noSwap);
+    EXPECT_TRUE(noSwap->noPaging);
+    EXPECT_EQ(pagingFreeText(*noSwap), QStringLiteral("none"));
+    const auto someSwap = memoryFromMeminfo(QStringLiteral("MemTotal: 1000 kB\nMemAvailable: 250 kB\nSwapTotal: 8 kB\nSwapFree: 0 kB\n"));
+    ASSERT_TRUE(someSwap);
+    EXPECT_EQ(pagingFreeText(*someSwap), QStringLiteral("0  Bytes Free")) << "swap there but full";
     EXPECT_LT(m->virtualFree, 0) << "overcommitted: the row shows N/A";
     EXPECT_EQ(m->load, 75);
     EXPECT_EQ(memoryFromMeminfo(QStringLiteral("garbage")), std::nullopt);

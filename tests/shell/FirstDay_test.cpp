@@ -1,6 +1,7 @@
 // A bookkeeper's first day on the real main window, offscreen: a company file made from the
 // connect prompt and from page 0, links no program opens, box titles, the zoom window's first
 // size and the mapping grid of a new import type.
+#include "WindowTestSupport.h"
 #include "WizardTestSupport.h"
 #include "core/Links.h"
 #include "core/QtPrompter.h"
@@ -39,48 +40,14 @@
 using namespace hvn;
 using namespace hvn::shell;
 using hvn::shell::testing::WizardWorld;
+using namespace hvn::shell::testing;
 
 namespace {
-
-const QString kBatchFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/");
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct NewCompanyEntry {
     QString name, folder, country = QStringLiteral("US");
     bool multiCurrency = false;
     int tracking = 0;
-};
-
-// Runs `act` on the next modal dialog of type D once it is up, for as long as it lives. Start-up
-// and the import turn the event loop before such a dialog opens (status and splash), so it is
-// looked for at every turn rather than at the first.
-template <class D>
-class WhenModal {
-public:
-    explicit WhenModal(std::function<void(D&)> act) : m_act(std::move(act))
-    {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            m_poll.stop();
-            ++m_seen;
-            m_act(*d);
-        });
-        m_poll.start();
-    }
-    [[nodiscard]] int seen() const { return m_seen; }
-
-private:
-    std::function<void(D&)> m_act;
-    QTimer m_poll;
-    int m_seen = 0;
 };
 
 // Fills the "New Company File" dialog and presses Create (or Cancel); a dialog still open after
@@ -102,32 +69,6 @@ WhenModal<NewCompanyDialog> answerNewCompany(const NewCompanyEntry& e, bool crea
 }
 
 using hvn::testing::LinkRecorder;
-
-// The program's boxes (the links' boxes among them) go to the world's prompter while it lives.
-struct ProgramOf {
-    explicit ProgramOf(app::Program& p) { app::setProgram(&p); }
-    ~ProgramOf() { app::setProgram(nullptr); }
-};
-
-// "Ref|total|balance" of every invoice of a company file, read from the file by an object
-// library of its own.
-QStringList invoicesOf(const QString& file)
-{
-    objlib::AppObject app;
-    objlib::CallError error;
-    if (!app.openFile(file, &error))
-        return {error.description};
-    objlib::TxnManager& invoices = app.Invoices();
-    invoices.Clear();
-    QStringList out;
-    if (invoices.Query(u"A"_qs, u"Z"_qs))
-        for (int i = 1; i <= invoices.Count(); ++i) {
-            const objlib::RecordPtr r = invoices.Item(i);
-            out << r->text(u"RefNumber") + u'|' + r->text(u"TotalAmount") + u'|' + r->text(u"BalanceRemaining");
-        }
-    out.sort();
-    return out;
-}
 
 } // namespace
 

@@ -165,7 +165,7 @@ TEST(Pages, ClearMapThenNextSaysNothingIsMappedAndKeepsTheMapFile)
     p.w.store->write(QStringLiteral("MapFiles"), QStringLiteral("Invoice"), map);
     const QByteArray before = readAll(map);
     p.toPage(2);
-    QPushButton* clear = p.button(QStringLiteral("&Clear Map"));
+    QPushButton* clear = p.button(QStringLiteral("Clea&r Map"));
     ASSERT_NE(clear, nullptr);
     clear->click();
     p.w.prompter.reset();

@@ -108,6 +108,9 @@ TEST(Summary, TextsOfTheSummaryBox)
               u"Invoices Imported to QuickBooks. Exceptions occurred.\r\nThe transaction log will now load. "
               "Examine this log for transactions that did not process."_qs);
     EXPECT_TRUE(summaryText(u"Invoice"_qs, true, true).contains(u"The import was stopped"_qs));
+    EXPECT_EQ(summaryText(u"Invoice"_qs, true, false, SummaryFor::BatchLog),
+              u"Invoices Imported to QuickBooks. Exceptions occurred.\r\nEach row's status is in this batch log; "
+              "a row not imported gives its reason."_qs);
 }
 
 } // namespace

@@ -92,14 +92,16 @@ bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const 
     return prompter.ask(m) == core::Answer::Yes;
 }
 
-QString summaryText(const QString& importType, bool exceptions, bool stopped)
+QString summaryText(const QString& importType, bool exceptions, bool stopped, SummaryFor shownIn)
 {
     const QString plural = importType == u"Journal Entry" ? QStringLiteral("Journal Entries") : importType + u's';
     QString text = plural + (exceptions ? QStringLiteral(" Imported to QuickBooks. Exceptions occurred.")
                                         : QStringLiteral(" Imported to QuickBooks."));
     if (stopped)
         text += kCrLf + QStringLiteral("The import was stopped before the last row.");
-    if (exceptions)
+    if (exceptions && shownIn == SummaryFor::BatchLog)
+        text += kCrLf + QStringLiteral("Each row's status is in this batch log; a row not imported gives its reason.");
+    else if (exceptions)
         text += kCrLf + QStringLiteral("The transaction log will now load. Examine this log for transactions "
                                        "that did not process.");
     return text;

@@ -182,8 +182,11 @@ inline const QString kAPCheckFailed = QStringLiteral(
 [[nodiscard]] bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const QString& text);
 
 // The summary box's text. It names the import type followed by "s", except for the types
-// whose plural is not so made ("Journal Entries").
-[[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped);
+// whose plural is not so made ("Journal Entries"). A batch run opens no log window: its summary
+// points to the batch log instead.
+enum class SummaryFor { Window, BatchLog };
+[[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped,
+                                  SummaryFor shownIn = SummaryFor::Window);
 
 // The rows of an import by their last logged status: imported as they are, imported with a
 // remark ("Imported - NO PO MATCH", a list's "Imported; ..."), and not imported.

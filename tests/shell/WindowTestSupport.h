@@ -1,0 +1,76 @@
+#pragma once
+// Helpers of the tests that drive the real windows offscreen: answering a modal window when it
+// comes up, the program's boxes routed to a test's prompter, and the books read back.
+#include "app/Program.h"
+#include "objlib/AppObject.h"
+#include "objlib/TxnManager.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <functional>
+
+namespace hvn::shell::testing {
+
+inline const QString kBatchFixtures = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/");
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs `act` on the next modal dialog of type D once it is up, for as long as it lives. Start-up
+// and the import turn the event loop before such a dialog opens (status and splash), so it is
+// looked for at every turn rather than at the first.
+template <class D>
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(D&)> act) : m_act(std::move(act))
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            m_poll.stop();
+            ++m_seen;
+            m_act(*d);
+        });
+        m_poll.start();
+    }
+    [[nodiscard]] int seen() const { return m_seen; }
+
+private:
+    std::function<void(D&)> m_act;
+    QTimer m_poll;
+    int m_seen = 0;
+};
+
+// The program's boxes (the links' boxes among them) go to the world's prompter while it lives.
+struct ProgramOf {
+    explicit ProgramOf(app::Program& p) { app::setProgram(&p); }
+    ~ProgramOf() { app::setProgram(nullptr); }
+};
+
+// "Ref|total|balance" of every invoice of a company file, read from the file by an object
+// library of its own.
+inline QStringList invoicesOf(const QString& file)
+{
+    objlib::AppObject app;
+    objlib::CallError error;
+    if (!app.openFile(file, &error))
+        return {error.description};
+    objlib::TxnManager& invoices = app.Invoices();
+    invoices.Clear();
+    QStringList out;
+    if (invoices.Query(u"A"_qs, u"Z"_qs))
+        for (int i = 1; i <= invoices.Count(); ++i) {
+            const objlib::RecordPtr r = invoices.Item(i);
+            out << r->text(u"RefNumber") + u'|' + r->text(u"TotalAmount") + u'|' + r->text(u"BalanceRemaining");
+        }
+    out.sort();
+    return out;
+}
+
+} // namespace hvn::shell::testing
