@@ -173,12 +173,32 @@ TEST(QuickenMoney, EachExportLoadsTheValuesItHolds)
     }
 }
 
+// A date that reads both ways is read in the locale's order when no date of the export tells
+// it, and the message after the load says so.
+TEST(QuickenMoney, TheOrderOfAmbiguousDatesIsToldAfterTheLoad)
+{
+    qputenv("LC_ALL", "en_GB.UTF-8");
+    QuickenEnv env;
+    QTemporaryDir src;
+    const QString qif = src.filePath(u"uk.qif"_s);
+    writeFile(qif, "!Type:Bank\nD01/02/2024\nT2\n^\n");
+    core::Grid fg1;
+    const LoadOutcome out = load(fg1, qif, env);
+    qunsetenv("LC_ALL");
+    ASSERT_EQ(out.status, LoadStatus::Loaded);
+    EXPECT_EQ(fg1.cell(1, u"Date"_s), u"02/01/2024"_s);
+    ASSERT_EQ(env.prompter.asked().size(), 1u);
+    EXPECT_EQ(env.prompter.asked().front().text,
+              u"How "_s + qif + u" was converted:\r\nthe dates are read day first, the order of the locale en_GB: no date "_s
+                  u"of the export tells the order (line 2: \"01/02/2024\" is 1 February 2024)"_s);
+}
+
 TEST(QuickenMoney, WhatTheConverterPassedOverIsToldAfterTheLoad)
 {
     QuickenEnv env;
     QTemporaryDir src;
     const QString qif = src.filePath(u"mixed.qif"_s);
-    writeFile(qif, "!Type:Invst\nD1/2/24\nNBuy\nT100\n^\nD1/3/24\nNSell\nT50\n^\n!Type:Bank\nD1/4/24\nT2\n^\n");
+    writeFile(qif, "!Type:Invst\nD1/2/24\nNBuy\nT100\n^\nD1/3/24\nNSell\nT50\n^\n!Type:Bank\nD1/14/24\nT2\n^\n");
     core::Grid fg1;
     ASSERT_EQ(load(fg1, qif, env).status, LoadStatus::Loaded);
     EXPECT_EQ(fg1.rows(), 2);

@@ -227,7 +227,7 @@ Conversion QifReader::run(const PieceSource& pieces)
             ++end;
         // A CR at the end of what is read may be the first half of a CR LF.
         const bool whole = end < buf.size() && !(buf[end] == u'\r' && end + 1 == buf.size() && more);
-        if (!whole && end - pos > kMaxLineLength) {
+        if (end - pos > kMaxLineLength) {
             ++m_lineNo;
             fail(QStringLiteral("a line of more than %1 characters, which no Quicken export holds").arg(kMaxLineLength));
             return std::move(m_out);
@@ -362,8 +362,10 @@ DateOrder DateEvidence::order(bool localeDayFirst, const QString& localeName) co
         o.why = QStringLiteral("the dates are read %1, the order of the locale %2: no date of the export tells the order")
                     .arg(read(localeDayFirst), localeName);
     }
-    // Said only where a date reads otherwise in the other order.
-    if (ambiguousLine > 0)
+    // Said where a date reads otherwise in the other order, unless the order is the one every
+    // reader expects: month first, by the export's own dates, in a month-first locale.
+    const bool expected = dayFirstLine == 0 && monthFirstLine > 0 && !localeDayFirst;
+    if (ambiguousLine > 0 && !expected)
         o.note = QStringLiteral("%1 (line %2: \"%3\" is %4)")
                      .arg(o.why)
                      .arg(ambiguousLine)

@@ -13,6 +13,7 @@ struct DateOrder {
     bool dayFirst = false;
     QString why;  // why this order, added to a date that does not read in it
     QString note; // for the converter's notes, when some date reads otherwise in the other order
+                  // and the order is not month first by the export's dates in a month-first locale
 };
 
 // What the export's dates say of their order: the first date that cannot be month first (a day
