@@ -334,9 +334,24 @@ void DateEvidence::note(const QString& text, int line)
     }
 }
 
-bool localeReadsDayFirst()
+QLocale dateLocale()
 {
-    const QLocale locale = QLocale::system();
+    // As the C library takes it: LC_ALL, else LC_TIME, else LANG; "en_GB.UTF-8" names en_GB.
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (value.isEmpty())
+            continue;
+        qsizetype end = value.size();
+        for (const char stop : {'.', '@'})
+            if (const qsizetype at = value.indexOf(stop); at >= 0 && at < end)
+                end = at;
+        return QLocale(QString::fromLatin1(value.left(end)));
+    }
+    return QLocale::c();
+}
+
+bool localeReadsDayFirst(const QLocale& locale)
+{
     // The C locale has no order of its own: month first, as the US form.
     if (locale.language() == QLocale::C)
         return false;

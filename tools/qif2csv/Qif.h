@@ -6,6 +6,8 @@
 // named in the notes. The text is read a line at a time.
 #include "WorkFile.h"
 
+#include <QLocale>
+
 namespace hvn::qif {
 
 // The order of day and month in the export's slashed dates ("1/2/24"), and what the notes say of it.
@@ -27,9 +29,10 @@ struct DateEvidence {
     [[nodiscard]] DateOrder order(bool localeDayFirst, const QString& localeName) const;
 };
 
-// Whether the user's locale (LC_ALL, LC_TIME, LANG) writes the day before the month; the C
-// locale does not.
-[[nodiscard]] bool localeReadsDayFirst();
+// The user's locale for dates: LC_ALL, else LC_TIME, else LANG ("en_GB.UTF-8" is en_GB).
+[[nodiscard]] QLocale dateLocale();
+// Whether the locale writes the day before the month; the C locale does not.
+[[nodiscard]] bool localeReadsDayFirst(const QLocale& locale);
 
 // A first reading of the export, for its dates alone.
 [[nodiscard]] DateEvidence scanQifDates(const PieceSource& pieces);

@@ -4,8 +4,6 @@
 #include "Qif.h"
 #include "core/Numbers.h"
 
-#include <QLocale>
-
 namespace hvn::qif {
 
 QStringList workFileColumns()
@@ -114,7 +112,8 @@ Conversion convertExport(ExportText& text, const LineSink& sink)
             return c;
         }
         headGiven = false;
-        c = convertQif(pieces, sink, evidence.order(localeReadsDayFirst(), QLocale::system().name()));
+        const QLocale locale = dateLocale();
+        c = convertQif(pieces, sink, evidence.order(localeReadsDayFirst(locale), locale.name()));
     } else {
         c = convertOfx(pieces, sink);
     }
