@@ -251,32 +251,21 @@ TEST(Qif2Csv, DatesAreReadInTheOrderTheExportOrTheLocaleGives)
         const char* says; // in the notes, or the refusal; "" for no note
     };
     const std::vector<Case> cases{
-        {"ISO dates", "D2022-09-23
-D2022-10-01
-", u"en_US"_s, {u"09/23/2022"_s, u"10/01/2022"_s}, ""},
-        {"a day above 12 first: day first throughout", "D01/02/2018
-D22/12/2017
-", u"en_US"_s,
+        {"ISO dates", "D2022-09-23\nD2022-10-01\n", u"en_US.UTF-8"_s, {u"09/23/2022"_s, u"10/01/2022"_s}, ""},
+        {"a day above 12 first: day first throughout", "D01/02/2018\nD22/12/2017\n", u"en_US.UTF-8"_s,
          {u"02/01/2018"_s, u"12/22/2017"_s},
          "the dates are read day first: line 5 holds \"22/12/2017\", which cannot be month first (line 2: \"01/02/2018\" is "
          "1 February 2018)"},
-        {"a day above 12 second: month first in a day-first locale", "D12/25/2001
-D01/02/2002
-", u"en_GB"_s,
+        {"a day above 12 second: month first in a day-first locale", "D12/25/2001\nD01/02/2002\n", u"en_GB.UTF-8"_s,
          {u"12/25/2001"_s, u"01/02/2002"_s}, "the dates are read month first: line 2 holds \"12/25/2001\""},
-        {"ambiguous throughout, en_GB", "D01/02/2024
-D03/04'24
-", u"en_GB"_s, {u"02/01/2024"_s, u"04/03/2024"_s},
+        {"month first by the dates in a month-first locale: nothing to tell", "D12/25/2001\nD01/02/2002\n", u"en_US.UTF-8"_s,
+         {u"12/25/2001"_s, u"01/02/2002"_s}, ""},
+        {"ambiguous throughout, en_GB", "D01/02/2024\nD03/04'24\n", u"en_GB.UTF-8"_s, {u"02/01/2024"_s, u"04/03/2024"_s},
          "the dates are read day first, the order of the locale en_GB: no date of the export tells the order"},
-        {"ambiguous throughout, en_US", "D01/02/2024
-", u"en_US"_s, {u"01/02/2024"_s},
+        {"ambiguous throughout, en_US", "D01/02/2024\n", u"en_US.UTF-8"_s, {u"01/02/2024"_s},
          "the dates are read month first, the order of the locale en_US"},
-        {"no date reads two ways", "D05/05/2024
-D2024-01-02
-", u"en_GB"_s, {u"05/05/2024"_s, u"01/02/2024"_s}, ""},
-        {"dates that fit no one order", "D22/12/2017
-D12/25/2017
-", u"en_US"_s, {},
+        {"no date reads two ways", "D05/05/2024\nD2024-01-02\n", u"en_GB.UTF-8"_s, {u"05/05/2024"_s, u"01/02/2024"_s}, ""},
+        {"dates that fit no one order", "D22/12/2017\nD12/25/2017\n", u"en_US.UTF-8"_s, {},
          "line 5: \"12/25/2017\" is not a date (the dates are read day first: line 2 holds \"22/12/2017\""},
     };
     for (const Case& c : cases) {
@@ -302,11 +291,10 @@ TEST(Qif2Csv, ALineLongerThanAnyExportHoldsIsRefusedNamingIt)
 {
     const QString memo = QString(kMaxLineLength + 10, u'x');
     for (const QString& text : {u"!Type:Bank\nD1/2/24\nT5\nM"_s + memo + u"\n^\n"_s,
-                                u"<OFX><STMTRS><BANKTRANLIST><STMTTRN><DTPOSTED>20240101<TRNAMT>3<NAME>"_s + memo})
-    {
+                                u"<OFX><STMTRS><BANKTRANLIST><STMTTRN><DTPOSTED>20240101<TRNAMT>3<NAME>"_s + memo}) {
         const Conversion c = hvn::qif::convertText(text);
         EXPECT_FALSE(c.ok);
-        EXPECT_TRUE(c.error.contains(u"of more than 1048576 characters"_s)) << c.error.toStdString();
+        EXPECT_TRUE(c.error.contains(u"of more than 1048576 characters"_s)) << c.error.left(200).toStdString();
     }
     const Conversion c = hvn::qif::convertText(u"!Type:Bank\nD1/2/24\nT5\nM"_s + memo + u"\n^\n"_s);
     EXPECT_TRUE(c.error.startsWith(u"line 4: "_s)) << c.error.left(80).toStdString();
