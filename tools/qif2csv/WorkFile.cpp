@@ -111,7 +111,7 @@ Conversion convertExport(ExportText& text, const LineSink& sink)
             c.error = text.error().isEmpty() ? QStringLiteral("the export cannot be read a second time") : text.error();
             return c;
         }
-        headGiven = false;
+        headGiven = true; // the text again from its start holds the pieces of the test
         const QLocale locale = dateLocale();
         c = convertQif(pieces, sink, evidence.order(localeReadsDayFirst(locale), locale.name()));
     } else {
