@@ -28,7 +28,7 @@ trap 'rm -rf "$work"' EXIT
 export HOME=$work/home
 mkdir -p "$HOME/.config"
 printf '[ValidateFile]\nValidateFile=1\n[ItemSettings]\nQBItemType=Service\nQBAccount=Sales\n' >"$HOME/.config/QWD_HVN5.ini"
-printf '[HVN 4.0 Map]\r\nRefNumber,Num\r\nBank Account,Account\r\nPayee,Payee\r\nTransaction Date,Date\r\nExpenses Account,Line Category\r\nExpenses Amount,Formula:=[Line Amount]-[Line Amount]-[Line Amount]\r\n' >"$work/map.dat"
+printf '[HVN 4.0 Map]\r\nRefNumber,Num\r\nBank Account,Account\r\nPayee,Payee\r\nTransaction Date,Date\r\nExpenses Account,Line Category\r\nExpenses Amount,Formula:=[Amount]-[Amount]-[Amount]\r\n' >"$work/map.dat"
 
 # qif(prefix): a register of $records checks numbered prefix-1...
 qif() {

@@ -46,12 +46,16 @@ void say(shell::Wizard& w, BatchLog& log, const QString& text)
 void logUnreadRows(shell::Wizard& w)
 {
     const core::Grid& fg3 = w.fg3();
+    // Rows logged already (refused by a validation that ended early) came under a header.
+    bool headed = false;
+    for (int r = 1; r < fg3.rows() && !headed; ++r)
+        headed = w.TxnLog.rowLogged(r);
     int unread = 0;
     for (int r = 1; r < fg3.rows(); ++r) {
         // Rows the writer added to the grid (a journal entry's offset) are no rows of the file.
         if (w.TxnLog.rowLogged(r) || fg3.rowGenerated(r))
             continue;
-        if (unread++ == 0)
+        if (unread++ == 0 && !headed)
             w.TxnLog.writeTransactionFileHeader(fg3);
         w.TxnLog.writeTransactionFile(fg3, r, w.StopImport ? txn::kStoppedStatus : txn::kEndedEarlyStatus);
     }

@@ -1,6 +1,6 @@
 #include "core/Text.h"
 
-#include <QRegularExpression>
+#include <QStringList>
 
 namespace hvn::core {
 
@@ -51,17 +51,109 @@ QString maskSecret(const QString& s)
     return QString(s.size() - 4, QLatin1Char('*')) + s.right(4);
 }
 
+namespace {
+
+bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Where the value that begins at `from` ends, as ODBC reads it: a value that opens with "{" runs
+// to its closing "}" ("}}" inside stands for one "}", ";" inside is text), then on to the next
+// ";"; any other value to the next ";". Outside braces a line end ends it too, for the texts
+// that hold a connect string in a longer message (lineEnds). An unclosed brace runs to the end.
+qsizetype valueEnd(const QString& text, qsizetype from, bool lineEnds = true)
+{
+    qsizetype i = from;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    if (i < text.size() && text[i] == u'{') {
+        for (++i; i < text.size(); ++i) {
+            if (text[i] != u'}')
+                continue;
+            if (i + 1 < text.size() && text[i + 1] == u'}') {
+                ++i;
+                continue;
+            }
+            ++i;
+            break;
+        }
+    }
+    while (i < text.size() && text[i] != u';' && !(lineEnds && isLineEnd(text[i])))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+bool isPasswordKey(const QString& key)
+{
+    // The last word of what stands before "=": "PWD", "Database Password", "DB_PWD".
+    qsizetype end = key.size();
+    while (end > 0 && !key[end - 1].isLetterOrNumber() && key[end - 1] != u'_')
+        --end;
+    qsizetype start = end;
+    while (start > 0 && (key[start - 1].isLetterOrNumber() || key[start - 1] == u'_'))
+        --start;
+    const QString word = key.mid(start, end - start).toUpper();
+    return word == u"PWD" || word.endsWith(u"_PWD") || word.contains(u"PASSWORD") || word.contains(u"PASSWD");
+}
+
+QStringList splitConnectItems(const QString& text)
+{
+    QStringList items;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        const qsizetype eq = text.indexOf(u'=', start);
+        const qsizetype semi = text.indexOf(u';', start);
+        qsizetype end = semi < 0 ? text.size() : semi;
+        if (eq >= 0 && (semi < 0 || eq < semi))
+            end = valueEnd(text, eq + 1, false);
+        items << text.mid(start, end - start);
+        start = end + 1;
+    }
+    return items;
+}
+
 QString maskPasswords(const QString& text)
 {
-    if (!text.contains(u'=')) // most texts: no connect string, no regular expression
+    // Most texts: no connect string.
+    if (!text.contains(u'='))
         return text;
-    // An item starts the text or follows ";", a blank or a quote; its value runs to the next ";"
-    // outside braces; a value already masked stays.
-    static const QRegularExpression item(
-        QStringLiteral("(^|[;\\s\"'])(PWD|PASSWORD)(\\s*=\\s*)(?!\\*{4})(\\{[^}]*\\}?)?[^;\\r\\n]*"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
-    out.replace(item, QStringLiteral("\\1\\2\\3****"));
+    const QString upper = text.toUpper();
+    if (!upper.contains(u"PWD") && !upper.contains(u"PASSW"))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        // An item's key runs from the item's start (the text's, or after ";" or a line end) to
+        // its "="; the whole value is masked, whatever it holds, "****" included.
+        qsizetype eq = -1;
+        qsizetype i = start;
+        for (; i < text.size() && text[i] != u';' && !isLineEnd(text[i]); ++i)
+            if (text[i] == u'=') {
+                eq = i;
+                break;
+            }
+        if (eq < 0) {
+            out += QStringView(text).mid(start, i - start + (i < text.size() ? 1 : 0));
+            start = i + 1;
+            continue;
+        }
+        const qsizetype end = valueEnd(text, eq + 1);
+        out += QStringView(text).mid(start, eq + 1 - start);
+        if (isPasswordKey(text.mid(start, eq - start))) {
+            qsizetype blanks = eq + 1;
+            while (blanks < end && text[blanks] == u' ')
+                ++blanks;
+            out += QStringView(text).mid(eq + 1, blanks - eq - 1);
+            out += QStringLiteral("****");
+        } else {
+            // A value may hold another item of a message ("of DSN=S PWD=x"): it is read as a text too.
+            out += maskPasswords(text.mid(eq + 1, end - eq - 1));
+        }
+        if (end < text.size())
+            out += text[end];
+        start = end + 1;
+    }
     return out;
 }
 

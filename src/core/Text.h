@@ -20,10 +20,17 @@ namespace hvn::core {
 // Keeps the last four characters and replaces the rest by "*": card numbers and SSNs in logs.
 [[nodiscard]] QString maskSecret(const QString& s);
 
-// The text with the value of every "PWD=" and "PASSWORD=" item of a connect string in it (key
-// in any case) shown as "****": up to the next ";" outside braces, or the line end.
-// For every text that may show a connect string: messages, logs, standard error.
+// The text with the whole value of every item of a connect string in it whose key names a
+// password ("PWD", "PASSWORD", "Database Password", any case) shown as "****", the value read
+// as ODBC reads it: in braces up to the closing one ("}}" is a "}" of the value, ";" inside is
+// text), else up to the next ";" or the line end. Whatever the value holds is masked, "****..."
+// too. For every text that may show a connect string: messages, logs, standard error.
 [[nodiscard]] QString maskPasswords(const QString& text);
+// Whether the key of a connect-string item ("PWD", " Password ") names a password.
+[[nodiscard]] bool isPasswordKey(const QString& key);
+// A connect string's items as ODBC splits them at ";" (a value in braces keeps its ";"), each
+// with every character it holds.
+[[nodiscard]] QStringList splitConnectItems(const QString& text);
 
 // Case-insensitive (Unicode) equality after the trim rule.
 [[nodiscard]] bool sameName(const QString& a, const QString& b);

@@ -1,5 +1,6 @@
 #include "objlib/Db.h"
 #include "objlib/ListCache.h"
+#include "objlib/LockWait.h"
 #include "objlib/TxnCache.h"
 #include <sqlite3.h>
 #include <cstring>
@@ -176,7 +177,9 @@ bool Db::open(const QString& path, bool create)
         m_h = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(m_h, BusyTimeoutMs);
+    m_lockWait = std::make_unique<LockWait>(path);
+    sqlite3_busy_handler(m_h, [](void* wait, int count) { return static_cast<LockWait*>(wait)->again(count) ? 1 : 0; },
+                         m_lockWait.get());
     sqlite3_update_hook(m_h, [](void* self, int, const char*, const char* table, sqlite3_int64 row) {
         Db* db = static_cast<Db*>(self);
         if (std::strcmp(table, "list_record") == 0)

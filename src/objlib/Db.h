@@ -13,6 +13,7 @@ namespace hvn::objlib {
 
 class Db;
 class ListCache;
+class LockWait;
 class TxnCache;
 
 class Stmt {
@@ -111,10 +112,9 @@ private:
     std::unique_ptr<TxnCache> m_txnCache;
     quint64 m_txnCacheGeneration = 0;
     bool m_checkpointsDeferred = false;
+    std::unique_ptr<LockWait> m_lockWait; // how a write waits for another run's write lock
 };
 
-// How long a write waits for another program's write lock before the file counts as in use.
-inline constexpr int BusyTimeoutMs = 3000;
 
 namespace testhooks {
 // Tests only: the commit that follows `commitsToPass` successful ones fails, after its

@@ -1,39 +1,16 @@
 #include "settings/ConnectString.h"
 
+#include "core/Text.h"
+
 #include <QStringList>
 
 namespace hvn::settings {
 namespace {
 
-// Splits at ";" outside braces, keeping every character of every item.
-QStringList splitItems(const QString& text)
-{
-    QStringList items;
-    QString current;
-    int depth = 0;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('{'))
-            ++depth;
-        else if (c == QLatin1Char('}') && depth > 0)
-            --depth;
-        if (c == QLatin1Char(';') && depth == 0) {
-            items << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    items << current;
-    return items;
-}
-
 bool isPasswordItem(const QString& item)
 {
     const qsizetype eq = item.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return false;
-    const QString key = item.left(eq).trimmed();
-    return key.compare(u"PWD", Qt::CaseInsensitive) == 0 || key.compare(u"PASSWORD", Qt::CaseInsensitive) == 0;
+    return eq >= 0 && core::isPasswordKey(item.left(eq));
 }
 
 } // namespace
@@ -42,7 +19,7 @@ QString withoutPassword(const QString& text)
 {
     if (!text.contains(QLatin1Char('=')))
         return text;
-    const QStringList items = splitItems(text);
+    const QStringList items = core::splitConnectItems(text);
     QStringList kept;
     for (const QString& item : items)
         if (!isPasswordItem(item))

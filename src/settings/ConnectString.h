@@ -5,8 +5,9 @@
 
 namespace hvn::settings {
 
-// The text with every "PWD=" and "PASSWORD=" item of a ";"-separated connect string removed
-// (key in any case; a value in braces may hold ";"). Other texts come back unchanged.
+// The text with every item of a ";"-separated connect string whose key names a password
+// ("PWD", "PASSWORD", any case) removed, the items split as ODBC splits them (a value in braces
+// may hold ";" and "}}"). Other texts come back unchanged.
 [[nodiscard]] QString withoutPassword(const QString& text);
 
 // The command line as typed, with the password items of connect strings in switch values

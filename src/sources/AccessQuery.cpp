@@ -5,14 +5,19 @@
 #include <QHash>
 #include <sqlite3.h>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace hvn::sources {
 namespace {
 
-// MSysQueries attributes.
-enum Attribute { Kind = 0, Parameter = 1, Options = 3, Table = 5, Column = 6, Join = 7, Where = 8, GroupBy = 9,
+// MSysQueries attributes. The start row's flag is the query's kind in the older files; the type
+// row (Jet 4 and later) says it again in its own numbers.
+enum Attribute { Kind = 0, Type = 1, Parameter = 2, Options = 3, Table = 5, Column = 6, Join = 7, Where = 8, GroupBy = 9,
                  Having = 10, OrderBy = 11, End = 255 };
+
+// The type row's numbers as the kinds of the start row.
+constexpr std::array<int, 10> kKindOfType{-1, 0, 80, 64, 48, 32, 16, 96, 112, 128};
 
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 QString bracketed(const QString& name) { return u'[' + name + u']'; }
@@ -192,9 +197,20 @@ QueryDef queryFromRows(const QString& name, const std::vector<QueryRow>& rows)
 {
     QueryDef q;
     q.name = name;
+    bool typed = false;
     for (const QueryRow& r : rows) {
         switch (r.attribute) {
-        case Kind: q.kind = r.flag; break;
+        case Kind:
+            if (!typed)
+                q.kind = r.flag;
+            break;
+        case Type:
+            typed = true;
+            if (r.flag > 0 && r.flag < int(kKindOfType.size()))
+                q.kind = kKindOfType[std::size_t(r.flag)];
+            else
+                q.unsupported = QStringLiteral("a query of type %1").arg(r.flag);
+            break;
         case Parameter: q.parameters << r.name1; break;
         case Options:
             q.options = r.flag;

@@ -24,7 +24,7 @@ constexpr Kind kMoney{u"money-XXXXXX.csv", u"Please wait. Converting MS-Money fo
                       u"Error converting MS-Money file"};
 
 // Empty when the converter ran and wrote its file; otherwise why not. notes: what it said it
-// passed over.
+// passed over, and how it read the dates.
 QString runConverter(const QString& converter, const QString& source, const QString& work, long& startError,
                      QString& notes)
 {
@@ -106,8 +106,10 @@ LoadResult LoadQuickenMoneyFile(const SourceOptions& options, const SourceContex
     workOptions.hasFieldNames = true;
     LoadResult loaded = LoadTextFile2a(workOptions, ctx);
     ctx.setStatus(QStringLiteral("Idle"));
+    // Records passed over head the notes; a note on how the dates were read alone has its own head.
+    const char16_t* head = notes.contains(QStringLiteral(" passed over")) ? kNotAllConverted : kHowConverted;
     if (loaded.status == LoadStatus::Loaded && !notes.isEmpty())
-        ctx.prompter.tell(QString::fromUtf16(kNotAllConverted).arg(options.fileName) + QStringLiteral("\r\n") + notes, {},
+        ctx.prompter.tell(QString::fromUtf16(head).arg(options.fileName) + QStringLiteral("\r\n") + notes, {},
                           core::Icon::Information);
     return loaded;
 }

@@ -4,8 +4,8 @@
 // arguments (no shell), waited for, and its work file (a name of the run's own, in a private
 // folder of the application-data folder) is loaded as comma-separated text with its first line
 // the header, then deleted with its folder. A converter that fails, or leaves no work file, is
-// reported with its reason; what it passed over is told after the load (in a hidden run, the
-// batch log).
+// reported with its reason; what it passed over, and the order in which it read day and month
+// where a date reads both ways, is told after the load (in a hidden run, the batch log).
 #include "sources/LoadResult.h"
 #include "sources/SourceOptions.h"
 
@@ -13,6 +13,7 @@ namespace hvn::sources {
 
 inline constexpr char16_t kConverterName[] = u"qif2csv";
 inline constexpr char16_t kNotAllConverted[] = u"Not every record of %1 was converted:";
+inline constexpr char16_t kHowConverted[] = u"How %1 was converted:";
 
 // Longest wait for the converter before it is stopped and the load refused.
 inline constexpr int kConverterTimeoutMs = 300000;

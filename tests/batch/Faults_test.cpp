@@ -327,6 +327,34 @@ TEST(Faults, ASaveThatFailsMidFileLeavesWholeTransactionsAndLogsEveryRow)
     }
 }
 
+// The file taken by another program in the middle of the validation: the run gives up, the row
+// whose write met the lock keeps that refusal as its own status, and only the rows never reached
+// are logged as such; nothing is imported.
+TEST(Faults, AValidationTheFileInUseEndsKeepsEachRowsOwnStatus)
+{
+    for (int commitsToPass : {1, 4}) {
+        SCOPED_TRACE(commitsToPass);
+        InProcessRun r(true);
+        objlib::testhooks::failCommitAfter(commitsToPass, SQLITE_BUSY);
+        r.run();
+        EXPECT_EQ(r.exitCode, 1) << r.result.toStdString();
+        EXPECT_TRUE(r.result.contains(u"in use by another program"_qs)) << r.result.toStdString();
+        EXPECT_EQ(r.refs, QStringList());
+        ASSERT_EQ(r.rowLines.size(), std::size_t(kRefs.size()));
+        int own = 0;
+        for (std::size_t i = 0; i < r.rowLines.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const QString& status = r.rowLines[i].at(0);
+            EXPECT_EQ(r.rowLines[i].at(1), kRefs.at(int(i)));
+            if (status.contains(u"in use by another program"_qs))
+                ++own;
+            else
+                EXPECT_EQ(status, u"Not imported: the import ended before this row"_qs);
+        }
+        EXPECT_GE(own, 1);
+    }
+}
+
 // Stop pressed at each row, with and without the validate pass: only transactions whose rows
 // were all read are saved, every row is logged, and a run that left rows out says so.
 TEST(Faults, StopAtEachRowSavesOnlyWholeTransactions)

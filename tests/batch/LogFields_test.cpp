@@ -125,6 +125,10 @@ TEST(LogFields, AFailedOdbcRunNeverShowsThePassword)
         {"a plain password", u"DSN=HvnTest;UID=ann;PWD=s3cret w0rd;"_qs, u"s3cret"_qs, u"DSN=HvnTest;UID=ann;PWD=****;"_qs},
         {"a password in braces, key in lower case", u"DSN=HvnTest;UID=ann;password={se;cr3t}"_qs, u"cr3t"_qs,
          u"DSN=HvnTest;UID=ann;password=****"_qs},
+        {"a doubled brace and a ';' in the braces", u"DSN=HvnTest;PWD={ab}}cd;Zq7tail};UID=ann"_qs, u"Zq7tail"_qs,
+         u"DSN=HvnTest;PWD=****;UID=ann"_qs},
+        {"a password that begins as if masked", u"DSN=HvnTest;UID=ann;PWD=****Kp9x"_qs, u"Kp9x"_qs,
+         u"DSN=HvnTest;UID=ann;PWD=****"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

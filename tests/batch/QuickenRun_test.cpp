@@ -14,7 +14,13 @@ using namespace Qt::StringLiterals;
 // payments are negative; the formula (one operator kind, a column first) turns the sign.
 const QByteArray kCheckMap = "[HVN 4.0 Map]\r\nRefNumber,Num\r\nBank Account,Account\r\nPayee,Payee\r\n"
                              "Transaction Date,Date\r\nExpenses Account,Line Category\r\n"
-                             "Expenses Amount,Formula:=[Line Amount]-[Line Amount]-[Line Amount]\r\nExpenses Memo,Line Memo\r\n";
+                             "Expenses Amount,Formula:=[Amount]-[Amount]-[Amount]\r\nExpenses Memo,Line Memo\r\n";
+// The natural map of a type that takes each row as one transaction: Amount is the row's own.
+const QByteArray kStatementMap = "[HVN 4.0 Map]\r\nBank Account,Account\r\nTransaction Date,Date\r\nPayee,Payee\r\n"
+                                 "Chk No.,Num\r\nAccount,Line Category\r\nAmount,Amount\r\nMemo,Line Memo\r\n";
+const QByteArray kSplitPurchase =
+    "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD13.01.2024\nT-300.00\nN501\nPHardware Co\nLSupplies\n"
+    "SSupplies\nEnails\n$-200.00\nS[Savings]\nEset aside\n$-100.00\n^\nD14.01.2024\nT-50\nN502\nPSelf\nL[Savings]\n^\n";
 
 QString writeBytes(const Machine& m, const char* name, const QByteArray& bytes)
 {
@@ -66,14 +72,16 @@ TEST(QuickenRun, TheBooksGetTheValuesTheExportHolds)
         QString logSays = {};  // a line of the batch log
     };
     const std::vector<Case> cases{
-        {"a split purchase is one check of its total, a transfer books to its account", "bank.qif",
-         "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD13.01.2024\nT-300.00\nN501\nPHardware Co\nLSupplies\n"
-         "SSupplies\nEnails\n$-200.00\nS[Savings]\nEset aside\n$-100.00\n^\nD14.01.2024\nT-50\nN502\nPSelf\nL[Savings]\n^\n",
+        {"a split purchase is one check of its total, a transfer books to its account", "bank.qif", kSplitPurchase,
          u"Check"_s, kCheckMap, u"Check"_s,
          {u"RefNumber"_s, u"TxnDate"_s, u"PayeeName"_s, u"TotalAmount"_s, u"ExpenseLine.AccountName"_s,
           u"ExpenseLine.Amount"_s},
          {u"501|2024-01-13|Hardware Co|300.00|Supplies|200.00"_s, u"501|2024-01-13|Hardware Co|300.00|Savings|100.00"_s,
           u"502|2024-01-14|Self|50.00|Savings|50.00"_s}},
+        {"a split purchase in a bank statement: a check per split line, 300.00 out, not twice that", "bank.qif",
+         kSplitPurchase, u"Bank Statement"_s, kStatementMap, u"Check"_s,
+         {u"RefNumber"_s, u"PayeeName"_s, u"TotalAmount"_s, u"ExpenseLine.AccountName"_s},
+         {u"501|Hardware Co|200.00|Supplies"_s, u"501|Hardware Co|100.00|Savings"_s, u"502|Self|50.00|Savings"_s}},
         {"payees with character references", "stmt.ofx",
          "<OFX><STMTRS><BANKACCTFROM><ACCTID>CHK</BANKACCTFROM><BANKTRANLIST><STMTTRN><DTPOSTED>20240102<TRNAMT>-1"
          "<NAME>Caf&#233; &amp; Bar</BANKTRANLIST></STMTRS><CCSTMTRS><CCACCTFROM><ACCTID>CARD</CCACCTFROM><BANKTRANLIST>"
@@ -94,6 +102,7 @@ TEST(QuickenRun, TheBooksGetTheValuesTheExportHolds)
         const Outcome o = m.hvn(source, map, {u"/AUTORUN"_s, u"/HIDE"_s}, {}, c.type);
         ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
         EXPECT_EQ(listed(m.show(c.kind), c.columns), c.records);
+        EXPECT_EQ(m.booksProblems(), QString());
         const QString log = m.onlyLog();
         if (!c.logSays.isEmpty()) {
             EXPECT_TRUE(log.contains(c.logSays)) << log.toStdString();

@@ -176,12 +176,46 @@ TEST(Text, PasswordsOfConnectStringsAreMasked)
         {"a value in braces with a semicolon", u"DSN=S;password={a;b}c;X=1"_qs, u"DSN=S;password=****;X=1"_qs},
         {"inside a message", u"Error - XL_SHEET names no table of DSN=S;Pwd=x: Orders"_qs,
          u"Error - XL_SHEET names no table of DSN=S;Pwd=****"_qs},
-        {"masked already", u"DSN=S;PWD=****: Orders"_qs, u"DSN=S;PWD=****: Orders"_qs},
+        // Masking twice changes nothing: the masked value runs to the line's end as before.
+        {"masked already", u"DSN=S;PWD=****"_qs, u"DSN=S;PWD=****"_qs},
         {"no connect string", u"The total is 5 = 2 + 3"_qs, u"The total is 5 = 2 + 3"_qs},
         {"a word that only ends in PWD", u"XPWD=1"_qs, u"XPWD=1"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(maskPasswords(c.text), c.masked);
+        EXPECT_EQ(maskPasswords(c.masked), c.masked);
+    }
+}
+
+// Spellings of a connect string as ODBC reads them: no character of the password is shown,
+// whatever the value holds, and what follows it is kept.
+TEST(Text, NoSpellingOfAPasswordEscapesTheMask)
+{
+    struct Case {
+        const char* name;
+        QString text, masked, secret;
+    };
+    const std::vector<Case> cases = {
+        {"a doubled brace, then a ';' inside the braces", u"DSN=S;PWD={ab}}cd;Zq7tail};UID=u"_qs,
+         u"DSN=S;PWD=****;UID=u"_qs, u"Zq7tail"_qs},
+        {"the braces last, a message after the line end", u"DSN=S;PWD={ab}}cd;Zq7tail}\r\nnext line"_qs,
+         u"DSN=S;PWD=****\r\nnext line"_qs, u"Zq7tail"_qs},
+        {"a password that begins as if masked", u"DSN=S;PWD=****Kp9x;UID=u"_qs, u"DSN=S;PWD=****;UID=u"_qs, u"Kp9x"_qs},
+        {"blanks around the sign", u"DSN=S; Pwd = W4rd ; UID=u"_qs, u"DSN=S; Pwd = ****; UID=u"_qs, u"W4rd"_qs},
+        {"braces over two lines", u"DSN=S;PWD={Lm3\nNq8};UID=u"_qs, u"DSN=S;PWD=****;UID=u"_qs, u"Nq8"_qs},
+        {"an unclosed brace", u"DSN=S;PWD={Rt5;UID=u"_qs, u"DSN=S;PWD=****"_qs, u"Rt5"_qs},
+        {"other keys naming a password", u"DRIVER={x};Database Password=Vb6;DB_PWD=Hj2;PASSWD=Gf1"_qs,
+         u"DRIVER={x};Database Password=****;DB_PWD=****;PASSWD=****"_qs, u"Vb6"_qs},
+        {"an empty password", u"DSN=S;PWD=;UID=u"_qs, u"DSN=S;PWD=****;UID=u"_qs, u"PWD=;"_qs},
+        {"inside a message, after a blank", u"Cannot connect to DSN=S PWD=Yt7z: refused"_qs,
+         u"Cannot connect to DSN=S PWD=****"_qs, u"Yt7z"_qs},
+        {"in quotes", u"the source \"DSN=S;PWD={Qw2}}}\" failed"_qs, u"the source \"DSN=S;PWD=****"_qs, u"Qw2"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString got = maskPasswords(c.text);
+        EXPECT_EQ(got, c.masked);
+        EXPECT_FALSE(got.contains(c.secret)) << got.toStdString();
     }
 }

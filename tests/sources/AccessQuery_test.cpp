@@ -1,6 +1,7 @@
 // Saved Access queries rebuilt from their definition rows and run on a temporary copy of the
 // tables they read, with tables given here (the fixture's queries read one table; joins and
-// the refusals are shown on definitions written out as the database keeps them).
+// the refusals are shown on definitions written out as the database keeps them; the Jet 4
+// fixture holds no query, so its type and parameter rows are written out here too).
 #include "sources/AccessQuery.h"
 
 #include <QMap>
@@ -86,6 +87,11 @@ TEST(AccessQuery, SelectQueriesRunOnTheCopyOfTheirTables)
           row(11, {}, {}, u"[ID]"_s)},
          {u"Name"_s, u"Since"_s, u"Active"_s},
          {{u"Acme"_s, u"01/15/2024"_s, u"True"_s}, {u"Baker & Sons"_s, u"03/02/2023 10:30:00"_s, u"False"_s}}},
+        {"a Jet 4 SELECT: its type row is no parameter",
+         {row(0), row(1, {}, {}, {}, 1), row(3, {}, {}, {}, 0), row(5, u"Customers"_s), row(6, {}, {}, u"[Customers].[Name]"_s),
+          row(8, {}, {}, u"[Customers].[ID] > 1"_s), row(11, {}, {}, u"[Customers].[ID]"_s), row(255)},
+         {u"Name"_s},
+         {{u"Baker & Sons"_s}, {u"acorn"_s}}},
         {"every field, DISTINCT, True",
          {row(0), row(3, {}, {}, {}, 3), row(5, u"Customers"_s), row(8, {}, {}, u"[Active] = True"_s),
           row(11, {}, {}, u"ID"_s)},
@@ -113,8 +119,15 @@ TEST(AccessQuery, WhatTheCopyCannotRunIsRefusedWithTheReason)
     const std::vector<Case> cases{
         {"an update query", {row(0, {}, {}, {}, 48), row(5, u"Orders"_s), row(6, {}, {}, u"Total"_s)},
          u"it is an update query, not a SELECT"_s},
-        {"a parameter", {row(0), row(1, u"Which?"_s), row(5, u"Orders"_s), row(6, {}, {}, u"Total"_s)},
+        {"a parameter", {row(0), row(1, {}, {}, {}, 1), row(2, u"Which?"_s, {}, {}, 10), row(5, u"Orders"_s),
+                         row(6, {}, {}, u"Total"_s)},
          u"it asks for the parameter Which?"_s},
+        {"an update query as Jet 4 keeps its type", {row(0), row(1, {}, {}, {}, 4), row(5, u"Orders"_s), row(6, {}, {}, u"Total"_s)},
+         u"it is an update query, not a SELECT"_s},
+        {"a union query as Jet 4 keeps its type", {row(0), row(1, {}, {}, {}, 9), row(5, u"Orders"_s)},
+         u"it is a union query, not a SELECT"_s},
+        {"a type no Access writes", {row(0), row(1, {}, {}, {}, 42), row(5, u"Orders"_s), row(6, {}, {}, u"Total"_s)},
+         u"it uses a query of type 42"_s},
         {"a function SQLite lacks",
          {row(0), row(5, u"Orders"_s), row(6, {}, {}, u"Format([Total], \"Currency\")"_s)},
          u"it uses the function Format, which the copy cannot run"_s},

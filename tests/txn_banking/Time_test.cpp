@@ -24,7 +24,11 @@ TEST(TimeDuration, HoursMinutesAndDecimalHours)
         {"7.05", Duration{7, 3}, false},     {"7.1", Duration{7, 6}, false},
         {"7.999", Duration{7, 59}, false},   {"1.333", Duration{1, 20}, false},
         {".75", Duration{0, 45}, false},     {" 2.25 ", Duration{2, 15}, false},
-        {"1:30:00", std::nullopt, false},    {"1.", std::nullopt, false},
+        {"1:30:00", Duration{1, 30}, false}, {"40:00:00", Duration{40, 0}, false},
+        {"100:05:29", Duration{100, 5}, false}, {"0:59:30", Duration{1, 0}, false},
+        {"1:60:00", std::nullopt, false},    {"1:30:", std::nullopt, false},
+        {"1:30:00:00", std::nullopt, false}, {"32767:59:30", std::nullopt, true},
+        {"1.", std::nullopt, false},
         {":30", std::nullopt, false},        {"eight", std::nullopt, false},
         {"-1", std::nullopt, false},         {"32767", Duration{32767, 0}, false},
         {"32768", std::nullopt, true},       {"1:99999", std::nullopt, true},
@@ -109,6 +113,26 @@ TEST_F(TimeTest, EveryRowIsARecordWithItsDurationAndNamesMade)
     EXPECT_TRUE(app->Employees().Find(u"Eli Park"_qs)) << "a name no list holds becomes an employee";
 }
 
+// Elapsed times as a workbook's [h]:mm and [h]:mm:ss cells read, with any number of hours.
+TEST_F(TimeTest, ElapsedTimesOfAnyLengthAreRecordedAsTheyRead)
+{
+    const QStringList durations{u"40:00:00"_qs, u"100:05:29"_qs, u"26:45"_qs, u"0:00:45"_qs};
+    std::vector<QStringList> rows;
+    for (const QString& d : durations)
+        rows.push_back({u"Dana Cole"_qs, u"Ann Baker"_qs, u"Consulting"_qs, d});
+    fg3 = mappedGrid({u"Name"_qs, u"Customer"_qs, u"Service Item"_qs, u"Duration"_qs}, rows);
+
+    EXPECT_TRUE(importAll(timeTrackingSpec()));
+
+    EXPECT_EQ(rowStatuses(), QStringList(durations.size(), u"Imported"_qs));
+    QStringList got;
+    for (const QString& r : recordsOf(app->TimeTrackings(), u"Dana Cole"_qs))
+        got << r.section(u'|', 4, 4);
+    got.sort();
+    EXPECT_EQ(got, (QStringList{u"0:1"_qs, u"100:5"_qs, u"26:45"_qs, u"40:0"_qs}));
+    expectBooksAddUp();
+}
+
 // The rate replaces the one on file or adds the wage item; a validation alone changes nobody's pay.
 TEST_F(TimeTest, RateIsKeptUpToDateByTheImportPassOnly)
 {
@@ -166,7 +190,7 @@ TEST_F(TimeTest, ARowThatFailsLeavesThePayRate)
         bool saved;
     };
     const Case cases[] = {
-        {"25", "1:30:00", "Regular Pay 20", false},
+        {"25", "1:30:", "Regular Pay 20", false},
         {"25", "40000", "Regular Pay 20", false},
         {"twenty", "2", "Regular Pay 20", false},
         {"25.50", "2", "Regular Pay 25.5", true},
@@ -192,7 +216,7 @@ TEST_F(TimeTest, CellsThatDoNotConvertFailTheirRowOnly)
     options.chkValidate.checked = false;
     ignoreErrors = true;
     const QStringList captions{u"Name"_qs, u"Customer"_qs, u"Service Item"_qs, u"Duration"_qs, u"Transaction Date"_qs};
-    fg3 = mappedGrid(captions, {{u"Dana Cole"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"1:30:00"_qs, u""_qs},
+    fg3 = mappedGrid(captions, {{u"Dana Cole"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"1:30:"_qs, u""_qs},
                                 {u"Dana Cole"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"40000"_qs, u""_qs},
                                 {u"Dana Cole"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"3"_qs, u"31/31/2026"_qs},
                                 {u"Dana Cole"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"3"_qs, u""_qs}});

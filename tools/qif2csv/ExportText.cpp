@@ -81,11 +81,16 @@ bool forbidden(char16_t c)
 ExportText ExportText::fromString(QString text)
 {
     ExportText t;
-    t.m_read = [text = std::move(text), done = false](QString& piece, QString&) mutable {
-        if (done || text.isEmpty())
+    auto done = std::make_shared<bool>(false);
+    t.m_read = [text = std::move(text), done](QString& piece, QString&) {
+        if (*done || text.isEmpty())
             return false;
-        done = true;
-        piece = std::move(text);
+        *done = true;
+        piece = text;
+        return true;
+    };
+    t.m_rewind = [done] {
+        *done = false;
         return true;
     };
     return t;
@@ -108,14 +113,28 @@ bool ExportText::open(const QString& path, ExportText& out, QString& error)
         out = fromString(core::decodeText(all));
         return true;
     }
-    FileReader reader{file, isValidUtf8(*file, error), {}};
-    if (!error.isEmpty() || !file->seek(head.startsWith("\xEF\xBB\xBF") ? 3 : 0)) {
+    auto reader = std::make_shared<FileReader>(FileReader{file, isValidUtf8(*file, error), {}});
+    const qint64 start = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (!error.isEmpty() || !file->seek(start)) {
         if (error.isEmpty())
             error = file->errorString();
         return false;
     }
     out = ExportText();
-    out.m_read = std::move(reader);
+    out.m_read = [reader](QString& piece, QString& why) { return (*reader)(piece, why); };
+    out.m_rewind = [reader, start] {
+        reader->carry.clear();
+        return reader->file->seek(start);
+    };
+    return true;
+}
+
+bool ExportText::rewind()
+{
+    if (!m_error.isEmpty() || !m_rewind || !m_rewind())
+        return false;
+    m_line = 1;
+    m_afterCr = false;
     return true;
 }
 

@@ -19,12 +19,15 @@ public:
 
     // The next piece; false at the end, or when error() is set.
     [[nodiscard]] bool next(QString& piece);
+    // Back to the first piece, for a second reading; false when the file cannot be read again.
+    [[nodiscard]] bool rewind();
     [[nodiscard]] const QString& error() const { return m_error; }
 
 private:
     [[nodiscard]] bool check(const QString& piece);
 
     std::function<bool(QString&, QString&)> m_read; // piece, error
+    std::function<bool()> m_rewind;
     QString m_error;
     int m_line = 1;
     bool m_afterCr = false;

@@ -1,6 +1,7 @@
 #include "Ofx.h"
 
 #include "core/Numbers.h"
+#include "Qif.h"
 
 #include <QDate>
 #include <QHash>
@@ -103,8 +104,9 @@ bool OfxReader::finish()
     l.date = ofxDate(m_posted);
     if (l.date.isEmpty())
         return fail(m_txnLine, QStringLiteral("\"%1\" is not a posting date").arg(m_posted));
-    if (!plainAmount(m_amount, l.amount))
+    if (!ofxAmount(m_amount, l.amount))
         return fail(m_txnLine, QStringLiteral("\"%1\" is not an amount").arg(m_amount));
+    l.total = l.amount;
     l.lineMemo = l.memo;
     l.lineAmount = l.amount;
     m_sink(l);
@@ -171,10 +173,17 @@ Conversion OfxReader::run(const PieceSource& pieces)
     qsizetype pos = 0;
     bool more = true;
     const auto fill = [&] {
+        if (buf.size() - pos > kMaxLineLength)
+            return false;
         QString piece;
         more = more && pieces(piece);
         buf = buf.mid(pos) + piece;
         pos = 0;
+        return true;
+    };
+    const auto tooLong = [&] {
+        return fail(m_line, QStringLiteral("a value or tag of more than %1 characters, which no Money export holds")
+                                .arg(kMaxLineLength));
     };
     // The text up to the first tag is the header (SGML form) or the XML declaration.
     while (true) {
@@ -183,7 +192,10 @@ Conversion OfxReader::run(const PieceSource& pieces)
             // Text outside any tag is not kept while more is read.
             m_line += int(QStringView(buf).mid(pos).count(u'\n'));
             pos = buf.size();
-            fill();
+            if (!fill()) {
+                tooLong();
+                return std::move(m_out);
+            }
             continue;
         }
         if (open < 0)
@@ -194,7 +206,10 @@ Conversion OfxReader::run(const PieceSource& pieces)
         // The value runs from the tag's end to the next "<".
         qsizetype next = close < 0 ? -1 : buf.indexOf(u'<', close);
         if ((close < 0 || next < 0) && more) {
-            fill();
+            if (!fill()) {
+                tooLong();
+                return std::move(m_out);
+            }
             continue;
         }
         if (close < 0)

@@ -3,8 +3,10 @@
 #include "core/Numbers.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace hvn::qif {
 namespace {
@@ -30,8 +32,10 @@ struct Skipped {
 
 class QifReader {
 public:
-    explicit QifReader(const LineSink& sink) : m_sink(sink) {}
+    // A scan only gathers what the dates say of their order; a conversion reads them in `order`.
+    QifReader(const LineSink& sink, DateOrder order, bool scan) : m_sink(sink), m_order(order), m_scan(scan) {}
     Conversion run(const PieceSource& pieces);
+    const DateEvidence& evidence() const { return m_evidence; }
 
 private:
     bool line(const QString& raw);
@@ -47,6 +51,9 @@ private:
     }
 
     const LineSink& m_sink;
+    DateOrder m_order;
+    bool m_scan;
+    DateEvidence m_evidence;
     Conversion m_out;
     Pending m_p;
     QString m_section;        // the "!Type:" name, or "Account" inside an account list
@@ -96,12 +103,22 @@ bool QifReader::field(const QString& line)
     RegisterLine& t = m_p.txn;
     switch (code.unicode()) {
     case 'D':
-        t.date = qifDate(value);
+        if (m_scan) {
+            m_evidence.note(value, m_lineNo);
+            t.date = value;
+            return true;
+        }
+        t.date = qifDate(value, m_order.dayFirst);
         if (t.date.isEmpty())
-            return fail(QStringLiteral("\"%1\" is not a date").arg(value));
+            return fail(QStringLiteral("\"%1\" is not a date%2").arg(value, m_order.why.isEmpty() ? QString()
+                                                                       : QStringLiteral(" (%1)").arg(m_order.why)));
         return true;
     case 'T':
     case 'U':
+        if (m_scan) {
+            t.amount = value;
+            return true;
+        }
         if (!plainAmount(value, t.amount))
             return fail(QStringLiteral("\"%1\" is not an amount").arg(value));
         return true;
@@ -117,7 +134,7 @@ bool QifReader::field(const QString& line)
             return fail(QStringLiteral("a split line without its \"S\" category"));
         if (code == u'E')
             m_p.splits.back().memo = value;
-        else if (!plainAmount(value, m_p.splits.back().amount))
+        else if (!m_scan && !plainAmount(value, m_p.splits.back().amount))
             return fail(QStringLiteral("\"%1\" is not a split amount").arg(value));
         return true;
     case 'A': case 'F': case '%': case 'X':
@@ -143,17 +160,19 @@ void QifReader::emitLines()
     const Category category = qifCategory(base.category);
     base.category = category.name;
     base.transfer = category.transfer ? QString::fromUtf16(kTransferMark) : QString();
+    base.total = base.amount;
     const auto line = [&](const QString& cat, const QString& memo, const QString& amount) {
         RegisterLine l = base;
         const Category own = qifCategory(cat);
         l.lineCategory = own.name;
         l.lineTransfer = own.transfer ? QString::fromUtf16(kTransferMark) : QString();
         l.lineMemo = memo;
+        l.amount = amount;
         l.lineAmount = amount;
         m_sink(l);
     };
     if (m_p.splits.empty())
-        line(m_p.txn.category, base.memo, base.amount);
+        line(m_p.txn.category, base.memo, base.total);
     for (const Split& s : m_p.splits)
         line(s.category, s.memo, s.amount);
 }
@@ -181,7 +200,8 @@ bool QifReader::endRecord()
         return fail(QStringLiteral("the transaction has no amount (\"T\" line)"));
     m_lineNo = at;
     m_sawRegister = true;
-    emitLines();
+    if (!m_scan)
+        emitLines();
     m_p = Pending{};
     return true;
 }
@@ -202,18 +222,26 @@ Conversion QifReader::run(const PieceSource& pieces)
 {
     QString buf;
     qsizetype pos = 0;
+    qsizetype end = 0; // how far the line that begins at pos has been searched for its end
     bool more = true;
     while (true) {
-        qsizetype end = pos;
         while (end < buf.size() && buf[end] != u'\r' && buf[end] != u'\n')
             ++end;
         // A CR at the end of what is read may be the first half of a CR LF.
         const bool whole = end < buf.size() && !(buf[end] == u'\r' && end + 1 == buf.size() && more);
+        if (end - pos > kMaxLineLength) {
+            ++m_lineNo;
+            fail(QStringLiteral("a line of more than %1 characters, which no Quicken export holds").arg(kMaxLineLength));
+            return std::move(m_out);
+        }
         if (!whole && more) {
+            // Only what follows is searched again: a long line costs its length, not its square.
             QString piece;
             more = pieces(piece);
-            buf = buf.mid(pos) + piece;
+            buf.remove(0, pos);
+            end -= pos;
             pos = 0;
+            buf += piece;
             continue;
         }
         if (!whole && pos >= buf.size())
@@ -223,6 +251,7 @@ Conversion QifReader::run(const PieceSource& pieces)
         pos = end;
         if (pos < buf.size())
             pos += (buf[pos] == u'\r' && pos + 1 < buf.size() && buf[pos + 1] == u'\n') ? 2 : 1;
+        end = pos;
     }
     if (m_p.any) {
         fail(QStringLiteral("the last transaction does not end with \"^\""));
@@ -232,6 +261,8 @@ Conversion QifReader::run(const PieceSource& pieces)
         fail(QStringLiteral("no transactions found"));
         return std::move(m_out);
     }
+    if (!m_scan && !m_order.note.isEmpty())
+        m_out.notes.append(m_order.note);
     for (const Skipped& s : m_skipped)
         m_out.notes.append(QStringLiteral("%1 %2 of the section \"!Type:%3\" passed over: only bank, cash, credit-card "
                                           "and other asset or liability registers are converted")
@@ -244,23 +275,120 @@ Conversion QifReader::run(const PieceSource& pieces)
 
 } // namespace
 
-QString qifDate(const QString& text)
+namespace {
+
+struct DateParts {
+    int first = 0, second = 0;
+    QString year;
+    bool dotted = false, apostrophe = false;
+};
+
+std::optional<DateParts> dateParts(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\s*([/.-])\\s*(\\d{1,2})\\s*([/.'-])\\s*(\\d{1,4})\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
+        return std::nullopt;
+    return DateParts{m.captured(1).toInt(), m.captured(3).toInt(), m.captured(5),
+                     m.captured(2) == u"." && m.captured(4) == u".", m.captured(4) == u"'"};
+}
+
+} // namespace
+
+QString qifDate(const QString& text, bool dayFirst)
+{
+    static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})\\s*([/.-])\\s*(\\d{1,2})\\s*\\2\\s*(\\d{1,2})\\s*$"));
+    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    }
+    const std::optional<DateParts> p = dateParts(text);
+    if (!p)
         return {};
-    const bool dotted = m.captured(2) == u"." && m.captured(4) == u".";
-    const int month = m.captured(dotted ? 3 : 1).toInt();
-    const int day = m.captured(dotted ? 1 : 3).toInt();
-    int year = m.captured(5).toInt();
-    const bool apostrophe = m.captured(4) == u"'";
-    if (m.captured(5).size() <= 2)
-        year += apostrophe ? 2000 : (year < 30 ? 2000 : 1900);
-    else if (apostrophe && year < 100)
+    const bool byDay = p->dotted || dayFirst;
+    const int month = byDay ? p->second : p->first;
+    const int day = byDay ? p->first : p->second;
+    int year = p->year.toInt();
+    if (p->year.size() <= 2)
+        year += p->apostrophe ? 2000 : (year < 30 ? 2000 : 1900);
+    else if (p->apostrophe && year < 100)
         year += 2000;
     const QDate d(year, month, day);
     return d.isValid() ? core::formatDate(d) : QString();
+}
+
+void DateEvidence::note(const QString& text, int line)
+{
+    const std::optional<DateParts> p = dateParts(text);
+    if (!p || p->dotted)
+        return;
+    if (p->first > 12 && dayFirstLine == 0) {
+        dayFirstLine = line;
+        dayFirstDate = text;
+    }
+    if (p->second > 12 && monthFirstLine == 0) {
+        monthFirstLine = line;
+        monthFirstDate = text;
+    }
+    if (p->first <= 12 && p->second <= 12 && p->first != p->second && ambiguousLine == 0) {
+        ambiguousLine = line;
+        ambiguousDate = text;
+    }
+}
+
+QLocale dateLocale()
+{
+    // As the C library takes it: LC_ALL, else LC_TIME, else LANG; "en_GB.UTF-8" names en_GB.
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (value.isEmpty())
+            continue;
+        qsizetype end = value.size();
+        for (const char stop : {'.', '@'})
+            if (const qsizetype at = value.indexOf(stop); at >= 0 && at < end)
+                end = at;
+        return QLocale(QString::fromLatin1(value.left(end)));
+    }
+    return QLocale::c();
+}
+
+bool localeReadsDayFirst(const QLocale& locale)
+{
+    // The C locale has no order of its own: month first, as the US form.
+    if (locale.language() == QLocale::C)
+        return false;
+    const QString f = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype d = f.indexOf(u'd'), m = f.indexOf(u'M');
+    return d >= 0 && m >= 0 && d < m;
+}
+
+DateOrder DateEvidence::order(bool localeDayFirst, const QString& localeName) const
+{
+    DateOrder o;
+    const auto read = [](bool dayFirst) { return dayFirst ? QStringLiteral("day first") : QStringLiteral("month first"); };
+    if (dayFirstLine > 0) {
+        o.dayFirst = true;
+        o.why = QStringLiteral("the dates are read day first: line %1 holds \"%2\", which cannot be month first")
+                    .arg(dayFirstLine).arg(dayFirstDate);
+    } else if (monthFirstLine > 0) {
+        o.dayFirst = false;
+        o.why = QStringLiteral("the dates are read month first: line %1 holds \"%2\", which cannot be day first")
+                    .arg(monthFirstLine).arg(monthFirstDate);
+    } else {
+        o.dayFirst = localeDayFirst;
+        o.why = QStringLiteral("the dates are read %1, the order of the locale %2: no date of the export tells the order")
+                    .arg(read(localeDayFirst), localeName);
+    }
+    // Said where a date reads otherwise in the other order, unless the order is the one every
+    // reader expects: month first, by the export's own dates, in a month-first locale.
+    const bool expected = dayFirstLine == 0 && monthFirstLine > 0 && !localeDayFirst;
+    if (ambiguousLine > 0 && !expected)
+        o.note = QStringLiteral("%1 (line %2: \"%3\" is %4)")
+                     .arg(o.why)
+                     .arg(ambiguousLine)
+                     .arg(ambiguousDate, QDate::fromString(qifDate(ambiguousDate, o.dayFirst), QStringLiteral("MM/dd/yyyy"))
+                                             .toString(QStringLiteral("d MMMM yyyy")));
+    return o;
 }
 
 Category qifCategory(const QString& text)
@@ -273,9 +401,17 @@ Category qifCategory(const QString& text)
     return {(t.mid(1, close - 1).trimmed() + t.mid(close + 1)), true};
 }
 
-Conversion convertQif(const PieceSource& pieces, const LineSink& sink)
+DateEvidence scanQifDates(const PieceSource& pieces)
 {
-    return QifReader(sink).run(pieces);
+    const LineSink none = [](const RegisterLine&) {};
+    QifReader reader(none, DateOrder{}, true);
+    (void)reader.run(pieces);
+    return reader.evidence();
+}
+
+Conversion convertQif(const PieceSource& pieces, const LineSink& sink, const DateOrder& order)
+{
+    return QifReader(sink, order, false).run(pieces);
 }
 
 } // namespace hvn::qif

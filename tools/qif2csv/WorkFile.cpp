@@ -10,7 +10,8 @@ QStringList workFileColumns()
 {
     return {QStringLiteral("Account"),       QStringLiteral("Type"),      QStringLiteral("Date"),
             QStringLiteral("Num"),           QStringLiteral("Payee"),     QStringLiteral("Memo"),
-            QStringLiteral("Category"),      QStringLiteral("Amount"),    QStringLiteral("Cleared"),
+            QStringLiteral("Category"),      QStringLiteral("Amount"),    QStringLiteral("Total"),
+            QStringLiteral("Cleared"),
             QStringLiteral("Transfer"),      QStringLiteral("Line Category"), QStringLiteral("Line Memo"),
             QStringLiteral("Line Amount"),   QStringLiteral("Line Transfer")};
 }
@@ -18,7 +19,7 @@ QStringList workFileColumns()
 QStringList fieldsOf(const RegisterLine& l)
 {
     return {l.account,  l.type,     l.date,         l.num,      l.payee,      l.memo,        l.category,
-            l.amount,   l.cleared,  l.transfer,     l.lineCategory, l.lineMemo, l.lineAmount, l.lineTransfer};
+            l.amount,   l.total,    l.cleared,  l.transfer,     l.lineCategory, l.lineMemo, l.lineAmount, l.lineTransfer};
 }
 
 QString csvField(const QString& text)
@@ -66,6 +67,13 @@ bool plainAmount(const QString& text, QString& out)
     return true;
 }
 
+bool ofxAmount(const QString& text, QString& out)
+{
+    if (text.count(u',') == 1 && !text.contains(u'.'))
+        return plainAmount(QString(text).replace(u',', u'.'), out);
+    return plainAmount(text, out);
+}
+
 Conversion convertExport(ExportText& text, const LineSink& sink)
 {
     QString head;
@@ -91,12 +99,24 @@ Conversion convertExport(ExportText& text, const LineSink& sink)
     const auto pieces = [&](QString& out) {
         if (!headGiven) {
             headGiven = true;
-            out = std::move(head);
+            out = head;
             return !out.isEmpty();
         }
         return text.next(out);
     };
-    c = qif ? convertQif(pieces, sink) : convertOfx(pieces, sink);
+    if (qif) {
+        // The order of the dates is the whole export's: a first reading finds what its dates say.
+        const DateEvidence evidence = scanQifDates(pieces);
+        if (!text.error().isEmpty() || !text.rewind()) {
+            c.error = text.error().isEmpty() ? QStringLiteral("the export cannot be read a second time") : text.error();
+            return c;
+        }
+        headGiven = true; // the text again from its start holds the pieces of the test
+        const QLocale locale = dateLocale();
+        c = convertQif(pieces, sink, evidence.order(localeReadsDayFirst(locale), locale.name()));
+    } else {
+        c = convertOfx(pieces, sink);
+    }
     if (c.ok && !text.error().isEmpty()) {
         c.ok = false;
         c.error = text.error();

@@ -5,10 +5,13 @@
 // program's delimited reader takes as one field; nothing is replaced. Amounts carry no
 // grouping ("2345.00"), dates four-digit years.
 //
-// The "Line ..." columns hold what one line of the transaction books: a split's own category,
-// memo and amount, or the transaction's own when it has no splits, so one map serves both. A
-// transfer ("[Savings]") is written as its account's name and marked in the transfer column
-// beside it, so a map can route it.
+// Amount is what the line itself books: a split's own amount, or the transaction's when it has
+// no splits; Total is the transaction's whole amount, on each of its lines. So a map that binds
+// Amount never counts a split transaction's money twice, whether its type groups the lines into
+// one transaction or takes each line as one. The "Line ..." columns hold what one line books too
+// (Line Amount is Amount, kept for the maps made with it): a split's own category and memo, or
+// the transaction's own when it has no splits. A transfer ("[Savings]") is written as its
+// account's name and marked in the transfer column beside it, so a map can route it.
 #include "ExportText.h"
 
 #include <QString>
@@ -26,7 +29,8 @@ struct RegisterLine {
     QString payee;
     QString memo;
     QString category; // the transaction's, a transfer's account without brackets
-    QString amount;   // the transaction's whole amount
+    QString amount;   // what this line books: the split's, or the transaction's without splits
+    QString total;    // the transaction's whole amount
     QString cleared;
     QString transfer; // kTransferMark when category is a transfer
     QString lineCategory;
@@ -59,6 +63,8 @@ struct Conversion {
 
 // An amount as QIF or OFX writes it ("2,345.00", "-5,000", "1.234,50" is refused) as "2345.00".
 [[nodiscard]] bool plainAmount(const QString& text, QString& out);
+// An OFX amount: as above, and a comma is the decimal mark when the amount has no other ("-200,00").
+[[nodiscard]] bool ofxAmount(const QString& text, QString& out);
 
 // QIF or OFX by content; anything else is refused. The lines go to the sink as they are read;
 // on a refusal some may have gone already, so the caller keeps its output until ok.

@@ -7,7 +7,6 @@
 #include "ExportText.h"
 #include "WorkFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <cstdio>
@@ -29,8 +28,11 @@ int fail(const QString& path, const QString& message, int code = 1)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    // No application object: it would warn on standard error, where the notes go, of a locale
+    // the C library lacks (the dates' order is read from the locale's name alone).
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     if (args.size() != 2) {
         std::fputs("usage: qif2csv EXPORT.qif|EXPORT.ofx WORKFILE.csv\n", stderr);
         return 2;

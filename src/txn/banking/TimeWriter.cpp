@@ -1,4 +1,5 @@
-// Time records: one row, one record. The rows' durations come in hours, "h:mm" or decimal hours.
+// Time records: one row, one record. The rows' durations come in hours, "h:mm", "h:mm:ss" or
+// decimal hours.
 #include "txn/banking/TimeWriter.h"
 
 #include "core/Numbers.h"
@@ -195,10 +196,27 @@ std::optional<Duration> parseDuration(const QString& text, bool* overflow)
     }
     if (const qsizetype colon = t.indexOf(u':'); colon >= 0) {
         const std::optional<qint16> hours = count(QStringView(t).left(colon), overflow);
-        const std::optional<qint16> minutes = count(QStringView(t).mid(colon + 1), overflow);
-        if (!hours || !minutes)
+        const qsizetype second = t.indexOf(u':', colon + 1);
+        if (second < 0) {
+            const std::optional<qint16> minutes = count(QStringView(t).mid(colon + 1), overflow);
+            if (!hours || !minutes)
+                return std::nullopt;
+            return Duration{*hours, *minutes};
+        }
+        // "40:00:00", as an elapsed-time cell of a workbook reads: to the nearest minute.
+        const std::optional<qint16> minutes = count(QStringView(t).mid(colon + 1, second - colon - 1), overflow);
+        const std::optional<qint16> seconds = count(QStringView(t).mid(second + 1), overflow);
+        if (!hours || !minutes || !seconds || *minutes > 59 || *seconds > 59)
             return std::nullopt;
-        return Duration{*hours, *minutes};
+        const int total = *minutes + (*seconds >= 30 ? 1 : 0);
+        if (total < 60)
+            return Duration{*hours, qint16(total)};
+        if (*hours == kMaxCount) {
+            if (overflow)
+                *overflow = true;
+            return std::nullopt;
+        }
+        return Duration{qint16(*hours + 1), 0};
     }
     const std::optional<qint16> hours = count(t, overflow);
     if (!hours)

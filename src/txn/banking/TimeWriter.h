@@ -14,9 +14,10 @@ struct Duration {
     bool operator==(const Duration&) const = default;
 };
 
-// "8", "7:30", "7.5" (decimal hours, two decimals at most, to the nearest minute), ".5". No
-// value for parts that are not whole numbers ("1.", ":30", "1:30:00"); `overflow` tells a count
-// beyond 32,767 apart from a mismatch.
+// "8", "7:30", "40:00:00" (any hours, minutes and seconds below 60, to the nearest minute), "7.5"
+// (decimal hours, two decimals at most, to the nearest minute), ".5". No value for parts that are
+// not whole numbers ("1.", ":30", "1:30:"); `overflow` tells a count beyond 32,767 apart from a
+// mismatch.
 [[nodiscard]] std::optional<Duration> parseDuration(const QString& text, bool* overflow = nullptr);
 
 [[nodiscard]] const WriterSpec& timeTrackingSpec();

@@ -49,6 +49,14 @@ bool RowLedger::has(const QString& status) const
     return false;
 }
 
+bool RowLedger::assignedAny() const
+{
+    for (std::size_t r = 1; r < m_rows.size(); ++r)
+        if (!m_rows[r].status.isEmpty())
+            return true;
+    return false;
+}
+
 bool RowLedger::hasOtherThan(const QString& status) const
 {
     for (std::size_t r = 1; r < m_rows.size(); ++r)
@@ -66,7 +74,7 @@ void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const QString&
         int last = r;
         while (last < n && m_rows[std::size_t(last + 1)].tag == head.tag && m_rows[std::size_t(last + 1)].status == head.status)
             ++last;
-        if (only.isEmpty() || head.status == only)
+        if (!head.status.isEmpty() && (only.isEmpty() || head.status == only))
             log.writeTransactionFile(fg3, r, last, head.status);
         r = last + 1;
     }

@@ -28,6 +28,7 @@ public:
     [[nodiscard]] QString status(int row) const;
     [[nodiscard]] bool has(const QString& status) const;
     [[nodiscard]] bool hasOtherThan(const QString& status) const;
+    [[nodiscard]] bool assignedAny() const;
     // One entry per run of rows assigned together; only the rows of `only` when it is given.
     void writeTo(core::TxnLog& log, const core::Grid& fg3, const QString& only) const;
 

@@ -222,7 +222,7 @@ void WriterPass::setAside(int row, const QString& status)
         m_ledger->assign(row, row, status);
 }
 
-void WriterPass::assignRows(int first, int last, const QString& status)
+void WriterPass::assignRows(RowLedger& ledger, int first, int last, const QString& status)
 {
     const QSet<int> aside = m_pending ? m_pending->aside : QSet<int>();
     int from = first;
@@ -230,7 +230,7 @@ void WriterPass::assignRows(int first, int last, const QString& status)
         if (r <= last && !aside.contains(r))
             continue;
         if (r > from)
-            m_ledger->assign(from, r - 1, status);
+            ledger.assign(from, r - 1, status);
         from = r + 1;
     }
 }
@@ -352,6 +352,8 @@ bool WriterPass::preamble()
         m_env.log.writeTransactionFileHeader(m_env.fg3);
     if (!m_validate)
         m_ledger = std::make_unique<RowLedger>(m_n);
+    else
+        m_refusals = std::make_unique<RowLedger>(m_n);
     noteNoDuplicateTest();
     return true;
 }
@@ -419,6 +421,11 @@ bool WriterPass::run()
     afterLoop(i, stopped);
     syncIgnore();
     if (halted) {
+        // The rows the validation refused keep their refusal; the rest were never imported.
+        if (m_validate && m_refusals && m_refusals->assignedAny() && m_env.options.chkExceptionFile.checked) {
+            m_env.log.writeTransactionFileHeader(m_env.fg3);
+            m_refusals->writeTo(m_env.log, m_env.fg3, {});
+        }
         m_env.prompter.tell(m_env.app.StopError().description, m_env.msgBoxTitle, core::Icon::Critical);
         return false;
     }
@@ -760,6 +767,8 @@ void WriterPass::handleError(const Failure& f)
         m_env.exceptionsOccurred = true;
         // A saved transaction stays "Imported", so a rerun knows not to write it again.
         assignFailure(f, status);
+    } else if (m_refusals && !f.saved) {
+        assignFailure(*m_refusals, f, status);
     }
     // The pending transaction keeps nothing of a failed row: it is dropped whole.
     m_pending.reset();
@@ -781,15 +790,15 @@ void WriterPass::haltAt(const Failure& f)
     syncIgnore();
 }
 
-void WriterPass::assignFailure(const Failure& f, const QString& status)
+void WriterPass::assignFailure(RowLedger& ledger, const Failure& f, const QString& status)
 {
     const QSet<int> aside = m_pending ? m_pending->aside : QSet<int>();
     if (f.saved)
-        assignRows(f.first, f.last, importedWith(status));
+        assignRows(ledger, f.first, f.last, importedWith(status));
     else if (f.library || f.whole)
-        assignRows(f.first, f.last, status); // the transaction was refused, no row of it alone
+        assignRows(ledger, f.first, f.last, status); // the transaction was refused, no row of it alone
     else
-        m_ledger->assignFailed(f.first, f.last, f.row, status, aside);
+        ledger.assignFailed(f.first, f.last, f.row, status, aside);
 }
 
 void WriterPass::afterLoop(int i, bool stopped)

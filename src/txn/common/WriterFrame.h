@@ -302,7 +302,8 @@ private:
     [[nodiscard]] bool commitScope();
     void handleError(const Failure& f);
     // The statuses of the rows of a failed transaction (import pass).
-    void assignFailure(const Failure& f, const QString& status);
+    void assignFailure(const Failure& f, const QString& status) { assignFailure(*m_ledger, f, status); }
+    void assignFailure(RowLedger& ledger, const Failure& f, const QString& status);
     // A step ended the pass: its transaction's rows take the failure, rows never reached say so.
     void haltAt(const Failure& f);
     void afterLoop(int i, bool stopped);
@@ -317,7 +318,8 @@ private:
     [[nodiscard]] const WriterSpec& kindOfRow(int row) const;
     [[nodiscard]] objlib::TxnManager& manager(const WriterSpec& kind);
     // The status to rows first..last, except rows set aside from the pending transaction.
-    void assignRows(int first, int last, const QString& status);
+    void assignRows(int first, int last, const QString& status) { assignRows(*m_ledger, first, last, status); }
+    void assignRows(RowLedger& ledger, int first, int last, const QString& status);
     void syncIgnore();
     [[nodiscard]] QString kindAt(int row) const;
     [[nodiscard]] QString errorPrefix(const QString& kind) const;
@@ -338,6 +340,9 @@ private:
     std::unique_ptr<Pending> m_pending;
     std::optional<mapping::UomTable> m_units;
     std::unique_ptr<RowLedger> m_ledger; // import pass only
+    // Validate pass only: each row's own refusal, logged when the pass ends before its last row
+    // (the file in use by another program), so the row keeps it instead of "ended before".
+    std::unique_ptr<RowLedger> m_refusals;
     // What this pass saved and deleted under each reference.
     DuplicateLedger m_dups;
     QString m_party; // the party of the transaction being opened

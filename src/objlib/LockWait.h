@@ -1,0 +1,35 @@
+#pragma once
+// How a write waits for the write lock of the company file while another run holds it. The
+// other run commits about every 400 rows, and on a busy machine a batch can hold the lock for
+// several seconds; so the wait goes on as long as the file shows progress (its write-ahead log
+// grows or is written again, or the file itself changes at a checkpoint: another run got the
+// lock and committed), and ends when nothing has moved for kLockStallMs, or after kLockBoundMs
+// in all, whatever moves.
+#include <QString>
+#include <chrono>
+#include <string>
+
+namespace hvn::objlib {
+
+inline constexpr int kLockStallMs = 15000;
+inline constexpr int kLockBoundMs = 600000;
+
+class LockWait {
+public:
+    explicit LockWait(const QString& path);
+    // The engine's busy handler: its count-th call of one wait; true to try again.
+    [[nodiscard]] bool again(int count);
+
+private:
+    struct Mark {
+        long long walSize = -1, walNs = 0, fileSize = -1, fileNs = 0;
+        bool operator==(const Mark&) const = default;
+    };
+    [[nodiscard]] Mark mark() const;
+
+    std::string m_wal, m_file;
+    std::chrono::steady_clock::time_point m_start, m_progress;
+    Mark m_last;
+};
+
+} // namespace hvn::objlib
