@@ -84,7 +84,7 @@ TEST(XlsFiles, EachFileReadsTheValuesItHolds)
                             + x::number(1, 2, 3, 0) + x::number(1, 3, 1, 45000)}},
              kDateStyles)),
          {{u"01/00/1900"_s, u"02/29/1900"_s, u"02/28/1900"_s, u"03/01/1900"_s, u"01/01/1900"_s},
-          {u"01/00/1900 12:00:00"_s, u"02/29/1900 06:00:00"_s, u"00:00:00"_s, u"03/15/2023"_s}}},
+          {u"01/00/1900 12:00:00"_s, u"02/29/1900 06:00:00"_s, u"00:00:00"_s, u"03/15/2023"_s, QString()}}},
         {"in the 1904 system day 0 is a day that was",
          x::compoundFile(x::workbookStream({{"Dates", x::number(0, 0, 1, 0) + x::number(0, 1, 1, 60)}}, kDateStyles, true)),
          {{u"01/01/1904"_s, u"03/01/1904"_s}}},
