@@ -49,6 +49,7 @@ int loadInChild(const QString& path)
     sources::WorkbookFailure failure;
     const bool read = sources::readWorkbookSheet(path, QStringLiteral("Sheet1"), false, cells, failure);
     std::printf("  %s\n", qPrintable(failure.description));
+    std::fflush(stdout);
     return !list.ok && !read && failure.description.contains(QStringLiteral("is damaged")) ? 0 : 1;
 }
 
