@@ -1,5 +1,6 @@
 // Hostile Excel 97-2003 files through the loader as a run meets them: compound files of 452 KB
-// and 2.5 MB whose workbook stream's chain, or directory chain, loops. Each is listed and loaded
+// and 2.5 MB whose workbook stream's chain, or directory chain, loops (with a stream of 2 GB
+// declared and a FAT whose sector is listed once per sector of the file, the loop runs longest). Each is listed and loaded
 // in a child process of its own; prints the time and the child's peak memory beside the message,
 // and exits 1 when a file takes more than 10 s or 300 MB or is not refused.
 //   build/bench/HostileXls_bench
@@ -27,6 +28,7 @@ struct Hostile {
     const char* name;
     qsizetype size;
     x::Layout layout;
+    bool fatListedAgain = false; // the FAT's first sector listed about once per sector of the file
 };
 
 QByteArray hostileFile(const Hostile& h)
@@ -37,7 +39,9 @@ QByteArray hostileFile(const Hostile& h)
             cells += x::number(r, c, 0, r * 8 + c);
     x::Layout layout = h.layout;
     layout.padTo = h.size;
-    layout.declaredSize = quint32(h.size + 512);
+    layout.declaredSize = h.fatListedAgain ? 0x7FFFFFF0 : quint32(h.size + 512);
+    if (h.fatListedAgain)
+        layout.fatListed = quint32(h.size / 512 - 4);
     return x::compoundFile(x::workbookStream({{"Sheet1", cells}}), layout);
 }
 
@@ -61,6 +65,10 @@ int main()
         {"stream chain loops, 452 KB", 452 * 1024, {.loopStream = true}},
         {"stream chain loops, 2.5 MB", 2560 * 1024, {.loopStream = true}},
         {"directory chain loops, 2.5 MB", 2560 * 1024, {.loopDirectory = true}},
+        {"stream chain loops, 2 GB declared, FAT sector listed once per sector, 452 KB", 452 * 1024,
+         {.loopStream = true}, true},
+        {"stream chain loops, 2 GB declared, FAT sector listed once per sector, 2.5 MB", 2560 * 1024,
+         {.loopStream = true}, true},
     };
     QTemporaryDir dir;
     int failed = 0;

@@ -102,6 +102,13 @@ private:
         }
         if (fatSectors.size() < fatCount || qsizetype(fatCount) > sectorCount())
             throw Broken{QStringLiteral("its sector tables are incomplete")};
+        // A table sector listed twice would make the table longer than the file.
+        for (const quint32 fs : fatSectors) {
+            if (fs < m_visited.size() && m_visited[fs])
+                throw Broken{QStringLiteral("its sector tables loop (sector %1 is listed twice)").arg(fs)};
+            if (fs < m_visited.size())
+                m_visited[fs] = true;
+        }
         for (const quint32 fs : fatSectors) {
             const QByteArrayView s = sector(fs, m_sector);
             for (quint32 i = 0; i < m_sector / 4; ++i)

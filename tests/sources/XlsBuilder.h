@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +101,8 @@ struct Layout {
     bool loopDirectory = false;  // the directory's sector leads to itself
     qsizetype padTo = 4096;      // the stream is padded with zeros to this many bytes at least
     quint32 declaredSize = 0;    // the workbook stream's size in the directory, when not 0
+    quint32 fatListed = 0;       // when more than the FAT's sectors: the FAT's first sector listed
+                                 // again up to this many entries, the rest in DIFAT sectors
 };
 
 // A compound file of 512-byte sectors: the workbook stream from sector 0 (padded so that it
@@ -140,6 +143,19 @@ inline QByteArray compoundFile(QByteArray stream, const Layout& layout = {})
         + entry(QStringLiteral("Workbook"), 2, 0, layout.declaredSize ? layout.declaredSize : quint32(std::max<qsizetype>(size, 4096)), kFree)
         + QByteArray(256, '\0');
 
+    // The FAT's sectors, then as many copies of its first as asked, 109 in the header and 127 in
+    // each DIFAT sector after the FAT.
+    std::vector<quint32> listed;
+    for (quint32 f = 0; f < std::max(fats, layout.fatListed); ++f)
+        listed.push_back(dir + 1 + (f < fats ? f : 0));
+    QByteArray difat;
+    const quint32 firstDifat = dir + 1 + fats;
+    for (std::size_t at = 109, k = 0; at < listed.size(); at += 127, ++k) {
+        for (std::size_t i = at; i < at + 127; ++i)
+            difat += u32(i < listed.size() ? listed[i] : kFree);
+        difat += u32(at + 127 < listed.size() ? firstDifat + quint32(k) + 1 : kEnd);
+    }
+
     QByteArray header(512, '\0');
     std::memcpy(header.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     qToLittleEndian<quint16>(0x3E, header.data() + 0x18);
@@ -147,18 +163,19 @@ inline QByteArray compoundFile(QByteArray stream, const Layout& layout = {})
     qToLittleEndian<quint16>(0xFFFE, header.data() + 0x1C);
     qToLittleEndian<quint16>(9, header.data() + 0x1E);
     qToLittleEndian<quint16>(6, header.data() + 0x20);
-    qToLittleEndian<quint32>(fats, header.data() + 0x2C);
+    qToLittleEndian<quint32>(quint32(listed.size()), header.data() + 0x2C);
     qToLittleEndian<quint32>(dir, header.data() + 0x30);
     qToLittleEndian<quint32>(4096, header.data() + 0x38);
     qToLittleEndian<quint32>(kEnd, header.data() + 0x3C);
-    qToLittleEndian<quint32>(kEnd, header.data() + 0x44);
-    for (int i = 0; i < 109; ++i)
-        qToLittleEndian<quint32>(quint32(i) < fats ? dir + 1 + quint32(i) : kFree, header.data() + 0x4C + 4 * i);
+    qToLittleEndian<quint32>(difat.isEmpty() ? kEnd : firstDifat, header.data() + 0x44);
+    qToLittleEndian<quint32>(quint32(difat.size() / 512), header.data() + 0x48);
+    for (std::size_t i = 0; i < 109; ++i)
+        qToLittleEndian<quint32>(i < listed.size() ? listed[i] : kFree, header.data() + 0x4C + 4 * i);
 
     QByteArray fatBytes;
     for (const quint32 v : fat)
         fatBytes += u32(v);
-    return header + stream + directory + fatBytes;
+    return header + stream + directory + fatBytes + difat;
 }
 
 } // namespace hvn::sources::test::xls

@@ -16,15 +16,7 @@ namespace hvn::sources {
 namespace {
 using namespace Qt::StringLiterals;
 namespace x = test::xls;
-
-QString written(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
+using test::writeFile;
 
 std::vector<QStringList> rowsOf(const SheetCells& cells)
 {
@@ -96,7 +88,7 @@ TEST(XlsFiles, EachFileReadsTheValuesItHolds)
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString path = written(dir, u"case.xls"_s, c.file);
+        const QString path = writeFile(dir, u"case.xls"_s, c.file);
         const WorkbookSheets list = listWorkbookSheets(path);
         ASSERT_TRUE(list.ok) << list.failure.description.toStdString();
         ASSERT_EQ(list.sheets.size(), 1);
@@ -169,7 +161,7 @@ QByteArray withoutResults()
 TEST(XlsFiles, FormulasWithoutResultsAndNoLibreOfficeRefuseTheLoad)
 {
     QTemporaryDir dir;
-    const QString path = written(dir, u"generated.xls"_s, withoutResults());
+    const QString path = writeFile(dir, u"generated.xls"_s, withoutResults());
     const QByteArray saved = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
     SheetCells cells;
@@ -190,7 +182,7 @@ TEST(XlsFiles, FormulasWithoutResultsAndNoLibreOfficeRefuseTheLoad)
 TEST(ExcelConverted, FormulasWithoutResultsAreComputed)
 {
     QTemporaryDir dir;
-    const QString path = written(dir, u"generated.xls"_s, withoutResults());
+    const QString path = writeFile(dir, u"generated.xls"_s, withoutResults());
     SheetCells cells;
     WorkbookFailure failure;
     ASSERT_TRUE(readWorkbookSheet(path, u"Sheet1"_s, false, cells, failure)) << failure.description.toStdString();
@@ -201,36 +193,42 @@ struct LoopCase {
     const char* name;
     qsizetype size; // bytes of the file, about
     x::Layout layout;
+    bool fatListedAgain = false; // the FAT's first sector listed about once per sector of the file
+    QString said;
 };
 
 // Chains that loop, in files the size of those seen: the walk ends at the first sector reached
 // twice, having read no sector more than once, and the refusal names the file and the damage.
 TEST(XlsFiles, ALoopingChainIsRefusedAfterOneWalkOverTheFile)
 {
+    const QString chains = u"its sector chains loop (sector "_s;
     const std::vector<LoopCase> cases{
-        {"the workbook stream's chain leads back to its start, 452 KB", 452 * 1024, {.loopStream = true}},
-        {"the workbook stream's chain leads back to its start, 2.5 MB", 2560 * 1024, {.loopStream = true}},
-        {"the directory's chain leads to itself, 2.5 MB", 2560 * 1024, {.loopDirectory = true}},
+        {"the workbook stream's chain leads back to its start, 452 KB", 452 * 1024, {.loopStream = true}, false, chains},
+        {"the workbook stream's chain leads back to its start, 2.5 MB", 2560 * 1024, {.loopStream = true}, false, chains},
+        {"the directory's chain leads to itself, 2.5 MB", 2560 * 1024, {.loopDirectory = true}, false, chains},
+        {"the stream loops and the FAT lists its sector 900 times, 452 KB", 452 * 1024, {.loopStream = true}, true,
+         u"its sector tables loop (sector "_s},
     };
     for (LoopCase c : cases) {
         SCOPED_TRACE(c.name);
         c.layout.padTo = c.size;
         c.layout.declaredSize = quint32(c.size + 512); // more than the chain holds before it loops
+        if (c.fatListedAgain)
+            c.layout.fatListed = quint32(c.size / 512 - 4);
         const QByteArray file = x::compoundFile(x::workbookStream({{"Sheet1", tenByEight()}}), c.layout);
         const qsizetype sectors = file.size() / 512 - 1;
 
         const CompoundStream s = compoundStream(file, {u"Workbook"_s});
         EXPECT_FALSE(s.found);
-        EXPECT_TRUE(s.damage.contains(u"its sector chains loop"_s)) << s.damage.toStdString();
-        EXPECT_GT(s.sectorsRead, 0);
+        EXPECT_TRUE(s.damage.startsWith(c.said)) << s.damage.toStdString();
         EXPECT_LE(s.sectorsRead, sectors);
 
         QTemporaryDir dir;
-        const QString path = written(dir, u"loop.xls"_s, file);
+        const QString path = writeFile(dir, u"loop.xls"_s, file);
         SheetCells cells;
         WorkbookFailure failure;
         EXPECT_FALSE(readWorkbookSheet(path, u"Sheet1"_s, false, cells, failure));
-        EXPECT_TRUE(failure.description.startsWith(u"The workbook "_s + path + u" is damaged: its sector chains loop"_s))
+        EXPECT_TRUE(failure.description.startsWith(u"The workbook "_s + path + u" is damaged: "_s + c.said))
             << failure.description.toStdString();
         EXPECT_TRUE(cells.empty());
     }
