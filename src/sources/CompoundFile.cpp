@@ -1,12 +1,14 @@
 #include "sources/CompoundFile.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <vector>
 
 namespace hvn::sources {
 namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr qint64 kWholeChain = -1;
 constexpr char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
 struct Broken {
@@ -15,7 +17,7 @@ struct Broken {
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& file) : m_file(file)
+    Reader(const QByteArray& file, qsizetype& sectorsRead) : m_file(file), m_sectorsRead(sectorsRead)
     {
         if (file.size() < 512)
             throw Broken{QStringLiteral("its header is cut short")};
@@ -25,13 +27,15 @@ public:
             throw Broken{QStringLiteral("its header gives sizes no workbook has")};
         m_sector = 1u << shift;
         m_miniCutoff = u32(0x38);
+        m_visited.assign(std::size_t(sectorCount()), false);
         readFat();
-        m_directory = chain(u32(0x30), 0, m_sector);
+        m_directory = chain(u32(0x30), kWholeChain);
         if (m_directory.size() < 128)
             throw Broken{QStringLiteral("it has no directory")};
+        // A root of size 0 has no small-stream container, whatever its start says.
         const Entry root = entry(0);
-        m_miniStream = chain(root.start, root.size, m_sector);
-        const QByteArray miniFat = u32(0x3C) == kEndOfChain ? QByteArray() : chain(u32(0x3C), 0, m_sector);
+        m_miniStream = chain(root.start, root.size);
+        const QByteArray miniFat = m_miniStream.isEmpty() ? QByteArray() : chain(u32(0x3C), kWholeChain);
         for (qsizetype i = 0; i + 4 <= miniFat.size(); i += 4)
             m_miniFat.push_back(qFromLittleEndian<quint32>(miniFat.constData() + i));
     }
@@ -55,17 +59,21 @@ public:
         out.size = qFromLittleEndian<quint32>(e + 120);
         return out;
     }
-    [[nodiscard]] QByteArray stream(const Entry& e) const
+    [[nodiscard]] QByteArray stream(const Entry& e)
     {
         if (e.size >= m_miniCutoff)
-            return chain(e.start, e.size, m_sector);
+            return chain(e.start, e.size);
         return miniChain(e.start, e.size);
     }
 
 private:
     [[nodiscard]] quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(m_file.constData() + at); }
     [[nodiscard]] quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(m_file.constData() + at); }
-    [[nodiscard]] qsizetype sectorCount() const { return (m_file.size() - 512 + m_sector - 1) / m_sector; }
+    // Sectors after the header, which fills the first sector.
+    [[nodiscard]] qsizetype sectorCount() const
+    {
+        return std::max<qsizetype>(0, (m_file.size() - m_sector + m_sector - 1) / m_sector);
+    }
 
     // Bytes of sector s, `want` of them at most; a sector past the end of the file is damage.
     [[nodiscard]] QByteArrayView sector(quint32 s, qsizetype want) const
@@ -94,6 +102,13 @@ private:
         }
         if (fatSectors.size() < fatCount || qsizetype(fatCount) > sectorCount())
             throw Broken{QStringLiteral("its sector tables are incomplete")};
+        // A table sector listed twice would make the table longer than the file.
+        for (const quint32 fs : fatSectors) {
+            if (fs < m_visited.size() && m_visited[fs])
+                throw Broken{QStringLiteral("its sector tables loop (sector %1 is listed twice)").arg(fs)};
+            if (fs < m_visited.size())
+                m_visited[fs] = true;
+        }
         for (const quint32 fs : fatSectors) {
             const QByteArrayView s = sector(fs, m_sector);
             for (quint32 i = 0; i < m_sector / 4; ++i)
@@ -101,31 +116,42 @@ private:
         }
     }
 
-    // The sectors of a chain back to back; `size` 0: the whole chain.
-    [[nodiscard]] QByteArray chain(quint32 start, quint32 size, quint32 unit) const
+    // The sectors of a chain back to back, `size` bytes of it or kWholeChain. No chain is longer
+    // than the file and no sector belongs to two chains or comes twice in one: a looping or
+    // crossed chain is damage found after at most one walk over the file's sectors.
+    [[nodiscard]] QByteArray chain(quint32 start, qint64 size)
     {
+        if (size > m_file.size())
+            throw Broken{QStringLiteral("a stream is longer than the whole file (it is cut short)")};
         QByteArray out;
         quint32 s = start;
-        for (std::size_t steps = 0; s != kEndOfChain && (size == 0 || quint32(out.size()) < size); ++steps) {
-            if (s >= m_fat.size() || steps > m_fat.size())
+        while (size == kWholeChain ? s != kEndOfChain : out.size() < size) {
+            if (s >= m_fat.size() || s >= m_visited.size())
                 throw Broken{QStringLiteral("a sector chain is broken")};
-            const qsizetype want = size == 0 ? unit : std::min<qsizetype>(unit, size - out.size());
+            if (m_visited[s])
+                throw Broken{QStringLiteral("its sector chains loop (sector %1 is reached twice)").arg(s)};
+            m_visited[s] = true;
+            ++m_sectorsRead;
+            const qsizetype want = size == kWholeChain ? m_sector : std::min<qsizetype>(m_sector, size - out.size());
             out.append(sector(s, want));
             s = m_fat[s];
         }
-        if (size != 0 && quint32(out.size()) < size)
-            throw Broken{QStringLiteral("a stream is shorter than its directory says (it is cut short)")};
         return out;
     }
 
-    [[nodiscard]] QByteArray miniChain(quint32 start, quint32 size) const
+    [[nodiscard]] QByteArray miniChain(quint32 start, quint32 size)
     {
         QByteArray out;
         const qsizetype unit = qsizetype(1) << m_miniShift;
+        std::vector<bool> visited(std::size_t(m_miniStream.size() / unit), false);
         quint32 s = start;
-        for (std::size_t steps = 0; quint32(out.size()) < size; ++steps) {
-            if (s >= m_miniFat.size() || steps > m_miniFat.size() || (qsizetype(s) + 1) * unit > m_miniStream.size())
+        while (quint32(out.size()) < size) {
+            if (s >= m_miniFat.size() || s >= visited.size())
                 throw Broken{QStringLiteral("a small stream's chain is broken")};
+            if (visited[s])
+                throw Broken{QStringLiteral("its small-stream chains loop (small sector %1 is reached twice)").arg(s)};
+            visited[s] = true;
+            ++m_sectorsRead;
             out.append(m_miniStream.constData() + qsizetype(s) * unit, std::min<qsizetype>(unit, size - out.size()));
             s = m_miniFat[s];
         }
@@ -140,6 +166,8 @@ private:
     std::vector<quint32> m_miniFat;
     QByteArray m_directory;
     QByteArray m_miniStream;
+    std::vector<bool> m_visited; // sectors a chain has reached
+    qsizetype& m_sectorsRead;
 };
 
 } // namespace
@@ -152,13 +180,13 @@ CompoundStream compoundStream(const QByteArray& file, const QStringList& names)
     if (!isCompoundFile(file))
         return out;
     try {
-        const Reader r(file);
+        Reader r(file, out.sectorsRead);
         for (const QString& wanted : names)
             for (qsizetype i = 0; i < r.entries(); ++i) {
                 const Reader::Entry e = r.entry(i);
                 if (e.type == 2 && e.name.compare(wanted, Qt::CaseInsensitive) == 0) {
-                    out.found = true;
                     out.bytes = r.stream(e);
+                    out.found = true;
                     return out;
                 }
             }

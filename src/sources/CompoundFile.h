@@ -14,6 +14,7 @@ struct CompoundStream {
     bool found = false;
     QByteArray bytes;
     QString damage; // what is wrong with the file when its tables or the stream do not hold together
+    qsizetype sectorsRead = 0; // sectors and small sectors the chain walks took, never more than the file holds
 };
 
 // The first stream whose name is one of `names` (letter case aside).

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,6 +36,25 @@ ConvertCache& cache()
     return c;
 }
 
+// The profile's one setting: recalculation on load of Excel 2007 and ODF files, 1 never, 0 always.
+bool writeProfile(const QString& folder, FormulaResults results)
+{
+    const QString file = folder + QStringLiteral("/user/registrymodifications.xcu");
+    if (QFileInfo::exists(file))
+        return true;
+    const QByteArray mode = results == FormulaResults::Kept ? "1" : "0";
+    QByteArray xcu = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                     "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
+    for (const char* name : {"OOXMLRecalcMode", "ODFRecalcMode"})
+        xcu += QByteArray("<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"") + name
+            + "\" oor:op=\"fuse\"><value>" + mode + "</value></prop></item>\n";
+    xcu += "</oor:items>\n";
+    QFile f(file);
+    return QDir().mkpath(folder + QStringLiteral("/user")) && f.open(QIODevice::WriteOnly) && f.write(xcu) == xcu.size();
+}
+
 QString officeProgram()
 {
     for (const char* name : {"soffice", "libreoffice"})
@@ -52,10 +72,12 @@ QString noConverterText(const QString& path)
         .arg(path);
 }
 
-std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure, int timeoutMs)
+std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure, int timeoutMs,
+                                     FormulaResults results)
 {
     const QFileInfo source(path);
-    const QString key = source.absoluteFilePath();
+    const bool computed = results == FormulaResults::Computed;
+    const QString key = source.absoluteFilePath() + (computed ? QStringLiteral("\ncomputed") : QString());
     ConvertCache& c = cache();
     const std::lock_guard guard(c.lock);
     if (const auto it = c.done.find(key); it != c.done.end() && it->second.size == source.size()
@@ -76,15 +98,21 @@ std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failu
         failure = {kErrWorkbookUnreadable, QStringLiteral("No temporary folder for converting %1").arg(path)};
         return std::nullopt;
     }
-    // A folder per conversion, and a profile of our own so a running office suite is not disturbed.
+    // A folder per conversion, and a profile of our own per kind of results, so a running office
+    // suite is not disturbed and the user's settings do not decide what a cell reads.
     const QString out = c.dir.filePath(QString::number(++c.count));
-    const QString profile = QUrl::fromLocalFile(c.dir.filePath(QStringLiteral("profile"))).toString();
+    const QString profileDir = c.dir.filePath(computed ? QStringLiteral("profile-computed") : QStringLiteral("profile"));
+    if (!writeProfile(profileDir, results)) {
+        failure = {kErrWorkbookUnreadable, QStringLiteral("No temporary folder for converting %1").arg(path)};
+        return std::nullopt;
+    }
+    const QString profile = QUrl::fromLocalFile(profileDir).toString();
     QDir().mkpath(out);
     QProcess p;
     p.setProgram(program);
     p.setArguments({QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
                     QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
-                    QStringLiteral("--outdir"), out, key});
+                    QStringLiteral("--outdir"), out, source.absoluteFilePath()});
     p.setProcessChannelMode(QProcess::MergedChannels);
     // The launcher hands the work to a worker process; a group of their own lets the time limit
     // end both.

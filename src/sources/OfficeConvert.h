@@ -12,11 +12,18 @@ namespace hvn::sources {
 
 inline constexpr int kConvertTimeoutMs = 180'000;
 
+// Kept: formulas keep the results the workbook holds, as far as LibreOffice lets them (its own
+// setting for recalculation on load is "never"; it still computes volatile functions such as
+// TODAY() and every formula of an Excel 2-4 file). Computed: every formula is computed, for a
+// workbook whose writer left the results to a spreadsheet.
+enum class FormulaResults { Kept, Computed };
+
 // The path of the .xlsx copy, or nullopt with the reason (LibreOffice missing, the conversion
 // failed or took longer than the time allowed, after which it is ended with every process it
 // started).
 [[nodiscard]] std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure,
-                                                   int timeoutMs = kConvertTimeoutMs);
+                                                   int timeoutMs = kConvertTimeoutMs,
+                                                   FormulaResults results = FormulaResults::Kept);
 
 // The message when LibreOffice is not installed.
 [[nodiscard]] QString noConverterText(const QString& path);

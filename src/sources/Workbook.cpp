@@ -56,11 +56,31 @@ bool readXlsx(const QByteArray& bytes, const QString& name, const QString& sheet
 }
 
 // Through LibreOffice's .xlsx copy; the messages name the user's file, not the copy.
-bool readConverted(const QString& path, const QString& sheet, Book& book, WorkbookFailure& failure)
+bool readConverted(const QString& path, const QString& sheet, Book& book, WorkbookFailure& failure,
+                   FormulaResults results = FormulaResults::Kept)
 {
-    const std::optional<QString> copy = convertToXlsx(path, failure);
+    const std::optional<QString> copy = convertToXlsx(path, failure, kConvertTimeoutMs, results);
     QByteArray bytes;
     return copy && readFile(*copy, bytes, failure) && readXlsx(bytes, path, sheet, book, failure);
+}
+
+// A sheet whose writer left its formulas' results to a spreadsheet: LibreOffice computes them.
+// When it cannot, the load is refused naming the cells, never showing 0 or nothing for them.
+bool readComputed(const QString& path, const QString& sheet, const QStringList& cells, Book& book,
+                  WorkbookFailure& failure)
+{
+    if (readConverted(path, sheet, book, failure, FormulaResults::Computed))
+        return true;
+    constexpr qsizetype kNamed = 10;
+    QString named = cells.mid(0, kNamed).join(QStringLiteral(", "));
+    if (cells.size() > kNamed)
+        named += QStringLiteral(" and %1 more").arg(cells.size() - kNamed);
+    failure = {failure.number,
+               QStringLiteral("The workbook %1 holds no results for the formulas of its sheet \"%2\" (cells %3): the "
+                              "program that wrote it left them for a spreadsheet to compute, and they could not be "
+                              "computed. %4")
+                   .arg(path, sheet, named, failure.description)};
+    return false;
 }
 
 bool readBook(const QString& path, const QString& sheet, bool resave, Book& book, WorkbookFailure& failure)
@@ -83,6 +103,8 @@ bool readBook(const QString& path, const QString& sheet, bool resave, Book& book
         XlsBook x;
         if (!readXlsBook(bytes, path, sheet, x, failure))
             return false;
+        if (!x.formulasWithoutResults.isEmpty())
+            return readComputed(path, sheet, x.formulasWithoutResults, book, failure);
         book = Book{std::move(x.sheets), x.excel95, x.found, std::move(x.cells)};
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // One entry for the Excel loaders and the source page: which reader a workbook goes to.
-//   .xls   BIFF5/BIFF8 compound files are read directly; older BIFF files and other contents
+//   .xls   BIFF5/BIFF8 compound files are read directly (a sheet whose formulas hold no results
+//          goes through LibreOffice, which computes them); older BIFF files and other contents
 //          (HTML, XML spreadsheets) go through LibreOffice to .xlsx, as does every .xls under
 //          SAVE_EXCEL2003_FILE; text under an .xls name is refused as no workbook
 //   .xlsx, .xlsm  read directly

@@ -189,11 +189,20 @@ QString serialText(double serial, SerialShape shape, const QDate& dayZero)
         days += 1;
     }
     const QTime time = QTime(0, 0).addSecs(int(seconds));
-    // The 1900 system counts a 29 February 1900 that never was: serials before it are a day early.
-    if (dayZero == QDate(1899, 12, 30) && days < 61)
-        days += 1;
     if (shape == SerialShape::Time)
         return timeText(time);
+    // The 1900 system counts a day 0 and a 29 February 1900 that never were, and its serials
+    // before that day are a day early. The two days that never were read as the sheet shows
+    // them, which no date field takes, rather than as a day that was.
+    QString shown;
+    if (dayZero == QDate(1899, 12, 30) && days <= 60) {
+        if (days == 0 || days == 60)
+            shown = days == 0 ? QStringLiteral("01/00/1900") : QStringLiteral("02/29/1900");
+        else
+            days += 1;
+    }
+    if (!shown.isEmpty())
+        return shape == SerialShape::DateTime && time != QTime(0, 0) ? shown + QLatin1Char(' ') + timeText(time) : shown;
     const QDate date = dayZero.addDays(qint64(days));
     return shape == SerialShape::Date ? dateTimeText(date, QTime()) : dateTimeText(date, time);
 }

@@ -3,7 +3,9 @@
 // the rows that hold a cell (memory follows the cells, not the sheet's declared size), and the
 // texts a cell value turns into. Numbers are written in their shortest form to 15 significant
 // digits, as the sheet shows them (0.1 + 0.2 reads 0.3); dates and times, told by the cell's
-// number format, as "MM/dd/yyyy" with the time after a blank when it is not midnight; elapsed
+// number format, as "MM/dd/yyyy" with the time after a blank when it is not midnight (the 1900
+// system's day 0 and 29 February 1900, which never were, as the sheet shows them: "01/00/1900",
+// "02/29/1900"); elapsed
 // times ("[h]:mm") as whole hours, minutes and seconds ("40:00:00"); booleans as True/False.
 #include <QDate>
 #include <QString>

@@ -88,20 +88,26 @@ public:
         for (; n > 0; --n)
             (void)u8();
     }
-    QString chars(quint32 count, bool wide)
+    // `cutOk`: a text cut short by the end of the last part keeps the characters it holds.
+    QString chars(quint32 count, bool wide, bool cutOk = false)
     {
         QString out;
-        out.reserve(count);
+        out.reserve(std::min<quint32>(count, kMaxRecord));
         while (count > 0) {
             if (m_at == m_parts[m_part].size()) {
+                if (cutOk && m_part + 1 >= m_parts.size())
+                    break;
                 next();
                 wide = (u8() & 1) != 0;
                 continue;
             }
             const qsizetype width = wide ? 2 : 1;
             const qsizetype take = std::min<qsizetype>(count, (m_parts[m_part].size() - m_at) / width);
-            if (take == 0)
+            if (take == 0) {
+                if (cutOk && m_part + 1 >= m_parts.size())
+                    break;
                 throw Damaged{QStringLiteral("a text is cut in the middle of a character")};
+            }
             const char* p = m_parts[m_part].data() + m_at;
             for (qsizetype i = 0; i < take; ++i)
                 out.append(wide ? QChar(char16_t(qFromLittleEndian<quint16>(p + 2 * i))) : QChar(char16_t(quint8(p[i]))));
@@ -122,8 +128,29 @@ public:
         skip(extra);
         return out;
     }
+    // A cell's own text, which nothing follows: a record shorter than the length it declares
+    // keeps the characters it holds, as other readers show them.
+    QString cellText()
+    {
+        const quint32 count = u16();
+        if (left() < 1)
+            return {};
+        const quint8 flags = u8();
+        const qsizetype header = ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
+        if (left() < header)
+            return {};
+        skip(quint32(header));
+        return chars(count, (flags & 0x01) != 0, true);
+    }
 
 private:
+    [[nodiscard]] qsizetype left() const
+    {
+        qsizetype n = m_parts[m_part].size() - m_at;
+        for (std::size_t i = m_part + 1; i < m_parts.size(); ++i)
+            n += m_parts[i].size();
+        return n;
+    }
     void settle()
     {
         while (m_part < m_parts.size() && m_at == m_parts[m_part].size())
@@ -168,6 +195,15 @@ double rkValue(quint32 rk)
     return (rk & 0x01) ? v / 100 : v;
 }
 
+// "A1" for row 0, column 0.
+QString cellName(int row, int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
 // The workbook's global records: code page, date system, formats, sheets and shared strings.
 struct Globals {
     bool biff5 = false;
@@ -189,20 +225,21 @@ struct Globals {
             return decoder(bytes);
         return core::decodeText(bytes.toByteArray());
     }
-    // A string of the cell records: 16-bit length, then BIFF8 flags and characters or BIFF5 bytes.
-    [[nodiscard]] QString cellString(const Record& r, qsizetype at) const
+    // A cell's text: 16-bit length, then BIFF8 flags and characters or BIFF5 bytes, in `parts`
+    // (a record and its CONTINUE records). Cut short, it keeps what it holds.
+    [[nodiscard]] QString cellString(const Record& r, qsizetype at, std::vector<QByteArrayView> more = {}) const
     {
         if (r.data.size() < at + 2)
             throw Damaged{QStringLiteral("a text record at byte %1 is too short").arg(r.offset)};
         if (biff5) {
             const quint16 n = r.u16(at);
-            if (r.data.size() < at + 2 + n)
-                throw Damaged{QStringLiteral("a text record at byte %1 is too short").arg(r.offset)};
-            return bytesText(r.data.sliced(at + 2, n));
+            return bytesText(r.data.sliced(at + 2, std::min<qsizetype>(n, r.data.size() - at - 2)));
         }
         Pieces p;
         p.add(r.data.sliced(at));
-        return p.unicode(true);
+        for (const QByteArrayView v : more)
+            p.add(v);
+        return p.cellText();
     }
 };
 
@@ -325,7 +362,8 @@ public:
         }
     }
 
-    SheetCells read(const QByteArray& stream, qsizetype offset)
+    // `missing`: the formula cells whose results the file does not hold.
+    SheetCells read(const QByteArray& stream, qsizetype offset, QStringList& missing)
     {
         Records records(stream, offset);
         Record r;
@@ -333,8 +371,15 @@ public:
         while (records.next(r)) {
             if (r.type == rec::Bof)
                 ++depth;
-            else if (r.type == rec::Eof && --depth == 0)
+            else if (r.type == rec::Eof && --depth == 0) {
+                // A writer that leaves the results to a spreadsheet gives text formulas no text
+                // and every formula 0: none of the sheet's results is the file's own.
+                if (!m_formulas.textless.isEmpty())
+                    missing = m_formulas.textless;
+                else if (!m_formulas.cells.isEmpty() && m_formulas.zeros == std::size_t(m_formulas.cells.size()))
+                    missing = m_formulas.cells;
                 return std::move(m_cells);
+            }
             else if (depth == 1)
                 cell(r, records);
         }
@@ -413,8 +458,11 @@ private:
         requireSize(r, 20, false);
         int row = 0, col = 0;
         at(r, row, col);
+        m_formulas.cells.append(cellName(row, col));
         if (r.u16(12) != 0xFFFF) {
-            number(row, col, r.u16(4), r.f64(6));
+            const double v = r.f64(6);
+            m_formulas.zeros += v == 0 ? 1 : 0;
+            number(row, col, r.u16(4), v);
             return;
         }
         switch (r.u8(6)) {
@@ -427,20 +475,16 @@ private:
                 before = records.at();
             if (s.type != rec::String) {
                 records.rewind(before);
+                m_formulas.textless.append(cellName(row, col));
                 return;
             }
-            if (m_g.biff5) {
-                m_cells.set(row, col, m_g.cellString(s, 0));
-                return;
-            }
-            Pieces p;
-            p.add(s.data);
-            while (records.peek(rec::Continue)) {
+            std::vector<QByteArrayView> more;
+            while (!m_g.biff5 && records.peek(rec::Continue)) {
                 Record c;
                 (void)records.next(c);
-                p.add(c.data);
+                more.push_back(c.data);
             }
-            m_cells.set(row, col, p.unicode(true));
+            m_cells.set(row, col, m_g.cellString(s, 0, std::move(more)));
             return;
         }
         case 1: m_cells.set(row, col, booleanText(r.u8(8) != 0)); return;
@@ -449,9 +493,16 @@ private:
         }
     }
 
+    struct Formulas {
+        QStringList cells;    // every formula cell, by name
+        std::size_t zeros = 0; // of them with the number 0 for a result
+        QStringList textless; // text formulas without their text
+    };
+
     const Globals& m_g;
     std::vector<SerialShape> m_shapes;
     SheetCells m_cells;
+    Formulas m_formulas;
 };
 
 } // namespace
@@ -482,18 +533,21 @@ bool readXlsBook(const QByteArray& bytes, const QString& name, const QString& wa
         const Globals g = readGlobals(cs.bytes);
         checkStructure(cs.bytes, g);
         book.excel95 = g.biff5;
+        // A sheet without a name cannot be chosen: it is not listed, and asking for no sheet reads none.
         const Globals::Sheet* wanted = nullptr;
         for (const Globals::Sheet& s : g.sheets) {
+            if (s.name.isEmpty())
+                continue;
             book.sheets.append(s.name);
             if (!wanted && !wantedSheet.isEmpty() && s.name.compare(wantedSheet, Qt::CaseInsensitive) == 0)
                 wanted = &s;
         }
         for (const Globals::Sheet& s : g.sheets)
-            if (s.name == wantedSheet)
+            if (!wantedSheet.isEmpty() && s.name == wantedSheet)
                 wanted = &s;
         book.found = wanted != nullptr;
         if (wanted)
-            book.cells = SheetReader(g).read(cs.bytes, wanted->offset);
+            book.cells = SheetReader(g).read(cs.bytes, wanted->offset, book.formulasWithoutResults);
         return true;
     } catch (const Damaged& d) {
         failure = {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, d.what)};

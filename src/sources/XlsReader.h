@@ -2,9 +2,10 @@
 // Excel 97-2003 (BIFF8) and Excel 5.0/95 (BIFF5) workbooks, read from the compound file's
 // workbook stream record by record: the sheet list from the workbook's own directory records,
 // a load from the globals and the one sheet asked for. Formula cells give the result the file
-// holds, booleans read True/False, and memory follows the cells the sheet holds, not the size
-// it declares. A stream whose records do not fit together (cut short, a length altered) is
-// refused whole, saying the file is damaged.
+// holds (and are named when it holds none), booleans read True/False, and memory follows the
+// cells the sheet holds, not the size it declares. A cell's text cut short by its record keeps
+// the characters it holds. A stream whose records do not fit together (cut short, a length
+// altered) is refused whole, saying the file is damaged.
 #include "sources/WorkbookCells.h"
 
 #include <QByteArray>
@@ -25,6 +26,9 @@ struct XlsBook {
     bool excel95 = false; // the Excel 5.0/95 format
     bool found = false;   // the wanted sheet is in the workbook
     SheetCells cells;     // its cells
+    // Its formula cells ("B2") when the file holds none of their results: a text formula without
+    // its text, or every formula of the sheet 0, as writers that leave them to a spreadsheet do.
+    QStringList formulasWithoutResults;
 };
 
 // `name` is the file, for the messages. An empty wantedSheet reads only the sheet list;

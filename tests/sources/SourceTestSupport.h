@@ -3,14 +3,27 @@
 #include "core/Prompter.h"
 #include "sources/SourceOptions.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace hvn::sources::test {
 
 inline QString fixture(const char* name)
 {
     return QStringLiteral(HVN_SOURCE_DIR "/tests/sources/fixtures/") + QString::fromUtf8(name);
+}
+
+// A file of these bytes in the folder.
+inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
 }
 
 // A context whose boxes are scripted and whose status texts are kept.

@@ -20,6 +20,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::Env;
 using test::fixture;
+using test::writeFile;
 
 SourceOptions workbook(const QString& path, const QString& sheet, bool header)
 {
@@ -34,15 +35,6 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
 }
 
 struct ValuesCase {

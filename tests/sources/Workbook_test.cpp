@@ -62,6 +62,11 @@ TEST(SerialText, DatesAndTimesFollowTheNumberFormat)
         {14, "", 1, d1904, u"01/02/1904"},
         {14, "", 59, d1900, u"02/28/1900"},
         {14, "", 1, d1900, u"01/01/1900"},
+        {14, "", 0, d1900, u"01/00/1900"},                                    // days that never were,
+        {14, "", 60, d1900, u"02/29/1900"},                                   // as the sheet shows them
+        {14, "", 61, d1900, u"03/01/1900"},
+        {22, "", 60.5, d1900, u"02/29/1900 12:00:00"},
+        {164, "h:mm", 0, d1900, u"00:00:00"},                                 // a time of day 0 is midnight
         {22, "", 44927.999999999, d1900, u"01/02/2023"},                      // rounds to the next day
     };
     for (const Case& c : cases) {

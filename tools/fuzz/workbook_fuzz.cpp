@@ -1,10 +1,12 @@
 // Workbook bytes through the readers the Excel loaders use: a compound file through the .xls
 // reader, a zip package through the .xlsx reader (anything else through both). Each reader lists
 // the sheets, then reads every one it listed; a read either fails with a reason naming the file
-// or gives rows in order whose cells fit their texts. Seeds of the zip paths (zip64, UTF-16,
+// or gives rows in order whose cells fit their texts. The compound-file reader alone reads no
+// sector twice and no stream longer than the file. Seeds of the zip paths (zip64, UTF-16,
 // escapes, deep nesting, long cells): seeds/make_workbook_seeds.py.
 #include "FuzzCheck.h"
 
+#include "sources/CompoundFile.h"
 #include "sources/XlsReader.h"
 #include "sources/XlsxReader.h"
 
@@ -49,6 +51,7 @@ void readAll(const QByteArray& bytes, Read read)
         return;
     }
     require(!listing.found, "a listing reads no sheet");
+    require(!listing.sheets.contains(QString()), "no sheet without a name is listed");
     for (const QString& sheet : listing.sheets) {
         Book book;
         if (!read(bytes, kName, sheet, book, failure)) {
@@ -61,6 +64,15 @@ void readAll(const QByteArray& bytes, Read read)
     }
 }
 
+void checkCompound(const QByteArray& bytes)
+{
+    const sources::CompoundStream s = sources::compoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")});
+    // Sectors of 512 bytes and small sectors of 64, each read once at most.
+    require(s.sectorsRead <= bytes.size() / 512 + bytes.size() / 64, "no sector is read twice");
+    require(s.bytes.size() <= bytes.size(), "no stream is longer than the file");
+    require(!s.found || s.damage.isEmpty(), "a stream found is whole");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -68,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes = fuzz::bytesOf(data, size);
     const bool zip = bytes.startsWith("PK");
     const bool compound = sources::xlsKindOf(bytes) == sources::XlsKind::Biff;
+    if (compound)
+        checkCompound(bytes);
     if (compound || !zip)
         readAll<sources::XlsBook>(bytes, sources::readXlsBook);
     if (zip || !compound)
