@@ -40,14 +40,19 @@ bool LockWait::again(int count)
     const steady_clock::time_point now = steady_clock::now();
     const Mark m = mark();
     if (count == 0) {
+        m_gaveUp = m_gaveUp && m == m_last;
         m_start = m_progress = now;
         m_last = m;
     } else if (!(m == m_last)) {
         m_last = m;
         m_progress = now;
+        m_gaveUp = false;
     }
-    if (now - m_progress >= milliseconds(kLockStallMs) || now - m_start >= milliseconds(kLockBoundMs))
+    const milliseconds stall(m_gaveUp ? kLockStillAgainMs : kLockStallMs);
+    if (now - m_progress >= stall || now - m_start >= milliseconds(kLockBoundMs)) {
+        m_gaveUp = m_gaveUp || now - m_progress >= stall;
         return false;
+    }
     std::this_thread::sleep_for(milliseconds(kSleepsMs[std::size_t(std::min<int>(count, int(kSleepsMs.size()) - 1))]));
     return true;
 }

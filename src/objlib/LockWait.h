@@ -13,6 +13,10 @@ namespace hvn::objlib {
 
 inline constexpr int kLockStallMs = 15000;
 inline constexpr int kLockBoundMs = 600000;
+// Once a wait has given up on a file that did not move, the next waits of the same connection
+// give a still file only this long: a run that goes on after the refusal does not sit out the
+// whole stall again at every row.
+inline constexpr int kLockStillAgainMs = 3000;
 
 class LockWait {
 public:
@@ -30,6 +34,7 @@ private:
     std::string m_wal, m_file;
     std::chrono::steady_clock::time_point m_start, m_progress;
     Mark m_last;
+    bool m_gaveUp = false;
 };
 
 } // namespace hvn::objlib

@@ -137,21 +137,43 @@ struct Step {
     bool receives = false;
 };
 
+// What the lines of transactions dated after `date` moved of an item, its own transaction left
+// out: a new quantity or value is the one on the adjustment's date, as the package counts it, so
+// saving it again after later adjustments moves what it moved the first time.
+OnHand movedAfter(Db& db, const QString& itemName, const QDate& date, qint64 own)
+{
+    OnHand out;
+    if (!date.isValid())
+        return out;
+    Stmt* s = db.prepare("SELECT COALESCE(SUM(json_extract(l.data, '$.QuantityDifference')), 0), "
+                         "COALESCE(SUM(json_extract(l.data, '$.ValueDifference')), 0) "
+                         "FROM txn t JOIN txn_line l ON l.txn = t.id "
+                         "WHERE t.txn_date > ?1 AND t.id <> ?2 AND lower(json_extract(l.data, '$.ItemName')) = lower(?3)");
+    if (!s)
+        return out;
+    s->bind(1, isoDate(date)).bind(2, own).bind(3, itemName);
+    if (s->step())
+        out = OnHand{s->real(0), core::Money::fromUnits(s->integer(1))};
+    s->reset();
+    return out;
+}
+
 // An adjustment line: to a new quantity or by a difference, to a new value or by a difference;
 // a change of quantity alone moves value at the average cost.
-void adjust(const Line& line, const OnHand& held, double purchaseCost, Step& step)
+void adjust(const Line& line, const OnHand& now, const OnHand& later, double purchaseCost, Step& step)
 {
+    const OnHand asOfDate{now.quantity - later.quantity, now.value - later.value};
     const double newQuantity = line.isSet(u"NewQuantity") ? line.number(u"NewQuantity")
-                                                          : held.quantity + line.number(u"QuantityDifference");
-    step.dq = newQuantity - held.quantity;
+                                                          : asOfDate.quantity + line.number(u"QuantityDifference");
+    step.dq = newQuantity - asOfDate.quantity;
     if (line.isSet(u"NewValue"))
-        step.dv = core::Money::fromDouble(line.number(u"NewValue")).rounded(2) - held.value;
+        step.dv = core::Money::fromDouble(line.number(u"NewValue")).rounded(2) - asOfDate.value;
     else if (line.isSet(u"ValueDifference"))
         step.dv = line.money(u"ValueDifference");
     else if (std::abs(newQuantity) < Eps)
-        step.dv = -held.value;
+        step.dv = -asOfDate.value;
     else
-        step.dv = atAverage(held, step.dq, purchaseCost);
+        step.dv = atAverage(asOfDate, step.dq, purchaseCost);
 }
 
 // What each inventory line of the record moves against the file as it is now, the lines before
@@ -182,7 +204,9 @@ std::vector<Step> plan(Db& db, const Record& rec)
         OnHand& now = held[step.item];
         const double cost = item->number(u"PurchaseCost");
         if (isAdjustment(*move)) {
-            adjust(line, now, cost, step);
+            const bool toANewFigure = line.isSet(u"NewQuantity") || line.isSet(u"NewValue");
+            const OnHand later = toANewFigure ? movedAfter(db, step.itemName, rec.date(u"TxnDate"), rec.rowId) : OnHand{};
+            adjust(line, now, later, cost, step);
         } else {
             step.dq = move->direction * TxnRules::lineQuantity(line);
             step.dv = move->atAverage ? atAverage(now, step.dq, cost) : (move->direction < 0 ? -line.money(u"Amount") : line.money(u"Amount"));

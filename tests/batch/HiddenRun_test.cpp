@@ -151,7 +151,10 @@ TEST(HiddenRun, RowsLeftOutMakeTheRunExitTwoWithTheSummaryInTheLog)
     EXPECT_FALSE(m.show(QStringLiteral("Invoice")).contains(QStringLiteral("G-2")));
 }
 
-TEST(HiddenRun, TruncatedReferencesStayTwoInvoices)
+// A reference is a key: truncation never cuts one, so two references that share their first
+// characters never become one invoice number. A reference longer than its column is refused on
+// its row and nothing is written.
+TEST(HiddenRun, TruncatedReferencesAreRefusedNeverMerged)
 {
     Machine m;
     m.saveWizardSettings();
@@ -159,11 +162,10 @@ TEST(HiddenRun, TruncatedReferencesStayTwoInvoices)
     const QString csv = m.csv("long refs.csv", "ORDER-2026-0001,T Co,03/01/2026,Widget,Blue,1,10.00\r\n"
                                                 "ORDER-2026-0002,U Co,03/01/2026,Gadget,Red,1,20.00\r\n");
     const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"));
-    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
-    const QString shown = m.show(QStringLiteral("Invoice"));
-    EXPECT_EQ(shownColumn(shown, QStringLiteral("RefNumber")), (QStringList{u"ORDER-2026-"_qs, u"ORDER-2026-"_qs}));
-    EXPECT_EQ(shownColumn(shown, QStringLiteral("CustomerName")), (QStringList{u"T Co"_qs, u"U Co"_qs}));
-    EXPECT_EQ(shownColumn(shown, QStringLiteral("ItemLine.ItemName")), (QStringList{u"Widget"_qs, u"Gadget"_qs}));
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("Row 1, RefNumber: \"ORDER-2026-0001\""))) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("Row 2, RefNumber: \"ORDER-2026-0002\""))) << o.err.toStdString();
+    EXPECT_EQ(shownColumn(m.show(QStringLiteral("Invoice")), QStringLiteral("RefNumber")), QStringList());
 }
 
 // The words the account list defines pass the field lengths, with truncation ticked too, and are

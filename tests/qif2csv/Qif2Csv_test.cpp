@@ -247,7 +247,7 @@ TEST(Qif2Csv, DatesAreReadInTheOrderTheExportOrTheLocaleGives)
         const char* name;
         QByteArray dates; // "D" lines of one register, one transaction each
         QString locale;
-        QStringList read; // the work file's dates; empty: refused
+        QStringList read; // the work file's dates, in the locale's own form; empty: refused
         const char* says; // in the notes, or the refusal; "" for no note
     };
     const std::vector<Case> cases{
@@ -257,14 +257,14 @@ TEST(Qif2Csv, DatesAreReadInTheOrderTheExportOrTheLocaleGives)
          "the dates are read day first: line 5 holds \"22/12/2017\", which cannot be month first (line 2: \"01/02/2018\" is "
          "1 February 2018)"},
         {"a day above 12 second: month first in a day-first locale", "D12/25/2001\nD01/02/2002\n", u"en_GB.UTF-8"_s,
-         {u"12/25/2001"_s, u"01/02/2002"_s}, "the dates are read month first: line 2 holds \"12/25/2001\""},
+         {u"25/12/2001"_s, u"02/01/2002"_s}, "the dates are read month first: line 2 holds \"12/25/2001\""},
         {"month first by the dates in a month-first locale: nothing to tell", "D12/25/2001\nD01/02/2002\n", u"en_US.UTF-8"_s,
          {u"12/25/2001"_s, u"01/02/2002"_s}, ""},
-        {"ambiguous throughout, en_GB", "D01/02/2024\nD03/04'24\n", u"en_GB.UTF-8"_s, {u"02/01/2024"_s, u"04/03/2024"_s},
+        {"ambiguous throughout, en_GB", "D01/02/2024\nD03/04'24\n", u"en_GB.UTF-8"_s, {u"01/02/2024"_s, u"03/04/2024"_s},
          "the dates are read day first, the order of the locale en_GB: no date of the export tells the order"},
         {"ambiguous throughout, en_US", "D01/02/2024\n", u"en_US.UTF-8"_s, {u"01/02/2024"_s},
          "the dates are read month first, the order of the locale en_US"},
-        {"no date reads two ways", "D05/05/2024\nD2024-01-02\n", u"en_GB.UTF-8"_s, {u"05/05/2024"_s, u"01/02/2024"_s}, ""},
+        {"no date reads two ways", "D05/05/2024\nD2024-01-02\n", u"en_GB.UTF-8"_s, {u"05/05/2024"_s, u"02/01/2024"_s}, ""},
         {"dates that fit no one order", "D22/12/2017\nD12/25/2017\n", u"en_US.UTF-8"_s, {},
          "line 5: \"12/25/2017\" is not a date (the dates are read day first: line 2 holds \"22/12/2017\""},
     };

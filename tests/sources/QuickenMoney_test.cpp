@@ -186,7 +186,7 @@ TEST(QuickenMoney, TheOrderOfAmbiguousDatesIsToldAfterTheLoad)
     const LoadOutcome out = load(fg1, qif, env);
     qunsetenv("LC_ALL");
     ASSERT_EQ(out.status, LoadStatus::Loaded);
-    EXPECT_EQ(fg1.cell(1, u"Date"_s), u"02/01/2024"_s);
+    EXPECT_EQ(fg1.cell(1, u"Date"_s), u"01/02/2024"_s); // 1 February, in the locale's form
     ASSERT_EQ(env.prompter.asked().size(), 1u);
     EXPECT_EQ(env.prompter.asked().front().text,
               u"How "_s + qif + u" was converted:\r\nthe dates are read day first, the order of the locale en_GB: no date "_s

@@ -2,12 +2,14 @@
 // layouts with the offset line they call for, the balancing row shown in the mapped grid and
 // left out of a later import, the balance report in the regional currency form, rows that are
 // refused, names of the four kinds and numbering by the company file.
+#include "core/Regional.h"
 #include "txn_banking/BankingFixture.h"
 #include "objlib/BooksCheck.h"
 
 #include "settings/Options.h"
 
 #include <QLocale>
+#include <optional>
 
 namespace hvn::txn::test {
 
@@ -127,17 +129,16 @@ TEST_F(JournalEntryTest, AnUnbalancedEntryIsReportedWithItsTotalsInTheRegionalCu
         {"US", QLocale(QLocale::English, QLocale::UnitedStates), u"$1,250.00"_qs, u"$60.00"_qs},
         {"Germany", QLocale(QLocale::German, QLocale::Germany), u"1.250,00\u00a0\u20ac"_qs, u"60,00\u00a0\u20ac"_qs},
     };
-    const QLocale before;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        QLocale::setDefault(c.locale);
+        std::optional<core::RegionalScope> regional(std::in_place, c.locale);
         fg3 = mappedGrid(kTwoColumns, {{u"J1"_qs, u"03/01/2026"_qs, u"Rent"_qs, u"1250"_qs, {}},
                                        {u"J1"_qs, u"03/01/2026"_qs, u"Checking"_qs, {}, u"60"_qs},
                                        {u"J2"_qs, u"03/02/2026"_qs, u"Rent"_qs, u"7"_qs, {}},
                                        {u"J2"_qs, u"03/02/2026"_qs, u"Checking"_qs, {}, u"7"_qs}});
         EXPECT_TRUE(importEntries());
-        QLocale::setDefault(before);
+        regional.reset();
         const QString report = u"\r\nJournal Entries  3040 Journal lines do not balance\r\n\r\nRef Number: J1 Total Debits: "_qs
             + c.debits + u" Total Credits: "_qs + c.credits;
         ASSERT_FALSE(questions().isEmpty());

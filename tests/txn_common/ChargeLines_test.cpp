@@ -37,7 +37,7 @@ TEST_F(ChargeLines, AmountTextDecidesTheLine)
         {u"0.000"_qs, true, 0, 0, u"0.000"_qs},
         {u"  12.50 "_qs, true, 1, 125000, u"12.50"_qs},
         {u"-5"_qs, true, 1, -50000, u"-5"_qs},
-        {u"12.345678"_qs, true, 1, 123457, u"12.345678"_qs},
+        {u"12.345678"_qs, true, 1, 123500, u"12.345678"_qs}, // an amount is kept at cents
         {u"abc"_qs, false, 0, 0, u"abc"_qs},
         {u"N/A"_qs, false, 0, 0, u"N/A"_qs},
     };

@@ -172,7 +172,8 @@ TEST_F(StatementChargeTest, ARepeatedReferenceAndCustomerIsTwoChargesWithEveryOp
         };
         fg3 = grid();
         EXPECT_TRUE(importKind());
-        const QStringList both{u"Ann R-1 5.00"_qs, u"ann R-1 7.00"_qs};
+        // Both are stored under the customer's own name, whatever case the row typed it in.
+        const QStringList both{u"Ann R-1 5.00"_qs, u"Ann R-1 7.00"_qs};
         EXPECT_EQ(charges(), both);
         EXPECT_EQ(rowStatuses(), QStringList(2, kImportedStatus));
 

@@ -295,13 +295,11 @@ std::optional<DateParts> dateParts(const QString& text)
 
 } // namespace
 
-QString qifDate(const QString& text, bool dayFirst)
+QDate qifQDate(const QString& text, bool dayFirst)
 {
     static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})\\s*([/.-])\\s*(\\d{1,2})\\s*\\2\\s*(\\d{1,2})\\s*$"));
-    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-        return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-    }
+    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
     const std::optional<DateParts> p = dateParts(text);
     if (!p)
         return {};
@@ -313,7 +311,13 @@ QString qifDate(const QString& text, bool dayFirst)
         year += p->apostrophe ? 2000 : (year < 30 ? 2000 : 1900);
     else if (p->apostrophe && year < 100)
         year += 2000;
-    const QDate d(year, month, day);
+    return QDate(year, month, day);
+}
+
+QString qifDate(const QString& text, bool dayFirst)
+{
+    // Written in the user's own form, which is how the wizard reads the work file back.
+    const QDate d = qifQDate(text, dayFirst);
     return d.isValid() ? core::formatDate(d) : QString();
 }
 
@@ -386,8 +390,7 @@ DateOrder DateEvidence::order(bool localeDayFirst, const QString& localeName) co
         o.note = QStringLiteral("%1 (line %2: \"%3\" is %4)")
                      .arg(o.why)
                      .arg(ambiguousLine)
-                     .arg(ambiguousDate, QDate::fromString(qifDate(ambiguousDate, o.dayFirst), QStringLiteral("MM/dd/yyyy"))
-                                             .toString(QStringLiteral("d MMMM yyyy")));
+                     .arg(ambiguousDate, qifQDate(ambiguousDate, o.dayFirst).toString(QStringLiteral("d MMMM yyyy")));
     return o;
 }
 

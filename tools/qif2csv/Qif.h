@@ -6,6 +6,7 @@
 // named in the notes. The text is read a line at a time.
 #include "WorkFile.h"
 
+#include <QDate>
 #include <QLocale>
 
 namespace hvn::qif {
@@ -44,6 +45,7 @@ inline constexpr qsizetype kMaxLineLength = 1 << 20;
 // A QIF date as MM/dd/yyyy: "6/17/97", "8/ 1/97", "1/ 2'03", "12/25/2001", "12-25-01" month first
 // unless dayFirst ("22/12/2017"); ISO "2022-09-23" and dotted "13.01.2024" (day first, as the
 // exports that write it are) whatever the order. Empty when it is no date.
+[[nodiscard]] QDate qifQDate(const QString& text, bool dayFirst = false);
 [[nodiscard]] QString qifDate(const QString& text, bool dayFirst = false);
 
 // A category as the work file writes it: a transfer "[Savings]" as "Savings", marked.

@@ -379,6 +379,7 @@ bool WriterPass::run()
     bool stopped = false;
     int i = 1;
     bool halted = false;
+    int metFirst = 0, metLast = 0; // the rows whose writes met the file in use, or a full disk
     while (i <= m_n) {
         if (m_env.stopImport) {
             stopped = true;
@@ -391,7 +392,12 @@ bool WriterPass::run()
         }
         if (m_env.status)
             m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
-        if (std::optional<Failure> f = processRow(i)) {
+        std::optional<Failure> f = processRow(i);
+        if (m_env.app.StopError().isSet() && metFirst == 0) {
+            metFirst = f ? f->first : i;
+            metLast = f ? f->last : i;
+        }
+        if (f) {
             if (m_halted) {
                 haltAt(*f);
                 return false;
@@ -421,8 +427,12 @@ bool WriterPass::run()
     afterLoop(i, stopped);
     syncIgnore();
     if (halted) {
-        // The rows the validation refused keep their refusal; the rest were never imported.
-        if (m_validate && m_refusals && m_refusals->assignedAny() && m_env.options.chkExceptionFile.checked) {
+        // The rows the validation refused keep their refusal, the rows whose write met the
+        // failure carry it, and the rest were never imported: each row once, in file order.
+        if (m_validate && m_refusals && m_env.options.chkExceptionFile.checked) {
+            if (metFirst > 0)
+                m_refusals->assign(metFirst, metLast, m_env.app.StopError().description);
+            m_refusals->fillUnassigned(0, kEndedEarlyStatus, kEndedEarlyStatus);
             m_env.log.writeTransactionFileHeader(m_env.fg3);
             m_refusals->writeTo(m_env.log, m_env.fg3, {});
         }
