@@ -12,6 +12,8 @@ bench_setup "${1:-build}"
 writer=$build/bench/XlsxHostile_bench
 [ -x "$writer" ] || { echo "build the benchmarks first: HVN_BENCH=ON bash scripts/build" >&2; exit 2; }
 "$writer" "$work"
+"$companyfile" new "$work/company.db" >/dev/null
+mkdir -p "$work/logs"
 printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\n' >"$work/map.dat"
 status=0
 printf '%-18s %8s %8s %9s %5s  %s\n' file "file KiB" seconds "peak MiB" exit reason
