@@ -428,7 +428,7 @@ hidden() { # company file, import type, csv, map, logs folder, timing file (or "
   read -r -a more <<<"${7:-}"
   env -i PATH=/usr/bin:/bin HOME="$work/home" "${timer[@]}" "$hvn" /AUTORUN /HIDE "/TEXT_FILE=$3" /DELIMITER=Comma \
     "/MAP_FILE=$4" "/TXN_TYPE=$2" "/QB_COMPANY_PATH=$1" "/LOG_FILE=$5" "${more[@]}" >"$scratch/out" 2>"$scratch/err" \
-    || [ $? = 2 ] || { echo "$2 run failed:" >&2; tail -5 "$scratch/err" >&2; exit 1; }
+    || [ $? = 2 ] || { echo "$2 run failed:" >&2; grep -v '^==[0-9]*==' "$scratch/err" | tail -5 >&2; exit 1; }
 }
 
 seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s }'; }
@@ -459,8 +459,9 @@ must_import() { # DIR TYPE ROWS WHAT: DIR's log must say each of ROWS rows was i
   local n
   n=$(imported "$1")
   [ "$n" = "$3" ] && return 0
-  echo "$2: $4 imported $n of its $3 rows; the log's other statuses:" >&2
-  cat "$1"/logs/HVN\ Log\ -\ *.txt | awk -F'\t' 'NF > 1 && $0 !~ /\tImported/' | cut -f2- | sort | uniq -c | sort -rn | head -5 >&2
+  echo "$2: $4 imported $n of its $3 rows; the other rows' statuses:" >&2
+  cat "$1"/logs/HVN\ Log\ -\ *.txt | awk -F'\t' 'NF > 2 && $2 != "Status" && $2 !~ /^Imported/ { n[$2]++ }
+    END { for (s in n) printf "%7d  %s\n", n[s], s }' | sort -rn | head -5 >&2
   exit 1
 }
 
