@@ -153,6 +153,10 @@ orders() {
   rows_of "PO Number,Vendor,Transaction Date,Item,Quantity,Description,Rate,Bill RefNumber" "$1" 4 \
     'printf "P%d,Vendor %03d,%s,Part %03d,%d,Line %d,%s,B%d\n", t + 1, t % 100 + 1, d, (t * 4 + l) % 50 + 1, l + 1, l + 1, amt, t + 1'
 }
+services() { # count: service items booked to Sales
+  rows_of "Name,Type,Account,Price,Description" "$1" 1 \
+    'printf "Part %06d,Service,Sales,%d.%02d,Service %d\n", t + 1, 5 + (t + 1) % 50, (t + 1) % 100, t + 1'
+}
 # Checks, card charges and credits, vendor credits: two expense lines each, for 100 payees of
 # the format given ("Vendor %03d").
 payees() { # row count, payee format
@@ -172,7 +176,7 @@ prepare() {
   # The records of a kind that the types below name: 100 vendors, 100 employees, 50 stocked parts,
   # a card account and the accounts their lines book to.
   vendors() {
-    awk -v n=100 'BEGIN { print "Name,Company"; for (i = 1; i <= n; i++) printf "Vendor %03d,Vendor Company %d\n", i, i }' >"$scratch/vendors.csv"
+    rows_of "Name,Company" 100 1 'printf "Vendor %03d,Vendor Company %d\n", t + 1, t + 1' >"$scratch/vendors.csv"
     setup "Vendor List" "$scratch/vendors.csv" "$work/vendor.map"
   }
   employees() {
@@ -222,12 +226,8 @@ prepare() {
       txn="Statement Charge" ;;
     bill)
       vendors
-      awk -v n="$rows" 'BEGIN {
-        print "Vendor,Transaction Date,RefNumber,Account,Amount,Memo"
-        for (i = 0; i < n / 2; i++)
-          for (l = 0; l < 2; l++)
-            printf "Vendor %03d,%02d/%02d/2026,B%d,Cost of Goods Sold,%d.%02d,Line %d\n", i % 100 + 1, i % 12 + 1, i % 28 + 1, 200001 + i, 5 + (i + l) % 50, (i * 7 + l) % 100, l + 1
-      }' >"$scratch/rows.csv"
+      rows_of "Vendor,Transaction Date,RefNumber,Account,Amount,Memo" "$rows" 2 \
+        'printf "Vendor %03d,%s,B%d,Cost of Goods Sold,%s,Line %d\n", t % 100 + 1, d, 200001 + t, amt, l + 1' >"$scratch/rows.csv"
       txn=Bill; rowmap=$work/bill.map ;;
     check | cardcharge | cardcredit | vendorcredit)
       vendors
@@ -261,15 +261,16 @@ prepare() {
       txn="Item Receipt"
       [ "$type" = itemreceipt ] || txn="Item Receipt w/Bill" ;;
     customer)
-      awk -v n="$rows" 'BEGIN { print "Name,Company,Phone,City"; for (i = 1; i <= n; i++) printf "Client %06d,Company %d,555-%04d,Town %d\n", i, i, i % 10000, i % 97 }' >"$scratch/rows.csv"
+      rows_of "Name,Company,Phone,City" "$rows" 1 \
+        'printf "Client %06d,Company %d,555-%04d,Town %d\n", t + 1, t + 1, (t + 1) % 10000, (t + 1) % 97' >"$scratch/rows.csv"
       txn="Customer List"; rowmap=$work/customer.map ;;
     item)
-      awk -v n="$rows" 'BEGIN { print "Name,Type,Account,Price,Description"; for (i = 1; i <= n; i++) printf "Part %06d,Service,Sales,%d.%02d,Service %d\n", i, 5 + i % 50, i % 100, i }' >"$scratch/rows.csv"
+      services "$rows" >"$scratch/rows.csv"
       txn="Item List"; rowmap=$work/item.map ;;
     pricelevel)
       # Four per-item levels, each of a quarter of the rows, over as many items; a row in ten
       # names an item its level has already, so its price is replaced.
-      awk -v n=$((rows / 4)) 'BEGIN { print "Name,Type,Account,Price,Description"; for (i = 1; i <= n; i++) printf "Part %06d,Service,Sales,%d.%02d,Service %d\n", i, 5 + i % 50, i % 100, i }' >"$scratch/items.csv"
+      services $((rows / 4)) >"$scratch/items.csv"
       setup "Item List" "$scratch/items.csv" "$work/item.map"
       awk -v n="$rows" 'BEGIN {
         print "Name,Type,Item,Price,Base"; per = n / 4
@@ -281,24 +282,16 @@ prepare() {
       }' >"$scratch/rows.csv"
       txn="Price Level List"; rowmap=$work/pricelevel.map ;;
     deposit)
-      awk -v n="$rows" 'BEGIN {
-        print "RefNumber,To,Transaction Date,From,Account,Amount"
-        for (i = 0; i < n / 2; i++)
-          for (l = 0; l < 2; l++)
-            printf "D%d,Checking,%02d/%02d/2026,Customer %04d,Sales,%d.%02d\n", i + 1, i % 12 + 1, i % 28 + 1, i % 500 + 1, 5 + (i + l) % 50, (i * 7 + l) % 100
-      }' >"$scratch/rows.csv"
+      rows_of "RefNumber,To,Transaction Date,From,Account,Amount" "$rows" 2 \
+        'printf "D%d,Checking,%s,Customer %04d,Sales,%s\n", t + 1, d, t % 500 + 1, amt' >"$scratch/rows.csv"
       invoices 1 500 500 50 1 >"$scratch/known.csv"
       setup Invoice "$scratch/known.csv" "$work/invoice.map"
       txn=Deposit; rowmap=$work/deposit.map ;;
     journal)
-      awk -v n="$rows" 'BEGIN {
-        print "RefNumber,Transaction Date,Account,Debit,Credit,Memo"
-        for (i = 0; i < n / 2; i++) {
-          amount = sprintf("%d.%02d", 5 + i % 50, (i * 7) % 100)
-          printf "J%d,%02d/%02d/2026,Checking,%s,,Entry %d\n", i + 1, i % 12 + 1, i % 28 + 1, amount, i
-          printf "J%d,%02d/%02d/2026,Sales,,%s,Entry %d\n", i + 1, i % 12 + 1, i % 28 + 1, amount, i
-        }
-      }' >"$scratch/rows.csv"
+      # Checking debited and Sales credited the same amount.
+      rows_of "RefNumber,Transaction Date,Account,Debit,Credit,Memo" "$rows" 2 \
+        'a = sprintf("%d.%02d", 5 + t % 50, (t * 7) % 100)
+         printf "J%d,%s,%s,%s,%s,Entry %d\n", t + 1, d, l ? "Sales" : "Checking", l ? "" : a, l ? a : "", t' >"$scratch/rows.csv"
       txn="Journal Entry"; rowmap=$work/journal.map ;;
     timetracking)
       employees
