@@ -17,10 +17,11 @@
 #           missing) instead of timing it: a figure a busy machine does not move, of the work
 #           done in the program, not in the kernel or waiting for the disk. Runs once each.
 # --jobs    with --count, counts N types at once, each in a folder of its own; default 1.
-# Every run must import each of its rows and the larger run's books must add up (companyfile
-# check), or the script stops naming the type. A type whose writer depends on what is on file
-# (payments, orders received or invoiced, price levels, assemblies) first gets as many of them as
-# it has rows, so the history it searches grows with the run.
+# Every run must log each of its rows imported and leave books that add up (companyfile check),
+# or the script stops naming the type. Each type's file first gets the records its rows name; a
+# type whose writer looks up what is on file (payments, item receipts, invoices of sales orders)
+# gets as many invoices, bills or orders as it has rows, so the history it searches grows with
+# the run.
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -393,7 +394,7 @@ kinds_of() {
     cardcharge) echo "CreditCardCharge Vendor" ;;
     cardcredit) echo "CreditCardCredit Vendor" ;;
     vendorcredit) echo "VendorCredit Vendor" ;;
-    purchaseorder) echo "PurchaseOrder Vendor Item" ;;
+    purchaseorder) echo "PurchaseOrder Vendor" ;;
     purchaseorder-bill) echo "PurchaseOrder Bill Vendor Item" ;;
     itemreceipt) echo "ItemReceipt PurchaseOrder Item" ;;
     itemreceipt-bill) echo "Bill PurchaseOrder Item" ;;
