@@ -161,9 +161,11 @@ MergeResult populateFG3(MergeRun& run)
     std::vector<std::pair<int, QString>> wholes;
     std::vector<std::pair<int, QString>> refusals;
     const auto forgetWhole = [&wholes](int col) { std::erase_if(wholes, [col](const auto& w) { return w.first == col; }); };
+    const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
+    const QString ofRows = QStringLiteral(" of ") + QString::number(n);
     for (int i = 1; i <= n && m >= 1; ++i) {
         if (run.status)
-            run.status(QStringLiteral("Matching fields...Please wait - Processing %1 of %2").arg(i).arg(n));
+            run.status(progress + QString::number(i) + ofRows);
         texts.fill(QString(), fg3.cols());
         wholes.clear();
         refusals.clear();

@@ -264,6 +264,22 @@ QString WriterPass::cell(int row, const QString& caption) const
     return core::trim(m_env.fg3.cell(row, caption));
 }
 
+int WriterPass::column(const char16_t* caption) const
+{
+    // Found by the literal's address, without hashing the text.
+    KnownColumn& known = m_columns[caption];
+    if (known.text.isNull() || known.text != QStringView(caption)) {
+        known.text = QString::fromUtf16(caption);
+        known.col = m_env.fg3.colIndex(known.text);
+    }
+    return known.col;
+}
+
+QString WriterPass::cellAt(int row, int col) const
+{
+    return col < 0 ? QString() : core::trim(m_env.fg3.text(row, col));
+}
+
 QString WriterPass::groupKey(int row) const
 {
     if (m_spec.oneRowEach)
