@@ -93,6 +93,8 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
 
 bool hasLoneSurrogate(const QString& s)
 {
+    if (s.isEmpty()) // most cells of a mapped row
+        return false;
     const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
     const char16_t* const end = p + s.size();
     for (; p != end; ++p) {

@@ -3,6 +3,8 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 
+#include <algorithm>
+
 namespace hvn::core {
 
 namespace {
@@ -119,13 +121,23 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
     out += u'\t';
     if (row < 1 || row >= fg3.rows())
         return;
+    // Most columns of a row are empty and log as nothing: the tabs between filled cells go in
+    // together.
+    static const QString tabs(256, u'\t');
+    qsizetype pending = 0;
+    const auto flushTabs = [&] {
+        for (; pending > 0; pending -= std::min(pending, tabs.size()))
+            out += QStringView(tabs).first(std::min(pending, tabs.size()));
+    };
     for (int c = 0; c < fg3.cols(); ++c) {
         if (c > 0)
-            out += u'\t';
-        // Most columns of a row are empty, and log as nothing.
-        if (const QString cell = fg3.text(row, c); !cell.isEmpty())
+            ++pending;
+        if (const QString cell = fg3.text(row, c); !cell.isEmpty()) {
+            flushTabs();
             appendLoggedCell(out, cell, secret[std::size_t(c)]);
+        }
     }
+    flushTabs();
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString& status)
