@@ -266,12 +266,15 @@ QString WriterPass::cell(int row, const QString& caption) const
 
 int WriterPass::column(const char16_t* caption) const
 {
-    // Found by the literal's address, without hashing the text.
-    KnownColumn& known = m_columns[caption];
-    if (known.text.isNull() || known.text != QStringView(caption)) {
+    // Found by the literal's address, without reading the text again: the steps name their
+    // captions as literals, whose address stands for the same text all run long.
+    const auto [it, added] = m_columns.try_emplace(caption);
+    KnownColumn& known = it->second;
+    if (added) {
         known.text = QString::fromUtf16(caption);
         known.col = m_env.fg3.colIndex(known.text);
     }
+    Q_ASSERT(known.text == QStringView(caption));
     return known.col;
 }
 

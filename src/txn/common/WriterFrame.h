@@ -256,7 +256,8 @@ public:
 
     // The trimmed cell of a row under a caption; "" when fg3 has no such column.
     [[nodiscard]] QString cell(int row, const QString& caption) const;
-    // The same for a caption the steps name as a literal: its column is found once per pass.
+    // The same for a caption the steps name as a literal (u"Item", or a static table's entry):
+    // its column is found once per pass, by the literal's address.
     [[nodiscard]] QString cell(int row, const char16_t* caption) const { return cellAt(row, column(caption)); }
     // The column of fg3 keyed by a literal caption, found once per pass; -1 when none.
     [[nodiscard]] int column(const char16_t* caption) const;
@@ -360,7 +361,7 @@ private:
     core::HookedPrompter m_prompter;
     // The columns of the literal captions asked for so far: fg3 keeps its columns for the pass.
     struct KnownColumn {
-        QString text; // the caption as it was read, so that another text at the same address is told apart
+        QString text; // the caption as it was read
         int col = -1;
     };
     mutable std::unordered_map<const char16_t*, KnownColumn> m_columns;
