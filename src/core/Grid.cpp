@@ -93,6 +93,8 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
 
 bool hasLoneSurrogate(const QString& s)
 {
+    if (s.isEmpty()) // most cells of a mapped row
+        return false;
     const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
     const char16_t* const end = p + s.size();
     for (; p != end; ++p) {
@@ -500,6 +502,9 @@ void Grid::rebuildKeyIndex()
 
 CellStyle Grid::style(int row, int col) const
 {
+    // Validation reads every cell's style; most grids have none.
+    if (m_styles.empty())
+        return {};
     const auto it = m_styles.find(styleKey(row, col));
     return it == m_styles.end() ? CellStyle{} : it->second;
 }
@@ -508,10 +513,10 @@ void Grid::setStyle(int row, int col, const CellStyle& s)
 {
     if (!inRange(row, col))
         return;
-    if (s == CellStyle{})
-        m_styles.erase(styleKey(row, col));
-    else
+    if (s != CellStyle{})
         m_styles[styleKey(row, col)] = s;
+    else if (!m_styles.empty()) // clearing every cell of a grid without styles costs no lookup
+        m_styles.erase(styleKey(row, col));
 }
 
 void Grid::setForeColor(int row, int col, Rgb c)

@@ -3,6 +3,8 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 
+#include <algorithm>
+
 namespace hvn::core {
 
 namespace {
@@ -33,16 +35,36 @@ QString loggedCell(const QString& cell, bool secret)
     return secret ? core::maskSecret(s) : s;
 }
 
-// Which columns hold secrets, read once from the captions for all the lines of a call.
-std::vector<bool> secretColumns(const core::Grid& fg3)
+// A cell as logCell gives it, at the end of out. Most cells need neither trimming nor a blank
+// for a tab or line break: they go in as they are, without a copy.
+void appendLoggedCell(QString& out, const QString& cell, bool secret)
 {
-    std::vector<bool> secret(std::size_t(fg3.cols()));
+    if (secret) {
+        out += loggedCell(cell, true);
+        return;
+    }
+    QStringView v(cell);
+    while (!v.isEmpty() && v.front() == u' ')
+        v = v.sliced(1);
+    while (!v.isEmpty() && v.back() == u' ')
+        v.chop(1);
+    for (const QChar ch : v)
+        if (ch == u'\r' || ch == u'\n' || ch == u'\t') {
+            out += oneField(v.toString());
+            return;
+        }
+    out += v;
+}
+
+} // namespace
+
+TxnLog::SecretColumns TxnLog::secretColumns(const core::Grid& fg3)
+{
+    SecretColumns secret(std::size_t(fg3.cols()));
     for (int c = 0; c < fg3.cols(); ++c)
         secret[std::size_t(c)] = isSecretCaption(core::trim(fg3.text(0, c)));
     return secret;
 }
-
-} // namespace
 
 TxnLog::TxnLog() = default;
 
@@ -99,13 +121,23 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
     out += u'\t';
     if (row < 1 || row >= fg3.rows())
         return;
+    // Most columns of a row are empty and log as nothing: the tabs between filled cells go in
+    // together.
+    static const QString tabs(256, u'\t');
+    qsizetype pending = 0;
+    const auto flushTabs = [&] {
+        for (; pending > 0; pending -= std::min(pending, tabs.size()))
+            out += QStringView(tabs).first(std::min(pending, tabs.size()));
+    };
     for (int c = 0; c < fg3.cols(); ++c) {
         if (c > 0)
-            out += u'\t';
-        // Most columns of a row are empty, and log as nothing.
-        if (const QString cell = fg3.text(row, c); !cell.isEmpty())
-            out += loggedCell(cell, secret[std::size_t(c)]);
+            ++pending;
+        if (const QString cell = fg3.text(row, c); !cell.isEmpty()) {
+            flushTabs();
+            appendLoggedCell(out, cell, secret[std::size_t(c)]);
+        }
     }
+    flushTabs();
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString& status)
@@ -118,7 +150,12 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString&
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status)
 {
-    const std::vector<bool> secret = secretColumns(fg3);
+    writeTransactionFile(fg3, firstRow, lastRow, status, secretColumns(fg3));
+}
+
+void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status,
+                                  const SecretColumns& secret)
+{
     QString entry;
     for (int r = firstRow; r <= lastRow; ++r) {
         if (r > firstRow)

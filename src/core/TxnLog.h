@@ -35,6 +35,12 @@ public:
     // WriteTransactionFile for one transaction: its own rows first..last, one line each, as one
     // entry. The writers pass the rows they grouped, so no row of another transaction is taken.
     void writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status);
+    // Which columns of fg3 hold card numbers or SSNs, masked in the log: read once from the
+    // captions by a caller that logs many transactions of one grid, and handed to each call.
+    using SecretColumns = std::vector<bool>;
+    [[nodiscard]] static SecretColumns secretColumns(const core::Grid& fg3);
+    void writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status,
+                              const SecretColumns& secret);
 
     // The entries in order (the first entry of the log is at index 0).
     [[nodiscard]] const QStringList& entries() const { return m_entries; }

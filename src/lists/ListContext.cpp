@@ -17,7 +17,11 @@ QString CompanyInfo::currencyName(const QString& code) const
 namespace {
 QString memoKey(QStringView kind, const QString& name)
 {
-    return kind.toString() + u'\n' + objlib::foldKey(name);
+    const QString fold = objlib::foldKey(name);
+    QString key;
+    key.reserve(kind.size() + 1 + fold.size());
+    key.append(kind).append(u'\n').append(fold);
+    return key;
 }
 } // namespace
 

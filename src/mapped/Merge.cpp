@@ -158,13 +158,21 @@ MergeResult populateFG3(MergeRun& run)
     core::Grid& fg3 = run.fg3;
     // A row is filled in one go: its cells, then the whole texts of the cells cut to fit.
     QStringList texts;
+    std::vector<int> filledCols;
     std::vector<std::pair<int, QString>> wholes;
     std::vector<std::pair<int, QString>> refusals;
     const auto forgetWhole = [&wholes](int col) { std::erase_if(wholes, [col](const auto& w) { return w.first == col; }); };
+    const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
+    const QString ofRows = QStringLiteral(" of ") + QString::number(n);
     for (int i = 1; i <= n && m >= 1; ++i) {
         if (run.status)
-            run.status(QStringLiteral("Matching fields...Please wait - Processing %1 of %2").arg(i).arg(n));
-        texts.fill(QString(), fg3.cols());
+            run.status(progress + QString::number(i) + ofRows);
+        // Only the cells the last row filled are emptied again.
+        if (texts.size() != fg3.cols())
+            texts.fill(QString(), fg3.cols());
+        for (const int col : filledCols)
+            texts[col] = QString();
+        filledCols.clear();
         wholes.clear();
         refusals.clear();
         bool filled = false;
@@ -190,6 +198,7 @@ MergeResult populateFG3(MergeRun& run)
             if (e.fg3Col < 0 || e.fg3Col >= texts.size())
                 continue;
             filled = true;
+            filledCols.push_back(e.fg3Col);
             forgetWhole(e.fg3Col);
             // The marker is tested before cutting, so a short field still shows it whole.
             if (e.kind == SourceKind::Formula && value.contains(kFormulaError)) {

@@ -23,8 +23,8 @@ bool namesParty(const QString& ref)
 
 } // namespace
 
-template <class Set>
-void Checker::check(Set& set, const QString& owner, bool changedOnly)
+template <class Set, class Owner>
+void Checker::check(Set& set, const Owner& owner, bool changedOnly)
 {
     const ShapeDef& shape = set.shape();
     for (int i = 0; i < shape.size(); ++i) {
@@ -33,14 +33,14 @@ void Checker::check(Set& set, const QString& owner, bool changedOnly)
         const bool empty = !v.isSet() || (d.type == MemberType::Text && v.text().isEmpty());
         if (empty) {
             if (d.flags & Required)
-                m_out.add(err::NameMissing, QStringLiteral("%1 needs a value for %2").arg(owner, d.name));
+                m_out.add(err::NameMissing, QStringLiteral("%1 needs a value for %2").arg(owner(), d.name));
             continue;
         }
         if (d.ref.isEmpty() || (changedOnly && !set.changed(i)))
             continue;
         const auto row = reference(d.ref, v.text(), d.name != u"ParentName");
         if (row && d.ref == u"Account")
-            AccountRules::checkCited(*row, shape.name(), d.name, owner, m_out);
+            AccountRules::checkCited(*row, shape.name(), d.name, owner(), m_out);
         if constexpr (!std::is_const_v<Set>)
             if (row && namesParty(d.ref) && row->fullName != v.text())
                 set.putAt(i, Value(row->fullName));
@@ -49,7 +49,7 @@ void Checker::check(Set& set, const QString& owner, bool changedOnly)
 
 void Checker::members(const MemberSet& set, const QString& owner, bool changedOnly)
 {
-    check(set, owner, changedOnly);
+    check(set, [&owner] { return owner; }, changedOnly);
 }
 
 template <class Rec>
@@ -57,13 +57,15 @@ void Checker::checkRecord(Rec& rec)
 {
     m_out.append(rec.allProblems());
     const bool stored = rec.rowId != 0;
-    check(static_cast<std::conditional_t<std::is_const_v<Rec>, const MemberSet&, MemberSet&>>(rec), rec.display(),
-          stored);
+    check(static_cast<std::conditional_t<std::is_const_v<Rec>, const MemberSet&, MemberSet&>>(rec),
+          [&rec] { return rec.display(); }, stored);
     for (auto& [name, sub] : rec.subs())
-        check(sub, rec.display() + QLatin1Char(' ') + name, stored);
+        check(sub, [&rec, &name] { return rec.display() + QLatin1Char(' ') + name; }, stored);
     for (auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i) {
-            const QString owner = QStringLiteral("%1 %2 line %3").arg(rec.display(), list.shape().name()).arg(i);
+            const auto owner = [&rec, &list, i] {
+                return QStringLiteral("%1 %2 line %3").arg(rec.display(), list.shape().name()).arg(i);
+            };
             check(*list.Item(i), owner, stored);
             partyOfAccount(rec, *list.Item(i), owner);
         }
@@ -91,7 +93,8 @@ constexpr PartyAccount kPartyAccounts[] = {
 
 } // namespace
 
-void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const QString& owner)
+template <class Owner>
+void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const Owner& owner)
 {
     const QString account = line.shape().indexOf(u"AccountName") >= 0 ? line.text(u"AccountName") : QString();
     if (account.isEmpty())
@@ -113,7 +116,7 @@ void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const QSt
         if (named && named->kind == a.partyKind)
             return;
         m_out.add(err::NameMissing, QStringLiteral("%1 posts to \"%2\", an %3 account, without a %4")
-                                        .arg(owner, row->fullName, a.account.toString(), a.partyKind.toString().toLower()));
+                                        .arg(owner(), row->fullName, a.account.toString(), a.partyKind.toString().toLower()));
     }
 }
 

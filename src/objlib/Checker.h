@@ -33,13 +33,15 @@ public:
     }
 
 private:
-    template <class Set>
-    void check(Set& set, const QString& owner, bool changedOnly);
+    // The owner's name is only needed for an error, so it is made only then.
+    template <class Set, class Owner>
+    void check(Set& set, const Owner& owner, bool changedOnly);
     template <class Rec>
     void checkRecord(Rec& rec);
     [[nodiscard]] bool unitExists(const QString& value);
     // An expense or journal line to accounts receivable or payable has its customer or vendor.
-    void partyOfAccount(const Record& rec, const MemberSet& line, const QString& owner);
+    template <class Owner>
+    void partyOfAccount(const Record& rec, const MemberSet& line, const Owner& owner);
 
     Db& m_db;
     ErrorList& m_out;

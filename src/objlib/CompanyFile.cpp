@@ -133,7 +133,25 @@ QString CompanyFacts::qbxmlVersion() const
 
 QString foldKey(const QString& fullName)
 {
-    return fullName.toCaseFolded();
+    // Folding changes nothing in ASCII but A to Z, which become a to z: most names are folded
+    // without the Unicode tables, and one already folded without a copy.
+    const qsizetype n = fullName.size();
+    if (n == 0)
+        return fullName.toCaseFolded();
+    const auto* p = reinterpret_cast<const char16_t*>(fullName.utf16());
+    bool upper = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return fullName.toCaseFolded();
+        upper = upper || (p[i] >= u'A' && p[i] <= u'Z');
+    }
+    if (!upper)
+        return fullName;
+    QString folded(fullName);
+    for (QChar& c : folded)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    return folded;
 }
 
 bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString* error)

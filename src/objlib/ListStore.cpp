@@ -45,7 +45,10 @@ enum class LookupBy { Kind, Space };
 ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QString& fold)
 {
     ListCache& cache = db.listCache();
-    const QString key = (by == LookupBy::Kind ? u'k' : u's') + where + u'\n' + fold;
+    // Made in one allocation: every reference a check or a line names comes through here.
+    QString key;
+    key.reserve(where.size() + fold.size() + 2);
+    key.append(by == LookupBy::Kind ? u'k' : u's').append(where).append(u'\n').append(fold);
     if (ListCache::Entry* e = cache.find(key))
         return e;
     Stmt* s = by == LookupBy::Kind

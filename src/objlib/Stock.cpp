@@ -74,7 +74,13 @@ const Record* stockItem(Db& db, const QString& name)
     static const ListKindDef* const items = listKind(u"Item");
     if (name.isEmpty())
         return nullptr;
-    const Record* item = ListStore::peekRecord(db, *items, foldKey(name));
+    // The row keeps the item's type beside its record: a line of any other item (most lines)
+    // needs no record decoded.
+    const QString fold = foldKey(name);
+    const std::optional<ListRow> row = ListStore::findInKind(db, items->kind, fold);
+    if (!row || (row->typeCode != InventoryItem && row->typeCode != AssemblyItem))
+        return nullptr;
+    const Record* item = ListStore::peekRecord(db, *items, fold);
     if (!item)
         return nullptr;
     const qint64 type = item->integer(u"ItemType");

@@ -100,3 +100,38 @@ TEST(TxnLog, TabsAndLineBreaksNeverSplitAFieldOrALine)
     EXPECT_EQ(fields.at(4), u"***************1111"_qs);
     EXPECT_EQ(log.rowStatuses().value(1), u"Refused:\tline\r\ntwo"_qs);
 }
+
+// A wide grid logs one field per caption however far apart its filled cells are, trimmed, and
+// the secret columns read once for many transactions mask as a single call does.
+TEST(TxnLog, WideRowsKeepOneFieldPerCaption)
+{
+    constexpr int kCols = 600;
+    core::Grid g(1, kCols);
+    for (int c = 0; c < kCols; ++c)
+        g.setText(0, c, c == 599 ? u"CC Number"_qs : u"Field %1"_qs.arg(c));
+    QStringList row;
+    for (int c = 0; c < kCols; ++c)
+        row << QString();
+    row[0] = u" first "_qs;
+    row[300] = u"  "_qs;
+    row[597] = u"far\tout"_qs;
+    row[599] = u" 4111111111111111"_qs;
+    g.addRow(row);
+    g.addRow(row);
+
+    core::TxnLog once = fixedLog();
+    once.writeTransactionFile(g, 1, 2, u"Imported"_qs);
+    core::TxnLog shared = fixedLog();
+    shared.writeTransactionFile(g, 1, 2, u"Imported"_qs, core::TxnLog::secretColumns(g));
+    EXPECT_EQ(shared.entries(), once.entries());
+
+    const QStringList lines = once.lines();
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList fields = lines.at(0).split(u'\t');
+    ASSERT_EQ(fields.size(), kCols + 2);
+    EXPECT_EQ(fields.at(2), u"first"_qs);
+    EXPECT_EQ(fields.at(302), u""_qs);
+    EXPECT_EQ(fields.at(599), u"far out"_qs);
+    EXPECT_EQ(fields.at(601), u"************1111"_qs);
+    EXPECT_EQ(lines.at(1), lines.at(0));
+}

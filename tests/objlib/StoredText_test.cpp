@@ -4,6 +4,7 @@
 #include "objlib/Kinds.h"
 #include "objlib/Record.h"
 #include "objlib/JsonText.h"
+#include "objlib/CompanyFile.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cmath>
@@ -127,6 +128,31 @@ TEST_F(StoredRecordText, RecordsWithLinesAddressesAndCustomFieldsMatchTheDocumen
     QByteArray text;
     full->appendJson(text, false, full->shape().indexOf(u"TxnID"));
     EXPECT_EQ(text, documentText(o));
+}
+
+// The folded key of a name is stored in the file and compared with keys folded before: a name
+// folds as Unicode case folding folds it, whatever path the folding takes.
+TEST(StoredText, FoldKeyIsUnicodeCaseFolding)
+{
+    const QString names[] = {
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("customer 0001"),
+        QStringLiteral("Customer 0001"),
+        QStringLiteral("ZED TRADERS:Job [1] @ ~_`{}"),
+        QStringLiteral("Stra\u00DFe M\u00FCller"),
+        QStringLiteral("\u00C4RGER"),
+        QStringLiteral("\u0130stanbul"),
+        QStringLiteral("\u03A3\u039F\u03A6\u0399\u0391"),
+        units({u'A', 0xD801, 0xDC00}), // a letter outside the basic plane (Deseret capital)
+        units({u'A', 0xD800}),         // a lone surrogate
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folded = foldKey(name);
+        EXPECT_EQ(folded, name.toCaseFolded());
+        EXPECT_EQ(folded.isNull(), name.toCaseFolded().isNull());
+    }
 }
 
 } // namespace hvn::objlib::test

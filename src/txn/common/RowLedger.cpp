@@ -68,6 +68,7 @@ bool RowLedger::hasOtherThan(const QString& status) const
 void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const QString& only) const
 {
     const int n = int(m_rows.size()) - 1;
+    const core::TxnLog::SecretColumns secret = core::TxnLog::secretColumns(fg3);
     int r = 1;
     while (r <= n) {
         const Row& head = m_rows[std::size_t(r)];
@@ -75,7 +76,7 @@ void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const QString&
         while (last < n && m_rows[std::size_t(last + 1)].tag == head.tag && m_rows[std::size_t(last + 1)].status == head.status)
             ++last;
         if (!head.status.isEmpty() && (only.isEmpty() || head.status == only))
-            log.writeTransactionFile(fg3, r, last, head.status);
+            log.writeTransactionFile(fg3, r, last, head.status, secret);
         r = last + 1;
     }
 }

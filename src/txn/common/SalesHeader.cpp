@@ -40,8 +40,7 @@ LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
         h.txn.set(member, true);
         return LineResult::success();
     }
-    const QString caption = QString::fromUtf16(s.caption);
-    const QString text = h.pass.cell(h.row, caption);
+    const QString text = h.pass.cell(h.row, s.caption);
     if (s.conv == Conv::YesOrNo) { // always set
         h.txn.set(member, core::isYesWord(text));
         return LineResult::success();
@@ -61,21 +60,21 @@ LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
     case Conv::Date: {
         const auto d = core::parseDate(text);
         if (!d)
-            return cellMismatch(h.pass, s.step, caption, text);
+            return cellMismatch(h.pass, s.step, QString::fromUtf16(s.caption), text);
         h.txn.set(member, *d);
         break;
     }
     case Conv::Money: {
         const auto m = core::Money::parseAmount(text);
         if (!m)
-            return cellMismatch(h.pass, s.step, caption, text);
+            return cellMismatch(h.pass, s.step, QString::fromUtf16(s.caption), text);
         h.txn.set(member, *m);
         break;
     }
     case Conv::Double: {
         const auto d = core::parseNumber(text);
         if (!d)
-            return cellMismatch(h.pass, s.step, caption, text);
+            return cellMismatch(h.pass, s.step, QString::fromUtf16(s.caption), text);
         h.txn.set(member, *d);
         break;
     }
@@ -85,13 +84,39 @@ LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
     return LineResult::success();
 }
 
-void readAddress(const HeaderWork& h, lists::AddressValues& a, const QString& block)
+// The captions of an address block's columns and the members they fill, in the order of the
+// address: line 5 comes after line 4.
+struct AddressPart {
+    const char16_t* bill;
+    const char16_t* ship;
+    const char16_t* member;
+    QString lists::AddressValues::*value;
+};
+constexpr AddressPart kAddressParts[] = {
+    {u"BillTo Line1", u"ShipTo Line1", u"Line1", &lists::AddressValues::line1},
+    {u"BillTo Line2", u"ShipTo Line2", u"Line2", &lists::AddressValues::line2},
+    {u"BillTo Line3", u"ShipTo Line3", u"Line3", &lists::AddressValues::line3},
+    {u"BillTo Line4", u"ShipTo Line4", u"Line4", &lists::AddressValues::line4},
+    {u"BillTo Line5", u"ShipTo Line5", u"Line5", &lists::AddressValues::line5},
+    {u"BillTo City", u"ShipTo City", u"City", &lists::AddressValues::city},
+    {u"BillTo State", u"ShipTo State", u"State", &lists::AddressValues::state},
+    {u"BillTo PostalCode", u"ShipTo PostalCode", u"PostalCode", &lists::AddressValues::postalCode},
+    {u"BillTo Country", u"ShipTo Country", u"Country", &lists::AddressValues::country},
+};
+
+enum class Block { Bill, Ship };
+
+bool readsPart(const HeaderWork& h, const AddressPart& p)
 {
-    auto c = [&](const char* part) { return h.pass.cell(h.row, block + QString::fromLatin1(part)); };
-    a = {c(" Line1"), c(" Line2"), c(" Line3"), c(" Line4"), {}, c(" City"), c(" State"), c(" PostalCode"),
-         c(" Country")};
-    if (h.pass.env().options.AddrLine5)
-        a.line5 = c(" Line5");
+    return p.value != &lists::AddressValues::line5 || h.pass.env().options.AddrLine5;
+}
+
+void readAddress(const HeaderWork& h, lists::AddressValues& a, Block block)
+{
+    a = {};
+    for (const AddressPart& p : kAddressParts)
+        if (readsPart(h, p))
+            a.*p.value = h.cell(block == Block::Bill ? p.bill : p.ship);
 }
 
 void readCards(const HeaderWork& h, lists::CustomerValues& v)
@@ -110,8 +135,8 @@ lists::CustomerValues customerDetails(const HeaderWork& h, bool cards)
     const settings::Options& o = h.pass.env().options;
     const session::CompanyFacts& f = h.pass.facts();
     lists::CustomerValues v;
-    readAddress(h, v.bill, QStringLiteral("BillTo"));
-    readAddress(h, v.ship, QStringLiteral("ShipTo"));
+    readAddress(h, v.bill, Block::Bill);
+    readAddress(h, v.ship, Block::Ship);
     v.phone = h.cell(u"Phone");
     v.fax = h.cell(u"Fax");
     v.email = h.cell(u"Email");
@@ -153,22 +178,17 @@ LineResult customer(HeaderWork& h, bool cards)
     return LineResult::success();
 }
 
-LineResult address(HeaderWork& h, QStringView member, const QString& block)
+LineResult address(HeaderWork& h, QStringView member, Block block)
 {
-    static const std::array<std::pair<const char*, const char16_t*>, 9> parts{{
-        {" Line1", u"Line1"}, {" Line2", u"Line2"}, {" Line3", u"Line3"}, {" Line4", u"Line4"},
-        {" Line5", u"Line5"}, {" City", u"City"}, {" State", u"State"}, {" PostalCode", u"PostalCode"},
-        {" Country", u"Country"},
-    }};
     objlib::MemberSet& a = h.txn.sub(member);
-    for (const auto& [suffix, field] : parts) {
-        if (QStringView(field) == u"Line5" && !h.pass.env().options.AddrLine5)
+    for (const AddressPart& p : kAddressParts) {
+        if (!readsPart(h, p))
             continue;
         // Clearing addresses turns a blank cell into " "; a filled cell is sent as it is.
-        const QString cell = h.pass.cell(h.row, block + QString::fromLatin1(suffix));
-        const QString value = cell.isEmpty() ? h.pass.env().clearAddrValue : cell;
+        const QString cell = h.cell(block == Block::Bill ? p.bill : p.ship);
+        const QString& value = cell.isEmpty() ? h.pass.env().clearAddrValue : cell;
         if (!value.isEmpty())
-            a.set(field, value);
+            a.set(p.member, value);
     }
     return LineResult::success();
 }
@@ -214,8 +234,8 @@ LineResult refNumberStep(HeaderWork& h)
     return LineResult::success();
 }
 
-LineResult billToStep(HeaderWork& h) { return address(h, u"BillAddress", QStringLiteral("BillTo")); }
-LineResult shipToStep(HeaderWork& h) { return address(h, u"ShipAddress", QStringLiteral("ShipTo")); }
+LineResult billToStep(HeaderWork& h) { return address(h, u"BillAddress", Block::Bill); }
+LineResult shipToStep(HeaderWork& h) { return address(h, u"ShipAddress", Block::Ship); }
 
 LineResult customerMessageStep(HeaderWork& h)
 {

@@ -15,7 +15,7 @@ struct HeaderWork {
     objlib::Record& txn;
     int row;
     int step = 0;
-    [[nodiscard]] QString cell(const char16_t* caption) const { return pass.cell(row, QString::fromUtf16(caption)); }
+    [[nodiscard]] QString cell(const char16_t* caption) const { return pass.cell(row, caption); }
 };
 
 enum class Conv {

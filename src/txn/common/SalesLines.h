@@ -16,7 +16,7 @@ struct LineWork {
     int row;
     int step = 0;
 
-    [[nodiscard]] QString cell(const char16_t* caption) const { return pass.cell(row, QString::fromUtf16(caption)); }
+    [[nodiscard]] QString cell(const char16_t* caption) const { return pass.cell(row, caption); }
     [[nodiscard]] QString itemName() const;
     // The item behind the line, when it names one that exists.
     [[nodiscard]] objlib::RecordPtr item() const;

@@ -264,6 +264,25 @@ QString WriterPass::cell(int row, const QString& caption) const
     return core::trim(m_env.fg3.cell(row, caption));
 }
 
+int WriterPass::column(const char16_t* caption) const
+{
+    // Found by the literal's address, without reading the text again: the steps name their
+    // captions as literals, whose address stands for the same text all run long.
+    const auto [it, added] = m_columns.try_emplace(caption);
+    KnownColumn& known = it->second;
+    if (added) {
+        known.text = QString::fromUtf16(caption);
+        known.col = m_env.fg3.colIndex(known.text);
+    }
+    Q_ASSERT(known.text == QStringView(caption));
+    return known.col;
+}
+
+QString WriterPass::cellAt(int row, int col) const
+{
+    return col < 0 ? QString() : core::trim(m_env.fg3.text(row, col));
+}
+
 QString WriterPass::groupKey(int row) const
 {
     if (m_spec.oneRowEach)

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace hvn::app { class Switches; }
 
@@ -255,6 +256,13 @@ public:
 
     // The trimmed cell of a row under a caption; "" when fg3 has no such column.
     [[nodiscard]] QString cell(int row, const QString& caption) const;
+    // The same for a caption the steps name as a literal (u"Item", or a static table's entry):
+    // its column is found once per pass, by the literal's address.
+    [[nodiscard]] QString cell(int row, const char16_t* caption) const { return cellAt(row, column(caption)); }
+    // The column of fg3 keyed by a literal caption, found once per pass; -1 when none.
+    [[nodiscard]] int column(const char16_t* caption) const;
+    // The trimmed cell of a row in a column; "" for -1.
+    [[nodiscard]] QString cellAt(int row, int col) const;
     // The key rows are grouped on: the key column before any cut to its field length.
     [[nodiscard]] QString groupKey(int row) const;
     // The payee of a row (the trimmed payee cell unless the writer says otherwise); "" for a
@@ -351,6 +359,12 @@ private:
     objlib::WriteBatch m_batch;
     std::vector<std::pair<int, int>> m_uncommitted; // rows saved since the last commit
     core::HookedPrompter m_prompter;
+    // The columns of the literal captions asked for so far: fg3 keeps its columns for the pass.
+    struct KnownColumn {
+        QString text; // the caption as it was read
+        int col = -1;
+    };
+    mutable std::unordered_map<const char16_t*, KnownColumn> m_columns;
 };
 
 } // namespace hvn::txn
