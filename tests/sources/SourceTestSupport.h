@@ -16,6 +16,21 @@ inline QString fixture(const char* name)
     return QStringLiteral(HVN_SOURCE_DIR "/tests/sources/fixtures/") + QString::fromUtf8(name);
 }
 
+inline QByteArray bytesOfFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// No office suite on the path while it lives: what reads, the program read itself.
+struct WithoutOfficeSuite {
+    QByteArray saved = qgetenv("PATH");
+    WithoutOfficeSuite() { qputenv("PATH", "/nonexistent"); }
+    ~WithoutOfficeSuite() { qputenv("PATH", saved); }
+    WithoutOfficeSuite(const WithoutOfficeSuite&) = delete;
+    WithoutOfficeSuite& operator=(const WithoutOfficeSuite&) = delete;
+};
+
 // A file of these bytes in the folder.
 inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
