@@ -91,4 +91,32 @@ QString targetOfType(const std::map<QString, Relation>& relations, QStringView t
     return {};
 }
 
+bool readPackageBook(
+    const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book, WorkbookFailure& failure,
+    const std::function<PackageWorkbook(const ZipPackage&)>& readWorkbook,
+    const std::function<SheetCells(const ZipPackage&, const PackageWorkbook&, const PackageSheet&)>& readSheet)
+{
+    try {
+        const ZipPackage package(bytes);
+        const PackageWorkbook wb = readWorkbook(package);
+        for (const PackageSheet& s : wb.sheets)
+            book.sheets.append(s.name);
+        const qsizetype index = sheetIndex(book.sheets, wantedSheet);
+        book.found = index >= 0;
+        if (!book.found)
+            return true;
+        const PackageSheet& sheet = wb.sheets[std::size_t(index)];
+        if (!package.has(sheet.part))
+            throw PackageDamage{QStringLiteral("the part of its sheet \"%1\" (%2) is missing").arg(sheet.name, sheet.part)};
+        book.cells = readSheet(package, wb, sheet);
+        return true;
+    } catch (const PackageDamage& d) {
+        failure = {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, d.what)};
+    } catch (const std::bad_alloc&) {
+        failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
+    }
+    book = {};
+    return false;
+}
+
 } // namespace hvn::sources

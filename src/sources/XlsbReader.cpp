@@ -149,23 +149,12 @@ private:
     std::uint64_t m_consumed = 0;
 };
 
-struct Sheet {
-    QString name;
-    QString part;
-};
-
-struct Workbook {
-    QDate dayZero{1899, 12, 30};
-    std::vector<Sheet> sheets;
-    std::map<QString, Relation> relations;
-};
-
-Workbook readWorkbook(const ZipPackage& package)
+PackageWorkbook readWorkbook(const ZipPackage& package)
 {
     const QString main = mainPart(package, QStringLiteral("xl/workbook.bin"));
     if (!package.has(main))
         throw Damaged{QStringLiteral("it has no workbook part (%1)").arg(main)};
-    Workbook book;
+    PackageWorkbook book;
     book.relations = relationsOf(package, main);
     Records records(package, main);
     Record r;
@@ -182,7 +171,7 @@ Workbook readWorkbook(const ZipPackage& package)
             throw Damaged{QStringLiteral("its sheet \"%1\" has no part").arg(name)};
         // Chart, dialog and macro sheets hold no cells to load.
         if (rel->second.type == u"worksheet")
-            book.sheets.push_back(Sheet{name, rel->second.target});
+            book.sheets.push_back(PackageSheet{name, rel->second.target});
     }
     return book;
 }
@@ -321,29 +310,13 @@ private:
 bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
                   WorkbookFailure& failure)
 {
-    try {
-        const ZipPackage package(bytes);
-        const Workbook wb = readWorkbook(package);
-        for (const Sheet& s : wb.sheets)
-            book.sheets.append(s.name);
-        const qsizetype wanted = sheetIndex(book.sheets, wantedSheet);
-        book.found = wanted >= 0;
-        if (!book.found)
-            return true;
-        const Sheet& sheet = wb.sheets[std::size_t(wanted)];
-        if (!package.has(sheet.part))
-            throw Damaged{QStringLiteral("the part of its sheet \"%1\" (%2) is missing").arg(sheet.name, sheet.part)};
-        const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
-        const std::vector<std::string> strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
-        book.cells = SheetReader(shapes, strings, wb.dayZero, sheet.name).read(package, sheet.part);
-        return true;
-    } catch (const Damaged& d) {
-        failure = {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, d.what)};
-    } catch (const std::bad_alloc&) {
-        failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
-    }
-    book = {};
-    return false;
+    return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
+                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet) {
+                               const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
+                               const std::vector<std::string> strings =
+                                   sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+                               return SheetReader(shapes, strings, wb.dayZero, sheet.name).read(package, sheet.part);
+                           });
 }
 
 } // namespace hvn::sources

@@ -18,25 +18,14 @@ namespace {
 
 using Damaged = PackageDamage;
 
-struct Sheet {
-    QString name;
-    QString part;
-};
-
-struct Workbook {
-    QDate dayZero{1899, 12, 30};
-    std::vector<Sheet> sheets;
-    std::map<QString, Relation> relations;
-};
-
 bool truthy(QStringView v) { return v == u"1" || v == u"true" || v == u"on"; }
 
-Workbook readWorkbook(const ZipPackage& package)
+PackageWorkbook readWorkbook(const ZipPackage& package)
 {
     const QString main = mainPart(package, QStringLiteral("xl/workbook.xml"));
     if (!package.has(main))
         throw Damaged{QStringLiteral("it has no workbook part (%1)").arg(main)};
-    Workbook book;
+    PackageWorkbook book;
     book.relations = relationsOf(package, main);
     XmlPart xml(package, main);
     std::vector<std::pair<QString, QString>> named; // name, relation id
@@ -52,7 +41,7 @@ Workbook readWorkbook(const ZipPackage& package)
         if (rel == book.relations.end())
             throw Damaged{QStringLiteral("its sheet \"%1\" has no part").arg(name)};
         if (rel->second.type == u"worksheet")
-            book.sheets.push_back(Sheet{name, rel->second.target});
+            book.sheets.push_back(PackageSheet{name, rel->second.target});
     }
     return book;
 }
@@ -330,31 +319,15 @@ private:
 bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
                   WorkbookFailure& failure)
 {
-    try {
-        const ZipPackage package(bytes);
-        const Workbook wb = readWorkbook(package);
-        for (const Sheet& s : wb.sheets)
-            book.sheets.append(s.name);
-        const qsizetype index = sheetIndex(book.sheets, wantedSheet);
-        book.found = index >= 0;
-        if (!book.found)
-            return true;
-        const Sheet* wanted = &wb.sheets[std::size_t(index)];
-        if (!package.has(wanted->part))
-            throw Damaged{QStringLiteral("the part of its sheet \"%1\" (%2) is missing").arg(wanted->name, wanted->part)};
-        const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"));
-        const std::vector<std::string> strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
-        SheetHandler sheet(styles, strings, wb.dayZero, wanted->name);
-        xlsx::parse(package, wanted->part, sheet);
-        book.cells = std::move(sheet.cells);
-        return true;
-    } catch (const Damaged& d) {
-        failure = {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, d.what)};
-    } catch (const std::bad_alloc&) {
-        failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
-    }
-    book = {};
-    return false;
+    return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
+                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted) {
+                               const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"));
+                               const std::vector<std::string> strings =
+                                   sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+                               SheetHandler sheet(styles, strings, wb.dayZero, wanted.name);
+                               xlsx::parse(package, wanted.part, sheet);
+                               return std::move(sheet.cells);
+                           });
 }
 
 } // namespace hvn::sources

@@ -12,14 +12,7 @@ namespace hvn::sources {
 namespace {
 using namespace Qt::StringLiterals;
 using test::fixture;
-
-std::vector<QStringList> rowsOf(const SheetCells& cells)
-{
-    std::vector<QStringList> out;
-    for (std::size_t i = 0; i < cells.rows().size(); ++i)
-        out.push_back(cells.texts(i));
-    return out;
-}
+using test::rowsOf;
 
 struct BookCase {
     const char* file;
@@ -94,8 +87,8 @@ TEST(BinaryWorkbooks, HostileSizesAreRefusedAsDamage)
         WorkbookFailure failure;
         EXPECT_FALSE(readWorkbookSheet(path, u"Sheet1"_s, false, cells, failure));
         EXPECT_EQ(failure.number, kErrWorkbookDamaged);
-        EXPECT_TRUE(failure.description.startsWith(u"The workbook %1 is damaged: "_s.arg(path))) << failure.description;
-        EXPECT_TRUE(failure.description.contains(damage)) << failure.description;
+        EXPECT_TRUE(failure.description.startsWith(u"The workbook %1 is damaged: "_s.arg(path))) << failure.description.toStdString();
+        EXPECT_TRUE(failure.description.contains(damage)) << failure.description.toStdString();
         EXPECT_TRUE(cells.empty());
     }
 }
@@ -112,7 +105,7 @@ TEST(BinaryWorkbooks, ABiff4WorkbookIsLeftToTheOfficeSuite)
     const WorkbookSheets list = listWorkbookSheets(workbook);
     EXPECT_FALSE(list.ok);
     EXPECT_EQ(list.failure.number, kErrNoConverter);
-    EXPECT_TRUE(list.failure.description.contains(u"libreoffice-calc-nogui"_s)) << list.failure.description;
+    EXPECT_TRUE(list.failure.description.contains(u"libreoffice-calc-nogui"_s)) << list.failure.description.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/Grid.h"
 #include "core/Prompter.h"
 #include "sources/SourceOptions.h"
+#include "sources/WorkbookCells.h"
 
 #include <QFile>
 #include <QString>
@@ -14,6 +15,15 @@ namespace hvn::sources::test {
 inline QString fixture(const char* name)
 {
     return QStringLiteral(HVN_SOURCE_DIR "/tests/sources/fixtures/") + QString::fromUtf8(name);
+}
+
+// A sheet's cells as the texts of its rows that hold any.
+inline std::vector<QStringList> rowsOf(const SheetCells& cells)
+{
+    std::vector<QStringList> out;
+    for (std::size_t i = 0; i < cells.rows().size(); ++i)
+        out.push_back(cells.texts(i));
+    return out;
 }
 
 inline QByteArray bytesOfFile(const QString& path)
