@@ -1,9 +1,9 @@
 #pragma once
-// Workbooks the direct readers cannot open (.xlsb, Excel 4 and other odd .xls files) and the
-// re-save asked for by SAVE_EXCEL2003_FILE go through LibreOffice headless: it writes an .xlsx
-// copy into a temporary folder of this process, which the .xlsx reader then reads. The user's
-// workbook is only read, never rewritten. A conversion is kept for the rest of the run while
-// the workbook is unchanged, since each takes seconds.
+// Workbooks the direct readers cannot open (Excel 4 workbooks of several sheets and other odd
+// .xls files) and the re-save asked for by SAVE_EXCEL2003_FILE go through LibreOffice headless:
+// it writes an .xlsx copy into a temporary folder of this process, which the .xlsx reader then
+// reads. The user's workbook is only read, never rewritten. A conversion is kept for the rest of
+// the run while the workbook is unchanged, since each takes seconds.
 #include "sources/WorkbookCells.h"
 
 #include <optional>

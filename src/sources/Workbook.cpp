@@ -3,6 +3,7 @@
 #include "sources/OfficeConvert.h"
 #include "sources/SourceFiles.h"
 #include "sources/XlsReader.h"
+#include "sources/XlsbReader.h"
 #include "sources/XlsxReader.h"
 
 #include <QFile>
@@ -11,13 +12,13 @@
 namespace hvn::sources {
 namespace {
 
-enum class Route { Xls, Xlsx, Convert };
+enum class Route { Xls, Xlsx, Xlsb, Convert };
 
 Route routeFor(const QString& path, bool resave)
 {
     const QString upper = path.toUpper();
     if (upper.endsWith(u"XLSB"))
-        return Route::Convert;
+        return Route::Xlsb;
     if (upper.endsWith(u"XLSX") || upper.endsWith(u"XLSM"))
         return Route::Xlsx;
     return resave ? Route::Convert : Route::Xls;
@@ -46,10 +47,11 @@ bool readFile(const QString& path, QByteArray& bytes, WorkbookFailure& failure)
     return true;
 }
 
-bool readXlsx(const QByteArray& bytes, const QString& name, const QString& sheet, Book& book, WorkbookFailure& failure)
+bool readXlsx(const QByteArray& bytes, const QString& name, const QString& sheet, Book& book, WorkbookFailure& failure,
+              bool binary = false)
 {
     XlsxBook x;
-    if (!readXlsxBook(bytes, name, sheet, x, failure))
+    if (!(binary ? readXlsbBook : readXlsxBook)(bytes, name, sheet, x, failure))
         return false;
     book = Book{std::move(x.sheets), false, x.found, std::move(x.cells)};
     return true;
@@ -96,10 +98,11 @@ bool readBook(const QString& path, const QString& sheet, bool resave, Book& book
     QByteArray bytes;
     if (!readFile(path, bytes, failure))
         return false;
-    if (route == Route::Xlsx)
-        return readXlsx(bytes, path, sheet, book, failure);
+    if (route == Route::Xlsx || route == Route::Xlsb)
+        return readXlsx(bytes, path, sheet, book, failure, route == Route::Xlsb);
     switch (xlsKindOf(bytes)) {
-    case XlsKind::Biff: {
+    case XlsKind::Biff:
+    case XlsKind::OlderSheet: {
         XlsBook x;
         if (!readXlsBook(bytes, path, sheet, x, failure))
             return false;

@@ -1,11 +1,11 @@
 #pragma once
 // One entry for the Excel loaders and the source page: which reader a workbook goes to.
-//   .xls   BIFF5/BIFF8 compound files are read directly (a sheet whose formulas hold no results
-//          goes through LibreOffice, which computes them); older BIFF files and other contents
-//          (HTML, XML spreadsheets) go through LibreOffice to .xlsx, as does every .xls under
-//          SAVE_EXCEL2003_FILE; text under an .xls name is refused as no workbook
-//   .xlsx, .xlsm  read directly
-//   .xlsb  LibreOffice to .xlsx, then read
+//   .xls   BIFF5/BIFF8 compound files and BIFF2-4 worksheets are read directly (a sheet whose
+//          formulas hold no results goes through LibreOffice, which computes them); BIFF4
+//          workbooks of several sheets and other contents (HTML, XML spreadsheets) go through
+//          LibreOffice to .xlsx, as does every .xls under SAVE_EXCEL2003_FILE; text under an .xls
+//          name is refused as no workbook
+//   .xlsx, .xlsm, .xlsb  read directly
 // Each call reads the file once: a listing only the workbook's directory of sheets, a sheet
 // load the parts that sheet needs. A damaged file is refused, never read in part.
 #include "sources/WorkbookCells.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace hvn::sources {
 
@@ -71,6 +72,19 @@ void SheetCells::dropFirstRow()
 {
     if (!m_rows.empty())
         m_rows.erase(m_rows.begin());
+}
+
+qsizetype sheetIndex(const QStringList& names, const QString& wanted)
+{
+    if (wanted.isEmpty())
+        return -1;
+    const qsizetype exact = names.indexOf(wanted);
+    if (exact >= 0)
+        return exact;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names[i].compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 QString booleanText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -205,6 +219,44 @@ QString serialText(double serial, SerialShape shape, const QDate& dayZero)
         return shape == SerialShape::DateTime && time != QTime(0, 0) ? shown + QLatin1Char(' ') + timeText(time) : shown;
     const QDate date = dayZero.addDays(qint64(days));
     return shape == SerialShape::Date ? dateTimeText(date, QTime()) : dateTimeText(date, time);
+}
+
+std::vector<SerialShape> serialShapes(const std::vector<std::size_t>& xfFormats,
+                                      const std::map<std::size_t, std::string>& codes)
+{
+    std::vector<SerialShape> out;
+    out.reserve(xfFormats.size());
+    for (const std::size_t id : xfFormats) {
+        const auto code = codes.find(id);
+        out.push_back(serialShape(id, code == codes.end() ? std::string_view() : std::string_view(code->second)));
+    }
+    return out;
+}
+
+double rkNumber(std::uint32_t rk)
+{
+    double v;
+    if (rk & 0x02) {
+        v = double(std::int32_t(rk) >> 2);
+    } else {
+        const std::uint64_t bits = std::uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 0x01) ? v / 100 : v;
+}
+
+QString errorCodeText(std::uint8_t code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#N/A");
+    }
 }
 
 } // namespace hvn::sources

@@ -13,6 +13,7 @@
 #include <QTime>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,6 +61,11 @@ private:
     std::size_t m_cells = 0;
 };
 
+// The sheet a load asks for among a workbook's sheet names: the one of that name, else the first
+// of that name in other letter case (names are unique regardless of it); -1 for none or an
+// empty name.
+[[nodiscard]] qsizetype sheetIndex(const QStringList& names, const QString& wanted);
+
 [[nodiscard]] QString booleanText(bool value);
 [[nodiscard]] QString numberText(double value);
 [[nodiscard]] QString dateTimeText(const QDate& date, const QTime& time);
@@ -73,5 +79,15 @@ enum class SerialShape { Number, Date, Time, DateTime, Elapsed };
 [[nodiscard]] SerialShape serialShape(std::size_t builtinId, std::string_view code);
 // A serial number under a date system given by its day zero (1899-12-30 or 1904-01-01).
 [[nodiscard]] QString serialText(double serial, SerialShape shape, const QDate& dayZero);
+
+// Each cell format's shape, from the number format each names and the workbook's format codes
+// (a number without a code is a built-in format).
+[[nodiscard]] std::vector<SerialShape> serialShapes(const std::vector<std::size_t>& xfFormats,
+                                                    const std::map<std::size_t, std::string>& codes);
+
+// The binary formats' shared pieces: an RK number (a 30-bit integer or the high bits of a
+// double, perhaps divided by 100) and the text of an error code ("#DIV/0!").
+[[nodiscard]] double rkNumber(std::uint32_t rk);
+[[nodiscard]] QString errorCodeText(std::uint8_t code);
 
 } // namespace hvn::sources

@@ -17,13 +17,34 @@ struct Damaged {
 };
 struct Locked {};
 
+// Record types of BIFF5 and BIFF8, which BIFF3 and BIFF4 share where they have the record;
+// BIFF2's own types follow.
 namespace rec {
 constexpr quint16 Bof = 0x0809, Eof = 0x000A, Continue = 0x003C, Filepass = 0x002F, Codepage = 0x0042,
                   Datemode = 0x0022, Format = 0x041E, Xf = 0x00E0, BoundSheet = 0x0085, Sst = 0x00FC,
                   Number = 0x0203, Rk = 0x027E, MulRk = 0x00BD, LabelSst = 0x00FD, Label = 0x0204, RString = 0x00D6,
                   BoolErr = 0x0205, Formula = 0x0006, String = 0x0207, Blank = 0x0201, Row = 0x0208,
                   SharedFormula = 0x04BC, Array = 0x0221, Table = 0x0236, Dimension = 0x0200;
+constexpr quint16 Bof2 = 0x0009, Bof3 = 0x0209, Bof4 = 0x0409, Format2 = 0x001E, Xf3 = 0x0243, Xf4 = 0x0443,
+                  Formula3 = 0x0206, Formula4 = 0x0406, Blank2 = 0x0001, Integer2 = 0x0002, Number2 = 0x0003,
+                  Label2 = 0x0004, BoolErr2 = 0x0005, String2 = 0x0007, Xf2 = 0x0043, Ixfe2 = 0x0044;
 }
+
+bool isBof(quint16 type) { return type == rec::Bof || type == rec::Bof2 || type == rec::Bof3 || type == rec::Bof4; }
+
+// The version a begin record gives: 2, 3 or 4 by its type, else 5 or 8 by its version field.
+int biffOf(quint16 bofType, quint16 version)
+{
+    switch (bofType) {
+    case rec::Bof2: return 2;
+    case rec::Bof3: return 3;
+    case rec::Bof4: return 4;
+    default: return version == 0x0500 ? 5 : 8;
+    }
+}
+
+// What a stand-alone BIFF2-4 stream's begin record says it holds.
+constexpr quint16 kWorksheet = 0x0010;
 
 constexpr qsizetype kMaxRecord = 8224;
 
@@ -169,32 +190,6 @@ private:
     qsizetype m_at = 0;
 };
 
-QString errorText(quint8 code)
-{
-    switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    case 0x2A: return QStringLiteral("#N/A");
-    default: return QStringLiteral("#N/A");
-    }
-}
-
-double rkValue(quint32 rk)
-{
-    double v;
-    if (rk & 0x02) {
-        v = double(qint32(rk) >> 2);
-    } else {
-        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&v, &bits, 8);
-    }
-    return (rk & 0x01) ? v / 100 : v;
-}
-
 // "A1" for row 0, column 0.
 QString cellName(int row, int col)
 {
@@ -205,12 +200,14 @@ QString cellName(int row, int col)
 }
 
 // The workbook's global records: code page, date system, formats, sheets and shared strings.
+// A BIFF2-4 file is one worksheet whose stream holds these records among its cells.
 struct Globals {
-    bool biff5 = false;
+    int biff = 8;
     int codepage = 1252;
     QDate dayZero{1899, 12, 30};
     std::map<std::size_t, std::string> formats;
     std::vector<std::size_t> xfFormat;
+    bool formatInCell = false; // BIFF2 without cell formats: each cell names its number format
     struct Sheet {
         QString name;
         qsizetype offset;
@@ -218,6 +215,8 @@ struct Globals {
     std::vector<Sheet> sheets;
     std::vector<std::string> strings;
 
+    // Texts of one-byte characters in the workbook's code page (BIFF2 to BIFF5).
+    [[nodiscard]] bool byteTexts() const { return biff < 8; }
     [[nodiscard]] QString bytesText(QByteArrayView bytes) const
     {
         QStringDecoder decoder(QByteArray("CP") + QByteArray::number(codepage == 0x8000 ? 10000 : codepage));
@@ -225,15 +224,16 @@ struct Globals {
             return decoder(bytes);
         return core::decodeText(bytes.toByteArray());
     }
-    // A cell's text: 16-bit length, then BIFF8 flags and characters or BIFF5 bytes, in `parts`
-    // (a record and its CONTINUE records). Cut short, it keeps what it holds.
+    // A cell's text: its length (8 bits in BIFF2, else 16), then BIFF8 flags and characters or
+    // bytes, in `parts` (a record and its CONTINUE records). Cut short, it keeps what it holds.
     [[nodiscard]] QString cellString(const Record& r, qsizetype at, std::vector<QByteArrayView> more = {}) const
     {
-        if (r.data.size() < at + 2)
+        const qsizetype lengthSize = biff == 2 ? 1 : 2;
+        if (r.data.size() < at + lengthSize)
             throw Damaged{QStringLiteral("a text record at byte %1 is too short").arg(r.offset)};
-        if (biff5) {
-            const quint16 n = r.u16(at);
-            return bytesText(r.data.sliced(at + 2, std::min<qsizetype>(n, r.data.size() - at - 2)));
+        if (byteTexts()) {
+            const quint16 n = biff == 2 ? r.u8(at) : r.u16(at);
+            return bytesText(r.data.sliced(at + lengthSize, std::min<qsizetype>(n, r.data.size() - at - lengthSize)));
         }
         Pieces p;
         p.add(r.data.sliced(at));
@@ -249,19 +249,40 @@ void requireSize(const Record& r, qsizetype min, bool exact = true)
         throw Damaged{QStringLiteral("a record at byte %1 of its workbook stream has the wrong length").arg(r.offset)};
 }
 
+// A format code: BIFF8 a Unicode string, BIFF2 to BIFF5 bytes after an 8-bit length.
+std::string formatCode(const Globals& g, const Record& r, qsizetype at)
+{
+    if (g.byteTexts()) {
+        requireSize(r, at + 1, false);
+        const quint8 n = r.u8(at);
+        requireSize(r, at + 1 + n, false);
+        return g.bytesText(r.data.sliced(at + 1, n)).toStdString();
+    }
+    Pieces p;
+    p.add(r.data.sliced(at));
+    return p.unicode(true).toStdString();
+}
+
 Globals readGlobals(const QByteArray& stream)
 {
     Records records(stream, 0);
     Record r;
-    if (!records.next(r) || r.type != rec::Bof || r.data.size() < 4)
+    if (!records.next(r) || !isBof(r.type) || r.data.size() < 4)
         throw Damaged{QStringLiteral("its workbook stream does not start as a workbook does")};
     Globals g;
-    g.biff5 = r.u16(0) == 0x0500;
+    g.biff = biffOf(r.type, r.u16(0));
     while (true) {
         if (!records.next(r))
             throw Damaged{QStringLiteral("its workbook stream ends before the end of its global records")};
         switch (r.type) {
-        case rec::Eof: return g;
+        case rec::Eof:
+            // BIFF2 cells without cell formats to cite name their number format themselves.
+            if (g.biff == 2 && g.xfFormat.empty()) {
+                g.formatInCell = true;
+                for (std::size_t i = 0; i < g.formats.size(); ++i)
+                    g.xfFormat.push_back(i);
+            }
+            return g;
         case rec::Filepass: throw Locked{};
         case rec::Codepage: requireSize(r, 2); g.codepage = r.u16(0); break;
         case rec::Datemode:
@@ -270,27 +291,31 @@ Globals readGlobals(const QByteArray& stream)
                 g.dayZero = QDate(1904, 1, 1);
             break;
         case rec::Xf: requireSize(r, 4, false); g.xfFormat.push_back(r.u16(2)); break;
-        case rec::Format: {
-            requireSize(r, 3, false);
-            QString code;
-            if (g.biff5) {
-                const quint8 n = r.u8(2);
-                requireSize(r, 3 + n, false);
-                code = g.bytesText(r.data.sliced(3, n));
-            } else {
-                Pieces p;
-                p.add(r.data.sliced(2));
-                code = p.unicode(true);
+        case rec::Xf2:
+        case rec::Xf3:
+        case rec::Xf4:
+            if (r.type == (g.biff == 2 ? rec::Xf2 : g.biff == 3 ? rec::Xf3 : g.biff == 4 ? rec::Xf4 : 0)) {
+                requireSize(r, 3, false);
+                g.xfFormat.push_back(g.biff == 2 ? r.u8(2) & 0x3F : r.u8(1));
             }
-            g.formats[r.u16(0)] = code.toStdString();
             break;
-        }
+        case rec::Format:
+        case rec::Format2:
+            // Up to BIFF4 formats are numbered in the order they come; BIFF4's record begins
+            // with two bytes of its own.
+            if (g.biff <= 4)
+                g.formats[g.formats.size()] = formatCode(g, r, r.type == rec::Format ? 2 : 0);
+            else if (r.type == rec::Format) {
+                requireSize(r, 3, false);
+                g.formats[r.u16(0)] = formatCode(g, r, 2);
+            }
+            break;
         case rec::BoundSheet: {
             requireSize(r, 8, false);
             const qsizetype offset = r.u32(0);
             const bool worksheet = r.u8(5) == 0;
             QString name;
-            if (g.biff5) {
+            if (g.byteTexts()) {
                 const quint8 n = r.u8(6);
                 requireSize(r, 7 + n, false);
                 name = g.bytesText(r.data.sliced(7, n));
@@ -332,7 +357,7 @@ void checkStructure(const QByteArray& stream, const Globals& g)
     int depth = 0;
     while (records.next(r)) {
         if (depth == 0) {
-            if (r.type != rec::Bof) {
+            if (!isBof(r.type)) {
                 // Some writers leave zeros after the last part.
                 if (std::all_of(stream.begin() + r.offset, stream.end(), [](char c) { return c == 0; }))
                     break;
@@ -340,7 +365,7 @@ void checkStructure(const QByteArray& stream, const Globals& g)
             }
             starts.insert(r.offset);
         }
-        if (r.type == rec::Bof)
+        if (isBof(r.type))
             ++depth;
         else if (r.type == rec::Eof)
             --depth;
@@ -354,13 +379,7 @@ void checkStructure(const QByteArray& stream, const Globals& g)
 
 class SheetReader {
 public:
-    explicit SheetReader(const Globals& g) : m_g(g)
-    {
-        for (const std::size_t id : g.xfFormat) {
-            const auto code = g.formats.find(id);
-            m_shapes.push_back(serialShape(id, code == g.formats.end() ? std::string_view() : std::string_view(code->second)));
-        }
-    }
+    explicit SheetReader(const Globals& g) : m_g(g), m_shapes(serialShapes(g.xfFormat, g.formats)) {}
 
     // `missing`: the formula cells whose results the file does not hold.
     SheetCells read(const QByteArray& stream, qsizetype offset, QStringList& missing)
@@ -369,7 +388,7 @@ public:
         Record r;
         int depth = 0;
         while (records.next(r)) {
-            if (r.type == rec::Bof)
+            if (isBof(r.type))
                 ++depth;
             else if (r.type == rec::Eof && --depth == 0) {
                 // A writer that leaves the results to a spreadsheet gives text formulas no text
@@ -380,6 +399,8 @@ public:
                     missing = m_formulas.cells;
                 return std::move(m_cells);
             }
+            else if (depth == 1 && m_g.biff == 2)
+                cell2(r, records);
             else if (depth == 1)
                 cell(r, records);
         }
@@ -398,6 +419,10 @@ private:
     {
         m_cells.set(row, col, serialText(v, xf < m_shapes.size() ? m_shapes[xf] : SerialShape::Number, m_g.dayZero));
     }
+    void boolErr(int row, int col, quint8 value, quint8 isError)
+    {
+        m_cells.set(row, col, isError ? errorCodeText(value) : booleanText(value != 0));
+    }
 
     void cell(const Record& r, Records& records)
     {
@@ -411,7 +436,7 @@ private:
         case rec::Rk:
             requireSize(r, 10);
             at(r, row, col);
-            number(row, col, r.u16(4), rkValue(r.u32(6)));
+            number(row, col, r.u16(4), rkNumber(r.u32(6)));
             break;
         case rec::MulRk: {
             requireSize(r, 12, false);
@@ -420,7 +445,7 @@ private:
             if ((r.data.size() - 6) % 6 != 0 || r.u16(r.data.size() - 2) != col + n - 1 || col + n - 1 > 255)
                 throw Damaged{QStringLiteral("a record at byte %1 of its workbook stream has the wrong length").arg(r.offset)};
             for (qsizetype i = 0; i < n; ++i)
-                number(row, int(col + i), r.u16(4 + 6 * i), rkValue(r.u32(6 + 6 * i)));
+                number(row, int(col + i), r.u16(4 + 6 * i), rkNumber(r.u32(6 + 6 * i)));
             break;
         }
         case rec::LabelSst: {
@@ -441,31 +466,66 @@ private:
         case rec::BoolErr:
             requireSize(r, 8);
             at(r, row, col);
-            m_cells.set(row, col, r.u8(7) ? errorText(r.u8(6)) : booleanText(r.u8(6) != 0));
+            boolErr(row, col, r.u8(6), r.u8(7));
             break;
-        case rec::Formula: formula(r, records); break;
+        case rec::Formula:
+        case rec::Formula3:
+        case rec::Formula4:
+            // BIFF3 and BIFF4 formulas end their fixed part two bytes sooner than BIFF5's.
+            if (r.type == (m_g.biff == 3 ? rec::Formula3 : m_g.biff == 4 ? rec::Formula4 : rec::Formula)) {
+                requireSize(r, m_g.biff <= 4 ? 18 : 20, false);
+                at(r, row, col);
+                formula(row, col, r.u16(4), r.data.sliced(6, 8), records);
+            }
+            break;
         case rec::Blank: requireSize(r, 6); break;
         case rec::Row: requireSize(r, 16); break;
-        case rec::Dimension: requireSize(r, m_g.biff5 ? 10 : 14); break;
+        case rec::Dimension: requireSize(r, m_g.biff <= 5 ? 10 : 14); break;
         default: break;
         }
     }
 
-    // A formula cell shows the result the file keeps with it; a text result follows in a STRING
-    // record.
-    void formula(const Record& r, Records& records)
+    // BIFF2 cells: row, column, three bytes of attributes (the first names the cell format, 63
+    // the one of the IXFE record before it; the second the number format), then the value.
+    void cell2(const Record& r, Records& records)
     {
-        requireSize(r, 20, false);
+        constexpr qsizetype kHead = 7;
+        if (r.type == rec::Ixfe2) {
+            requireSize(r, 2);
+            m_ixfe = r.u16(0);
+        }
+        if (r.type < rec::Blank2 || r.type > rec::Formula)
+            return;
+        requireSize(r, kHead, false);
         int row = 0, col = 0;
         at(r, row, col);
+        const std::size_t cellFormat = r.u8(4) & 0x3F;
+        const std::size_t format = m_g.formatInCell ? r.u8(5) & 0x3F : cellFormat == 63 ? m_ixfe : cellFormat;
+        switch (r.type) {
+        case rec::Blank2: requireSize(r, kHead); break;
+        case rec::Integer2: requireSize(r, kHead + 2); number(row, col, format, r.u16(kHead)); break;
+        case rec::Number2: requireSize(r, kHead + 8); number(row, col, format, r.f64(kHead)); break;
+        case rec::Label2: m_cells.set(row, col, m_g.cellString(r, kHead)); break;
+        case rec::BoolErr2: requireSize(r, kHead + 2); boolErr(row, col, r.u8(kHead), r.u8(kHead + 1)); break;
+        case rec::Formula: requireSize(r, kHead + 10, false); formula(row, col, format, r.data.sliced(kHead, 8), records); break;
+        default: break;
+        }
+    }
+
+    // A formula cell shows the result the file keeps with it (8 bytes); a text result follows in
+    // a STRING record.
+    void formula(int row, int col, std::size_t xf, QByteArrayView result, Records& records)
+    {
         m_formulas.cells.append(cellName(row, col));
-        if (r.u16(12) != 0xFFFF) {
-            const double v = r.f64(6);
+        if (qFromLittleEndian<quint16>(result.data() + 6) != 0xFFFF) {
+            double v;
+            std::memcpy(&v, result.data(), 8);
+            v = qFromLittleEndian(v);
             m_formulas.zeros += v == 0 ? 1 : 0;
-            number(row, col, r.u16(4), v);
+            number(row, col, xf, v);
             return;
         }
-        switch (r.u8(6)) {
+        switch (quint8(result[0])) {
         case 0: {
             // Array and shared-formula records may stand between the formula and its text; a
             // formula without its text record shows nothing.
@@ -473,13 +533,13 @@ private:
             qsizetype before = records.at();
             while (records.next(s) && (s.type == rec::SharedFormula || s.type == rec::Array || s.type == rec::Table))
                 before = records.at();
-            if (s.type != rec::String) {
+            if (s.type != (m_g.biff == 2 ? rec::String2 : rec::String)) {
                 records.rewind(before);
                 m_formulas.textless.append(cellName(row, col));
                 return;
             }
             std::vector<QByteArrayView> more;
-            while (!m_g.biff5 && records.peek(rec::Continue)) {
+            while (!m_g.byteTexts() && records.peek(rec::Continue)) {
                 Record c;
                 (void)records.next(c);
                 more.push_back(c.data);
@@ -487,8 +547,8 @@ private:
             m_cells.set(row, col, m_g.cellString(s, 0, std::move(more)));
             return;
         }
-        case 1: m_cells.set(row, col, booleanText(r.u8(8) != 0)); return;
-        case 2: m_cells.set(row, col, errorText(r.u8(8))); return;
+        case 1: m_cells.set(row, col, booleanText(result[2] != 0)); return;
+        case 2: m_cells.set(row, col, errorCodeText(quint8(result[2]))); return;
         default: return; // an empty text
         }
     }
@@ -503,7 +563,11 @@ private:
     std::vector<SerialShape> m_shapes;
     SheetCells m_cells;
     Formulas m_formulas;
+    std::size_t m_ixfe = 0;
 };
+
+// A BIFF2-4 file holds one worksheet; it is named as the office suite names it.
+const QString kOlderSheetName = QStringLiteral("Sheet1");
 
 } // namespace
 
@@ -511,9 +575,12 @@ XlsKind xlsKindOf(const QByteArray& bytes)
 {
     if (isCompoundFile(bytes))
         return XlsKind::Biff;
-    // BIFF2 to BIFF4 streams stand alone, starting with their begin record.
-    if (bytes.size() >= 4 && bytes[0] == 0x09 && QByteArrayView("\x00\x02\x04\x08", 4).contains(bytes[1]))
-        return XlsKind::Older;
+    // BIFF2 to BIFF4 streams stand alone, starting with their begin record: a worksheet is read
+    // here, a BIFF4 workbook of several sheets, a chart or a macro sheet by the office suite.
+    if (bytes.size() >= 8 && bytes[0] == 0x09 && QByteArrayView("\x00\x02\x04\x08", 4).contains(bytes[1])) {
+        const bool worksheet = bytes[1] != 0x08 && qFromLittleEndian<quint16>(bytes.constData() + 6) == kWorksheet;
+        return worksheet ? XlsKind::OlderSheet : XlsKind::Older;
+    }
     const QByteArray head = bytes.left(64 * 1024);
     const QByteArray utf8 = core::decodeTextToUtf8(head);
     if (!head.isEmpty() && core::looksLikeText(utf8) && !utf8.trimmed().startsWith('<'))
@@ -525,14 +592,22 @@ bool readXlsBook(const QByteArray& bytes, const QString& name, const QString& wa
                  WorkbookFailure& failure)
 {
     try {
-        const CompoundStream cs = compoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")});
+        CompoundStream cs;
+        if (xlsKindOf(bytes) == XlsKind::OlderSheet) {
+            cs.found = true;
+            cs.bytes = bytes;
+        } else {
+            cs = compoundStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")});
+        }
         if (!cs.damage.isEmpty())
             throw Damaged{cs.damage};
         if (!cs.found)
             throw Damaged{QStringLiteral("it holds no workbook stream")};
-        const Globals g = readGlobals(cs.bytes);
+        Globals g = readGlobals(cs.bytes);
+        if (g.biff <= 4)
+            g.sheets = {Globals::Sheet{kOlderSheetName, 0}};
         checkStructure(cs.bytes, g);
-        book.excel95 = g.biff5;
+        book.excel95 = g.biff == 5;
         // A sheet without a name cannot be chosen: it is not listed, and asking for no sheet reads none.
         const Globals::Sheet* wanted = nullptr;
         for (const Globals::Sheet& s : g.sheets) {

@@ -1,7 +1,8 @@
 #pragma once
 // Excel 97-2003 (BIFF8) and Excel 5.0/95 (BIFF5) workbooks, read from the compound file's
 // workbook stream record by record: the sheet list from the workbook's own directory records,
-// a load from the globals and the one sheet asked for. Formula cells give the result the file
+// a load from the globals and the one sheet asked for. An Excel 2, 3 or 4 worksheet (BIFF2-4, a
+// stream of its own) is read by the same records, as one sheet named "Sheet1". Formula cells give the result the file
 // holds (and are named when it holds none), booleans read True/False, and memory follows the
 // cells the sheet holds, not the size it declares. A cell's text cut short by its record keeps
 // the characters it holds. A stream whose records do not fit together (cut short, a length
@@ -13,8 +14,10 @@
 namespace hvn::sources {
 
 enum class XlsKind {
-    Biff,      // BIFF5 or BIFF8 in a compound file: read here
-    Older,     // BIFF2 to BIFF4, or a compound file without a workbook stream: the office suite reads it
+    Biff,       // BIFF5 or BIFF8 in a compound file: read here
+    OlderSheet, // a BIFF2, BIFF3 or BIFF4 worksheet: read here
+    Older,      // a BIFF4 workbook of several sheets, a BIFF2-4 chart or macro sheet, a BIFF5/8
+                // stream outside a compound file: the office suite reads it
     Text,      // text under a workbook's name
     Unknown,   // anything else (HTML, XML spreadsheet...): the office suite may read it
 };

@@ -1,5 +1,6 @@
 #include "sources/XlsxReader.h"
 
+#include "sources/PackageParts.h"
 #include "sources/XlsxStream.h"
 #include "sources/ZipPackage.h"
 
@@ -17,112 +18,16 @@ namespace {
 
 using Damaged = PackageDamage;
 
-// Parts read whole (the workbook, its relationships and styles) are never near this size.
-constexpr qsizetype kSmallPartLimit = qsizetype(32) << 20;
-
-// An XML part read element by element; a part that is not well-formed is damage.
-class Part {
-public:
-    Part(const ZipPackage& package, const QString& name)
-        : m_name(name), m_bytes(package.readAll(name, kSmallPartLimit)), m_xml(m_bytes)
-    {
-    }
-    QXmlStreamReader& xml() { return m_xml; }
-    // The next start element, or false at the end of the part.
-    bool nextStart()
-    {
-        while (!m_xml.atEnd())
-            if (m_xml.readNext() == QXmlStreamReader::StartElement)
-                return true;
-        check();
-        return false;
-    }
-    void check() const
-    {
-        if (!m_xml.hasError())
-            return;
-        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            throw Damaged{QStringLiteral("its part %1 is cut short (it ends at line %2)").arg(m_name).arg(m_xml.lineNumber())};
-        throw Damaged{QStringLiteral("its part %1 is not well-formed (line %2: %3)")
-                          .arg(m_name)
-                          .arg(m_xml.lineNumber())
-                          .arg(m_xml.errorString())};
-    }
-    [[nodiscard]] QStringView attr(QStringView local) const
-    {
-        for (const QXmlStreamAttribute& a : m_xml.attributes())
-            if (a.name() == local)
-                return a.value();
-        return {};
-    }
-private:
-    QString m_name;
-    QByteArray m_bytes;
-    QXmlStreamReader m_xml;
-};
-
-QString folderOf(const QString& part) { return part.left(part.lastIndexOf(u'/') + 1); }
-
-// A relationship target against the part that names it; "/x" is from the package root.
-QString resolve(const QString& base, QString target)
-{
-    QStringList parts = target.startsWith(u'/') ? QStringList() : folderOf(base).split(u'/', Qt::SkipEmptyParts);
-    for (const QString& piece : target.split(u'/', Qt::SkipEmptyParts)) {
-        if (piece == u"..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
-        } else if (piece != u".") {
-            parts.append(piece);
-        }
-    }
-    return parts.join(u'/');
-}
-
-struct Relation {
-    QString type; // the last piece of the type, "worksheet", "styles"...
-    QString target;
-};
-
-std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString& part)
-{
-    std::map<QString, Relation> out;
-    const QString rels = folderOf(part) + QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels");
-    if (!package.has(rels))
-        return out;
-    Part xml(package, rels);
-    while (xml.nextStart()) {
-        if (xml.xml().name() != u"Relationship" || xml.attr(u"TargetMode") == u"External")
-            continue;
-        const QString type = xml.attr(u"Type").toString();
-        out[xml.attr(u"Id").toString()] = Relation{type.mid(type.lastIndexOf(u'/') + 1), resolve(part, xml.attr(u"Target").toString())};
-    }
-    return out;
-}
-
-struct Sheet {
-    QString name;
-    QString part;
-};
-
-struct Workbook {
-    QDate dayZero{1899, 12, 30};
-    std::vector<Sheet> sheets;
-    std::map<QString, Relation> relations;
-};
-
 bool truthy(QStringView v) { return v == u"1" || v == u"true" || v == u"on"; }
 
-Workbook readWorkbook(const ZipPackage& package)
+PackageWorkbook readWorkbook(const ZipPackage& package)
 {
-    QString main = QStringLiteral("xl/workbook.xml");
-    for (const auto& [id, rel] : relationsOf(package, QStringLiteral("_rels/.rels")))
-        if (rel.type == u"officeDocument")
-            main = rel.target;
+    const QString main = mainPart(package, QStringLiteral("xl/workbook.xml"));
     if (!package.has(main))
         throw Damaged{QStringLiteral("it has no workbook part (%1)").arg(main)};
-    Workbook book;
+    PackageWorkbook book;
     book.relations = relationsOf(package, main);
-    Part xml(package, main);
+    XmlPart xml(package, main);
     std::vector<std::pair<QString, QString>> named; // name, relation id
     while (xml.nextStart()) {
         const QStringView n = xml.xml().name();
@@ -136,17 +41,9 @@ Workbook readWorkbook(const ZipPackage& package)
         if (rel == book.relations.end())
             throw Damaged{QStringLiteral("its sheet \"%1\" has no part").arg(name)};
         if (rel->second.type == u"worksheet")
-            book.sheets.push_back(Sheet{name, rel->second.target});
+            book.sheets.push_back(PackageSheet{name, rel->second.target});
     }
     return book;
-}
-
-QString partOfType(const Workbook& book, QStringView type)
-{
-    for (const auto& [id, rel] : book.relations)
-        if (rel.type == type)
-            return rel.target;
-    return {};
 }
 
 // A text longer than a cell may hold is damage.
@@ -220,7 +117,7 @@ Styles readStyles(const ZipPackage& package, const QString& part)
     Styles s;
     if (part.isEmpty())
         return s;
-    Part xml(package, part);
+    XmlPart xml(package, part);
     bool cellXfs = false;
     std::vector<std::size_t> xfFormats;
     while (!xml.xml().atEnd()) {
@@ -238,10 +135,7 @@ Styles readStyles(const ZipPackage& package, const QString& part)
             xfFormats.push_back(xml.attr(u"numFmtId").toULong());
     }
     xml.check();
-    for (const std::size_t id : xfFormats) {
-        const auto code = s.codes.find(id);
-        s.shapes.push_back(serialShape(id, code == s.codes.end() ? std::string_view() : std::string_view(code->second)));
-    }
+    s.shapes = serialShapes(xfFormats, s.codes);
     return s;
 }
 
@@ -425,36 +319,15 @@ private:
 bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
                   WorkbookFailure& failure)
 {
-    try {
-        const ZipPackage package(bytes);
-        const Workbook wb = readWorkbook(package);
-        const Sheet* wanted = nullptr;
-        for (const Sheet& s : wb.sheets) {
-            book.sheets.append(s.name);
-            if (!wanted && !wantedSheet.isEmpty() && s.name.compare(wantedSheet, Qt::CaseInsensitive) == 0)
-                wanted = &s;
-        }
-        for (const Sheet& s : wb.sheets)
-            if (s.name == wantedSheet)
-                wanted = &s;
-        book.found = wanted != nullptr;
-        if (!wanted)
-            return true;
-        if (!package.has(wanted->part))
-            throw Damaged{QStringLiteral("the part of its sheet \"%1\" (%2) is missing").arg(wanted->name, wanted->part)};
-        const Styles styles = readStyles(package, partOfType(wb, u"styles"));
-        const std::vector<std::string> strings = sharedStrings(package, partOfType(wb, u"sharedStrings"));
-        SheetHandler sheet(styles, strings, wb.dayZero, wanted->name);
-        xlsx::parse(package, wanted->part, sheet);
-        book.cells = std::move(sheet.cells);
-        return true;
-    } catch (const Damaged& d) {
-        failure = {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, d.what)};
-    } catch (const std::bad_alloc&) {
-        failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
-    }
-    book = {};
-    return false;
+    return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
+                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted) {
+                               const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"));
+                               const std::vector<std::string> strings =
+                                   sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+                               SheetHandler sheet(styles, strings, wb.dayZero, wanted.name);
+                               xlsx::parse(package, wanted.part, sheet);
+                               return std::move(sheet.cells);
+                           });
 }
 
 } // namespace hvn::sources

@@ -2,6 +2,7 @@
 #include "core/Grid.h"
 #include "core/Prompter.h"
 #include "sources/SourceOptions.h"
+#include "sources/WorkbookCells.h"
 
 #include <QFile>
 #include <QString>
@@ -15,6 +16,30 @@ inline QString fixture(const char* name)
 {
     return QStringLiteral(HVN_SOURCE_DIR "/tests/sources/fixtures/") + QString::fromUtf8(name);
 }
+
+// A sheet's cells as the texts of its rows that hold any.
+inline std::vector<QStringList> rowsOf(const SheetCells& cells)
+{
+    std::vector<QStringList> out;
+    for (std::size_t i = 0; i < cells.rows().size(); ++i)
+        out.push_back(cells.texts(i));
+    return out;
+}
+
+inline QByteArray bytesOfFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// No office suite on the path while it lives: what reads, the program read itself.
+struct WithoutOfficeSuite {
+    QByteArray saved = qgetenv("PATH");
+    WithoutOfficeSuite() { qputenv("PATH", "/nonexistent"); }
+    ~WithoutOfficeSuite() { qputenv("PATH", saved); }
+    WithoutOfficeSuite(const WithoutOfficeSuite&) = delete;
+    WithoutOfficeSuite& operator=(const WithoutOfficeSuite&) = delete;
+};
 
 // A file of these bytes in the folder.
 inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)

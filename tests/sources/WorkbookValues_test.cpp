@@ -31,12 +31,6 @@ SourceOptions workbook(const QString& path, const QString& sheet, bool header)
     return o;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct ValuesCase {
     const char* name;
     QString file;
@@ -138,7 +132,7 @@ TEST(WorkbookValues, ADamagedWorkbookIsRefusedWholeNamingTheFileAndTheDamage)
          u"is damaged: the part of its sheet \"Sheet1\" (xl/worksheets/sheet1.xml) is missing"_s},
         {"xlsx cut to its first 2,000 bytes",
          [](const QTemporaryDir& d) {
-             return writeFile(d, u"first3000.xlsx"_s, bytesOf(fixture("values.xlsx")).left(2000));
+             return writeFile(d, u"first3000.xlsx"_s, test::bytesOfFile(fixture("values.xlsx")).left(2000));
          },
          u"Values"_s, u"is damaged: its zip directory cannot be read"_s},
         {"xlsx whose part declares 4 GB (a fuzz finding)",
@@ -152,15 +146,15 @@ TEST(WorkbookValues, ADamagedWorkbookIsRefusedWholeNamingTheFileAndTheDamage)
          u"is damaged: a part declares more bytes than the file holds"_s},
         {"xls with a number record one byte longer",
          [&profiles](const QTemporaryDir& d) {
-             return writeFile(d, u"longer.xls"_s, lengthChanged(bytesOf(profiles), QByteArray("\x03\x02\x0e\x00", 4), 1));
+             return writeFile(d, u"longer.xls"_s, lengthChanged(test::bytesOfFile(profiles), QByteArray("\x03\x02\x0e\x00", 4), 1));
          },
          u"AXISDATUMLEVELS"_s, u"is damaged: "_s},
         {"xls with a number record one byte shorter",
          [&profiles](const QTemporaryDir& d) {
-             return writeFile(d, u"shorter.xls"_s, lengthChanged(bytesOf(profiles), QByteArray("\x03\x02\x0e\x00", 4), -1));
+             return writeFile(d, u"shorter.xls"_s, lengthChanged(test::bytesOfFile(profiles), QByteArray("\x03\x02\x0e\x00", 4), -1));
          },
          u"AXISDATUMLEVELS"_s, u"is damaged: "_s},
-        {"xls cut short", [&profiles](const QTemporaryDir& d) { return writeFile(d, u"cut.xls"_s, bytesOf(profiles).left(9000)); },
+        {"xls cut short", [&profiles](const QTemporaryDir& d) { return writeFile(d, u"cut.xls"_s, test::bytesOfFile(profiles).left(9000)); },
          u"AXISDATUMLEVELS"_s, u"is damaged: "_s},
     };
     for (const DamageCase& c : cases) {
@@ -228,7 +222,7 @@ TEST(WorkbookConvert, TheTimeLimitEndsTheWholeConverter)
     qputenv("PATH", path);
     EXPECT_FALSE(copy.has_value());
     EXPECT_TRUE(failure.description.contains(u"slow.xlsb: no answer within 1 seconds"_s)) << failure.description.toStdString();
-    const pid_t worker = pid_t(bytesOf(pidFile).trimmed().toLong());
+    const pid_t worker = pid_t(test::bytesOfFile(pidFile).trimmed().toLong());
     ASSERT_GT(worker, 0);
     for (int i = 0; i < 50 && !gone(worker); ++i)
         QThread::msleep(100);

@@ -176,8 +176,9 @@ TEST(ExcelXlsx, NoSheetChosenIsAnErrorNamingTheFile)
 }
 
 // Without LibreOffice on the path: the re-save is reported once and the workbook read as it is;
-// an .xlsb names the package to install.
-TEST(ExcelWithoutLibreOffice, ResaveIsSkippedAndXlsbNamesThePackage)
+// a workbook only LibreOffice reads (a BIFF4 workbook of several sheets) names the package to
+// install.
+TEST(ExcelWithoutLibreOffice, ResaveIsSkippedAndAConvertedWorkbookNamesThePackage)
 {
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
@@ -192,20 +193,21 @@ TEST(ExcelWithoutLibreOffice, ResaveIsSkippedAndXlsbNamesThePackage)
 
     env.prompter.reset();
     core::Grid fg1 = emptyFileGrid();
-    const LoadOutcome out = loadFileGrid(fg1, workbook(outside("sample.xlsb"), u"Sheet1"_s, true), LoadCaller::Wizard, env.ctx);
+    const LoadOutcome out = loadFileGrid(fg1, workbook(fixture("excel4_workbook.xls"), u"Sheet1"_s, true), LoadCaller::Wizard, env.ctx);
     qputenv("PATH", path);
     EXPECT_EQ(out.status, LoadStatus::Failed);
     ASSERT_EQ(env.prompter.asked().size(), 1u);
-    EXPECT_EQ(env.prompter.asked()[0].title, u"Error in frmVizad: Function LoadFileExcel2007"_s);
-    EXPECT_TRUE(env.prompter.asked()[0].text.contains(u"sample.xlsb. Install the package libreoffice-calc-nogui"_s))
+    EXPECT_EQ(env.prompter.asked()[0].title, u"Error in frmVizad: Function LoadExcelFile2"_s);
+    EXPECT_TRUE(env.prompter.asked()[0].text.contains(u"excel4_workbook.xls. Install the package libreoffice-calc-nogui"_s))
         << env.prompter.asked()[0].text.toStdString();
     EXPECT_TRUE(env.prompter.asked()[0].text.endsWith(u"(Error #429)"_s));
 }
 
-// Older .xls files and .xlsb go through LibreOffice, the rest is read directly; one test, so each
-// converts once.
-TEST(ExcelConverted, OlderAndBinaryWorkbooksGoThroughLibreOffice)
+// Real files of other programs: Excel 4 worksheets and .xlsb are read directly like the rest,
+// with no LibreOffice on the path.
+TEST(ExcelWithoutLibreOffice, OlderAndBinaryWorkbooksReadDirectly)
 {
+    const test::WithoutOfficeSuite noOfficeSuite;
     Env env;
     const QString formate = outside("Formate.xls");
     const WorkbookSheets list = listWorkbookSheets(formate);

@@ -16,15 +16,8 @@ namespace hvn::sources {
 namespace {
 using namespace Qt::StringLiterals;
 namespace x = test::xls;
+using test::rowsOf;
 using test::writeFile;
-
-std::vector<QStringList> rowsOf(const SheetCells& cells)
-{
-    std::vector<QStringList> out;
-    for (std::size_t i = 0; i < cells.rows().size(); ++i)
-        out.push_back(cells.texts(i));
-    return out;
-}
 
 // Ten rows of eight numbers, row r column c holding r * 8 + c.
 QByteArray tenByEight()

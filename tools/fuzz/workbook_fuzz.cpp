@@ -1,13 +1,16 @@
-// Workbook bytes through the readers the Excel loaders use: a compound file through the .xls
-// reader, a zip package through the .xlsx reader (anything else through both). Each reader lists
+// Workbook bytes through the readers the Excel loaders use: a compound file or an Excel 2-4
+// worksheet through the .xls reader, a zip package through the .xlsx and .xlsb readers (anything
+// else through all three). Each reader lists
 // the sheets, then reads every one it listed; a read either fails with a reason naming the file
 // or gives rows in order whose cells fit their texts. The compound-file reader alone reads no
 // sector twice and no stream longer than the file. Seeds of the zip paths (zip64, UTF-16,
-// escapes, deep nesting, long cells): seeds/make_workbook_seeds.py.
+// escapes, deep nesting, long cells): seeds/make_workbook_seeds.py; of the .xlsb and Excel 2-4
+// paths: the fixtures of tests/sources/fixtures/make_binary_workbooks.py.
 #include "FuzzCheck.h"
 
 #include "sources/CompoundFile.h"
 #include "sources/XlsReader.h"
+#include "sources/XlsbReader.h"
 #include "sources/XlsxReader.h"
 
 using namespace hvn;
@@ -79,12 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
     const bool zip = bytes.startsWith("PK");
-    const bool compound = sources::xlsKindOf(bytes) == sources::XlsKind::Biff;
+    const sources::XlsKind kind = sources::xlsKindOf(bytes);
+    const bool compound = kind == sources::XlsKind::Biff;
+    const bool biff = compound || kind == sources::XlsKind::OlderSheet;
     if (compound)
         checkCompound(bytes);
-    if (compound || !zip)
+    if (biff || !zip)
         readAll<sources::XlsBook>(bytes, sources::readXlsBook);
-    if (zip || !compound)
+    if (zip || !biff) {
         readAll<sources::XlsxBook>(bytes, sources::readXlsxBook);
+        readAll<sources::XlsxBook>(bytes, sources::readXlsbBook);
+    }
     return 0;
 }

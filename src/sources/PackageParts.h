@@ -1,0 +1,65 @@
+#pragma once
+// What the .xlsx and .xlsb readers share of a workbook's zip package: its small XML parts read
+// element by element, and the relationships that lead from the package to the workbook part and
+// from there to its sheets, strings and styles. Damage is thrown as PackageDamage.
+#include "sources/XlsxReader.h"
+#include "sources/ZipPackage.h"
+
+#include <QXmlStreamReader>
+#include <functional>
+#include <map>
+
+namespace hvn::sources {
+
+// Parts read whole (the workbook, its relationships and styles) are never near this size.
+inline constexpr qsizetype kSmallPartLimit = qsizetype(32) << 20;
+
+// An XML part read element by element; a part that is not well-formed is damage.
+class XmlPart {
+public:
+    XmlPart(const ZipPackage& package, const QString& name);
+    QXmlStreamReader& xml() { return m_xml; }
+    // The next start element, or false at the end of the part.
+    bool nextStart();
+    void check() const;
+    [[nodiscard]] QStringView attr(QStringView local) const;
+
+private:
+    QString m_name;
+    QByteArray m_bytes;
+    QXmlStreamReader m_xml;
+};
+
+struct Relation {
+    QString type; // the last piece of the type, "worksheet", "chartsheet", "styles"...
+    QString target;
+};
+
+// The relationships of `part` by id, targets resolved against it; external ones left out.
+[[nodiscard]] std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString& part);
+// The package's main part (its officeDocument relationship), else `fallback`.
+[[nodiscard]] QString mainPart(const ZipPackage& package, const QString& fallback);
+// The target of the first relationship of that type, or empty.
+[[nodiscard]] QString targetOfType(const std::map<QString, Relation>& relations, QStringView type);
+
+// A workbook part as both readers give it: the date system, the worksheets in order (chart,
+// dialog and macro sheets left out), and the workbook's relationships.
+struct PackageSheet {
+    QString name;
+    QString part;
+};
+struct PackageWorkbook {
+    QDate dayZero{1899, 12, 30};
+    std::vector<PackageSheet> sheets;
+    std::map<QString, Relation> relations;
+};
+
+// What both readers do around their own parsing: the package opened, the sheet list, the sheet
+// asked for (letter case aside) read by `readSheet`, and damage turned into the failure that
+// names the file.
+[[nodiscard]] bool readPackageBook(
+    const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book, WorkbookFailure& failure,
+    const std::function<PackageWorkbook(const ZipPackage&)>& readWorkbook,
+    const std::function<SheetCells(const ZipPackage&, const PackageWorkbook&, const PackageSheet&)>& readSheet);
+
+} // namespace hvn::sources

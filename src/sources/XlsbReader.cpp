@@ -1,0 +1,322 @@
+#include "sources/XlsbReader.h"
+
+#include "sources/PackageParts.h"
+#include "sources/XlsxStream.h"
+#include "sources/ZipPackage.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace hvn::sources {
+namespace {
+
+using Damaged = PackageDamage;
+
+// Record types of the binary parts.
+namespace brt {
+constexpr std::uint32_t RowHdr = 0, CellBlank = 1, CellRk = 2, CellError = 3, CellBool = 4, CellReal = 5, CellSt = 6,
+                        CellIsst = 7, FmlaString = 8, FmlaNum = 9, FmlaBool = 10, FmlaError = 11, SstItem = 19,
+                        Fmt = 44, Xf = 47, CellRString = 62, BeginSheetData = 145, EndSheetData = 146, WbProp = 153,
+                        BundleSh = 156, BeginCellXfs = 617, EndCellXfs = 618;
+}
+
+// No record a workbook writes comes near this: the longest hold a cell's 32,767 characters and
+// their formatting runs.
+constexpr std::uint32_t kMaxRecord = 1u << 20;
+constexpr std::uint32_t kMaxRows = 1048576;
+constexpr std::uint32_t kMaxCols = 16384;
+constexpr qsizetype kPiece = 1 << 20;
+
+// One record's body, its fields read with their bounds checked.
+struct Record {
+    std::uint32_t type = 0;
+    QByteArrayView data;
+    std::uint64_t offset = 0; // where the record begins in its part
+    QString part;
+
+    [[noreturn]] void tooShort() const
+    {
+        throw Damaged{QStringLiteral("a record at byte %1 of its part %2 is shorter than its fields").arg(offset).arg(part)};
+    }
+    void need(qsizetype at, qsizetype n) const
+    {
+        if (at < 0 || n > data.size() - at)
+            tooShort();
+    }
+    [[nodiscard]] std::uint8_t u8(qsizetype at) const { need(at, 1); return std::uint8_t(data[at]); }
+    [[nodiscard]] std::uint16_t u16(qsizetype at) const { need(at, 2); return qFromLittleEndian<quint16>(data.data() + at); }
+    [[nodiscard]] std::uint32_t u32(qsizetype at) const { need(at, 4); return qFromLittleEndian<quint32>(data.data() + at); }
+    [[nodiscard]] double f64(qsizetype at) const
+    {
+        need(at, 8);
+        double d;
+        std::memcpy(&d, data.data() + at, 8);
+        return qFromLittleEndian(d);
+    }
+    // A string of 16-bit characters after its 32-bit count; a count of 0xFFFFFFFF is no string
+    // where `nullable`. `at` moves past it.
+    [[nodiscard]] QString wide(qsizetype& at, bool nullable = false) const
+    {
+        const std::uint32_t count = u32(at);
+        at += 4;
+        if (nullable && count == 0xFFFFFFFFu)
+            return {};
+        if (count > xlsx::kMaxCellChars)
+            throw Damaged{QStringLiteral("a record at byte %1 of its part %2 holds a text of %3 characters, more than a cell can")
+                              .arg(offset)
+                              .arg(part)
+                              .arg(count)};
+        need(at, qsizetype(count) * 2);
+        QString out(qsizetype(count), Qt::Uninitialized);
+        for (qsizetype i = 0; i < qsizetype(count); ++i)
+            out[i] = QChar(char16_t(qFromLittleEndian<quint16>(data.data() + at + 2 * i)));
+        at += qsizetype(count) * 2;
+        return out;
+    }
+};
+
+// The records of a binary part as it unpacks: a type of one or two bytes and a size of one to
+// four, seven bits in each byte. The part may unpack to no more than its allowance, which grows
+// with the cells read.
+class Records {
+public:
+    Records(const ZipPackage& package, const QString& part) : m_in(package.open(part)), m_part(part) {}
+    std::uint64_t allowance = xlsx::kBaseAllowance;
+
+    bool next(Record& r)
+    {
+        if (!fill(1))
+            return false;
+        const std::uint64_t offset = m_consumed;
+        const std::uint32_t type = number(2, "type");
+        const std::uint32_t size = number(4, "length");
+        if (size > kMaxRecord)
+            throw Damaged{QStringLiteral("a record at byte %1 of its part %2 declares %3 bytes, more than any record holds")
+                              .arg(offset)
+                              .arg(m_part)
+                              .arg(size)};
+        if (!fill(size))
+            cutShort();
+        r.type = type;
+        r.data = QByteArrayView(m_buf.constData() + m_at, size);
+        r.offset = offset;
+        r.part = m_part;
+        m_at += size;
+        m_consumed += size;
+        return true;
+    }
+
+private:
+    [[noreturn]] void cutShort() const { throw Damaged{QStringLiteral("its part %1 is cut short").arg(m_part)}; }
+    // At least `n` unread bytes in the buffer; false at the end of the part.
+    bool fill(qsizetype n)
+    {
+        if (m_buf.size() - m_at >= n)
+            return true;
+        m_buf.remove(0, m_at);
+        m_at = 0;
+        while (m_buf.size() < n) {
+            if (!m_in.readInto(m_buf, std::max<qsizetype>(kPiece, n - m_buf.size())))
+                return false;
+            if (m_in.unpacked() > allowance)
+                throw Damaged{QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2 MB)")
+                                  .arg(m_part)
+                                  .arg(m_in.unpacked() >> 20)};
+        }
+        return true;
+    }
+    std::uint32_t number(int maxBytes, const char* what)
+    {
+        std::uint32_t v = 0;
+        for (int i = 0; i < maxBytes; ++i) {
+            if (!fill(1))
+                cutShort();
+            const std::uint8_t b = std::uint8_t(m_buf[m_at++]);
+            ++m_consumed;
+            v |= std::uint32_t(b & 0x7F) << (7 * i);
+            if (!(b & 0x80))
+                return v;
+        }
+        throw Damaged{QStringLiteral("a record at byte %1 of its part %2 has a %3 longer than the format allows")
+                          .arg(m_consumed)
+                          .arg(m_part, QLatin1String(what))};
+    }
+
+    PartStream m_in;
+    QString m_part;
+    QByteArray m_buf;
+    qsizetype m_at = 0;
+    std::uint64_t m_consumed = 0;
+};
+
+PackageWorkbook readWorkbook(const ZipPackage& package)
+{
+    const QString main = mainPart(package, QStringLiteral("xl/workbook.bin"));
+    if (!package.has(main))
+        throw Damaged{QStringLiteral("it has no workbook part (%1)").arg(main)};
+    PackageWorkbook book;
+    book.relations = relationsOf(package, main);
+    Records records(package, main);
+    Record r;
+    while (records.next(r)) {
+        if (r.type == brt::WbProp && (r.u32(0) & 1))
+            book.dayZero = QDate(1904, 1, 1);
+        if (r.type != brt::BundleSh)
+            continue;
+        qsizetype at = 8; // hidden state, tab id
+        const QString id = r.wide(at, true);
+        const QString name = r.wide(at);
+        const auto rel = book.relations.find(id);
+        if (rel == book.relations.end())
+            throw Damaged{QStringLiteral("its sheet \"%1\" has no part").arg(name)};
+        // Chart, dialog and macro sheets hold no cells to load.
+        if (rel->second.type == u"worksheet")
+            book.sheets.push_back(PackageSheet{name, rel->second.target});
+    }
+    return book;
+}
+
+// Each cell format's shape by its number format.
+std::vector<SerialShape> readStyles(const ZipPackage& package, const QString& part)
+{
+    if (part.isEmpty())
+        return {};
+    Records records(package, part);
+    Record r;
+    std::map<std::size_t, std::string> codes;
+    std::vector<std::size_t> xfFormats;
+    bool cellXfs = false;
+    while (records.next(r)) {
+        if (r.type == brt::Fmt) {
+            qsizetype at = 2;
+            codes[r.u16(0)] = r.wide(at).toStdString();
+        } else if (r.type == brt::BeginCellXfs || r.type == brt::EndCellXfs) {
+            cellXfs = r.type == brt::BeginCellXfs;
+        } else if (r.type == brt::Xf && cellXfs) {
+            xfFormats.push_back(r.u16(2));
+        }
+    }
+    return serialShapes(xfFormats, codes);
+}
+
+// A rich string: flags, then its text (the runs and phonetic text after it are not the cell's).
+QString richText(const Record& r, qsizetype at)
+{
+    ++at;
+    return r.wide(at);
+}
+
+std::vector<std::string> sharedStrings(const ZipPackage& package, const QString& part)
+{
+    std::vector<std::string> out;
+    if (part.isEmpty())
+        return out;
+    Records records(package, part);
+    Record r;
+    while (records.next(r))
+        if (r.type == brt::SstItem) {
+            out.push_back(richText(r, 0).toStdString());
+            records.allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * out.back().size();
+        }
+    return out;
+}
+
+// The cells of a sheet part, each written as its record and number format show it.
+class SheetReader {
+public:
+    SheetReader(const std::vector<SerialShape>& shapes, const std::vector<std::string>& strings, const QDate& dayZero,
+                const QString& sheet)
+        : m_shapes(shapes), m_strings(strings), m_dayZero(dayZero), m_sheet(sheet)
+    {
+    }
+
+    SheetCells read(const ZipPackage& package, const QString& part)
+    {
+        Records records(package, part);
+        Record r;
+        bool inData = false;
+        while (records.next(r)) {
+            if (r.type == brt::BeginSheetData || r.type == brt::EndSheetData)
+                inData = r.type == brt::BeginSheetData;
+            else if (inData && r.type == brt::RowHdr)
+                row(r);
+            else if (inData && (r.type <= brt::FmlaError || r.type == brt::CellRString))
+                records.allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * cell(r);
+        }
+        return std::move(m_cells);
+    }
+
+private:
+    void row(const Record& r)
+    {
+        m_row = r.u32(0);
+        if (m_row >= kMaxRows)
+            throw Damaged{QStringLiteral("a row number of its sheet \"%1\" (%2) is out of range").arg(m_sheet).arg(m_row + 1)};
+    }
+
+    // Writes the cell; gives the bytes of its text.
+    std::size_t cell(const Record& r)
+    {
+        const std::uint32_t col = r.u32(0);
+        if (m_row >= kMaxRows || col >= kMaxCols)
+            throw Damaged{QStringLiteral("its sheet \"%1\" has a cell outside any row or column (at byte %2 of its part %3)")
+                              .arg(m_sheet)
+                              .arg(r.offset)
+                              .arg(r.part)};
+        const std::size_t xf = r.u32(4) & 0xFFFFFF;
+        const int row = int(m_row), c = int(col);
+        QString text;
+        qsizetype at = 8;
+        switch (r.type) {
+        case brt::CellBlank: return 0;
+        case brt::CellRk: text = number(xf, rkNumber(r.u32(8))); break;
+        case brt::CellReal:
+        case brt::FmlaNum: text = number(xf, r.f64(8)); break;
+        case brt::CellError:
+        case brt::FmlaError: text = errorCodeText(r.u8(8)); break;
+        case brt::CellBool:
+        case brt::FmlaBool: text = booleanText(r.u8(8) != 0); break;
+        case brt::CellSt:
+        case brt::FmlaString: text = r.wide(at); break;
+        case brt::CellRString: text = richText(r, at); break;
+        case brt::CellIsst: {
+            const std::uint32_t i = r.u32(8);
+            if (i >= m_strings.size())
+                throw Damaged{QStringLiteral("its sheet \"%1\" cites a shared string %2 it does not hold").arg(m_sheet).arg(i)};
+            m_cells.set(row, c, m_strings[i]);
+            return m_strings[i].size();
+        }
+        default: return 0;
+        }
+        m_cells.set(row, c, text);
+        return std::size_t(text.size());
+    }
+
+    [[nodiscard]] QString number(std::size_t xf, double v) const
+    {
+        return serialText(v, xf < m_shapes.size() ? m_shapes[xf] : SerialShape::Number, m_dayZero);
+    }
+
+    const std::vector<SerialShape>& m_shapes;
+    const std::vector<std::string>& m_strings;
+    QDate m_dayZero;
+    QString m_sheet;
+    std::uint32_t m_row = kMaxRows; // no row yet
+    SheetCells m_cells;
+};
+
+} // namespace
+
+bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
+                  WorkbookFailure& failure)
+{
+    return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
+                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet) {
+                               const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
+                               const std::vector<std::string> strings =
+                                   sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+                               return SheetReader(shapes, strings, wb.dayZero, sheet.name).read(package, sheet.part);
+                           });
+}
+
+} // namespace hvn::sources
