@@ -97,11 +97,12 @@ timed() {
   for ((try = 1; try <= repeat; try++)); do
     rm -f "$work/run.db"*
     cp "$1" "$work/run.db"
+    sync "$work/run.db" # the copy's writing is not the run's
     hidden "$work/run.db" "$work/rows.csv" "$work/import.time"
     local imported
     imported=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported' || true)
     [ "$imported" = "$rows" ] || { echo "only $imported of $rows rows imported" >&2; exit 1; }
-    books "$work/run.db"
+    [ "$try" -gt 1 ] || books "$work/run.db"
     local w u s r
     w=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
     u=$(sed -n 's/.*User time (seconds): //p' "$work/import.time")

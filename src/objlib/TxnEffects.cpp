@@ -71,7 +71,9 @@ std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec
         if (rec.shape().indexOf(member) < 0 || target.shape().indexOf(member) < 0)
             continue;
         // The same text, or both unnamed, is the same account: the default is not looked up.
-        if (foldKey(rec.text(member)) == foldKey(target.text(member)))
+        const QString mineNamed = rec.text(member);
+        const QString theirsNamed = target.text(member);
+        if (mineNamed == theirsNamed || foldKey(mineNamed) == foldKey(theirsNamed))
             continue;
         const QString mine = AccountRules::ledgerAccount(db, rec, member);
         const QString theirs = AccountRules::ledgerAccount(db, target, member);
@@ -83,6 +85,9 @@ std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec
 
 bool paysParty(const Record& rec, const Seen& t)
 {
+    // The very same name needs no folding.
+    if (rec.text(rec.txnDef()->entityMember) == t.rec->text(t.def->entityMember))
+        return true;
     const QString payer = foldKey(rec.text(rec.txnDef()->entityMember));
     const QString owner = foldKey(t.rec->text(t.def->entityMember));
     return owner == payer || owner.startsWith(payer + u':');
