@@ -47,20 +47,6 @@ std::optional<Target> findTarget(Db& db, const TxnKindDef& def, const QString& t
     return Target{seen->rec->clone(), seen->def};
 }
 
-// As findTarget, for a target about to be written: read once, for this caller alone.
-std::optional<Target> targetToChange(Db& db, const TxnKindDef& def, const QString& txnId)
-{
-    const qint64 row = TxnStore::rowOf(txnId);
-    if (row == 0)
-        return std::nullopt;
-    for (const QString& k : def.targetKinds) {
-        const TxnKindDef& kind = *txnKind(k);
-        if (RecordPtr r = TxnStore::loadToChange(db, kind, row))
-            return Target{std::move(r), &kind};
-    }
-    return std::nullopt;
-}
-
 template <class T>
 QString nameOf(const T& t)
 {
@@ -85,7 +71,9 @@ std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec
         if (rec.shape().indexOf(member) < 0 || target.shape().indexOf(member) < 0)
             continue;
         // The same text, or both unnamed, is the same account: the default is not looked up.
-        if (foldKey(rec.text(member)) == foldKey(target.text(member)))
+        const QString mineNamed = rec.text(member);
+        const QString theirsNamed = target.text(member);
+        if (mineNamed == theirsNamed || foldKey(mineNamed) == foldKey(theirsNamed))
             continue;
         const QString mine = AccountRules::ledgerAccount(db, rec, member);
         const QString theirs = AccountRules::ledgerAccount(db, target, member);
@@ -97,6 +85,9 @@ std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec
 
 bool paysParty(const Record& rec, const Seen& t)
 {
+    // The very same name needs no folding.
+    if (rec.text(rec.txnDef()->entityMember) == t.rec->text(t.def->entityMember))
+        return true;
     const QString payer = foldKey(rec.text(rec.txnDef()->entityMember));
     const QString owner = foldKey(t.rec->text(t.def->entityMember));
     return owner == payer || owner.startsWith(payer + u':');
@@ -289,15 +280,13 @@ bool applyPayments(Db& db, const Record& rec, int sign)
     const LineList& applied = *found;
     for (int i = 1; i <= applied.Count(); ++i) {
         const Line& l = *applied.Item(i);
-        auto t = targetToChange(db, *rec.txnDef(), l.text(u"TxnID"));
+        // The header the lookup and the checks read already: only what is applied to it and the
+        // balance that follows change, so its lines are not read and it is not encoded again.
+        const auto t = seeTarget(db, *rec.txnDef(), l.text(u"TxnID"), true);
         if (!t || t->def->balanceMember.isEmpty())
             continue;
         const core::Money before = t->rec->money(u"AppliedAmount");
-        t->rec->put(u"AppliedAmount", sign > 0 ? before + appliedOf(l) : before - appliedOf(l));
-        if (!TxnRules::computeTotals(*t->rec).isEmpty())
-            return false;
-        // Only the header's amounts change: the lines, reference, party and date stay as stored.
-        if (!TxnStore::updateAmounts(db, *t->rec))
+        if (!TxnStore::updateApplied(db, *t->rec, sign > 0 ? before + appliedOf(l) : before - appliedOf(l)))
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "objlib/TxnStore.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/OpenTxns.h"
+#include "objlib/StoredHeader.h"
 #include "objlib/TxnCache.h"
 #include <QJsonDocument>
 #include <algorithm>
@@ -125,7 +126,10 @@ QString refOf(const Record& rec)
 std::shared_ptr<Record> decodeHeader(const TxnKindDef& def, const TxnRow& row)
 {
     auto rec = std::make_shared<Record>(&def);
-    rec->loadJson(QJsonDocument::fromJson(row.data).object());
+    if (!loadStoredHeader(*rec, row.data)) {
+        rec = std::make_shared<Record>(&def);
+        rec->loadJson(QJsonDocument::fromJson(row.data).object());
+    }
     rec->rowId = row.id;
     rec->put(u"TxnID", TxnStore::txnId(row.id));
     return rec;
@@ -213,17 +217,26 @@ bool updateHeader(Db& db, const Record& rec)
     return ok;
 }
 
-bool updateAmounts(Db& db, const Record& rec)
+bool updateApplied(Db& db, const Record& stored, core::Money applied)
 {
-    if (rec.withoutLines)
-        return false; // read for a lookup, never to be written back
-    // Only the columns that change are named, so the indexes of the reference and the party,
-    // which the engine rewrites for any column of theirs in the statement, are left alone.
-    Stmt* s = db.prepare("UPDATE txn SET data = ?2, balance = ?3 WHERE id = ?1");
+    const TxnKindDef& def = *stored.txnDef();
+    const std::optional<core::Money> open = core::Money::checkedSum(stored.money(u"TotalAmount"), -applied);
+    if (def.balanceMember.isEmpty() || stored.rowId == 0 || !applied.inRange() || !open)
+        return false;
+    // The members as the header stores them (money in units, the flag as true or false), set in
+    // place by the engine: what a reader decodes is what encoding the whole record would give.
+    static const QString paidKey = QStringLiteral("IsPaid");
+    const bool hasPaid = stored.shape().indexOf(paidKey) >= 0;
+    Stmt* s = db.prepare(hasPaid ? "UPDATE txn SET balance = ?2, data = json_set(data, '$.m.AppliedAmount', ?3, ?4, ?2, "
+                                   "'$.m.IsPaid', json(?5)) WHERE id = ?1"
+                                 : "UPDATE txn SET balance = ?2, data = json_set(data, '$.m.AppliedAmount', ?3, ?4, ?2) "
+                                   "WHERE id = ?1");
     if (!s)
         return false;
-    s->bind(1, rec.rowId).bindUtf8(2, headerJson(rec));
-    bindBalance(*s, 3, rec);
+    s->bind(1, stored.rowId).bind(2, qint64(open->units())).bind(3, qint64(applied.units()));
+    s->bind(4, QStringLiteral("$.m.") + def.balanceMember);
+    if (hasPaid)
+        s->bind(5, *open == core::Money() ? QStringLiteral("true") : QStringLiteral("false"));
     const bool ok = s->run();
     s->reset();
     return ok;
@@ -427,16 +440,6 @@ std::shared_ptr<const Record> decoded(Db& db, const TxnKindDef& def, const TxnRo
     if (db.failure() == DbFailure::None)
         cache.put(row.id, rec);
     return rec;
-}
-
-RecordPtr loadToChange(Db& db, const TxnKindDef& def, qint64 id)
-{
-    if (const std::shared_ptr<const Record> found = db.txnCache().find(id, &def))
-        return found->clone();
-    if (std::shared_ptr<Record> header = headerRead(db, def, id))
-        return addLines(db, std::move(header));
-    const std::optional<TxnRow> row = byId(db, def.kind, id);
-    return row ? addLines(db, decodeHeader(def, *row)) : nullptr;
 }
 
 bool addBalanceColumn(Db& db)

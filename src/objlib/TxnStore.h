@@ -25,9 +25,10 @@ enum class Balance {
 [[nodiscard]] bool update(Db& db, Record& rec);
 // Rewrites the header alone, for a change that leaves the lines as stored (a balance).
 [[nodiscard]] bool updateHeader(Db& db, const Record& rec);
-// Rewrites the header of a stored transaction whose amounts alone changed (its balance): the
-// reference, party and date must be as stored.
-[[nodiscard]] bool updateAmounts(Db& db, const Record& rec);
+// Sets what is applied to a stored transaction of a kind with a balance, and the balance and
+// paid flag that follow from its stored total, in its header and balance column; the rest of
+// its header is neither decoded nor encoded. False when the balance leaves the money range.
+[[nodiscard]] bool updateApplied(Db& db, const Record& stored, core::Money applied);
 [[nodiscard]] bool remove(Db& db, qint64 id);
 // The ids of the transactions found, by id; none of them is read or decoded (see peek).
 // Both bounds empty: only transactions whose reference is empty. Otherwise an empty bound is open.
@@ -54,9 +55,6 @@ enum class Balance {
 // As peek, for a reader of the header alone: a transaction not decoded yet is read without its
 // lines (withoutLines), which costs half as much. Never to be written back.
 [[nodiscard]] std::shared_ptr<const Record> peekHeader(Db& db, const TxnKindDef& def, qint64 id);
-// As peek, as a record of the caller's own about to change and write it: what it reads is not
-// kept for other readers, as the write would drop it.
-[[nodiscard]] RecordPtr loadToChange(Db& db, const TxnKindDef& def, qint64 id);
 // The index of the transactions not paid by party and balance, in id order: what a bill payment
 // without a bill's reference looks for. Made when a file is opened, where it is missing.
 inline constexpr const char* OwingIndex =

@@ -414,7 +414,6 @@ TEST_F(TwoRuns, AHeaderReadForALookupIsCompletedAndNeverWrittenBack)
     const RecordPtr copy = header->clone();
     EXPECT_FALSE(TxnStore::update(db, *copy));
     EXPECT_FALSE(TxnStore::updateHeader(db, *copy));
-    EXPECT_FALSE(TxnStore::updateAmounts(db, *copy));
     copy->rowId = 0;
     EXPECT_FALSE(TxnStore::insert(db, *copy));
 

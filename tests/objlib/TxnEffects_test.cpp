@@ -1,6 +1,7 @@
 // Rules that reach other transactions: journal balance, payments lowering open balances,
 // lines linked to order lines raising their filled quantity; each read back from the file.
 #include "CompanyFixture.h"
+#include "objlib/TxnRules.h"
 #include "support/QStringPrint.h"
 
 namespace hvn::objlib::test {
@@ -159,6 +160,82 @@ TEST_F(TxnEffects, PaymentsLowerTheBalanceTheyApplyToAndAreRefusedAboveIt)
             EXPECT_EQ(back->money(side.balance), money(100));
             EXPECT_FALSE(back->flag(u"IsPaid"));
         }
+}
+
+// A payment sets the applied amount, balance and paid flag of what it pays in place: after
+// partial payments, two applications to one transaction, a delete and a replace, the stored
+// transaction reads as rewriting it whole would have stored it, and its open state follows.
+TEST_F(TxnEffects, PaidBalancesReadAsAWholeRewriteWouldStoreThem)
+{
+    struct Side {
+        const char* payment;
+        const char* target;
+        const char* party;
+        const char16_t* balance;
+    };
+    const Side sides[] = {
+        {"ReceivePayment", "Invoice", "Baker", u"BalanceRemaining"},
+        {"BillPayment", "Bill", "Acme", u"AmountDue"},
+    };
+    const auto encoded = [](const Record& r) {
+        QByteArray out;
+        r.appendJson(out, true);
+        return out;
+    };
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.payment);
+        TxnManager& targets = *app->txnManager(QString::fromLatin1(side.target));
+        TxnManager& pays = *app->txnManager(QString::fromLatin1(side.payment));
+        const QString party = QString::fromLatin1(side.party);
+        const RecordPtr target = saved(targets, party, QStringLiteral("P1"), {{QStringLiteral("Widget"), 10}});
+        const auto payment = [&](std::initializer_list<double> amounts) {
+            pays.Clear();
+            RecordPtr p = pays.New();
+            p->set(pays.def().entityMember, party);
+            if (p->shape().indexOf(u"PaymentKind") >= 0) {
+                p->set(u"PaymentKind", 1);
+                p->set(u"BankAccountName", QStringLiteral("Checking"));
+            }
+            double total = 0;
+            for (const double a : amounts) {
+                p->AppliedTo().AddAppliedTo(target->TxnID(), money(a));
+                total += a;
+            }
+            p->set(u"TotalAmount", money(total));
+            return p;
+        };
+        const auto expectStored = [&](const char* step, double balance) {
+            SCOPED_TRACE(step);
+            const RecordPtr back = reread(targets, target);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->money(side.balance), money(balance));
+            EXPECT_EQ(back->money(u"AppliedAmount"), money(100 - balance));
+            EXPECT_EQ(back->flag(u"IsPaid"), balance == 0);
+            RecordPtr whole = back->clone();
+            EXPECT_EQ(TxnRules::computeTotals(*whole), QString());
+            EXPECT_EQ(encoded(*back), encoded(*whole));
+            targets.Clear();
+            ASSERT_TRUE(targets.QueryByEntity(party, true));
+            EXPECT_EQ(targets.Count(), balance > 0 ? 1 : 0);
+            targets.Clear();
+        };
+        RecordPtr first = payment({30});
+        ASSERT_TRUE(pays.Save(first)) << errorsOf(pays).toStdString();
+        expectStored("a part paid", 70);
+        RecordPtr twice = payment({20, 50});
+        ASSERT_TRUE(pays.Save(twice)) << errorsOf(pays).toStdString();
+        expectStored("the rest paid by two applications of one payment", 0);
+        ASSERT_TRUE(pays.Delete(first->TxnID()));
+        expectStored("the first payment deleted", 30);
+        RecordPtr smaller = payment({10});
+        ASSERT_TRUE(pays.Replace(smaller, {twice->TxnID()})) << errorsOf(pays).toStdString();
+        expectStored("the second payment replaced by a smaller one", 90);
+        RecordPtr over = payment({95});
+        EXPECT_FALSE(pays.Save(over));
+        expectStored("a payment of more than is open refused", 90);
+        pays.Clear();
+    }
+    expectBooksAddUp();
 }
 
 TEST_F(TxnEffects, OpenQueriesSeeOnlyWhatIsStillOwed)

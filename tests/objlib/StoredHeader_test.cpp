@@ -1,0 +1,142 @@
+// A stored header read straight into its record reads as the JSON document reading does, and
+// leaves to it whatever it does not read itself.
+#include "objlib/Kinds.h"
+#include "objlib/Record.h"
+#include "objlib/StoredHeader.h"
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+namespace hvn::objlib::test {
+
+namespace {
+
+QString units(std::initializer_list<char16_t> u)
+{
+    QString s;
+    for (char16_t c : u)
+        s += QChar(c);
+    return s;
+}
+
+// Every member of the record and of its subs, as listings and logs show them.
+QString shown(const Record& r)
+{
+    QString out;
+    const auto add = [&](const MemberSet& m, const QString& where) {
+        for (int i = 0; i < m.shape().size(); ++i)
+            out += QStringLiteral("%1.%2=%3|%4\n").arg(where, m.shape().at(i).name).arg(m.at(i).isSet()).arg(m.at(i).display());
+    };
+    add(r, QStringLiteral("m"));
+    for (const auto& [name, sub] : r.subs())
+        add(sub, name);
+    return out;
+}
+
+RecordPtr byDocument(const TxnKindDef& def, const QByteArray& json)
+{
+    auto r = std::make_shared<Record>(&def);
+    r->loadJson(QJsonDocument::fromJson(json).object());
+    return r;
+}
+
+} // namespace
+
+TEST(StoredHeader, ReadsEveryMemberTypeAsTheDocumentDoes)
+{
+    const std::vector<QString> texts{
+        QStringLiteral("plain"),
+        QString(),
+        QStringLiteral("quote \" backslash \\ slash / tab \t line \n return \r bell \a form \f back \b"),
+        units({0x01, 0x1f, 0x7f, 0x80, 0x7ff, 0x800, 0xfffd, 0xffff}),
+        QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"),
+        units({0xd83d}), // a half of a pair alone: left to the document
+        units({0xde00, u'x'}),
+    };
+    const std::vector<double> numbers{0, -0.0, 1, -2.5, 0.1, 1.0 / 3, 1e20, 1e-7, 123456789.125, 9007199254740993.0,
+                                      -1e300, std::numeric_limits<double>::max(),
+                                      std::numeric_limits<double>::denorm_min(), std::nan("")};
+    const std::vector<qint64> integers{0, -1, 7, -4000000000LL, std::numeric_limits<qint64>::max(),
+                                       std::numeric_limits<qint64>::min()};
+    for (const char* kind : {"Invoice", "Bill", "ReceivePayment", "StatementCharge"}) {
+        const TxnKindDef& def = *txnKind(QString::fromLatin1(kind));
+        for (std::size_t n = 0; n < 9; ++n) {
+            SCOPED_TRACE(std::string(kind) + " " + std::to_string(n));
+            Record rec(&def);
+            const auto fill = [&](MemberSet& m, std::size_t salt) {
+                for (int i = 0; i < m.shape().size(); ++i) {
+                    const std::size_t k = n + salt + std::size_t(i);
+                    if (k % 5 == 0)
+                        continue; // some left unset
+                    switch (m.shape().at(i).type) {
+                    case MemberType::Text: m.putAt(i, texts[k % texts.size()]); break;
+                    case MemberType::Flag: m.putAt(i, k % 2 == 0); break;
+                    case MemberType::Integer: m.putAt(i, integers[k % integers.size()]); break;
+                    case MemberType::Number: m.putAt(i, numbers[k % numbers.size()]); break;
+                    case MemberType::Money: m.putAt(i, core::Money::fromUnits(integers[k % integers.size()] / 3)); break;
+                    case MemberType::Date: m.putAt(i, k % 3 == 0 ? QDate() : QDate(2026, 1 + int(k % 12), 28)); break;
+                    }
+                }
+            };
+            fill(rec, 0);
+            std::size_t salt = 1;
+            for (auto& [name, sub] : rec.subs())
+                fill(sub, salt++);
+            QByteArray json;
+            rec.appendJson(json, false);
+            Record direct(&def);
+            const bool read = loadStoredHeader(direct, json);
+            // A half of a pair written as an escape is the document's to read.
+            const bool halves = QString::fromUtf8(json).toLower().contains(QRegularExpression(QStringLiteral(R"(\\ud[89a-f])")));
+            EXPECT_EQ(read, !halves) << json.toStdString();
+            if (read) {
+                EXPECT_EQ(shown(direct), shown(*byDocument(def, json)));
+            }
+        }
+    }
+}
+
+// Headers as the engine leaves them after setting a member in place (a key appended out of
+// order, spaces), with unknown members, and what is left to the document.
+TEST(StoredHeader, ReadsOrLeavesToTheDocumentEachStoredForm)
+{
+    const TxnKindDef& def = *txnKind(QStringLiteral("Invoice"));
+    struct Case {
+        const char* json;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {R"({"m":{"CustomerName":"Baker","RefNumber":"7","TotalAmount":2000,"AppliedAmount":500,"IsPaid":false}})", true},
+        {R"({ "m" : { "RefNumber" : "7" , "BalanceRemaining" : 1500 } , "s" : { "BillAddress" : { "Addr1" : "1 High St" } } })", true},
+        {R"({"m":{"NotAMember":"x","NoSuch":12.5,"Gone":null,"Flag":true,"RefNumber":"8"}})", true},
+        {R"({"m":{"RefNumber":null,"TxnDate":"2026-02-30","Memo":"a\u00e9\u0000b"}})", true},
+        {R"({})", true},
+        {R"({"m":{}})", true},
+        {R"({"cf":{"Colour":"Red"},"m":{"RefNumber":"9"}})", false},
+        {R"({"m":{"RefNumber":5}})", false},
+        {R"({"m":{"TotalAmount":12.5}})", false},
+        {R"({"m":{"TotalAmount":"12"}})", false},
+        {R"({"m":{"IsPaid":1}})", false},
+        {R"({"m":{"RefNumber":"7"}} trailing)", false},
+        {R"({"m":{"RefNumber":"7"})", false},
+        {R"({"m":{"TotalAmount":01}})", false},
+        {R"({"m":{"TotalAmount":99999999999999999999}})", false},
+        {R"({"m":{"Nested":{"a":1}}})", false},
+        {R"({"s":{"NoSuchAddress":{"Addr1":"x"}}})", false},
+        {R"({"m":{"Memo":"tab	raw"}})", false},
+        {"not json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const QByteArray json(c.json);
+        Record direct(&def);
+        EXPECT_EQ(loadStoredHeader(direct, json), c.read);
+        if (c.read) {
+            EXPECT_EQ(shown(direct), shown(*byDocument(def, json)));
+        }
+    }
+}
+
+} // namespace hvn::objlib::test
