@@ -33,7 +33,8 @@ CREATE TABLE IF NOT EXISTS stock_number (
 // What each stored line moved, by folded item name and date, so an adjustment to a new figure
 // reads what later transactions moved of its item from an index rather than decoding every later
 // line. Triggers keep it with the lines however they are written, by this program or an earlier
-// one: a line's row goes with it, and a transaction's new date carries to its lines.
+// one: a line's row goes with it, and a transaction's new date carries to its lines. The table is
+// filled once, when it is made.
 const char* const MovesTable = R"(
 CREATE TABLE stock_move (
   line INTEGER PRIMARY KEY,
@@ -42,8 +43,8 @@ CREATE TABLE stock_move (
   txn_date TEXT NOT NULL,
   quantity,
   value);
-CREATE INDEX stock_move_item ON stock_move (item, txn_date);
-CREATE TRIGGER stock_move_add AFTER INSERT ON txn_line
+CREATE INDEX IF NOT EXISTS stock_move_item ON stock_move (item, txn_date);
+CREATE TRIGGER IF NOT EXISTS stock_move_add AFTER INSERT ON txn_line
   WHEN instr(NEW.data, 'QuantityDifference') OR instr(NEW.data, 'ValueDifference')
 BEGIN
   INSERT INTO stock_move (line, txn, item, txn_date, quantity, value)
@@ -53,11 +54,11 @@ BEGIN
     AND (json_extract(NEW.data, '$.QuantityDifference') IS NOT NULL
          OR json_extract(NEW.data, '$.ValueDifference') IS NOT NULL);
 END;
-CREATE TRIGGER stock_move_drop AFTER DELETE ON txn_line
+CREATE TRIGGER IF NOT EXISTS stock_move_drop AFTER DELETE ON txn_line
 BEGIN
   DELETE FROM stock_move WHERE line = OLD.id;
 END;
-CREATE TRIGGER stock_move_date AFTER UPDATE OF txn_date ON txn
+CREATE TRIGGER IF NOT EXISTS stock_move_date AFTER UPDATE OF txn_date ON txn
   WHEN OLD.txn_date IS NOT NEW.txn_date
 BEGIN
   UPDATE stock_move SET txn_date = NEW.txn_date WHERE line IN (SELECT id FROM txn_line WHERE txn = NEW.id);
