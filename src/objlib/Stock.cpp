@@ -317,17 +317,29 @@ bool addTables(Db& db)
     return db.exec(Tables) && keepMoves(db);
 }
 
-bool keepMoves(Db& db)
+namespace {
+
+bool movesKept(Db& db)
 {
-    Transaction tx(db);
-    if (!tx.ok())
-        return false;
     Stmt* s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'stock_move'");
     if (!s)
         return false;
     const bool kept = s->step();
     s->reset();
-    return db.failure() == DbFailure::None && (kept || db.exec(MovesTable)) && tx.commit();
+    return kept;
+}
+
+} // namespace
+
+bool keepMoves(Db& db)
+{
+    // Looked for first without the write lock: a file another program is writing still opens.
+    if (movesKept(db))
+        return true;
+    Transaction tx(db);
+    if (!tx.ok() || db.failure() != DbFailure::None)
+        return false;
+    return (movesKept(db) || (db.failure() == DbFailure::None && db.exec(MovesTable))) && tx.commit();
 }
 
 bool openItem(Db& db, const Record& item)
