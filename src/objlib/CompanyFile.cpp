@@ -216,9 +216,10 @@ bool CompanyFile::open(const QString& path, CallError* error)
         m_db.close();
         return false;
     }
-    if (meta(QStringLiteral("format")) != QLatin1String(FormatTag)
-        && !(TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db)
-             && setMeta(QStringLiteral("format"), QString::fromLatin1(FormatTag)))) {
+    if (!((meta(QStringLiteral("format")) == QLatin1String(FormatTag)
+           || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db)
+               && setMeta(QStringLiteral("format"), QString::fromLatin1(FormatTag))))
+          && Stock::keepMoves(m_db))) {
         const CallError e = takeFailure(QStringLiteral("bring the company file %1 up to date").arg(path));
         if (error)
             *error = e.isSet() ? e : CallError{0x80040402, QStringLiteral("%1 is not a company file").arg(path)};

@@ -30,6 +30,48 @@ CREATE TABLE IF NOT EXISTS stock_number (
   PRIMARY KEY (item, kind, number));
 )";
 
+// What each stored line moved, by folded item name and date, so an adjustment to a new figure
+// reads what later transactions moved of its item from an index rather than decoding every later
+// line. Triggers keep it with the lines however they are written, by this program or an earlier
+// one: a line's row goes with it, and a transaction's new date carries to its lines. The table is
+// filled once, when it is made.
+const char* const MovesTable = R"(
+CREATE TABLE stock_move (
+  line INTEGER PRIMARY KEY,
+  txn INTEGER NOT NULL,
+  item TEXT NOT NULL,
+  txn_date TEXT NOT NULL,
+  quantity,
+  value);
+CREATE INDEX IF NOT EXISTS stock_move_item ON stock_move (item, txn_date);
+CREATE TRIGGER IF NOT EXISTS stock_move_add AFTER INSERT ON txn_line
+  WHEN instr(NEW.data, 'QuantityDifference') OR instr(NEW.data, 'ValueDifference')
+BEGIN
+  INSERT INTO stock_move (line, txn, item, txn_date, quantity, value)
+  SELECT NEW.id, NEW.txn, lower(json_extract(NEW.data, '$.ItemName')), t.txn_date,
+         json_extract(NEW.data, '$.QuantityDifference'), json_extract(NEW.data, '$.ValueDifference')
+  FROM txn t WHERE t.id = NEW.txn AND json_extract(NEW.data, '$.ItemName') IS NOT NULL
+    AND (json_extract(NEW.data, '$.QuantityDifference') IS NOT NULL
+         OR json_extract(NEW.data, '$.ValueDifference') IS NOT NULL);
+END;
+CREATE TRIGGER IF NOT EXISTS stock_move_drop AFTER DELETE ON txn_line
+BEGIN
+  DELETE FROM stock_move WHERE line = OLD.id;
+END;
+CREATE TRIGGER IF NOT EXISTS stock_move_date AFTER UPDATE OF txn_date ON txn
+  WHEN OLD.txn_date IS NOT NEW.txn_date
+BEGIN
+  UPDATE stock_move SET txn_date = NEW.txn_date WHERE line IN (SELECT id FROM txn_line WHERE txn = NEW.id);
+END;
+INSERT INTO stock_move (line, txn, item, txn_date, quantity, value)
+SELECT l.id, l.txn, lower(json_extract(l.data, '$.ItemName')), t.txn_date,
+       json_extract(l.data, '$.QuantityDifference'), json_extract(l.data, '$.ValueDifference')
+FROM txn_line l JOIN txn t ON t.id = l.txn
+WHERE json_extract(l.data, '$.ItemName') IS NOT NULL
+  AND (json_extract(l.data, '$.QuantityDifference') IS NOT NULL
+       OR json_extract(l.data, '$.ValueDifference') IS NOT NULL);
+)";
+
 // How the lines of a kind move stock: the direction of their quantity, whether at the line's
 // amount (purchases and what undoes them) or at the average cost (sales and returns), and
 // whether they count as bringing a serial or lot number in.
@@ -151,10 +193,8 @@ OnHand movedAfter(Db& db, const QString& itemName, const QDate& date, qint64 own
     OnHand out;
     if (!date.isValid())
         return out;
-    Stmt* s = db.prepare("SELECT COALESCE(SUM(json_extract(l.data, '$.QuantityDifference')), 0), "
-                         "COALESCE(SUM(json_extract(l.data, '$.ValueDifference')), 0) "
-                         "FROM txn t JOIN txn_line l ON l.txn = t.id "
-                         "WHERE t.txn_date > ?1 AND t.id <> ?2 AND lower(json_extract(l.data, '$.ItemName')) = lower(?3)");
+    Stmt* s = db.prepare("SELECT COALESCE(SUM(quantity), 0), COALESCE(SUM(value), 0) FROM stock_move "
+                         "INDEXED BY stock_move_item WHERE item = lower(?3) AND txn_date > ?1 AND txn <> ?2");
     if (!s)
         return out;
     s->bind(1, isoDate(date)).bind(2, own).bind(3, itemName);
@@ -280,7 +320,32 @@ QString qty(double q)
 
 bool addTables(Db& db)
 {
-    return db.exec(Tables);
+    return db.exec(Tables) && keepMoves(db);
+}
+
+namespace {
+
+bool movesKept(Db& db)
+{
+    Stmt* s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'stock_move'");
+    if (!s)
+        return false;
+    const bool kept = s->step();
+    s->reset();
+    return kept;
+}
+
+} // namespace
+
+bool keepMoves(Db& db)
+{
+    // Looked for first without the write lock: a file another program is writing still opens.
+    if (movesKept(db))
+        return true;
+    Transaction tx(db);
+    if (!tx.ok() || db.failure() != DbFailure::None)
+        return false;
+    return (movesKept(db) || (db.failure() == DbFailure::None && db.exec(MovesTable))) && tx.commit();
 }
 
 bool openItem(Db& db, const Record& item)

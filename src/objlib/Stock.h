@@ -19,6 +19,9 @@ struct OnHand {
 
 // The tables of stock, where missing.
 [[nodiscard]] bool addTables(Db& db);
+// The record of what each stored line moved, by item and date, made and filled from the stored
+// lines where missing (a file made before it was kept). One SQL transaction.
+[[nodiscard]] bool keepMoves(Db& db);
 // A new item's opening quantity (its QuantityOnHand when added) at its purchase cost.
 [[nodiscard]] bool openItem(Db& db, const Record& item);
 // Refusals of what the record would take out of the file as it is now: a serial number sold

@@ -91,12 +91,15 @@ protected:
 
     // An adjustment of one Widget line: members "NewQuantity", "QuantityDifference", "NewValue",
     // "ValueDifference" as given.
-    QString adjust(const QString& ref, const std::vector<std::pair<const char16_t*, Value>>& members)
+    QString adjust(const QString& ref, const std::vector<std::pair<const char16_t*, Value>>& members,
+                   const QDate& date = {})
     {
         TxnManager& m = app->InventoryAdjustments();
         m.Clear();
         RecordPtr r = m.New(QStringLiteral("Cost of Goods Sold"));
         r->set(u"RefNumber", ref);
+        if (date.isValid())
+            r->set(u"TxnDate", date);
         Line& l = r->AdjustmentLines().Add();
         l.set(u"ItemName", QStringLiteral("Widget"));
         for (const auto& [member, value] : members)
@@ -293,6 +296,57 @@ TEST_F(Stock, AFileOfTheFormBeforeStockWorksItOutWhenOpened)
     ASSERT_TRUE(app->Bills().Delete(app->Bills().Item(1)->TxnID(), false));
     EXPECT_EQ(onHand(path(), u"Widget"_qs).quantity, -7);
     expectBooksAddUp();
+}
+
+// A new quantity is the one on the adjustment's date: what later transactions moved of the item
+// is left out, as read from the record of moves, whichever way the file or the later one came to be.
+TEST_F(Stock, ANewQuantityLeavesOutWhatLaterTransactionsMoved)
+{
+    const QDate today = QDate::currentDate();
+    struct Case {
+        const char* what;
+        std::function<void(const QString& later)> between; // after the later adjustment is saved
+        double quantity;                                    // on hand at the end
+        const char* value;
+    };
+    const std::vector<Case> cases{
+        // 10 at 3 on hand by its date, then the later -2 (at 6.00): to 5 moves -5 (15.00).
+        {"as saved", [](const QString&) {}, 3, "9.00"},
+        {"in a file made before moves were recorded", [&](const QString&) {
+             app.reset();
+             ASSERT_TRUE(runSql(path(), "DROP TABLE stock_move; DROP TRIGGER stock_move_add; "
+                                       "DROP TRIGGER stock_move_drop; DROP TRIGGER stock_move_date"));
+             app = std::make_unique<AppObject>();
+             ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0))
+                 << app->Session().lastError().description.toStdString();
+         }, 3, "9.00"},
+        // Rewritten to a date before the new quantity's, the -2 is in what it adjusts from.
+        {"the later one moved earlier", [&](const QString& later) {
+             RecordPtr r = app->InventoryAdjustments().GetByTxnID(later);
+             ASSERT_NE(r, nullptr);
+             r->set(u"TxnDate", today.addDays(5));
+             ASSERT_TRUE(app->InventoryAdjustments().Save(r))
+                 << app->InventoryAdjustments().Errors().messages().join(u';').toStdString();
+         }, 5, "15.00"},
+        {"the later one deleted", [&](const QString& later) {
+             ASSERT_TRUE(app->InventoryAdjustments().Delete(later, false));
+         }, 5, "15.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open({});
+        seed();
+        ASSERT_FALSE(save("Bill", u"B1"_qs, 10, 3).isEmpty()) << last.toStdString();
+        const QString later = adjust(u"A2"_qs, {{u"QuantityDifference", -2.0}}, today.addDays(20));
+        ASSERT_EQ(last, QString());
+        c.between(later);
+        adjust(u"A1"_qs, {{u"NewQuantity", 5.0}}, today.addDays(10));
+        ASSERT_EQ(last, QString());
+        const Figures f = onHand(path(), u"Widget"_qs);
+        EXPECT_NEAR(f.quantity, c.quantity, 1e-9);
+        EXPECT_EQ(f.value, QString::fromLatin1(c.value));
+        expectBooksAddUp();
+    }
 }
 
 TEST_F(Stock, BooksCheckNamesAnItemWhoseFiguresDoNotAddUp)
