@@ -20,6 +20,18 @@ QString errorsOf(TxnManager& m)
     return m.Errors().messages().join(u';');
 }
 
+// Customer payments of invoices, and bill payments (by check) of bills.
+struct Side {
+    const char* payment;
+    const char* target;
+    const char* party;
+    const char16_t* balance;
+};
+const Side sides[] = {
+    {"ReceivePayment", "Invoice", "Baker", u"BalanceRemaining"},
+    {"BillPayment", "Bill", "Acme", u"AmountDue"},
+};
+
 } // namespace
 
 class TxnEffects : public CompanyFixture {
@@ -119,17 +131,6 @@ TEST_F(TxnEffects, PaymentsLowerTheBalanceTheyApplyToAndAreRefusedAboveIt)
         {"a cent above", 100.01, 0, false, 100},
         {"discount takes it above", 98, 3, false, 100},
     };
-    // Customer payments of invoices, and bill payments (by check) of bills.
-    struct Side {
-        const char* payment;
-        const char* target;
-        const char* party;
-        const char16_t* balance;
-    };
-    const Side sides[] = {
-        {"ReceivePayment", "Invoice", "Baker", u"BalanceRemaining"},
-        {"BillPayment", "Bill", "Acme", u"AmountDue"},
-    };
     for (const Side& side : sides)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(side.payment) + " " + c.name);
@@ -167,16 +168,6 @@ TEST_F(TxnEffects, PaymentsLowerTheBalanceTheyApplyToAndAreRefusedAboveIt)
 // transaction reads as rewriting it whole would have stored it, and its open state follows.
 TEST_F(TxnEffects, PaidBalancesReadAsAWholeRewriteWouldStoreThem)
 {
-    struct Side {
-        const char* payment;
-        const char* target;
-        const char* party;
-        const char16_t* balance;
-    };
-    const Side sides[] = {
-        {"ReceivePayment", "Invoice", "Baker", u"BalanceRemaining"},
-        {"BillPayment", "Bill", "Acme", u"AmountDue"},
-    };
     const auto encoded = [](const Record& r) {
         QByteArray out;
         r.appendJson(out, true);
