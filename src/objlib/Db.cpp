@@ -202,12 +202,7 @@ bool Db::open(const QString& path, bool create)
         && exec("PRAGMA synchronous=NORMAL")
         // The journal that lets one transaction of a batch roll back alone stays in memory: in a
         // file it cost a score of writes a transaction, more than the transaction itself.
-        && exec("PRAGMA temp_store=MEMORY")
-        // The file is read through a memory map, up to 256 MiB of it: the index pages of a long
-        // history, read at random, come from the system's file cache without a read call each,
-        // and cost the program no memory of its own, as a larger page cache would (it cost more
-        // system time than it saved, in zeroed pages).
-        && exec("PRAGMA mmap_size=268435456");
+        && exec("PRAGMA temp_store=MEMORY");
 }
 
 void Db::close()
