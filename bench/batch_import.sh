@@ -30,7 +30,7 @@ done
 . bench/common.sh
 bench_setup "$build"
 [ "$skip" = 1 ] && printf '[IgnoreDups]\nIgnoreDups=1\n' >>"$work/home/.config/QWD_HVN5.ini"
-printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\nItem,Item\r\nDescription,Description\r\nQuantity,Quantity\r\nPrice,Price\r\n' >"$work/map.dat"
+invoice_map "$work/map.dat"
 
 # invoices(first number, count, customers, items): four lines per invoice.
 invoices() {

@@ -19,3 +19,8 @@ QBItemType=Service
 QBAccount=Sales
 INI
 }
+
+# The map of the invoice benchmarks' files: each field from the column of its name.
+invoice_map() {
+  printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\nItem,Item\r\nDescription,Description\r\nQuantity,Quantity\r\nPrice,Price\r\n' >"$1"
+}

@@ -36,7 +36,7 @@ while [ $# -gt 0 ]; do
 done
 . bench/common.sh
 bench_setup "$build"
-printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\nItem,Item\r\nDescription,Description\r\nQuantity,Quantity\r\nPrice,Price\r\n' >"$work/map.dat"
+invoice_map "$work/map.dat"
 
 # invoices(first number, count, lines per invoice): for 1,000 customers and 100 items.
 invoices() {
