@@ -3,6 +3,7 @@
 #include "objlib/AppObject.h"
 #include "objlib/BooksCheck.h"
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -54,6 +55,17 @@ protected:
     }
 
     QString path() const { return m_path; }
+
+    // Runs SQL on the company file behind the library's back, as another program or an older
+    // build would.
+    bool execSql(const char* sql) const
+    {
+        sqlite3* h = nullptr;
+        const bool ok = sqlite3_open(m_path.toUtf8().constData(), &h) == SQLITE_OK
+                        && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(h);
+        return ok;
+    }
 
     // The company file's books add up, as `companyfile check` reads them; each broken rule named.
     void expectBooksAddUp()

@@ -36,15 +36,6 @@ QString rowsOf(const QString& path, const char* query)
     return out.join(u'\n');
 }
 
-bool run(const QString& path, const char* sql)
-{
-    sqlite3* h = nullptr;
-    const bool ok = sqlite3_open(path.toUtf8().constData(), &h) == SQLITE_OK
-                    && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(h);
-    return ok;
-}
-
 } // namespace
 
 class OldFormat : public CompanyFixture {
@@ -101,7 +92,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
 
     // The first form, as its program wrote it: no balance column, no index of the transactions
     // not paid, the first tag.
-    ASSERT_TRUE(run(path(), "DROP INDEX txn_unpaid; DROP INDEX txn_owing; ALTER TABLE txn DROP COLUMN balance; "
+    ASSERT_TRUE(execSql("DROP INDEX txn_unpaid; DROP INDEX txn_owing; ALTER TABLE txn DROP COLUMN balance; "
                             "UPDATE meta SET value = 'hvn-company-1' WHERE key = 'format'"));
     ASSERT_EQ(rowsOf(path(), "SELECT count(*) FROM pragma_table_info('txn') WHERE name = 'balance'"), QStringLiteral("0"));
 
@@ -148,7 +139,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
 TEST_F(OldFormat, AFileOfAnotherFormIsStillNotACompanyFile)
 {
     app.reset();
-    ASSERT_TRUE(run(path(), "UPDATE meta SET value = 'hvn-company-9' WHERE key = 'format'"));
+    ASSERT_TRUE(execSql("UPDATE meta SET value = 'hvn-company-9' WHERE key = 'format'"));
     app = std::make_unique<AppObject>();
     EXPECT_FALSE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path(), 0));
     EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-9"));

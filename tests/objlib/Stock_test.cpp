@@ -4,7 +4,6 @@
 #include "CompanyFixture.h"
 #include "objlib/Listing.h"
 #include "support/QStringPrint.h"
-#include <sqlite3.h>
 #include <functional>
 
 namespace hvn::objlib::test {
@@ -27,15 +26,6 @@ Figures onHand(const QString& path, const QString& item)
     const RecordPtr r = other.Items().Find(item);
     return r ? Figures{r->number(u"QuantityOnHand"), r->money(u"TotalValue").toString(2)}
              : Figures{-999, QStringLiteral("not found")};
-}
-
-bool runSql(const QString& path, const char* sql)
-{
-    sqlite3* h = nullptr;
-    const bool ok = sqlite3_open(path.toUtf8().constData(), &h) == SQLITE_OK
-                    && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(h);
-    return ok;
 }
 
 } // namespace
@@ -276,7 +266,7 @@ TEST_F(Stock, AFileOfTheFormBeforeStockWorksItOutWhenOpened)
     app.reset();
     // As the earlier program wrote it: no stock kept, lines without what they moved, except the
     // differences an adjustment was given.
-    ASSERT_TRUE(runSql(path(),
+    ASSERT_TRUE(execSql(
         "DROP TABLE stock; DROP TABLE stock_number; "
         "UPDATE txn_line SET data = json_remove(data, '$.QuantityDifference', '$.ValueDifference') "
         "WHERE list = 'ItemLines'; "
@@ -314,7 +304,7 @@ TEST_F(Stock, ANewQuantityLeavesOutWhatLaterTransactionsMoved)
         {"as saved", [](const QString&) {}, 3, "9.00"},
         {"in a file made before moves were recorded", [&](const QString&) {
              app.reset();
-             ASSERT_TRUE(runSql(path(), "DROP TABLE stock_move; DROP TRIGGER stock_move_add; "
+             ASSERT_TRUE(execSql("DROP TABLE stock_move; DROP TRIGGER stock_move_add; "
                                        "DROP TRIGGER stock_move_drop; DROP TRIGGER stock_move_date"));
              app = std::make_unique<AppObject>();
              ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0))
@@ -352,7 +342,7 @@ TEST_F(Stock, ANewQuantityLeavesOutWhatLaterTransactionsMoved)
 TEST_F(Stock, BooksCheckNamesAnItemWhoseFiguresDoNotAddUp)
 {
     save("Bill", u"B1"_qs, 10, 3);
-    ASSERT_TRUE(runSql(path(), "UPDATE stock SET quantity = quantity + 1"));
+    ASSERT_TRUE(execSql("UPDATE stock SET quantity = quantity + 1"));
     const QStringList problems = checkBooks(*app->companyFile());
     ASSERT_EQ(problems.size(), 1);
     EXPECT_EQ(problems[0], u"Item \"Widget\": 11 on hand valued at 30.00, but its opening and its transactions "
