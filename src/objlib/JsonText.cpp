@@ -1,5 +1,6 @@
 #include "objlib/JsonText.h"
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace hvn::objlib::json {
@@ -33,6 +34,19 @@ void appendUtf8(QByteArray& out, char32_t c)
     out += char(0x80 | (c & 0x3f));
 }
 
+// A character that stands for itself in a JSON string.
+bool isPlain(char16_t u)
+{
+    return u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\';
+}
+
+void appendInteger(QByteArray& out, qint64 i)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, i);
+    out.append(digits, r.ptr - digits);
+}
+
 } // namespace
 
 void appendString(QByteArray& out, QStringView s)
@@ -41,11 +55,16 @@ void appendString(QByteArray& out, QStringView s)
     const char16_t* p = s.utf16();
     const char16_t* const end = p + s.size();
     while (p != end) {
-        const char16_t u = *p++;
-        if (u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\') {
-            out += char(u);
+        // Most text is plain ASCII: a run of it goes in by the chunk, not by the character.
+        if (isPlain(*p)) {
+            char chunk[128];
+            qsizetype n = 0;
+            while (p != end && isPlain(*p) && n < qsizetype(sizeof chunk))
+                chunk[n++] = char(*p++);
+            out.append(chunk, n);
             continue;
         }
+        const char16_t u = *p++;
         switch (u) {
         case u'"': out += "\\\""; continue;
         case u'\\': out += "\\\\"; continue;
@@ -78,7 +97,7 @@ void appendValue(QByteArray& out, const Value& v)
         void operator()(std::monostate) const { out += "null"; }
         void operator()(const QString& s) const { appendString(out, s); }
         void operator()(bool b) const { out += b ? "true" : "false"; }
-        void operator()(qint64 i) const { out += QByteArray::number(i); }
+        void operator()(qint64 i) const { appendInteger(out, i); }
         void operator()(double d) const
         {
             // Whole numbers a double holds exactly are written as integers, never as 1e+05.
@@ -86,11 +105,11 @@ void appendValue(QByteArray& out, const Value& v)
             if (!qIsFinite(d))
                 out += "null";
             else if (std::abs(d) <= exact && std::trunc(d) == d)
-                out += QByteArray::number(qint64(d));
+                appendInteger(out, qint64(d));
             else
                 out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
         }
-        void operator()(core::Money m) const { out += QByteArray::number(qint64(m.units())); }
+        void operator()(core::Money m) const { appendInteger(out, qint64(m.units())); }
         void operator()(const QDate& d) const { appendString(out, isoDate(d)); }
     };
     v.visit(Append{out});

@@ -40,16 +40,50 @@ void mergeMembers(const MemberSet& stored, MemberSet& rec)
 
 enum class LookupBy { Kind, Space };
 
+ListCache::Scope scopeOf(LookupBy by, const QString& where)
+{
+    return {by == LookupBy::Space, where};
+}
+
+// One list record written by this store. When the write was all that moved the connection's
+// list generation, the cache keeps what the write cannot have changed: only the lookups of the
+// record's name go, old and new, and the old one is known to be the same when the cache holds
+// the record's row under its new name (a name lookup finds one row, so the row is nowhere else).
+// Anything else (another write, a rollback, another program's commit, a rename) still drops the
+// whole cache.
+class OwnWrite {
+public:
+    OwnWrite(Db& db, const Record& rec, const QString& fold)
+        : m_db(db), m_cache(db.listCache()), m_before(db.listGeneration()),
+          m_keys{ListCache::Key{scopeOf(LookupBy::Kind, rec.kind()), fold},
+                 ListCache::Key{scopeOf(LookupBy::Space, rec.listDef()->nameSpace), fold}},
+          m_known(rec.rowId == 0 || m_cache.holds(m_keys[0], rec.rowId) || m_cache.holds(m_keys[1], rec.rowId))
+    {
+    }
+    void written()
+    {
+        if (!m_known || m_db.listGeneration() != m_before + 1)
+            return;
+        m_cache.spareOnClear(m_keys);
+        (void)m_db.listCache();
+        m_cache.spareOnClear({});
+    }
+
+private:
+    Db& m_db;
+    ListCache& m_cache;
+    quint64 m_before;
+    std::vector<ListCache::Key> m_keys;
+    bool m_known;
+};
+
 // The cache entry of a lookup, read from the file on a miss; nothing when the read failed,
 // which is then not kept.
 ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QString& fold)
 {
     ListCache& cache = db.listCache();
-    // Made in one allocation: every reference a check or a line names comes through here.
-    QString key;
-    key.reserve(where.size() + fold.size() + 2);
-    key.append(by == LookupBy::Kind ? u'k' : u's').append(where).append(u'\n').append(fold);
-    if (ListCache::Entry* e = cache.find(key))
+    const ListCache::Scope scope = scopeOf(by, where);
+    if (ListCache::Entry* e = cache.find(scope, fold))
         return e;
     Stmt* s = by == LookupBy::Kind
         ? db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE kind = ?1 AND fold_key = ?2")
@@ -63,7 +97,7 @@ ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QStrin
     s->reset();
     if (db.failure() != DbFailure::None)
         return nullptr;
-    return &cache.put(key, std::move(out));
+    return &cache.put(scope, fold, std::move(out));
 }
 
 } // namespace
@@ -130,11 +164,14 @@ bool insert(Db& db, Record& rec)
     if (!s)
         return false;
     const QString full = rec.FullName();
-    s->bind(1, rec.kind()).bind(2, rec.listDef()->nameSpace).bind(3, full).bind(4, foldKey(full))
+    const QString fold = foldKey(full);
+    OwnWrite own(db, rec, fold);
+    s->bind(1, rec.kind()).bind(2, rec.listDef()->nameSpace).bind(3, full).bind(4, fold)
         .bind(5, qint64(rec.IsActive())).bind(6, typeCodeOf(rec)).bindUtf8(7, dataOf(rec));
     const bool ok = s->run();
     s->reset();
     if (ok) {
+        own.written();
         rec.rowId = db.lastInsertId();
         rec.put(u"ListID", listId(rec.rowId));
     }
@@ -158,10 +195,14 @@ bool update(Db& db, const Record& rec)
                          "type_code = ?5, data = ?6 WHERE id = ?1");
     if (!s)
         return false;
-    s->bind(1, rec.rowId).bind(2, full).bind(3, foldKey(full)).bind(4, qint64(rec.IsActive()))
+    const QString fold = foldKey(full);
+    OwnWrite own(db, rec, fold);
+    s->bind(1, rec.rowId).bind(2, full).bind(3, fold).bind(4, qint64(rec.IsActive()))
         .bind(5, typeCodeOf(rec)).bindUtf8(6, data);
     const bool ok = s->run();
     s->reset();
+    if (ok)
+        own.written();
     return ok;
 }
 
@@ -195,7 +236,7 @@ RecordPtr load(const ListKindDef& def, const ListRow& row)
 
 QString listId(qint64 id)
 {
-    return QStringLiteral("LI%1").arg(id);
+    return QStringLiteral("LI") + QString::number(id);
 }
 
 } // namespace ListStore

@@ -12,7 +12,7 @@ namespace {
 
 QString lineId(qint64 id)
 {
-    return QStringLiteral("TL%1").arg(id);
+    return QStringLiteral("TL") + QString::number(id);
 }
 
 bool insertLines(Db& db, Record& rec)
