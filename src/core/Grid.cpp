@@ -173,6 +173,11 @@ QString Grid::PackedRow::text(int col) const
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
+bool Grid::PackedRow::isEmpty(int col) const
+{
+    return RowView(m_block.get()).cell(std::uint32_t(col)).empty();
+}
+
 void Grid::PackedRow::setText(int col, const QString& value)
 {
     if (hasLoneSurrogate(value) && !RowView(m_block.get()).utf16())
@@ -245,6 +250,11 @@ void Grid::resize(int rows, int cols)
 QString Grid::text(int row, int col) const
 {
     return inRange(row, col) ? m_cells[row].text(col) : QString();
+}
+
+bool Grid::isEmpty(int row, int col) const
+{
+    return !inRange(row, col) || m_cells[row].isEmpty(col);
 }
 
 void Grid::setText(int row, int col, const QString& value)

@@ -54,6 +54,8 @@ public:
 
     // Out-of-range reads give "", out-of-range writes are ignored.
     [[nodiscard]] QString text(int row, int col) const;
+    // Whether text(row, col) is "", without making the text.
+    [[nodiscard]] bool isEmpty(int row, int col) const;
     void setText(int row, int col, const QString& value);
     [[nodiscard]] QStringList rowTexts(int row) const;
     void setRowTexts(int row, const QStringList& values);
@@ -125,6 +127,7 @@ private:
         [[nodiscard]] static PackedRow fromTexts(std::span<const QString> values);
         [[nodiscard]] int cells() const;
         [[nodiscard]] QString text(int col) const;
+        [[nodiscard]] bool isEmpty(int col) const;
         void setText(int col, const QString& value);
         // Drops the cells from col on.
         void truncate(int col);

@@ -96,7 +96,7 @@ void reportItem(ListContext& cx, const char16_t* procedure, bool muted, const Fa
 void writeLeveled(ListContext& cx, const char16_t* procedure, bool muted, const QString& fullName,
                   const NewItem& leaf)
 {
-    if (cx.memo.known(cx.app, u"Item", fullName))
+    if (ItemKnown(cx, fullName))
         return;
     ItemManager& m = cx.app.Items();
     Failure f;
@@ -137,6 +137,11 @@ void WriteItem(ListContext& cx, const QString& fullName, double value, const QSt
     NewItem n = fromPage(cx.options, value, description);
     n.purchaseSide = purchase;
     writeLeveled(cx, u"WriteItem", true, fullName, n);
+}
+
+bool ItemKnown(ListContext& cx, const QString& fullName)
+{
+    return cx.memo.known(cx.app, u"Item", fullName);
 }
 
 void WriteItemService(ListContext& cx, const QString& fullName)

@@ -9,6 +9,9 @@ namespace hvn::lists {
 // Full name with ":" levels. purchase: the value is a cost (purchase side of an inventory part).
 void WriteItem(ListContext& cx, const QString& fullName, double value, const QString& description,
                bool purchase);
+// True when this pass already found or made that item: WriteItem would then do nothing, so a
+// caller may skip reading what only a new item needs.
+[[nodiscard]] bool ItemKnown(ListContext& cx, const QString& fullName);
 // The caller names the account of a new item (made sure of as an income account first); an
 // existing item is left as it is, inactive or not. The name is cut at its first ":" only.
 void WriteItemAcct(ListContext& cx, const QString& fullName, double value,

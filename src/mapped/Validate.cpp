@@ -203,8 +203,17 @@ ValidationResult Validator::run()
         const bool required = m_g.style(0, c).fore == core::kRed;
         const QString code = m_in.lengthCode ? m_in.lengthCode(key) : QString();
         const Format format = formatOf(code);
+        // A blank cell can fail only by being required, unless the column's checks read more.
+        const bool blankOnlyRequired = !m_priceLevel && format.kind != Format::Unreadable;
         for (int r = 1; r < m_g.rows(); ++r) {
             m_g.setStyle(r, c, core::CellStyle{});
+            if (blankOnlyRequired && m_g.isEmpty(r, c)) {
+                if (required) {
+                    mark(r, c);
+                    m_general = kRequiredText + u' ';
+                }
+                continue;
+            }
             const QString cell = m_g.text(r, c);
             const QString t = core::trim(cell);
             m_customFields = m_customFields || (custom && !t.isEmpty());

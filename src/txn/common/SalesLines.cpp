@@ -138,7 +138,8 @@ LineResult itemColumn(LineWork& w)
     const QString name = w.cell(u"Item");
     if (name.isEmpty())
         return LineResult::success();
-    lists::WriteItem(w.pass.lists(), name, newItemPrice(w), w.cell(u"Description"), false);
+    if (!lists::ItemKnown(w.pass.lists(), name))
+        lists::WriteItem(w.pass.lists(), name, newItemPrice(w), w.cell(u"Description"), false);
     return w.set(u"ItemName", name);
 }
 
