@@ -119,6 +119,49 @@ TEST_F(Lists, AFoundRecordSavesInPlaceWithoutClashingWithItself)
     EXPECT_EQ(again->ListID(), found->ListID());
 }
 
+// Each save below follows finds whose answers the connection keeps; what the next find gives
+// must be what the file holds, for the name written and for every other name.
+TEST_F(Lists, FindsAfterASaveGiveWhatTheFileHolds)
+{
+    ListManager& customers = app->Customers();
+    addList(customers, QStringLiteral("Acme"));
+    addList(customers, QStringLiteral("Beta"));
+    ASSERT_NE(customers.Find(QStringLiteral("acme")), nullptr);
+    ASSERT_NE(customers.Find(QStringLiteral("beta")), nullptr);
+    EXPECT_EQ(customers.Find(QStringLiteral("Zed")), nullptr);
+    EXPECT_EQ(app->Vendors().Find(QStringLiteral("Zed")), nullptr);
+
+    // A new name: found at once, in its kind and in its name space.
+    addList(customers, QStringLiteral("Zed"));
+    ASSERT_NE(customers.Find(QStringLiteral("zed")), nullptr);
+    RecordPtr vendor = app->Vendors().Add(QStringLiteral("ZED"));
+    EXPECT_FALSE(app->Vendors().Save(vendor));
+    EXPECT_EQ(app->Vendors().Find(QStringLiteral("Zed")), nullptr);
+
+    // A changed record: its new members; the others as they were.
+    RecordPtr acme = customers.Find(QStringLiteral("Acme"));
+    acme->set(u"Phone", QStringLiteral("555-0100"));
+    ASSERT_TRUE(customers.Save(acme)) << customers.Errors().messages().join(u';').toStdString();
+    EXPECT_EQ(customers.Find(QStringLiteral("ACME"))->text(u"Phone"), QStringLiteral("555-0100"));
+    EXPECT_EQ(customers.Find(QStringLiteral("Beta"))->text(u"Phone"), QString());
+    EXPECT_EQ(customers.Find(QStringLiteral("Zed"))->FullName(), QStringLiteral("Zed"));
+
+    // A renamed record: gone under its old name, found under the new one, and the old name free.
+    RecordPtr beta = customers.Find(QStringLiteral("Beta"));
+    beta->set(u"Name", QStringLiteral("Gamma"));
+    ASSERT_TRUE(customers.Save(beta)) << customers.Errors().messages().join(u';').toStdString();
+    EXPECT_EQ(customers.Find(QStringLiteral("beta")), nullptr);
+    ASSERT_NE(customers.Find(QStringLiteral("gamma")), nullptr);
+    EXPECT_EQ(customers.Find(QStringLiteral("gamma"))->ListID(), beta->ListID());
+    addList(app->Vendors(), QStringLiteral("Beta"));
+
+    // A write behind the library's back is seen too.
+    ASSERT_TRUE(execSql("UPDATE list_record SET data = json_set(data, '$.m.Phone', '555-0199') "
+                        "WHERE fold_key = 'acme'"));
+    EXPECT_EQ(customers.Find(QStringLiteral("Acme"))->text(u"Phone"), QStringLiteral("555-0199"));
+    expectBooksAddUp();
+}
+
 TEST_F(Lists, ReferencesOfListRecordsAreChecked)
 {
     RecordPtr item = app->Items().AddServiceSalesOrPurchase(QStringLiteral("Labour"), {}, {}, 40,
