@@ -135,6 +135,14 @@ TEST(Grid, AnyTextRoundTripsAndLeavesTheNeighboursAlone)
             g.setText(1, col, QStringLiteral("r1c%1").arg(col));
             g.setText(1, (col + 1) % 3, QStringLiteral("r1c%1").arg((col + 1) % 3));
             expectNamesExcept(g, -1, -1);
+
+            // A whole row written at once keeps the text as well.
+            Grid whole = namedGrid();
+            QStringList row = whole.rowTexts(1);
+            row[col] = value;
+            whole.setRowTexts(1, row);
+            EXPECT_EQ(whole.text(1, col), value);
+            expectNamesExcept(whole, 1, col);
         }
     }
 }
