@@ -510,16 +510,13 @@ void Grid::rebuildKeyIndex()
             m_keyIndex[m_colKeys[c]] = c;
 }
 
-CellStyle Grid::style(int row, int col) const
+CellStyle Grid::storedStyle(int row, int col) const
 {
-    // Validation reads every cell's style; most grids have none.
-    if (m_styles.empty())
-        return {};
     const auto it = m_styles.find(styleKey(row, col));
     return it == m_styles.end() ? CellStyle{} : it->second;
 }
 
-void Grid::setStyle(int row, int col, const CellStyle& s)
+void Grid::storeStyle(int row, int col, const CellStyle& s)
 {
     if (!inRange(row, col))
         return;

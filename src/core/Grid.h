@@ -85,8 +85,13 @@ public:
     void setRefused(int row, int col, const QString& why);
     [[nodiscard]] QString rowRefused(int row) const;
 
-    [[nodiscard]] CellStyle style(int row, int col) const;
-    void setStyle(int row, int col, const CellStyle& s);
+    // Validation reads and clears every cell's style; most grids have none, which costs no call.
+    [[nodiscard]] CellStyle style(int row, int col) const { return m_styles.empty() ? CellStyle{} : storedStyle(row, col); }
+    void setStyle(int row, int col, const CellStyle& s)
+    {
+        if (!m_styles.empty() || s != CellStyle{})
+            storeStyle(row, col, s);
+    }
     void setForeColor(int row, int col, Rgb c);
     void setBackColor(int row, int col, Rgb c);
     void clearStyles();
@@ -145,6 +150,8 @@ private:
         std::vector<std::pair<int, QString>> missed; // (column, why the merge could not fill it)
     };
     void forgetWhole(int row, int col);
+    [[nodiscard]] CellStyle storedStyle(int row, int col) const;
+    void storeStyle(int row, int col, const CellStyle& s);
     [[nodiscard]] bool inRange(int r, int c) const { return r >= 0 && c >= 0 && r < m_rows && c < m_cols; }
     [[nodiscard]] static std::uint64_t styleKey(int r, int c) { return (std::uint64_t(std::uint32_t(r)) << 32) | std::uint32_t(c); }
     void rebuildKeyIndex();

@@ -132,6 +132,8 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
     for (int c = 0; c < fg3.cols(); ++c) {
         if (c > 0)
             ++pending;
+        if (fg3.isEmpty(row, c))
+            continue;
         if (const QString cell = fg3.text(row, c); !cell.isEmpty()) {
             flushTabs();
             appendLoggedCell(out, cell, secret[std::size_t(c)]);
