@@ -97,6 +97,7 @@ timed() {
   for ((try = 1; try <= repeat; try++)); do
     rm -f "$work/run.db"*
     cp "$1" "$work/run.db"
+    books "$work/run.db" # opened by this build first: a file of another build takes its indexes then
     sync "$work/run.db" # the copy's writing is not the run's
     hidden "$work/run.db" "$work/rows.csv" "$work/import.time"
     local imported

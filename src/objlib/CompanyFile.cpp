@@ -38,7 +38,6 @@ CREATE TABLE txn (
   txn_date TEXT NOT NULL,
   data TEXT NOT NULL);
 CREATE INDEX txn_ref ON txn (kind, ref_number);
-CREATE INDEX txn_entity ON txn (kind, entity);
 CREATE TABLE txn_line (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   txn INTEGER NOT NULL REFERENCES txn (id) ON DELETE CASCADE,
@@ -162,7 +161,7 @@ bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString
         return false;
     }
     Db db;
-    bool ok = db.open(path, true) && db.exec(Schema) && TxnStore::addBalanceColumn(db) && Stock::addTables(db);
+    bool ok = db.open(path, true) && db.exec(Schema) && TxnStore::addBalanceColumn(db) && TxnStore::keepPartyIndexes(db) && Stock::addTables(db);
     if (ok) {
         Transaction tx(db);
         const std::pair<QString, QString> meta[] = {
@@ -226,9 +225,8 @@ bool CompanyFile::open(const QString& path, CallError* error)
         m_db.close();
         return false;
     }
-    // Files made before the entity index get it; a file that cannot take it still reads.
-    (void)m_db.exec("CREATE INDEX IF NOT EXISTS txn_entity ON txn (kind, entity)");
-    (void)m_db.exec(TxnStore::OwingIndex);
+    // A file that cannot take them now (another program holds it) still reads through its own.
+    (void)TxnStore::keepPartyIndexes(m_db);
     m_path = path;
     return true;
 }

@@ -104,15 +104,6 @@ bool hasBalanceColumn(Db& db)
 const char* const UnpaidIndex =
     "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0";
 
-bool hasIndex(Db& db, const char* name)
-{
-    Stmt* s = db.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?1");
-    const bool found = s && s->bind(1, QString::fromLatin1(name)).step();
-    if (s)
-        s->reset();
-    return found;
-}
-
 QString entityOf(const Record& rec)
 {
     return foldKey(rec.text(rec.txnDef()->entityMember));
@@ -284,11 +275,13 @@ std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& en
     // balance, so the ids come from the index alone, in date order: put in id order here, as a
     // sort of plain numbers costs less than the engine's.
     if (balance == Balance::Any) {
-        Stmt* s = db.prepare("SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 ORDER BY id");
+        Stmt* s = db.prepare(PartyTxnsSql);
         if (!s)
             return {};
         s->bind(1, kind).bind(2, entityFold);
-        return ids(s);
+        std::vector<qint64> out = ids(s);
+        std::sort(out.begin(), out.end());
+        return out;
     }
     Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid WHERE kind = ?1 AND entity = ?2 "
                          "AND balance <> 0");
@@ -320,19 +313,13 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
 
 std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing, qint64 atMost)
 {
-    // In id order from an index of the party's balances, so a party owing the same amount on
-    // many transactions hands over the first few, not all of them. A file without that index
-    // yet (another program held the file when this one opened it) reads the party's open ones.
-    const bool indexed = hasIndex(db, "txn_owing");
-    Stmt* s = indexed ? db.prepare("SELECT id, balance FROM txn INDEXED BY txn_owing "
-                                   "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id LIMIT ?4")
-                      : db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
-                                   "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
+    // The party's open ones, their balances read from the index; the first few by id are
+    // handed over, so a party owing the same amount on many transactions gives the oldest.
+    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
+                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold).bind(3, owing);
-    if (indexed)
-        s->bind(4, atMost > 0 ? atMost : qint64(-1)); // -1: no limit
     std::vector<qint64> out = ids(s);
     std::sort(out.begin(), out.end()); // as queryByEntity
     if (atMost > 0 && qint64(out.size()) > atMost)
@@ -471,6 +458,24 @@ bool addBalanceColumn(Db& db)
         }
     }
     return db.exec(UnpaidIndex) && tx.commit();
+}
+
+bool keepPartyIndexes(Db& db)
+{
+    const auto current = [&db] {
+        Stmt* s = db.prepare("SELECT count(*) = 1 AND max(name = 'txn_settled') FROM sqlite_schema WHERE type = 'index' "
+                             "AND name IN ('txn_settled', 'txn_entity', 'txn_owing')");
+        const bool yes = s && s->step() && s->integer(0) == 1;
+        if (s)
+            s->reset();
+        return yes;
+    };
+    if (current())
+        return true;
+    Transaction tx(db);
+    return tx.ok()
+        && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
+        && db.exec("DROP INDEX IF EXISTS txn_entity") && db.exec("DROP INDEX IF EXISTS txn_owing") && tx.commit();
 }
 
 QString txnId(qint64 id)

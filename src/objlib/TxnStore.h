@@ -55,10 +55,16 @@ enum class Balance {
 // As peek, for a reader of the header alone: a transaction not decoded yet is read without its
 // lines (withoutLines), which costs half as much. Never to be written back.
 [[nodiscard]] std::shared_ptr<const Record> peekHeader(Db& db, const TxnKindDef& def, qint64 id);
-// The index of the transactions not paid by party and balance, in id order: what a bill payment
-// without a bill's reference looks for. Made when a file is opened, where it is missing.
-inline constexpr const char* OwingIndex =
-    "CREATE INDEX IF NOT EXISTS txn_owing ON txn (kind, entity, balance) WHERE balance <> 0";
+// A party's transactions by kind: those that owe nothing (or keep no balance) in txn_settled,
+// the others in txn_unpaid, so a new open one is put into one index of its party, not several;
+// in a long history each such index costs a page read and written. Sorted by the caller.
+inline constexpr const char* PartyTxnsSql =
+    "SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 AND coalesce(balance, 0) = 0 "
+    "UNION ALL SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 AND balance <> 0";
+// Gives a file (its balance column made) the party indexes above, in place of the index of all
+// of a party's transactions and that of the balances owed that earlier files kept; true when
+// it has them. A file another program holds keeps its indexes, which the queries also use.
+[[nodiscard]] bool keepPartyIndexes(Db& db);
 // Files made before the stored balance: adds the column and its index and fills it from the
 // stored records, in one SQL transaction. True when the file has them (already, or now).
 [[nodiscard]] bool addBalanceColumn(Db& db);

@@ -92,7 +92,8 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
 
     // The first form, as its program wrote it: no balance column, no index of the transactions
     // not paid, the first tag.
-    ASSERT_TRUE(execSql("DROP INDEX txn_unpaid; DROP INDEX txn_owing; ALTER TABLE txn DROP COLUMN balance; "
+    ASSERT_TRUE(execSql("DROP INDEX txn_unpaid; DROP INDEX txn_settled; CREATE INDEX txn_entity ON txn (kind, entity); "
+                            "ALTER TABLE txn DROP COLUMN balance; "
                             "UPDATE meta SET value = 'hvn-company-1' WHERE key = 'format'"));
     ASSERT_EQ(rowsOf(path(), "SELECT count(*) FROM pragma_table_info('txn') WHERE name = 'balance'"), QStringLiteral("0"));
 
@@ -102,8 +103,9 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
                                                        "Bill|B1|200000\nBill|B2|0\nReceivePayment||null\n"
                                                        "ReceivePayment||null\nBillPayment||null"));
     EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-3"));
-    EXPECT_EQ(rowsOf(path(), "SELECT count(*) FROM sqlite_master WHERE name IN ('txn_unpaid', 'txn_owing')"),
-              QStringLiteral("2"));
+    EXPECT_EQ(rowsOf(path(), "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
+                             "WHERE type = 'index' AND tbl_name = 'txn' ORDER BY name)"),
+              QStringLiteral("txn_ref,txn_settled,txn_unpaid"));
 
     TxnManager& invoices = app->Invoices();
     invoices.Clear();

@@ -356,7 +356,9 @@ TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
 }
 
 // A vendor owing one amount on many bills hands over the first few by id, whatever their
-// dates, through the index of balances or, in a file that lacks it, the open bills.
+// dates; a party's transactions, paid or not, come in id order. The same whichever party
+// indexes the file keeps: this program's, or those an earlier one put back when it last
+// opened the file.
 TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
 {
     TxnManager& bills = app->Bills();
@@ -367,25 +369,69 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
         ASSERT_TRUE(bills.Save(b)) << errorsOf(bills).toStdString();
     }
     saved(bills, QStringLiteral("Acme"), QStringLiteral("O5"), {{QStringLiteral("Widget"), 1}});
-    const auto refs = [&](qint64 atMost) {
+    RecordPtr paid = saved(bills, QStringLiteral("Acme"), QStringLiteral("P6"), {{QStringLiteral("Widget"), 2}});
+    TxnManager& checks = app->BillPayments();
+    checks.Clear();
+    RecordPtr check = checks.New();
+    check->set(u"PayeeName", QStringLiteral("Acme"));
+    check->set(u"PaymentKind", 1);
+    check->set(u"BankAccountName", QStringLiteral("Checking"));
+    check->set(u"TotalAmount", money(20));
+    check->AppliedTo().AddAppliedTo(paid->TxnID(), money(20));
+    ASSERT_TRUE(checks.Save(check)) << errorsOf(checks).toStdString();
+    ASSERT_EQ(reread(bills, paid)->money(u"AmountDue"), money(0));
+
+    const auto refs = [&](qint64 status, qint64 owing, qint64 atMost) {
         bills.Clear();
-        EXPECT_TRUE(bills.QueryByVendor(QStringLiteral("acme"), TxnManager::NotPaidOnly, money(20).units(), {}, atMost));
+        EXPECT_TRUE(bills.QueryByVendor(QStringLiteral("acme"), status, owing, {}, atMost));
         QStringList out;
         for (int k = 1; k <= bills.Count(); ++k)
             out << bills.Item(k)->text(u"RefNumber");
         bills.Clear();
         return out.join(u',');
     };
-    for (const bool indexed : {true, false}) {
-        SCOPED_TRACE(indexed ? "through the index of balances" : "without it");
-        if (!indexed) {
-            ASSERT_TRUE(app->companyFile()->db().exec("DROP INDEX txn_owing"));
+    Db& db = app->companyFile()->db();
+    const auto plan = [&db](const char* sql) {
+        Stmt* s = db.prepare((QByteArray("EXPLAIN QUERY PLAN ") + sql).constData());
+        QStringList steps;
+        while (s && s->step())
+            steps << s->text(3);
+        if (s)
+            s->reset();
+        return steps.join(u';');
+    };
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "with the indexes of an earlier program" : "with this program's indexes");
+        if (earlier) {
+            ASSERT_TRUE(db.exec("CREATE INDEX txn_entity ON txn (kind, entity); "
+                                "CREATE INDEX txn_owing ON txn (kind, entity, balance) WHERE balance <> 0"));
         }
-        EXPECT_EQ(refs(1), QStringLiteral("O1"));
-        EXPECT_EQ(refs(3), QStringLiteral("O1,O2,O3"));
-        EXPECT_EQ(refs(0), QStringLiteral("O1,O2,O3,O4"));
-        EXPECT_EQ(refs(9), QStringLiteral("O1,O2,O3,O4"));
+        EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 1), QStringLiteral("O1"));
+        EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 3), QStringLiteral("O1,O2,O3"));
+        EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 0), QStringLiteral("O1,O2,O3,O4"));
+        EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 9), QStringLiteral("O1,O2,O3,O4"));
+        EXPECT_EQ(refs(TxnManager::NotPaidOnly, 0, 0), QStringLiteral("O1,O2,O3,O4,O5"));
+        EXPECT_EQ(refs(TxnManager::AllTxns, 0, 0), QStringLiteral("O1,O2,O3,O4,O5,P6"));
+        // Each half is searched through an index of the party, never a scan of every transaction.
+        const QString steps = plan(TxnStore::PartyTxnsSql);
+        EXPECT_EQ(steps.count(QStringLiteral("SEARCH txn USING")), 2) << steps.toStdString();
+        EXPECT_FALSE(steps.contains(QStringLiteral("SCAN txn"))) << steps.toStdString();
     }
+
+    // Opened again, the file is given this program's party indexes in place of the others.
+    app.reset();
+    app = std::make_unique<AppObject>();
+    ASSERT_TRUE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path(), 0));
+    const auto indexes = [this] {
+        Stmt* s = app->companyFile()->db().prepare(
+            "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type = 'index' "
+            "AND tbl_name = 'txn' ORDER BY name)");
+        const QString names = s && s->step() ? s->text(0) : QString();
+        if (s)
+            s->reset();
+        return names;
+    };
+    EXPECT_EQ(indexes(), QStringLiteral("txn_ref,txn_settled,txn_unpaid"));
 }
 
 TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
