@@ -1,4 +1,5 @@
 #include "objlib/StoredHeader.h"
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -200,6 +201,21 @@ private:
     const char* m_end;
 };
 
+// The key of the shape a stored key names, -1 for one it does not know; keys come in the
+// shape's stored order, so each is looked for after the one before first.
+int keyIndex(const ShapeDef& shape, QByteArrayView k, std::size_t& next)
+{
+    const std::vector<int>& order = shape.keyOrder();
+    for (std::size_t c = next; c < order.size(); ++c) {
+        const QByteArray& stored = shape.storedKey(order[c]); // "\"Name\":"
+        if (stored.size() == k.size() + 3 && std::memcmp(stored.constData() + 1, k.data(), std::size_t(k.size())) == 0) {
+            next = c + 1;
+            return order[c];
+        }
+    }
+    return shape.indexOf(QString::fromUtf8(k));
+}
+
 // One object of members; its keys come in the shape's stored order, so each is looked for
 // after the one before, and by name only when it is not there.
 bool members(Reader& r, MemberSet& set)
@@ -209,22 +225,12 @@ bool members(Reader& r, MemberSet& set)
     if (r.eat('}'))
         return true;
     const ShapeDef& shape = set.shape();
-    const std::vector<int>& order = shape.keyOrder();
     std::size_t next = 0;
     do {
         QByteArrayView k;
         if (!r.key(k))
             return false;
-        int i = -1;
-        for (std::size_t c = next; c < order.size() && i < 0; ++c) {
-            const QByteArray& stored = shape.storedKey(order[c]); // "\"Name\":"
-            if (stored.size() == k.size() + 3 && std::memcmp(stored.constData() + 1, k.data(), std::size_t(k.size())) == 0) {
-                i = order[c];
-                next = c + 1;
-            }
-        }
-        if (i < 0)
-            i = shape.indexOf(QString::fromUtf8(k));
+        const int i = keyIndex(shape, k, next);
         Value v;
         if (!r.value(i < 0 ? std::nullopt : std::optional(shape.at(i).type), v))
             return false;
@@ -252,6 +258,31 @@ bool subs(Reader& r, Record& rec)
 }
 
 } // namespace
+
+bool readStoredMembers(const ShapeDef& shape, const QByteArray& json, std::span<const int> wanted, std::span<Value> out)
+{
+    Reader r(json);
+    QByteArrayView k;
+    if (!r.eat('{') || !r.key(k) || k != "m" || !r.eat('{'))
+        return false;
+    for (Value& v : out)
+        v = Value();
+    if (r.eat('}'))
+        return true;
+    std::size_t next = 0;
+    do {
+        if (!r.key(k))
+            return false;
+        const int i = keyIndex(shape, k, next);
+        const auto at = std::find(wanted.begin(), wanted.end(), i);
+        Value v;
+        if (!r.value(i < 0 ? std::nullopt : std::optional(shape.at(i).type), v))
+            return false;
+        if (i >= 0 && at != wanted.end())
+            out[std::size_t(at - wanted.begin())] = v;
+    } while (r.eat(','));
+    return r.eat('}');
+}
 
 bool loadStoredHeader(Record& rec, const QByteArray& json)
 {

@@ -470,6 +470,22 @@ std::shared_ptr<const Record> TxnManager::PeekHeader(int index)
     return peekAt(index, true);
 }
 
+std::optional<PaidHeader> TxnManager::PeekPaid(int index)
+{
+    const std::size_t i = std::size_t(index - 1);
+    if (!m_queried || index < 1 || i >= m_result.size())
+        return std::nullopt;
+    const Found& f = m_result[i];
+    CompanyFile* cf = m_app.companyFile();
+    if (f.rec)
+        return TxnStore::paidOf(*f.rec);
+    if (!cf)
+        return std::nullopt;
+    std::optional<PaidHeader> found = TxnStore::paidHeader(cf->db(), QStringList{m_def.kind}, f.id);
+    (void)failed(*cf, u"read the %1");
+    return found;
+}
+
 std::shared_ptr<const Record> TxnManager::peekAt(int index, bool headerWillDo)
 {
     const std::size_t i = std::size_t(index - 1);

@@ -67,6 +67,10 @@ public:
     // As Peek, for a caller that reads the header alone (a payment's lookup): a transaction not
     // decoded yet is read without its lines.
     [[nodiscard]] std::shared_ptr<const Record> PeekHeader(int index);
+    // Library side: what paying the found transaction reads of it (reference, party, ledger
+    // account, balance), without decoding its record; nothing when it is gone since the query.
+    // One handed out by Item is read as it is now in memory.
+    [[nodiscard]] std::optional<PaidHeader> PeekPaid(int index);
 
     // Refused, with an error naming them, while other saved transactions depend on it (payments
     // applied to it, lines linked to its lines): they would be left pointing at nothing.

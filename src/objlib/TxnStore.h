@@ -11,6 +11,21 @@ struct TxnRow {
     QByteArray data; // the header's JSON, as stored
 };
 
+// What paying a transaction reads of it, taken from its stored header without decoding the
+// record: the lookup, the checks and the update of one payment row share one read of it.
+struct PaidHeader {
+    const TxnKindDef* def = nullptr;
+    qint64 id = 0;
+    QString ref;       // the kind's reference member, as stored
+    QString party;     // the kind's entity member, as stored
+    QString arAccount; // ARAccountName, APAccountName as stored (empty when unset)
+    QString apAccount;
+    bool isPaid = false;
+    core::Money balance; // the kind's balance member (zero for a kind without one)
+    core::Money applied; // AppliedAmount
+    core::Money total;   // TotalAmount
+};
+
 namespace TxnStore {
 
 // Which transactions of a kind with a balance a query keeps (a kind without one keeps all).
@@ -28,7 +43,7 @@ enum class Balance {
 // Sets what is applied to a stored transaction of a kind with a balance, and the balance and
 // paid flag that follow from its stored total, in its header and balance column; the rest of
 // its header is neither decoded nor encoded. False when the balance leaves the money range.
-[[nodiscard]] bool updateApplied(Db& db, const Record& stored, core::Money applied);
+[[nodiscard]] bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied);
 [[nodiscard]] bool remove(Db& db, qint64 id);
 // The ids of the transactions found, by id; none of them is read or decoded (see peek).
 // Both bounds empty: only transactions whose reference is empty. Otherwise an empty bound is open.
@@ -55,6 +70,11 @@ enum class Balance {
 // As peek, for a reader of the header alone: a transaction not decoded yet is read without its
 // lines (withoutLines), which costs half as much. Never to be written back.
 [[nodiscard]] std::shared_ptr<const Record> peekHeader(Db& db, const TxnKindDef& def, qint64 id);
+// The transaction of that id if it is of one of the kinds, as paying it reads it, or nothing;
+// read once while its row is unchanged (see TxnCache).
+[[nodiscard]] std::optional<PaidHeader> paidHeader(Db& db, const QStringList& kinds, qint64 id);
+// The same of a record in memory.
+[[nodiscard]] PaidHeader paidOf(const Record& rec);
 // The index of the transactions not paid by party and balance, in id order: what a bill payment
 // without a bill's reference looks for. Made when a file is opened, where it is missing.
 inline constexpr const char* OwingIndex =
