@@ -1,4 +1,5 @@
 #include "objlib/StoredHeader.h"
+#include "objlib/JsonText.h"
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -79,6 +80,29 @@ public:
         }
         return number(type, out);
     }
+
+    // A scalar value read past without converting it; its extent is [start, m_p).
+    bool skip(const char*& start)
+    {
+        skipSpace();
+        start = m_p;
+        if (m_p == m_end)
+            return false;
+        if (*m_p == '"') {
+            for (++m_p; m_p != m_end && *m_p != '"'; ++m_p)
+                if (*m_p == '\\' && ++m_p == m_end)
+                    return false;
+            if (m_p == m_end)
+                return false;
+            ++m_p;
+            return true;
+        }
+        while (m_p != m_end && *m_p != ',' && *m_p != '}' && *m_p != ']' && *m_p != '{' && *m_p != '[' && *m_p != '"'
+               && *m_p != ' ' && *m_p != '\n' && *m_p != '\r' && *m_p != '\t')
+            ++m_p;
+        return m_p != start;
+    }
+    [[nodiscard]] const char* pos() const { return m_p; }
 
 private:
     void skipSpace()
@@ -269,19 +293,72 @@ bool readStoredMembers(const ShapeDef& shape, const QByteArray& json, std::span<
         v = Value();
     if (r.eat('}'))
         return true;
-    std::size_t next = 0;
     do {
         if (!r.key(k))
             return false;
-        const int i = keyIndex(shape, k, next);
-        const auto at = std::find(wanted.begin(), wanted.end(), i);
-        Value v;
-        if (!r.value(i < 0 ? std::nullopt : std::optional(shape.at(i).type), v))
+        // Only the members asked for are converted; the others are read past.
+        std::size_t at = wanted.size();
+        for (std::size_t j = 0; j < wanted.size() && at == wanted.size(); ++j) {
+            if (wanted[j] < 0)
+                continue;
+            const QByteArray& stored = shape.storedKey(wanted[j]); // "\"Name\":"
+            if (stored.size() == k.size() + 3 && std::memcmp(stored.constData() + 1, k.data(), std::size_t(k.size())) == 0)
+                at = j;
+        }
+        const char* start = nullptr;
+        if (at == wanted.size() ? !r.skip(start) : !r.value(shape.at(wanted[at]).type, out[at]))
             return false;
-        if (i >= 0 && at != wanted.end())
-            out[std::size_t(at - wanted.begin())] = v;
     } while (r.eat(','));
     return r.eat('}');
+}
+
+QByteArray withStoredMembers(const ShapeDef& shape, const QByteArray& json, std::span<const int> members,
+                             std::span<const Value> values)
+{
+    Reader r(json);
+    QByteArrayView k;
+    if (!r.eat('{') || !r.key(k) || k != "m" || !r.eat('{'))
+        return {};
+    QByteArray out;
+    out.reserve(json.size() + 64);
+    const char* copied = json.constData();
+    std::vector<bool> done(members.size(), false);
+    const auto keyOf = [&](std::size_t j) { return QByteArrayView(shape.storedKey(members[j])); }; // "\"Name\":"
+    bool empty = r.eat('}');
+    if (!empty) {
+        do {
+            if (!r.key(k))
+                return {};
+            std::size_t at = members.size();
+            for (std::size_t j = 0; j < members.size() && at == members.size(); ++j)
+                if (!done[j] && keyOf(j).size() == k.size() + 3 && keyOf(j).sliced(1, k.size()) == k)
+                    at = j;
+            const char* start = nullptr;
+            if (!r.skip(start))
+                return {};
+            if (at < members.size()) {
+                out.append(copied, start - copied);
+                json::appendValue(out, values[at]);
+                copied = r.pos();
+                done[at] = true;
+            }
+        } while (r.eat(','));
+        if (!r.eat('}'))
+            return {};
+    }
+    const char* close = r.pos() - 1; // the members' closing brace
+    out.append(copied, close - copied);
+    for (std::size_t j = 0; j < members.size(); ++j) {
+        if (done[j])
+            continue;
+        if (!empty)
+            out += ',';
+        empty = false;
+        out.append(keyOf(j).data(), keyOf(j).size());
+        json::appendValue(out, values[j]);
+    }
+    out.append(close, json.constData() + json.size() - close);
+    return out;
 }
 
 bool loadStoredHeader(Record& rec, const QByteArray& json)

@@ -98,7 +98,8 @@ public:
 
 private:
     [[nodiscard]] CompanyFile* begin(Record* rec);
-    [[nodiscard]] bool check(Record& rec);
+    // `saving`: ahead of write(), which checks some of it again inside the write lock.
+    [[nodiscard]] bool check(Record& rec, bool saving = false);
     [[nodiscard]] bool write(Record& rec, const QStringList& deleting);
     void refuse(Record* rec, const ErrorList& found);
     void fail(int number, const QString& message);
@@ -108,6 +109,8 @@ private:
     // The refusal of a delete while others depend on the transaction; empty when none do.
     [[nodiscard]] QString dependentsRefusal(Db& db, qint64 row);
     void setResult(std::vector<qint64> ids, const QString& what);
+    void setResult(std::vector<TxnRow> rows, const QString& what);
+    void noteResult(const QString& what);
     [[nodiscard]] RecordPtr decodeFound(qint64 id);
     [[nodiscard]] std::shared_ptr<const Record> peekAt(int index, bool headerWillDo);
     [[nodiscard]] std::shared_ptr<const Record> peekFound(qint64 id, bool headerWillDo = false);
@@ -118,7 +121,8 @@ private:
     std::vector<RecordPtr> m_pending;
     struct Found {
         qint64 id = 0;
-        RecordPtr rec; // decoded on first use
+        RecordPtr rec;   // decoded on first use
+        QByteArray data; // the header as the query read it, when it did
     };
     std::vector<Found> m_result;
     bool m_queried = false;

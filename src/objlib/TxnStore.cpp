@@ -162,6 +162,7 @@ PaidHeader paidMembers(const TxnKindDef& def, qint64 id, const QByteArray& data)
     h.balance = v[5].money();
     h.applied = v[6].money();
     h.total = v[7].money();
+    h.data = data;
     return h;
 }
 
@@ -256,7 +257,25 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
     // The members as the header stores them (money in units, the flag as true or false), set in
     // place by the engine: what a reader decodes is what encoding the whole record would give.
     static const QString paidKey = QStringLiteral("IsPaid");
-    const bool hasPaid = def.shape.indexOf(paidKey) >= 0;
+    const int paidAt = def.shape.indexOf(paidKey);
+    const bool hasPaid = paidAt >= 0;
+    // The header read for the lookup is the one on file (the connection drops what others or
+    // it wrote since): its members are set in its text, the rest of it copied as it is.
+    const int members[] = {def.shape.indexOf(u"AppliedAmount"), def.shape.indexOf(def.balanceMember), paidAt};
+    if (!stored.data.isEmpty() && members[0] >= 0 && members[1] >= 0) {
+        const Value values[] = {applied, *open, *open == core::Money()};
+        const std::size_t n = hasPaid ? 3 : 2;
+        const QByteArray data = withStoredMembers(def.shape, stored.data, std::span(members, n), std::span(values, n));
+        if (!data.isEmpty()) {
+            Stmt* s = db.prepare("UPDATE txn SET balance = ?2, data = ?3 WHERE id = ?1");
+            if (!s)
+                return false;
+            s->bind(1, stored.id).bind(2, qint64(open->units())).bindUtf8(3, data);
+            const bool ok = s->run();
+            s->reset();
+            return ok;
+        }
+    }
     Stmt* s = db.prepare(hasPaid ? "UPDATE txn SET balance = ?2, data = json_set(data, '$.m.AppliedAmount', ?3, ?4, ?2, "
                                    "'$.m.IsPaid', json(?5)) WHERE id = ?1"
                                  : "UPDATE txn SET balance = ?2, data = json_set(data, '$.m.AppliedAmount', ?3, ?4, ?2) "
@@ -302,6 +321,15 @@ std::vector<qint64> query(Db& db, const QString& kind, const QString& from, cons
             s->bind(1, kind).bind(2, from).bind(3, hi);
     }
     return s ? ids(s, balance) : std::vector<qint64>{};
+}
+
+std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance)
+{
+    Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, ref);
+    return rows(s, balance);
 }
 
 std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold, Balance balance)
@@ -516,6 +544,16 @@ std::optional<PaidHeader> paidHeader(Db& db, const QStringList& kinds, qint64 id
     PaidHeader h = paidMembers(*def, id, data);
     cache.putPaid(h);
     return kinds.contains(def->kind) ? std::optional(h) : std::nullopt;
+}
+
+PaidHeader paidHeader(Db& db, const TxnKindDef& def, const TxnRow& row)
+{
+    TxnCache& cache = db.txnCache();
+    if (const PaidHeader* found = cache.findPaid(row.id); found && found->def == &def)
+        return *found;
+    PaidHeader h = paidMembers(def, row.id, row.data);
+    cache.putPaid(h);
+    return h;
 }
 
 bool addBalanceColumn(Db& db)

@@ -24,6 +24,7 @@ struct PaidHeader {
     core::Money balance; // the kind's balance member (zero for a kind without one)
     core::Money applied; // AppliedAmount
     core::Money total;   // TotalAmount
+    QByteArray data;     // the header as stored, when it was read from the file
 };
 
 namespace TxnStore {
@@ -49,6 +50,9 @@ enum class Balance {
 // Both bounds empty: only transactions whose reference is empty. Otherwise an empty bound is open.
 [[nodiscard]] std::vector<qint64> query(Db& db, const QString& kind, const QString& from, const QString& to,
                                         Balance balance = Balance::Any);
+// As query with one reference (not empty), with each header as stored: the few found are read
+// by the same statement that finds them.
+[[nodiscard]] std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance = Balance::Any);
 // An index holds the transactions not paid, so a party's open ones are found without reading
 // its paid ones.
 [[nodiscard]] std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold,
@@ -73,6 +77,8 @@ enum class Balance {
 // The transaction of that id if it is of one of the kinds, as paying it reads it, or nothing;
 // read once while its row is unchanged (see TxnCache).
 [[nodiscard]] std::optional<PaidHeader> paidHeader(Db& db, const QStringList& kinds, qint64 id);
+// The same of a row read already, of that kind.
+[[nodiscard]] PaidHeader paidHeader(Db& db, const TxnKindDef& def, const TxnRow& row);
 // The same of a record in memory.
 [[nodiscard]] PaidHeader paidOf(const Record& rec);
 // The index of the transactions not paid by party and balance, in id order: what a bill payment

@@ -53,6 +53,9 @@ QString parentPart(const QString& name)
 
 bool customerMatches(const QString& invoiceCustomer, const QString& rowCustomer, CustomerMatch match)
 {
+    // The very same name, as the row usually gives it, matches under each rule.
+    if (invoiceCustomer == rowCustomer && (match != CustomerMatch::FullName || core::trim(rowCustomer) == rowCustomer))
+        return true;
     switch (match) {
     case CustomerMatch::FullName:
         return invoiceCustomer.toUpper() == core::trim(rowCustomer).toUpper();
