@@ -54,7 +54,12 @@ public:
     {
         m_entries.clear();
         m_paid.clear();
+        owingIndexed.reset();
     }
+
+    // Whether the file has the index of what parties owe (TxnStore::notPaidOwing), as asked at
+    // the schema version `first`: only a change of the schema changes it.
+    std::optional<std::pair<qint64, bool>> owingIndexed;
 
 private:
     QHash<qint64, std::shared_ptr<const Record>> m_entries;

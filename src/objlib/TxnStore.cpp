@@ -114,6 +114,19 @@ bool hasIndex(Db& db, const char* name)
     return found;
 }
 
+// Whether the file has the index of what parties owe; asked again only when its schema changed.
+bool owingIndexed(Db& db)
+{
+    Stmt* s = db.prepare("PRAGMA schema_version");
+    const qint64 version = s && s->step() ? s->integer(0) : -1;
+    if (s)
+        s->reset();
+    std::optional<std::pair<qint64, bool>>& known = db.txnCache().owingIndexed;
+    if (!known || known->first != version || version < 0)
+        known = std::pair(version, hasIndex(db, "txn_owing"));
+    return known->second;
+}
+
 QString entityOf(const Record& rec)
 {
     return foldKey(rec.text(rec.txnDef()->entityMember));
@@ -381,7 +394,7 @@ std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& ent
     // In id order from an index of the party's balances, so a party owing the same amount on
     // many transactions hands over the first few, not all of them. A file without that index
     // yet (another program held the file when this one opened it) reads the party's open ones.
-    const bool indexed = hasIndex(db, "txn_owing");
+    const bool indexed = owingIndexed(db);
     Stmt* s = indexed ? db.prepare("SELECT id, balance FROM txn INDEXED BY txn_owing "
                                    "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3 ORDER BY id LIMIT ?4")
                       : db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
