@@ -1,4 +1,6 @@
 #include "objlib/StoredHeader.h"
+#include "objlib/JsonText.h"
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -78,6 +80,29 @@ public:
         }
         return number(type, out);
     }
+
+    // A scalar value read past without converting it; its extent is [start, m_p).
+    bool skip(const char*& start)
+    {
+        skipSpace();
+        start = m_p;
+        if (m_p == m_end)
+            return false;
+        if (*m_p == '"') {
+            for (++m_p; m_p != m_end && *m_p != '"'; ++m_p)
+                if (*m_p == '\\' && ++m_p == m_end)
+                    return false;
+            if (m_p == m_end)
+                return false;
+            ++m_p;
+            return true;
+        }
+        while (m_p != m_end && *m_p != ',' && *m_p != '}' && *m_p != ']' && *m_p != '{' && *m_p != '[' && *m_p != '"'
+               && *m_p != ' ' && *m_p != '\n' && *m_p != '\r' && *m_p != '\t')
+            ++m_p;
+        return m_p != start;
+    }
+    [[nodiscard]] const char* pos() const { return m_p; }
 
 private:
     void skipSpace()
@@ -200,6 +225,21 @@ private:
     const char* m_end;
 };
 
+// The key of the shape a stored key names, -1 for one it does not know; keys come in the
+// shape's stored order, so each is looked for after the one before first.
+int keyIndex(const ShapeDef& shape, QByteArrayView k, std::size_t& next)
+{
+    const std::vector<int>& order = shape.keyOrder();
+    for (std::size_t c = next; c < order.size(); ++c) {
+        const QByteArray& stored = shape.storedKey(order[c]); // "\"Name\":"
+        if (stored.size() == k.size() + 3 && std::memcmp(stored.constData() + 1, k.data(), std::size_t(k.size())) == 0) {
+            next = c + 1;
+            return order[c];
+        }
+    }
+    return shape.indexOf(QString::fromUtf8(k));
+}
+
 // One object of members; its keys come in the shape's stored order, so each is looked for
 // after the one before, and by name only when it is not there.
 bool members(Reader& r, MemberSet& set)
@@ -209,22 +249,12 @@ bool members(Reader& r, MemberSet& set)
     if (r.eat('}'))
         return true;
     const ShapeDef& shape = set.shape();
-    const std::vector<int>& order = shape.keyOrder();
     std::size_t next = 0;
     do {
         QByteArrayView k;
         if (!r.key(k))
             return false;
-        int i = -1;
-        for (std::size_t c = next; c < order.size() && i < 0; ++c) {
-            const QByteArray& stored = shape.storedKey(order[c]); // "\"Name\":"
-            if (stored.size() == k.size() + 3 && std::memcmp(stored.constData() + 1, k.data(), std::size_t(k.size())) == 0) {
-                i = order[c];
-                next = c + 1;
-            }
-        }
-        if (i < 0)
-            i = shape.indexOf(QString::fromUtf8(k));
+        const int i = keyIndex(shape, k, next);
         Value v;
         if (!r.value(i < 0 ? std::nullopt : std::optional(shape.at(i).type), v))
             return false;
@@ -252,6 +282,84 @@ bool subs(Reader& r, Record& rec)
 }
 
 } // namespace
+
+bool readStoredMembers(const ShapeDef& shape, const QByteArray& json, std::span<const int> wanted, std::span<Value> out)
+{
+    Reader r(json);
+    QByteArrayView k;
+    if (!r.eat('{') || !r.key(k) || k != "m" || !r.eat('{'))
+        return false;
+    for (Value& v : out)
+        v = Value();
+    if (r.eat('}'))
+        return true;
+    do {
+        if (!r.key(k))
+            return false;
+        // Only the members asked for are converted; the others are read past.
+        std::size_t at = wanted.size();
+        for (std::size_t j = 0; j < wanted.size() && at == wanted.size(); ++j) {
+            if (wanted[j] < 0)
+                continue;
+            const QByteArray& stored = shape.storedKey(wanted[j]); // "\"Name\":"
+            if (stored.size() == k.size() + 3 && std::memcmp(stored.constData() + 1, k.data(), std::size_t(k.size())) == 0)
+                at = j;
+        }
+        const char* start = nullptr;
+        if (at == wanted.size() ? !r.skip(start) : !r.value(shape.at(wanted[at]).type, out[at]))
+            return false;
+    } while (r.eat(','));
+    return r.eat('}');
+}
+
+QByteArray withStoredMembers(const ShapeDef& shape, const QByteArray& json, std::span<const int> members,
+                             std::span<const Value> values)
+{
+    Reader r(json);
+    QByteArrayView k;
+    if (!r.eat('{') || !r.key(k) || k != "m" || !r.eat('{'))
+        return {};
+    QByteArray out;
+    out.reserve(json.size() + 64);
+    const char* copied = json.constData();
+    std::vector<bool> done(members.size(), false);
+    const auto keyOf = [&](std::size_t j) { return QByteArrayView(shape.storedKey(members[j])); }; // "\"Name\":"
+    bool empty = r.eat('}');
+    if (!empty) {
+        do {
+            if (!r.key(k))
+                return {};
+            std::size_t at = members.size();
+            for (std::size_t j = 0; j < members.size() && at == members.size(); ++j)
+                if (!done[j] && keyOf(j).size() == k.size() + 3 && keyOf(j).sliced(1, k.size()) == k)
+                    at = j;
+            const char* start = nullptr;
+            if (!r.skip(start))
+                return {};
+            if (at < members.size()) {
+                out.append(copied, start - copied);
+                json::appendValue(out, values[at]);
+                copied = r.pos();
+                done[at] = true;
+            }
+        } while (r.eat(','));
+        if (!r.eat('}'))
+            return {};
+    }
+    const char* close = r.pos() - 1; // the members' closing brace
+    out.append(copied, close - copied);
+    for (std::size_t j = 0; j < members.size(); ++j) {
+        if (done[j])
+            continue;
+        if (!empty)
+            out += ',';
+        empty = false;
+        out.append(keyOf(j).data(), keyOf(j).size());
+        json::appendValue(out, values[j]);
+    }
+    out.append(close, json.constData() + json.size() - close);
+    return out;
+}
 
 bool loadStoredHeader(Record& rec, const QByteArray& json)
 {

@@ -5,7 +5,9 @@
 // drops an entry when its row is written (a transaction's lines are only ever written with its
 // row) and everything on a rollback or another program's commit (see Db::txnCache). An entry
 // may hold the header alone, for readers that need no more; reading the lines later completes it.
+// Beside them, what paying a transaction reads of it, dropped with the row as they are.
 #include "objlib/Record.h"
+#include "objlib/TxnStore.h"
 
 #include <QHash>
 
@@ -31,11 +33,32 @@ public:
             m_entries.clear();
         m_entries.insert(id, std::move(decoded));
     }
-    void drop(qint64 id) { m_entries.remove(id); }
-    void clear() { m_entries.clear(); }
+    // What paying a transaction reads of it (TxnStore::paidHeader), kept as the records are.
+    [[nodiscard]] const PaidHeader* findPaid(qint64 id) const
+    {
+        const auto it = m_paid.constFind(id);
+        return it == m_paid.cend() ? nullptr : &*it;
+    }
+    void putPaid(const PaidHeader& header)
+    {
+        if (m_paid.size() >= kMax)
+            m_paid.clear();
+        m_paid.insert(header.id, header);
+    }
+    void drop(qint64 id)
+    {
+        m_entries.remove(id);
+        m_paid.remove(id);
+    }
+    void clear()
+    {
+        m_entries.clear();
+        m_paid.clear();
+    }
 
 private:
     QHash<qint64, std::shared_ptr<const Record>> m_entries;
+    QHash<qint64, PaidHeader> m_paid;
 };
 
 } // namespace hvn::objlib

@@ -47,6 +47,18 @@ std::optional<Target> findTarget(Db& db, const TxnKindDef& def, const QString& t
     return Target{seen->rec->clone(), seen->def};
 }
 
+// What paying the transaction a TxnID names reads of it, among the kinds the record may reach.
+std::optional<PaidHeader> seePaid(Db& db, const TxnKindDef& def, const QString& txnId)
+{
+    const qint64 row = TxnStore::rowOf(txnId);
+    return row == 0 ? std::nullopt : TxnStore::paidHeader(db, def.targetKinds, row);
+}
+
+QString nameOf(const PaidHeader& t)
+{
+    return QStringLiteral("%1 \"%2\"").arg(t.def->display, t.ref.isEmpty() ? TxnStore::txnId(t.id) : t.ref);
+}
+
 template <class T>
 QString nameOf(const T& t)
 {
@@ -83,13 +95,31 @@ std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec
     return std::nullopt;
 }
 
-bool paysParty(const Record& rec, const Seen& t)
+// As otherLedger, for a transaction paid: only accounts named otherwise need its record.
+std::optional<std::pair<QString, QString>> otherLedger(Db& db, const Record& rec, const PaidHeader& target)
+{
+    const QString* theirs[] = {&target.arAccount, &target.apAccount};
+    for (std::size_t i = 0; i < std::size(kLedgerMembers); ++i) {
+        const char16_t* member = kLedgerMembers[i];
+        if (rec.shape().indexOf(member) < 0 || target.def->shape.indexOf(member) < 0)
+            continue;
+        const QString mine = rec.text(member);
+        if (mine == *theirs[i] || foldKey(mine) == foldKey(*theirs[i]))
+            continue;
+        const std::shared_ptr<const Record> stored = TxnStore::peekHeader(db, *target.def, target.id);
+        return stored ? otherLedger(db, rec, *stored) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool paysParty(const Record& rec, const PaidHeader& t)
 {
     // The very same name needs no folding.
-    if (rec.text(rec.txnDef()->entityMember) == t.rec->text(t.def->entityMember))
+    const QString payerName = rec.text(rec.txnDef()->entityMember);
+    if (payerName == t.party)
         return true;
-    const QString payer = foldKey(rec.text(rec.txnDef()->entityMember));
-    const QString owner = foldKey(t.rec->text(t.def->entityMember));
+    const QString payer = foldKey(payerName);
+    const QString owner = foldKey(t.party);
     return owner == payer || owner.startsWith(payer + u':');
 }
 
@@ -186,36 +216,37 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         if (id.isEmpty())
             continue; // the required-member check names it
         // What is paid is judged by its header: its party, account and balance.
-        const auto t = seeTarget(db, *rec.txnDef(), id, true);
+        const std::optional<PaidHeader> t = seePaid(db, *rec.txnDef(), id);
         if (!t) {
             out.add(err::InvalidReference, QStringLiteral("%1 is applied to \"%2\", which is not an open transaction on file")
                 .arg(rec.display(), id));
             continue;
         }
+        const core::Money paid = l.money(u"PaymentAmount");
+        const core::Money discount = l.money(u"DiscountAmount");
         // Below zero the application would raise what the transaction owes.
-        if (l.money(u"PaymentAmount") < core::Money() || l.money(u"DiscountAmount") < core::Money()) {
+        if (paid < core::Money() || discount < core::Money()) {
             out.add(err::OutOfRange, QStringLiteral("The amount applied to %1 (%2) or its discount (%3) is below zero")
-                .arg(nameOf(*t), l.money(u"PaymentAmount").toString(2), l.money(u"DiscountAmount").toString(2)));
+                .arg(nameOf(*t), paid.toString(2), discount.toString(2)));
             continue;
         }
-        if (const auto ledgers = otherLedger(db, rec, *t->rec)) {
+        if (const auto ledgers = otherLedger(db, rec, *t)) {
             out.add(err::WrongAccountType, QStringLiteral("%1 in the account \"%2\" cannot pay %3, which is in the account \"%4\"")
                 .arg(rec.display(), ledgers->first, nameOf(*t), ledgers->second));
             continue;
         }
-        const QString& balance = t->def->balanceMember;
-        if (balance.isEmpty())
+        if (t->def->balanceMember.isEmpty())
             continue;
         if (!paysParty(rec, *t)) {
             out.add(err::InvalidReference, QStringLiteral("%1 is applied to %2 of another %3")
                 .arg(rec.display(), nameOf(*t), partyWord(rec)));
             continue;
         }
-        core::Money& sum = taken[TxnStore::rowOf(id)];
-        sum += appliedOf(l);
-        if (!sum.inRange() || sum > t->rec->money(balance))
+        core::Money& sum = taken[t->id];
+        sum += paid + discount;
+        if (!sum.inRange() || sum > t->balance)
             out.add(err::Overdrawn, QStringLiteral("The amount applied to %1 (%2) is more than its open balance (%3)")
-                .arg(nameOf(*t), sum.toString(2), t->rec->money(balance).toString(2)));
+                .arg(nameOf(*t), sum.toString(2), t->balance.toString(2)));
     }
     if (rec.isSet(u"TotalAmount") && (!total.inRange() || total > rec.money(u"TotalAmount")))
         out.add(err::Overdrawn, QStringLiteral("The amounts applied (%1) are more than the %2's total (%3)")
@@ -282,11 +313,10 @@ bool applyPayments(Db& db, const Record& rec, int sign)
         const Line& l = *applied.Item(i);
         // The header the lookup and the checks read already: only what is applied to it and the
         // balance that follows change, so its lines are not read and it is not encoded again.
-        const auto t = seeTarget(db, *rec.txnDef(), l.text(u"TxnID"), true);
+        const std::optional<PaidHeader> t = seePaid(db, *rec.txnDef(), l.text(u"TxnID"));
         if (!t || t->def->balanceMember.isEmpty())
             continue;
-        const core::Money before = t->rec->money(u"AppliedAmount");
-        if (!TxnStore::updateApplied(db, *t->rec, sign > 0 ? before + appliedOf(l) : before - appliedOf(l)))
+        if (!TxnStore::updateApplied(db, *t, sign > 0 ? t->applied + appliedOf(l) : t->applied - appliedOf(l)))
             return false;
     }
     return true;
@@ -335,15 +365,15 @@ bool autoApply(Db& db, Record& rec)
         for (const Open& o : open) {
             if (left <= core::Money())
                 break;
-            const std::shared_ptr<const Record> t = TxnStore::peekHeader(db, *o.def, o.id);
-            if (!t || !TxnRules::isOpen(*t))
+            const std::optional<PaidHeader> t = TxnStore::paidHeader(db, def.targetKinds, o.id);
+            if (!t || t->balance <= core::Money())
                 continue;
             if (otherLedger(db, rec, *t)) {
                 passedOver = true;
                 continue;
             }
-            const core::Money amount = std::min(left, t->money(o.def->balanceMember));
-            out.emplace_back(t->TxnID(), amount);
+            const core::Money amount = std::min(left, t->balance);
+            out.emplace_back(TxnStore::txnId(t->id), amount);
             left -= amount;
         }
         return std::pair(std::move(out), left);

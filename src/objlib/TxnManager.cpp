@@ -96,7 +96,7 @@ void TxnManager::refuse(Record* rec, const ErrorList& found)
         rec->Errors() = found;
 }
 
-bool TxnManager::check(Record& rec)
+bool TxnManager::check(Record& rec, bool saving)
 {
     CompanyFile* cf = m_app.companyFile();
     ErrorList found;
@@ -128,8 +128,10 @@ bool TxnManager::check(Record& rec)
                                                    .arg(i).arg(list.Item(i)->money(u"Amount").toString(2)));
     }
     // A stored record's own effects are still on file here; Save checks it again once they are
-    // taken back.
-    if (rec.rowId == 0) {
+    // taken back. A new payment's save checks what it pays inside its write lock, as it will be
+    // stored: here only Validate does, or a save refused already, to name it beside the rest.
+    const bool checkedInWrite = saving && m_def.effect == TxnEffect::PaysBalance;
+    if (rec.rowId == 0 && (!checkedInWrite || !found.isEmpty())) {
         const RecordPtr inCurrency = CurrencyRules::withLedger(cf->db(), cf->facts(), rec);
         TxnEffects::check(cf->db(), inCurrency ? *inCurrency : rec, found);
     }
@@ -181,7 +183,7 @@ bool TxnManager::Replace(RecordPtr& rec, const QStringList& oldTxnIds)
         fail(err::NotFound, QStringLiteral("No %1 to save").arg(m_def.display));
         return false;
     }
-    const bool ok = check(*rec) && write(*rec, oldTxnIds);
+    const bool ok = check(*rec, true) && write(*rec, oldTxnIds);
     if (m_app.logging())
         m_app.log(QStringLiteral("Save ") + rec->describe(),
               ok ? QStringLiteral("OK TxnID=%1").arg(rec->TxnID()) : m_errors.messages().join(QStringLiteral("; ")));
@@ -342,7 +344,21 @@ void TxnManager::setResult(std::vector<qint64> ids, const QString& what)
     m_result.clear();
     m_result.reserve(ids.size());
     for (const qint64 id : ids)
-        m_result.push_back({id, nullptr});
+        m_result.push_back({id, nullptr, {}});
+    noteResult(what);
+}
+
+void TxnManager::setResult(std::vector<TxnRow> rows, const QString& what)
+{
+    m_result.clear();
+    m_result.reserve(rows.size());
+    for (TxnRow& row : rows)
+        m_result.push_back({row.id, nullptr, std::move(row.data)});
+    noteResult(what);
+}
+
+void TxnManager::noteResult(const QString& what)
+{
     m_queried = true;
     if (m_app.logging())
         m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
@@ -380,11 +396,20 @@ bool TxnManager::Query(const QString& fromRef, const QString& toRef, bool, qint6
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    std::vector<qint64> ids = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef,
-                                              status == OpenOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any);
+    const TxnStore::Balance balance = status == OpenOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any;
+    const QString what = QStringLiteral("%1 \"%2\" to \"%3\"");
+    // One reference finds a few, read at once: a payment's lookup then reads no row twice.
+    if (fromRef == toRef && !fromRef.isEmpty()) {
+        std::vector<TxnRow> rows = TxnStore::queryRef(cf->db(), m_def.kind, fromRef, balance);
+        if (failed(*cf, u"read the %1 transactions"))
+            return false;
+        setResult(std::move(rows), m_app.logging() ? what.arg(m_def.refMember, fromRef, toRef) : QString());
+        return true;
+    }
+    std::vector<qint64> ids = TxnStore::query(cf->db(), m_def.kind, fromRef, toRef, balance);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    setResult(std::move(ids), QStringLiteral("%1 \"%2\" to \"%3\"").arg(m_def.refMember, fromRef, toRef));
+    setResult(std::move(ids), m_app.logging() ? what.arg(m_def.refMember, fromRef, toRef) : QString());
     return true;
 }
 
@@ -401,7 +426,7 @@ bool TxnManager::queryByEntity(const QString& entityFullName, TxnStore::Balance 
     const QString which = balance == TxnStore::Balance::Open      ? QStringLiteral("open ")
                           : balance == TxnStore::Balance::NotPaid ? QStringLiteral("unpaid ")
                                                                   : QString();
-    setResult(std::move(ids), QStringLiteral("%1of \"%2\"").arg(which, entityFullName));
+    setResult(std::move(ids), m_app.logging() ? QStringLiteral("%1of \"%2\"").arg(which, entityFullName) : QString());
     return true;
 }
 
@@ -424,8 +449,9 @@ bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owin
     std::vector<qint64> ids = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing, atMost);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    setResult(std::move(ids), QStringLiteral("unpaid of \"%1\" owing %2")
-                                  .arg(vendor, core::Money::fromUnits(owing).toString(2)));
+    setResult(std::move(ids), m_app.logging() ? QStringLiteral("unpaid of \"%1\" owing %2")
+                                                    .arg(vendor, core::Money::fromUnits(owing).toString(2))
+                                              : QString());
     return true;
 }
 
@@ -468,6 +494,24 @@ std::shared_ptr<const Record> TxnManager::Peek(int index)
 std::shared_ptr<const Record> TxnManager::PeekHeader(int index)
 {
     return peekAt(index, true);
+}
+
+std::optional<PaidHeader> TxnManager::PeekPaid(int index)
+{
+    const std::size_t i = std::size_t(index - 1);
+    if (!m_queried || index < 1 || i >= m_result.size())
+        return std::nullopt;
+    const Found& f = m_result[i];
+    CompanyFile* cf = m_app.companyFile();
+    if (f.rec)
+        return TxnStore::paidOf(*f.rec);
+    if (!cf)
+        return std::nullopt;
+    if (!f.data.isEmpty())
+        return TxnStore::paidHeader(cf->db(), m_def, TxnRow{f.id, f.data});
+    std::optional<PaidHeader> found = TxnStore::paidHeader(cf->db(), QStringList{m_def.kind}, f.id);
+    (void)failed(*cf, u"read the %1");
+    return found;
 }
 
 std::shared_ptr<const Record> TxnManager::peekAt(int index, bool headerWillDo)

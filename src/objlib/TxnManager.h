@@ -67,6 +67,10 @@ public:
     // As Peek, for a caller that reads the header alone (a payment's lookup): a transaction not
     // decoded yet is read without its lines.
     [[nodiscard]] std::shared_ptr<const Record> PeekHeader(int index);
+    // Library side: what paying the found transaction reads of it (reference, party, ledger
+    // account, balance), without decoding its record; nothing when it is gone since the query.
+    // One handed out by Item is read as it is now in memory.
+    [[nodiscard]] std::optional<PaidHeader> PeekPaid(int index);
 
     // Refused, with an error naming them, while other saved transactions depend on it (payments
     // applied to it, lines linked to its lines): they would be left pointing at nothing.
@@ -94,7 +98,8 @@ public:
 
 private:
     [[nodiscard]] CompanyFile* begin(Record* rec);
-    [[nodiscard]] bool check(Record& rec);
+    // `saving`: ahead of write(), which checks some of it again inside the write lock.
+    [[nodiscard]] bool check(Record& rec, bool saving = false);
     [[nodiscard]] bool write(Record& rec, const QStringList& deleting);
     void refuse(Record* rec, const ErrorList& found);
     void fail(int number, const QString& message);
@@ -104,6 +109,8 @@ private:
     // The refusal of a delete while others depend on the transaction; empty when none do.
     [[nodiscard]] QString dependentsRefusal(Db& db, qint64 row);
     void setResult(std::vector<qint64> ids, const QString& what);
+    void setResult(std::vector<TxnRow> rows, const QString& what);
+    void noteResult(const QString& what);
     [[nodiscard]] RecordPtr decodeFound(qint64 id);
     [[nodiscard]] std::shared_ptr<const Record> peekAt(int index, bool headerWillDo);
     [[nodiscard]] std::shared_ptr<const Record> peekFound(qint64 id, bool headerWillDo = false);
@@ -114,7 +121,8 @@ private:
     std::vector<RecordPtr> m_pending;
     struct Found {
         qint64 id = 0;
-        RecordPtr rec; // decoded on first use
+        RecordPtr rec;   // decoded on first use
+        QByteArray data; // the header as the query read it, when it did
     };
     std::vector<Found> m_result;
     bool m_queried = false;

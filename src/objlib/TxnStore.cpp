@@ -2,6 +2,7 @@
 #include "objlib/CompanyFile.h"
 #include "objlib/OpenTxns.h"
 #include "objlib/StoredHeader.h"
+#include "objlib/Kinds.h"
 #include "objlib/TxnCache.h"
 #include <QJsonDocument>
 #include <algorithm>
@@ -126,6 +127,36 @@ std::shared_ptr<Record> decodeHeader(const TxnKindDef& def, const TxnRow& row)
     return rec;
 }
 
+// What paying a transaction reads of its stored header, picked from the JSON; a header not
+// as written now is decoded whole.
+PaidHeader paidMembers(const TxnKindDef& def, qint64 id, const QByteArray& data)
+{
+    const ShapeDef& shape = def.shape;
+    const int wanted[] = {shape.indexOf(def.refMember), shape.indexOf(def.entityMember),
+                          shape.indexOf(u"ARAccountName"), shape.indexOf(u"APAccountName"),
+                          shape.indexOf(u"IsPaid"), def.balanceMember.isEmpty() ? -1 : shape.indexOf(def.balanceMember),
+                          shape.indexOf(u"AppliedAmount"), shape.indexOf(u"TotalAmount")};
+    Value v[std::size(wanted)];
+    if (!readStoredMembers(shape, data, wanted, v)) {
+        const std::shared_ptr<const Record> rec = decodeHeader(def, TxnRow{id, data});
+        for (std::size_t i = 0; i < std::size(wanted); ++i)
+            v[i] = wanted[i] < 0 ? Value() : rec->at(wanted[i]);
+    }
+    PaidHeader h;
+    h.def = &def;
+    h.id = id;
+    h.ref = v[0].text();
+    h.party = v[1].text();
+    h.arAccount = v[2].text();
+    h.apAccount = v[3].text();
+    h.isPaid = v[4].flag();
+    h.balance = v[5].money();
+    h.applied = v[6].money();
+    h.total = v[7].money();
+    h.data = data;
+    return h;
+}
+
 // The header's record completed with its lines: the caller's own.
 std::shared_ptr<Record> addLines(Db& db, std::shared_ptr<Record> rec)
 {
@@ -208,23 +239,41 @@ bool updateHeader(Db& db, const Record& rec)
     return ok;
 }
 
-bool updateApplied(Db& db, const Record& stored, core::Money applied)
+bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
 {
-    const TxnKindDef& def = *stored.txnDef();
-    const std::optional<core::Money> open = core::Money::checkedSum(stored.money(u"TotalAmount"), -applied);
-    if (def.balanceMember.isEmpty() || stored.rowId == 0 || !applied.inRange() || !open)
+    const TxnKindDef& def = *stored.def;
+    const std::optional<core::Money> open = core::Money::checkedSum(stored.total, -applied);
+    if (def.balanceMember.isEmpty() || stored.id == 0 || !applied.inRange() || !open)
         return false;
     // The members as the header stores them (money in units, the flag as true or false), set in
     // place by the engine: what a reader decodes is what encoding the whole record would give.
     static const QString paidKey = QStringLiteral("IsPaid");
-    const bool hasPaid = stored.shape().indexOf(paidKey) >= 0;
+    const int paidAt = def.shape.indexOf(paidKey);
+    const bool hasPaid = paidAt >= 0;
+    // The header read for the lookup is the one on file (the connection drops what others or
+    // it wrote since): its members are set in its text, the rest of it copied as it is.
+    const int members[] = {def.shape.indexOf(u"AppliedAmount"), def.shape.indexOf(def.balanceMember), paidAt};
+    if (!stored.data.isEmpty() && members[0] >= 0 && members[1] >= 0) {
+        const Value values[] = {applied, *open, *open == core::Money()};
+        const std::size_t n = hasPaid ? 3 : 2;
+        const QByteArray data = withStoredMembers(def.shape, stored.data, std::span(members, n), std::span(values, n));
+        if (!data.isEmpty()) {
+            Stmt* s = db.prepare("UPDATE txn SET balance = ?2, data = ?3 WHERE id = ?1");
+            if (!s)
+                return false;
+            s->bind(1, stored.id).bind(2, qint64(open->units())).bindUtf8(3, data);
+            const bool ok = s->run();
+            s->reset();
+            return ok;
+        }
+    }
     Stmt* s = db.prepare(hasPaid ? "UPDATE txn SET balance = ?2, data = json_set(data, '$.m.AppliedAmount', ?3, ?4, ?2, "
                                    "'$.m.IsPaid', json(?5)) WHERE id = ?1"
                                  : "UPDATE txn SET balance = ?2, data = json_set(data, '$.m.AppliedAmount', ?3, ?4, ?2) "
                                    "WHERE id = ?1");
     if (!s)
         return false;
-    s->bind(1, stored.rowId).bind(2, qint64(open->units())).bind(3, qint64(applied.units()));
+    s->bind(1, stored.id).bind(2, qint64(open->units())).bind(3, qint64(applied.units()));
     s->bind(4, QStringLiteral("$.m.") + def.balanceMember);
     if (hasPaid)
         s->bind(5, *open == core::Money() ? QStringLiteral("true") : QStringLiteral("false"));
@@ -263,6 +312,15 @@ std::vector<qint64> query(Db& db, const QString& kind, const QString& from, cons
             s->bind(1, kind).bind(2, from).bind(3, hi);
     }
     return s ? ids(s, balance) : std::vector<qint64>{};
+}
+
+std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance)
+{
+    Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, ref);
+    return rows(s, balance);
 }
 
 std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold, Balance balance)
@@ -427,6 +485,62 @@ std::shared_ptr<const Record> decoded(Db& db, const TxnKindDef& def, const TxnRo
     if (db.failure() == DbFailure::None)
         cache.put(row.id, rec);
     return rec;
+}
+
+PaidHeader paidOf(const Record& rec)
+{
+    const TxnKindDef& def = *rec.txnDef();
+    PaidHeader h;
+    h.def = &def;
+    h.id = rec.rowId;
+    h.ref = rec.text(def.refMember);
+    h.party = rec.text(def.entityMember);
+    if (rec.shape().indexOf(u"ARAccountName") >= 0)
+        h.arAccount = rec.text(u"ARAccountName");
+    if (rec.shape().indexOf(u"APAccountName") >= 0)
+        h.apAccount = rec.text(u"APAccountName");
+    if (rec.shape().indexOf(u"IsPaid") >= 0)
+        h.isPaid = rec.flag(u"IsPaid");
+    if (!def.balanceMember.isEmpty())
+        h.balance = rec.money(def.balanceMember);
+    if (rec.shape().indexOf(u"AppliedAmount") >= 0)
+        h.applied = rec.money(u"AppliedAmount");
+    if (rec.shape().indexOf(u"TotalAmount") >= 0)
+        h.total = rec.money(u"TotalAmount");
+    return h;
+}
+
+std::optional<PaidHeader> paidHeader(Db& db, const QStringList& kinds, qint64 id)
+{
+    TxnCache& cache = db.txnCache();
+    if (const PaidHeader* found = cache.findPaid(id))
+        return kinds.contains(found->def->kind) ? std::optional(*found) : std::nullopt;
+    Stmt* s = db.prepare("SELECT kind, data FROM txn WHERE id = ?1");
+    if (!s)
+        return std::nullopt;
+    s->bind(1, id);
+    const TxnKindDef* def = nullptr;
+    QByteArray data;
+    if (s->step()) {
+        def = txnKind(s->text(0));
+        data = s->utf8(1);
+    }
+    s->reset();
+    if (!def)
+        return std::nullopt;
+    PaidHeader h = paidMembers(*def, id, data);
+    cache.putPaid(h);
+    return kinds.contains(def->kind) ? std::optional(h) : std::nullopt;
+}
+
+PaidHeader paidHeader(Db& db, const TxnKindDef& def, const TxnRow& row)
+{
+    TxnCache& cache = db.txnCache();
+    if (const PaidHeader* found = cache.findPaid(row.id); found && found->def == &def)
+        return *found;
+    PaidHeader h = paidMembers(def, row.id, row.data);
+    cache.putPaid(h);
+    return h;
 }
 
 bool addBalanceColumn(Db& db)

@@ -11,6 +11,22 @@ struct TxnRow {
     QByteArray data; // the header's JSON, as stored
 };
 
+// What paying a transaction reads of it, taken from its stored header without decoding the
+// record: the lookup, the checks and the update of one payment row share one read of it.
+struct PaidHeader {
+    const TxnKindDef* def = nullptr;
+    qint64 id = 0;
+    QString ref;       // the kind's reference member, as stored
+    QString party;     // the kind's entity member, as stored
+    QString arAccount; // ARAccountName, APAccountName as stored (empty when unset)
+    QString apAccount;
+    bool isPaid = false;
+    core::Money balance; // the kind's balance member (zero for a kind without one)
+    core::Money applied; // AppliedAmount
+    core::Money total;   // TotalAmount
+    QByteArray data;     // the header as stored, when it was read from the file
+};
+
 namespace TxnStore {
 
 // Which transactions of a kind with a balance a query keeps (a kind without one keeps all).
@@ -28,12 +44,15 @@ enum class Balance {
 // Sets what is applied to a stored transaction of a kind with a balance, and the balance and
 // paid flag that follow from its stored total, in its header and balance column; the rest of
 // its header is neither decoded nor encoded. False when the balance leaves the money range.
-[[nodiscard]] bool updateApplied(Db& db, const Record& stored, core::Money applied);
+[[nodiscard]] bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied);
 [[nodiscard]] bool remove(Db& db, qint64 id);
 // The ids of the transactions found, by id; none of them is read or decoded (see peek).
 // Both bounds empty: only transactions whose reference is empty. Otherwise an empty bound is open.
 [[nodiscard]] std::vector<qint64> query(Db& db, const QString& kind, const QString& from, const QString& to,
                                         Balance balance = Balance::Any);
+// As query with one reference (not empty), with each header as stored: the few found are read
+// by the same statement that finds them.
+[[nodiscard]] std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance = Balance::Any);
 // An index holds the transactions not paid, so a party's open ones are found without reading
 // its paid ones.
 [[nodiscard]] std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold,
@@ -65,6 +84,13 @@ inline constexpr const char* PartyTxnsSql =
 // of a party's transactions and that of the balances owed that earlier files kept; true when
 // it has them. A file another program holds keeps its indexes, which the queries also use.
 [[nodiscard]] bool keepPartyIndexes(Db& db);
+// The transaction of that id if it is of one of the kinds, as paying it reads it, or nothing;
+// read once while its row is unchanged (see TxnCache).
+[[nodiscard]] std::optional<PaidHeader> paidHeader(Db& db, const QStringList& kinds, qint64 id);
+// The same of a row read already, of that kind.
+[[nodiscard]] PaidHeader paidHeader(Db& db, const TxnKindDef& def, const TxnRow& row);
+// The same of a record in memory.
+[[nodiscard]] PaidHeader paidOf(const Record& rec);
 // Files made before the stored balance: adds the column and its index and fills it from the
 // stored records, in one SQL transaction. True when the file has them (already, or now).
 [[nodiscard]] bool addBalanceColumn(Db& db);

@@ -5,6 +5,7 @@
 #include "objlib/StoredHeader.h"
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -137,6 +138,73 @@ TEST(StoredHeader, ReadsOrLeavesToTheDocumentEachStoredForm)
             EXPECT_EQ(shown(direct), shown(*byDocument(def, json)));
         }
     }
+}
+
+// The members a payment reads of what it pays, picked from the header, are what decoding the
+// whole record gives; a member not asked for is read past whatever it holds.
+TEST(StoredHeader, PicksTheMembersAskedForAsTheRecordReadsThem)
+{
+    const TxnKindDef& def = *txnKind(u"Invoice");
+    const ShapeDef& shape = def.shape;
+    const int wanted[] = {shape.indexOf(u"RefNumber"), shape.indexOf(u"CustomerName"), shape.indexOf(u"BalanceRemaining"),
+                          shape.indexOf(u"IsPaid"), -1};
+    const char* const headers[] = {
+        R"({"m":{"BalanceRemaining":50000,"CustomerName":"Customer 0001","IsPaid":false,"RefNumber":"1","TotalAmount":50000}})",
+        R"({"m":{"Memo":"a \"quoted\" \\ memo}, \u00e9","CustomerName":"Caf\u00e9 \"Bleu\"","NoSuch":-1.5e3,"Gone":null,"RefNumber":"7"}})",
+        R"({"m":{"CustomerName":"Baker:Job 1","Memo":"x","NotAMember":{"a":1},"RefNumber":"8"}})",
+        R"({"m":{},"s":{"BillAddress":{"Addr1":"1 High St"}}})",
+        R"({"m":{"RefNumber":"9","TxnDate":"2026-02-01","AppliedAmount":-500,"BalanceRemaining":0,"IsPaid":true}})",
+    };
+    const bool picked[] = {true, true, false, true, true};
+    for (std::size_t c = 0; c < std::size(headers); ++c) {
+        SCOPED_TRACE(headers[c]);
+        Value v[std::size(wanted)];
+        const QByteArray json(headers[c]);
+        ASSERT_EQ(readStoredMembers(shape, json, wanted, v), picked[c]);
+        if (!picked[c])
+            continue;
+        const RecordPtr whole = byDocument(def, json);
+        for (std::size_t i = 0; i + 1 < std::size(wanted); ++i)
+            EXPECT_EQ(v[i], whole->at(wanted[i])) << shape.at(wanted[i]).name.toStdString();
+        EXPECT_FALSE(v[std::size(wanted) - 1].isSet());
+    }
+    Value v[std::size(wanted)];
+    EXPECT_FALSE(readStoredMembers(shape, R"({"s":{},"m":{"RefNumber":"1"}})", wanted, v));
+    EXPECT_FALSE(readStoredMembers(shape, R"({"m":{"RefNumber":5}})", wanted, v));
+}
+
+// What a payment sets in the header it pays is the text SQLite's json_set gives: the members
+// stored already in their place, the others added at the end, every other byte as it was.
+TEST(StoredHeader, SetsMembersAsTheEngineDoes)
+{
+    const TxnKindDef& def = *txnKind(u"Invoice");
+    const ShapeDef& shape = def.shape;
+    const int members[] = {shape.indexOf(u"AppliedAmount"), shape.indexOf(u"BalanceRemaining"), shape.indexOf(u"IsPaid")};
+    const Value values[] = {core::Money::fromUnits(-12345), core::Money::fromUnits(0), true};
+    const char* const headers[] = {
+        R"({"m":{"BalanceRemaining":50000,"CustomerName":"Customer 0001","IsPaid":false,"RefNumber":"1","TotalAmount":50000}})",
+        R"({"m":{"AppliedAmount":-100,"BalanceRemaining":400,"CustomerName":"Caf\u00e9 \"Bleu\" \\","IsPaid":false}})",
+        R"({"m":{"Memo":"}{,:\"","RefNumber":"2"},"s":{"BillAddress":{"Addr1":"1 High St"}}})",
+        R"({"m":{}})",
+        R"({"m":{"IsPaid":false,"AppliedAmount":0}})",
+    };
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT json_set(?1, '$.m.AppliedAmount', -12345, '$.m.BalanceRemaining', 0, "
+                                    "'$.m.IsPaid', json('true'))", -1, &s, nullptr), SQLITE_OK);
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        sqlite3_bind_text(s, 1, header, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        const QByteArray engine(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_reset(s);
+        EXPECT_EQ(withStoredMembers(shape, header, members, values), engine);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+    EXPECT_TRUE(withStoredMembers(shape, R"({"s":{},"m":{}})", members, values).isEmpty());
+    EXPECT_TRUE(withStoredMembers(shape, R"({"m":{"Memo":"open)", members, values).isEmpty());
 }
 
 } // namespace hvn::objlib::test

@@ -466,4 +466,63 @@ TEST_F(TwoRuns, ARecordTakenBackInsideABatchIsNotReadAgain)
     EXPECT_FALSE(other->Customers().Find(QStringLiteral("Passing")));
 }
 
+// What a payment reads of what it pays is read once and kept, never past a change: a payment
+// the other run saved since this run's lookup and validation is seen by this run's save.
+TEST_F(TwoRuns, WhatAPaymentReadsOfTheInvoiceItPaysIsAsStoredNow)
+{
+    RecordPtr inv = invoice(QStringLiteral("Baker"), {QStringLiteral("Widget"), QStringLiteral("Widget")});
+    inv->set(u"RefNumber", QStringLiteral("P2"));
+    ASSERT_TRUE(app->Invoices().Save(inv));
+    const QString id = inv->TxnID();
+    TxnManager& invoices = app->Invoices();
+    const auto lookUp = [&] {
+        invoices.Clear();
+        EXPECT_TRUE(invoices.Query(QStringLiteral("P2"), QStringLiteral("P2")));
+        EXPECT_EQ(invoices.Count(), 1);
+        std::optional<PaidHeader> h = invoices.PeekPaid(1);
+        invoices.Clear();
+        return h;
+    };
+    const auto payment = [&](AppObject& a, double amount) {
+        TxnManager& m = a.ReceivePayments();
+        m.Clear();
+        RecordPtr p = m.New();
+        p->set(u"CustomerName", QStringLiteral("Baker"));
+        p->set(u"TotalAmount", core::Money::fromDouble(amount));
+        p->AppliedTo().AddAppliedTo(id, core::Money::fromDouble(amount));
+        return p;
+    };
+    std::optional<PaidHeader> seen = lookUp();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(TxnStore::txnId(seen->id), id);
+    EXPECT_EQ(seen->ref, QStringLiteral("P2"));
+    EXPECT_EQ(seen->party, QStringLiteral("Baker"));
+    EXPECT_EQ(seen->balance, core::Money::fromDouble(20));
+    EXPECT_FALSE(seen->isPaid);
+
+    RecordPtr mine = payment(*app, 15);
+    ASSERT_TRUE(app->ReceivePayments().Validate(mine));
+    RecordPtr theirs = payment(*other, 10);
+    ASSERT_TRUE(other->ReceivePayments().Save(theirs)) << other->ReceivePayments().Errors().messages().join(u';').toStdString();
+    EXPECT_FALSE(app->ReceivePayments().Save(mine));
+    EXPECT_EQ(app->ReceivePayments().Errors().Item(1).Message,
+              QStringLiteral("The amount applied to Invoice \"P2\" (15.00) is more than its open balance (10.00)"));
+
+    RecordPtr rest = payment(*app, 10);
+    ASSERT_TRUE(app->ReceivePayments().Save(rest)) << app->ReceivePayments().Errors().messages().join(u';').toStdString();
+    seen = lookUp();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->balance, core::Money());
+    EXPECT_TRUE(seen->isPaid);
+    const RecordPtr paid = invoices.GetByTxnID(id);
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->money(u"BalanceRemaining"), core::Money());
+    EXPECT_EQ(paid->money(u"AppliedAmount"), core::Money::fromDouble(20));
+    EXPECT_TRUE(paid->flag(u"IsPaid"));
+    EXPECT_EQ(paid->ItemLines().Count(), 2);
+    app->ReceivePayments().Clear();
+    other->ReceivePayments().Clear();
+    expectBooksAddUp();
+}
+
 } // namespace hvn::objlib::test

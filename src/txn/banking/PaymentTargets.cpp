@@ -19,15 +19,15 @@ LineResult queryFailed(const WriterPass& pass, int step, const objlib::TxnManage
     return LineResult::failure(writerPlace(pass.spec().writerName), step, m.lastError().description, kLibraryRefused);
 }
 
-PaymentTarget targetOf(const QString& kind, const objlib::Record& r)
+PaymentTarget targetOf(const QString& kind, const objlib::PaidHeader& h)
 {
     PaymentTarget t;
     t.kind = kind;
-    t.txnId = r.TxnID();
-    t.refNumber = r.text(u"RefNumber");
-    t.customer = r.text(u"CustomerName");
-    t.balance = r.money(u"BalanceRemaining");
-    t.arAccount = r.text(u"ARAccountName");
+    t.txnId = objlib::TxnStore::txnId(h.id);
+    t.refNumber = h.ref;
+    t.customer = h.party;
+    t.balance = h.balance;
+    t.arAccount = h.arAccount;
     return t;
 }
 
@@ -53,6 +53,9 @@ QString parentPart(const QString& name)
 
 bool customerMatches(const QString& invoiceCustomer, const QString& rowCustomer, CustomerMatch match)
 {
+    // The very same name, as the row usually gives it, matches under each rule.
+    if (invoiceCustomer == rowCustomer && (match != CustomerMatch::FullName || core::trim(rowCustomer) == rowCustomer))
+        return true;
     switch (match) {
     case CustomerMatch::FullName:
         return invoiceCustomer.toUpper() == core::trim(rowCustomer).toUpper();
@@ -73,10 +76,10 @@ LineResult findOpenInvoice(WriterPass& pass, int step, const QString& reference,
     if (!invoices.Query(reference, reference, false, 0, objlib::TxnManager::OpenOnly))
         return queryFailed(pass, step, invoices);
     const QString ref = core::trim(reference).toUpper();
+    // Only what the payment reads of each is taken from its stored header: it is not decoded.
     for (int k = 1; k <= invoices.Count(); ++k) {
-        const std::shared_ptr<const objlib::Record> inv = invoices.PeekHeader(k);
-        if (core::trim(inv->text(u"RefNumber")).toUpper() != ref
-            || !customerMatches(inv->text(u"CustomerName"), customer, match))
+        const std::optional<objlib::PaidHeader> inv = invoices.PeekPaid(k);
+        if (!inv || core::trim(inv->ref).toUpper() != ref || !customerMatches(inv->party, customer, match))
             continue;
         found = targetOf(kInvoice, *inv);
         break;
@@ -95,8 +98,8 @@ LineResult findOpenCharge(WriterPass& pass, int step, const QString& reference, 
         return queryFailed(pass, step, charges);
     const QString ref = reference.toUpper();
     for (int k = 1; k <= charges.Count(); ++k) {
-        const std::shared_ptr<const objlib::Record> charge = charges.PeekHeader(k);
-        if (charge->text(u"RefNumber").toUpper() != ref)
+        const std::optional<objlib::PaidHeader> charge = charges.PeekPaid(k);
+        if (!charge || charge->ref.toUpper() != ref)
             continue;
         found = targetOf(kCharge, *charge);
         break;

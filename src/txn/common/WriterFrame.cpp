@@ -592,10 +592,12 @@ std::optional<WriterPass::Failure> WriterPass::skipTest(int i, bool& skipped)
 
 std::optional<WriterPass::Failure> WriterPass::deleteOld(int i, std::unique_ptr<objlib::Transaction>& scope)
 {
-    const DuplicateKey key = duplicateKey(i);
     objlib::CompanyFile* cf = m_env.app.companyFile();
+    if (!m_spec.duplicates || !m_env.options.chkDeleteDups.checked || !cf)
+        return std::nullopt;
     // Never by an empty reference: a blank key would match every transaction without one.
-    if (!m_spec.duplicates || !m_env.options.chkDeleteDups.checked || key.ref.isEmpty() || !cf)
+    const DuplicateKey key = duplicateKey(i);
+    if (key.ref.isEmpty())
         return std::nullopt;
     // The validate pass deletes too, so it checks the new transaction against the books without
     // the old one; its write transaction is always rolled back.

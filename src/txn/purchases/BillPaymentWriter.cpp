@@ -93,7 +93,7 @@ LineResult mismatch(const WriterPass& pass, int step, const char16_t* caption, c
 
 // The bill the row pays; null when none qualifies.
 LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c,
-                    std::shared_ptr<const objlib::Record>& found, bool readAll = false)
+                    std::optional<objlib::PaidHeader>& found, bool readAll = false)
 {
     objlib::TxnManager& bills = *pass.env().app.txnManager(QStringLiteral("Bill"));
     bills.Clear();
@@ -111,18 +111,21 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
         return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, bills.lastError().description,
                                    kLibraryRefused);
     std::optional<core::Money> amount;
+    // Only what the payment reads of each is taken from its stored header: it is not decoded.
     for (int k = 1; k <= bills.Count(); ++k) {
-        const std::shared_ptr<const objlib::Record> bill = bills.PeekHeader(k);
+        const std::optional<objlib::PaidHeader> bill = bills.PeekPaid(k);
+        if (!bill)
+            continue;
         if (byRef) {
-            if (bill->text(u"VendorName").toUpper() != c.payee.toUpper())
+            if (bill->party.toUpper() != c.payee.toUpper())
                 continue;
         } else {
             // Two rows of one payment owing the same amount pay two bills, not one twice.
-            if (bill->flag(u"IsPaid") || appliedAlready(payment, bill->TxnID()))
+            if (bill->isPaid || appliedAlready(payment, objlib::TxnStore::txnId(bill->id)))
                 continue;
             if (!amount && !(amount = core::Money::parseAmount(c.amount)))
                 return mismatch(pass, StepLookup, u"Amount", c.amount);
-            if (bill->money(u"AmountDue") != *amount)
+            if (bill->balance != *amount)
                 continue;
         }
         found = bill;
@@ -138,7 +141,7 @@ LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
     const RowCells c{pass.cell(row, QStringLiteral("Apply to Bill RefNumber")), pass.cell(row, QStringLiteral("Payee")),
                      pass.cell(row, QStringLiteral("Amount"))};
     objlib::Record& payment = draft.record();
-    std::shared_ptr<const objlib::Record> bill;
+    std::optional<objlib::PaidHeader> bill;
     if (LineResult r = findBill(pass, payment, c, bill); !r.ok)
         return r;
     if (!bill) {
@@ -163,8 +166,8 @@ LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
         return LineResult::failure(writerPlace(pass.spec().writerName), StepApply,
                                    QStringLiteral("Overflow: the total of the payment"), 6);
     payment.set(u"TotalAmount", *total);
-    payment.AppliedTo().AddAppliedTo(bill->TxnID(), *amount, discount, discountAccount);
-    payment.set(u"APAccountName", bill->text(u"APAccountName"));
+    payment.AppliedTo().AddAppliedTo(objlib::TxnStore::txnId(bill->id), *amount, discount, discountAccount);
+    payment.set(u"APAccountName", bill->apAccount);
     return LineResult::success();
 }
 
