@@ -82,6 +82,21 @@ protected:
         EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
         return p;
     }
+
+    // A saved bill payment of Acme's by check, applied to the bill given.
+    RecordPtr acmePays(double amount, const RecordPtr& bill)
+    {
+        TxnManager& pays = app->BillPayments();
+        pays.Clear();
+        RecordPtr p = pays.New();
+        p->set(u"PayeeName", QStringLiteral("Acme"));
+        p->set(u"PaymentKind", 1);
+        p->set(u"BankAccountName", QStringLiteral("Checking"));
+        p->set(u"TotalAmount", money(amount));
+        p->AppliedTo().AddAppliedTo(bill->TxnID(), money(amount));
+        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+        return p;
+    }
 };
 
 TEST_F(TxnEffects, JournalEntriesBalanceByTheirDebitFlag)
@@ -302,15 +317,7 @@ TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
     };
     pay(whole, 10);
     RecordPtr partPayment = pay(part, 5);
-    TxnManager& billPays = app->BillPayments();
-    billPays.Clear();
-    RecordPtr bp = billPays.New();
-    bp->set(u"PayeeName", QStringLiteral("Acme"));
-    bp->set(u"PaymentKind", 1);
-    bp->set(u"BankAccountName", QStringLiteral("Checking"));
-    bp->set(u"TotalAmount", money(10));
-    bp->AppliedTo().AddAppliedTo(paidBill->TxnID(), money(10));
-    ASSERT_TRUE(billPays.Save(bp)) << errorsOf(billPays).toStdString();
+    acmePays(10, paidBill);
 
     auto refs = [](TxnManager& m) {
         QStringList out;
@@ -370,15 +377,7 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
     }
     saved(bills, QStringLiteral("Acme"), QStringLiteral("O5"), {{QStringLiteral("Widget"), 1}});
     RecordPtr paid = saved(bills, QStringLiteral("Acme"), QStringLiteral("P6"), {{QStringLiteral("Widget"), 2}});
-    TxnManager& checks = app->BillPayments();
-    checks.Clear();
-    RecordPtr check = checks.New();
-    check->set(u"PayeeName", QStringLiteral("Acme"));
-    check->set(u"PaymentKind", 1);
-    check->set(u"BankAccountName", QStringLiteral("Checking"));
-    check->set(u"TotalAmount", money(20));
-    check->AppliedTo().AddAppliedTo(paid->TxnID(), money(20));
-    ASSERT_TRUE(checks.Save(check)) << errorsOf(checks).toStdString();
+    acmePays(20, paid);
     ASSERT_EQ(reread(bills, paid)->money(u"AmountDue"), money(0));
 
     const auto refs = [&](qint64 status, qint64 owing, qint64 atMost) {
