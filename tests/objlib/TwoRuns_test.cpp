@@ -20,6 +20,19 @@ protected:
         addItem(QStringLiteral("Widget"), 5);
     }
 
+    // A payment of Baker's through that program, applying the amount to the transaction given;
+    // not saved.
+    static RecordPtr bakerPayment(AppObject& a, const QString& txnId, double amount)
+    {
+        TxnManager& m = a.ReceivePayments();
+        m.Clear();
+        RecordPtr p = m.New();
+        p->set(u"CustomerName", QStringLiteral("Baker"));
+        p->set(u"TotalAmount", core::Money::fromDouble(amount));
+        p->AppliedTo().AddAppliedTo(txnId, core::Money::fromDouble(amount));
+        return p;
+    }
+
     std::unique_ptr<AppObject> other;
 };
 
@@ -286,13 +299,8 @@ TEST_F(TwoRuns, ATransactionReadAgainIsAsStoredNow)
     ASSERT_TRUE(invoices.Save(inv));
     const QString id = inv->TxnID();
     auto pay = [&](AppObject& a, double amount) {
-        TxnManager& m = a.ReceivePayments();
-        m.Clear();
-        RecordPtr p = m.New();
-        p->set(u"CustomerName", QStringLiteral("Baker"));
-        p->set(u"TotalAmount", core::Money::fromDouble(amount));
-        p->AppliedTo().AddAppliedTo(id, core::Money::fromDouble(amount));
-        ASSERT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
+        RecordPtr p = bakerPayment(a, id, amount);
+        ASSERT_TRUE(a.ReceivePayments().Save(p)) << a.ReceivePayments().Errors().messages().join(u';').toStdString();
     };
     struct Case {
         const char* what;
@@ -483,15 +491,7 @@ TEST_F(TwoRuns, WhatAPaymentReadsOfTheInvoiceItPaysIsAsStoredNow)
         invoices.Clear();
         return h;
     };
-    const auto payment = [&](AppObject& a, double amount) {
-        TxnManager& m = a.ReceivePayments();
-        m.Clear();
-        RecordPtr p = m.New();
-        p->set(u"CustomerName", QStringLiteral("Baker"));
-        p->set(u"TotalAmount", core::Money::fromDouble(amount));
-        p->AppliedTo().AddAppliedTo(id, core::Money::fromDouble(amount));
-        return p;
-    };
+    const auto payment = [&](AppObject& a, double amount) { return bakerPayment(a, id, amount); };
     std::optional<PaidHeader> seen = lookUp();
     ASSERT_TRUE(seen);
     EXPECT_EQ(TxnStore::txnId(seen->id), id);
