@@ -168,7 +168,11 @@ bool Db::open(const QString& path, bool create)
     close();
     // Each connection is used by one thread at a time, so the engine's locks (on the
     // connection, and on its allocation counters) are pure cost.
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    // The journal that lets one transaction of a batch roll back alone is kept in memory in one
+    // block up to 1 MiB: in small blocks its allocations cost more than the pages it holds, and in
+    // a file a score of writes a transaction.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK
+        && sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20) == SQLITE_OK;
     (void)configured;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, nullptr) != SQLITE_OK) {
@@ -199,10 +203,7 @@ bool Db::open(const QString& path, bool create)
             sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
         }, nullptr, nullptr);
     return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA foreign_keys=ON")
-        && exec("PRAGMA synchronous=NORMAL")
-        // The journal that lets one transaction of a batch roll back alone stays in memory: in a
-        // file it cost a score of writes a transaction, more than the transaction itself.
-        && exec("PRAGMA temp_store=MEMORY");
+        && exec("PRAGMA synchronous=NORMAL");
 }
 
 void Db::close()
