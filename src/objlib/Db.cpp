@@ -168,11 +168,12 @@ bool Db::open(const QString& path, bool create)
     close();
     // Each connection is used by one thread at a time, so the engine's locks (on the
     // connection, and on its allocation counters) are pure cost.
-    // The journal that lets one transaction of a batch roll back alone is kept in memory in one
-    // block up to 1 MiB: in small blocks its allocations cost more than the pages it holds, and in
-    // a file a score of writes a transaction.
+    // The journal that lets one transaction of a batch roll back alone is kept in memory, in one
+    // block of up to 128 KiB: in blocks of 1 KiB its allocations cost more than the pages it holds,
+    // and in a file a score of writes a transaction. The engine here fails a larger journal that
+    // outgrows its block ("disk full"), so the block stays at 128 KiB.
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK
-        && sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20) == SQLITE_OK;
+        && sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10) == SQLITE_OK;
     (void)configured;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, nullptr) != SQLITE_OK) {
