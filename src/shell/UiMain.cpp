@@ -152,7 +152,9 @@ int runProgram(int argc, char** argv)
                                  "or run an unattended import with /AUTORUN /HIDE.\n");
             return 1; // nothing was done: a failure, never the status of a run that left rows out
         }
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Draws nothing and, unlike the offscreen platform, loads no font configuration (some
+        // 25 million instructions a run, most of them at exit).
+        setenv("QT_QPA_PLATFORM", "minimal", 1);
     }
     QApplication app(argc, argv);
     batch::installAutoRunner();
