@@ -1,6 +1,8 @@
 #include "core/Grid.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -147,11 +149,21 @@ Grid::PackedRow Grid::PackedRow::fromTexts(std::span<const QString> values)
     const bool utf16 = std::any_of(values.begin(), values.end(), hasLoneSurrogate);
     if (utf16)
         return PackedRow(packRow(std::uint32_t(values.size()), true, [&](std::uint32_t i) { return utf16Bytes(values[i]); }));
-    std::vector<QByteArray> encoded;
-    encoded.reserve(values.size());
+    // The cells are encoded back to back into one buffer, most rows without an allocation.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    qsizetype room = 0;
     for (const QString& v : values)
-        encoded.push_back(v.isEmpty() ? QByteArray() : v.toUtf8());
-    return PackedRow(packRow(std::uint32_t(encoded.size()), false, [&](std::uint32_t i) { return bytesOf(encoded[i]); }));
+        room += encoder.requiredSpace(v.size());
+    QVarLengthArray<char, 1024> utf8(room);
+    QVarLengthArray<std::uint32_t, 64> ends(values.size());
+    char* const start = utf8.data();
+    char* at = start;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i].isEmpty())
+            at = encoder.appendToBuffer(at, values[i]);
+        ends[qsizetype(i)] = std::uint32_t(at - start);
+    }
+    return fromUtf8(std::string_view(start, std::size_t(at - start)), std::span(ends.constData(), std::size_t(ends.size())));
 }
 
 int Grid::PackedRow::cells() const { return int(RowView(m_block.get()).count()); }

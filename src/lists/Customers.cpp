@@ -141,6 +141,29 @@ bool createCustomer(ListContext& cx, const QString& name, const PrepareNew& prep
     return createLevels(cx.app.Customers(), name, FindStep, add, f);
 }
 
+// The row gives nothing the fill would write (the currency serves a new customer only).
+bool nothingToFill(const CustomerValues& v)
+{
+    CustomerValues rest = v;
+    rest.currency.clear();
+    return rest == CustomerValues{};
+}
+
+// The full name of a customer on file and active, when the row gives nothing to fill: the find
+// and save would leave the record as it is and write nothing, so only its name is read. With
+// the communication log kept, the find and the save are made and logged as ever.
+std::optional<QString> activeAsItIs(ListContext& cx, const QString& name, const CustomerValues& v)
+{
+    if (cx.app.logging() || !nothingToFill(v))
+        return std::nullopt;
+    ListManager& m = cx.app.Customers();
+    m.Clear();
+    const std::optional<ListManager::StoredName> stored = m.FindName(name);
+    if (!stored || !stored->active)
+        return std::nullopt;
+    return stored->fullName;
+}
+
 } // namespace
 
 void WriteCustomerFillParent(ListContext& cx, Record& customer, const CustomerValues& v)
@@ -157,6 +180,10 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
     const bool updateOnly = cx.options.chkListUpdate.checked;
     if (std::optional<QString> done = cx.memo.saved(cx.app, u"Customer", name, v, updateOnly))
         return *done;
+    if (std::optional<QString> kept = activeAsItIs(cx, name, v)) {
+        cx.memo.noteSaved(cx.app, u"Customer", name, v, updateOnly, *kept);
+        return *kept;
+    }
     ListManager& m = cx.app.Customers();
     Failure f;
     m.Clear();

@@ -7,6 +7,8 @@
 #include "mapped/Formula.h"
 #include "mapped/MappedGrid.h"
 
+#include <set>
+
 namespace hvn::mapped {
 namespace {
 
@@ -28,6 +30,7 @@ private:
         m_g.setBackColor(r, c, core::kYellow);
         if (m_first == 0)
             m_first = r;
+        m_marked.insert(r);
     }
     void columnMessage(const QString& key, const QString& text)
     {
@@ -52,6 +55,7 @@ private:
     core::Grid& m_g;
     const ValidateInput& m_in;
     int m_first = 0;
+    std::set<int> m_marked; // the rows with a cell marked
     QString m_general;
     QString m_columns;
     bool m_customFields = false;
@@ -166,12 +170,11 @@ void Validator::taxCodes()
     }
 }
 
+// Every data cell was cleared before it was checked, so a cell is yellow only where it was marked.
 void Validator::boldRows()
 {
     for (int r = 1; r < m_g.rows(); ++r) {
-        bool failed = false;
-        for (int c = 0; c < m_g.cols() && !failed; ++c)
-            failed = m_g.style(r, c).back == core::kYellow;
+        const bool failed = m_marked.contains(r);
         m_g.setRowBold(r, failed);
         if (failed)
             for (int c = 0; c < m_g.cols(); ++c) {

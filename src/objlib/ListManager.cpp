@@ -124,6 +124,20 @@ RecordPtr ListManager::Find(const QString& fullName, const QString&)
     return rec;
 }
 
+std::optional<ListManager::StoredName> ListManager::FindName(const QString& fullName)
+{
+    m_errors.Clear();
+    m_last = {};
+    CompanyFile* cf = file();
+    if (!cf)
+        return std::nullopt;
+    (void)cf->takeFailure({});
+    const std::optional<ListRow> row = ListStore::findInKind(cf->db(), m_def.kind, foldKey(fullName));
+    if (cf->hasFailure() || !row)
+        return std::nullopt;
+    return StoredName{row->fullName, row->active};
+}
+
 RecordPtr ListManager::Add(const QString& name, bool isActive, const QString& parentFullName)
 {
     auto rec = std::make_shared<Record>(&m_def);

@@ -4,6 +4,7 @@
 // result and its error list.
 #include "objlib/ErrorList.h"
 #include "objlib/Record.h"
+#include <optional>
 #include <vector>
 
 namespace hvn::objlib {
@@ -26,6 +27,13 @@ public:
     void Clear();
     // The record of that full name, active or not, ignoring letter case; nothing when none.
     [[nodiscard]] RecordPtr Find(const QString& fullName, const QString& unused = {});
+    // What the file holds under that full name, read without decoding the record: its full
+    // name and active flag. Nothing when none is stored or the read failed (Find then says why).
+    struct StoredName {
+        QString fullName;
+        bool active = false;
+    };
+    [[nodiscard]] std::optional<StoredName> FindName(const QString& fullName);
     // A new record held by the manager until saved: name, active flag, parent's full name.
     RecordPtr Add(const QString& name, bool isActive = true, const QString& parentFullName = {});
     // Writes the record (new or found) in one SQL transaction and updates it in place with

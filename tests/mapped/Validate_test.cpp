@@ -106,6 +106,26 @@ TEST(ValidateFG3, DatesRewrittenMarksBoldAndFirstFailureInView)
     EXPECT_EQ(mapped::markedCells(s.fg3), (QStringList{u"Row 2, Transaction Date: \"soon\""_qs, u"Row 3, Ref: \"x\""_qs}));
 }
 
+// Validating again after a fix: the rows bold are those that fail now, each cell's old marks gone.
+TEST(ValidateFG3, ASecondRunBoldsOnlyWhatStillFails)
+{
+    Sheet s(u"Bill"_qs, {u"RefNumber *"_qs, u"Amount"_qs}, {u"11"_qs, u"N"_qs},
+            {{u"A"_qs, u"ten"_qs}, {u"B"_qs, u"eleven"_qs}, {u"C"_qs, u"3"_qs}});
+    ASSERT_FALSE(s.run().passed());
+    ASSERT_TRUE(s.fg3.rowBold(1) && s.fg3.rowBold(2));
+    s.fg3.setText(1, 1, u"10"_qs);
+    s.fg3.setText(2, 0, u""_qs);
+    const auto r = s.run();
+    EXPECT_FALSE(s.fg3.rowBold(1));
+    EXPECT_FALSE(s.fg3.style(1, 0).bold);
+    EXPECT_FALSE(s.yellow(1, 1));
+    EXPECT_TRUE(s.fg3.rowBold(2));
+    EXPECT_TRUE(s.yellow(2, 0));
+    EXPECT_TRUE(s.fg3.style(2, 0).bold && s.fg3.style(2, 1).bold);
+    EXPECT_FALSE(s.fg3.rowBold(3));
+    EXPECT_EQ(r.firstFailingRow, 2);
+}
+
 TEST(ValidateFG3, MarkedCellsKeepCardNumbersMasked)
 {
     Sheet s(u"Invoice"_qs, {u"CC Number"_qs}, {u"N"_qs}, {{u"4111-1111-1111-1111"_qs}});

@@ -106,16 +106,34 @@ QString writerPlace(const QString& name)
     return QStringLiteral("frmVizad: Function ") + name;
 }
 
+namespace {
+
+LineResult refused(const objlib::Line& line, QStringView member, int before, const QString& where, int step)
+{
+    const QString why = line.problems().Count() > before
+        ? line.problems().Item(line.problems().Count()).Message
+        : QStringLiteral("The line refused %1").arg(member.toString());
+    return LineResult::failure(where, step, why, kLibraryRefused);
+}
+
+} // namespace
+
 LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value& v, const QString& where,
                      int step)
 {
     const int before = line.problems().Count();
     if (line.set(member, v))
         return LineResult::success();
-    const QString why = line.problems().Count() > before
-        ? line.problems().Item(line.problems().Count()).Message
-        : QStringLiteral("The line refused %1").arg(member.toString());
-    return LineResult::failure(where, step, why, kLibraryRefused);
+    return refused(line, member, before, where, step);
+}
+
+LineResult setWriterMember(objlib::Line& line, QStringView member, const objlib::Value& v,
+                           const QString& writerName, int step)
+{
+    const int before = line.problems().Count();
+    if (line.set(member, v))
+        return LineResult::success();
+    return refused(line, member, before, writerPlace(writerName), step);
 }
 
 } // namespace hvn::txn

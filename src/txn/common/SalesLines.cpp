@@ -104,7 +104,7 @@ qint64 LineWork::itemKind() const
 
 LineResult LineWork::set(QStringView member, const objlib::Value& v) const
 {
-    return setMember(line, member, v, writerPlace(pass.spec().writerName), step);
+    return setWriterMember(line, member, v, pass.spec().writerName, step);
 }
 
 LineResult LineWork::mismatch(const QString& caption, const QString& text) const

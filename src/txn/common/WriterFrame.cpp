@@ -309,8 +309,8 @@ QString WriterPass::reference(const QString& key) const
 
 bool WriterPass::nonUSEdition() const
 {
-    const QString v = m_env.app.Session().QBXMLVersion().left(2);
-    return v == u"CA" || v == u"UK" || v == u"AU";
+    // The edition of the file open for the pass, as the list writers read it.
+    return m_lists->company.nonUSEdition();
 }
 
 void WriterPass::syncIgnore()
