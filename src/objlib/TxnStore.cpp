@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <tuple>
 
 namespace hvn::objlib {
 
@@ -380,19 +381,39 @@ std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& en
 
 std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
 {
-    // The index gives the dates in order; only the ids of one date are sorted, so reading stops early.
+    // The index gives the dates in order, so reading stops early: at the end of the date at which
+    // the balances reach `reach`. The ids of one date are put in order here, as the engine would
+    // sort them in a temporary tree made and dropped at every call.
     Stmt* s = db.prepare("SELECT id, txn_date, balance FROM txn INDEXED BY txn_unpaid "
-                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 ORDER BY txn_date, id");
+                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 ORDER BY txn_date");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
-    std::vector<OpenRef> out;
+    struct Row {
+        QString date; // as stored: ISO text, whose order is the dates'
+        qint64 id;
+        qint64 balance;
+    };
+    std::vector<Row> rows;
     qint64 sum = 0;
-    while (sum < reach && s->step()) {
-        out.push_back({s->integer(0), QDate::fromString(s->text(1), Qt::ISODate)});
-        sum += s->integer(2);
+    while (s->step()) {
+        QString date = s->text(1);
+        if (sum >= reach && (rows.empty() || date != rows.back().date))
+            break;
+        rows.push_back({std::move(date), s->integer(0), s->integer(2)});
+        sum += rows.back().balance;
     }
     s->reset();
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return std::tie(a.date, a.id) < std::tie(b.date, b.id); });
+    std::vector<OpenRef> out;
+    qint64 taken = 0;
+    for (const Row& r : rows) {
+        if (taken >= reach)
+            break;
+        out.push_back({r.id, QDate::fromString(r.date, Qt::ISODate)});
+        taken += r.balance;
+    }
     return out;
 }
 
@@ -635,7 +656,9 @@ bool keepPartyIndexes(Db& db)
 
 QString txnId(qint64 id)
 {
-    return QStringLiteral("TX%1").arg(id);
+    QString out = QStringLiteral("TX");
+    out += QString::number(id);
+    return out;
 }
 
 qint64 rowOf(const QString& id)
@@ -643,7 +666,7 @@ qint64 rowOf(const QString& id)
     if (!id.startsWith(u"TX"))
         return 0;
     bool ok = false;
-    const qint64 n = id.mid(2).toLongLong(&ok);
+    const qint64 n = QStringView(id).mid(2).toLongLong(&ok);
     return ok ? n : 0;
 }
 

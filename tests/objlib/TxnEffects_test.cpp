@@ -541,6 +541,53 @@ TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
     EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), money(20));
 }
 
+// Invoices of one date are paid oldest first by their order on file, not by what they owe:
+// the amount that runs out inside that date reaches the first saved of it, however small the
+// balances saved after it.
+TEST_F(TxnEffects, AutoApplyPaysTheInvoicesOfOneDateInTheOrderSaved)
+{
+    TxnManager& invoices = app->Invoices();
+    TxnManager& pays = app->ReceivePayments();
+    auto dated = [&](const QString& ref, double quantity, int day) {
+        RecordPtr r = saved(invoices, QStringLiteral("Baker"), ref, {{QStringLiteral("Widget"), quantity}});
+        r->set(u"TxnDate", QDate(2026, 4, day));
+        EXPECT_TRUE(invoices.Save(r)) << errorsOf(invoices).toStdString();
+        return r;
+    };
+    const RecordPtr a = dated(QStringLiteral("A"), 3, 5);
+    const RecordPtr b = dated(QStringLiteral("B"), 2, 5);
+    const RecordPtr c = dated(QStringLiteral("C"), 1, 5);
+    const RecordPtr early = dated(QStringLiteral("E"), 1, 1);
+    const RecordPtr later = dated(QStringLiteral("L"), 1, 9);
+    const std::map<QString, QString> refOf = {{a->TxnID(), QStringLiteral("A")}, {b->TxnID(), QStringLiteral("B")},
+                                              {c->TxnID(), QStringLiteral("C")}, {early->TxnID(), QStringLiteral("E")},
+                                              {later->TxnID(), QStringLiteral("L")}};
+    struct Case {
+        double amount;
+        QString applied; // ref=amount, in the payment's order
+    };
+    const std::vector<Case> cases = {
+        {5, QStringLiteral("E=5.00")},
+        {10, QStringLiteral("E=10.00")},
+        {35, QStringLiteral("E=10.00 A=25.00")},
+        {45, QStringLiteral("E=10.00 A=30.00 B=5.00")},
+        {70, QStringLiteral("E=10.00 A=30.00 B=20.00 C=10.00")},
+        {75, QStringLiteral("E=10.00 A=30.00 B=20.00 C=10.00 L=5.00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const RecordPtr p = bakerPays(c.amount);
+        const RecordPtr back = reread(pays, p);
+        QStringList applied;
+        for (int k = 1; k <= back->AppliedTo().Count(); ++k) {
+            const Line& l = *back->AppliedTo().Item(k);
+            applied << refOf.at(l.text(u"TxnID")) + u'=' + l.money(u"PaymentAmount").toString(2);
+        }
+        EXPECT_EQ(applied.join(u' '), c.applied);
+        ASSERT_TRUE(pays.Delete(p->TxnID())) << errorsOf(pays).toStdString(); // the next case starts from the same books
+    }
+}
+
 // A query hands out each transaction when it is first asked for, as the file holds it then, as
 // a record of the caller's own; one deleted since the query reads as its TxnID alone.
 TEST_F(TxnEffects, QueryResultsAreReadWhenFirstHandedOut)
