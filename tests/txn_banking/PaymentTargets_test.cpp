@@ -16,6 +16,14 @@ protected:
         s.txnKind = QStringLiteral("ReceivePayment");
         return s;
     }
+
+    // A new payment, not saved.
+    objlib::RecordPtr newPayment()
+    {
+        objlib::TxnManager& m = app->ReceivePayments();
+        m.Clear();
+        return m.New();
+    }
 };
 
 TEST_F(PaymentTargetsTest, InvoiceSearchMatchesTheCustomerByTheRuleGiven)
@@ -135,9 +143,7 @@ TEST_F(PaymentTargetsTest, ApplicationIsCappedAtTheBalanceWithTheDiscountBelowIt
         WriterEnv e = env();
         const WriterSpec s = spec();
         WriterPass pass(s, e, false);
-        objlib::TxnManager& m = app->ReceivePayments();
-        m.Clear();
-        objlib::RecordPtr pay = m.New();
+        objlib::RecordPtr pay = newPayment();
         pay->set(u"ARAccountName", u"AR Cell"_qs);
         target.capAndDiscount = target.takesARAccount = c.capped;
         const LineResult r = applyPaymentRow(pass, *pay, &target, c.autoApply, rowAmount(pass, 1), 1, 7);
@@ -185,9 +191,7 @@ TEST_F(PaymentTargetsTest, TheAmountReadOnceGoesToTheTotalAndTheApplication)
         WriterEnv e = env();
         const WriterSpec s = spec();
         WriterPass pass(s, e, false);
-        objlib::TxnManager& m = app->ReceivePayments();
-        m.Clear();
-        objlib::RecordPtr pay = m.New();
+        objlib::RecordPtr pay = newPayment();
         pay->set(u"TotalAmount", core::Money::fromDouble(10));
         const RowAmount amount = rowAmount(pass, 1);
         LineResult r = addToPaymentTotal(pass, *pay, amount, 6);
@@ -207,9 +211,7 @@ TEST_F(PaymentTargetsTest, ATargetInTheDefaultAccountLeavesThePaymentsAccountUns
     WriterEnv e = env();
     const WriterSpec s = spec();
     WriterPass pass(s, e, false);
-    objlib::TxnManager& m = app->ReceivePayments();
-    m.Clear();
-    objlib::RecordPtr pay = m.New();
+    objlib::RecordPtr pay = newPayment();
     pay->set(u"ARAccountName", u"AR Cell"_qs);
     PaymentTarget target;
     target.kind = u"Invoice"_qs;
