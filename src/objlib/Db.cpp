@@ -11,6 +11,23 @@ namespace hvn::objlib {
 
 Stmt& Stmt::bind(int i, const QString& v)
 {
+    // Most texts bound are short and plain ASCII, which is UTF-8 as it is: copied through a
+    // buffer on the stack, with no conversion and no allocation of its own.
+    constexpr qsizetype Short = 256;
+    const qsizetype n = v.size();
+    if (n <= Short) {
+        char buf[Short];
+        const QChar* c = v.constData();
+        qsizetype k = 0;
+        while (k < n && c[k].unicode() < 0x80) {
+            buf[k] = char(c[k].unicode());
+            ++k;
+        }
+        if (k == n) {
+            sqlite3_bind_text(m_s, i, buf, int(n), SQLITE_TRANSIENT);
+            return *this;
+        }
+    }
     return bindUtf8(i, v.toUtf8());
 }
 

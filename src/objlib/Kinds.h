@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <vector>
 
 namespace hvn::objlib {
@@ -32,10 +33,20 @@ public:
     ShapeDef() = default;
     ShapeDef(QString name, const QString& spec);
     [[nodiscard]] const QString& name() const { return m_name; }
-    // Looked up without copying the name: members are asked for by literals, row after row.
+    // Looked up without copying the name: members are asked for by literals, row after row, so
+    // the table is probed by a hash of the length and a few characters and the name compared
+    // as memory.
     [[nodiscard]] int indexOf(QStringView member) const
     {
-        return m_index.value(QString::fromRawData(member.data(), member.size()), -1);
+        const std::size_t n = std::size_t(member.size());
+        for (std::size_t at = slotHash(member) & m_mask;; at = (at + 1) & m_mask) {
+            const int i = m_slots[at];
+            if (i < 0)
+                return -1;
+            const QString& name = m_members[std::size_t(i)].name;
+            if (std::size_t(name.size()) == n && std::memcmp(name.constData(), member.data(), n * sizeof(QChar)) == 0)
+                return i;
+        }
     }
     [[nodiscard]] const MemberDef& at(int i) const { return m_members[std::size_t(i)]; }
     [[nodiscard]] int size() const { return int(m_members.size()); }
@@ -45,9 +56,22 @@ public:
     [[nodiscard]] const QByteArray& storedKey(int i) const { return m_storedKeys[std::size_t(i)]; }
 
 private:
+    [[nodiscard]] static std::size_t slotHash(QStringView s)
+    {
+        const std::size_t n = std::size_t(s.size());
+        if (n == 0)
+            return 0;
+        const char16_t* c = s.utf16();
+        std::size_t h = n * 0x9E3779B97F4A7C15ull;
+        h ^= (std::size_t(c[0]) << 16 | std::size_t(c[n - 1])) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (std::size_t(c[n / 2]) << 16 | std::size_t(c[n / 3])) * 0x165667B19E3779F9ull;
+        return h ^ (h >> 29);
+    }
+
     QString m_name;
     std::vector<MemberDef> m_members;
-    QHash<QString, int> m_index;
+    std::vector<int> m_slots{-1}; // member numbers by slotHash, -1 for none; a power of two long
+    std::size_t m_mask = 0;
     std::vector<int> m_keyOrder;
     std::vector<QByteArray> m_storedKeys;
 };

@@ -1,5 +1,6 @@
 #include "objlib/Kinds.h"
 #include "objlib/JsonText.h"
+#include <QSet>
 #include <algorithm>
 
 namespace hvn::objlib {
@@ -39,12 +40,25 @@ MemberDef parseMember(QString token)
 ShapeDef::ShapeDef(QString name, const QString& spec) : m_name(std::move(name))
 {
     const QStringList tokens = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QSet<QString> named;
     for (const QString& t : tokens) {
         MemberDef d = parseMember(t);
-        if (m_index.contains(d.name))
+        if (named.contains(d.name))
             continue; // a shape spelled from shared parts may name a member twice
-        m_index.insert(d.name, int(m_members.size()));
+        named.insert(d.name);
         m_members.push_back(std::move(d));
+    }
+    // At most a quarter full, so a probe rarely goes past its first slot.
+    std::size_t tableSize = 4;
+    while (tableSize < 4 * m_members.size())
+        tableSize *= 2;
+    m_slots.assign(tableSize, -1);
+    m_mask = tableSize - 1;
+    for (int i = 0; i < int(m_members.size()); ++i) {
+        std::size_t at = slotHash(m_members[std::size_t(i)].name) & m_mask;
+        while (m_slots[at] >= 0)
+            at = (at + 1) & m_mask;
+        m_slots[at] = i;
     }
     for (int i = 0; i < int(m_members.size()); ++i) {
         m_keyOrder.push_back(i);

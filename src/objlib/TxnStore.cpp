@@ -6,6 +6,9 @@
 #include "objlib/TxnCache.h"
 #include <QJsonDocument>
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <tuple>
 
 namespace hvn::objlib {
 
@@ -127,16 +130,42 @@ std::shared_ptr<Record> decodeHeader(const TxnKindDef& def, const TxnRow& row)
     return rec;
 }
 
+// Where a kind's shape holds what paying reads: reference, party, A/R and A/P accounts, paid
+// flag, balance, applied amount and total (-1 for one it lacks).
+using PaidAt = std::array<int, 8>;
+
+PaidAt paidAtOf(const TxnKindDef& def)
+{
+    const ShapeDef& shape = def.shape;
+    return {shape.indexOf(def.refMember), shape.indexOf(def.entityMember), shape.indexOf(u"ARAccountName"),
+            shape.indexOf(u"APAccountName"), shape.indexOf(u"IsPaid"),
+            def.balanceMember.isEmpty() ? -1 : shape.indexOf(def.balanceMember), shape.indexOf(u"AppliedAmount"),
+            shape.indexOf(u"TotalAmount")};
+}
+
+// Looked up once per kind of the table, not by name for every row paid.
+PaidAt paidAt(const TxnKindDef& def)
+{
+    static const std::vector<PaidAt> known = [] {
+        std::vector<PaidAt> out;
+        for (const TxnKindDef& k : txnKinds())
+            out.push_back(paidAtOf(k));
+        return out;
+    }();
+    const std::vector<TxnKindDef>& kinds = txnKinds();
+    const std::less<const TxnKindDef*> before;
+    if (!before(&def, kinds.data()) && before(&def, kinds.data() + kinds.size()))
+        return known[std::size_t(&def - kinds.data())];
+    return paidAtOf(def);
+}
+
 // What paying a transaction reads of its stored header, picked from the JSON; a header not
 // as written now is decoded whole.
 PaidHeader paidMembers(const TxnKindDef& def, qint64 id, const QByteArray& data)
 {
     const ShapeDef& shape = def.shape;
-    const int wanted[] = {shape.indexOf(def.refMember), shape.indexOf(def.entityMember),
-                          shape.indexOf(u"ARAccountName"), shape.indexOf(u"APAccountName"),
-                          shape.indexOf(u"IsPaid"), def.balanceMember.isEmpty() ? -1 : shape.indexOf(def.balanceMember),
-                          shape.indexOf(u"AppliedAmount"), shape.indexOf(u"TotalAmount")};
-    Value v[std::size(wanted)];
+    const PaidAt wanted = paidAt(def);
+    Value v[std::tuple_size_v<PaidAt>];
     if (!readStoredMembers(shape, data, wanted, v)) {
         const std::shared_ptr<const Record> rec = decodeHeader(def, TxnRow{id, data});
         for (std::size_t i = 0; i < std::size(wanted); ++i)
@@ -247,12 +276,11 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
         return false;
     // The members as the header stores them (money in units, the flag as true or false), set in
     // place by the engine: what a reader decodes is what encoding the whole record would give.
-    static const QString paidKey = QStringLiteral("IsPaid");
-    const int paidAt = def.shape.indexOf(paidKey);
-    const bool hasPaid = paidAt >= 0;
+    const PaidAt at = paidAt(def);
+    const bool hasPaid = at[4] >= 0;
     // The header read for the lookup is the one on file (the connection drops what others or
     // it wrote since): its members are set in its text, the rest of it copied as it is.
-    const int members[] = {def.shape.indexOf(u"AppliedAmount"), def.shape.indexOf(def.balanceMember), paidAt};
+    const int members[] = {at[6], at[5], at[4]};
     if (!stored.data.isEmpty() && members[0] >= 0 && members[1] >= 0) {
         const Value values[] = {applied, *open, *open == core::Money()};
         const std::size_t n = hasPaid ? 3 : 2;
@@ -353,19 +381,39 @@ std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& en
 
 std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
 {
-    // The index gives the dates in order; only the ids of one date are sorted, so reading stops early.
+    // The index gives the dates in order, so reading stops early: at the end of the date at which
+    // the balances reach `reach`. The ids of one date are put in order here, as the engine would
+    // sort them in a temporary tree made and dropped at every call.
     Stmt* s = db.prepare("SELECT id, txn_date, balance FROM txn INDEXED BY txn_unpaid "
-                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 ORDER BY txn_date, id");
+                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 ORDER BY txn_date");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
-    std::vector<OpenRef> out;
+    struct Row {
+        QString date; // as stored: ISO text, whose order is the dates'
+        qint64 id;
+        qint64 balance;
+    };
+    std::vector<Row> rows;
     qint64 sum = 0;
-    while (sum < reach && s->step()) {
-        out.push_back({s->integer(0), QDate::fromString(s->text(1), Qt::ISODate)});
-        sum += s->integer(2);
+    while (s->step()) {
+        QString date = s->text(1);
+        if (sum >= reach && (rows.empty() || date != rows.back().date))
+            break;
+        rows.push_back({std::move(date), s->integer(0), s->integer(2)});
+        sum += rows.back().balance;
     }
     s->reset();
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return std::tie(a.date, a.id) < std::tie(b.date, b.id); });
+    std::vector<OpenRef> out;
+    qint64 taken = 0;
+    for (const Row& r : rows) {
+        if (taken >= reach)
+            break;
+        out.push_back({r.id, QDate::fromString(r.date, Qt::ISODate)});
+        taken += r.balance;
+    }
     return out;
 }
 
@@ -373,6 +421,20 @@ std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& ent
 {
     // The party's open ones, their balances read from the index; the first few by id are
     // handed over, so a party owing the same amount on many transactions gives the oldest.
+    // Asked for the first alone (a payment's first row), the engine keeps the least id as it
+    // walks the index: a row handed over costs more than an index entry read past.
+    if (atMost == 1) {
+        Stmt* s = db.prepare("SELECT min(id) FROM txn INDEXED BY txn_unpaid "
+                             "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
+        if (!s)
+            return {};
+        s->bind(1, kind).bind(2, entityFold).bind(3, owing);
+        std::vector<qint64> out;
+        if (s->step() && !s->isNull(0))
+            out.push_back(s->integer(0));
+        s->reset();
+        return out;
+    }
     Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
                          "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
     if (!s)
@@ -594,7 +656,9 @@ bool keepPartyIndexes(Db& db)
 
 QString txnId(qint64 id)
 {
-    return QStringLiteral("TX%1").arg(id);
+    QString out = QStringLiteral("TX");
+    out += QString::number(id);
+    return out;
 }
 
 qint64 rowOf(const QString& id)
@@ -602,7 +666,7 @@ qint64 rowOf(const QString& id)
     if (!id.startsWith(u"TX"))
         return 0;
     bool ok = false;
-    const qint64 n = id.mid(2).toLongLong(&ok);
+    const qint64 n = QStringView(id).mid(2).toLongLong(&ok);
     return ok ? n : 0;
 }
 

@@ -83,6 +83,22 @@ protected:
         return p;
     }
 
+    // What a payment of Baker's that applies itself pays, as "ref=amount" in its order (refs
+    // by TxnID); the payment is deleted again, so the next one starts from the same books.
+    QString autoApplied(double amount, const std::map<QString, QString>& refOf)
+    {
+        TxnManager& pays = app->ReceivePayments();
+        const RecordPtr p = bakerPays(amount);
+        const RecordPtr back = reread(pays, p);
+        QStringList applied;
+        for (int k = 1; back && k <= back->AppliedTo().Count(); ++k) {
+            const Line& l = *back->AppliedTo().Item(k);
+            applied << refOf.at(l.text(u"TxnID")) + u'=' + l.money(u"PaymentAmount").toString(2);
+        }
+        EXPECT_TRUE(pays.Delete(p->TxnID())) << errorsOf(pays).toStdString();
+        return applied.join(u' ');
+    }
+
     // A saved bill payment of Acme's by check, applied to the bill given.
     RecordPtr acmePays(double amount, const RecordPtr& bill)
     {
@@ -499,7 +515,6 @@ TEST_F(TxnEffects, AutoApplyTakesTheDatesOfEveryKindInOrder)
 TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
 {
     TxnManager& invoices = app->Invoices();
-    TxnManager& pays = app->ReceivePayments();
     auto dated = [&](const QString& customer, const QString& ref, int day) {
         RecordPtr r = saved(invoices, customer, ref, {{QStringLiteral("Widget"), 3}});
         r->set(u"TxnDate", QDate(2026, 3, day));
@@ -528,17 +543,44 @@ TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        const RecordPtr p = bakerPays(c.amount);
-        const RecordPtr back = reread(pays, p);
-        QStringList applied;
-        for (int k = 1; k <= back->AppliedTo().Count(); ++k) {
-            const Line& l = *back->AppliedTo().Item(k);
-            applied << refOf.at(l.text(u"TxnID")) + u'=' + l.money(u"PaymentAmount").toString(2);
-        }
-        EXPECT_EQ(applied.join(u' '), c.applied);
-        ASSERT_TRUE(pays.Delete(p->TxnID())) << errorsOf(pays).toStdString(); // the next case starts from the same books
+        EXPECT_EQ(autoApplied(c.amount, refOf), c.applied);
     }
     EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), money(20));
+}
+
+// Invoices of one date are paid oldest first by their order on file, not by what they owe:
+// the amount that runs out inside that date reaches the first saved of it, however small the
+// balances saved after it.
+TEST_F(TxnEffects, AutoApplyPaysTheInvoicesOfOneDateInTheOrderSaved)
+{
+    TxnManager& invoices = app->Invoices();
+    auto dated = [&](const QString& ref, double quantity, int day) {
+        RecordPtr r = saved(invoices, QStringLiteral("Baker"), ref, {{QStringLiteral("Widget"), quantity}});
+        r->set(u"TxnDate", QDate(2026, 4, day));
+        EXPECT_TRUE(invoices.Save(r)) << errorsOf(invoices).toStdString();
+        return r;
+    };
+    const RecordPtr a = dated(QStringLiteral("A"), 3, 5);
+    const RecordPtr b = dated(QStringLiteral("B"), 2, 5);
+    const RecordPtr smallest = dated(QStringLiteral("C"), 1, 5);
+    const RecordPtr early = dated(QStringLiteral("E"), 1, 1);
+    const RecordPtr later = dated(QStringLiteral("L"), 1, 9);
+    std::map<QString, QString> refOf;
+    for (const RecordPtr& r : {a, b, smallest, early, later})
+        refOf[r->TxnID()] = r->text(u"RefNumber");
+    // The amount, and what it pays as ref=amount in the payment's order.
+    const std::vector<std::pair<double, QString>> cases = {
+        {5, QStringLiteral("E=5.00")},
+        {10, QStringLiteral("E=10.00")},
+        {35, QStringLiteral("E=10.00 A=25.00")},
+        {45, QStringLiteral("E=10.00 A=30.00 B=5.00")},
+        {70, QStringLiteral("E=10.00 A=30.00 B=20.00 C=10.00")},
+        {75, QStringLiteral("E=10.00 A=30.00 B=20.00 C=10.00 L=5.00")},
+    };
+    for (const auto& [amount, expected] : cases) {
+        SCOPED_TRACE(amount);
+        EXPECT_EQ(autoApplied(amount, refOf), expected);
+    }
 }
 
 // A query hands out each transaction when it is first asked for, as the file holds it then, as

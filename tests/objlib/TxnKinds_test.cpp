@@ -282,3 +282,49 @@ TEST_F(TxnKinds, LinesKnowTheirItemAndPurchasesTakeTheItemsCost)
 }
 
 } // namespace hvn::objlib::test
+
+namespace hvn::objlib::test {
+
+namespace {
+
+// Every member of every kind's shapes, its lines' and its sub-objects', is found at its own
+// place, as a name of its own and as part of a longer text; names it lacks are found nowhere,
+// however near theirs.
+TEST(ShapeMembers, EveryMemberIsFoundAtItsPlaceAndNoOtherNameIs)
+{
+    std::vector<const ShapeDef*> shapes;
+    for (const TxnKindDef& k : txnKinds()) {
+        shapes.push_back(&k.shape);
+        for (const LineListDef& l : k.lines)
+            if (l.shape)
+                shapes.push_back(l.shape);
+        for (const SubDef& s : k.subs)
+            if (s.shape)
+                shapes.push_back(s.shape);
+    }
+    for (const ListKindDef& k : listKinds())
+        shapes.push_back(&k.shape);
+    for (const ShapeDef* shape : shapes) {
+        SCOPED_TRACE(shape->name().toStdString());
+        for (int i = 0; i < shape->size(); ++i) {
+            const QString& name = shape->at(i).name;
+            EXPECT_EQ(shape->indexOf(name), i) << name.toStdString();
+            const QString longer = u'[' + name + u']';
+            EXPECT_EQ(shape->indexOf(QStringView(longer).mid(1, name.size())), i) << name.toStdString();
+            for (const QString& near : {name.toLower(), name.toUpper(), name + u'x', name.left(name.size() - 1),
+                                        u' ' + name}) {
+                if (near == name)
+                    continue;
+                const int found = shape->indexOf(near);
+                EXPECT_TRUE(found < 0 || shape->at(found).name == near) << near.toStdString();
+            }
+        }
+        EXPECT_EQ(shape->indexOf(u""), -1);
+        EXPECT_EQ(shape->indexOf(u"NoSuchMemberAnywhere"), -1);
+    }
+    EXPECT_EQ(ShapeDef().indexOf(u"RefNumber"), -1);
+}
+
+} // namespace
+
+} // namespace hvn::objlib::test

@@ -16,6 +16,14 @@ protected:
         s.txnKind = QStringLiteral("ReceivePayment");
         return s;
     }
+
+    // A new payment, not saved.
+    objlib::RecordPtr newPayment()
+    {
+        objlib::TxnManager& m = app->ReceivePayments();
+        m.Clear();
+        return m.New();
+    }
 };
 
 TEST_F(PaymentTargetsTest, InvoiceSearchMatchesTheCustomerByTheRuleGiven)
@@ -135,12 +143,10 @@ TEST_F(PaymentTargetsTest, ApplicationIsCappedAtTheBalanceWithTheDiscountBelowIt
         WriterEnv e = env();
         const WriterSpec s = spec();
         WriterPass pass(s, e, false);
-        objlib::TxnManager& m = app->ReceivePayments();
-        m.Clear();
-        objlib::RecordPtr pay = m.New();
+        objlib::RecordPtr pay = newPayment();
         pay->set(u"ARAccountName", u"AR Cell"_qs);
         target.capAndDiscount = target.takesARAccount = c.capped;
-        const LineResult r = applyPaymentRow(pass, *pay, &target, c.autoApply, 1, 7);
+        const LineResult r = applyPaymentRow(pass, *pay, &target, c.autoApply, rowAmount(pass, 1), 1, 7);
         EXPECT_EQ(pay->flag(u"IsAutoApply"), c.autoApply);
         EXPECT_EQ(pay->text(u"ARAccountName"), QString::fromLatin1(c.ar));
         if (std::string(c.applied) == "fails") {
@@ -161,6 +167,43 @@ TEST_F(PaymentTargetsTest, ApplicationIsCappedAtTheBalanceWithTheDiscountBelowIt
     }
 }
 
+// One read of the amount cell serves the total and the application: a blank amount adds nothing
+// to the total and fails the application, one that is no amount fails the total first.
+TEST_F(PaymentTargetsTest, TheAmountReadOnceGoesToTheTotalAndTheApplication)
+{
+    struct Case {
+        const char* amount;
+        const char* result; // "total applied", or the step that fails
+    };
+    const std::vector<Case> cases = {
+        {"40", "50.00 40.00"},
+        {" 1,234.5 ", "1244.50 100.00"},
+        {"", "fails at 8"},
+        {"forty", "fails at 6"},
+    };
+    PaymentTarget target;
+    target.kind = u"Invoice"_qs;
+    target.txnId = u"TX1"_qs;
+    target.balance = core::Money::fromDouble(100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        fg3 = mappedGrid({u"Amount"_qs}, {{QString::fromLatin1(c.amount)}});
+        WriterEnv e = env();
+        const WriterSpec s = spec();
+        WriterPass pass(s, e, false);
+        objlib::RecordPtr pay = newPayment();
+        pay->set(u"TotalAmount", core::Money::fromDouble(10));
+        const RowAmount amount = rowAmount(pass, 1);
+        LineResult r = addToPaymentTotal(pass, *pay, amount, 6);
+        if (r.ok)
+            r = applyPaymentRow(pass, *pay, &target, false, amount, 1, 8);
+        QString result = r.ok ? pay->money(u"TotalAmount").toString(2) : u"fails at %1"_qs.arg(r.step);
+        if (r.ok && pay->AppliedTo().Count() == 1)
+            result += u' ' + pay->AppliedTo().Item(1)->money(u"PaymentAmount").toString(2);
+        EXPECT_EQ(result, QString::fromLatin1(c.result));
+    }
+}
+
 // A target in the default A/R account puts the payment there too: the cell's account is unset.
 TEST_F(PaymentTargetsTest, ATargetInTheDefaultAccountLeavesThePaymentsAccountUnset)
 {
@@ -168,15 +211,13 @@ TEST_F(PaymentTargetsTest, ATargetInTheDefaultAccountLeavesThePaymentsAccountUns
     WriterEnv e = env();
     const WriterSpec s = spec();
     WriterPass pass(s, e, false);
-    objlib::TxnManager& m = app->ReceivePayments();
-    m.Clear();
-    objlib::RecordPtr pay = m.New();
+    objlib::RecordPtr pay = newPayment();
     pay->set(u"ARAccountName", u"AR Cell"_qs);
     PaymentTarget target;
     target.kind = u"Invoice"_qs;
     target.txnId = u"TX1"_qs;
     target.balance = core::Money::fromDouble(100);
-    ASSERT_TRUE(applyPaymentRow(pass, *pay, &target, false, 1, 7).ok);
+    ASSERT_TRUE(applyPaymentRow(pass, *pay, &target, false, rowAmount(pass, 1), 1, 7).ok);
     EXPECT_FALSE(pay->isSet(u"ARAccountName"));
 }
 

@@ -116,8 +116,17 @@ bool rowAutoApplies(WriterPass& pass, int row)
     return cell.isEmpty() || cell == u"YES" || cell == u"Y" || cell == u"TRUE" || cell == u"T" || cell == u"1";
 }
 
+RowAmount rowAmount(const WriterPass& pass, int row)
+{
+    RowAmount a;
+    a.text = pass.cell(row, QStringLiteral("Amount"));
+    if (!a.text.isEmpty())
+        a.value = core::Money::parseAmount(a.text);
+    return a;
+}
+
 LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const PaymentTarget* target, bool autoApply,
-                           int row, int step)
+                           const RowAmount& rowAmount, int row, int step)
 {
     if (autoApply) {
         payment.set(u"IsAutoApply", true);
@@ -126,10 +135,9 @@ LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const Paym
     payment.set(u"IsAutoApply", false);
     if (!target)
         return LineResult::success();
-    const QString amountText = pass.cell(row, QStringLiteral("Amount"));
-    const std::optional<core::Money> amount = core::Money::parseAmount(amountText);
+    const std::optional<core::Money>& amount = rowAmount.value;
     if (!amount)
-        return cellMismatch(pass, step, QStringLiteral("Amount"), amountText);
+        return cellMismatch(pass, step, QStringLiteral("Amount"), rowAmount.text);
     core::Money applied = *amount;
     core::Money discount;
     QString discountAccount;
@@ -174,15 +182,13 @@ LineResult missingInvoice(WriterPass& pass, int row, int step, const QString& bo
     return r;
 }
 
-LineResult addToPaymentTotal(WriterPass& pass, objlib::Record& payment, int row, int step)
+LineResult addToPaymentTotal(WriterPass& pass, objlib::Record& payment, const RowAmount& amount, int step)
 {
-    const QString text = pass.cell(row, QStringLiteral("Amount"));
-    if (text.isEmpty())
+    if (amount.text.isEmpty())
         return LineResult::success();
-    const std::optional<core::Money> amount = core::Money::parseAmount(text);
-    if (!amount)
-        return cellMismatch(pass, step, QStringLiteral("Amount"), text);
-    const std::optional<core::Money> sum = core::Money::checkedSum(payment.money(u"TotalAmount"), *amount);
+    if (!amount.value)
+        return cellMismatch(pass, step, QStringLiteral("Amount"), amount.text);
+    const std::optional<core::Money> sum = core::Money::checkedSum(payment.money(u"TotalAmount"), *amount.value);
     if (!sum)
         return LineResult::failure(writerPlace(pass.spec().writerName), step,
                                    QStringLiteral("Overflow: the total of the payment"), 6);

@@ -50,12 +50,19 @@ enum class CustomerMatch {
 // on and the row's "Auto Apply" cell (not trimmed) is other than empty or a yes-word.
 [[nodiscard]] bool rowAutoApplies(WriterPass& pass, int row);
 
+// A row's "Amount" cell, read once for the payment's total and its application.
+struct RowAmount {
+    QString text;
+    std::optional<core::Money> value; // none when the cell is blank or no amount
+};
+[[nodiscard]] RowAmount rowAmount(const WriterPass& pass, int row);
+
 // Applies the row to the payment. An auto-applied row sets IsAutoApply and adds nothing;
 // otherwise IsAutoApply is cleared and, with a target, one application is added from the row's
-// "Amount", "Discount Amount" and "Discount Account". A blank or non-numeric amount, or a
+// amount, "Discount Amount" and "Discount Account". A blank or non-numeric amount, or a
 // non-numeric discount that is read, fails at `step`.
 [[nodiscard]] LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const PaymentTarget* target,
-                                         bool autoApply, int row, int step);
+                                         bool autoApply, const RowAmount& amount, int row, int step);
 
 inline const QString kNoMatchingInvoice = QStringLiteral("Could not find matching invoice to apply payment");
 
@@ -64,7 +71,7 @@ inline const QString kNoMatchingInvoice = QStringLiteral("Could not find matchin
 // kNoMatchingInvoice, in batch runs too, so every unmatched payment is logged and counted.
 [[nodiscard]] LineResult missingInvoice(WriterPass& pass, int row, int step, const QString& boxText);
 
-// The row's "Amount" added to the payment's total (a blank amount adds nothing).
-[[nodiscard]] LineResult addToPaymentTotal(WriterPass& pass, objlib::Record& payment, int row, int step);
+// The row's amount added to the payment's total (a blank amount adds nothing).
+[[nodiscard]] LineResult addToPaymentTotal(WriterPass& pass, objlib::Record& payment, const RowAmount& amount, int step);
 
 } // namespace hvn::txn

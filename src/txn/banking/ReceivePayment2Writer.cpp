@@ -164,9 +164,10 @@ LineResult payRow(WriterPass& pass, TxnDraft& draft, int row)
     if (!payment.isSet(u"IsAutoApply"))
         if (LineResult r = header(pass, draft, row); !r.ok)
             return r;
-    if (LineResult r = addToPaymentTotal(pass, payment, row, StepAmount); !r.ok)
+    const RowAmount amount = rowAmount(pass, row);
+    if (LineResult r = addToPaymentTotal(pass, payment, amount, StepAmount); !r.ok)
         return r;
-    return applyPaymentRow(pass, payment, target ? &*target : nullptr, !target, row, StepApply);
+    return applyPaymentRow(pass, payment, target ? &*target : nullptr, !target, amount, row, StepApply);
 }
 
 // A payment whose every row was left out has nothing to save; those rows already say why.

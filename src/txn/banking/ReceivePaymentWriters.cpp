@@ -62,10 +62,11 @@ RowStep headerAfter(Special customer)
 LineResult totalAndApply(WriterPass& pass, objlib::Record& payment, const std::optional<PaymentTarget>& target,
                          const QString& ref, int row)
 {
-    if (LineResult r = addToPaymentTotal(pass, payment, row, StepTotal); !r.ok)
+    const RowAmount amount = rowAmount(pass, row);
+    if (LineResult r = addToPaymentTotal(pass, payment, amount, StepTotal); !r.ok)
         return r;
-    return applyPaymentRow(pass, payment, target ? &*target : nullptr, ref.isEmpty() && rowAutoApplies(pass, row), row,
-                           StepApply);
+    return applyPaymentRow(pass, payment, target ? &*target : nullptr, ref.isEmpty() && rowAutoApplies(pass, row),
+                           amount, row, StepApply);
 }
 
 // ---- one payment per row ------------------------------------------------------------------

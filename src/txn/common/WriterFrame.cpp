@@ -534,8 +534,10 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     m.Clear();
     if (kind.beforeNew)
         kind.beforeNew(m);
+    // Only a replace uses the key again, once its deletes are committed.
+    DuplicateKey dupKey = scope ? duplicateKey(i) : DuplicateKey{};
     m_pending = std::make_unique<Pending>(
-        Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, &kind, {}, duplicateKey(i), std::move(scope)});
+        Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, &kind, {}, std::move(dupKey), std::move(scope)});
     const LineResult r = kind.header ? kind.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
@@ -691,7 +693,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     const bool storedRef = !rec->text(m.def().refMember).isEmpty();
     const bool inSaveTest = m_spec.duplicates && (storedRef || m_spec.sameWithoutReference)
         && (skipping || m_env.options.chkDeleteDups.checked);
-    m.setRefMustBeNew(inSaveTest, byParty(), m_dups.savedIds());
+    m.setRefMustBeNew(inSaveTest, inSaveTest && byParty(), m_dups.savedIds());
     const bool saved = m.Save(rec);
     m.setRefMustBeNew(false);
     if (!saved && skipping && m.lastError().number == objlib::err::RefExists) {
