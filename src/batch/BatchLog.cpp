@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringTokenizer>
 #include <cstdio>
 
 namespace hvn::batch {
@@ -29,6 +28,22 @@ namespace {
 
 // The most runs of one second in one folder that get a log.
 constexpr int kMaxLogsPerSecond = 1000;
+
+// The lines of a text split at each CR LF, as a tokenizer keeping empty parts gives them: a CR
+// alone stays inside its line. Found by the CR, which a long entry rarely holds.
+template <typename Sink>
+void eachLine(QStringView text, const Sink& sink)
+{
+    qsizetype from = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', cr + 1)) {
+        if (cr + 1 < text.size() && text[cr + 1] == u'\n') {
+            sink(text.sliced(from, cr - from));
+            from = cr + 2;
+            cr = from - 1;
+        }
+    }
+    sink(text.sliced(from));
+}
 
 } // namespace
 
@@ -79,8 +94,7 @@ QString BatchLog::saveLog(app::Program& p, const QString& logFileFolder, const c
 {
     return saveLines(p, logFileFolder, !txnLog.isEmpty(), [&](const auto& sink) {
         for (const QString& entry : txnLog.entries())
-            for (QStringView line : QStringTokenizer(entry, u"\r\n"))
-                sink(line);
+            eachLine(entry, sink);
     });
 }
 

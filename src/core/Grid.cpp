@@ -190,6 +190,15 @@ bool Grid::PackedRow::isEmpty(int col) const
     return RowView(m_block.get()).cell(std::uint32_t(col)).empty();
 }
 
+int Grid::PackedRow::nextFilled(int col) const
+{
+    const RowView row(m_block.get());
+    auto c = std::uint32_t(std::max(col, 0));
+    while (c < row.count() && row.cell(c).empty())
+        ++c;
+    return c < row.count() ? int(c) : -1;
+}
+
 void Grid::PackedRow::setText(int col, const QString& value)
 {
     if (hasLoneSurrogate(value) && !RowView(m_block.get()).utf16())
@@ -262,6 +271,14 @@ void Grid::resize(int rows, int cols)
 QString Grid::text(int row, int col) const
 {
     return inRange(row, col) ? m_cells[row].text(col) : QString();
+}
+
+int Grid::nextFilled(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || col >= m_cols)
+        return m_cols;
+    const int c = m_cells[row].nextFilled(col);
+    return c < 0 ? m_cols : std::min(c, m_cols);
 }
 
 bool Grid::isEmpty(int row, int col) const
@@ -550,6 +567,11 @@ void Grid::setBackColor(int row, int col, Rgb c)
     CellStyle s = style(row, col);
     s.back = c;
     setStyle(row, col, s);
+}
+
+bool Grid::hasStylesAfter(int row) const
+{
+    return std::any_of(m_styles.begin(), m_styles.end(), [row](const auto& s) { return int(s.first >> 32) > row; });
 }
 
 void Grid::clearStyles()

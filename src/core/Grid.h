@@ -58,6 +58,8 @@ public:
     [[nodiscard]] bool isEmpty(int row, int col) const;
     void setText(int row, int col, const QString& value);
     [[nodiscard]] QStringList rowTexts(int row) const;
+    // The first column from col on whose cell holds text; cols() when none.
+    [[nodiscard]] int nextFilled(int row, int col) const;
     void setRowTexts(int row, const QStringList& values);
     // Appends a row; returns its index.
     int addRow(const QStringList& values = {});
@@ -95,6 +97,8 @@ public:
     void setForeColor(int row, int col, Rgb c);
     void setBackColor(int row, int col, Rgb c);
     void clearStyles();
+    // Whether a cell of a row after the given one has a style of its own.
+    [[nodiscard]] bool hasStylesAfter(int row) const;
     [[nodiscard]] bool rowBold(int row) const;
     void setRowBold(int row, bool bold);
     [[nodiscard]] bool rowHidden(int row) const;
@@ -133,6 +137,7 @@ private:
         [[nodiscard]] int cells() const;
         [[nodiscard]] QString text(int col) const;
         [[nodiscard]] bool isEmpty(int col) const;
+        [[nodiscard]] int nextFilled(int col) const;
         void setText(int col, const QString& value);
         // Drops the cells from col on.
         void truncate(int col);

@@ -145,41 +145,79 @@ std::optional<NumberParts> splitNumber(const QString& text, const Regional& form
     return p;
 }
 
+// The canonical text ("123.45e0") of a cell that is only digits with at most one decimal
+// separator after at least one of them, the common cell, read without the general split;
+// false for any other text, which the split reads. What it writes is what the split makes of
+// the same text.
+bool plainNumber(const QString& text, const Regional& form, std::string& canon)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || !isAsciiDigit(text[0]) || isGroup(form.decimal, form) || isAsciiDigit(form.decimal))
+        return false;
+    for (const QString& sign : form.currencySigns)
+        if (!sign.isEmpty() && text.startsWith(sign))
+            return false;
+    if (!form.signAfter.isEmpty() && text.endsWith(form.signAfter))
+        return false;
+    canon.reserve(std::size_t(n) + 3);
+    qsizetype decimalAt = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (isAsciiDigit(c)) {
+            canon += char(c.unicode());
+        } else if (c == form.decimal && decimalAt < 0) {
+            decimalAt = i;
+            canon += '.';
+        } else {
+            canon.clear();
+            return false;
+        }
+    }
+    if (decimalAt == n - 1)
+        canon.pop_back(); // "5." has no decimals
+    canon += "e0";
+    return true;
+}
+
 } // namespace
 
 std::optional<double> parseNumber(const QString& text, const Regional& form)
 {
-    const auto p = splitNumber(text, form);
-    if (!p)
-        return std::nullopt;
-    // The parts hold ASCII digits only.
     std::string canon;
-    canon.reserve(std::size_t(p->digits.size() + p->decimals.size()) + 8);
-    const auto put = [&canon](const QString& digits) {
-        for (QChar c : digits)
-            canon += char(c.unicode());
-    };
-    if (p->digits.isEmpty())
-        canon += '0';
-    put(p->digits);
-    if (!p->decimals.isEmpty()) {
-        canon += '.';
-        put(p->decimals);
+    bool negative = false;
+    if (!plainNumber(text, form, canon)) {
+        const auto p = splitNumber(text, form);
+        if (!p)
+            return std::nullopt;
+        negative = p->negative;
+        // The parts hold ASCII digits only.
+        canon.reserve(std::size_t(p->digits.size() + p->decimals.size()) + 8);
+        const auto put = [&canon](const QString& digits) {
+            for (QChar c : digits)
+                canon += char(c.unicode());
+        };
+        if (p->digits.isEmpty())
+            canon += '0';
+        put(p->digits);
+        if (!p->decimals.isEmpty()) {
+            canon += '.';
+            put(p->decimals);
+        }
+        canon += 'e';
+        canon += std::to_string(p->exponent);
     }
-    canon += 'e';
-    canon += std::to_string(p->exponent);
     double v = 0;
     const char* end = canon.data() + canon.size();
     // Correctly rounded, as Qt's reading is; the extremes (overflow, underflow, subnormals) are
     // left to Qt's reading so that they keep its answer.
     if (const auto r = std::from_chars(canon.data(), end, v);
         r.ec == std::errc() && r.ptr == end && std::isfinite(v) && (v == 0 || v >= std::numeric_limits<double>::min()))
-        return p->negative ? -v : v;
+        return negative ? -v : v;
     bool ok = false;
     v = QString::fromLatin1(canon.data(), qsizetype(canon.size())).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
-    return p->negative ? -v : v;
+    return negative ? -v : v;
 }
 
 bool isNumber(const QString& text) { return parseNumber(text).has_value(); }

@@ -124,22 +124,21 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
     // Most columns of a row are empty and log as nothing: the tabs between filled cells go in
     // together.
     static const QString tabs(256, u'\t');
-    qsizetype pending = 0;
-    const auto flushTabs = [&] {
-        for (; pending > 0; pending -= std::min(pending, tabs.size()))
+    // One tab goes before each column but the first.
+    int tabbed = 0;
+    const auto tabsTo = [&](int col) {
+        for (qsizetype pending = col - tabbed; pending > 0; pending -= std::min(pending, tabs.size()))
             out += QStringView(tabs).first(std::min(pending, tabs.size()));
+        tabbed = std::max(tabbed, col);
     };
-    for (int c = 0; c < fg3.cols(); ++c) {
-        if (c > 0)
-            ++pending;
-        if (fg3.isEmpty(row, c))
-            continue;
+    const int cols = fg3.cols();
+    for (int c = fg3.nextFilled(row, 0); c < cols; c = fg3.nextFilled(row, c + 1)) {
         if (const QString cell = fg3.text(row, c); !cell.isEmpty()) {
-            flushTabs();
+            tabsTo(c);
             appendLoggedCell(out, cell, secret[std::size_t(c)]);
         }
     }
-    flushTabs();
+    tabsTo(cols - 1);
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString& status)

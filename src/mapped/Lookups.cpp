@@ -192,11 +192,12 @@ QString CrossReference::lookup(const QString& key, const QString& value, QString
     QString v = value;
     m_lastMiss.clear();
     for (Kind kind : {Kind::Item, Kind::Account, Kind::Employee, Kind::Customer, Kind::Vendor}) {
+        if (!lookupApplies(kind, key))
+            continue;
         // A value emptied by an earlier miss is reported once and not looked up again.
         if (core::trim(v).isEmpty())
             break;
-        if (lookupApplies(kind, key))
-            v = lookupOne(kind, v);
+        v = lookupOne(kind, v);
     }
     if (missed)
         *missed = m_lastMiss;

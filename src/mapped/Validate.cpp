@@ -197,6 +197,9 @@ ValidationResult Validator::run()
 {
     ValidationResult res;
     m_priceLevel = m_in.importType == u"Price Level List";
+    // A cell is marked only once it has been cleared, so when no data cell has a style yet
+    // there is nothing to clear.
+    const bool clearCells = m_g.hasStylesAfter(0);
     for (int c = 0; c < m_g.cols(); ++c) {
         if (m_in.status)
             m_in.status(QStringLiteral("Validating...Please wait - Processing column %1 of %2").arg(c).arg(m_g.cols() - 1));
@@ -209,7 +212,8 @@ ValidationResult Validator::run()
         // A blank cell can fail only by being required, unless the column's checks read more.
         const bool blankOnlyRequired = !m_priceLevel && format.kind != Format::Unreadable;
         for (int r = 1; r < m_g.rows(); ++r) {
-            m_g.setStyle(r, c, core::CellStyle{});
+            if (clearCells)
+                m_g.setStyle(r, c, core::CellStyle{});
             if (blankOnlyRequired && m_g.isEmpty(r, c)) {
                 if (required) {
                     mark(r, c);

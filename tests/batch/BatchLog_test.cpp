@@ -4,6 +4,7 @@
 
 #include "core/Prompter.h"
 #include "core/TextFile.h"
+#include "core/TxnLog.h"
 #include "app/Program.h"
 
 #include <QDir>
@@ -144,6 +145,27 @@ TEST(BatchLogSave, UnwritableFolderIsToldOnceNotPerLine)
     BatchLog log = w.log();
     EXPECT_EQ(log.save(w.program, QString(), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), QString());
     EXPECT_EQ(w.prompter.asked().size(), 1u) << w.prompter.texts().join(u'|').toStdString();
+}
+
+// The run's entries split into lines at each CR LF only: a CR or an LF alone stays inside its
+// line, and an entry ending in CR LF or holding nothing gives an empty line.
+TEST(BatchLogSave, EntriesSplitAtEachCrLfOnly)
+{
+    const QStringList entries{QStringLiteral("plain"),      QStringLiteral("a\r\nb"),   QStringLiteral("cr\ralone"),
+                              QStringLiteral("ends\r\n"),    QStringLiteral(""),         QStringLiteral("\r\r\n\r\n\n"),
+                              QStringLiteral("\r\nfirst"),   QStringLiteral("last\r")};
+    LogWorld w;
+    core::TxnLog txn([&w] { return w.now; });
+    QByteArray expected;
+    for (const QString& e : entries) {
+        txn.writeExceptionArray(e, true);
+        for (const QString& line : e.split(QStringLiteral("\r\n")))
+            expected += line.toUtf8() + "\r\n";
+    }
+    ASSERT_EQ(txn.entries(), entries);
+    BatchLog log = w.log();
+    EXPECT_EQ(log.saveLog(w.program, QString(), txn), w.expectedPath());
+    EXPECT_EQ(w.bytes(w.expectedPath()), expected);
 }
 
 } // namespace

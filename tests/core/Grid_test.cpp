@@ -195,3 +195,35 @@ TEST(Grid, RowsAppendedAsUtf8WidenTheGrid)
     EXPECT_TRUE(g.rowBold(2));
     EXPECT_FALSE(g.rowBold(1));
 }
+
+// The next filled cell skips empty cells, stops at the grid's edge and never reads a row that is
+// not there.
+TEST(Grid, NextFilledCellOfARow)
+{
+    Grid g(0, 5);
+    g.addRow({QString(), QStringLiteral("b"), QString(), QStringLiteral("d"), QString()});
+    g.addRow({});
+    g.addRow({QString(), QString(), QString(), QString(), QStringLiteral("e")});
+    EXPECT_EQ(g.nextFilled(0, 0), 1);
+    EXPECT_EQ(g.nextFilled(0, 2), 3);
+    EXPECT_EQ(g.nextFilled(0, 4), 5);
+    EXPECT_EQ(g.nextFilled(1, 0), 5);
+    EXPECT_EQ(g.nextFilled(2, -1), 4);
+    EXPECT_EQ(g.nextFilled(3, 0), 5);
+    g.resize(3, 4);
+    EXPECT_EQ(g.nextFilled(2, 0), 4);
+    EXPECT_EQ(g.nextFilled(0, 3), 3);
+}
+
+// Styles below a row are seen; those of the row itself and above are not.
+TEST(Grid, StylesAfterARow)
+{
+    Grid g(3, 2);
+    EXPECT_FALSE(g.hasStylesAfter(0));
+    g.setBackColor(0, 1, kYellow);
+    EXPECT_FALSE(g.hasStylesAfter(0));
+    g.setBackColor(2, 0, kYellow);
+    EXPECT_TRUE(g.hasStylesAfter(0));
+    EXPECT_TRUE(g.hasStylesAfter(1));
+    EXPECT_FALSE(g.hasStylesAfter(2));
+}

@@ -1,6 +1,8 @@
 #include "core/Numbers.h"
+#include "core/Regional.h"
 
 #include <gtest/gtest.h>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -163,4 +165,42 @@ TEST(FormatDate, AlwaysFourDigitYears)
     EXPECT_EQ(formatDate(QDate(1000, 1, 9)), QStringLiteral("01/09/1000"));
     EXPECT_EQ(formatDate(QDate(9999, 10, 20)), QStringLiteral("10/20/9999"));
     EXPECT_EQ(formatDate(QDate(2026, 2, 28)), QStringLiteral("02/28/2026"));
+}
+
+// A cell of bare digits reads as the same digits behind a "+" do (a sign takes the general
+// reading), in every form of the separators: to the last bit, or as no number in both.
+TEST(ParseNumber, BareDigitsReadAsTheSignedTextDoes)
+{
+    Regional us;
+    Regional german = us;
+    german.decimal = u',';
+    german.group = u'.';
+    german.signAfter = QStringLiteral("\u20AC");
+    Regional french = german;
+    french.group = QChar(0x202F);
+    Regional odd = us;
+    odd.currencySigns = QStringList{QStringLiteral("1")};
+    const QString huge = QStringLiteral("1") + QString(400, u'0');
+    const QString tiny = QStringLiteral("0.") + QString(330, u'0') + QStringLiteral("1");
+    const QStringList texts{QStringLiteral("0"),    QStringLiteral("007"),   QStringLiteral("12"),
+                            QStringLiteral("5."),   QStringLiteral("5,"),    QStringLiteral("1.5"),
+                            QStringLiteral("1,5"),  QStringLiteral("1.500"), QStringLiteral("1,500"),
+                            QStringLiteral("0.1"),  QStringLiteral("1.2.3"), QStringLiteral("12345678901234567890123"),
+                            QStringLiteral("9007199254740993"), huge,        tiny,
+                            QString(tiny).replace(u'.', u',')};
+    for (const auto& [name, form] : {std::pair{"us", &us}, std::pair{"german", &german},
+                                     std::pair{"french", &french}, std::pair{"odd", &odd}})
+        for (const QString& t : texts) {
+            SCOPED_TRACE(std::string(name) + " " + t.left(20).toStdString());
+            const std::optional<double> bare = parseNumber(t, *form);
+            const std::optional<double> signed_ = parseNumber(QStringLiteral("+") + t, *form);
+            ASSERT_EQ(bare.has_value(), signed_.has_value());
+            if (bare && signed_) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(*bare), std::bit_cast<std::uint64_t>(*signed_));
+            }
+        }
+    EXPECT_EQ(parseNumber(QStringLiteral("1,5"), german), 1.5);
+    EXPECT_EQ(parseNumber(QStringLiteral("5."), us), 5.0);
+    EXPECT_EQ(parseNumber(QStringLiteral("9007199254740993"), us), 9007199254740992.0);
+    EXPECT_EQ(parseNumber(huge, us), std::nullopt);
 }

@@ -135,3 +135,33 @@ TEST(TxnLog, WideRowsKeepOneFieldPerCaption)
     EXPECT_EQ(fields.at(601), u"************1111"_qs);
     EXPECT_EQ(lines.at(1), lines.at(0));
 }
+
+// A row logs one field per column wherever its filled cells are: first, last, none, all, and
+// cells a narrowed grid no longer shows stay out of the line.
+TEST(TxnLog, EveryRowShapeLogsOneFieldPerColumn)
+{
+    const std::vector<QStringList> rows{
+        {u""_qs, u""_qs, u""_qs, u""_qs, u""_qs},
+        {u"a"_qs, u""_qs, u""_qs, u""_qs, u""_qs},
+        {u""_qs, u""_qs, u""_qs, u""_qs, u"e"_qs},
+        {u""_qs, u"b"_qs, u""_qs, u"d"_qs, u""_qs},
+        {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs},
+        {u"a"_qs, u""_qs, u""_qs, u"d"_qs, u"past"_qs},
+    };
+    for (const bool narrowed : {false, true}) {
+        core::Grid g(1, 5);
+        for (int c = 0; c < 5; ++c)
+            g.setText(0, c, u"Field %1"_qs.arg(c));
+        for (const QStringList& r : rows)
+            g.addRow(r);
+        const int cols = narrowed ? 4 : 5;
+        g.resize(g.rows(), cols);
+        for (int i = 0; i < int(rows.size()); ++i) {
+            SCOPED_TRACE((rows[std::size_t(i)].join(u'|') + (narrowed ? u" narrowed"_qs : QString())).toStdString());
+            core::TxnLog log = fixedLog();
+            log.writeTransactionFile(g, i + 1, u"Imported"_qs);
+            EXPECT_EQ(log.entries().value(0),
+                      u"03/09/2024 2:05:06 PM\tImported\t"_qs + rows[std::size_t(i)].first(cols).join(u'\t'));
+        }
+    }
+}
