@@ -188,10 +188,13 @@ bool Db::open(const QString& path, bool create)
     // The journal that lets one transaction of a batch roll back alone is kept in memory, in one
     // block of up to 128 KiB: in blocks of 1 KiB its allocations cost more than the pages it holds,
     // and in a file a score of writes a transaction. The engine here fails a larger journal that
-    // outgrows its block ("disk full"), so the block stays at 128 KiB.
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK
-        && sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10) == SQLITE_OK;
-    (void)configured;
+    // outgrows its block ("disk full"), so the block stays at 128 KiB. Both settings take only
+    // before the engine's first use: if something else used it first, the journal at least stays
+    // in memory, in small blocks.
+    static const bool journalBlock = [] {
+        (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10) == SQLITE_OK;
+    }();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, nullptr) != SQLITE_OK) {
         m_error = m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("cannot open");
@@ -221,7 +224,7 @@ bool Db::open(const QString& path, bool create)
             sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
         }, nullptr, nullptr);
     return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA foreign_keys=ON")
-        && exec("PRAGMA synchronous=NORMAL");
+        && exec("PRAGMA synchronous=NORMAL") && (journalBlock || exec("PRAGMA temp_store=MEMORY"));
 }
 
 void Db::close()
