@@ -273,6 +273,31 @@ std::optional<Money> Money::checkedSum(Money a, Money b)
 std::optional<Money> Money::parse(const QString& text, int decimals, const Regional& form)
 {
     decimals = std::clamp(decimals, 0, 4);
+    // A cell of bare digits, the common amount, is read from its canonical text ("123.45e0")
+    // without the general split: the same digits, rounding and range as below.
+    if (std::string canon; plainNumber(text, form, canon)) {
+        const std::string_view all(canon.data(), canon.size() - 2); // less the "e0"
+        const std::size_t point = all.find('.');
+        std::string_view whole = all.substr(0, point);
+        const std::string_view frac = point == std::string_view::npos ? std::string_view() : all.substr(point + 1);
+        while (whole.size() > 1 && whole.front() == '0')
+            whole.remove_prefix(1);
+        if (whole.size() > 14)
+            return std::nullopt;
+        std::int64_t units = 0;
+        for (const char c : whole)
+            units = units * 10 + (c - '0');
+        units *= Scale;
+        std::int64_t step = Scale;
+        for (int i = 0; i < decimals; ++i) {
+            step /= 10;
+            units += (std::size_t(i) < frac.size() ? frac[std::size_t(i)] - '0' : 0) * step;
+        }
+        if (frac.size() > std::size_t(decimals) && frac[std::size_t(decimals)] >= '5')
+            units += step;
+        const Money m = fromUnits(units);
+        return m.inRange() ? std::optional<Money>(m) : std::nullopt;
+    }
     auto p = splitNumber(text, form);
     if (!p)
         return std::nullopt;

@@ -325,8 +325,10 @@ Stmt* Db::prepare(const char* sql)
 
 void Db::resetAll()
 {
+    // Only those stepping: the others hold no read, and a save would reset every cached one.
     for (auto& [sql, s] : m_cache)
-        sqlite3_reset(s->handle());
+        if (sqlite3_stmt_busy(s->handle()))
+            sqlite3_reset(s->handle());
 }
 
 qint64 Db::lastInsertId() const

@@ -9,7 +9,7 @@ namespace hvn::objlib::TxnStore {
 
 struct OpenRef {
     qint64 id = 0;
-    QDate date;
+    QString date; // as stored: ISO text, whose order is the dates'
 };
 
 // The transactions of the kind and party whose balance is above zero, oldest first (by date,

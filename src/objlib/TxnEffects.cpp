@@ -342,10 +342,11 @@ bool autoApply(Db& db, Record& rec)
         return true;
     // Oldest first, put in order from the index; only the transactions the amount reaches are read.
     struct Open {
-        QDate date;
+        QString date; // as stored: ISO text, whose order is the dates'
         qint64 id;
         const TxnKindDef* def;
     };
+    const QString party = foldKey(rec.text(def.entityMember));
     const core::Money total = rec.money(u"TotalAmount");
     // A target in another A/R or A/P account is passed over; when that leaves some of the amount
     // unapplied, every open transaction is read, as the ones read were not enough.
@@ -355,11 +356,11 @@ bool autoApply(Db& db, Record& rec)
             const TxnKindDef* t = txnKind(k);
             if (t->balanceMember.isEmpty())
                 continue;
-            for (const TxnStore::OpenRef& r : TxnStore::openOf(db, k, foldKey(rec.text(def.entityMember)), reach))
-                open.push_back({r.date, r.id, t});
+            for (TxnStore::OpenRef& r : TxnStore::openOf(db, k, party, reach))
+                open.push_back({std::move(r.date), r.id, t});
         }
         std::sort(open.begin(), open.end(),
-                  [](const Open& a, const Open& b) { return std::pair(a.date, a.id) < std::pair(b.date, b.id); });
+                  [](const Open& a, const Open& b) { return std::tie(a.date, a.id) < std::tie(b.date, b.id); });
         std::vector<std::pair<QString, core::Money>> out;
         core::Money left = total;
         for (const Open& o : open) {

@@ -215,16 +215,18 @@ struct SaveUndo {
     bool hadRef = rec.isSet(u"RefNumber");
     bool hadDate = rec.isSet(u"TxnDate");
     int applied = rec.findLines(QStringLiteral("AppliedTo")) ? rec.AppliedTo().Count() : 0;
-    // What the currency rules fill in; a failed save leaves them as the caller had them.
-    std::vector<std::pair<QString, Value>> settled = keep({u"CurrencyName", u"ExchangeRate", u"ARAccountName",
-                                                           u"APAccountName", u"TotalAmountInHomeCurrency"});
+    // What the currency rules fill in; a failed save leaves them as the caller had them. Kept by
+    // place in the record, as the save of every row makes one.
+    std::vector<std::pair<int, Value>> settled = keep({u"CurrencyName", u"ExchangeRate", u"ARAccountName",
+                                                       u"APAccountName", u"TotalAmountInHomeCurrency"});
 
-    std::vector<std::pair<QString, Value>> keep(std::initializer_list<const char16_t*> members) const
+    std::vector<std::pair<int, Value>> keep(std::initializer_list<const char16_t*> members) const
     {
-        std::vector<std::pair<QString, Value>> out;
+        std::vector<std::pair<int, Value>> out;
+        out.reserve(members.size());
         for (const char16_t* m : members)
-            if (rec.shape().indexOf(m) >= 0)
-                out.emplace_back(QString::fromUtf16(m), rec.get(m));
+            if (const int i = rec.shape().indexOf(m); i >= 0)
+                out.emplace_back(i, rec.at(i));
         return out;
     }
 
@@ -241,8 +243,8 @@ struct SaveUndo {
             rec.unset(u"RefNumber");
         if (!hadDate)
             rec.unset(u"TxnDate");
-        for (const auto& [member, value] : settled)
-            rec.put(member, value);
+        for (const auto& [at, value] : settled)
+            rec.putAt(at, value);
         if (rec.findLines(QStringLiteral("AppliedTo")))
             while (rec.AppliedTo().Count() > applied)
                 rec.AppliedTo().Remove(rec.AppliedTo().Count());

@@ -411,7 +411,7 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
     for (const Row& r : rows) {
         if (taken >= reach)
             break;
-        out.push_back({r.id, QDate::fromString(r.date, Qt::ISODate)});
+        out.push_back({r.id, r.date});
         taken += r.balance;
     }
     return out;

@@ -204,3 +204,37 @@ TEST(ParseNumber, BareDigitsReadAsTheSignedTextDoes)
     EXPECT_EQ(parseNumber(QStringLiteral("9007199254740993"), us), 9007199254740992.0);
     EXPECT_EQ(parseNumber(huge, us), std::nullopt);
 }
+
+// An amount of bare digits reads as the same digits behind a "+" do (a sign takes the general
+// reading): the same units at every number of decimals kept, with the same rounding and range.
+TEST(ParseMoney, BareDigitsReadAsTheSignedTextDoes)
+{
+    Regional us;
+    Regional german = us;
+    german.decimal = u',';
+    german.group = u'.';
+    german.signAfter = QStringLiteral("\u20AC");
+    Regional odd = us;
+    odd.currencySigns = QStringList{QStringLiteral("1")};
+    const QStringList texts{QStringLiteral("0"),       QStringLiteral("007"),     QStringLiteral("12"),
+                            QStringLiteral("5."),      QStringLiteral("5,"),      QStringLiteral("1.5"),
+                            QStringLiteral("1,5"),     QStringLiteral("1.500"),   QStringLiteral("1,500"),
+                            QStringLiteral("0.005"),   QStringLiteral("0.00499"), QStringLiteral("2.99995"),
+                            QStringLiteral("0.99999"), QStringLiteral("1.2.3"),   QStringLiteral("12345678901234"),
+                            QStringLiteral("99999999999999.99995"),               QStringLiteral("123456789012345"),
+                            QStringLiteral("000000000000000012.34"),              QStringLiteral("9999999999999.99999")};
+    for (const auto& [name, form] : {std::pair{"us", &us}, std::pair{"german", &german}, std::pair{"odd", &odd}})
+        for (const QString& t : texts)
+            for (int decimals = -1; decimals <= 5; ++decimals) {
+                SCOPED_TRACE(std::string(name) + " " + t.toStdString() + " " + std::to_string(decimals));
+                const std::optional<Money> bare = Money::parse(t, decimals, *form);
+                const std::optional<Money> signed_ = Money::parse(QStringLiteral("+") + t, decimals, *form);
+                ASSERT_EQ(bare.has_value(), signed_.has_value());
+                if (bare && signed_) {
+                    EXPECT_EQ(bare->units(), signed_->units());
+                }
+            }
+    EXPECT_EQ(Money::parseAmount(QStringLiteral("12.345"), us)->units(), 123500);
+    EXPECT_EQ(Money::parseAmount(QStringLiteral("1,5"), german)->units(), 15000);
+    EXPECT_EQ(Money::parseAmount(QStringLiteral("123456789012345"), us), std::nullopt);
+}

@@ -19,15 +19,15 @@ LineResult queryFailed(const WriterPass& pass, int step, const objlib::TxnManage
     return LineResult::failure(writerPlace(pass.spec().writerName), step, m.lastError().description, kLibraryRefused);
 }
 
-PaymentTarget targetOf(const QString& kind, const objlib::PaidHeader& h)
+PaymentTarget targetOf(const QString& kind, objlib::PaidHeader&& h)
 {
     PaymentTarget t;
     t.kind = kind;
     t.txnId = objlib::TxnStore::txnId(h.id);
-    t.refNumber = h.ref;
-    t.customer = h.party;
+    t.refNumber = std::move(h.ref);
+    t.customer = std::move(h.party);
     t.balance = h.balance;
-    t.arAccount = h.arAccount;
+    t.arAccount = std::move(h.arAccount);
     return t;
 }
 
@@ -75,13 +75,21 @@ LineResult findOpenInvoice(WriterPass& pass, int step, const QString& reference,
     invoices.Clear();
     if (!invoices.Query(reference, reference, false, 0, objlib::TxnManager::OpenOnly))
         return queryFailed(pass, step, invoices);
-    const QString ref = core::trim(reference).toUpper();
+    QString ref; // the reference trimmed and in capitals, when a stored one is not the very same
     // Only what the payment reads of each is taken from its stored header: it is not decoded.
     for (int k = 1; k <= invoices.Count(); ++k) {
-        const std::optional<objlib::PaidHeader> inv = invoices.PeekPaid(k);
-        if (!inv || core::trim(inv->ref).toUpper() != ref || !customerMatches(inv->party, customer, match))
+        std::optional<objlib::PaidHeader> inv = invoices.PeekPaid(k);
+        if (!inv)
             continue;
-        found = targetOf(kInvoice, *inv);
+        if (inv->ref != reference) {
+            if (ref.isNull())
+                ref = core::trim(reference).toUpper();
+            if (core::trim(inv->ref).toUpper() != ref)
+                continue;
+        }
+        if (!customerMatches(inv->party, customer, match))
+            continue;
+        found = targetOf(kInvoice, std::move(*inv));
         break;
     }
     invoices.Clear();
@@ -98,10 +106,10 @@ LineResult findOpenCharge(WriterPass& pass, int step, const QString& reference, 
         return queryFailed(pass, step, charges);
     const QString ref = reference.toUpper();
     for (int k = 1; k <= charges.Count(); ++k) {
-        const std::optional<objlib::PaidHeader> charge = charges.PeekPaid(k);
+        std::optional<objlib::PaidHeader> charge = charges.PeekPaid(k);
         if (!charge || charge->ref.toUpper() != ref)
             continue;
-        found = targetOf(kCharge, *charge);
+        found = targetOf(kCharge, std::move(*charge));
         break;
     }
     charges.Clear();

@@ -84,6 +84,7 @@ bool appliedAlready(objlib::Record& payment, const QString& txnId)
 
 struct RowCells {
     QString billRef, payee, amount;
+    std::optional<core::Money> value; // the amount as read, once a row
 };
 
 LineResult mismatch(const WriterPass& pass, int step, const char16_t* caption, const QString& text)
@@ -102,7 +103,7 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
     // read. An amount that does not read asks for every bill not paid, which tells the row so.
     // Of a vendor owing that amount on many bills, the first few by id are enough: only those
     // this payment pays already are passed over. When each of them is, all are read.
-    const std::optional<core::Money> owing = byRef ? std::nullopt : core::Money::parseAmount(c.amount);
+    const std::optional<core::Money> owing = byRef ? std::nullopt : c.value;
     const qint64 atMost = owing && !readAll ? payment.AppliedTo().Count() + 1 : 0;
     const bool ok = byRef ? bills.Query(c.billRef, c.billRef)
                           : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly, owing ? owing->units() : 0,
@@ -110,7 +111,6 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
     if (!ok)
         return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, bills.lastError().description,
                                    kLibraryRefused);
-    std::optional<core::Money> amount;
     // Only what the payment reads of each is taken from its stored header: it is not decoded.
     for (int k = 1; k <= bills.Count(); ++k) {
         const std::optional<objlib::PaidHeader> bill = bills.PeekPaid(k);
@@ -123,9 +123,9 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
             // Two rows of one payment owing the same amount pay two bills, not one twice.
             if (bill->isPaid || appliedAlready(payment, objlib::TxnStore::txnId(bill->id)))
                 continue;
-            if (!amount && !(amount = core::Money::parseAmount(c.amount)))
+            if (!c.value)
                 return mismatch(pass, StepLookup, u"Amount", c.amount);
-            if (bill->balance != *amount)
+            if (bill->balance != *c.value)
                 continue;
         }
         found = bill;
@@ -138,8 +138,9 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
 
 LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
 {
-    const RowCells c{pass.cell(row, QStringLiteral("Apply to Bill RefNumber")), pass.cell(row, QStringLiteral("Payee")),
-                     pass.cell(row, QStringLiteral("Amount"))};
+    RowCells c{pass.cell(row, QStringLiteral("Apply to Bill RefNumber")), pass.cell(row, QStringLiteral("Payee")),
+               pass.cell(row, QStringLiteral("Amount")), std::nullopt};
+    c.value = core::Money::parseAmount(c.amount);
     objlib::Record& payment = draft.record();
     std::optional<objlib::PaidHeader> bill;
     if (LineResult r = findBill(pass, payment, c, bill); !r.ok)
@@ -149,7 +150,7 @@ LineResult applyRow(WriterPass& pass, TxnDraft& draft, int row)
         r.quiet = true;
         return r;
     }
-    const auto amount = core::Money::parseAmount(c.amount);
+    const std::optional<core::Money>& amount = c.value;
     if (!amount)
         return mismatch(pass, StepApply, u"Amount", c.amount);
     core::Money discount;
