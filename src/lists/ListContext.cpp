@@ -17,10 +17,10 @@ QString CompanyInfo::currencyName(const QString& code) const
 namespace {
 QString memoKey(QStringView kind, const QString& name)
 {
-    const QString fold = objlib::foldKey(name);
     QString key;
-    key.reserve(kind.size() + 1 + fold.size());
-    key.append(kind).append(u'\n').append(fold);
+    key.reserve(kind.size() + 1 + name.size());
+    key.append(kind).append(u'\n');
+    objlib::appendFoldKey(key, name);
     return key;
 }
 } // namespace

@@ -40,5 +40,7 @@ private:
 
 // The folded key of a name: Unicode case folding, so Find ignores letter case in any script.
 [[nodiscard]] QString foldKey(const QString& fullName);
+// foldKey(fullName) put at the end of out, without a string of its own.
+void appendFoldKey(QString& out, const QString& fullName);
 
 } // namespace hvn::objlib
