@@ -270,25 +270,47 @@ CallError CompanyFile::takeFailure(const QString& doing)
     return {err::ReadFailed, QStringLiteral("Cannot %1: %2").arg(doing, m_db.lastError())};
 }
 
+QHash<QString, QString>& CompanyFile::metaValues() const
+{
+    // What another program committed, or a rollback took back, is read again; inside a write's
+    // transaction the file's version is read once under its lock, so a value kept decides
+    // nothing the file no longer says.
+    if (const quint64 epoch = m_db.outsideChanges(); epoch != m_metaEpoch) {
+        m_metaValues.clear();
+        m_metaEpoch = epoch;
+    }
+    return m_metaValues;
+}
+
 QString CompanyFile::meta(const QString& key) const
 {
+    QHash<QString, QString>& kept = metaValues();
+    if (const auto it = kept.constFind(key); it != kept.cend())
+        return *it;
     Stmt* s = m_db.prepare("SELECT value FROM meta WHERE key = ?1");
     if (!s)
         return {};
     s->bind(1, key);
-    const QString v = s->step() ? s->text(0) : QString();
+    const bool found = s->step();
+    const QString v = found ? s->text(0) : QString();
     s->reset();
+    if (found)
+        kept.insert(key, v);
     return v;
 }
 
 bool CompanyFile::setMeta(const QString& key, const QString& value)
 {
+    QHash<QString, QString>& kept = metaValues();
+    kept.remove(key);
     Stmt* s = m_db.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2) "
                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     if (!s)
         return false;
     const bool ok = s->bind(1, key).bind(2, value).run();
     s->reset();
+    if (ok)
+        metaValues().insert(key, value);
     return ok;
 }
 

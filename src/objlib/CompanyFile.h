@@ -4,6 +4,7 @@
 #include "objlib/Db.h"
 #include "objlib/ErrorList.h"
 #include "objlib/Preferences.h"
+#include <QHash>
 #include <QString>
 
 namespace hvn::objlib {
@@ -31,8 +32,12 @@ public:
 
 private:
     [[nodiscard]] bool loadFacts();
+    [[nodiscard]] QHash<QString, QString>& metaValues() const;
 
     mutable Db m_db;
+    // Values of meta read or written on this connection since its last outside change.
+    mutable QHash<QString, QString> m_metaValues;
+    mutable quint64 m_metaEpoch = 0;
     QString m_path;
     CompanyFacts m_facts;
 

@@ -112,3 +112,55 @@ TEST(TxnLines, TheIdsLinesCarryAreTheIdsOnFile)
 }
 
 } // namespace hvn::objlib::test
+
+namespace hvn::objlib::test {
+
+// The file's own values (the next reference of a kind) are kept by the connection that read or
+// wrote them only while nothing else may have changed them: another program's commit and a
+// rollback of this connection are read from the file again.
+TEST(CompanyMeta, AValueKeptIsReadAgainAfterAnotherCommitOrARollback)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("c.db"));
+    QString error;
+    ASSERT_TRUE(CompanyFile::create(path, CompanyFacts{}, &error)) << error.toStdString();
+    CompanyFile file, other;
+    ASSERT_TRUE(file.open(path, nullptr));
+    ASSERT_TRUE(other.open(path, nullptr));
+    const QString key = QStringLiteral("next.test");
+    EXPECT_EQ(file.meta(key), QString());
+    ASSERT_TRUE(file.setMeta(key, QStringLiteral("5")));
+    EXPECT_EQ(file.meta(key), QStringLiteral("5"));
+    EXPECT_EQ(other.meta(key), QStringLiteral("5"));
+
+    ASSERT_TRUE(other.setMeta(key, QStringLiteral("9")));
+    EXPECT_EQ(file.meta(key), QStringLiteral("9"));
+
+    {
+        Transaction tx(file.db());
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(file.setMeta(key, QStringLiteral("12")));
+        EXPECT_EQ(file.meta(key), QStringLiteral("12"));
+    } // not committed
+    EXPECT_EQ(file.meta(key), QStringLiteral("9"));
+
+    {
+        WriteBatch batch;
+        batch.begin(&file.db());
+        {
+            Transaction refused(file.db());
+            ASSERT_TRUE(refused.ok());
+            ASSERT_TRUE(file.setMeta(key, QStringLiteral("13")));
+        } // rolled back to its savepoint alone
+        EXPECT_EQ(file.meta(key), QStringLiteral("9"));
+        Transaction kept(file.db());
+        ASSERT_TRUE(kept.ok());
+        ASSERT_TRUE(file.setMeta(key, QStringLiteral("14")));
+        ASSERT_TRUE(kept.commit());
+        EXPECT_EQ(file.meta(key), QStringLiteral("14"));
+    }
+    EXPECT_EQ(other.meta(key), QStringLiteral("14"));
+    EXPECT_EQ(file.meta(key), QStringLiteral("14"));
+}
+
+} // namespace hvn::objlib::test
