@@ -1,5 +1,6 @@
 #include "lists/ListContext.h"
 #include "core/Text.h"
+#include <algorithm>
 
 namespace hvn::lists {
 
@@ -17,9 +18,12 @@ QString CompanyInfo::currencyName(const QString& code) const
 namespace {
 QString memoKey(QStringView kind, const QString& name)
 {
-    QString key;
-    key.reserve(kind.size() + 1 + name.size());
-    key.append(kind).append(u'\n');
+    // Made in one allocation: the kind and a line feed written in place, the folded name after.
+    QString key(kind.size() + 1 + name.size(), Qt::Uninitialized);
+    auto* q = reinterpret_cast<char16_t*>(key.data());
+    std::copy(kind.utf16(), kind.utf16() + kind.size(), q);
+    q[kind.size()] = u'\n';
+    key.truncate(kind.size() + 1);
     objlib::appendFoldKey(key, name);
     return key;
 }
