@@ -21,8 +21,11 @@ QString lineId(qint64 id)
 }
 
 // Lines go in by statements of up to this many rows: a statement pays the engine's reads and
-// writes of the id sequence, the statement journal and the stock trigger's frame once.
+// writes of the id sequence, the statement journal and the stock trigger's frame once. With a
+// trigger on the table the engine passes a statement of several rows through a temporary table,
+// which costs more than it saves for fewer than kLeastPerInsert rows: those go in one by one.
 constexpr int kLinesPerInsert = 8;
+constexpr int kLeastPerInsert = 3;
 
 // The INSERT of n lines (1 to kLinesPerInsert), its text kept for the life of the program, as
 // the connection keeps its prepared statements by the text's address.
@@ -102,6 +105,8 @@ bool insertLines(Db& db, Record& rec)
         std::size_t to = from + 1;
         while (to < pending.size() && to - from < std::size_t(kLinesPerInsert) && pending[to].keeps == keeps)
             ++to;
+        if (to - from < std::size_t(kLeastPerInsert))
+            to = from + 1;
         if (!insertRun(db, rec.rowId, std::span(pending).subspan(from, to - from), data))
             return false;
         from = to;
