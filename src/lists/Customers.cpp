@@ -144,9 +144,12 @@ bool createCustomer(ListContext& cx, const QString& name, const PrepareNew& prep
 // The row gives nothing the fill would write (the currency serves a new customer only).
 bool nothingToFill(const CustomerValues& v)
 {
+    static const CustomerValues none;
+    if (v.currency.isEmpty())
+        return v == none;
     CustomerValues rest = v;
     rest.currency.clear();
-    return rest == CustomerValues{};
+    return rest == none;
 }
 
 // The full name of a customer on file and active, when the row gives nothing to fill: the find
@@ -178,10 +181,11 @@ void WriteCustomerFillParent(ListContext& cx, Record& customer, const CustomerVa
 QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues& v)
 {
     const bool updateOnly = cx.options.chkListUpdate.checked;
-    if (std::optional<QString> done = cx.memo.saved(cx.app, u"Customer", name, v, updateOnly))
+    PassMemo::Details details = v;
+    if (std::optional<QString> done = cx.memo.saved(cx.app, u"Customer", name, details, updateOnly))
         return *done;
     if (std::optional<QString> kept = activeAsItIs(cx, name, v)) {
-        cx.memo.noteSaved(cx.app, u"Customer", name, v, updateOnly, *kept);
+        cx.memo.noteSaved(cx.app, u"Customer", name, std::move(details), updateOnly, *kept);
         return *kept;
     }
     ListManager& m = cx.app.Customers();
@@ -213,7 +217,7 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
     if (!f.isSet() && !m.Save(rec))
         f = failureAt(SaveStep, m);
     if (!f.isSet()) {
-        cx.memo.noteSaved(cx.app, u"Customer", name, v, updateOnly, rec->FullName());
+        cx.memo.noteSaved(cx.app, u"Customer", name, std::move(details), updateOnly, rec->FullName());
         return rec->FullName();
     }
     return reportCustomer(cx, CustomerTitle, f, rec, name, cx.run.IgnoreErrors);

@@ -1,5 +1,6 @@
 #include "lists/ListContext.h"
 #include "core/Text.h"
+#include <algorithm>
 
 namespace hvn::lists {
 
@@ -17,10 +18,13 @@ QString CompanyInfo::currencyName(const QString& code) const
 namespace {
 QString memoKey(QStringView kind, const QString& name)
 {
-    const QString fold = objlib::foldKey(name);
-    QString key;
-    key.reserve(kind.size() + 1 + fold.size());
-    key.append(kind).append(u'\n').append(fold);
+    // Made in one allocation: the kind and a line feed written in place, the folded name after.
+    QString key(kind.size() + 1 + name.size(), Qt::Uninitialized);
+    auto* q = reinterpret_cast<char16_t*>(key.data());
+    std::copy(kind.utf16(), kind.utf16() + kind.size(), q);
+    q[kind.size()] = u'\n';
+    key.truncate(kind.size() + 1);
+    objlib::appendFoldKey(key, name);
     return key;
 }
 } // namespace
@@ -38,23 +42,34 @@ bool PassMemo::fresh(objlib::AppObject& app)
     return true;
 }
 
+const QString& PassMemo::key(QStringView kind, const QString& name)
+{
+    if (m_lastKey.isEmpty() || kind != m_lastKind || name != m_lastName) {
+        m_lastKey = memoKey(kind, name);
+        if (kind != m_lastKind)
+            m_lastKind = kind.toString();
+        m_lastName = name;
+    }
+    return m_lastKey;
+}
+
 bool PassMemo::known(objlib::AppObject& app, QStringView kind, const QString& name)
 {
-    return fresh(app) && m_known.contains(memoKey(kind, name));
+    return fresh(app) && m_known.contains(key(kind, name));
 }
 
 std::optional<QString> PassMemo::fullName(objlib::AppObject& app, QStringView kind, const QString& name)
 {
     if (!fresh(app))
         return std::nullopt;
-    const auto it = m_known.constFind(memoKey(kind, name));
+    const auto it = m_known.constFind(key(kind, name));
     return it == m_known.cend() ? std::nullopt : std::optional<QString>(*it);
 }
 
 void PassMemo::note(objlib::AppObject& app, QStringView kind, const QString& name, const QString& fullName)
 {
     if (fresh(app))
-        m_known.insert(memoKey(kind, name), fullName);
+        m_known.insert(key(kind, name), fullName);
 }
 
 std::optional<QString> PassMemo::saved(objlib::AppObject& app, QStringView kind, const QString& name,
@@ -62,17 +77,17 @@ std::optional<QString> PassMemo::saved(objlib::AppObject& app, QStringView kind,
 {
     if (!fresh(app))
         return std::nullopt;
-    const auto it = m_saved.constFind(memoKey(kind, name));
+    const auto it = m_saved.constFind(key(kind, name));
     if (it == m_saved.cend() || it->updateOnly != updateOnly || !(it->details == details))
         return std::nullopt;
     return it->fullName;
 }
 
-void PassMemo::noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, const Details& details,
+void PassMemo::noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, Details details,
                          bool updateOnly, const QString& fullName)
 {
     if (fresh(app))
-        m_saved.insert(memoKey(kind, name), SavedParty{details, updateOnly, fullName});
+        m_saved.insert(key(kind, name), SavedParty{std::move(details), updateOnly, fullName});
 }
 
 CompanyInfo CompanyInfo::fromSession(objlib::AppObject& app)

@@ -42,7 +42,7 @@ public:
     // details; nothing when the details differ or the party was not saved yet.
     [[nodiscard]] std::optional<QString> saved(objlib::AppObject& app, QStringView kind, const QString& name,
                                                const Details& details, bool updateOnly);
-    void noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, const Details& details,
+    void noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, Details details,
                    bool updateOnly, const QString& fullName);
 
 private:
@@ -52,10 +52,14 @@ private:
         QString fullName;
     };
     [[nodiscard]] bool fresh(objlib::AppObject& app);
+    // The key of a kind and name; a writer asks for the same one twice in a row (whether it is
+    // known, then noting it), which is then made once.
+    [[nodiscard]] const QString& key(QStringView kind, const QString& name);
 
     quint64 m_epoch = 0;
     QHash<QString, QString> m_known; // kind and folded name: the full name
     QHash<QString, SavedParty> m_saved; // kind and folded name
+    QString m_lastKind, m_lastName, m_lastKey;
 };
 
 // Facts of the open company that decide which members the writers use.

@@ -138,19 +138,37 @@ QString foldKey(const QString& fullName)
     if (n == 0)
         return fullName.toCaseFolded();
     const auto* p = reinterpret_cast<const char16_t*>(fullName.utf16());
-    bool upper = false;
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    for (; i < n && !(p[i] >= u'A' && p[i] <= u'Z'); ++i)
         if (p[i] >= 0x80)
             return fullName.toCaseFolded();
-        upper = upper || (p[i] >= u'A' && p[i] <= u'Z');
-    }
-    if (!upper)
+    if (i == n)
         return fullName;
-    QString folded(fullName);
-    for (QChar& c : folded)
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    QString folded(n, Qt::Uninitialized);
+    auto* q = reinterpret_cast<char16_t*>(folded.data());
+    std::copy(p, p + i, q);
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c >= 0x80)
+            return fullName.toCaseFolded();
+        q[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
     return folded;
+}
+
+void appendFoldKey(QString& out, const QString& fullName)
+{
+    const qsizetype n = fullName.size();
+    const auto* p = reinterpret_cast<const char16_t*>(fullName.utf16());
+    if (std::any_of(p, p + n, [](char16_t c) { return c >= 0x80; })) {
+        out.append(fullName.toCaseFolded());
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    auto* q = reinterpret_cast<char16_t*>(out.data()) + at;
+    for (qsizetype i = 0; i < n; ++i)
+        q[i] = p[i] >= u'A' && p[i] <= u'Z' ? char16_t(p[i] + (u'a' - u'A')) : p[i];
 }
 
 bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString* error)
@@ -252,25 +270,47 @@ CallError CompanyFile::takeFailure(const QString& doing)
     return {err::ReadFailed, QStringLiteral("Cannot %1: %2").arg(doing, m_db.lastError())};
 }
 
+QHash<QString, QString>& CompanyFile::metaValues() const
+{
+    // What another program committed, or a rollback took back, is read again; inside a write's
+    // transaction the file's version is read once under its lock, so a value kept decides
+    // nothing the file no longer says.
+    if (const quint64 epoch = m_db.outsideChanges(); epoch != m_metaEpoch) {
+        m_metaValues.clear();
+        m_metaEpoch = epoch;
+    }
+    return m_metaValues;
+}
+
 QString CompanyFile::meta(const QString& key) const
 {
+    QHash<QString, QString>& kept = metaValues();
+    if (const auto it = kept.constFind(key); it != kept.cend())
+        return *it;
     Stmt* s = m_db.prepare("SELECT value FROM meta WHERE key = ?1");
     if (!s)
         return {};
     s->bind(1, key);
-    const QString v = s->step() ? s->text(0) : QString();
+    const bool found = s->step();
+    const QString v = found ? s->text(0) : QString();
     s->reset();
+    if (found)
+        kept.insert(key, v);
     return v;
 }
 
 bool CompanyFile::setMeta(const QString& key, const QString& value)
 {
+    QHash<QString, QString>& kept = metaValues();
+    kept.remove(key);
     Stmt* s = m_db.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2) "
                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     if (!s)
         return false;
     const bool ok = s->bind(1, key).bind(2, value).run();
     s->reset();
+    if (ok)
+        metaValues().insert(key, value);
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "objlib/Db.h"
 #include "objlib/ErrorList.h"
 #include "objlib/Preferences.h"
+#include <QHash>
 #include <QString>
 
 namespace hvn::objlib {
@@ -31,8 +32,12 @@ public:
 
 private:
     [[nodiscard]] bool loadFacts();
+    [[nodiscard]] QHash<QString, QString>& metaValues() const;
 
     mutable Db m_db;
+    // Values of meta read or written on this connection since its last outside change.
+    mutable QHash<QString, QString> m_metaValues;
+    mutable quint64 m_metaEpoch = 0;
     QString m_path;
     CompanyFacts m_facts;
 
@@ -40,5 +45,7 @@ private:
 
 // The folded key of a name: Unicode case folding, so Find ignores letter case in any script.
 [[nodiscard]] QString foldKey(const QString& fullName);
+// foldKey(fullName) put at the end of out, without a string of its own.
+void appendFoldKey(QString& out, const QString& fullName);
 
 } // namespace hvn::objlib

@@ -49,6 +49,22 @@ void appendInteger(QByteArray& out, qint64 i)
 
 } // namespace
 
+void appendDouble(QByteArray& out, double d)
+{
+    // Between a tenth and 1e15 the shortest form is the plain decimal one (one with an exponent
+    // would be longer), whose digits the standard library writes as Qt does, without Qt's
+    // general formatting.
+    if (const double a = std::abs(d); a >= 0.1 && a < 1e15) {
+        char digits[40];
+        const auto r = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
+        if (r.ec == std::errc()) {
+            out.append(digits, r.ptr - digits);
+            return;
+        }
+    }
+    out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
 void appendString(QByteArray& out, QStringView s)
 {
     out += '"';
@@ -107,7 +123,7 @@ void appendValue(QByteArray& out, const Value& v)
             else if (std::abs(d) <= exact && std::trunc(d) == d)
                 appendInteger(out, qint64(d));
             else
-                out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+                appendDouble(out, d);
         }
         void operator()(core::Money m) const { appendInteger(out, qint64(m.units())); }
         void operator()(const QDate& d) const { appendString(out, isoDate(d)); }

@@ -10,6 +10,9 @@ namespace hvn::objlib::json {
 
 // The quoted, escaped string.
 void appendString(QByteArray& out, QStringView s);
+// A finite number in the shortest form that reads back as it, as QByteArray::number(d, 'g',
+// QLocale::FloatingPointShortest) writes it.
+void appendDouble(QByteArray& out, double d);
 // A set value; null for an unset one.
 void appendValue(QByteArray& out, const Value& v);
 // Whether key a comes before key b in an object.

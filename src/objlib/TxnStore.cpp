@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 #include <tuple>
 
 namespace hvn::objlib {
@@ -19,29 +20,96 @@ QString lineId(qint64 id)
     return QStringLiteral("TL") + QString::number(id);
 }
 
+// Lines go in by statements of up to this many rows: a statement pays the engine's reads and
+// writes of the id sequence, the statement journal and the stock trigger's frame once. With a
+// trigger on the table the engine passes a statement of several rows through a temporary table,
+// which costs more than it saves for fewer than kLeastPerInsert rows: those go in one by one.
+constexpr int kLinesPerInsert = 8;
+constexpr int kLeastPerInsert = 3;
+
+// The INSERT of n lines (1 to kLinesPerInsert), its text kept for the life of the program, as
+// the connection keeps its prepared statements by the text's address.
+const char* linesInsertSql(int n)
+{
+    static const std::array<QByteArray, kLinesPerInsert> sql = [] {
+        std::array<QByteArray, kLinesPerInsert> out;
+        QByteArray text = "INSERT INTO txn_line (id, txn, list, seq, data) VALUES ";
+        for (int i = 0; i < kLinesPerInsert; ++i) {
+            const int p = 5 * i;
+            if (i > 0)
+                text += ", ";
+            text += "(?" + QByteArray::number(p + 1) + ", ?" + QByteArray::number(p + 2) + ", ?"
+                + QByteArray::number(p + 3) + ", ?" + QByteArray::number(p + 4) + ", ?" + QByteArray::number(p + 5) + ")";
+            out[std::size_t(i)] = text;
+        }
+        return out;
+    }();
+    return sql[std::size_t(n - 1)].constData();
+}
+
+struct PendingLine {
+    const QString* list;
+    int seq;
+    Line* line;
+    bool keeps; // the line keeps the id it was stored under
+    qint64 id;
+};
+
+// One statement for lines that all keep their ids, or all take new ones. New rows take, one
+// after another, one more than the largest id the table ever held (AUTOINCREMENT), so the new
+// ids of one statement run consecutively up to the last one inserted.
+bool insertRun(Db& db, qint64 txn, std::span<const PendingLine> run, QByteArray& data)
+{
+    const int n = int(run.size());
+    Stmt* s = db.prepare(linesInsertSql(n));
+    if (!s)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const PendingLine& p = run[std::size_t(i)];
+        const int at = 5 * i;
+        data.resize(0);
+        p.line->appendJson(data, p.line->shape().indexOf(u"TxnLineID"), &p.line->CustomFields());
+        if (p.keeps)
+            s->bind(at + 1, p.id);
+        else
+            s->bindNull(at + 1);
+        s->bind(at + 2, txn).bind(at + 3, *p.list).bind(at + 4, qint64(p.seq)).bindUtf8(at + 5, data);
+    }
+    const bool ok = s->run();
+    s->reset();
+    if (!ok)
+        return false;
+    const qint64 last = db.lastInsertId();
+    for (int i = 0; i < n; ++i) {
+        const PendingLine& p = run[std::size_t(i)];
+        p.line->put(u"TxnLineID", lineId(p.keeps ? p.id : last - (n - 1 - i)));
+    }
+    return true;
+}
+
 bool insertLines(Db& db, Record& rec)
 {
-    QByteArray data;
+    std::vector<PendingLine> pending;
     for (auto& [name, list] : rec.lineLists()) {
         for (int i = 1; i <= list.Count(); ++i) {
             Line& line = *list.Item(i);
-            data.resize(0);
-            line.appendJson(data, line.shape().indexOf(u"TxnLineID"), &line.CustomFields());
             const QString existing = line.TxnLineID();
-            Stmt* s = db.prepare("INSERT INTO txn_line (id, txn, list, seq, data) VALUES (?1, ?2, ?3, ?4, ?5)");
-            if (!s)
-                return false;
-            if (existing.startsWith(u"TL"))
-                s->bind(1, existing.mid(2).toLongLong());
-            else
-                s->bindNull(1);
-            s->bind(2, rec.rowId).bind(3, name).bind(4, qint64(i)).bindUtf8(5, data);
-            const bool ok = s->run();
-            s->reset();
-            if (!ok)
-                return false;
-            line.put(u"TxnLineID", lineId(db.lastInsertId()));
+            const bool keeps = existing.startsWith(u"TL");
+            pending.push_back({&name, i, &line, keeps, keeps ? existing.mid(2).toLongLong() : 0});
         }
+    }
+    QByteArray data;
+    for (std::size_t from = 0; from < pending.size();) {
+        // A run of lines alike in keeping their ids or not, in the order they are stored.
+        const bool keeps = pending[from].keeps;
+        std::size_t to = from + 1;
+        while (to < pending.size() && to - from < std::size_t(kLinesPerInsert) && pending[to].keeps == keeps)
+            ++to;
+        if (to - from < std::size_t(kLeastPerInsert))
+            to = from + 1;
+        if (!insertRun(db, rec.rowId, std::span(pending).subspan(from, to - from), data))
+            return false;
+        from = to;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "objlib/CompanyFile.h"
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -132,6 +133,28 @@ TEST_F(StoredRecordText, RecordsWithLinesAddressesAndCustomFieldsMatchTheDocumen
 
 // The folded key of a name is stored in the file and compared with keys folded before: a name
 // folds as Unicode case folding folds it, whatever path the folding takes.
+// Numbers that are not whole are written in the shortest form that reads back, as Qt writes
+// them: the plain decimal form between a tenth and 1e15 without Qt's formatting, the others by it.
+TEST(StoredText, NumbersAreWrittenAsQtWritesThem)
+{
+    std::vector<double> numbers{0.1, -0.1, 0.09999999999999999, 0.3, 1.1, 2.675, 12.34, -5.05, 1.0 / 3, 2.0 / 3,
+                                123456789.125, 99999999999999.9, 999999999999999.9, 1e15 + 0.5, 1e15 - 0.5,
+                                0.001, 1e-5, 5e-324, 1e300, 1.7976931348623157e308, 4503599627370495.5};
+    for (qint64 i = 1; i < 20000; ++i) {
+        numbers.push_back(double(i * 7919 % 100000001) / 100 + 0.005 * (i % 3));
+        numbers.push_back(std::nextafter(double(i) / 10, 1e300));
+        numbers.push_back(-std::pow(10.0, double(i % 170) / 10 - 2) * 1.2345678901234);
+    }
+    for (double d : numbers) {
+        if (std::trunc(d) == d)
+            continue;
+        SCOPED_TRACE(testing::Message() << std::hexfloat << d);
+        QByteArray text;
+        json::appendDouble(text, d);
+        EXPECT_EQ(text, QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+    }
+}
+
 TEST(StoredText, FoldKeyIsUnicodeCaseFolding)
 {
     const QString names[] = {
@@ -152,6 +175,9 @@ TEST(StoredText, FoldKeyIsUnicodeCaseFolding)
         const QString folded = foldKey(name);
         EXPECT_EQ(folded, name.toCaseFolded());
         EXPECT_EQ(folded.isNull(), name.toCaseFolded().isNull());
+        QString key = QStringLiteral("Kind\n");
+        appendFoldKey(key, name);
+        EXPECT_EQ(key, QStringLiteral("Kind\n") + name.toCaseFolded());
     }
 }
 
