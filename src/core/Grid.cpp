@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace hvn::core {
@@ -15,7 +16,9 @@ namespace {
 // the text passes 64 KiB), then the text.
 constexpr std::uint32_t kWideEnds = 1u << 31;
 constexpr std::uint32_t kUtf16 = 1u << 30;
-constexpr std::uint32_t kCountMask = kUtf16 - 1;
+// Every byte of the text is ASCII: a cell reads as Latin-1, and readers may test its bytes.
+constexpr std::uint32_t kAscii = 1u << 29;
+constexpr std::uint32_t kCountMask = kAscii - 1;
 constexpr std::size_t kHead = sizeof(std::uint32_t);
 
 class RowView {
@@ -27,6 +30,7 @@ public:
     }
     [[nodiscard]] std::uint32_t count() const { return m_head & kCountMask; }
     [[nodiscard]] bool utf16() const { return m_head & kUtf16; }
+    [[nodiscard]] bool ascii() const { return m_head & kAscii; }
     [[nodiscard]] std::size_t endWidth() const { return (m_head & kWideEnds) ? 4 : 2; }
     [[nodiscard]] std::uint32_t end(std::uint32_t i) const
     {
@@ -55,6 +59,14 @@ private:
     std::uint32_t m_head = 0;
 };
 
+bool allAscii(const unsigned char* p, std::size_t n)
+{
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        any |= p[i];
+    return any < 0x80;
+}
+
 // A block holding cells [0, n) as cellAt(i) gives them; trailing empty cells are left out and
 // a row of nothing but empty cells needs no block at all.
 template <typename CellAt>
@@ -73,8 +85,6 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
     const bool wide = total > 0xFFFF;
     const std::size_t width = wide ? 4 : 2;
     auto block = std::make_unique_for_overwrite<unsigned char[]>(kHead + count * width + total);
-    const std::uint32_t head = count | (wide ? kWideEnds : 0) | (utf16 ? kUtf16 : 0);
-    std::memcpy(block.get(), &head, kHead);
     unsigned char* ends = block.get() + kHead;
     unsigned char* text = ends + count * width;
     std::uint32_t at = 0;
@@ -90,6 +100,9 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
             std::memcpy(ends + i * 2, &e, 2);
         }
     }
+    const std::uint32_t head = count | (wide ? kWideEnds : 0) | (utf16 ? kUtf16 : 0)
+        | (!utf16 && allAscii(text, total) ? kAscii : 0);
+    std::memcpy(block.get(), &head, kHead);
     return block;
 }
 
@@ -138,29 +151,64 @@ Grid::PackedRow& Grid::PackedRow::operator=(const PackedRow& other)
 
 Grid::PackedRow Grid::PackedRow::fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends)
 {
-    return PackedRow(packRow(std::uint32_t(ends.size()), false, [&](std::uint32_t i) {
-        const std::uint32_t from = i ? ends[i - 1] : 0;
-        return utf8.substr(from, ends[i] - from);
-    }));
+    // The cells already lie back to back as a block holds them: the text goes in with one copy
+    // and the ends as they are, less the trailing empty cells.
+    std::size_t count = ends.size();
+    while (count && ends[count - 1] == (count > 1 ? ends[count - 2] : 0))
+        --count;
+    if (count == 0)
+        return {};
+    const std::uint32_t total = ends[count - 1];
+    const bool wide = total > 0xFFFF;
+    const std::size_t width = wide ? 4 : 2;
+    auto block = std::make_unique_for_overwrite<unsigned char[]>(kHead + count * width + total);
+    unsigned char* const endsAt = block.get() + kHead;
+    unsigned char* const text = endsAt + count * width;
+    std::memcpy(text, utf8.data(), total);
+    if (wide) {
+        std::memcpy(endsAt, ends.data(), count * 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto e = std::uint16_t(ends[i]);
+            std::memcpy(endsAt + i * 2, &e, 2);
+        }
+    }
+    const std::uint32_t head = std::uint32_t(count) | (wide ? kWideEnds : 0) | (allAscii(text, total) ? kAscii : 0);
+    std::memcpy(block.get(), &head, kHead);
+    return PackedRow(std::move(block));
 }
 
 Grid::PackedRow Grid::PackedRow::fromTexts(std::span<const QString> values)
 {
-    const bool utf16 = std::any_of(values.begin(), values.end(), hasLoneSurrogate);
-    if (utf16)
-        return PackedRow(packRow(std::uint32_t(values.size()), true, [&](std::uint32_t i) { return utf16Bytes(values[i]); }));
-    // The cells are encoded back to back into one buffer, most rows without an allocation.
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    // The cells are encoded back to back into one buffer, most rows without an allocation;
+    // ASCII cells are narrowed as they are copied, the others go through the encoder.
     qsizetype room = 0;
     for (const QString& v : values)
-        room += encoder.requiredSpace(v.size());
-    QVarLengthArray<char, 1024> utf8(room);
-    QVarLengthArray<std::uint32_t, 64> ends(values.size());
+        room += v.size();
+    QVarLengthArray<char, 1024> utf8(room * 3); // a UTF-16 unit takes at most three bytes
+    QVarLengthArray<std::uint32_t, 64> ends(qsizetype(values.size()));
     char* const start = utf8.data();
     char* at = start;
+    std::optional<QStringEncoder> encoder;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!values[i].isEmpty())
-            at = encoder.appendToBuffer(at, values[i]);
+        const QStringView v(values[i]);
+        const char16_t* const p = v.utf16();
+        const qsizetype n = v.size();
+        qsizetype k = 0;
+        while (k < n && p[k] < 0x80) {
+            at[k] = char(p[k]);
+            ++k;
+        }
+        if (k == n) {
+            at += n;
+        } else {
+            if (hasLoneSurrogate(values[i])) // UTF-8 cannot carry it: the row is kept as UTF-16
+                return PackedRow(packRow(std::uint32_t(values.size()), true,
+                                         [&](std::uint32_t c) { return utf16Bytes(values[c]); }));
+            if (!encoder)
+                encoder.emplace(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+            at = encoder->appendToBuffer(at, values[i]);
+        }
         ends[qsizetype(i)] = std::uint32_t(at - start);
     }
     return fromUtf8(std::string_view(start, std::size_t(at - start)), std::span(ends.constData(), std::size_t(ends.size())));
@@ -174,6 +222,8 @@ QString Grid::PackedRow::text(int col) const
     const std::string_view cell = row.cell(std::uint32_t(col));
     if (cell.empty())
         return {};
+    if (row.ascii())
+        return QString::fromLatin1(cell.data(), qsizetype(cell.size()));
     if (row.utf16())
         return QString(reinterpret_cast<const QChar*>(cell.data()), qsizetype(cell.size() / 2));
     // fromUtf8 drops a leading byte-order mark, which inside a cell is text.
@@ -188,6 +238,24 @@ QString Grid::PackedRow::text(int col) const
 bool Grid::PackedRow::isEmpty(int col) const
 {
     return RowView(m_block.get()).cell(std::uint32_t(col)).empty();
+}
+
+bool Grid::PackedRow::asciiText(int col, std::string_view& bytes) const
+{
+    const RowView row(m_block.get());
+    bytes = row.cell(std::uint32_t(col));
+    return bytes.empty() || row.ascii();
+}
+
+bool Grid::PackedRow::holds(int col, const QString& value) const
+{
+    const RowView row(m_block.get());
+    const std::string_view cell = row.cell(std::uint32_t(col));
+    if (cell.empty() || value.isEmpty())
+        return cell.empty() && value.isEmpty();
+    if (row.ascii())
+        return QLatin1StringView(cell.data(), qsizetype(cell.size())) == value;
+    return text(col) == value;
 }
 
 int Grid::PackedRow::nextFilled(int col) const
@@ -215,6 +283,12 @@ void Grid::PackedRow::setText(int col, const QString& value)
         const auto at = old.data() - reinterpret_cast<const char*>(m_block.get());
         if (!cell.empty())
             std::memcpy(m_block.get() + at, cell.data(), cell.size());
+        if (row.ascii() && !allAscii(reinterpret_cast<const unsigned char*>(cell.data()), cell.size())) {
+            std::uint32_t head;
+            std::memcpy(&head, m_block.get(), kHead);
+            head &= ~kAscii;
+            std::memcpy(m_block.get(), &head, kHead);
+        }
         return;
     }
     m_block = packRow(std::max(row.count(), c + 1), row.utf16(),
@@ -281,6 +355,24 @@ int Grid::nextFilled(int row, int col) const
     return c < 0 ? m_cols : std::min(c, m_cols);
 }
 
+bool Grid::asciiText(int row, int col, std::string_view& bytes) const
+{
+    if (!inRange(row, col)) {
+        bytes = {};
+        return true;
+    }
+    return m_cells[row].asciiText(col, bytes);
+}
+
+std::vector<bool> Grid::filledColumns(int fromRow) const
+{
+    std::vector<bool> filled(std::size_t(m_cols), false);
+    for (int r = std::max(fromRow, 0); r < m_rows; ++r)
+        for (int c = m_cells[r].nextFilled(0); c >= 0 && c < m_cols; c = m_cells[r].nextFilled(c + 1))
+            filled[std::size_t(c)] = true;
+    return filled;
+}
+
 bool Grid::isEmpty(int row, int col) const
 {
     return !inRange(row, col) || m_cells[row].isEmpty(col);
@@ -289,6 +381,10 @@ bool Grid::isEmpty(int row, int col) const
 void Grid::setText(int row, int col, const QString& value)
 {
     if (!inRange(row, col))
+        return;
+    // The text the cell holds already (a date validation writes back in its own form): nothing
+    // to store, and no cut text to forget.
+    if (m_rowInfo[row].whole.empty() && m_cells[row].holds(col, value))
         return;
     if (!m_rowInfo[row].missed.empty() && m_cells[row].text(col) != value)
         std::erase_if(m_rowInfo[row].missed, [col](const auto& w) { return w.first == col; });

@@ -58,8 +58,14 @@ public:
     [[nodiscard]] bool isEmpty(int row, int col) const;
     void setText(int row, int col, const QString& value);
     [[nodiscard]] QStringList rowTexts(int row) const;
+    // The bytes of a cell when they are plain ASCII, as in most rows: readers that only test,
+    // trim or copy a cell need no QString of it. An empty cell gives no bytes. False when the
+    // row holds other text: read text().
+    [[nodiscard]] bool asciiText(int row, int col, std::string_view& bytes) const;
     // The first column from col on whose cell holds text; cols() when none.
     [[nodiscard]] int nextFilled(int row, int col) const;
+    // Whether some row from fromRow on holds text in each column.
+    [[nodiscard]] std::vector<bool> filledColumns(int fromRow) const;
     void setRowTexts(int row, const QStringList& values);
     // Appends a row; returns its index.
     int addRow(const QStringList& values = {});
@@ -137,6 +143,9 @@ private:
         [[nodiscard]] int cells() const;
         [[nodiscard]] QString text(int col) const;
         [[nodiscard]] bool isEmpty(int col) const;
+        [[nodiscard]] bool asciiText(int col, std::string_view& bytes) const;
+        // Whether the cell's text is value.
+        [[nodiscard]] bool holds(int col, const QString& value) const;
         [[nodiscard]] int nextFilled(int col) const;
         void setText(int col, const QString& value);
         // Drops the cells from col on.

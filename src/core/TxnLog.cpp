@@ -4,6 +4,7 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace hvn::core {
 
@@ -54,6 +55,20 @@ void appendLoggedCell(QString& out, const QString& cell, bool secret)
             return;
         }
     out += v;
+}
+
+// appendLoggedCell for a cell of ASCII bytes that holds no secret.
+void appendAsciiCell(QString& out, std::string_view cell)
+{
+    while (!cell.empty() && cell.front() == ' ')
+        cell.remove_prefix(1);
+    while (!cell.empty() && cell.back() == ' ')
+        cell.remove_suffix(1);
+    const QLatin1StringView v(cell.data(), qsizetype(cell.size()));
+    if (cell.find_first_of("\r\n\t") != std::string_view::npos)
+        out += oneField(QString(v));
+    else
+        out += v;
 }
 
 } // namespace
@@ -133,6 +148,14 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
     };
     const int cols = fg3.cols();
     for (int c = fg3.nextFilled(row, 0); c < cols; c = fg3.nextFilled(row, c + 1)) {
+        // An ASCII cell goes in from the grid's own bytes, without a QString of its own.
+        if (std::string_view bytes; !secret[std::size_t(c)] && fg3.asciiText(row, c, bytes)) {
+            if (!bytes.empty()) {
+                tabsTo(c);
+                appendAsciiCell(out, bytes);
+            }
+            continue;
+        }
         if (const QString cell = fg3.text(row, c); !cell.isEmpty()) {
             tabsTo(c);
             appendLoggedCell(out, cell, secret[std::size_t(c)]);

@@ -9,6 +9,8 @@
 #include "settings/Options.h"
 #include "core/TxnLog.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -26,6 +28,7 @@ struct MapEntry {
     QString text;       // fixed value or formula (after "=")
     int maxLength = -1; // -1: no length
     int fg3Col = -1;
+    bool lookedUp = false; // a cross-reference lookup applies to the field
 };
 
 struct MergeFailure {
@@ -151,6 +154,8 @@ MergeResult populateFG3(MergeRun& run)
     xref.setStatusSink(run.status);
     xref.loadTables(run.layout.importType, run.smallQuery);
     run.log.clear(); // the loaders' leftovers never reach the report
+    for (MapEntry& e : map)
+        e.lookedUp = e.kind == SourceKind::Column && xref.looksUp(e.key);
 
     const bool truncate = run.options.chkTruncate.checked;
     const int n = run.fg1.rows() - 1;
@@ -166,7 +171,7 @@ MergeResult populateFG3(MergeRun& run)
     const QString ofRows = QStringLiteral(" of ") + QString::number(n);
     for (int i = 1; i <= n && m >= 1; ++i) {
         if (run.status)
-            run.status(progress + QString::number(i) + ofRows);
+            run.status(QString(progress % QString::number(i) % ofRows)); // one allocation for the line
         // Only the cells the last row filled are emptied again.
         if (texts.size() != fg3.cols())
             texts.fill(QString(), fg3.cols());
@@ -184,12 +189,14 @@ MergeResult populateFG3(MergeRun& run)
                     continue;
                 if (e.caption == u"Transaction Date")
                     value = normaliseTransactionDate(value);
-                const QString given = value;
-                QString missed;
-                value = xref.lookup(e.key, value, &missed);
-                // The writers must not go on without what the cell named.
-                if (!missed.isEmpty())
-                    refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, given, missed));
+                if (e.lookedUp) {
+                    const QString given = value;
+                    QString missed;
+                    value = xref.lookup(e.key, value, &missed);
+                    // The writers must not go on without what the cell named.
+                    if (!missed.isEmpty())
+                        refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, given, missed));
+                }
             } else if (e.kind == SourceKind::Static) {
                 value = e.text;
             } else {

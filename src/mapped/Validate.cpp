@@ -8,6 +8,7 @@
 #include "mapped/MappedGrid.h"
 
 #include <set>
+#include <vector>
 
 namespace hvn::mapped {
 namespace {
@@ -200,6 +201,7 @@ ValidationResult Validator::run()
     // A cell is marked only once it has been cleared, so when no data cell has a style yet
     // there is nothing to clear.
     const bool clearCells = m_g.hasStylesAfter(0);
+    const std::vector<bool> filled = m_g.filledColumns(1);
     for (int c = 0; c < m_g.cols(); ++c) {
         if (m_in.status)
             m_in.status(QStringLiteral("Validating...Please wait - Processing column %1 of %2").arg(c).arg(m_g.cols() - 1));
@@ -211,6 +213,9 @@ ValidationResult Validator::run()
         const Format format = formatOf(code);
         // A blank cell can fail only by being required, unless the column's checks read more.
         const bool blankOnlyRequired = !m_priceLevel && format.kind != Format::Unreadable;
+        // A column with no text to test or style to clear, whose blanks may stay blank: no row of it can fail.
+        if (blankOnlyRequired && !required && !clearCells && !filled[std::size_t(c)])
+            continue;
         for (int r = 1; r < m_g.rows(); ++r) {
             if (clearCells)
                 m_g.setStyle(r, c, core::CellStyle{});
