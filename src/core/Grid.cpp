@@ -1,4 +1,5 @@
 #include "core/Grid.h"
+#include "core/Text.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -247,6 +248,23 @@ bool Grid::PackedRow::asciiText(int col, std::string_view& bytes) const
     return bytes.empty() || row.ascii();
 }
 
+bool Grid::PackedRow::asciiCells(std::span<std::string_view> cells) const
+{
+    const RowView row(m_block.get());
+    if (row.count() && !row.ascii())
+        return false;
+    const auto n = std::uint32_t(std::min<std::size_t>(cells.size(), row.count()));
+    const auto* const text = reinterpret_cast<const char*>(row.text());
+    std::uint32_t from = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t to = row.end(i);
+        cells[i] = std::string_view(text + from, to - from);
+        from = to;
+    }
+    std::fill(cells.begin() + n, cells.end(), std::string_view());
+    return true;
+}
+
 bool Grid::PackedRow::holds(int col, const QString& value) const
 {
     const RowView row(m_block.get());
@@ -269,8 +287,15 @@ int Grid::PackedRow::nextFilled(int col) const
 
 void Grid::PackedRow::setText(int col, const QString& value)
 {
-    if (hasLoneSurrogate(value) && !RowView(m_block.get()).utf16())
+    if (hasLoneSurrogate(value) && !RowView(m_block.get()).utf16()) {
         toUtf16();
+        // A row of no text has no block to keep the form in: the cell makes the first one.
+        if (!m_block) {
+            const auto c = std::uint32_t(col);
+            m_block = packRow(c + 1, true, [&](std::uint32_t i) { return i == c ? utf16Bytes(value) : std::string_view(); });
+            return;
+        }
+    }
     const RowView row(m_block.get());
     const QByteArray utf8 = row.utf16() ? QByteArray() : value.toUtf8();
     const std::string_view cell = row.utf16() ? utf16Bytes(value) : bytesOf(utf8);
@@ -362,6 +387,34 @@ bool Grid::asciiText(int row, int col, std::string_view& bytes) const
         return true;
     }
     return m_cells[row].asciiText(col, bytes);
+}
+
+bool Grid::asciiCells(int row, std::span<std::string_view> cells) const
+{
+    const std::size_t n = std::min<std::size_t>(cells.size(), std::size_t(m_cols));
+    const bool inGrid = row >= 0 && row < m_rows;
+    if (inGrid && !m_cells[row].asciiCells(cells.first(n)))
+        return false;
+    std::fill(cells.begin() + (inGrid ? n : 0), cells.end(), std::string_view());
+    return true;
+}
+
+QString Grid::trimmedText(int row, int col) const
+{
+    std::string_view bytes;
+    if (asciiText(row, col, bytes)) {
+        if (bytes.empty())
+            return {};
+        std::size_t from = 0, to = bytes.size();
+        while (from < to && bytes[from] == ' ')
+            ++from;
+        while (to > from && bytes[to - 1] == ' ')
+            --to;
+        // A cell of blanks alone takes the general road below: trim says what it reads as.
+        if (from < to)
+            return QString::fromLatin1(bytes.data() + from, qsizetype(to - from));
+    }
+    return trim(text(row, col));
 }
 
 std::vector<bool> Grid::filledColumns(int fromRow) const

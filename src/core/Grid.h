@@ -62,6 +62,11 @@ public:
     // trim or copy a cell need no QString of it. An empty cell gives no bytes. False when the
     // row holds other text: read text().
     [[nodiscard]] bool asciiText(int row, int col, std::string_view& bytes) const;
+    // The same for a whole row: cells[c] for each column c < cells.size() (none past cols()).
+    // False, and cells untouched, when the row holds other text.
+    [[nodiscard]] bool asciiCells(int row, std::span<std::string_view> cells) const;
+    // trim(text(row, col)), made without decoding a cell of plain ASCII twice.
+    [[nodiscard]] QString trimmedText(int row, int col) const;
     // The first column from col on whose cell holds text; cols() when none.
     [[nodiscard]] int nextFilled(int row, int col) const;
     // Whether some row from fromRow on holds text in each column.
@@ -144,6 +149,7 @@ private:
         [[nodiscard]] QString text(int col) const;
         [[nodiscard]] bool isEmpty(int col) const;
         [[nodiscard]] bool asciiText(int col, std::string_view& bytes) const;
+        [[nodiscard]] bool asciiCells(std::span<std::string_view> cells) const;
         // Whether the cell's text is value.
         [[nodiscard]] bool holds(int col, const QString& value) const;
         [[nodiscard]] int nextFilled(int col) const;

@@ -29,6 +29,7 @@ struct MapEntry {
     int maxLength = -1; // -1: no length
     int fg3Col = -1;
     bool lookedUp = false; // a cross-reference lookup applies to the field
+    bool transactionDate = false;
 };
 
 struct MergeFailure {
@@ -154,8 +155,10 @@ MergeResult populateFG3(MergeRun& run)
     xref.setStatusSink(run.status);
     xref.loadTables(run.layout.importType, run.smallQuery);
     run.log.clear(); // the loaders' leftovers never reach the report
-    for (MapEntry& e : map)
+    for (MapEntry& e : map) {
         e.lookedUp = e.kind == SourceKind::Column && xref.looksUp(e.key);
+        e.transactionDate = e.caption == u"Transaction Date";
+    }
 
     const bool truncate = run.options.chkTruncate.checked;
     const int n = run.fg1.rows() - 1;
@@ -167,6 +170,7 @@ MergeResult populateFG3(MergeRun& run)
     std::vector<std::pair<int, QString>> wholes;
     std::vector<std::pair<int, QString>> refusals;
     const auto forgetWhole = [&wholes](int col) { std::erase_if(wholes, [col](const auto& w) { return w.first == col; }); };
+    std::pair<QString, QString> lastDate; // the last date cell read and its standard form
     const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
     const QString ofRows = QStringLiteral(" of ") + QString::number(n);
     for (int i = 1; i <= n && m >= 1; ++i) {
@@ -187,8 +191,12 @@ MergeResult populateFG3(MergeRun& run)
                 value = core::trim(run.fg1.text(i, e.column));
                 if (value.isEmpty())
                     continue;
-                if (e.caption == u"Transaction Date")
-                    value = normaliseTransactionDate(value);
+                if (e.transactionDate) {
+                    // The rows of one transaction mostly give the same date.
+                    if (value != lastDate.first)
+                        lastDate = {value, normaliseTransactionDate(value)};
+                    value = lastDate.second;
+                }
                 if (e.lookedUp) {
                     const QString given = value;
                     QString missed;

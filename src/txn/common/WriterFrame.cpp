@@ -280,21 +280,7 @@ int WriterPass::column(const char16_t* caption) const
 
 QString WriterPass::cellAt(int row, int col) const
 {
-    if (col < 0)
-        return {};
-    // Most cells are ASCII: trimmed on the grid's bytes, made into a QString once.
-    if (std::string_view bytes; m_env.fg3.asciiText(row, col, bytes)) {
-        if (bytes.empty())
-            return {};
-        std::size_t from = 0, to = bytes.size();
-        while (from < to && bytes[from] == ' ')
-            ++from;
-        while (to > from && bytes[to - 1] == ' ')
-            --to;
-        if (from < to) // a cell of blanks alone takes the general road, which says how it reads
-            return QString::fromLatin1(bytes.data() + from, qsizetype(to - from));
-    }
-    return core::trim(m_env.fg3.text(row, col));
+    return col < 0 ? QString() : m_env.fg3.trimmedText(row, col);
 }
 
 QString WriterPass::groupKey(int row) const
