@@ -127,7 +127,23 @@ std::string_view utf16Bytes(const QString& s)
     return {reinterpret_cast<const char*>(s.utf16()), std::size_t(s.size()) * 2};
 }
 
-std::string_view bytesOf(const QByteArray& b) { return {b.constData(), std::size_t(b.size())}; }
+// A value's UTF-8 in buf: ASCII narrowed as it is copied, anything else through the encoder.
+std::string_view utf8Into(const QString& value, QVarLengthArray<char, 256>& buf)
+{
+    const QStringView v(value);
+    buf.resize(v.size() * 3); // a UTF-16 unit takes at most three bytes
+    const char16_t* const p = v.utf16();
+    qsizetype k = 0;
+    while (k < v.size() && p[k] < 0x80) {
+        buf[k] = char(p[k]);
+        ++k;
+    }
+    if (k == v.size())
+        return {buf.constData(), std::size_t(k)};
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const char* const end = encoder.appendToBuffer(buf.data(), v);
+    return {buf.constData(), std::size_t(end - buf.constData())};
+}
 
 } // namespace
 
@@ -280,9 +296,17 @@ int Grid::PackedRow::nextFilled(int col) const
 {
     const RowView row(m_block.get());
     auto c = std::uint32_t(std::max(col, 0));
-    while (c < row.count() && row.cell(c).empty())
-        ++c;
-    return c < row.count() ? int(c) : -1;
+    const std::uint32_t count = row.count();
+    if (c >= count)
+        return -1;
+    // A cell holds text when its end passes the one before it.
+    for (std::uint32_t before = c ? row.end(c - 1) : 0; c < count; ++c) {
+        const std::uint32_t end = row.end(c);
+        if (end != before)
+            return int(c);
+        before = end;
+    }
+    return -1;
 }
 
 void Grid::PackedRow::setText(int col, const QString& value)
@@ -297,13 +321,14 @@ void Grid::PackedRow::setText(int col, const QString& value)
         }
     }
     const RowView row(m_block.get());
-    const QByteArray utf8 = row.utf16() ? QByteArray() : value.toUtf8();
-    const std::string_view cell = row.utf16() ? utf16Bytes(value) : bytesOf(utf8);
+    QVarLengthArray<char, 256> utf8;
+    const std::string_view cell = row.utf16() ? utf16Bytes(value) : utf8Into(value, utf8);
     const auto c = std::uint32_t(col);
-    if (c >= row.count() && cell.empty())
+    const std::uint32_t count = row.count();
+    if (c >= count && cell.empty())
         return;
     const std::string_view old = row.cell(c);
-    if (c < row.count() && old.size() == cell.size()) {
+    if (c < count && old.size() == cell.size()) {
         // Same length (a renumbered record, say): overwrite in place.
         const auto at = old.data() - reinterpret_cast<const char*>(m_block.get());
         if (!cell.empty())
@@ -316,8 +341,27 @@ void Grid::PackedRow::setText(int col, const QString& value)
         }
         return;
     }
-    m_block = packRow(std::max(row.count(), c + 1), row.utf16(),
-                      [&](std::uint32_t i) { return i == c ? cell : row.cell(i); });
+    if (row.utf16()) {
+        m_block = packRow(std::max(count, c + 1), true, [&](std::uint32_t i) { return i == c ? cell : row.cell(i); });
+        return;
+    }
+    // The text before the cell, the cell, the text after it; the ends after the cell move by
+    // the change in its length.
+    const std::uint32_t total = count ? row.end(count - 1) : 0;
+    const std::uint32_t from = c < count ? (c ? row.end(c - 1) : 0) : total;
+    const auto oldSize = std::uint32_t(old.size());
+    const auto newSize = std::uint32_t(cell.size());
+    const std::uint32_t n = std::max(count, c + 1);
+    QVarLengthArray<std::uint32_t, 64> ends(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        ends[i] = i < c ? (i < count ? row.end(i) : total) : i == c ? from + newSize : row.end(i) - oldSize + newSize;
+    QVarLengthArray<char, 1024> text(qsizetype(total - oldSize + newSize));
+    const auto* const was = reinterpret_cast<const char*>(row.text());
+    std::memcpy(text.data(), was, from);
+    if (newSize)
+        std::memcpy(text.data() + from, cell.data(), newSize);
+    std::memcpy(text.data() + from + newSize, was + from + oldSize, total - from - oldSize);
+    *this = fromUtf8(std::string_view(text.constData(), std::size_t(text.size())), std::span(ends.constData(), std::size_t(n)));
 }
 
 void Grid::PackedRow::truncate(int col)
@@ -401,8 +445,9 @@ bool Grid::asciiCells(int row, std::span<std::string_view> cells) const
 
 QString Grid::trimmedText(int row, int col) const
 {
-    std::string_view bytes;
-    if (asciiText(row, col, bytes)) {
+    if (!inRange(row, col))
+        return {};
+    if (std::string_view bytes; m_cells[row].asciiText(col, bytes)) {
         if (bytes.empty())
             return {};
         std::size_t from = 0, to = bytes.size();

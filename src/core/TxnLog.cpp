@@ -131,7 +131,9 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
         int tabbed = 0;
         const auto tabsTo = [&](int col) {
             if (col > tabbed) {
-                line.insert(line.end(), col - tabbed, u'\t');
+                const qsizetype at = line.size();
+                line.resize(at + col - tabbed);
+                std::fill(line.begin() + at, line.end(), u'\t');
                 tabbed = col;
             }
         };
