@@ -13,52 +13,12 @@
 namespace hvn::core {
 namespace {
 
-// A row block: a 32-bit head (cell count and two flags), each cell's end as 16 bits (32 when
-// the text passes 64 KiB), then the text.
-constexpr std::uint32_t kWideEnds = 1u << 31;
-constexpr std::uint32_t kUtf16 = 1u << 30;
-// Every byte of the text is ASCII: a cell reads as Latin-1, and readers may test its bytes.
-constexpr std::uint32_t kAscii = 1u << 29;
-constexpr std::uint32_t kCountMask = kAscii - 1;
-constexpr std::size_t kHead = sizeof(std::uint32_t);
-
-class RowView {
-public:
-    explicit RowView(const unsigned char* block) : m_block(block)
-    {
-        if (block)
-            std::memcpy(&m_head, block, kHead);
-    }
-    [[nodiscard]] std::uint32_t count() const { return m_head & kCountMask; }
-    [[nodiscard]] bool utf16() const { return m_head & kUtf16; }
-    [[nodiscard]] bool ascii() const { return m_head & kAscii; }
-    [[nodiscard]] std::size_t endWidth() const { return (m_head & kWideEnds) ? 4 : 2; }
-    [[nodiscard]] std::uint32_t end(std::uint32_t i) const
-    {
-        const unsigned char* at = m_block + kHead + i * endWidth();
-        if (m_head & kWideEnds) {
-            std::uint32_t e;
-            std::memcpy(&e, at, 4);
-            return e;
-        }
-        std::uint16_t e;
-        std::memcpy(&e, at, 2);
-        return e;
-    }
-    [[nodiscard]] const unsigned char* text() const { return m_block + kHead + count() * endWidth(); }
-    [[nodiscard]] std::string_view cell(std::uint32_t i) const
-    {
-        if (i >= count())
-            return {};
-        const std::uint32_t from = i ? end(i - 1) : 0;
-        return {reinterpret_cast<const char*>(text()) + from, end(i) - from};
-    }
-    [[nodiscard]] std::size_t bytes() const { return count() ? std::size_t(text() - m_block) + end(count() - 1) : 0; }
-
-private:
-    const unsigned char* m_block;
-    std::uint32_t m_head = 0;
-};
+using gridrow::kAscii;
+using gridrow::kCountMask;
+using gridrow::kHead;
+using gridrow::kUtf16;
+using gridrow::kWideEnds;
+using gridrow::RowView;
 
 bool allAscii(const unsigned char* p, std::size_t n)
 {
@@ -252,11 +212,6 @@ QString Grid::PackedRow::text(int col) const
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
-bool Grid::PackedRow::isEmpty(int col) const
-{
-    return RowView(m_block.get()).cell(std::uint32_t(col)).empty();
-}
-
 bool Grid::PackedRow::asciiText(int col, std::string_view& bytes) const
 {
     const RowView row(m_block.get());
@@ -443,10 +398,8 @@ bool Grid::asciiCells(int row, std::span<std::string_view> cells) const
     return true;
 }
 
-QString Grid::trimmedText(int row, int col) const
+QString Grid::trimmedFilled(int row, int col) const
 {
-    if (!inRange(row, col))
-        return {};
     if (std::string_view bytes; m_cells[row].asciiText(col, bytes)) {
         if (bytes.empty())
             return {};
@@ -469,11 +422,6 @@ std::vector<bool> Grid::filledColumns(int fromRow) const
         for (int c = m_cells[r].nextFilled(0); c >= 0 && c < m_cols; c = m_cells[r].nextFilled(c + 1))
             filled[std::size_t(c)] = true;
     return filled;
-}
-
-bool Grid::isEmpty(int row, int col) const
-{
-    return !inRange(row, col) || m_cells[row].isEmpty(col);
 }
 
 void Grid::setText(int row, int col, const QString& value)

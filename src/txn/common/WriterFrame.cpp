@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <cstdint>
+
 namespace hvn::txn {
 
 namespace {
@@ -268,6 +270,10 @@ int WriterPass::column(const char16_t* caption) const
 {
     // Found by the literal's address, without reading the text again: the steps name their
     // captions as literals, whose address stands for the same text all run long.
+    const auto at = reinterpret_cast<std::uintptr_t>(caption);
+    ColumnSlot& slot = m_columnSlots[((at >> 1) ^ (at >> 7)) % m_columnSlots.size()];
+    if (slot.caption == caption)
+        return slot.col;
     const auto [it, added] = m_columns.try_emplace(caption);
     KnownColumn& known = it->second;
     if (added) {
@@ -275,6 +281,7 @@ int WriterPass::column(const char16_t* caption) const
         known.col = m_env.fg3.colIndex(known.text);
     }
     Q_ASSERT(known.text == QStringView(caption));
+    slot = ColumnSlot{caption, known.col};
     return known.col;
 }
 
