@@ -188,7 +188,7 @@ MergeResult populateFG3(MergeRun& run)
         for (const MapEntry& e : map) {
             QString value;
             if (e.kind == SourceKind::Column) {
-                value = core::trim(run.fg1.text(i, e.column));
+                value = run.fg1.trimmedText(i, e.column);
                 if (value.isEmpty())
                     continue;
                 if (e.transactionDate) {

@@ -184,16 +184,19 @@ TEST(TxnLog, AsciiRowsLogAsRowsOfOtherText)
     };
     const QStringList caps{u"Memo"_qs, u"CC Number"_qs, u"Blank"_qs, u"Other"_qs};
     for (const auto& [name, value] : cells)
-        for (const QString& other : {u"plain"_qs, u"caf\u00E9"_qs}) {
-            SCOPED_TRACE(std::string(name) + ", next to " + other.toStdString());
-            core::Grid g(1, 4);
-            for (int c = 0; c < caps.size(); ++c)
-                g.setText(0, c, caps[c]);
-            g.addRow({value, value, QString(), other});
-            core::TxnLog log = fixedLog();
-            log.writeTransactionFile(g, 1, u"Imported"_qs);
-            const QString expected = u"03/09/2024 2:05:06 PM\tImported\t"_qs + core::TxnLog::logCell(caps[0], value) + u'\t'
-                + core::TxnLog::logCell(caps[1], value) + u"\t\t"_qs + other;
-            EXPECT_EQ(log.entries(), QStringList{expected});
-        }
+        for (const QString& other : {u"plain"_qs, u"caf\u00E9"_qs})
+            for (const bool card : {false, true}) {
+                SCOPED_TRACE(std::string(name) + ", next to " + other.toStdString() + (card ? ", as a card" : ""));
+                const QString secret = card ? value : QString();
+                core::Grid g(1, 4);
+                for (int c = 0; c < caps.size(); ++c)
+                    g.setText(0, c, caps[c]);
+                g.addRow({value, secret, QString(), other});
+                core::TxnLog log = fixedLog();
+                log.writeTransactionFile(g, 1, u"Imported"_qs);
+                log.writeTransactionFile(g, 1, 1, u"Imported"_qs);
+                const QString expected = u"03/09/2024 2:05:06 PM\tImported\t"_qs + core::TxnLog::logCell(caps[0], value)
+                    + u'\t' + core::TxnLog::logCell(caps[1], secret) + u"\t\t"_qs + other;
+                EXPECT_EQ(log.entries(), (QStringList{expected, expected}));
+            }
 }

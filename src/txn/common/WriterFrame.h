@@ -371,7 +371,7 @@ private:
         const char16_t* caption = nullptr;
         int col = -1;
     };
-    mutable std::array<ColumnSlot, 64> m_columnSlots{};
+    mutable std::array<ColumnSlot, 256> m_columnSlots{};
 };
 
 } // namespace hvn::txn
