@@ -1,4 +1,5 @@
 #include "core/Grid.h"
+#include "core/Text.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -6,54 +7,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace hvn::core {
 namespace {
 
-// A row block: a 32-bit head (cell count and two flags), each cell's end as 16 bits (32 when
-// the text passes 64 KiB), then the text.
-constexpr std::uint32_t kWideEnds = 1u << 31;
-constexpr std::uint32_t kUtf16 = 1u << 30;
-constexpr std::uint32_t kCountMask = kUtf16 - 1;
-constexpr std::size_t kHead = sizeof(std::uint32_t);
+using gridrow::kAscii;
+using gridrow::kCountMask;
+using gridrow::kHead;
+using gridrow::kUtf16;
+using gridrow::kWideEnds;
+using gridrow::RowView;
 
-class RowView {
-public:
-    explicit RowView(const unsigned char* block) : m_block(block)
-    {
-        if (block)
-            std::memcpy(&m_head, block, kHead);
-    }
-    [[nodiscard]] std::uint32_t count() const { return m_head & kCountMask; }
-    [[nodiscard]] bool utf16() const { return m_head & kUtf16; }
-    [[nodiscard]] std::size_t endWidth() const { return (m_head & kWideEnds) ? 4 : 2; }
-    [[nodiscard]] std::uint32_t end(std::uint32_t i) const
-    {
-        const unsigned char* at = m_block + kHead + i * endWidth();
-        if (m_head & kWideEnds) {
-            std::uint32_t e;
-            std::memcpy(&e, at, 4);
-            return e;
-        }
-        std::uint16_t e;
-        std::memcpy(&e, at, 2);
-        return e;
-    }
-    [[nodiscard]] const unsigned char* text() const { return m_block + kHead + count() * endWidth(); }
-    [[nodiscard]] std::string_view cell(std::uint32_t i) const
-    {
-        if (i >= count())
-            return {};
-        const std::uint32_t from = i ? end(i - 1) : 0;
-        return {reinterpret_cast<const char*>(text()) + from, end(i) - from};
-    }
-    [[nodiscard]] std::size_t bytes() const { return count() ? std::size_t(text() - m_block) + end(count() - 1) : 0; }
-
-private:
-    const unsigned char* m_block;
-    std::uint32_t m_head = 0;
-};
+bool allAscii(const unsigned char* p, std::size_t n)
+{
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        any |= p[i];
+    return any < 0x80;
+}
 
 // A block holding cells [0, n) as cellAt(i) gives them; trailing empty cells are left out and
 // a row of nothing but empty cells needs no block at all.
@@ -73,8 +46,6 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
     const bool wide = total > 0xFFFF;
     const std::size_t width = wide ? 4 : 2;
     auto block = std::make_unique_for_overwrite<unsigned char[]>(kHead + count * width + total);
-    const std::uint32_t head = count | (wide ? kWideEnds : 0) | (utf16 ? kUtf16 : 0);
-    std::memcpy(block.get(), &head, kHead);
     unsigned char* ends = block.get() + kHead;
     unsigned char* text = ends + count * width;
     std::uint32_t at = 0;
@@ -90,6 +61,9 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
             std::memcpy(ends + i * 2, &e, 2);
         }
     }
+    const std::uint32_t head = count | (wide ? kWideEnds : 0) | (utf16 ? kUtf16 : 0)
+        | (!utf16 && allAscii(text, total) ? kAscii : 0);
+    std::memcpy(block.get(), &head, kHead);
     return block;
 }
 
@@ -113,7 +87,23 @@ std::string_view utf16Bytes(const QString& s)
     return {reinterpret_cast<const char*>(s.utf16()), std::size_t(s.size()) * 2};
 }
 
-std::string_view bytesOf(const QByteArray& b) { return {b.constData(), std::size_t(b.size())}; }
+// A value's UTF-8 in buf: ASCII narrowed as it is copied, anything else through the encoder.
+std::string_view utf8Into(const QString& value, QVarLengthArray<char, 256>& buf)
+{
+    const QStringView v(value);
+    buf.resize(v.size() * 3); // a UTF-16 unit takes at most three bytes
+    const char16_t* const p = v.utf16();
+    qsizetype k = 0;
+    while (k < v.size() && p[k] < 0x80) {
+        buf[k] = char(p[k]);
+        ++k;
+    }
+    if (k == v.size())
+        return {buf.constData(), std::size_t(k)};
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const char* const end = encoder.appendToBuffer(buf.data(), v);
+    return {buf.constData(), std::size_t(end - buf.constData())};
+}
 
 } // namespace
 
@@ -138,29 +128,64 @@ Grid::PackedRow& Grid::PackedRow::operator=(const PackedRow& other)
 
 Grid::PackedRow Grid::PackedRow::fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends)
 {
-    return PackedRow(packRow(std::uint32_t(ends.size()), false, [&](std::uint32_t i) {
-        const std::uint32_t from = i ? ends[i - 1] : 0;
-        return utf8.substr(from, ends[i] - from);
-    }));
+    // The cells already lie back to back as a block holds them: the text goes in with one copy
+    // and the ends as they are, less the trailing empty cells.
+    std::size_t count = ends.size();
+    while (count && ends[count - 1] == (count > 1 ? ends[count - 2] : 0))
+        --count;
+    if (count == 0)
+        return {};
+    const std::uint32_t total = ends[count - 1];
+    const bool wide = total > 0xFFFF;
+    const std::size_t width = wide ? 4 : 2;
+    auto block = std::make_unique_for_overwrite<unsigned char[]>(kHead + count * width + total);
+    unsigned char* const endsAt = block.get() + kHead;
+    unsigned char* const text = endsAt + count * width;
+    std::memcpy(text, utf8.data(), total);
+    if (wide) {
+        std::memcpy(endsAt, ends.data(), count * 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto e = std::uint16_t(ends[i]);
+            std::memcpy(endsAt + i * 2, &e, 2);
+        }
+    }
+    const std::uint32_t head = std::uint32_t(count) | (wide ? kWideEnds : 0) | (allAscii(text, total) ? kAscii : 0);
+    std::memcpy(block.get(), &head, kHead);
+    return PackedRow(std::move(block));
 }
 
 Grid::PackedRow Grid::PackedRow::fromTexts(std::span<const QString> values)
 {
-    const bool utf16 = std::any_of(values.begin(), values.end(), hasLoneSurrogate);
-    if (utf16)
-        return PackedRow(packRow(std::uint32_t(values.size()), true, [&](std::uint32_t i) { return utf16Bytes(values[i]); }));
-    // The cells are encoded back to back into one buffer, most rows without an allocation.
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    // The cells are encoded back to back into one buffer, most rows without an allocation;
+    // ASCII cells are narrowed as they are copied, the others go through the encoder.
     qsizetype room = 0;
     for (const QString& v : values)
-        room += encoder.requiredSpace(v.size());
-    QVarLengthArray<char, 1024> utf8(room);
-    QVarLengthArray<std::uint32_t, 64> ends(values.size());
+        room += v.size();
+    QVarLengthArray<char, 1024> utf8(room * 3); // a UTF-16 unit takes at most three bytes
+    QVarLengthArray<std::uint32_t, 64> ends(qsizetype(values.size()));
     char* const start = utf8.data();
     char* at = start;
+    std::optional<QStringEncoder> encoder;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!values[i].isEmpty())
-            at = encoder.appendToBuffer(at, values[i]);
+        const QStringView v(values[i]);
+        const char16_t* const p = v.utf16();
+        const qsizetype n = v.size();
+        qsizetype k = 0;
+        while (k < n && p[k] < 0x80) {
+            at[k] = char(p[k]);
+            ++k;
+        }
+        if (k == n) {
+            at += n;
+        } else {
+            if (hasLoneSurrogate(values[i])) // UTF-8 cannot carry it: the row is kept as UTF-16
+                return PackedRow(packRow(std::uint32_t(values.size()), true,
+                                         [&](std::uint32_t c) { return utf16Bytes(values[c]); }));
+            if (!encoder)
+                encoder.emplace(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+            at = encoder->appendToBuffer(at, values[i]);
+        }
         ends[qsizetype(i)] = std::uint32_t(at - start);
     }
     return fromUtf8(std::string_view(start, std::size_t(at - start)), std::span(ends.constData(), std::size_t(ends.size())));
@@ -174,6 +199,8 @@ QString Grid::PackedRow::text(int col) const
     const std::string_view cell = row.cell(std::uint32_t(col));
     if (cell.empty())
         return {};
+    if (row.ascii())
+        return QString::fromLatin1(cell.data(), qsizetype(cell.size()));
     if (row.utf16())
         return QString(reinterpret_cast<const QChar*>(cell.data()), qsizetype(cell.size() / 2));
     // fromUtf8 drops a leading byte-order mark, which inside a cell is text.
@@ -185,40 +212,111 @@ QString Grid::PackedRow::text(int col) const
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
-bool Grid::PackedRow::isEmpty(int col) const
+bool Grid::PackedRow::asciiText(int col, std::string_view& bytes) const
 {
-    return RowView(m_block.get()).cell(std::uint32_t(col)).empty();
+    const RowView row(m_block.get());
+    bytes = row.cell(std::uint32_t(col));
+    return bytes.empty() || row.ascii();
+}
+
+bool Grid::PackedRow::asciiCells(std::span<std::string_view> cells) const
+{
+    const RowView row(m_block.get());
+    if (row.count() && !row.ascii())
+        return false;
+    const auto n = std::uint32_t(std::min<std::size_t>(cells.size(), row.count()));
+    const auto* const text = reinterpret_cast<const char*>(row.text());
+    std::uint32_t from = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t to = row.end(i);
+        cells[i] = std::string_view(text + from, to - from);
+        from = to;
+    }
+    std::fill(cells.begin() + n, cells.end(), std::string_view());
+    return true;
+}
+
+bool Grid::PackedRow::holds(int col, const QString& value) const
+{
+    const RowView row(m_block.get());
+    const std::string_view cell = row.cell(std::uint32_t(col));
+    if (cell.empty() || value.isEmpty())
+        return cell.empty() && value.isEmpty();
+    if (row.ascii())
+        return QLatin1StringView(cell.data(), qsizetype(cell.size())) == value;
+    return text(col) == value;
 }
 
 int Grid::PackedRow::nextFilled(int col) const
 {
     const RowView row(m_block.get());
     auto c = std::uint32_t(std::max(col, 0));
-    while (c < row.count() && row.cell(c).empty())
-        ++c;
-    return c < row.count() ? int(c) : -1;
+    const std::uint32_t count = row.count();
+    if (c >= count)
+        return -1;
+    // A cell holds text when its end passes the one before it.
+    for (std::uint32_t before = c ? row.end(c - 1) : 0; c < count; ++c) {
+        const std::uint32_t end = row.end(c);
+        if (end != before)
+            return int(c);
+        before = end;
+    }
+    return -1;
 }
 
 void Grid::PackedRow::setText(int col, const QString& value)
 {
-    if (hasLoneSurrogate(value) && !RowView(m_block.get()).utf16())
+    if (hasLoneSurrogate(value) && !RowView(m_block.get()).utf16()) {
         toUtf16();
+        // A row of no text has no block to keep the form in: the cell makes the first one.
+        if (!m_block) {
+            const auto c = std::uint32_t(col);
+            m_block = packRow(c + 1, true, [&](std::uint32_t i) { return i == c ? utf16Bytes(value) : std::string_view(); });
+            return;
+        }
+    }
     const RowView row(m_block.get());
-    const QByteArray utf8 = row.utf16() ? QByteArray() : value.toUtf8();
-    const std::string_view cell = row.utf16() ? utf16Bytes(value) : bytesOf(utf8);
+    QVarLengthArray<char, 256> utf8;
+    const std::string_view cell = row.utf16() ? utf16Bytes(value) : utf8Into(value, utf8);
     const auto c = std::uint32_t(col);
-    if (c >= row.count() && cell.empty())
+    const std::uint32_t count = row.count();
+    if (c >= count && cell.empty())
         return;
     const std::string_view old = row.cell(c);
-    if (c < row.count() && old.size() == cell.size()) {
+    if (c < count && old.size() == cell.size()) {
         // Same length (a renumbered record, say): overwrite in place.
         const auto at = old.data() - reinterpret_cast<const char*>(m_block.get());
         if (!cell.empty())
             std::memcpy(m_block.get() + at, cell.data(), cell.size());
+        if (row.ascii() && !allAscii(reinterpret_cast<const unsigned char*>(cell.data()), cell.size())) {
+            std::uint32_t head;
+            std::memcpy(&head, m_block.get(), kHead);
+            head &= ~kAscii;
+            std::memcpy(m_block.get(), &head, kHead);
+        }
         return;
     }
-    m_block = packRow(std::max(row.count(), c + 1), row.utf16(),
-                      [&](std::uint32_t i) { return i == c ? cell : row.cell(i); });
+    if (row.utf16()) {
+        m_block = packRow(std::max(count, c + 1), true, [&](std::uint32_t i) { return i == c ? cell : row.cell(i); });
+        return;
+    }
+    // The text before the cell, the cell, the text after it; the ends after the cell move by
+    // the change in its length.
+    const std::uint32_t total = count ? row.end(count - 1) : 0;
+    const std::uint32_t from = c < count ? (c ? row.end(c - 1) : 0) : total;
+    const auto oldSize = std::uint32_t(old.size());
+    const auto newSize = std::uint32_t(cell.size());
+    const std::uint32_t n = std::max(count, c + 1);
+    QVarLengthArray<std::uint32_t, 64> ends(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        ends[i] = i < c ? (i < count ? row.end(i) : total) : i == c ? from + newSize : row.end(i) - oldSize + newSize;
+    QVarLengthArray<char, 1024> text(qsizetype(total - oldSize + newSize));
+    const auto* const was = reinterpret_cast<const char*>(row.text());
+    std::memcpy(text.data(), was, from);
+    if (newSize)
+        std::memcpy(text.data() + from, cell.data(), newSize);
+    std::memcpy(text.data() + from + newSize, was + from + oldSize, total - from - oldSize);
+    *this = fromUtf8(std::string_view(text.constData(), std::size_t(text.size())), std::span(ends.constData(), std::size_t(n)));
 }
 
 void Grid::PackedRow::truncate(int col)
@@ -281,14 +379,58 @@ int Grid::nextFilled(int row, int col) const
     return c < 0 ? m_cols : std::min(c, m_cols);
 }
 
-bool Grid::isEmpty(int row, int col) const
+bool Grid::asciiText(int row, int col, std::string_view& bytes) const
 {
-    return !inRange(row, col) || m_cells[row].isEmpty(col);
+    if (!inRange(row, col)) {
+        bytes = {};
+        return true;
+    }
+    return m_cells[row].asciiText(col, bytes);
+}
+
+bool Grid::asciiCells(int row, std::span<std::string_view> cells) const
+{
+    const std::size_t n = std::min<std::size_t>(cells.size(), std::size_t(m_cols));
+    const bool inGrid = row >= 0 && row < m_rows;
+    if (inGrid && !m_cells[row].asciiCells(cells.first(n)))
+        return false;
+    std::fill(cells.begin() + (inGrid ? n : 0), cells.end(), std::string_view());
+    return true;
+}
+
+QString Grid::trimmedFilled(int row, int col) const
+{
+    if (std::string_view bytes; m_cells[row].asciiText(col, bytes)) {
+        if (bytes.empty())
+            return {};
+        std::size_t from = 0, to = bytes.size();
+        while (from < to && bytes[from] == ' ')
+            ++from;
+        while (to > from && bytes[to - 1] == ' ')
+            --to;
+        // A cell of blanks alone takes the general road below: trim says what it reads as.
+        if (from < to)
+            return QString::fromLatin1(bytes.data() + from, qsizetype(to - from));
+    }
+    return trim(text(row, col));
+}
+
+std::vector<bool> Grid::filledColumns(int fromRow) const
+{
+    std::vector<bool> filled(std::size_t(m_cols), false);
+    for (int r = std::max(fromRow, 0); r < m_rows; ++r)
+        for (int c = m_cells[r].nextFilled(0); c >= 0 && c < m_cols; c = m_cells[r].nextFilled(c + 1))
+            filled[std::size_t(c)] = true;
+    return filled;
 }
 
 void Grid::setText(int row, int col, const QString& value)
 {
     if (!inRange(row, col))
+        return;
+    // The text the cell holds already (a date validation writes back in its own form): nothing
+    // to store, and no cut text to forget.
+    if (m_rowInfo[row].whole.empty() && m_cells[row].holds(col, value))
         return;
     if (!m_rowInfo[row].missed.empty() && m_cells[row].text(col) != value)
         std::erase_if(m_rowInfo[row].missed, [col](const auto& w) { return w.first == col; });

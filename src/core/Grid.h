@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -26,6 +27,58 @@ struct CellStyle {
     bool bold = false;
     bool operator==(const CellStyle&) const = default;
 };
+
+// The layout of a grid row's block, read inline where a cell is only tested for text.
+namespace gridrow {
+
+// A row block: a 32-bit head (cell count and two flags), each cell's end as 16 bits (32 when
+// the text passes 64 KiB), then the text.
+constexpr std::uint32_t kWideEnds = 1u << 31;
+constexpr std::uint32_t kUtf16 = 1u << 30;
+// Every byte of the text is ASCII: a cell reads as Latin-1, and readers may test its bytes.
+constexpr std::uint32_t kAscii = 1u << 29;
+constexpr std::uint32_t kCountMask = kAscii - 1;
+constexpr std::size_t kHead = sizeof(std::uint32_t);
+
+class RowView {
+public:
+    explicit RowView(const unsigned char* block) : m_block(block)
+    {
+        if (block)
+            std::memcpy(&m_head, block, kHead);
+    }
+    [[nodiscard]] std::uint32_t count() const { return m_head & kCountMask; }
+    [[nodiscard]] bool utf16() const { return m_head & kUtf16; }
+    [[nodiscard]] bool ascii() const { return m_head & kAscii; }
+    [[nodiscard]] std::size_t endWidth() const { return (m_head & kWideEnds) ? 4 : 2; }
+    [[nodiscard]] std::uint32_t end(std::uint32_t i) const
+    {
+        const unsigned char* at = m_block + kHead + i * endWidth();
+        if (m_head & kWideEnds) {
+            std::uint32_t e;
+            std::memcpy(&e, at, 4);
+            return e;
+        }
+        std::uint16_t e;
+        std::memcpy(&e, at, 2);
+        return e;
+    }
+    [[nodiscard]] const unsigned char* text() const { return m_block + kHead + count() * endWidth(); }
+    [[nodiscard]] std::string_view cell(std::uint32_t i) const
+    {
+        if (i >= count())
+            return {};
+        const std::uint32_t from = i ? end(i - 1) : 0;
+        return {reinterpret_cast<const char*>(text()) + from, end(i) - from};
+    }
+    [[nodiscard]] std::size_t bytes() const { return count() ? std::size_t(text() - m_block) + end(count() - 1) : 0; }
+
+private:
+    const unsigned char* m_block;
+    std::uint32_t m_head = 0;
+};
+
+} // namespace gridrow
 
 class Grid {
 public:
@@ -55,11 +108,26 @@ public:
     // Out-of-range reads give "", out-of-range writes are ignored.
     [[nodiscard]] QString text(int row, int col) const;
     // Whether text(row, col) is "", without making the text.
-    [[nodiscard]] bool isEmpty(int row, int col) const;
+    [[nodiscard]] bool isEmpty(int row, int col) const { return !inRange(row, col) || m_cells[row].isEmpty(col); }
     void setText(int row, int col, const QString& value);
     [[nodiscard]] QStringList rowTexts(int row) const;
+    // The bytes of a cell when they are plain ASCII, as in most rows: readers that only test,
+    // trim or copy a cell need no QString of it. An empty cell gives no bytes. False when the
+    // row holds other text: read text().
+    [[nodiscard]] bool asciiText(int row, int col, std::string_view& bytes) const;
+    // The same for a whole row: cells[c] for each column c < cells.size() (none past cols()).
+    // False, and cells untouched, when the row holds other text.
+    [[nodiscard]] bool asciiCells(int row, std::span<std::string_view> cells) const;
+    // trim(text(row, col)), made without decoding a cell of plain ASCII twice. Most cells the
+    // writers ask for are empty: those are answered here, without a call.
+    [[nodiscard]] QString trimmedText(int row, int col) const
+    {
+        return !inRange(row, col) || m_cells[row].isEmpty(col) ? QString() : trimmedFilled(row, col);
+    }
     // The first column from col on whose cell holds text; cols() when none.
     [[nodiscard]] int nextFilled(int row, int col) const;
+    // Whether some row from fromRow on holds text in each column.
+    [[nodiscard]] std::vector<bool> filledColumns(int fromRow) const;
     void setRowTexts(int row, const QStringList& values);
     // Appends a row; returns its index.
     int addRow(const QStringList& values = {});
@@ -136,7 +204,16 @@ private:
         [[nodiscard]] static PackedRow fromTexts(std::span<const QString> values);
         [[nodiscard]] int cells() const;
         [[nodiscard]] QString text(int col) const;
-        [[nodiscard]] bool isEmpty(int col) const;
+        [[nodiscard]] bool isEmpty(int col) const
+        {
+            const gridrow::RowView row(m_block.get());
+            const auto c = std::uint32_t(col);
+            return c >= row.count() || row.end(c) == (c ? row.end(c - 1) : 0);
+        }
+        [[nodiscard]] bool asciiText(int col, std::string_view& bytes) const;
+        [[nodiscard]] bool asciiCells(std::span<std::string_view> cells) const;
+        // Whether the cell's text is value.
+        [[nodiscard]] bool holds(int col, const QString& value) const;
         [[nodiscard]] int nextFilled(int col) const;
         void setText(int col, const QString& value);
         // Drops the cells from col on.
@@ -155,6 +232,7 @@ private:
         std::vector<std::pair<int, QString>> missed; // (column, why the merge could not fill it)
     };
     void forgetWhole(int row, int col);
+    [[nodiscard]] QString trimmedFilled(int row, int col) const;
     [[nodiscard]] CellStyle storedStyle(int row, int col) const;
     void storeStyle(int row, int col, const CellStyle& s);
     [[nodiscard]] bool inRange(int r, int c) const { return r >= 0 && c >= 0 && r < m_rows && c < m_cols; }

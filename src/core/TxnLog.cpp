@@ -3,7 +3,10 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <string_view>
 
 namespace hvn::core {
 
@@ -115,30 +118,63 @@ const QString& TxnLog::stampNow() const
 void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const QString& status,
                            const std::vector<bool>& secret) const
 {
-    out += stampNow();
-    out += u'\t';
-    out += oneField(status);
-    out += u'\t';
-    if (row < 1 || row >= fg3.rows())
-        return;
-    // Most columns of a row are empty and log as nothing: the tabs between filled cells go in
-    // together.
-    static const QString tabs(256, u'\t');
-    // One tab goes before each column but the first.
-    int tabbed = 0;
-    const auto tabsTo = [&](int col) {
-        for (qsizetype pending = col - tabbed; pending > 0; pending -= std::min(pending, tabs.size()))
-            out += QStringView(tabs).first(std::min(pending, tabs.size()));
-        tabbed = std::max(tabbed, col);
-    };
-    const int cols = fg3.cols();
-    for (int c = fg3.nextFilled(row, 0); c < cols; c = fg3.nextFilled(row, c + 1)) {
-        if (const QString cell = fg3.text(row, c); !cell.isEmpty()) {
-            tabsTo(c);
-            appendLoggedCell(out, cell, secret[std::size_t(c)]);
+    // The line is made in one buffer and goes into out with one append.
+    QVarLengthArray<char16_t, 2048> line;
+    const auto put = [&line](QStringView s) { line.append(s.utf16(), s.size()); };
+    put(stampNow());
+    line.append(u'\t');
+    put(oneField(status));
+    line.append(u'\t');
+    if (row >= 1 && row < fg3.rows()) {
+        // One tab goes before each column but the first; most columns are empty and log as
+        // nothing, so the tabs between filled cells go in together.
+        int tabbed = 0;
+        const auto tabsTo = [&](int col) {
+            if (col > tabbed) {
+                const qsizetype at = line.size();
+                line.resize(at + col - tabbed);
+                std::fill(line.begin() + at, line.end(), u'\t');
+                tabbed = col;
+            }
+        };
+        const int cols = fg3.cols();
+        QVarLengthArray<std::string_view, 128> cells(cols);
+        if (fg3.asciiCells(row, cells)) {
+            // Plain ASCII: the cells go in from the grid's own bytes.
+            for (int c = 0; c < cols; ++c) {
+                std::string_view cell = cells[c];
+                if (cell.empty())
+                    continue;
+                tabsTo(c);
+                if (secret[std::size_t(c)]) {
+                    put(loggedCell(fg3.text(row, c), true));
+                    continue;
+                }
+                while (!cell.empty() && cell.front() == ' ')
+                    cell.remove_prefix(1);
+                while (!cell.empty() && cell.back() == ' ')
+                    cell.remove_suffix(1);
+                if (std::any_of(cell.begin(), cell.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; })) {
+                    put(oneField(QString::fromLatin1(cell.data(), qsizetype(cell.size()))));
+                    continue;
+                }
+                const qsizetype at = line.size();
+                line.resize(at + qsizetype(cell.size()));
+                std::transform(cell.begin(), cell.end(), line.begin() + at, [](char ch) { return char16_t(ch); });
+            }
+        } else {
+            for (int c = fg3.nextFilled(row, 0); c < cols; c = fg3.nextFilled(row, c + 1)) {
+                if (const QString cell = fg3.text(row, c); !cell.isEmpty()) {
+                    tabsTo(c);
+                    QString logged;
+                    appendLoggedCell(logged, cell, secret[std::size_t(c)]);
+                    put(logged);
+                }
+            }
         }
+        tabsTo(cols - 1);
     }
-    tabsTo(cols - 1);
+    out.append(reinterpret_cast<const QChar*>(line.constData()), line.size());
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString& status)

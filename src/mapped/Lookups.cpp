@@ -187,6 +187,14 @@ QString CrossReference::miss(Kind kind, const QString& value)
     return {};
 }
 
+bool CrossReference::looksUp(const QString& key) const
+{
+    for (Kind kind : {Kind::Item, Kind::Account, Kind::Employee, Kind::Customer, Kind::Vendor})
+        if (lookupApplies(kind, key))
+            return true;
+    return false;
+}
+
 QString CrossReference::lookup(const QString& key, const QString& value, QString* missed)
 {
     QString v = value;

@@ -50,6 +50,9 @@ public:
     // The value to go on with for a non-empty cell of the field `key`; a miss gives "", writes
     // one missing-list line and puts its details in `missed`.
     [[nodiscard]] QString lookup(const QString& key, const QString& value, QString* missed = nullptr);
+    // Whether a lookup applies to the field `key` with the tables as loaded: lookup gives the
+    // cells of any other field back as they are.
+    [[nodiscard]] bool looksUp(const QString& key) const;
     [[nodiscard]] bool exceptionsOccurred() const { return m_exceptions; }
 
 private:

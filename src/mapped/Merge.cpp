@@ -9,6 +9,8 @@
 #include "settings/Options.h"
 #include "core/TxnLog.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -26,6 +28,8 @@ struct MapEntry {
     QString text;       // fixed value or formula (after "=")
     int maxLength = -1; // -1: no length
     int fg3Col = -1;
+    bool lookedUp = false; // a cross-reference lookup applies to the field
+    bool transactionDate = false;
 };
 
 struct MergeFailure {
@@ -151,6 +155,10 @@ MergeResult populateFG3(MergeRun& run)
     xref.setStatusSink(run.status);
     xref.loadTables(run.layout.importType, run.smallQuery);
     run.log.clear(); // the loaders' leftovers never reach the report
+    for (MapEntry& e : map) {
+        e.lookedUp = e.kind == SourceKind::Column && xref.looksUp(e.key);
+        e.transactionDate = e.caption == u"Transaction Date";
+    }
 
     const bool truncate = run.options.chkTruncate.checked;
     const int n = run.fg1.rows() - 1;
@@ -162,11 +170,12 @@ MergeResult populateFG3(MergeRun& run)
     std::vector<std::pair<int, QString>> wholes;
     std::vector<std::pair<int, QString>> refusals;
     const auto forgetWhole = [&wholes](int col) { std::erase_if(wholes, [col](const auto& w) { return w.first == col; }); };
+    std::pair<QString, QString> lastDate; // the last date cell read and its standard form
     const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
     const QString ofRows = QStringLiteral(" of ") + QString::number(n);
     for (int i = 1; i <= n && m >= 1; ++i) {
         if (run.status)
-            run.status(progress + QString::number(i) + ofRows);
+            run.status(QString(progress % QString::number(i) % ofRows)); // one allocation for the line
         // Only the cells the last row filled are emptied again.
         if (texts.size() != fg3.cols())
             texts.fill(QString(), fg3.cols());
@@ -179,17 +188,23 @@ MergeResult populateFG3(MergeRun& run)
         for (const MapEntry& e : map) {
             QString value;
             if (e.kind == SourceKind::Column) {
-                value = core::trim(run.fg1.text(i, e.column));
+                value = run.fg1.trimmedText(i, e.column);
                 if (value.isEmpty())
                     continue;
-                if (e.caption == u"Transaction Date")
-                    value = normaliseTransactionDate(value);
-                const QString given = value;
-                QString missed;
-                value = xref.lookup(e.key, value, &missed);
-                // The writers must not go on without what the cell named.
-                if (!missed.isEmpty())
-                    refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, given, missed));
+                if (e.transactionDate) {
+                    // The rows of one transaction mostly give the same date.
+                    if (value != lastDate.first)
+                        lastDate = {value, normaliseTransactionDate(value)};
+                    value = lastDate.second;
+                }
+                if (e.lookedUp) {
+                    const QString given = value;
+                    QString missed;
+                    value = xref.lookup(e.key, value, &missed);
+                    // The writers must not go on without what the cell named.
+                    if (!missed.isEmpty())
+                        refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, given, missed));
+                }
             } else if (e.kind == SourceKind::Static) {
                 value = e.text;
             } else {

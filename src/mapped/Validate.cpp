@@ -7,7 +7,11 @@
 #include "mapped/Formula.h"
 #include "mapped/MappedGrid.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <vector>
 
 namespace hvn::mapped {
 namespace {
@@ -46,6 +50,9 @@ private:
     static Format formatOf(const QString& code);
     // False when the length code cannot be read.
     bool testFormat(int r, int c, const QString& key, const Format& format, const QString& cell, const QString& t);
+    // The tests of a cell of plain ASCII in a column of no format or a length, on its bytes.
+    void testAscii(int r, int c, const QString& key, const Format& format, bool required, bool custom,
+                   std::string_view cell);
     void priceLevelAfterNumber(int r, int c, const QString& key);
     void priceLevelAfterLength(int r, int c, const QString& key);
     void taxCodes();
@@ -60,6 +67,8 @@ private:
     QString m_columns;
     bool m_customFields = false;
     bool m_priceLevel = false;
+    // The last date text read and its standard form (none when it is no date).
+    std::optional<std::pair<QString, std::optional<QString>>> m_lastDate;
 };
 
 Validator::Format Validator::formatOf(const QString& code)
@@ -99,8 +108,13 @@ bool Validator::testFormat(int r, int c, const QString& key, const Format& forma
     case Format::Date:
         if (t.isEmpty())
             return true;
-        if (const auto d = core::parseDate(t)) {
-            m_g.setText(r, c, core::formatDate(*d));
+        // The rows of one transaction mostly give the same date: the last one read is kept.
+        if (!m_lastDate || m_lastDate->first != t) {
+            const auto d = core::parseDate(t);
+            m_lastDate.emplace(t, d ? std::optional<QString>(core::formatDate(*d)) : std::nullopt);
+        }
+        if (const std::optional<QString>& date = m_lastDate->second) {
+            m_g.setText(r, c, *date);
         } else {
             mark(r, c);
             columnMessage(key, QStringLiteral(" column must contain a date value in QuickBooks."));
@@ -117,6 +131,33 @@ bool Validator::testFormat(int r, int c, const QString& key, const Format& forma
     if (m_priceLevel)
         priceLevelAfterLength(r, c, key);
     return true;
+}
+
+void Validator::testAscii(int r, int c, const QString& key, const Format& format, bool required, bool custom,
+                          std::string_view cell)
+{
+    std::string_view t = cell;
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    m_customFields = m_customFields || (custom && !t.empty());
+    if (required && t.empty()) {
+        mark(r, c);
+        m_general = kRequiredText + u' ';
+    }
+    if (QLatin1StringView(t.data(), qsizetype(t.size())) == kFormulaError) {
+        mark(r, c);
+        m_general = kFormulaText;
+    }
+    if (format.kind != Format::Length)
+        return;
+    const auto size = qsizetype(cell.size());
+    const auto levels = qsizetype(std::count(cell.begin(), cell.end(), ':')) + 1;
+    if (size > format.length && size > qsizetype(format.length) * levels) {
+        mark(r, c);
+        columnMessage(key, QStringLiteral(" column cannot exceed ") + format.code + QStringLiteral(" characters."));
+    }
 }
 
 void Validator::priceLevelAfterNumber(int r, int c, const QString& key)
@@ -200,6 +241,7 @@ ValidationResult Validator::run()
     // A cell is marked only once it has been cleared, so when no data cell has a style yet
     // there is nothing to clear.
     const bool clearCells = m_g.hasStylesAfter(0);
+    const std::vector<bool> filled = m_g.filledColumns(1);
     for (int c = 0; c < m_g.cols(); ++c) {
         if (m_in.status)
             m_in.status(QStringLiteral("Validating...Please wait - Processing column %1 of %2").arg(c).arg(m_g.cols() - 1));
@@ -211,14 +253,26 @@ ValidationResult Validator::run()
         const Format format = formatOf(code);
         // A blank cell can fail only by being required, unless the column's checks read more.
         const bool blankOnlyRequired = !m_priceLevel && format.kind != Format::Unreadable;
+        // A column with no text to test or style to clear, whose blanks may stay blank: no row of it can fail.
+        if (blankOnlyRequired && !required && !clearCells && !filled[std::size_t(c)])
+            continue;
+        // Cells of plain ASCII are tested on the grid's bytes where the column asks nothing more
+        // of them than a value, no formula error and a length.
+        const bool bytesDo = !m_priceLevel && (format.kind == Format::None || format.kind == Format::Length);
         for (int r = 1; r < m_g.rows(); ++r) {
             if (clearCells)
                 m_g.setStyle(r, c, core::CellStyle{});
-            if (blankOnlyRequired && m_g.isEmpty(r, c)) {
+            std::string_view bytes;
+            const bool ascii = m_g.asciiText(r, c, bytes);
+            if (blankOnlyRequired && ascii && bytes.empty()) {
                 if (required) {
                     mark(r, c);
                     m_general = kRequiredText + u' ';
                 }
+                continue;
+            }
+            if (bytesDo && ascii) {
+                testAscii(r, c, key, format, required, custom, bytes);
                 continue;
             }
             const QString cell = m_g.text(r, c);

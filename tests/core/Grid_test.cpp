@@ -1,4 +1,10 @@
 #include "core/Grid.h"
+#include "core/Text.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +232,109 @@ TEST(Grid, StylesAfterARow)
     EXPECT_TRUE(g.hasStylesAfter(0));
     EXPECT_TRUE(g.hasStylesAfter(1));
     EXPECT_FALSE(g.hasStylesAfter(2));
+}
+
+namespace {
+
+bool plainAscii(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
+// Rows of plain ASCII are read from their bytes (asciiText, asciiCells, trimmedText) and others
+// by decoding: whatever the neighbours, both give the same text, trimmed or not, null or empty.
+TEST(Grid, AsciiRowsReadAsRowsOfOtherText)
+{
+    const QChar lone[] = {QChar(u'a'), QChar(char16_t(0xDC00))};
+    const std::vector<std::pair<const char*, QString>> cells{
+        {"null", QString()},
+        {"empty", QStringLiteral("")},
+        {"blanks alone", QStringLiteral("   ")},
+        {"blanks around", QStringLiteral("  a b  ")},
+        {"plain", QStringLiteral("Customer 12, Inc.")},
+        {"tab and line breaks", QStringLiteral(" x\t\r\ny ")},
+        {"Latin-1", QStringLiteral(" caf\u00E9 ")},
+        {"other scripts", QStringLiteral("\u4E2D\u6587")},
+        {"byte-order mark", QStringLiteral("\uFEFFName")},
+        {"lone surrogate", QString(lone, 2)},
+        {"past 64 KiB", longText(70000)},
+    };
+    const std::vector<std::pair<const char*, QString>> neighbours{
+        {"empty neighbour", QString()},
+        {"ASCII neighbour", QStringLiteral("n")},
+        {"Latin-1 neighbour", QStringLiteral("\u00E9")},
+    };
+    for (const auto& [name, value] : cells)
+        for (const auto& [nname, neighbour] : neighbours)
+            for (const bool whole : {false, true}) {
+                SCOPED_TRACE(std::string(name) + ", " + nname + (whole ? ", whole row" : ", one cell"));
+                Grid g(2, 3);
+                if (whole) {
+                    g.setRowTexts(1, {neighbour, value});
+                } else {
+                    g.setText(1, 0, neighbour);
+                    g.setText(1, 1, value);
+                }
+                const bool rowAscii = plainAscii(value) && plainAscii(neighbour);
+                std::vector<std::string_view> row(4, std::string_view("stale"));
+                EXPECT_EQ(g.asciiCells(1, row), rowAscii);
+                for (int c = 0; c < 3; ++c) {
+                    const QString text = g.text(1, c);
+                    EXPECT_EQ(text, c == 0 ? neighbour : c == 1 ? value : QString());
+                    const QString trimmed = g.trimmedText(1, c);
+                    EXPECT_EQ(trimmed, trim(text));
+                    EXPECT_EQ(trimmed.isNull(), trim(text).isNull());
+                    std::string_view bytes;
+                    if (g.asciiText(1, c, bytes)) {
+                        EXPECT_EQ(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())), text);
+                        EXPECT_TRUE(plainAscii(text));
+                    } else {
+                        EXPECT_FALSE(rowAscii);
+                        EXPECT_FALSE(text.isEmpty());
+                    }
+                    if (rowAscii) {
+                        EXPECT_EQ(QString::fromLatin1(row[std::size_t(c)].data(), qsizetype(row[std::size_t(c)].size())), text);
+                    }
+                }
+                if (rowAscii) {
+                    EXPECT_TRUE(row[3].empty()) << "no cell past the grid's columns";
+                }
+                EXPECT_TRUE(g.asciiCells(5, row));
+                EXPECT_EQ(g.trimmedText(1, 3), QString());
+            }
+}
+
+// A cell overwritten in place by text of the same byte length that is not ASCII makes the row
+// read by decoding; writing a cell's own text again still forgets its cut text.
+TEST(Grid, CellsWrittenInPlaceAndAgain)
+{
+    Grid g(2, 2);
+    g.setRowTexts(1, {QStringLiteral("abcd"), QStringLiteral("x")});
+    g.setText(1, 0, QStringLiteral("ab\u00E9")); // four bytes as UTF-8, as "abcd" is
+    EXPECT_EQ(g.text(1, 0), QStringLiteral("ab\u00E9"));
+    std::string_view bytes;
+    EXPECT_FALSE(g.asciiText(1, 0, bytes));
+    EXPECT_EQ(g.trimmedText(1, 1), QStringLiteral("x"));
+
+    g.setText(1, 1, QStringLiteral("ORDER-"));
+    g.setWholeText(1, 1, QStringLiteral("ORDER-0001"));
+    g.setText(1, 1, QStringLiteral("ORDER-"));
+    EXPECT_EQ(g.wholeText(1, 1), QStringLiteral("ORDER-"));
+    g.setRefused(1, 1, QStringLiteral("too long"));
+    g.setText(1, 1, QStringLiteral("ORDER-"));
+    EXPECT_EQ(g.rowRefused(1), QStringLiteral("too long")) << "the same value keeps the refusal";
+}
+
+TEST(Grid, FilledColumnsFromARow)
+{
+    Grid g(0, 4);
+    g.addRow({QStringLiteral("caption"), QString(), QString(), QStringLiteral("caption")});
+    g.addRow({QString(), QStringLiteral("b")});
+    g.addRow({});
+    g.addRow({QString(), QString(), QStringLiteral("\u00E9")});
+    EXPECT_EQ(g.filledColumns(1), (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(g.filledColumns(0), (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(g.filledColumns(4), (std::vector<bool>{false, false, false, false}));
 }

@@ -1,5 +1,9 @@
 #include "core/TxnLog.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace hvn;
@@ -164,4 +168,35 @@ TEST(TxnLog, EveryRowShapeLogsOneFieldPerColumn)
                       u"03/09/2024 2:05:06 PM\tImported\t"_qs + rows[std::size_t(i)].first(cols).join(u'\t'));
         }
     }
+}
+
+// A row of plain ASCII is logged from the grid's bytes, a row with other text from its decoded
+// cells: each field is what logCell gives for the cell, in either kind of row.
+TEST(TxnLog, AsciiRowsLogAsRowsOfOtherText)
+{
+    const std::vector<std::pair<const char*, QString>> cells{
+        {"empty", QString()},
+        {"blanks alone", u"   "_qs},
+        {"blanks around", u"  a  b  "_qs},
+        {"tab and line breaks", u" x\ty\r\nz\r "_qs},
+        {"a card number", u" 4111 1111 1111 1111 "_qs},
+        {"long", QString(300, u'w')},
+    };
+    const QStringList caps{u"Memo"_qs, u"CC Number"_qs, u"Blank"_qs, u"Other"_qs};
+    for (const auto& [name, value] : cells)
+        for (const QString& other : {u"plain"_qs, u"caf\u00E9"_qs})
+            for (const bool card : {false, true}) {
+                SCOPED_TRACE(std::string(name) + ", next to " + other.toStdString() + (card ? ", as a card" : ""));
+                const QString secret = card ? value : QString();
+                core::Grid g(1, 4);
+                for (int c = 0; c < caps.size(); ++c)
+                    g.setText(0, c, caps[c]);
+                g.addRow({value, secret, QString(), other});
+                core::TxnLog log = fixedLog();
+                log.writeTransactionFile(g, 1, u"Imported"_qs);
+                log.writeTransactionFile(g, 1, 1, u"Imported"_qs);
+                const QString expected = u"03/09/2024 2:05:06 PM\tImported\t"_qs + core::TxnLog::logCell(caps[0], value)
+                    + u'\t' + core::TxnLog::logCell(caps[1], secret) + u"\t\t"_qs + other;
+                EXPECT_EQ(log.entries(), (QStringList{expected, expected}));
+            }
 }

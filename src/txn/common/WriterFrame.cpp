@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <cstdint>
+
 namespace hvn::txn {
 
 namespace {
@@ -267,20 +269,31 @@ QString WriterPass::cell(int row, const QString& caption) const
 int WriterPass::column(const char16_t* caption) const
 {
     // Found by the literal's address, without reading the text again: the steps name their
-    // captions as literals, whose address stands for the same text all run long.
-    const auto [it, added] = m_columns.try_emplace(caption);
-    KnownColumn& known = it->second;
-    if (added) {
-        known.text = QString::fromUtf16(caption);
-        known.col = m_env.fg3.colIndex(known.text);
-    }
-    Q_ASSERT(known.text == QStringView(caption));
-    return known.col;
+    // captions as literals, whose address stands for the same text all run long. The address's
+    // bits mixed by Fibonacci hashing, the top eight pick one of the 256 slots.
+    static_assert(sizeof(m_columnSlots) / sizeof(ColumnSlot) == 256);
+    const auto at = reinterpret_cast<std::uintptr_t>(caption);
+    ColumnSlot& slot = m_columnSlots[std::size_t((at * 0x9E3779B97F4A7C15ull) >> 56)];
+    if (slot.caption == caption)
+        return slot.col;
+    // Out of line, so that an answer from its slot costs no more than the test above.
+    const auto known = [this, caption]() __attribute__((noinline)) {
+        const auto [it, added] = m_columns.try_emplace(caption);
+        KnownColumn& k = it->second;
+        if (added) {
+            k.text = QString::fromUtf16(caption);
+            k.col = m_env.fg3.colIndex(k.text);
+        }
+        Q_ASSERT(k.text == QStringView(caption));
+        return k.col;
+    };
+    slot = ColumnSlot{caption, known()};
+    return slot.col;
 }
 
 QString WriterPass::cellAt(int row, int col) const
 {
-    return col < 0 ? QString() : core::trim(m_env.fg3.text(row, col));
+    return col < 0 ? QString() : m_env.fg3.trimmedText(row, col);
 }
 
 QString WriterPass::groupKey(int row) const

@@ -24,6 +24,7 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -365,6 +366,12 @@ private:
         int col = -1;
     };
     mutable std::unordered_map<const char16_t*, KnownColumn> m_columns;
+    // The latest answers by the literal's address, a slot each: most asks end here, unhashed.
+    struct ColumnSlot {
+        const char16_t* caption = nullptr;
+        int col = -1;
+    };
+    mutable std::array<ColumnSlot, 256> m_columnSlots{};
 };
 
 } // namespace hvn::txn
