@@ -28,6 +28,42 @@ bool allAscii(const unsigned char* p, std::size_t n)
     return any < 0x80;
 }
 
+// A row block being made: the ends of its cells are set one by one and its text written at
+// text(); done() writes the head, which says whether the text is all ASCII.
+class NewBlock {
+public:
+    NewBlock(std::uint32_t count, std::uint32_t total)
+        : m_count(count), m_total(total), m_wide(total > 0xFFFF),
+          m_block(std::make_unique_for_overwrite<unsigned char[]>(kHead + count * width() + total))
+    {
+    }
+    [[nodiscard]] unsigned char* text() const { return m_block.get() + kHead + m_count * width(); }
+    void setEnd(std::uint32_t i, std::uint32_t end)
+    {
+        unsigned char* const at = m_block.get() + kHead + i * width();
+        if (m_wide) {
+            std::memcpy(at, &end, 4);
+        } else {
+            const auto e = std::uint16_t(end);
+            std::memcpy(at, &e, 2);
+        }
+    }
+    [[nodiscard]] std::unique_ptr<unsigned char[]> done(bool utf16)
+    {
+        const std::uint32_t head = m_count | (m_wide ? kWideEnds : 0) | (utf16 ? kUtf16 : 0)
+            | (!utf16 && allAscii(text(), m_total) ? kAscii : 0);
+        std::memcpy(m_block.get(), &head, kHead);
+        return std::move(m_block);
+    }
+
+private:
+    [[nodiscard]] std::size_t width() const { return m_wide ? 4 : 2; }
+    std::uint32_t m_count;
+    std::uint32_t m_total;
+    bool m_wide;
+    std::unique_ptr<unsigned char[]> m_block;
+};
+
 // A block holding cells [0, n) as cellAt(i) gives them; trailing empty cells are left out and
 // a row of nothing but empty cells needs no block at all.
 template <typename CellAt>
@@ -43,28 +79,17 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
     }
     if (count == 0)
         return nullptr;
-    const bool wide = total > 0xFFFF;
-    const std::size_t width = wide ? 4 : 2;
-    auto block = std::make_unique_for_overwrite<unsigned char[]>(kHead + count * width + total);
-    unsigned char* ends = block.get() + kHead;
-    unsigned char* text = ends + count * width;
+    NewBlock block(count, std::uint32_t(total));
+    unsigned char* const text = block.text();
     std::uint32_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string_view cell = cellAt(i);
         if (!cell.empty()) // an empty view may hold no pointer at all
             std::memcpy(text + at, cell.data(), cell.size());
         at += std::uint32_t(cell.size());
-        if (wide) {
-            std::memcpy(ends + i * 4, &at, 4);
-        } else {
-            const auto e = std::uint16_t(at);
-            std::memcpy(ends + i * 2, &e, 2);
-        }
+        block.setEnd(i, at);
     }
-    const std::uint32_t head = count | (wide ? kWideEnds : 0) | (utf16 ? kUtf16 : 0)
-        | (!utf16 && allAscii(text, total) ? kAscii : 0);
-    std::memcpy(block.get(), &head, kHead);
-    return block;
+    return block.done(utf16);
 }
 
 bool hasLoneSurrogate(const QString& s)
@@ -136,23 +161,11 @@ Grid::PackedRow Grid::PackedRow::fromUtf8(std::string_view utf8, std::span<const
     if (count == 0)
         return {};
     const std::uint32_t total = ends[count - 1];
-    const bool wide = total > 0xFFFF;
-    const std::size_t width = wide ? 4 : 2;
-    auto block = std::make_unique_for_overwrite<unsigned char[]>(kHead + count * width + total);
-    unsigned char* const endsAt = block.get() + kHead;
-    unsigned char* const text = endsAt + count * width;
-    std::memcpy(text, utf8.data(), total);
-    if (wide) {
-        std::memcpy(endsAt, ends.data(), count * 4);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto e = std::uint16_t(ends[i]);
-            std::memcpy(endsAt + i * 2, &e, 2);
-        }
-    }
-    const std::uint32_t head = std::uint32_t(count) | (wide ? kWideEnds : 0) | (allAscii(text, total) ? kAscii : 0);
-    std::memcpy(block.get(), &head, kHead);
-    return PackedRow(std::move(block));
+    NewBlock block(std::uint32_t(count), total);
+    std::memcpy(block.text(), utf8.data(), total);
+    for (std::size_t i = 0; i < count; ++i)
+        block.setEnd(std::uint32_t(i), ends[i]);
+    return PackedRow(block.done(false));
 }
 
 Grid::PackedRow Grid::PackedRow::fromTexts(std::span<const QString> values)
@@ -403,14 +416,9 @@ QString Grid::trimmedFilled(int row, int col) const
     if (std::string_view bytes; m_cells[row].asciiText(col, bytes)) {
         if (bytes.empty())
             return {};
-        std::size_t from = 0, to = bytes.size();
-        while (from < to && bytes[from] == ' ')
-            ++from;
-        while (to > from && bytes[to - 1] == ' ')
-            --to;
         // A cell of blanks alone takes the general road below: trim says what it reads as.
-        if (from < to)
-            return QString::fromLatin1(bytes.data() + from, qsizetype(to - from));
+        if (const std::string_view t = trim(bytes); !t.empty())
+            return QString::fromLatin1(t.data(), qsizetype(t.size()));
     }
     return trim(text(row, col));
 }

@@ -12,6 +12,15 @@ QString trimLeft(const QString& s)
     return s.mid(i);
 }
 
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
 QString trimRight(const QString& s)
 {
     qsizetype n = s.size();

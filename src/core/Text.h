@@ -3,12 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <string_view>
+
 namespace hvn::core {
 
 // Blanks only, as the original Trim: tabs and line breaks stay.
 [[nodiscard]] QString trim(const QString& s);
 [[nodiscard]] QString trimLeft(const QString& s);
 [[nodiscard]] QString trimRight(const QString& s);
+// The same rule on a cell's bytes (ASCII or UTF-8: a blank is one byte either way).
+[[nodiscard]] std::string_view trim(std::string_view s);
 
 // A cell counts as yes when, trimmed and upper-cased, it is YES, Y, TRUE or T; with
 // acceptNumbers also "1" and "-1".

@@ -150,10 +150,7 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
                     put(loggedCell(fg3.text(row, c), true));
                     continue;
                 }
-                while (!cell.empty() && cell.front() == ' ')
-                    cell.remove_prefix(1);
-                while (!cell.empty() && cell.back() == ' ')
-                    cell.remove_suffix(1);
+                cell = trim(cell);
                 if (std::any_of(cell.begin(), cell.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; })) {
                     put(oneField(QString::fromLatin1(cell.data(), qsizetype(cell.size()))));
                     continue;

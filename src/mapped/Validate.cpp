@@ -136,11 +136,7 @@ bool Validator::testFormat(int r, int c, const QString& key, const Format& forma
 void Validator::testAscii(int r, int c, const QString& key, const Format& format, bool required, bool custom,
                           std::string_view cell)
 {
-    std::string_view t = cell;
-    while (!t.empty() && t.front() == ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ')
-        t.remove_suffix(1);
+    const std::string_view t = core::trim(cell);
     m_customFields = m_customFields || (custom && !t.empty());
     if (required && t.empty()) {
         mark(r, c);

@@ -132,32 +132,21 @@ QString CompanyFacts::qbxmlVersion() const
 
 QString foldKey(const QString& fullName)
 {
-    // Folding changes nothing in ASCII but A to Z, which become a to z: most names are folded
-    // without the Unicode tables, and one already folded without a copy.
-    const qsizetype n = fullName.size();
-    if (n == 0)
+    if (fullName.isEmpty())
         return fullName.toCaseFolded();
+    // A name without a capital, the most common, is its own key: no copy.
     const auto* p = reinterpret_cast<const char16_t*>(fullName.utf16());
-    qsizetype i = 0;
-    for (; i < n && !(p[i] >= u'A' && p[i] <= u'Z'); ++i)
-        if (p[i] >= 0x80)
-            return fullName.toCaseFolded();
-    if (i == n)
+    if (std::none_of(p, p + fullName.size(), [](char16_t c) { return (c >= u'A' && c <= u'Z') || c >= 0x80; }))
         return fullName;
-    QString folded(n, Qt::Uninitialized);
-    auto* q = reinterpret_cast<char16_t*>(folded.data());
-    std::copy(p, p + i, q);
-    for (; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c >= 0x80)
-            return fullName.toCaseFolded();
-        q[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    }
+    QString folded;
+    appendFoldKey(folded, fullName);
     return folded;
 }
 
 void appendFoldKey(QString& out, const QString& fullName)
 {
+    // Folding changes nothing in ASCII but A to Z, which become a to z: most names are folded
+    // without the Unicode tables.
     const qsizetype n = fullName.size();
     const auto* p = reinterpret_cast<const char16_t*>(fullName.utf16());
     if (std::any_of(p, p + n, [](char16_t c) { return c >= 0x80; })) {
