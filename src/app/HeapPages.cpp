@@ -1,0 +1,31 @@
+#include "app/HeapPages.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/mman.h>
+
+namespace hvn::app {
+
+bool adviseHugeHeap()
+{
+    // The mapping that holds a fresh small block is the area the allocator serves from; what it
+    // has touched already keeps its pages.
+    void* probe = std::malloc(64);
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    bool advised = false;
+    if (FILE* maps = std::fopen("/proc/self/maps", "re")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, maps)) {
+            unsigned long from = 0, to = 0;
+            if (std::sscanf(line, "%lx-%lx", &from, &to) == 2 && from <= at && at < to) {
+                advised = madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+                break;
+            }
+        }
+        std::fclose(maps);
+    }
+    std::free(probe);
+    return advised;
+}
+
+} // namespace hvn::app

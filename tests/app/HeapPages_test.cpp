@@ -1,0 +1,50 @@
+#include "app/HeapPages.h"
+
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The flags /proc/self/smaps gives the mapping holding `p`.
+std::string flagsOfMapping(const void* p)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long from = 0, to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> from >> dash >> to && dash == '-')
+            inside = from <= at && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return {};
+}
+
+bool systemGivesHugePages()
+{
+    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    std::getline(mode, text);
+    return !text.empty() && text.find("[never]") == std::string::npos;
+}
+
+} // namespace
+
+TEST(HeapPages, TheAreaBlocksComeFromIsAdvised)
+{
+    if (!systemGivesHugePages())
+        GTEST_SKIP() << "the system gives no 2 MiB pages";
+    ASSERT_TRUE(hvn::app::adviseHugeHeap());
+    // A block made after the advice comes from the same area, and the area says so.
+    const std::unique_ptr<char, decltype(&std::free)> block(static_cast<char*>(std::malloc(64)), &std::free);
+    EXPECT_NE(flagsOfMapping(block.get()).find(" hg"), std::string::npos) << flagsOfMapping(block.get());
+}
