@@ -205,12 +205,12 @@ bool Db::open(const QString& path, bool create)
     m_lockWait = std::make_unique<LockWait>(path);
     sqlite3_busy_handler(m_h, [](void* wait, int count) { return static_cast<LockWait*>(wait)->again(count) ? 1 : 0; },
                          m_lockWait.get());
-    sqlite3_update_hook(m_h, [](void* self, int, const char*, const char* table, sqlite3_int64 row) {
+    sqlite3_update_hook(m_h, [](void* self, int op, const char*, const char* table, sqlite3_int64 row) {
         Db* db = static_cast<Db*>(self);
         if (std::strcmp(table, "list_record") == 0)
             ++db->m_listWrites;
         else if (db->m_txnCache && std::strcmp(table, "txn") == 0)
-            db->m_txnCache->drop(row);
+            db->m_txnCache->written(op == SQLITE_INSERT, row);
     }, this);
     sqlite3_rollback_hook(m_h, [](void* self) {
         ++static_cast<Db*>(self)->m_listWrites;

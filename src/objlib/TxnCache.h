@@ -5,11 +5,14 @@
 // drops an entry when its row is written (a transaction's lines are only ever written with its
 // row) and everything on a rollback or another program's commit (see Db::txnCache). An entry
 // may hold the header alone, for readers that need no more; reading the lines later completes it.
-// Beside them, what paying a transaction reads of it, dropped with the row as they are.
+// Beside them, what paying a transaction reads of it, dropped with the row as they are, and the
+// rows found by a kind and reference: a run that validates first looks up each reference twice,
+// and the second lookup is answered while the connection shows nothing changed those rows.
 #include "objlib/Record.h"
 #include "objlib/TxnStore.h"
 
 #include <QHash>
+#include <optional>
 
 namespace hvn::objlib {
 
@@ -17,6 +20,9 @@ class TxnCache {
 public:
     // Enough for the transactions of a few rows; past it the cache starts again.
     static constexpr qsizetype kMax = 256;
+    // What paying reads and the lookups by reference are small: enough for the rows of a run's
+    // two passes, so the writing pass reads again only what changed since the validating one.
+    static constexpr qsizetype kMaxLookups = 8192;
 
     // Shared, never to be changed: an entry dropped later lives on in its readers unchanged.
     // A record read without its lines is found only when `headerWillDo`.
@@ -41,24 +47,79 @@ public:
     }
     void putPaid(const PaidHeader& header)
     {
-        if (m_paid.size() >= kMax)
+        if (m_paid.size() >= kMaxLookups)
             m_paid.clear();
         m_paid.insert(header.id, header);
+    }
+
+    // A row of a kind and reference, with its balance column (none when null).
+    struct RefRow {
+        qint64 id = 0;
+        QByteArray data;
+        std::optional<qint64> balance;
+    };
+    // The rows of that kind and reference, by id, as read last; null when not held.
+    [[nodiscard]] const std::vector<RefRow>* findRef(const QString& kind, const QString& ref) const
+    {
+        const auto it = m_refs.constFind(RefKey{kind, ref});
+        return it == m_refs.cend() ? nullptr : &*it;
+    }
+    void putRef(const QString& kind, const QString& ref, std::vector<RefRow> rows)
+    {
+        if (m_refs.size() >= kMaxLookups || m_refOf.size() >= 4 * kMaxLookups)
+            dropRefs();
+        const RefKey key{kind, ref};
+        for (const RefRow& r : rows)
+            m_refOf.insert(r.id, key);
+        m_refs.insert(key, std::move(rows));
+    }
+    // The row the statement about to run writes: an insert of that kind and reference, or an
+    // update that keeps both (a null kind). Any other write of a row may add it to any lookup,
+    // so it drops them all. Ended by endWrite() once the statement has run.
+    void expectInsert(const QString& kind, const QString& ref) { m_expected = RefKey{kind, ref}; }
+    void expectUpdateKeepingRef() { m_expected = RefKey{}; }
+    void endWrite() { m_expected.reset(); }
+    // A row of the table written (insert, update or delete, as the engine's update hook says).
+    void written(bool inserted, qint64 id)
+    {
+        drop(id);
+        if (!m_expected)
+            dropRefs();
+        else if (inserted && !m_expected->first.isNull())
+            m_refs.remove(*m_expected);
+        // One row a statement: a second write is not the one expected.
+        m_expected.reset();
     }
     void drop(qint64 id)
     {
         m_entries.remove(id);
         m_paid.remove(id);
+        if (const auto it = m_refOf.constFind(id); it != m_refOf.cend()) {
+            m_refs.remove(*it);
+            m_refOf.erase(it);
+        }
     }
     void clear()
     {
         m_entries.clear();
         m_paid.clear();
+        dropRefs();
+        m_expected.reset();
     }
 
 private:
+    using RefKey = std::pair<QString, QString>; // kind, reference
+    void dropRefs()
+    {
+        m_refs.clear();
+        m_refOf.clear();
+    }
+
     QHash<qint64, std::shared_ptr<const Record>> m_entries;
     QHash<qint64, PaidHeader> m_paid;
+    QHash<RefKey, std::vector<RefRow>> m_refs;
+    QHash<qint64, RefKey> m_refOf; // the lookup a row is held in
+    std::optional<RefKey> m_expected;
 };
 
 } // namespace hvn::objlib
