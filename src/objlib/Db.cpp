@@ -24,6 +24,7 @@ Stmt& Stmt::bind(int i, const QString& v)
             ++k;
         }
         if (k == n) {
+            m_clean = false;
             sqlite3_bind_text(m_s, i, buf, int(n), SQLITE_TRANSIENT);
             return *this;
         }
@@ -33,30 +34,35 @@ Stmt& Stmt::bind(int i, const QString& v)
 
 Stmt& Stmt::bindUtf8(int i, const QByteArray& utf8)
 {
+    m_clean = false;
     sqlite3_bind_text(m_s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     return *this;
 }
 
 Stmt& Stmt::bind(int i, qint64 v)
 {
+    m_clean = false;
     sqlite3_bind_int64(m_s, i, v);
     return *this;
 }
 
 Stmt& Stmt::bindReal(int i, double v)
 {
+    m_clean = false;
     sqlite3_bind_double(m_s, i, v);
     return *this;
 }
 
 Stmt& Stmt::bindNull(int i)
 {
+    m_clean = false;
     sqlite3_bind_null(m_s, i);
     return *this;
 }
 
 bool Stmt::step()
 {
+    m_clean = false;
     const int rc = sqlite3_step(m_s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         m_db->noteFailure(rc);
@@ -65,6 +71,7 @@ bool Stmt::step()
 
 bool Stmt::run()
 {
+    m_clean = false;
     int rc;
     while ((rc = sqlite3_step(m_s)) == SQLITE_ROW) {
     }
@@ -104,6 +111,7 @@ void Stmt::reset()
 {
     sqlite3_reset(m_s);
     sqlite3_clear_bindings(m_s);
+    m_clean = true;
 }
 
 Db::Db() = default;
@@ -310,7 +318,9 @@ DbFailure Db::takeFailure()
 Stmt* Db::prepare(const char* sql)
 {
     if (auto it = m_cache.find(sql); it != m_cache.end()) {
-        it->second->reset();
+        // Most users reset a statement when done with it: that one is not reset again.
+        if (!it->second->m_clean)
+            it->second->reset();
         return it->second.get();
     }
     sqlite3_stmt* s = nullptr;
