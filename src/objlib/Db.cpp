@@ -337,7 +337,7 @@ void Db::resetAll()
 {
     // Only those stepping: the others hold no read, and a save would reset every cached one.
     for (auto& [sql, s] : m_cache)
-        if (sqlite3_stmt_busy(s->handle()))
+        if (!s->m_clean && sqlite3_stmt_busy(s->handle()))
             sqlite3_reset(s->handle());
 }
 

@@ -83,9 +83,9 @@ public:
     void written(bool inserted, qint64 id)
     {
         drop(id);
-        if (!m_expected)
-            dropRefs();
-        else if (inserted && !m_expected->first.isNull())
+        if (!m_expected || inserted == m_expected->first.isNull())
+            dropRefs(); // not the write expected
+        else if (inserted)
             m_refs.remove(*m_expected);
         // One row a statement: a second write is not the one expected.
         m_expected.reset();

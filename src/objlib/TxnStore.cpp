@@ -769,6 +769,16 @@ qint64 rowOf(const QString& id)
 {
     if (!id.startsWith(u"TX"))
         return 0;
+    // Plain digits, as txnId writes them, read without the general number parser.
+    if (const qsizetype n = id.size() - 2; n > 0 && n <= 18) {
+        qint64 v = 0;
+        const QChar* c = id.constData() + 2;
+        qsizetype k = 0;
+        for (; k < n && c[k].unicode() >= u'0' && c[k].unicode() <= u'9'; ++k)
+            v = v * 10 + (c[k].unicode() - u'0');
+        if (k == n)
+            return v;
+    }
     bool ok = false;
     const qint64 n = QStringView(id).mid(2).toLongLong(&ok);
     return ok ? n : 0;
