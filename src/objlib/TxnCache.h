@@ -13,6 +13,8 @@
 
 #include <QHash>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace hvn::objlib {
 
@@ -61,17 +63,24 @@ public:
     // The rows of that kind and reference, by id, as read last; null when not held.
     [[nodiscard]] const std::vector<RefRow>* findRef(const QString& kind, const QString& ref) const
     {
-        const auto it = m_refs.constFind(RefKey{kind, ref});
-        return it == m_refs.cend() ? nullptr : &*it;
+        const RefsByRef* refs = refsOf(kind);
+        if (!refs)
+            return nullptr;
+        const auto it = refs->constFind(ref);
+        return it == refs->cend() ? nullptr : &*it;
     }
-    void putRef(const QString& kind, const QString& ref, std::vector<RefRow> rows)
+    // Keeps the rows read, and gives them back as held.
+    const std::vector<RefRow>* putRef(const QString& kind, const QString& ref, std::vector<RefRow> rows)
     {
-        if (m_refs.size() >= kMaxLookups || m_refOf.size() >= 4 * kMaxLookups)
+        if (m_refsPut >= kMaxLookups || m_refOf.size() >= 4 * kMaxLookups)
             dropRefs();
-        const RefKey key{kind, ref};
+        ++m_refsPut;
         for (const RefRow& r : rows)
-            m_refOf.insert(r.id, key);
-        m_refs.insert(key, std::move(rows));
+            m_refOf.insert(r.id, RefKey{kind, ref});
+        RefsByRef* refs = refsOf(kind);
+        if (!refs)
+            refs = &m_refs.emplace_back(kind, RefsByRef()).second;
+        return &*refs->insert(ref, std::move(rows));
     }
     // The row the statement about to run writes: an insert of that kind and reference, or an
     // update that keeps both (a null kind). Any other write of a row may add it to any lookup,
@@ -86,7 +95,7 @@ public:
         if (!m_expected || inserted == m_expected->first.isNull())
             dropRefs(); // not the write expected
         else if (inserted)
-            m_refs.remove(*m_expected);
+            removeRef(*m_expected);
         // One row a statement: a second write is not the one expected.
         m_expected.reset();
     }
@@ -95,7 +104,7 @@ public:
         m_entries.remove(id);
         m_paid.remove(id);
         if (const auto it = m_refOf.constFind(id); it != m_refOf.cend()) {
-            m_refs.remove(*it);
+            removeRef(*it);
             m_refOf.erase(it);
         }
     }
@@ -109,15 +118,35 @@ public:
 
 private:
     using RefKey = std::pair<QString, QString>; // kind, reference
+    using RefsByRef = QHash<QString, std::vector<RefRow>>;
+    // A run looks up one kind or two: they are told apart before any reference is hashed.
+    [[nodiscard]] const RefsByRef* refsOf(const QString& kind) const
+    {
+        for (const auto& [k, refs] : m_refs)
+            if (k == kind)
+                return &refs;
+        return nullptr;
+    }
+    RefsByRef* refsOf(const QString& kind)
+    {
+        return const_cast<RefsByRef*>(std::as_const(*this).refsOf(kind));
+    }
+    void removeRef(const RefKey& key)
+    {
+        if (RefsByRef* refs = refsOf(key.first))
+            refs->remove(key.second);
+    }
     void dropRefs()
     {
         m_refs.clear();
         m_refOf.clear();
+        m_refsPut = 0;
     }
 
     QHash<qint64, std::shared_ptr<const Record>> m_entries;
     QHash<qint64, PaidHeader> m_paid;
-    QHash<RefKey, std::vector<RefRow>> m_refs;
+    std::vector<std::pair<QString, RefsByRef>> m_refs; // by kind
+    qsizetype m_refsPut = 0; // lookups kept since the last drop of them all
     QHash<qint64, RefKey> m_refOf; // the lookup a row is held in
     std::optional<RefKey> m_expected;
 };

@@ -443,10 +443,8 @@ std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Ba
         s->reset();
         found = &read;
         // A read that failed may have stopped short.
-        if (keeps && db.failure() == DbFailure::None) {
-            cache.putRef(kind, ref, std::move(read));
-            found = cache.findRef(kind, ref);
-        }
+        if (keeps && db.failure() == DbFailure::None)
+            found = cache.putRef(kind, ref, std::move(read));
     }
     std::vector<TxnRow> out;
     for (const TxnCache::RefRow& r : *found)
