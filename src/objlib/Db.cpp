@@ -24,6 +24,7 @@ Stmt& Stmt::bind(int i, const QString& v)
             ++k;
         }
         if (k == n) {
+            m_clean = false;
             sqlite3_bind_text(m_s, i, buf, int(n), SQLITE_TRANSIENT);
             return *this;
         }
@@ -33,30 +34,35 @@ Stmt& Stmt::bind(int i, const QString& v)
 
 Stmt& Stmt::bindUtf8(int i, const QByteArray& utf8)
 {
+    m_clean = false;
     sqlite3_bind_text(m_s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     return *this;
 }
 
 Stmt& Stmt::bind(int i, qint64 v)
 {
+    m_clean = false;
     sqlite3_bind_int64(m_s, i, v);
     return *this;
 }
 
 Stmt& Stmt::bindReal(int i, double v)
 {
+    m_clean = false;
     sqlite3_bind_double(m_s, i, v);
     return *this;
 }
 
 Stmt& Stmt::bindNull(int i)
 {
+    m_clean = false;
     sqlite3_bind_null(m_s, i);
     return *this;
 }
 
 bool Stmt::step()
 {
+    m_clean = false;
     const int rc = sqlite3_step(m_s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         m_db->noteFailure(rc);
@@ -65,6 +71,7 @@ bool Stmt::step()
 
 bool Stmt::run()
 {
+    m_clean = false;
     int rc;
     while ((rc = sqlite3_step(m_s)) == SQLITE_ROW) {
     }
@@ -104,6 +111,7 @@ void Stmt::reset()
 {
     sqlite3_reset(m_s);
     sqlite3_clear_bindings(m_s);
+    m_clean = true;
 }
 
 Db::Db() = default;
@@ -205,12 +213,12 @@ bool Db::open(const QString& path, bool create)
     m_lockWait = std::make_unique<LockWait>(path);
     sqlite3_busy_handler(m_h, [](void* wait, int count) { return static_cast<LockWait*>(wait)->again(count) ? 1 : 0; },
                          m_lockWait.get());
-    sqlite3_update_hook(m_h, [](void* self, int, const char*, const char* table, sqlite3_int64 row) {
+    sqlite3_update_hook(m_h, [](void* self, int op, const char*, const char* table, sqlite3_int64 row) {
         Db* db = static_cast<Db*>(self);
         if (std::strcmp(table, "list_record") == 0)
             ++db->m_listWrites;
         else if (db->m_txnCache && std::strcmp(table, "txn") == 0)
-            db->m_txnCache->drop(row);
+            db->m_txnCache->written(op == SQLITE_INSERT, row);
     }, this);
     sqlite3_rollback_hook(m_h, [](void* self) {
         ++static_cast<Db*>(self)->m_listWrites;
@@ -310,7 +318,9 @@ DbFailure Db::takeFailure()
 Stmt* Db::prepare(const char* sql)
 {
     if (auto it = m_cache.find(sql); it != m_cache.end()) {
-        it->second->reset();
+        // Most users reset a statement when done with it: that one is not reset again.
+        if (!it->second->m_clean)
+            it->second->reset();
         return it->second.get();
     }
     sqlite3_stmt* s = nullptr;
@@ -327,7 +337,7 @@ void Db::resetAll()
 {
     // Only those stepping: the others hold no read, and a save would reset every cached one.
     for (auto& [sql, s] : m_cache)
-        if (sqlite3_stmt_busy(s->handle()))
+        if (!s->m_clean && sqlite3_stmt_busy(s->handle()))
             sqlite3_reset(s->handle());
 }
 

@@ -39,8 +39,11 @@ public:
     sqlite3_stmt* handle() const { return m_s; }
 
 private:
+    friend class Db;
     sqlite3_stmt* m_s;
     Db* m_db;
+    // Reset with no bindings since its last use: prepare() hands it out as it is.
+    bool m_clean = true;
 };
 
 // Why the company file refused a request, as callers must tell them apart: a file another

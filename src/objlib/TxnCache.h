@@ -5,11 +5,16 @@
 // drops an entry when its row is written (a transaction's lines are only ever written with its
 // row) and everything on a rollback or another program's commit (see Db::txnCache). An entry
 // may hold the header alone, for readers that need no more; reading the lines later completes it.
-// Beside them, what paying a transaction reads of it, dropped with the row as they are.
+// Beside them, what paying a transaction reads of it, dropped with the row as they are, and the
+// rows found by a kind and reference: a run that validates first looks up each reference twice,
+// and the second lookup is answered while the connection shows nothing changed those rows.
 #include "objlib/Record.h"
 #include "objlib/TxnStore.h"
 
 #include <QHash>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace hvn::objlib {
 
@@ -17,6 +22,9 @@ class TxnCache {
 public:
     // Enough for the transactions of a few rows; past it the cache starts again.
     static constexpr qsizetype kMax = 256;
+    // What paying reads and the lookups by reference are small: enough for the rows of a run's
+    // two passes, so the writing pass reads again only what changed since the validating one.
+    static constexpr qsizetype kMaxLookups = 8192;
 
     // Shared, never to be changed: an entry dropped later lives on in its readers unchanged.
     // A record read without its lines is found only when `headerWillDo`.
@@ -41,24 +49,106 @@ public:
     }
     void putPaid(const PaidHeader& header)
     {
-        if (m_paid.size() >= kMax)
+        if (m_paid.size() >= kMaxLookups)
             m_paid.clear();
         m_paid.insert(header.id, header);
+    }
+
+    // A row of a kind and reference, with its balance column (none when null).
+    struct RefRow {
+        qint64 id = 0;
+        QByteArray data;
+        std::optional<qint64> balance;
+    };
+    // The rows of that kind and reference, by id, as read last; null when not held.
+    [[nodiscard]] const std::vector<RefRow>* findRef(const QString& kind, const QString& ref) const
+    {
+        const RefsByRef* refs = refsOf(kind);
+        if (!refs)
+            return nullptr;
+        const auto it = refs->constFind(ref);
+        return it == refs->cend() ? nullptr : &*it;
+    }
+    // Keeps the rows read, and gives them back as held.
+    const std::vector<RefRow>* putRef(const QString& kind, const QString& ref, std::vector<RefRow> rows)
+    {
+        if (m_refsPut >= kMaxLookups || m_refOf.size() >= 4 * kMaxLookups)
+            dropRefs();
+        ++m_refsPut;
+        for (const RefRow& r : rows)
+            m_refOf.insert(r.id, RefKey{kind, ref});
+        RefsByRef* refs = refsOf(kind);
+        if (!refs)
+            refs = &m_refs.emplace_back(kind, RefsByRef()).second;
+        return &*refs->insert(ref, std::move(rows));
+    }
+    // The row the statement about to run writes: an insert of that kind and reference, or an
+    // update that keeps both (a null kind). Any other write of a row may add it to any lookup,
+    // so it drops them all. Ended by endWrite() once the statement has run.
+    void expectInsert(const QString& kind, const QString& ref) { m_expected = RefKey{kind, ref}; }
+    void expectUpdateKeepingRef() { m_expected = RefKey{}; }
+    void endWrite() { m_expected.reset(); }
+    // A row of the table written (insert, update or delete, as the engine's update hook says).
+    void written(bool inserted, qint64 id)
+    {
+        drop(id);
+        if (!m_expected || inserted == m_expected->first.isNull())
+            dropRefs(); // not the write expected
+        else if (inserted)
+            removeRef(*m_expected);
+        // One row a statement: a second write is not the one expected.
+        m_expected.reset();
     }
     void drop(qint64 id)
     {
         m_entries.remove(id);
         m_paid.remove(id);
+        if (const auto it = m_refOf.constFind(id); it != m_refOf.cend()) {
+            removeRef(*it);
+            m_refOf.erase(it);
+        }
     }
     void clear()
     {
         m_entries.clear();
         m_paid.clear();
+        dropRefs();
+        m_expected.reset();
     }
 
 private:
+    using RefKey = std::pair<QString, QString>; // kind, reference
+    using RefsByRef = QHash<QString, std::vector<RefRow>>;
+    // A run looks up one kind or two: they are told apart before any reference is hashed.
+    [[nodiscard]] const RefsByRef* refsOf(const QString& kind) const
+    {
+        for (const auto& [k, refs] : m_refs)
+            if (k == kind)
+                return &refs;
+        return nullptr;
+    }
+    RefsByRef* refsOf(const QString& kind)
+    {
+        return const_cast<RefsByRef*>(std::as_const(*this).refsOf(kind));
+    }
+    void removeRef(const RefKey& key)
+    {
+        if (RefsByRef* refs = refsOf(key.first))
+            refs->remove(key.second);
+    }
+    void dropRefs()
+    {
+        m_refs.clear();
+        m_refOf.clear();
+        m_refsPut = 0;
+    }
+
     QHash<qint64, std::shared_ptr<const Record>> m_entries;
     QHash<qint64, PaidHeader> m_paid;
+    std::vector<std::pair<QString, RefsByRef>> m_refs; // by kind
+    qsizetype m_refsPut = 0; // lookups kept since the last drop of them all
+    QHash<qint64, RefKey> m_refOf; // the lookup a row is held in
+    std::optional<RefKey> m_expected;
 };
 
 } // namespace hvn::objlib

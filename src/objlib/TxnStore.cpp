@@ -176,6 +176,13 @@ bool hasBalanceColumn(Db& db)
 const char* const UnpaidIndex =
     "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0";
 
+// A reference whose text the file holds as it is: of two texts that are not valid UTF-16, each
+// written as the same UTF-8, a write of one would not be seen to change the lookup of the other.
+bool keepsLookups(const QString& kind, const QString& ref)
+{
+    return kind.isValidUtf16() && ref.isValidUtf16();
+}
+
 QString entityOf(const Record& rec)
 {
     return foldKey(rec.text(rec.txnDef()->entityMember));
@@ -296,10 +303,15 @@ bool insert(Db& db, Record& rec)
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     if (!s)
         return false;
-    s->bind(1, rec.kind()).bind(2, refOf(rec)).bind(3, entityOf(rec))
+    const QString ref = refOf(rec);
+    s->bind(1, rec.kind()).bind(2, ref).bind(3, entityOf(rec))
         .bind(4, isoDate(rec.date(u"TxnDate"))).bindUtf8(5, headerJson(rec));
     bindBalance(*s, 6, rec);
+    TxnCache& cache = db.txnCache();
+    if (keepsLookups(rec.kind(), ref))
+        cache.expectInsert(rec.kind(), ref);
     const bool ok = s->run();
+    cache.endWrite();
     s->reset();
     if (!ok)
         return false;
@@ -358,7 +370,10 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
             if (!s)
                 return false;
             s->bind(1, stored.id).bind(2, qint64(open->units())).bindUtf8(3, data);
+            TxnCache& cache = db.txnCache();
+            cache.expectUpdateKeepingRef();
             const bool ok = s->run();
+            cache.endWrite();
             s->reset();
             return ok;
         }
@@ -412,11 +427,30 @@ std::vector<qint64> query(Db& db, const QString& kind, const QString& from, cons
 
 std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance)
 {
-    Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
-    if (!s)
-        return {};
-    s->bind(1, kind).bind(2, ref);
-    return rows(s, balance);
+    // Held from an earlier lookup while the connection shows none of its rows written since, and
+    // no other row of the table written but one of another reference.
+    TxnCache& cache = db.txnCache();
+    const bool keeps = keepsLookups(kind, ref);
+    const std::vector<TxnCache::RefRow>* found = keeps ? cache.findRef(kind, ref) : nullptr;
+    std::vector<TxnCache::RefRow> read;
+    if (!found) {
+        Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+        if (!s)
+            return {};
+        s->bind(1, kind).bind(2, ref);
+        while (s->step())
+            read.push_back({s->integer(0), s->utf8(1), s->isNull(2) ? std::nullopt : std::optional(s->integer(2))});
+        s->reset();
+        found = &read;
+        // A read that failed may have stopped short.
+        if (keeps && db.failure() == DbFailure::None)
+            found = cache.putRef(kind, ref, std::move(read));
+    }
+    std::vector<TxnRow> out;
+    for (const TxnCache::RefRow& r : *found)
+        if (!r.balance || balance == Balance::Any || (balance == Balance::Open ? *r.balance > 0 : *r.balance != 0))
+            out.push_back({r.id, r.data});
+    return out;
 }
 
 std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold, Balance balance)
@@ -733,6 +767,16 @@ qint64 rowOf(const QString& id)
 {
     if (!id.startsWith(u"TX"))
         return 0;
+    // Plain digits, as txnId writes them, read without the general number parser.
+    if (const qsizetype n = id.size() - 2; n > 0 && n <= 18) {
+        qint64 v = 0;
+        const QChar* c = id.constData() + 2;
+        qsizetype k = 0;
+        for (; k < n && c[k].unicode() >= u'0' && c[k].unicode() <= u'9'; ++k)
+            v = v * 10 + (c[k].unicode() - u'0');
+        if (k == n)
+            return v;
+    }
     bool ok = false;
     const qint64 n = QStringView(id).mid(2).toLongLong(&ok);
     return ok ? n : 0;

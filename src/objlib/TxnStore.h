@@ -51,7 +51,8 @@ enum class Balance {
 [[nodiscard]] std::vector<qint64> query(Db& db, const QString& kind, const QString& from, const QString& to,
                                         Balance balance = Balance::Any);
 // As query with one reference (not empty), with each header as stored: the few found are read
-// by the same statement that finds them.
+// by the same statement that finds them, and held by the connection while it shows none of them
+// written since and no row of the table written but one of another reference (see TxnCache).
 [[nodiscard]] std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance = Balance::Any);
 // An index holds the transactions not paid, so a party's open ones are found without reading
 // its paid ones.

@@ -526,3 +526,112 @@ TEST_F(TwoRuns, WhatAPaymentReadsOfTheInvoiceItPaysIsAsStoredNow)
 }
 
 } // namespace hvn::objlib::test
+
+namespace hvn::objlib::test {
+
+// A lookup by reference is answered again from what the connection read while nothing it shows
+// changed those rows: after every kind of write, by either run, it finds what the file holds.
+TEST_F(TwoRuns, AReferenceLookedUpAgainFindsWhatIsOnFileNow)
+{
+    const auto saved = [this](AppObject& a, const QString& ref) {
+        TxnManager& m = a.Invoices();
+        m.Clear();
+        RecordPtr inv = m.New();
+        inv->set(u"CustomerName", QStringLiteral("Baker"));
+        inv->set(u"RefNumber", ref);
+        inv->ItemLines().Add().set(u"ItemName", QStringLiteral("Widget"));
+        inv->ItemLines().Item(1)->set(u"Quantity", 4.0);
+        EXPECT_TRUE(m.Save(inv)) << m.Errors().messages().join(u';').toStdString();
+        return inv->TxnID();
+    };
+    const auto pay = [](AppObject& a, const QString& id, double amount) {
+        RecordPtr p = bakerPayment(a, id, amount);
+        ASSERT_TRUE(a.ReceivePayments().Save(p)) << a.ReceivePayments().Errors().messages().join(u';').toStdString();
+    };
+    using Found = std::vector<std::pair<qint64, qint64>>; // id, balance in units
+    const auto lookUp = [this] {
+        TxnManager& m = app->Invoices();
+        m.Clear();
+        EXPECT_TRUE(m.Query(QStringLiteral("R1"), QStringLiteral("R1"), false, 0, TxnManager::OpenOnly));
+        Found out;
+        for (int k = 1; k <= m.Count(); ++k)
+            if (const std::optional<PaidHeader> h = m.PeekPaid(k))
+                out.emplace_back(h->id, h->balance.units());
+        m.Clear();
+        return out;
+    };
+    const auto onFile = [this] {
+        sqlite3* h = nullptr;
+        EXPECT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(h, "SELECT id, balance FROM txn WHERE kind = 'Invoice' AND ref_number = 'R1' AND balance > 0 "
+                              "ORDER BY id", -1, &s, nullptr);
+        Found out;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.emplace_back(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
+        sqlite3_finalize(s);
+        sqlite3_close(h);
+        return out;
+    };
+    const QString first = saved(*app, QStringLiteral("R1"));
+    const QString renumbered = saved(*app, QStringLiteral("R2"));
+    Db& db = app->companyFile()->db();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        {"another of the reference saved by this run", [&] { (void)saved(*app, QStringLiteral("R1")); }},
+        {"another saved by the other run", [&] { (void)saved(*other, QStringLiteral("R1")); }},
+        {"one of another reference saved", [&] { (void)saved(*app, QStringLiteral("R3")); }},
+        {"partly paid by this run", [&] { pay(*app, first, 5); }},
+        {"partly paid by the other run", [&] { pay(*other, first, 5); }},
+        {"paid in full", [&] { pay(*app, first, 10); }},
+        {"one of another reference given this one",
+         [&] {
+             RecordPtr r = app->Invoices().GetByTxnID(renumbered);
+             r->set(u"RefNumber", QStringLiteral("R1"));
+             ASSERT_TRUE(app->Invoices().Save(r)) << app->Invoices().Errors().messages().join(u';').toStdString();
+         }},
+        {"written and deleted by hand on this connection",
+         [&] {
+             ASSERT_TRUE(db.exec("INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance) "
+                                 "SELECT kind, ref_number, entity, txn_date, data, balance FROM txn "
+                                 "WHERE kind = 'Invoice' AND ref_number = 'R1' AND balance > 0 LIMIT 1"));
+             const Found withCopy = lookUp();
+             EXPECT_EQ(withCopy, onFile());
+             ASSERT_FALSE(withCopy.empty());
+             EXPECT_EQ(withCopy.back().first, db.lastInsertId());
+             ASSERT_TRUE(db.exec("DELETE FROM txn WHERE id = (SELECT max(id) FROM txn)"));
+         }},
+        {"saved in a savepoint rolled back",
+         [&] {
+             WriteBatch batch;
+             batch.begin(&db);
+             {
+                 Transaction tx(db);
+                 const QString id = saved(*app, QStringLiteral("R1"));
+                 const Found inside = lookUp();
+                 ASSERT_FALSE(inside.empty());
+                 EXPECT_EQ(inside.back().first, TxnStore::rowOf(id));
+             }
+             ASSERT_TRUE(batch.commit());
+         }},
+        {"deleted", [&] {
+             const QString id = saved(*app, QStringLiteral("R1"));
+             (void)lookUp();
+             ASSERT_TRUE(app->Invoices().Delete(id));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Looked up twice, so the rows are surely held from the first lookup.
+        (void)lookUp();
+        EXPECT_EQ(lookUp(), onFile());
+        c.change();
+        EXPECT_EQ(lookUp(), onFile());
+    }
+    expectBooksAddUp();
+}
+
+} // namespace hvn::objlib::test

@@ -163,4 +163,21 @@ TEST(CompanyMeta, AValueKeptIsReadAgainAfterAnotherCommitOrARollback)
     EXPECT_EQ(file.meta(key), QStringLiteral("14"));
 }
 
+// A TxnID of plain digits is read without the general number parser: it must read every text
+// as the parser does.
+TEST(TxnIds, PlainDigitsReadAsTheNumberParserReadsThem)
+{
+    const char* cases[] = {"TX1", "TX007", "TX123456789012345678", "TX1234567890123456789", "TX9223372036854775807",
+                           "TX9223372036854775808", "TX", "TX-5", "TX+5", "TX 5", "TX5 ", "TX5a", "TXa", "tx5", "", "TL5",
+                           "TX\u0665"};
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const QString id = QString::fromUtf8(c);
+        bool ok = false;
+        const qint64 parsed = id.startsWith(u"TX") ? QStringView(id).mid(2).toLongLong(&ok) : 0;
+        EXPECT_EQ(TxnStore::rowOf(id), ok ? parsed : 0);
+    }
+    EXPECT_EQ(TxnStore::rowOf(TxnStore::txnId(4711)), 4711);
+}
+
 } // namespace hvn::objlib::test
