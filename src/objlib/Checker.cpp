@@ -29,6 +29,8 @@ void Checker::check(Set& set, const Owner& owner, bool changedOnly)
     const ShapeDef& shape = set.shape();
     for (int i = 0; i < shape.size(); ++i) {
         const MemberDef& d = shape.at(i);
+        if (d.ref.isEmpty() && !(d.flags & Required))
+            continue; // nothing to test, whatever it holds
         const Value& v = set.at(i);
         const bool empty = !v.isSet() || (d.type == MemberType::Text && v.text().isEmpty());
         if (empty) {

@@ -118,7 +118,11 @@ QString currencyCell(const HeaderWork& h)
 LineResult writeVendorRetrying(HeaderWork& h, const QString& caption, const lists::VendorValues& v, QString* name)
 {
     auto write = [&](const QString& tried) { return lists::WriteVendor(h.pass.lists(), tried, v); };
-    const lists::ClashRetry r = lists::writeWithClashRetries(h.pass.cell(h.row, caption), write);
+    // The writers' captions as literals, whose columns the pass finds once.
+    const QString cell = caption == u"Vendor" ? h.cell(u"Vendor")
+        : caption == u"Payee"                 ? h.cell(u"Payee")
+                                              : h.pass.cell(h.row, caption);
+    const lists::ClashRetry r = lists::writeWithClashRetries(cell, write);
     if (!r.ok)
         return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
     *name = r.name;
