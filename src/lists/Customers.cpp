@@ -141,23 +141,13 @@ bool createCustomer(ListContext& cx, const QString& name, const PrepareNew& prep
     return createLevels(cx.app.Customers(), name, FindStep, add, f);
 }
 
-// The row gives nothing the fill would write (the currency serves a new customer only).
-bool nothingToFill(const CustomerValues& v)
-{
-    static const CustomerValues none;
-    if (v.currency.isEmpty())
-        return v == none;
-    CustomerValues rest = v;
-    rest.currency.clear();
-    return rest == none;
-}
-
 // The full name of a customer on file and active, when the row gives nothing to fill: the find
 // and save would leave the record as it is and write nothing, so only its name is read. With
 // the communication log kept, the find and the save are made and logged as ever.
 std::optional<QString> activeAsItIs(ListContext& cx, const QString& name, const CustomerValues& v)
 {
-    if (cx.app.logging() || !nothingToFill(v))
+    // The currency serves a new customer only.
+    if (cx.app.logging() || !givesNothingButCurrency(v))
         return std::nullopt;
     ListManager& m = cx.app.Customers();
     m.Clear();
@@ -181,11 +171,10 @@ void WriteCustomerFillParent(ListContext& cx, Record& customer, const CustomerVa
 QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues& v)
 {
     const bool updateOnly = cx.options.chkListUpdate.checked;
-    PassMemo::Details details = v;
-    if (std::optional<QString> done = cx.memo.saved(cx.app, u"Customer", name, details, updateOnly))
+    if (std::optional<QString> done = cx.memo.saved(cx.app, u"Customer", name, v, updateOnly))
         return *done;
     if (std::optional<QString> kept = activeAsItIs(cx, name, v)) {
-        cx.memo.noteSaved(cx.app, u"Customer", name, std::move(details), updateOnly, *kept);
+        cx.memo.noteAsIs(cx.app, u"Customer", name, v.currency, updateOnly, *kept);
         return *kept;
     }
     ListManager& m = cx.app.Customers();
@@ -217,7 +206,7 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
     if (!f.isSet() && !m.Save(rec))
         f = failureAt(SaveStep, m);
     if (!f.isSet()) {
-        cx.memo.noteSaved(cx.app, u"Customer", name, std::move(details), updateOnly, rec->FullName());
+        cx.memo.noteSaved(cx.app, u"Customer", name, v, updateOnly, rec->FullName());
         return rec->FullName();
     }
     return reportCustomer(cx, CustomerTitle, f, rec, name, cx.run.IgnoreErrors);

@@ -6,7 +6,7 @@ namespace hvn::lists {
 
 bool CompanyInfo::nonUSEdition() const
 {
-    const QString prefix = versionText.left(2);
+    const QStringView prefix = QStringView(versionText).left(2);
     return prefix == u"CA" || prefix == u"UK" || prefix == u"AU";
 }
 
@@ -14,20 +14,6 @@ QString CompanyInfo::currencyName(const QString& code) const
 {
     return currencyByCode ? currencyByCode(code) : QString();
 }
-
-namespace {
-QString memoKey(QStringView kind, const QString& name)
-{
-    // Made in one allocation: the kind and a line feed written in place, the folded name after.
-    QString key(kind.size() + 1 + name.size(), Qt::Uninitialized);
-    auto* q = reinterpret_cast<char16_t*>(key.data());
-    std::copy(kind.utf16(), kind.utf16() + kind.size(), q);
-    q[kind.size()] = u'\n';
-    key.truncate(kind.size() + 1);
-    objlib::appendFoldKey(key, name);
-    return key;
-}
-} // namespace
 
 bool PassMemo::fresh(objlib::AppObject& app)
 {
@@ -45,7 +31,12 @@ bool PassMemo::fresh(objlib::AppObject& app)
 const QString& PassMemo::key(QStringView kind, const QString& name)
 {
     if (m_lastKey.isEmpty() || kind != m_lastKind || name != m_lastName) {
-        m_lastKey = memoKey(kind, name);
+        // Made again in the same buffer, which a key kept in a table shares only until then.
+        m_lastKey.resize(kind.size() + 1);
+        auto* q = reinterpret_cast<char16_t*>(m_lastKey.data());
+        std::copy(kind.utf16(), kind.utf16() + kind.size(), q);
+        q[kind.size()] = u'\n';
+        objlib::appendFoldKey(m_lastKey, name);
         if (kind != m_lastKind)
             m_lastKind = kind.toString();
         m_lastName = name;
@@ -72,22 +63,61 @@ void PassMemo::note(objlib::AppObject& app, QStringView kind, const QString& nam
         m_known.insert(key(kind, name), fullName);
 }
 
-std::optional<QString> PassMemo::saved(objlib::AppObject& app, QStringView kind, const QString& name,
-                                       const Details& details, bool updateOnly)
+namespace {
+// Whether a row's values are the ones a stored party was saved or left with.
+bool sameDetails(const CustomerValues& v, const std::shared_ptr<const PassMemo::Details>& stored,
+                 const QString& currency)
+{
+    if (!stored)
+        return givesNothingButCurrency(v) && v.currency == currency;
+    const auto* c = std::get_if<CustomerValues>(stored.get());
+    return c && *c == v;
+}
+
+bool sameDetails(const VendorValues& v, const std::shared_ptr<const PassMemo::Details>& stored, const QString&)
+{
+    const auto* s = stored ? std::get_if<VendorValues>(stored.get()) : nullptr;
+    return s && *s == v;
+}
+} // namespace
+
+template <class Values>
+std::optional<QString> PassMemo::savedWith(objlib::AppObject& app, QStringView kind, const QString& name,
+                                           const Values& details, bool updateOnly)
 {
     if (!fresh(app))
         return std::nullopt;
     const auto it = m_saved.constFind(key(kind, name));
-    if (it == m_saved.cend() || it->updateOnly != updateOnly || !(it->details == details))
+    if (it == m_saved.cend() || it->updateOnly != updateOnly || !sameDetails(details, it->details, it->currency))
         return std::nullopt;
     return it->fullName;
+}
+
+std::optional<QString> PassMemo::saved(objlib::AppObject& app, QStringView kind, const QString& name,
+                                       const CustomerValues& details, bool updateOnly)
+{
+    return savedWith(app, kind, name, details, updateOnly);
+}
+
+std::optional<QString> PassMemo::saved(objlib::AppObject& app, QStringView kind, const QString& name,
+                                       const VendorValues& details, bool updateOnly)
+{
+    return savedWith(app, kind, name, details, updateOnly);
 }
 
 void PassMemo::noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, Details details,
                          bool updateOnly, const QString& fullName)
 {
     if (fresh(app))
-        m_saved.insert(key(kind, name), SavedParty{std::move(details), updateOnly, fullName});
+        m_saved.insert(key(kind, name),
+                       SavedParty{std::make_shared<const Details>(std::move(details)), {}, updateOnly, fullName});
+}
+
+void PassMemo::noteAsIs(objlib::AppObject& app, QStringView kind, const QString& name, const QString& currency,
+                        bool updateOnly, const QString& fullName)
+{
+    if (fresh(app))
+        m_saved.insert(key(kind, name), SavedParty{nullptr, currency, updateOnly, fullName});
 }
 
 CompanyInfo CompanyInfo::fromSession(objlib::AppObject& app)

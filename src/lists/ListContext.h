@@ -12,6 +12,7 @@
 #include <optional>
 #include <variant>
 #include <functional>
+#include <memory>
 
 namespace hvn::lists {
 
@@ -41,16 +42,27 @@ public:
     // The full name this pass's last save of the party returned when it was given the same
     // details; nothing when the details differ or the party was not saved yet.
     [[nodiscard]] std::optional<QString> saved(objlib::AppObject& app, QStringView kind, const QString& name,
-                                               const Details& details, bool updateOnly);
+                                               const CustomerValues& details, bool updateOnly);
+    [[nodiscard]] std::optional<QString> saved(objlib::AppObject& app, QStringView kind, const QString& name,
+                                               const VendorValues& details, bool updateOnly);
     void noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, Details details,
                    bool updateOnly, const QString& fullName);
+    // A customer found on file and active, left as it was for a row that gives nothing to fill
+    // but perhaps its currency: a row that gives the same is answered the same.
+    void noteAsIs(objlib::AppObject& app, QStringView kind, const QString& name, const QString& currency,
+                  bool updateOnly, const QString& fullName);
 
 private:
     struct SavedParty {
-        Details details;
+        // Shared, so the table moves a pointer as it grows; none for a customer left as it was.
+        std::shared_ptr<const Details> details;
+        QString currency; // of the row that left it as it was
         bool updateOnly = false;
         QString fullName;
     };
+    template <class Values>
+    [[nodiscard]] std::optional<QString> savedWith(objlib::AppObject& app, QStringView kind, const QString& name,
+                                                   const Values& details, bool updateOnly);
     [[nodiscard]] bool fresh(objlib::AppObject& app);
     // The key of a kind and name; a writer asks for the same one twice in a row (whether it is
     // known, then noting it), which is then made once.

@@ -28,6 +28,9 @@ struct VendorValues {
     bool operator==(const VendorValues&) const = default;
 };
 
+// The row gives no value of the customer's but perhaps its currency.
+[[nodiscard]] bool givesNothingButCurrency(const CustomerValues& v);
+
 // Sets the member only when the value is given.
 void setIfGiven(objlib::MemberSet& s, QStringView member, const QString& value);
 // Every given value of the address; empty cells leave the members as they are, so a blank cell

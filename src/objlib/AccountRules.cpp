@@ -70,11 +70,17 @@ unsigned allowedTypes(QStringView shape, QStringView member)
     return 0;
 }
 
-void checkCited(const ListRow& account, QStringView shape, QStringView member, const QString& owner, ErrorList& out)
+bool takes(const ListRow& account, QStringView shape, QStringView member)
 {
     const unsigned types = allowedTypes(shape, member);
-    if (types == 0 || account.typeCode < 1 || account.typeCode > 31 || (types & (1u << unsigned(account.typeCode))))
+    return types == 0 || account.typeCode < 1 || account.typeCode > 31 || (types & (1u << unsigned(account.typeCode)));
+}
+
+void checkCited(const ListRow& account, QStringView shape, QStringView member, const QString& owner, ErrorList& out)
+{
+    if (takes(account, shape, member))
         return;
+    const unsigned types = allowedTypes(shape, member);
     out.add(err::WrongAccountType,
             QStringLiteral("The account \"%1\" is of type %2; the %3 of %4 must be an account of type %5")
                 .arg(account.fullName, typeText(account.typeCode), member.toString(), owner, typesText(types)));

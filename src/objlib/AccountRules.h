@@ -14,6 +14,8 @@ namespace hvn::objlib::AccountRules {
 // The types a member of that shape (a transaction kind, or a line's shape) may cite, one bit per
 // type code; 0 when any type will do.
 [[nodiscard]] unsigned allowedTypes(QStringView shape, QStringView member);
+// Whether the member takes the account, by its type.
+[[nodiscard]] bool takes(const ListRow& account, QStringView shape, QStringView member);
 // Refuses the cited account when its type is not one the member takes; `owner` names what
 // cites it in the message ("Bill", "Check ExpenseLine line 2").
 void checkCited(const ListRow& account, QStringView shape, QStringView member, const QString& owner,

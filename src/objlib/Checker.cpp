@@ -29,6 +29,8 @@ void Checker::check(Set& set, const Owner& owner, bool changedOnly)
     const ShapeDef& shape = set.shape();
     for (int i = 0; i < shape.size(); ++i) {
         const MemberDef& d = shape.at(i);
+        if (d.ref.isEmpty() && !(d.flags & Required))
+            continue; // nothing to test, whatever it holds
         const Value& v = set.at(i);
         const bool empty = !v.isSet() || (d.type == MemberType::Text && v.text().isEmpty());
         if (empty) {
@@ -38,11 +40,13 @@ void Checker::check(Set& set, const Owner& owner, bool changedOnly)
         }
         if (d.ref.isEmpty() || (changedOnly && !set.changed(i)))
             continue;
-        const auto row = reference(d.ref, v.text(), d.name != u"ParentName");
-        if (row && d.ref == u"Account")
+        static const QString parentName = QStringLiteral("ParentName");
+        const auto row = reference(d.ref, v.text(), d.name != parentName);
+        // The owner's name goes into the refusal alone.
+        if (row && d.ref == u"Account" && !AccountRules::takes(*row, shape.name(), d.name))
             AccountRules::checkCited(*row, shape.name(), d.name, owner(), m_out);
         if constexpr (!std::is_const_v<Set>)
-            if (row && namesParty(d.ref) && row->fullName != v.text())
+            if (row && row->fullName != v.text() && namesParty(d.ref))
                 set.putAt(i, Value(row->fullName));
     }
 }
@@ -103,7 +107,7 @@ void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const Own
     for (const PartyAccount& a : kPartyAccounts) {
         if (line.shape().name() != a.shape)
             continue;
-        if (!row && !(row = ListStore::findInKind(m_db, QStringLiteral("Account"), foldKey(account))))
+        if (!row && !(row = ListStore::findInKind(m_db, QStringLiteral("Account"), ListStore::foldedForLookup(account))))
             return; // the reference check names a missing account
         if (row->typeCode != a.type)
             continue;
@@ -112,7 +116,9 @@ void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const Own
         for (QStringView member : a.members)
             if (party.isEmpty() && !member.isEmpty() && holder.shape().indexOf(member) >= 0)
                 party = holder.text(member);
-        const auto named = party.isEmpty() ? std::nullopt : ListStore::findInSpace(m_db, NameSpaceNames, foldKey(party));
+        const auto named = party.isEmpty()
+            ? std::nullopt
+            : ListStore::findInSpace(m_db, NameSpaceNames, ListStore::foldedForLookup(party));
         if (named && named->kind == a.partyKind)
             return;
         m_out.add(err::NameMissing, QStringLiteral("%1 posts to \"%2\", an %3 account, without a %4")
@@ -131,7 +137,7 @@ std::optional<ListRow> Checker::reference(const QString& ref, const QString& val
             m_out.add(err::InvalidReference, missingReferenceText(ref, value));
         return std::nullopt;
     }
-    const QString fold = foldKey(value);
+    const QString& fold = ListStore::foldedForLookup(value);
     const auto row = ref == NameSpaceNames ? ListStore::findInSpace(m_db, ref, fold)
                                            : ListStore::findInKind(m_db, ref, fold);
     if (!row) {

@@ -9,7 +9,7 @@ namespace {
 
 ListRow readRow(Stmt* s)
 {
-    return {s->integer(0), s->text(1), s->text(2), s->integer(3) != 0, s->text(4), s->integer(5)};
+    return {s->integer(0), s->text(1), s->text(2), s->integer(3) != 0, s->utf8(4), s->integer(5)};
 }
 
 qint64 typeCodeOf(const Record& rec)
@@ -103,6 +103,14 @@ ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QStrin
 } // namespace
 
 namespace ListStore {
+
+const QString& foldedForLookup(const QString& name)
+{
+    static thread_local QString buffer;
+    buffer.resize(0);
+    appendFoldKey(buffer, name);
+    return buffer;
+}
 
 bool mergeStored(Db& db, Record& rec)
 {
@@ -226,7 +234,9 @@ std::vector<ListRow> query(Db& db, const QString& kind, const ListFilter& f)
 RecordPtr load(const ListKindDef& def, const ListRow& row)
 {
     auto rec = std::make_shared<Record>(&def);
-    rec->loadJson(QJsonDocument::fromJson(row.data.toUtf8()).object());
+    // Bytes that are no UTF-8 are read as text reads them, each bad sequence a replacement character.
+    const QByteArray json = row.data.isValidUtf8() ? row.data : QString::fromUtf8(row.data).toUtf8();
+    rec->loadJson(QJsonDocument::fromJson(json).object());
     rec->rowId = row.id;
     rec->put(u"ListID", listId(row.id));
     rec->put(u"FullName", row.fullName);

@@ -12,7 +12,7 @@ struct ListRow {
     QString kind;
     QString fullName;
     bool active = true;
-    QString data;
+    QByteArray data; // the record's JSON, as stored
     qint64 typeCode = 0; // AccountType or ItemType; 0 for the other kinds
 };
 
@@ -24,6 +24,10 @@ struct ListFilter {
 };
 
 namespace ListStore {
+
+// The folded key of a name, in a buffer the next call makes again: for a lookup, not to keep (a
+// cache that keeps it shares the text, which the next call then leaves alone).
+[[nodiscard]] const QString& foldedForLookup(const QString& name);
 
 [[nodiscard]] std::optional<ListRow> findInKind(Db& db, const QString& kind, const QString& fold);
 [[nodiscard]] std::optional<ListRow> findInSpace(Db& db, const QString& nameSpace, const QString& fold);

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <algorithm>
+#include <cstring>
 
 namespace hvn::objlib {
 
@@ -99,10 +100,10 @@ void MemberSet::unset(QStringView member)
     }
 }
 
-Value MemberSet::get(QStringView member) const
+const Value& MemberSet::unsetValue()
 {
-    const int i = m_shape->indexOf(member);
-    return i < 0 ? Value() : m_values[std::size_t(i)];
+    static const Value none;
+    return none;
 }
 
 void MemberSet::put(QStringView member, const Value& v)
@@ -120,6 +121,24 @@ QJsonObject MemberSet::toJson() const
             o.insert(m_shape->at(i).name, m_values[std::size_t(i)].toJson());
     return o;
 }
+
+namespace {
+
+// The separator and the stored key of a member, in one append.
+void appendKey(QByteArray& out, char separator, const QByteArray& key)
+{
+    char joined[64];
+    if (key.size() >= qsizetype(sizeof joined)) {
+        out += separator;
+        out += key;
+        return;
+    }
+    joined[0] = separator;
+    std::memcpy(joined + 1, key.constData(), std::size_t(key.size()));
+    out.append(joined, key.size() + 1);
+}
+
+} // namespace
 
 void MemberSet::appendJson(QByteArray& out, int skip, const CustomFieldList* custom) const
 {
@@ -139,9 +158,8 @@ void MemberSet::appendJson(QByteArray& out, int skip, const CustomFieldList* cus
             continue;
         if (customDue && json::keyLess(customKey, m_shape->at(i).name))
             appendCustom();
-        out += separator;
+        appendKey(out, separator, m_shape->storedKey(i));
         separator = ',';
-        out += m_shape->storedKey(i);
         json::appendValue(out, v);
     }
     if (customDue)
@@ -363,8 +381,10 @@ const QString& Record::display() const
 
 MemberSet& Record::sub(QStringView name)
 {
-    if (auto it = m_subs.find(name.toString()); it != m_subs.end())
-        return it->second;
+    // A kind has a few subs and line lists: compared in turn, without making a key.
+    for (auto& [member, set] : m_subs)
+        if (member == name)
+            return set;
     m_structure.add(err::UnknownMember, QStringLiteral("%1 has no member %2").arg(display(), name.toString()));
     if (!m_scratchSub)
         m_scratchSub = std::make_unique<MemberSet>(&addressShape());
@@ -373,8 +393,9 @@ MemberSet& Record::sub(QStringView name)
 
 LineList& Record::lines(QStringView name)
 {
-    if (auto it = m_lines.find(name.toString()); it != m_lines.end())
-        return it->second;
+    for (auto& [member, list] : m_lines)
+        if (member == name)
+            return list;
     m_structure.add(err::UnknownMember, QStringLiteral("%1 has no member %2").arg(display(), name.toString()));
     if (!m_scratchLines)
         m_scratchLines = std::make_unique<LineList>(&itemLineShape());

@@ -24,7 +24,12 @@ public:
     // the refusal also stands in problems(), so Validate and Save refuse the record.
     bool set(QStringView member, const Value& v);
     void unset(QStringView member);
-    [[nodiscard]] Value get(QStringView member) const;
+    // Unset for an unknown member.
+    [[nodiscard]] const Value& get(QStringView member) const
+    {
+        const int i = m_shape->indexOf(member);
+        return i < 0 ? unsetValue() : m_values[std::size_t(i)];
+    }
     [[nodiscard]] bool isSet(QStringView member) const { return get(member).isSet(); }
     [[nodiscard]] QString text(QStringView member) const { return get(member).text(); }
     [[nodiscard]] bool flag(QStringView member) const { return get(member).flag(); }
@@ -63,6 +68,8 @@ public:
     [[nodiscard]] QString describe() const;
 
 private:
+    [[nodiscard]] static const Value& unsetValue();
+
     const ShapeDef* m_shape;
     std::vector<Value> m_values;
     std::vector<bool> m_changed;

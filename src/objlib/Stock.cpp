@@ -105,9 +105,49 @@ const KindMove* moveOf(QStringView kind)
     return nullptr;
 }
 
+// The same, by the transaction kind's own entry: a save asks for one kind several times over.
+const KindMove* moveOf(const Record& rec)
+{
+    static thread_local const TxnKindDef* last = nullptr;
+    static thread_local const KindMove* lastMove = nullptr;
+    if (!rec.txnDef() || rec.txnDef() != last) {
+        lastMove = moveOf(rec.kind());
+        last = rec.txnDef();
+    }
+    return lastMove;
+}
+
 bool isAdjustment(const KindMove& m)
 {
     return QStringView(m.lines) == u"AdjustmentLines";
+}
+
+// The name of the kind's line list, made once.
+const QString& linesOf(const KindMove& m)
+{
+    static const QString items = QStringLiteral("ItemLines");
+    static const QString adjustments = QStringLiteral("AdjustmentLines");
+    return isAdjustment(m) ? adjustments : items;
+}
+
+// The lines of the record that move stock, or nothing for a kind that moves none.
+const LineList* movingLines(const Record& rec, const KindMove** move)
+{
+    *move = moveOf(rec);
+    return *move ? rec.findLines(linesOf(**move)) : nullptr;
+}
+
+// A serial or lot number given on any line: without one, nothing the record takes out can be
+// refused.
+bool namesANumber(const LineList& lines)
+{
+    const ShapeDef& shape = lines.shape();
+    const int members[] = {shape.indexOf(u"SerialNumber"), shape.indexOf(u"LotNumber")};
+    for (int i = 1; i <= lines.Count(); ++i)
+        for (const int at : members)
+            if (at >= 0 && !lines.Item(i)->at(at).text().trimmed().isEmpty())
+                return true;
+    return false;
 }
 
 // The stored inventory part or assembly a line names, or nothing.
@@ -118,7 +158,7 @@ const Record* stockItem(Db& db, const QString& name)
         return nullptr;
     // The row keeps the item's type beside its record: a line of any other item (most lines)
     // needs no record decoded.
-    const QString fold = foldKey(name);
+    const QString& fold = ListStore::foldedForLookup(name);
     const std::optional<ListRow> row = ListStore::findInKind(db, items->kind, fold);
     if (!row || (row->typeCode != InventoryItem && row->typeCode != AssemblyItem))
         return nullptr;
@@ -227,10 +267,8 @@ void adjust(const Line& line, const OnHand& now, const OnHand& later, double pur
 std::vector<Step> plan(Db& db, const Record& rec)
 {
     std::vector<Step> out;
-    const KindMove* move = moveOf(rec.kind());
-    if (!move)
-        return out;
-    const LineList* lines = rec.findLines(QString::fromUtf16(move->lines));
+    const KindMove* move = nullptr;
+    const LineList* lines = movingLines(rec, &move);
     if (!lines)
         return out;
     std::map<qint64, OnHand> held;
@@ -240,7 +278,7 @@ std::vector<Step> plan(Db& db, const Record& rec)
         if (!item)
             continue;
         Step step;
-        step.list = QString::fromUtf16(move->lines);
+        step.list = linesOf(*move);
         step.index = i;
         step.item = item->rowId;
         step.itemName = item->FullName();
@@ -370,6 +408,10 @@ void check(Db& db, const Record& rec, ErrorList& out)
         double received = 0;
         double quantity = 0;
     };
+    const KindMove* move = nullptr;
+    const LineList* lines = movingLines(rec, &move);
+    if (!lines || !namesANumber(*lines))
+        return;
     std::map<std::tuple<qint64, QChar, QString>, Taken> taken;
     for (const Step& step : plan(db, rec)) {
         if (step.number.isEmpty())
@@ -410,8 +452,8 @@ bool move(Db& db, Record& rec)
 
 bool takeBack(Db& db, const Record& rec)
 {
-    const KindMove* move = moveOf(rec.kind());
-    const LineList* lines = move ? rec.findLines(QString::fromUtf16(move->lines)) : nullptr;
+    const KindMove* move = nullptr;
+    const LineList* lines = movingLines(rec, &move);
     for (int i = 1; lines && i <= lines->Count(); ++i) {
         const Line& line = *lines->Item(i);
         if (!line.isSet(u"ValueDifference") && !line.isSet(u"QuantityDifference"))
@@ -501,7 +543,7 @@ QStringList problems(Db& db)
         const TxnKindDef& def = *txnKind(m.kind);
         for (const TxnRow& row : TxnStore::all(db, def.kind)) {
             const std::shared_ptr<const Record> rec = TxnStore::decoded(db, def, row);
-            const LineList* lines = rec->findLines(QString::fromUtf16(m.lines));
+            const LineList* lines = rec->findLines(linesOf(m));
             for (int i = 1; lines && i <= lines->Count(); ++i) {
                 const Line& line = *lines->Item(i);
                 const Record* item = stockItem(db, line.text(u"ItemName"));

@@ -8,6 +8,7 @@
 #include "objlib/CompanyFile.h"
 
 #include <QJsonDocument>
+#include <sqlite3.h>
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -173,6 +174,61 @@ TEST_F(KnownCustomerTest, AnswersEachCase)
         EXPECT_EQ(r->text(u"Phone"), QString::fromLatin1(e->phone));
         EXPECT_TRUE(o.boxes.isEmpty()) << o.boxes.join(u'|').toStdString();
     }
+}
+
+// Rows naming one customer in turn within a pass: what the pass noted of a customer it left as it
+// was answers only a row that gives the same, and the customer ends as the full find and save
+// (the communication log kept) leave it.
+TEST_F(KnownCustomerTest, RowsInTurnLeaveTheCustomerAsTheFullFindAndSaveDo)
+{
+    CustomerValues usd;
+    usd.currency = QStringLiteral("USD");
+    const struct {
+        const char* label;
+        std::vector<CustomerValues> rows;
+    } sequences[] = {
+        {"nothing, a currency, nothing", {{}, currencyOnly(), {}}},
+        {"nothing, then a phone, then nothing", {{}, phone("555-0199"), {}}},
+        {"a phone, nothing, the same phone", {phone("555-0199"), {}, phone("555-0199")}},
+        {"one currency then another", {currencyOnly(), usd, currencyOnly()}},
+        {"a phone, another phone, the first again", {phone("555-0199"), phone("555-0142"), phone("555-0199")}},
+    };
+    for (const auto& seq : sequences) {
+        SCOPED_TRACE(seq.label);
+        QStringList stored[2];
+        for (const bool withLog : {true, false}) {
+            open(objlib::CompanyFacts{});
+            saveCustomer(*app, "Acme", "", true);
+            if (withLog)
+                app->Session().setLogFile(app->companyFile()->path() + QStringLiteral(".log"));
+            for (const CustomerValues& row : seq.rows) {
+                EXPECT_EQ(WriteCustomer(*cx, QStringLiteral("acme"), row), QStringLiteral("Acme"));
+                const objlib::RecordPtr r = find(app->Customers(), QStringLiteral("Acme"));
+                ASSERT_TRUE(r);
+                stored[withLog] << QString::fromUtf8(QJsonDocument(r->toJson(true)).toJson(QJsonDocument::Compact));
+            }
+            app->Session().setLogFile({});
+            EXPECT_TRUE(prompter.asked().empty());
+        }
+        EXPECT_EQ(stored[0], stored[1]);
+    }
+}
+
+// Another program that deactivates the customer between two rows of a pass: the next row finds
+// it as the file holds it now and makes it active again.
+TEST_F(KnownCustomerTest, ACustomerAnotherProgramChangedBetweenRowsIsReadAgain)
+{
+    saveCustomer(*app, "Acme", "", true);
+    EXPECT_EQ(WriteCustomer(*cx, QStringLiteral("Acme"), {}), QStringLiteral("Acme"));
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(app->companyFile()->path().toUtf8().constData(), &h), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h, "UPDATE list_record SET is_active = 0 WHERE kind = 'Customer'", nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(h);
+    sqlite3_close(h);
+    ASSERT_FALSE(find(app->Customers(), QStringLiteral("Acme"))->IsActive());
+    EXPECT_EQ(WriteCustomer(*cx, QStringLiteral("Acme"), {}), QStringLiteral("Acme"));
+    EXPECT_TRUE(find(app->Customers(), QStringLiteral("Acme"))->IsActive());
 }
 
 // A read the file refuses is no customer found: the full find says why, as ever.

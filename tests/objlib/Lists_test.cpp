@@ -1,5 +1,7 @@
 #include "CompanyFixture.h"
 
+#include <sqlite3.h>
+
 namespace hvn::objlib::test {
 
 namespace {
@@ -94,6 +96,39 @@ TEST_F(Lists, FindIgnoresLetterCaseInAnyScriptAndFindsInactiveRecords)
     }
     EXPECT_FALSE(app->Customers().Find(QStringLiteral("straße"))->IsActive());
     EXPECT_EQ(app->Customers().Find(QStringLiteral("Ecole Dupre")), nullptr);
+}
+
+// A record's stored JSON is decoded from its bytes; bytes that are no UTF-8 (written by another
+// program) read as text reads them, each bad sequence a replacement character.
+TEST_F(Lists, StoredTextReadsAsTextWhateverItsBytes)
+{
+    const struct {
+        const char* label;
+        const char* phone; // the stored bytes of the phone, as a hex literal of SQL
+        QString read;
+    } cases[] = {
+        {"plain", "'35352d30313030'", QStringLiteral("55-0100")},
+        {"accented", "'c3a9636f6c65'", QStringLiteral("\u00e9cole")},
+        {"a broken sequence", "'35ff35'", QStringLiteral("5\uFFFD5")},
+        {"a sequence cut short", "'35c3'", QStringLiteral("5\uFFFD")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RecordPtr r = addList(app->Customers(), QString::fromLatin1(c.label));
+        r->set(u"Phone", QStringLiteral("X"));
+        ASSERT_TRUE(app->Customers().Save(r));
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
+        const QByteArray sql = QByteArray("UPDATE list_record SET data = CAST(replace(data, '\"X\"', '\"' || CAST(x")
+            + c.phone + " AS TEXT) || '\"') AS TEXT) WHERE full_name = '" + c.label + "'";
+        EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        EXPECT_EQ(sqlite3_changes(h), 1);
+        sqlite3_close(h);
+        app->Customers().Clear();
+        const RecordPtr back = app->Customers().Find(QString::fromLatin1(c.label));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->text(u"Phone"), c.read);
+    }
 }
 
 TEST_F(Lists, LevelsAreMadeOneByOneUnderTheirParents)

@@ -27,6 +27,10 @@ QString savedPartyName(objlib::AppObject& app, const QString& listKind, const QS
         return base;
     for (int n = 0; n <= lists::MaxClashRetries; ++n) {
         const QString name = n == 0 ? base : base + u'_' + QString::number(n);
+        // Only the stored name is wanted: read without the record, unless the find is logged.
+        if (!app.logging())
+            if (const std::optional<objlib::ListManager::StoredName> stored = own->FindName(name))
+                return stored->fullName;
         if (const objlib::RecordPtr r = own->Find(name))
             return r->FullName();
         bool taken = false;

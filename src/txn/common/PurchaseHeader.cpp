@@ -26,6 +26,46 @@ constexpr std::array<AddressPart, 9> kParts{{
     {" City", u"City"}, {" State", u"State"}, {" PostalCode", u"PostalCode"}, {" Country", u"Country"},
 }};
 
+// The captions of the blocks the writers read, as literals in the order of kParts: a literal's
+// column is found once a pass, where a caption made for each row is looked up by its text.
+struct BlockCaptions {
+    const char16_t* prefix;
+    std::array<const char16_t*, 9> cells;
+};
+constexpr BlockCaptions kBlocks[] = {
+    {u"Address",
+     {u"Address Line1", u"Address Line2", u"Address Line3", u"Address Line4", u"Address Line5", u"Address City",
+      u"Address State", u"Address PostalCode", u"Address Country"}},
+    {u"ShipTo",
+     {u"ShipTo Line1", u"ShipTo Line2", u"ShipTo Line3", u"ShipTo Line4", u"ShipTo Line5", u"ShipTo City",
+      u"ShipTo State", u"ShipTo PostalCode", u"ShipTo Country"}},
+    {u"BillTo",
+     {u"BillTo Line1", u"BillTo Line2", u"BillTo Line3", u"BillTo Line4", u"BillTo Line5", u"BillTo City",
+      u"BillTo State", u"BillTo PostalCode", u"BillTo Country"}},
+};
+
+// The cells of one address block of the row, by their place in kParts.
+class BlockCells {
+public:
+    BlockCells(const HeaderWork& h, const QString& prefix) : m_h(h), m_prefix(prefix)
+    {
+        for (const BlockCaptions& b : kBlocks)
+            if (prefix == QStringView(b.prefix))
+                m_captions = &b;
+    }
+    [[nodiscard]] QString operator()(std::size_t part) const
+    {
+        if (m_captions)
+            return m_h.pass.cell(m_h.row, m_captions->cells[part]);
+        return m_h.pass.cell(m_h.row, m_prefix + QString::fromLatin1(kParts[part].suffix));
+    }
+
+private:
+    const HeaderWork& m_h;
+    const QString& m_prefix;
+    const BlockCaptions* m_captions = nullptr;
+};
+
 void copyIfGiven(objlib::MemberSet& to, QStringView member, const QString& value)
 {
     if (!value.isEmpty())
@@ -62,11 +102,10 @@ LineResult payeeOrNew(HeaderWork& h, Make make)
 
 lists::AddressValues addressCells(const HeaderWork& h, const QString& prefix)
 {
-    auto c = [&](const char* suffix) { return h.pass.cell(h.row, prefix + QString::fromLatin1(suffix)); };
-    lists::AddressValues a{c(" Line1"), c(" Line2"), c(" Line3"), c(" Line4"), {},
-                           c(" City"),  c(" State"), c(" PostalCode"), c(" Country")};
+    const BlockCells c(h, prefix);
+    lists::AddressValues a{c(0), c(1), c(2), c(3), {}, c(5), c(6), c(7), c(8)};
     if (h.pass.env().options.AddrLine5)
-        a.line5 = c(" Line5");
+        a.line5 = c(4);
     return a;
 }
 
@@ -79,7 +118,11 @@ QString currencyCell(const HeaderWork& h)
 LineResult writeVendorRetrying(HeaderWork& h, const QString& caption, const lists::VendorValues& v, QString* name)
 {
     auto write = [&](const QString& tried) { return lists::WriteVendor(h.pass.lists(), tried, v); };
-    const lists::ClashRetry r = lists::writeWithClashRetries(h.pass.cell(h.row, caption), write);
+    // The writers' captions as literals, whose columns the pass finds once.
+    const QString cell = caption == u"Vendor" ? h.cell(u"Vendor")
+        : caption == u"Payee"                 ? h.cell(u"Payee")
+                                              : h.pass.cell(h.row, caption);
+    const lists::ClashRetry r = lists::writeWithClashRetries(cell, write);
     if (!r.ok)
         return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
     *name = r.name;
@@ -110,11 +153,12 @@ void overlayAddressCells(HeaderWork& h, QStringView member, const QString& prefi
 {
     objlib::MemberSet& a = h.txn.sub(member);
     const bool line5 = h.pass.env().options.AddrLine5;
-    for (const AddressPart& p : kParts) {
-        const QStringView field(p.member);
+    const BlockCells cells(h, prefix);
+    for (std::size_t i = 0; i < kParts.size(); ++i) {
+        const QStringView field(kParts[i].member);
         if (field == u"Line5" && !line5)
             continue;
-        QString value = h.pass.cell(h.row, prefix + QString::fromLatin1(p.suffix));
+        QString value = cells(i);
         if (field == u"Line5" && clear == AddressClear::Line5)
             value += h.pass.env().clearAddrValue;
         copyIfGiven(a, field, value);

@@ -172,9 +172,8 @@ LineResult customer(HeaderWork& h, bool cards)
     if (!r.ok)
         return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
     h.txn.set(u"CustomerName", r.name);
-    const QString taxItem = h.cell(u"Sales Tax Item");
-    if (!taxItem.isEmpty())
-        h.txn.set(u"SalesTaxItemName", taxItem);
+    if (!details.salesTaxItem.isEmpty())
+        h.txn.set(u"SalesTaxItemName", details.salesTaxItem);
     return LineResult::success();
 }
 
