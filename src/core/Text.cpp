@@ -2,7 +2,25 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
+
 namespace hvn::core {
+
+QString progressText(const QString& prefix, int row, int count)
+{
+    char digits[32];
+    char* at = std::to_chars(digits, digits + 12, row).ptr;
+    for (const char c : std::string_view(" of "))
+        *at++ = c;
+    at = std::to_chars(at, at + 12, count).ptr;
+    const auto tail = qsizetype(at - digits);
+    QString text(prefix.size() + tail, Qt::Uninitialized);
+    QChar* out = text.data();
+    std::copy_n(prefix.constData(), prefix.size(), out);
+    std::transform(digits, at, out + prefix.size(), [](char c) { return QLatin1Char(c); });
+    return text;
+}
 
 QString trimLeft(const QString& s)
 {

@@ -9,7 +9,6 @@
 #include "settings/Options.h"
 #include "core/TxnLog.h"
 
-#include <QStringBuilder>
 
 #include <algorithm>
 #include <optional>
@@ -172,10 +171,9 @@ MergeResult populateFG3(MergeRun& run)
     const auto forgetWhole = [&wholes](int col) { std::erase_if(wholes, [col](const auto& w) { return w.first == col; }); };
     std::pair<QString, QString> lastDate; // the last date cell read and its standard form
     const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
-    const QString ofRows = QStringLiteral(" of ") + QString::number(n);
     for (int i = 1; i <= n && m >= 1; ++i) {
         if (run.status)
-            run.status(QString(progress % QString::number(i) % ofRows)); // one allocation for the line
+            run.status(core::progressText(progress, i, n));
         // Only the cells the last row filled are emptied again.
         if (texts.size() != fg3.cols())
             texts.fill(QString(), fg3.cols());

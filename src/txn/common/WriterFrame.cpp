@@ -423,7 +423,7 @@ bool WriterPass::run()
             break;
         }
         if (m_env.status)
-            m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
+            m_env.status(core::progressText(m_env.statusPrefix, i, m_n));
         std::optional<Failure> f = processRow(i);
         if (m_env.app.StopError().isSet() && metFirst == 0) {
             metFirst = f ? f->first : i;
@@ -446,7 +446,7 @@ bool WriterPass::run()
             i = f->last + 1;
             continue;
         }
-        m_prevKey = rowKey(i);
+        m_prevKey = std::move(m_rowKey); // processRow's rowKey(i)
         // A row that continues by a blank payee leaves the transaction's payee the one to compare.
         if (m_pending)
             m_prevParty = m_pending->partyCell;
@@ -485,7 +485,8 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     if (m_env.autoRunMode)
         if (objlib::CompanyFile* cf = m_env.app.companyFile())
             m_batch.begin(&cf->db());
-    const QString key = rowKey(i);
+    m_rowKey = rowKey(i);
+    const QString& key = m_rowKey;
     const QString who = party(i);
     const bool partyChanged = who != m_prevParty && !(m_spec.blankPartyContinues && who.isEmpty());
     // A name the merge could not find was taken out of the row: what is left is not what the

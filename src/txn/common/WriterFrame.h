@@ -341,6 +341,7 @@ private:
     const bool m_validate;
     int m_n = 0;
     QString m_prevKey;
+    QString m_rowKey; // the key of the row processRow works on
     QString m_prevParty;
     lists::ImportRun m_run;
     std::unique_ptr<lists::ListContext> m_lists;
