@@ -204,6 +204,11 @@ Grid::PackedRow Grid::PackedRow::fromTexts(std::span<const QString> values)
     return fromUtf8(std::string_view(start, std::size_t(at - start)), std::span(ends.constData(), std::size_t(ends.size())));
 }
 
+Grid::PackedRow Grid::PackedRow::fromCells(std::span<const std::string_view> utf8)
+{
+    return PackedRow(packRow(std::uint32_t(utf8.size()), false, [&](std::uint32_t i) { return utf8[i]; }));
+}
+
 int Grid::PackedRow::cells() const { return int(RowView(m_block.get()).count()); }
 
 QString Grid::PackedRow::text(int col) const
@@ -503,6 +508,19 @@ void Grid::setRowTexts(int row, const QStringList& values)
     std::erase_if(m_rowInfo[row].missed,
                   [&](const auto& w) { return values.value(w.first) != m_cells[row].text(w.first); });
     m_cells[row] = PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols)));
+    m_rowInfo[row].whole.clear();
+}
+
+void Grid::setRowUtf8(int row, std::span<const std::string_view> cells)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    cells = cells.first(std::min(cells.size(), std::size_t(m_cols)));
+    std::erase_if(m_rowInfo[row].missed, [&](const auto& w) {
+        const std::string_view given = std::size_t(w.first) < cells.size() ? cells[std::size_t(w.first)] : std::string_view();
+        return QString::fromUtf8(given.data(), qsizetype(given.size())) != m_cells[row].text(w.first);
+    });
+    m_cells[row] = PackedRow::fromCells(cells);
     m_rowInfo[row].whole.clear();
 }
 

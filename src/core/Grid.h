@@ -129,6 +129,9 @@ public:
     // Whether some row from fromRow on holds text in each column.
     [[nodiscard]] std::vector<bool> filledColumns(int fromRow) const;
     void setRowTexts(int row, const QStringList& values);
+    // The same with each column's text given as UTF-8 bytes (cells[c] for column c), packed
+    // as they are: a row built from another grid's bytes needs no QString of a cell.
+    void setRowUtf8(int row, std::span<const std::string_view> cells);
     // Appends a row; returns its index.
     int addRow(const QStringList& values = {});
     void insertRow(int row, const QStringList& values = {});
@@ -202,6 +205,7 @@ private:
 
         [[nodiscard]] static PackedRow fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends);
         [[nodiscard]] static PackedRow fromTexts(std::span<const QString> values);
+        [[nodiscard]] static PackedRow fromCells(std::span<const std::string_view> utf8);
         [[nodiscard]] int cells() const;
         [[nodiscard]] QString text(int col) const;
         [[nodiscard]] bool isEmpty(int col) const

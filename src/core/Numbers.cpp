@@ -222,6 +222,47 @@ std::optional<double> parseNumber(const QString& text, const Regional& form)
 
 bool isNumber(const QString& text) { return parseNumber(text).has_value(); }
 
+std::optional<double> parseAsciiNumber(std::string_view text, const Regional& form)
+{
+    // plainNumber's test and canonical text on the bytes; any other text is read as parseNumber
+    // reads it.
+    const auto general = [&] { return parseNumber(QString::fromLatin1(text.data(), qsizetype(text.size())), form); };
+    const std::size_t n = text.size();
+    const char16_t decimal = form.decimal.unicode();
+    char canon[64];
+    if (n == 0 || n + 3 > sizeof canon || text[0] < '0' || text[0] > '9' || decimal >= 0x80
+        || isGroup(form.decimal, form) || isAsciiDigit(form.decimal))
+        return general();
+    // Only a sign that begins with the text's first digit, or ends with its last character,
+    // can stand there.
+    const QLatin1StringView latin(text.data(), qsizetype(n));
+    for (const QString& sign : form.currencySigns)
+        if (!sign.isEmpty() && sign.front() == QLatin1Char(text[0]) && latin.startsWith(sign))
+            return general();
+    if (!form.signAfter.isEmpty() && form.signAfter.back() == QLatin1Char(text[n - 1]) && latin.endsWith(form.signAfter))
+        return general();
+    std::size_t k = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            canon[k++] = c;
+        } else if (c == char(decimal) && !point) {
+            point = true;
+            canon[k++] = '.';
+        } else {
+            return general();
+        }
+    }
+    if (canon[k - 1] == '.')
+        --k; // "5." has no decimals
+    double v = 0;
+    const char* const end = canon + k;
+    if (const auto r = std::from_chars(canon, end, v);
+        r.ec == std::errc() && r.ptr == end && std::isfinite(v) && (v == 0 || v >= std::numeric_limits<double>::min()))
+        return v;
+    return general();
+}
+
 QString formatNumber(double v, int significantDigits)
 {
     return regionalNumberText(QString::number(v, 'g', significantDigits));
