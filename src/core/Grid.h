@@ -124,6 +124,12 @@ public:
     {
         return !inRange(row, col) || m_cells[row].isEmpty(col) ? QString() : trimmedFilled(row, col);
     }
+    // A row's block as gridrow lays it out, for readers that walk its cells in order; a row
+    // out of range reads as a row of no cells.
+    [[nodiscard]] gridrow::RowView rowView(int row) const
+    {
+        return gridrow::RowView(row >= 0 && row < m_rows ? m_cells[std::size_t(row)].block() : nullptr);
+    }
     // The first column from col on whose cell holds text; cols() when none.
     [[nodiscard]] int nextFilled(int row, int col) const;
     // Whether some row from fromRow on holds text in each column.
@@ -207,6 +213,7 @@ private:
         [[nodiscard]] static PackedRow fromTexts(std::span<const QString> values);
         [[nodiscard]] static PackedRow fromCells(std::span<const std::string_view> utf8);
         [[nodiscard]] int cells() const;
+        [[nodiscard]] const unsigned char* block() const { return m_block.get(); }
         [[nodiscard]] QString text(int col) const;
         [[nodiscard]] bool isEmpty(int col) const
         {

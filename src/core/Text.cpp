@@ -7,6 +7,20 @@
 
 namespace hvn::core {
 
+namespace {
+
+// The prefix, then the ASCII tail.
+QString prefixed(QStringView prefix, std::string_view tail)
+{
+    QString text(prefix.size() + qsizetype(tail.size()), Qt::Uninitialized);
+    QChar* const out = text.data();
+    std::copy_n(prefix.data(), prefix.size(), out);
+    std::transform(tail.begin(), tail.end(), out + prefix.size(), [](char c) { return QLatin1Char(c); });
+    return text;
+}
+
+} // namespace
+
 QString progressText(const QString& prefix, int row, int count)
 {
     char digits[32];
@@ -14,12 +28,13 @@ QString progressText(const QString& prefix, int row, int count)
     for (const char c : std::string_view(" of "))
         *at++ = c;
     at = std::to_chars(at, at + 12, count).ptr;
-    const auto tail = qsizetype(at - digits);
-    QString text(prefix.size() + tail, Qt::Uninitialized);
-    QChar* out = text.data();
-    std::copy_n(prefix.constData(), prefix.size(), out);
-    std::transform(digits, at, out + prefix.size(), [](char c) { return QLatin1Char(c); });
-    return text;
+    return prefixed(prefix, std::string_view(digits, std::size_t(at - digits)));
+}
+
+QString numberedText(QStringView prefix, int n)
+{
+    char digits[16];
+    return prefixed(prefix, std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)));
 }
 
 QString trimLeft(const QString& s)

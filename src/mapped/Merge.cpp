@@ -46,8 +46,10 @@ public:
 
     explicit AsciiRows(const std::vector<MapEntry>& map) : m_map(map)
     {
-        for (const MapEntry& e : map)
+        for (const MapEntry& e : map) {
             m_static.push_back(e.kind == SourceKind::Static ? e.text.toLatin1() : QByteArray());
+            m_width = std::max(m_width, std::size_t(std::max(e.fg3Col + 1, 0)));
+        }
     }
 
     // Row i merged; false, and nothing done, when the row must take the general road.
@@ -56,7 +58,8 @@ public:
         m_file.resize(std::size_t(fg1.cols()));
         if (!fg1.asciiCells(i, m_file))
             return false;
-        m_out.assign(std::size_t(fg3.cols()), std::string_view());
+        // The columns past the last one a field fills stay empty.
+        m_out.assign(std::min(m_width, std::size_t(fg3.cols())), std::string_view());
         bool filled = false;
         for (std::size_t k = 0; k < m_map.size(); ++k) {
             const MapEntry& e = m_map[k];
@@ -109,6 +112,7 @@ private:
     std::vector<QByteArray> m_static;
     std::vector<std::string_view> m_file;
     std::vector<std::string_view> m_out;
+    std::size_t m_width = 0;
     std::string m_lastDate;
     std::string m_lastNormal;
 };

@@ -187,7 +187,9 @@ TEST(ParseNumber, BareDigitsReadAsTheSignedTextDoes)
                             QStringLiteral("1,5"),  QStringLiteral("1.500"), QStringLiteral("1,500"),
                             QStringLiteral("0.1"),  QStringLiteral("1.2.3"), QStringLiteral("12345678901234567890123"),
                             QStringLiteral("9007199254740993"), huge,        tiny,
-                            QString(tiny).replace(u'.', u',')};
+                            QString(tiny).replace(u'.', u','),  QStringLiteral("0.123456789012345"),
+                            QStringLiteral("999999999999999"),  QStringLiteral("1234567.89"),
+                            QStringLiteral("0.1000000000000001"), QStringLiteral("8.20"), QStringLiteral("0.000")};
     for (const auto& [name, form] : {std::pair{"us", &us}, std::pair{"german", &german},
                                      std::pair{"french", &french}, std::pair{"odd", &odd}})
         for (const QString& t : texts) {
@@ -259,7 +261,8 @@ TEST(ParseNumber, AsciiBytesReadAsTheirText)
                                          "1,5",    "1.500",  "1,500",       "0.1",     "1.2.3",    "12a",
                                          "-3",     "+3",     ".5",          "1e3",     "(12.50)",  "7-",
                                          "$1,234", " 12 ",   "1 000",       "",        "9007199254740993",
-                                         huge,     tiny,     longer,        "2.5E-2",  "12345678901234567890123"};
+                                         huge,     tiny,     longer,        "2.5E-2",  "12345678901234567890123",
+                                         "0.123456789012345", "999999999999999", "0.1000000000000001", "0.000"};
     for (const auto& [name, form] : {std::pair{"us", &us}, std::pair{"german", &german}, std::pair{"odd", &odd},
                                      std::pair{"digitSign", &digitSign}})
         for (const std::string& t : texts) {

@@ -23,6 +23,8 @@ TEST(Text, ProgressLines)
     EXPECT_EQ(progressText(QStringLiteral("Validating "), 1, 1), QStringLiteral("Validating 1 of 1"));
     EXPECT_EQ(progressText(QStringLiteral("\u00c9tape "), 0, 2147483647), QStringLiteral("\u00c9tape 0 of 2147483647"));
     EXPECT_EQ(progressText(QString(), -2147483647 - 1, -7), QStringLiteral("-2147483648 of -7"));
+    EXPECT_EQ(numberedText(u"#", 12), QStringLiteral("#12"));
+    EXPECT_EQ(numberedText(u"", -2147483647 - 1), QStringLiteral("-2147483648"));
 }
 
 TEST(Text, YesWordsAndNames)

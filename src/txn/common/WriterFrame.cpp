@@ -319,7 +319,7 @@ std::optional<double> WriterPass::number(int row, const char16_t* caption, bool&
 QString WriterPass::groupKey(int row) const
 {
     if (m_spec.oneRowEach)
-        return QStringLiteral("#") + QString::number(row);
+        return core::numberedText(u"#", row);
     return m_spec.groupKey ? m_spec.groupKey(*this, row) : core::trim(m_env.fg3.wholeCell(row, m_spec.keyCaption));
 }
 
