@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <cstdio>
 
 namespace hvn::batch {
@@ -123,9 +124,15 @@ QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool 
         ok = ok && f.write(block) == block.size();
         block.clear();
     };
+    // Each line is encoded straight into the block, without a buffer of its own.
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     const auto sink = [&](QStringView line) {
-        block += line.toUtf8();
-        block += "\r\n";
+        const qsizetype at = block.size();
+        block.resize(at + line.size() * 3 + 2); // a UTF-16 unit takes at most three bytes
+        char* end = utf8.appendToBuffer(block.data() + at, line);
+        *end++ = '\r';
+        *end++ = '\n';
+        block.truncate(end - block.constData());
         if (block.size() >= 64 * 1024)
             flush();
     };

@@ -204,6 +204,30 @@ Grid::PackedRow Grid::PackedRow::fromTexts(std::span<const QString> values)
     return fromUtf8(std::string_view(start, std::size_t(at - start)), std::span(ends.constData(), std::size_t(ends.size())));
 }
 
+Grid::PackedRow Grid::PackedRow::fromCells(std::span<const std::string_view> utf8)
+{
+    // packRow's block, made with the trailing empty cells found from the end.
+    std::size_t count = utf8.size();
+    while (count && utf8[count - 1].empty())
+        --count;
+    if (count == 0)
+        return {};
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        total += utf8[i].size();
+    NewBlock block{std::uint32_t(count), std::uint32_t(total)};
+    unsigned char* const text = block.text();
+    std::uint32_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view cell = utf8[i];
+        if (!cell.empty()) // an empty view may hold no pointer at all
+            std::memcpy(text + at, cell.data(), cell.size());
+        at += std::uint32_t(cell.size());
+        block.setEnd(std::uint32_t(i), at);
+    }
+    return PackedRow(block.done(false));
+}
+
 int Grid::PackedRow::cells() const { return int(RowView(m_block.get()).count()); }
 
 QString Grid::PackedRow::text(int col) const
@@ -425,11 +449,19 @@ QString Grid::trimmedFilled(int row, int col) const
 
 std::vector<bool> Grid::filledColumns(int fromRow) const
 {
-    std::vector<bool> filled(std::size_t(m_cols), false);
-    for (int r = std::max(fromRow, 0); r < m_rows; ++r)
-        for (int c = m_cells[r].nextFilled(0); c >= 0 && c < m_cols; c = m_cells[r].nextFilled(c + 1))
-            filled[std::size_t(c)] = true;
-    return filled;
+    // A cell holds text when its end passes the one before it: each row's ends are read in turn.
+    std::vector<char> any(std::size_t(m_cols), 0);
+    for (int r = std::max(fromRow, 0); r < m_rows; ++r) {
+        const RowView row(m_cells[std::size_t(r)].block());
+        const std::uint32_t n = std::min(row.count(), std::uint32_t(m_cols));
+        std::uint32_t from = 0;
+        for (std::uint32_t c = 0; c < n; ++c) {
+            const std::uint32_t to = row.end(c);
+            any[c] |= char(to != from);
+            from = to;
+        }
+    }
+    return std::vector<bool>(any.begin(), any.end());
 }
 
 void Grid::setText(int row, int col, const QString& value)
@@ -503,6 +535,19 @@ void Grid::setRowTexts(int row, const QStringList& values)
     std::erase_if(m_rowInfo[row].missed,
                   [&](const auto& w) { return values.value(w.first) != m_cells[row].text(w.first); });
     m_cells[row] = PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols)));
+    m_rowInfo[row].whole.clear();
+}
+
+void Grid::setRowUtf8(int row, std::span<const std::string_view> cells)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    cells = cells.first(std::min(cells.size(), std::size_t(m_cols)));
+    std::erase_if(m_rowInfo[row].missed, [&](const auto& w) {
+        const std::string_view given = std::size_t(w.first) < cells.size() ? cells[std::size_t(w.first)] : std::string_view();
+        return QString::fromUtf8(given.data(), qsizetype(given.size())) != m_cells[row].text(w.first);
+    });
+    m_cells[row] = PackedRow::fromCells(cells);
     m_rowInfo[row].whole.clear();
 }
 

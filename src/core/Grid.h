@@ -124,11 +124,20 @@ public:
     {
         return !inRange(row, col) || m_cells[row].isEmpty(col) ? QString() : trimmedFilled(row, col);
     }
+    // A row's block as gridrow lays it out, for readers that walk its cells in order; a row
+    // out of range reads as a row of no cells.
+    [[nodiscard]] gridrow::RowView rowView(int row) const
+    {
+        return gridrow::RowView(row >= 0 && row < m_rows ? m_cells[std::size_t(row)].block() : nullptr);
+    }
     // The first column from col on whose cell holds text; cols() when none.
     [[nodiscard]] int nextFilled(int row, int col) const;
     // Whether some row from fromRow on holds text in each column.
     [[nodiscard]] std::vector<bool> filledColumns(int fromRow) const;
     void setRowTexts(int row, const QStringList& values);
+    // The same with each column's text given as UTF-8 bytes (cells[c] for column c), packed
+    // as they are: a row built from another grid's bytes needs no QString of a cell.
+    void setRowUtf8(int row, std::span<const std::string_view> cells);
     // Appends a row; returns its index.
     int addRow(const QStringList& values = {});
     void insertRow(int row, const QStringList& values = {});
@@ -202,7 +211,9 @@ private:
 
         [[nodiscard]] static PackedRow fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends);
         [[nodiscard]] static PackedRow fromTexts(std::span<const QString> values);
+        [[nodiscard]] static PackedRow fromCells(std::span<const std::string_view> utf8);
         [[nodiscard]] int cells() const;
+        [[nodiscard]] const unsigned char* block() const { return m_block.get(); }
         [[nodiscard]] QString text(int col) const;
         [[nodiscard]] bool isEmpty(int col) const
         {

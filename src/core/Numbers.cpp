@@ -179,13 +179,45 @@ bool plainNumber(const QString& text, const Regional& form, std::string& canon)
     return true;
 }
 
+// Digits with at most one "." and no more than 15 digits in all: the integer they make and the
+// power of ten it is divided by are both exact doubles, so the one division is the correctly
+// rounded value, the one from_chars gives. False for any other text.
+bool shortDecimal(std::string_view canon, double& v)
+{
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t m = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (const char c : canon) {
+        if (c == '.') {
+            if (decimals >= 0)
+                return false;
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > 15)
+            return false;
+        m = m * 10 + std::uint64_t(c - '0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (digits == 0)
+        return false;
+    v = double(m) / kTens[std::max(decimals, 0)];
+    return true;
+}
+
 } // namespace
 
 std::optional<double> parseNumber(const QString& text, const Regional& form)
 {
     std::string canon;
     bool negative = false;
-    if (!plainNumber(text, form, canon)) {
+    if (plainNumber(text, form, canon)) {
+        if (double v = 0; shortDecimal(std::string_view(canon).substr(0, canon.size() - 2), v)) // less "e0"
+            return v;
+    } else {
         const auto p = splitNumber(text, form);
         if (!p)
             return std::nullopt;
@@ -221,6 +253,49 @@ std::optional<double> parseNumber(const QString& text, const Regional& form)
 }
 
 bool isNumber(const QString& text) { return parseNumber(text).has_value(); }
+
+std::optional<double> parseAsciiNumber(std::string_view text, const Regional& form)
+{
+    // plainNumber's test and canonical text on the bytes; any other text is read as parseNumber
+    // reads it.
+    const auto general = [&] { return parseNumber(QString::fromLatin1(text.data(), qsizetype(text.size())), form); };
+    const std::size_t n = text.size();
+    const char16_t decimal = form.decimal.unicode();
+    char canon[64];
+    if (n == 0 || n + 3 > sizeof canon || text[0] < '0' || text[0] > '9' || decimal >= 0x80
+        || isGroup(form.decimal, form) || isAsciiDigit(form.decimal))
+        return general();
+    // Only a sign that begins with the text's first digit, or ends with its last character,
+    // can stand there.
+    const QLatin1StringView latin(text.data(), qsizetype(n));
+    for (const QString& sign : form.currencySigns)
+        if (!sign.isEmpty() && sign.front() == QLatin1Char(text[0]) && latin.startsWith(sign))
+            return general();
+    if (!form.signAfter.isEmpty() && form.signAfter.back() == QLatin1Char(text[n - 1]) && latin.endsWith(form.signAfter))
+        return general();
+    std::size_t k = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            canon[k++] = c;
+        } else if (c == char(decimal) && !point) {
+            point = true;
+            canon[k++] = '.';
+        } else {
+            return general();
+        }
+    }
+    if (canon[k - 1] == '.')
+        --k; // "5." has no decimals
+    double v = 0;
+    if (shortDecimal(std::string_view(canon, k), v))
+        return v;
+    const char* const end = canon + k;
+    if (const auto r = std::from_chars(canon, end, v);
+        r.ec == std::errc() && r.ptr == end && std::isfinite(v) && (v == 0 || v >= std::numeric_limits<double>::min()))
+        return v;
+    return general();
+}
 
 QString formatNumber(double v, int significantDigits)
 {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace hvn::core {
 
@@ -19,6 +20,9 @@ namespace hvn::core {
 // (settings, switches) are read in the plain form.
 [[nodiscard]] std::optional<double> parseNumber(const QString& text, const Regional& form = regional());
 [[nodiscard]] bool isNumber(const QString& text);
+// parseNumber of a text given as its ASCII bytes (a grid cell's), without making a QString of
+// the common cell, digits with a decimal separator.
+[[nodiscard]] std::optional<double> parseAsciiNumber(std::string_view text, const Regional& form = regional());
 // The general number form of the regional settings: up to 15 significant digits, the regional
 // decimal separator, no grouping. What a formula or a source file's number cell becomes.
 [[nodiscard]] QString formatNumber(double v, int significantDigits = 15);

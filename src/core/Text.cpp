@@ -2,7 +2,40 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
+
 namespace hvn::core {
+
+namespace {
+
+// The prefix, then the ASCII tail.
+QString prefixed(QStringView prefix, std::string_view tail)
+{
+    QString text(prefix.size() + qsizetype(tail.size()), Qt::Uninitialized);
+    QChar* const out = text.data();
+    std::copy_n(prefix.data(), prefix.size(), out);
+    std::transform(tail.begin(), tail.end(), out + prefix.size(), [](char c) { return QLatin1Char(c); });
+    return text;
+}
+
+} // namespace
+
+QString progressText(const QString& prefix, int row, int count)
+{
+    char digits[32];
+    char* at = std::to_chars(digits, digits + 12, row).ptr;
+    for (const char c : std::string_view(" of "))
+        *at++ = c;
+    at = std::to_chars(at, at + 12, count).ptr;
+    return prefixed(prefix, std::string_view(digits, std::size_t(at - digits)));
+}
+
+QString numberedText(QStringView prefix, int n)
+{
+    char digits[16];
+    return prefixed(prefix, std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)));
+}
 
 QString trimLeft(const QString& s)
 {

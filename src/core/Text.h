@@ -36,6 +36,12 @@ namespace hvn::core {
 // with every character it holds.
 [[nodiscard]] QStringList splitConnectItems(const QString& text);
 
+// "Processing 12 of 400": the prefix, the row, " of " and the count, made in one allocation
+// (a pass makes one for every row).
+[[nodiscard]] QString progressText(const QString& prefix, int row, int count);
+// The prefix and the number ("#12"), made in one allocation.
+[[nodiscard]] QString numberedText(QStringView prefix, int n);
+
 // Case-insensitive (Unicode) equality after the trim rule.
 [[nodiscard]] bool sameName(const QString& a, const QString& b);
 

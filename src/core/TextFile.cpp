@@ -92,13 +92,14 @@ QString decodeWide(const QByteArray& bytes, const WideBom& bom)
 
 bool looksLikeText(QByteArrayView utf8)
 {
+    // TAB, LF, VT, FF, CR and the old end-of-file mark occur in text; other controls do not.
+    // Tested without a branch a byte, so the test runs over many bytes at once.
+    bool control = false;
     for (const char ch : utf8) {
         const auto b = static_cast<unsigned char>(ch);
-        // TAB, LF, VT, FF, CR and the old end-of-file mark occur in text; other controls do not.
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' && b != 0x1A)
-            return false;
+        control |= (b < 0x20) & (static_cast<unsigned char>(b - '\t') > '\r' - '\t') & (b != 0x1A);
     }
-    return true;
+    return !control;
 }
 
 QByteArray decodeTextToUtf8(QByteArray bytes)

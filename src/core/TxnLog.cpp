@@ -20,9 +20,14 @@ bool isSecretCaption(const QString& caption)
 
 // One field of a tab-separated line: a tab or line break inside would split the field or the
 // line, so each becomes one blank.
+bool breaksField(QChar ch)
+{
+    return ch == u'\r' || ch == u'\n' || ch == u'\t';
+}
+
 QString oneField(QString s)
 {
-    if (s.contains(u'\r') || s.contains(u'\n') || s.contains(u'\t')) {
+    if (std::any_of(s.cbegin(), s.cend(), breaksField)) {
         s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         s.replace(u'\r', u' ');
         s.replace(u'\n', u' ');
@@ -115,15 +120,13 @@ const QString& TxnLog::stampNow() const
     return m_stamp;
 }
 
-void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const QString& status,
+void TxnLog::appendRowLine(LineBuffer& line, const core::Grid& fg3, int row, QStringView status,
                            const std::vector<bool>& secret) const
 {
-    // The line is made in one buffer and goes into out with one append.
-    QVarLengthArray<char16_t, 2048> line;
     const auto put = [&line](QStringView s) { line.append(s.utf16(), s.size()); };
     put(stampNow());
     line.append(u'\t');
-    put(oneField(status));
+    put(status);
     line.append(u'\t');
     if (row >= 1 && row < fg3.rows()) {
         // One tab goes before each column but the first; most columns are empty and log as
@@ -138,26 +141,38 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
             }
         };
         const int cols = fg3.cols();
-        QVarLengthArray<std::string_view, 128> cells(cols);
-        if (fg3.asciiCells(row, cells)) {
-            // Plain ASCII: the cells go in from the grid's own bytes.
-            for (int c = 0; c < cols; ++c) {
-                std::string_view cell = cells[c];
-                if (cell.empty())
+        const gridrow::RowView cells = fg3.rowView(row);
+        if (cells.count() == 0 || cells.ascii()) {
+            // Plain ASCII: the cells go in from the grid's own bytes, read along the row.
+            const auto* const text = cells.count() ? reinterpret_cast<const char*>(cells.text()) : nullptr;
+            const auto n = std::min(cells.count(), std::uint32_t(cols));
+            std::uint32_t from = 0;
+            for (std::uint32_t c = 0; c < n; ++c) {
+                const std::uint32_t to = cells.end(c);
+                if (to == from)
                     continue;
-                tabsTo(c);
-                if (secret[std::size_t(c)]) {
-                    put(loggedCell(fg3.text(row, c), true));
+                std::string_view cell(text + from, to - from);
+                from = to;
+                tabsTo(int(c));
+                if (secret[c]) {
+                    put(loggedCell(fg3.text(row, int(c)), true));
                     continue;
                 }
                 cell = trim(cell);
-                if (std::any_of(cell.begin(), cell.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; })) {
-                    put(oneField(QString::fromLatin1(cell.data(), qsizetype(cell.size()))));
-                    continue;
-                }
+                // Widened as it is copied; a tab or line break inside takes it back for oneField.
                 const qsizetype at = line.size();
                 line.resize(at + qsizetype(cell.size()));
-                std::transform(cell.begin(), cell.end(), line.begin() + at, [](char ch) { return char16_t(ch); });
+                char16_t* const out = line.data() + at;
+                bool breaks = false;
+                for (std::size_t i = 0; i < cell.size(); ++i) {
+                    const auto ch = static_cast<unsigned char>(cell[i]);
+                    out[i] = ch;
+                    breaks |= (ch == '\r') | (ch == '\n') | (ch == '\t');
+                }
+                if (breaks) {
+                    line.resize(at);
+                    put(oneField(QString::fromLatin1(cell.data(), qsizetype(cell.size()))));
+                }
             }
         } else {
             for (int c = fg3.nextFilled(row, 0); c < cols; c = fg3.nextFilled(row, c + 1)) {
@@ -171,14 +186,13 @@ void TxnLog::appendRowLine(QString& out, const core::Grid& fg3, int row, const Q
         }
         tabsTo(cols - 1);
     }
-    out.append(reinterpret_cast<const QChar*>(line.constData()), line.size());
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString& status)
 {
-    QString line;
-    appendRowLine(line, fg3, row, status, secretColumns(fg3));
-    writeExceptionArray(line, true);
+    LineBuffer line;
+    appendRowLine(line, fg3, row, oneField(status), secretColumns(fg3));
+    writeExceptionArray(QString(reinterpret_cast<const QChar*>(line.constData()), line.size()), true);
     m_rowStatus.insert(row, status);
 }
 
@@ -190,15 +204,15 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status,
                                   const SecretColumns& secret)
 {
-    QString entry;
+    const QString field = oneField(status);
+    LineBuffer entry;
     for (int r = firstRow; r <= lastRow; ++r) {
         if (r > firstRow)
-            entry += QStringLiteral("\r\n");
-        appendRowLine(entry, fg3, r, status, secret);
+            entry.append(u"\r\n", 2);
+        appendRowLine(entry, fg3, r, field, secret);
         m_rowStatus.insert(r, status);
     }
-    entry.squeeze();
-    writeExceptionArray(entry, true);
+    writeExceptionArray(QString(reinterpret_cast<const QChar*>(entry.constData()), entry.size()), true);
 }
 
 QStringList TxnLog::lines() const

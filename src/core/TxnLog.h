@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <functional>
 #include <vector>
 
@@ -61,8 +62,11 @@ public:
     [[nodiscard]] static QString timeStamp(const QDateTime& t);
 
 private:
-    // One row's line at the end of out; secret: the columns whose cells are masked.
-    void appendRowLine(QString& out, const core::Grid& fg3, int row, const QString& status,
+    // The lines of an entry are made in one buffer, which becomes the entry's text at once.
+    using LineBuffer = QVarLengthArray<char16_t, 4096>;
+    // One row's line at the end of line; status is already one field; secret: the columns whose
+    // cells are masked.
+    void appendRowLine(LineBuffer& line, const core::Grid& fg3, int row, QStringView status,
                        const std::vector<bool>& secret) const;
 
     // The stamp of the current second, made once and shared by the lines built within it.

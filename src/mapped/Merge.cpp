@@ -9,7 +9,6 @@
 #include "settings/Options.h"
 #include "core/TxnLog.h"
 
-#include <QStringBuilder>
 
 #include <algorithm>
 #include <optional>
@@ -30,6 +29,92 @@ struct MapEntry {
     int fg3Col = -1;
     bool lookedUp = false; // a cross-reference lookup applies to the field
     bool transactionDate = false;
+};
+
+// Rows of plain ASCII whose fields take the file's cells as they are (no lookup, no formula,
+// nothing cut) go from the file grid's bytes to the mapped grid's without a QString of a cell.
+class AsciiRows {
+public:
+    // Whether the map lets any row go this way.
+    static bool apply(const std::vector<MapEntry>& map)
+    {
+        return std::all_of(map.begin(), map.end(), [](const MapEntry& e) {
+            return !e.lookedUp && e.kind != SourceKind::Formula
+                && (e.kind != SourceKind::Static || isAscii(e.text));
+        });
+    }
+
+    explicit AsciiRows(const std::vector<MapEntry>& map) : m_map(map)
+    {
+        for (const MapEntry& e : map) {
+            m_static.push_back(e.kind == SourceKind::Static ? e.text.toLatin1() : QByteArray());
+            m_width = std::max(m_width, std::size_t(std::max(e.fg3Col + 1, 0)));
+        }
+    }
+
+    // Row i merged; false, and nothing done, when the row must take the general road.
+    bool merge(const core::Grid& fg1, core::Grid& fg3, int i, bool truncate)
+    {
+        m_file.resize(std::size_t(fg1.cols()));
+        if (!fg1.asciiCells(i, m_file))
+            return false;
+        // The columns past the last one a field fills stay empty.
+        m_out.assign(std::min(m_width, std::size_t(fg3.cols())), std::string_view());
+        bool filled = false;
+        for (std::size_t k = 0; k < m_map.size(); ++k) {
+            const MapEntry& e = m_map[k];
+            std::string_view value;
+            if (e.kind == SourceKind::Column) {
+                value = std::size_t(e.column) < m_file.size() ? core::trim(m_file[std::size_t(e.column)]) : std::string_view();
+                if (value.empty())
+                    continue;
+                if (e.transactionDate && !dateOf(value))
+                    return false;
+            } else {
+                value = std::string_view(m_static[k].constData(), std::size_t(m_static[k].size()));
+            }
+            if (e.fg3Col < 0 || std::size_t(e.fg3Col) >= m_out.size())
+                continue;
+            if (truncate && e.maxLength >= 0 && value.size() > std::size_t(e.maxLength))
+                return false;
+            filled = true;
+            m_out[std::size_t(e.fg3Col)] = value;
+        }
+        if (!filled)
+            return true;
+        if (fg3.rows() < i + 1)
+            fg3.setRows(i + 1);
+        fg3.setRowUtf8(i, m_out);
+        return true;
+    }
+
+private:
+    static bool isAscii(const QString& s)
+    {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+    // The standard form of a date cell, in place; false when it is not ASCII.
+    bool dateOf(std::string_view& value)
+    {
+        // The rows of one transaction mostly give the same date.
+        if (value != m_lastDate) {
+            const QString normal = normaliseTransactionDate(QString::fromLatin1(value.data(), qsizetype(value.size())));
+            if (!isAscii(normal))
+                return false;
+            m_lastDate.assign(value);
+            m_lastNormal = normal.toStdString();
+        }
+        value = m_lastNormal;
+        return true;
+    }
+
+    const std::vector<MapEntry>& m_map;
+    std::vector<QByteArray> m_static;
+    std::vector<std::string_view> m_file;
+    std::vector<std::string_view> m_out;
+    std::size_t m_width = 0;
+    std::string m_lastDate;
+    std::string m_lastNormal;
 };
 
 struct MergeFailure {
@@ -171,11 +256,15 @@ MergeResult populateFG3(MergeRun& run)
     std::vector<std::pair<int, QString>> refusals;
     const auto forgetWhole = [&wholes](int col) { std::erase_if(wholes, [col](const auto& w) { return w.first == col; }); };
     std::pair<QString, QString> lastDate; // the last date cell read and its standard form
+    std::optional<AsciiRows> ascii;
+    if (AsciiRows::apply(map))
+        ascii.emplace(map);
     const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
-    const QString ofRows = QStringLiteral(" of ") + QString::number(n);
     for (int i = 1; i <= n && m >= 1; ++i) {
         if (run.status)
-            run.status(QString(progress % QString::number(i) % ofRows)); // one allocation for the line
+            run.status(core::progressText(progress, i, n));
+        if (ascii && ascii->merge(run.fg1, fg3, i, truncate))
+            continue;
         // Only the cells the last row filled are emptied again.
         if (texts.size() != fg3.cols())
             texts.fill(QString(), fg3.cols());

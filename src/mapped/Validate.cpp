@@ -50,7 +50,11 @@ private:
     static Format formatOf(const QString& code);
     // False when the length code cannot be read.
     bool testFormat(int r, int c, const QString& key, const Format& format, const QString& cell, const QString& t);
-    // The tests of a cell of plain ASCII in a column of no format or a length, on its bytes.
+    // A date cell t, not blank: written back in the standard form, or marked.
+    template <typename Text>
+    void testDate(int r, int c, const QString& key, const Text& t);
+    // The tests of a cell of plain ASCII, on its bytes: a column of no format, a length, a
+    // number or a date.
     void testAscii(int r, int c, const QString& key, const Format& format, bool required, bool custom,
                    std::string_view cell);
     void priceLevelAfterNumber(int r, int c, const QString& key);
@@ -106,19 +110,8 @@ bool Validator::testFormat(int r, int c, const QString& key, const Format& forma
             priceLevelAfterNumber(r, c, key);
         return true;
     case Format::Date:
-        if (t.isEmpty())
-            return true;
-        // The rows of one transaction mostly give the same date: the last one read is kept.
-        if (!m_lastDate || m_lastDate->first != t) {
-            const auto d = core::parseDate(t);
-            m_lastDate.emplace(t, d ? std::optional<QString>(core::formatDate(*d)) : std::nullopt);
-        }
-        if (const std::optional<QString>& date = m_lastDate->second) {
-            m_g.setText(r, c, *date);
-        } else {
-            mark(r, c);
-            columnMessage(key, QStringLiteral(" column must contain a date value in QuickBooks."));
-        }
+        if (!t.isEmpty())
+            testDate(r, c, key, t);
         return true;
     case Format::Length:
         break;
@@ -142,9 +135,22 @@ void Validator::testAscii(int r, int c, const QString& key, const Format& format
         mark(r, c);
         m_general = kRequiredText + u' ';
     }
-    if (QLatin1StringView(t.data(), qsizetype(t.size())) == kFormulaError) {
+    const QLatin1StringView text(t.data(), qsizetype(t.size()));
+    if (text == kFormulaError) {
         mark(r, c);
         m_general = kFormulaText;
+    }
+    if (format.kind == Format::Number) {
+        if (!t.empty() && !core::parseAsciiNumber(t)) {
+            mark(r, c);
+            columnMessage(key, QStringLiteral(" column must contain a numeric value in QuickBooks."));
+        }
+        return;
+    }
+    if (format.kind == Format::Date) {
+        if (!t.empty())
+            testDate(r, c, key, text);
+        return;
     }
     if (format.kind != Format::Length)
         return;
@@ -153,6 +159,23 @@ void Validator::testAscii(int r, int c, const QString& key, const Format& format
     if (size > format.length && size > qsizetype(format.length) * levels) {
         mark(r, c);
         columnMessage(key, QStringLiteral(" column cannot exceed ") + format.code + QStringLiteral(" characters."));
+    }
+}
+
+template <typename Text>
+void Validator::testDate(int r, int c, const QString& key, const Text& t)
+{
+    // The rows of one transaction mostly give the same date: the last one read is kept.
+    if (!m_lastDate || m_lastDate->first != t) {
+        const QString text(t);
+        const auto d = core::parseDate(text);
+        m_lastDate.emplace(text, d ? std::optional<QString>(core::formatDate(*d)) : std::nullopt);
+    }
+    if (const std::optional<QString>& date = m_lastDate->second) {
+        m_g.setText(r, c, *date);
+    } else {
+        mark(r, c);
+        columnMessage(key, QStringLiteral(" column must contain a date value in QuickBooks."));
     }
 }
 
@@ -252,9 +275,8 @@ ValidationResult Validator::run()
         // A column with no text to test or style to clear, whose blanks may stay blank: no row of it can fail.
         if (blankOnlyRequired && !required && !clearCells && !filled[std::size_t(c)])
             continue;
-        // Cells of plain ASCII are tested on the grid's bytes where the column asks nothing more
-        // of them than a value, no formula error and a length.
-        const bool bytesDo = !m_priceLevel && (format.kind == Format::None || format.kind == Format::Length);
+        // Cells of plain ASCII are tested on the grid's bytes, but for the price level's own tests.
+        const bool bytesDo = !m_priceLevel && format.kind != Format::Unreadable;
         for (int r = 1; r < m_g.rows(); ++r) {
             if (clearCells)
                 m_g.setStyle(r, c, core::CellStyle{});

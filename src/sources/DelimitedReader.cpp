@@ -1,6 +1,7 @@
 #include "sources/DelimitedReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <new>
 #include <utility>
@@ -153,7 +154,7 @@ private:
 // Builds each record in buffers reused from record to record and hands it to the grid whole.
 class GridSink {
 public:
-    explicit GridSink(core::Grid& grid) : m_grid(grid) {}
+    GridSink(core::Grid& grid, bool numberRows) : m_grid(grid), m_numberRows(numberRows) {}
     void append(const char* from, const char* to)
     {
         m_text.append(from, std::size_t(to - from));
@@ -161,7 +162,14 @@ public:
         if (m_text.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::bad_alloc();
     }
-    void endField() { m_ends.push_back(std::uint32_t(m_text.size())); }
+    void endField()
+    {
+        if (m_numberRows && m_ends.empty()) {
+            char digits[16];
+            m_text.append(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, m_grid.rows()).ptr - digits));
+        }
+        m_ends.push_back(std::uint32_t(m_text.size()));
+    }
     void endRecord()
     {
         m_grid.appendRowUtf8(m_text, m_ends);
@@ -171,6 +179,7 @@ public:
 
 private:
     core::Grid& m_grid;
+    const bool m_numberRows;
     std::string m_text;
     std::vector<std::uint32_t> m_ends;
 };
@@ -187,7 +196,7 @@ bool readDelimited(QStringView text, const DelimitedFormat& format, DelimitedRec
 bool readDelimitedRows(std::string_view utf8, const DelimitedFormat& format, core::Grid& grid, DelimitedError& error)
 {
     Q_ASSERT(format.fieldSeparator.unicode() < 0x80);
-    GridSink sink(grid);
+    GridSink sink(grid, format.numberRows && format.leadingCells > 0);
     return Reader(utf8.data(), utf8.data() + utf8.size(), format, sink).run(error);
 }
 

@@ -16,6 +16,8 @@ namespace hvn::sources {
 struct DelimitedFormat {
     QChar fieldSeparator;     // a null QChar: the whole line is one field
     int leadingCells = 0;     // empty cells put before each record's first field
+    // readDelimitedRows: the first leading cell holds the record's row in the grid instead.
+    bool numberRows = false;
 };
 
 struct DelimitedRecords {

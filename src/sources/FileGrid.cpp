@@ -2,6 +2,9 @@
 
 #include "core/Text.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace hvn::sources {
 
 core::Grid emptyFileGrid()
@@ -14,8 +17,14 @@ core::Grid emptyFileGrid()
 
 void renumberRecords(core::Grid& fg1)
 {
-    for (int r = 1; r < fg1.rows(); ++r)
+    for (int r = 1; r < fg1.rows(); ++r) {
+        // Most rows hold their number already (a loader numbered them): no text is made for them.
+        char digits[16];
+        const auto n = std::size_t(std::to_chars(digits, digits + sizeof digits, r).ptr - digits);
+        if (std::string_view cell; fg1.asciiText(r, 0, cell) && cell == std::string_view(digits, n))
+            continue;
         fg1.setText(r, 0, QString::number(r));
+    }
 }
 
 void RemoveBlankRows(core::Grid& fg1)
@@ -23,8 +32,10 @@ void RemoveBlankRows(core::Grid& fg1)
     std::vector<int> blank;
     for (int r = 0; r < fg1.rows(); ++r) {
         bool empty = true;
-        for (int c = 1; c < fg1.cols() && empty; ++c)
-            empty = core::trim(fg1.text(r, c)).isEmpty();
+        for (int c = fg1.nextFilled(r, 1); c < fg1.cols() && empty; c = fg1.nextFilled(r, c + 1)) {
+            std::string_view bytes;
+            empty = fg1.asciiText(r, c, bytes) ? core::trim(bytes).empty() : core::trim(fg1.text(r, c)).isEmpty();
+        }
         if (empty)
             blank.push_back(r);
     }

@@ -35,7 +35,7 @@ std::optional<core::Grid> readRecords(const SourceOptions& options, ReadFailure&
     core::Grid grid;
     DelimitedError error;
     const bool ok = readDelimitedRows(std::string_view(source.utf8.constData(), std::size_t(source.utf8.size())),
-                                      DelimitedFormat{separatorChar(options.delimiter), 1}, grid, error);
+                                      DelimitedFormat{separatorChar(options.delimiter), 1, true}, grid, error);
     source.utf8 = QByteArray(); // the file's text goes before the grid is shaped
     if (!ok) {
         failure = {kErrPastEndOfFile,
@@ -45,11 +45,12 @@ std::optional<core::Grid> readRecords(const SourceOptions& options, ReadFailure&
     return grid;
 }
 
-// The caption over column 0 and the records numbered from 1 below it.
-core::Grid headerGrid(core::Grid g)
+// The caption over column 0 and the records numbered from 1 below it (numbered: as the reader
+// numbered them, each by its row).
+core::Grid headerGrid(core::Grid g, bool numbered)
 {
     g.setText(0, 0, QString::fromUtf16(kRecordCaption));
-    for (int r = 1; r < g.rows(); ++r)
+    for (int r = 1; r < g.rows() && !numbered; ++r)
         g.setText(r, 0, QString::number(r));
     g.setFixedRows(1);
     g.setFixedCols(1);
@@ -86,7 +87,7 @@ LoadResult LoadTextFile2a(const SourceOptions& options, const SourceContext& ctx
                     [](core::Grid rows) {
                         if (rows.rows() == 0)
                             return core::Grid(0, 1); // not even a header row
-                        return headerGrid(std::move(rows));
+                        return headerGrid(std::move(rows), true);
                     });
 }
 
@@ -101,7 +102,7 @@ LoadResult LoadTextFile1a(const SourceOptions& options, const SourceContext& ctx
                         for (int c = 1; c < rows.cols(); ++c)
                             names.append(QStringLiteral("Field") + QString::number(c));
                         rows.insertRow(0, names);
-                        return headerGrid(std::move(rows));
+                        return headerGrid(std::move(rows), false);
                     });
 }
 

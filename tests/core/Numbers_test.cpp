@@ -187,7 +187,9 @@ TEST(ParseNumber, BareDigitsReadAsTheSignedTextDoes)
                             QStringLiteral("1,5"),  QStringLiteral("1.500"), QStringLiteral("1,500"),
                             QStringLiteral("0.1"),  QStringLiteral("1.2.3"), QStringLiteral("12345678901234567890123"),
                             QStringLiteral("9007199254740993"), huge,        tiny,
-                            QString(tiny).replace(u'.', u',')};
+                            QString(tiny).replace(u'.', u','),  QStringLiteral("0.123456789012345"),
+                            QStringLiteral("999999999999999"),  QStringLiteral("1234567.89"),
+                            QStringLiteral("0.1000000000000001"), QStringLiteral("8.20"), QStringLiteral("0.000")};
     for (const auto& [name, form] : {std::pair{"us", &us}, std::pair{"german", &german},
                                      std::pair{"french", &french}, std::pair{"odd", &odd}})
         for (const QString& t : texts) {
@@ -237,4 +239,39 @@ TEST(ParseMoney, BareDigitsReadAsTheSignedTextDoes)
     EXPECT_EQ(Money::parseAmount(QStringLiteral("12.345"), us)->units(), 123500);
     EXPECT_EQ(Money::parseAmount(QStringLiteral("1,5"), german)->units(), 15000);
     EXPECT_EQ(Money::parseAmount(QStringLiteral("123456789012345"), us), std::nullopt);
+}
+
+// A cell's ASCII bytes read as its text does, under every form: the common cells on the bytes,
+// the others the general way.
+TEST(ParseNumber, AsciiBytesReadAsTheirText)
+{
+    Regional us;
+    Regional german = us;
+    german.decimal = u',';
+    german.group = u'.';
+    german.signAfter = QStringLiteral("\u20AC");
+    Regional odd = us;
+    odd.currencySigns = QStringList{QStringLiteral("1")};
+    Regional digitSign = us;
+    digitSign.signAfter = QStringLiteral("5");
+    const std::string huge = "1" + std::string(400, '0');
+    const std::string tiny = "0." + std::string(330, '0') + "1";
+    const std::string longer = std::string(70, '1') + ".5";
+    const std::vector<std::string> texts{"0",      "007",    "12",          "5.",      "5,",       "1.5",
+                                         "1,5",    "1.500",  "1,500",       "0.1",     "1.2.3",    "12a",
+                                         "-3",     "+3",     ".5",          "1e3",     "(12.50)",  "7-",
+                                         "$1,234", " 12 ",   "1 000",       "",        "9007199254740993",
+                                         huge,     tiny,     longer,        "2.5E-2",  "12345678901234567890123",
+                                         "0.123456789012345", "999999999999999", "0.1000000000000001", "0.000"};
+    for (const auto& [name, form] : {std::pair{"us", &us}, std::pair{"german", &german}, std::pair{"odd", &odd},
+                                     std::pair{"digitSign", &digitSign}})
+        for (const std::string& t : texts) {
+            SCOPED_TRACE(std::string(name) + " " + t.substr(0, 20));
+            const std::optional<double> text = parseNumber(QString::fromLatin1(t), *form);
+            const std::optional<double> bytes = parseAsciiNumber(t, *form);
+            ASSERT_EQ(text.has_value(), bytes.has_value());
+            if (text && bytes) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(*text), std::bit_cast<std::uint64_t>(*bytes));
+            }
+        }
 }

@@ -17,6 +17,16 @@ TEST(Text, TrimTakesBlanksOnly)
     EXPECT_EQ(trim(QStringLiteral("   ")), QString());
 }
 
+TEST(Text, ProgressLines)
+{
+    EXPECT_EQ(progressText(QStringLiteral("Processing "), 12, 400), QStringLiteral("Processing 12 of 400"));
+    EXPECT_EQ(progressText(QStringLiteral("Validating "), 1, 1), QStringLiteral("Validating 1 of 1"));
+    EXPECT_EQ(progressText(QStringLiteral("\u00c9tape "), 0, 2147483647), QStringLiteral("\u00c9tape 0 of 2147483647"));
+    EXPECT_EQ(progressText(QString(), -2147483647 - 1, -7), QStringLiteral("-2147483648 of -7"));
+    EXPECT_EQ(numberedText(u"#", 12), QStringLiteral("#12"));
+    EXPECT_EQ(numberedText(u"", -2147483647 - 1), QStringLiteral("-2147483648"));
+}
+
 TEST(Text, YesWordsAndNames)
 {
     for (const char* yes : {"YES", "y", " True ", "t"})
@@ -171,15 +181,15 @@ TEST(Text, PasswordsOfConnectStringsAreMasked)
         QString text, masked;
     };
     const std::vector<Case> cases = {
-        {"the last item", u"DSN=Sales;UID=ann;PWD=s3cret"_qs, u"DSN=Sales;UID=ann;PWD=****"_qs},
-        {"an item in the middle, blanks kept", u"DSN=Sales; PWD=two words; UID=ann"_qs, u"DSN=Sales; PWD=****; UID=ann"_qs},
-        {"a value in braces with a semicolon", u"DSN=S;password={a;b}c;X=1"_qs, u"DSN=S;password=****;X=1"_qs},
-        {"inside a message", u"Error - XL_SHEET names no table of DSN=S;Pwd=x: Orders"_qs,
-         u"Error - XL_SHEET names no table of DSN=S;Pwd=****"_qs},
+        {"the last item", QStringLiteral("DSN=Sales;UID=ann;PWD=s3cret"), QStringLiteral("DSN=Sales;UID=ann;PWD=****")},
+        {"an item in the middle, blanks kept", QStringLiteral("DSN=Sales; PWD=two words; UID=ann"), QStringLiteral("DSN=Sales; PWD=****; UID=ann")},
+        {"a value in braces with a semicolon", QStringLiteral("DSN=S;password={a;b}c;X=1"), QStringLiteral("DSN=S;password=****;X=1")},
+        {"inside a message", QStringLiteral("Error - XL_SHEET names no table of DSN=S;Pwd=x: Orders"),
+         QStringLiteral("Error - XL_SHEET names no table of DSN=S;Pwd=****")},
         // Masking twice changes nothing: the masked value runs to the line's end as before.
-        {"masked already", u"DSN=S;PWD=****"_qs, u"DSN=S;PWD=****"_qs},
-        {"no connect string", u"The total is 5 = 2 + 3"_qs, u"The total is 5 = 2 + 3"_qs},
-        {"a word that only ends in PWD", u"XPWD=1"_qs, u"XPWD=1"_qs},
+        {"masked already", QStringLiteral("DSN=S;PWD=****"), QStringLiteral("DSN=S;PWD=****")},
+        {"no connect string", QStringLiteral("The total is 5 = 2 + 3"), QStringLiteral("The total is 5 = 2 + 3")},
+        {"a word that only ends in PWD", QStringLiteral("XPWD=1"), QStringLiteral("XPWD=1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,20 +207,20 @@ TEST(Text, NoSpellingOfAPasswordEscapesTheMask)
         QString text, masked, secret;
     };
     const std::vector<Case> cases = {
-        {"a doubled brace, then a ';' inside the braces", u"DSN=S;PWD={ab}}cd;Zq7tail};UID=u"_qs,
-         u"DSN=S;PWD=****;UID=u"_qs, u"Zq7tail"_qs},
-        {"the braces last, a message after the line end", u"DSN=S;PWD={ab}}cd;Zq7tail}\r\nnext line"_qs,
-         u"DSN=S;PWD=****\r\nnext line"_qs, u"Zq7tail"_qs},
-        {"a password that begins as if masked", u"DSN=S;PWD=****Kp9x;UID=u"_qs, u"DSN=S;PWD=****;UID=u"_qs, u"Kp9x"_qs},
-        {"blanks around the sign", u"DSN=S; Pwd = W4rd ; UID=u"_qs, u"DSN=S; Pwd = ****; UID=u"_qs, u"W4rd"_qs},
-        {"braces over two lines", u"DSN=S;PWD={Lm3\nNq8};UID=u"_qs, u"DSN=S;PWD=****;UID=u"_qs, u"Nq8"_qs},
-        {"an unclosed brace", u"DSN=S;PWD={Rt5;UID=u"_qs, u"DSN=S;PWD=****"_qs, u"Rt5"_qs},
-        {"other keys naming a password", u"DRIVER={x};Database Password=Vb6;DB_PWD=Hj2;PASSWD=Gf1"_qs,
-         u"DRIVER={x};Database Password=****;DB_PWD=****;PASSWD=****"_qs, u"Vb6"_qs},
-        {"an empty password", u"DSN=S;PWD=;UID=u"_qs, u"DSN=S;PWD=****;UID=u"_qs, u"PWD=;"_qs},
-        {"inside a message, after a blank", u"Cannot connect to DSN=S PWD=Yt7z: refused"_qs,
-         u"Cannot connect to DSN=S PWD=****"_qs, u"Yt7z"_qs},
-        {"in quotes", u"the source \"DSN=S;PWD={Qw2}}}\" failed"_qs, u"the source \"DSN=S;PWD=****"_qs, u"Qw2"_qs},
+        {"a doubled brace, then a ';' inside the braces", QStringLiteral("DSN=S;PWD={ab}}cd;Zq7tail};UID=u"),
+         QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("Zq7tail")},
+        {"the braces last, a message after the line end", QStringLiteral("DSN=S;PWD={ab}}cd;Zq7tail}\r\nnext line"),
+         QStringLiteral("DSN=S;PWD=****\r\nnext line"), QStringLiteral("Zq7tail")},
+        {"a password that begins as if masked", QStringLiteral("DSN=S;PWD=****Kp9x;UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("Kp9x")},
+        {"blanks around the sign", QStringLiteral("DSN=S; Pwd = W4rd ; UID=u"), QStringLiteral("DSN=S; Pwd = ****; UID=u"), QStringLiteral("W4rd")},
+        {"braces over two lines", QStringLiteral("DSN=S;PWD={Lm3\nNq8};UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("Nq8")},
+        {"an unclosed brace", QStringLiteral("DSN=S;PWD={Rt5;UID=u"), QStringLiteral("DSN=S;PWD=****"), QStringLiteral("Rt5")},
+        {"other keys naming a password", QStringLiteral("DRIVER={x};Database Password=Vb6;DB_PWD=Hj2;PASSWD=Gf1"),
+         QStringLiteral("DRIVER={x};Database Password=****;DB_PWD=****;PASSWD=****"), QStringLiteral("Vb6")},
+        {"an empty password", QStringLiteral("DSN=S;PWD=;UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("PWD=;")},
+        {"inside a message, after a blank", QStringLiteral("Cannot connect to DSN=S PWD=Yt7z: refused"),
+         QStringLiteral("Cannot connect to DSN=S PWD=****"), QStringLiteral("Yt7z")},
+        {"in quotes", QStringLiteral("the source \"DSN=S;PWD={Qw2}}}\" failed"), QStringLiteral("the source \"DSN=S;PWD=****"), QStringLiteral("Qw2")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

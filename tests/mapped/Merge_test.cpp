@@ -160,3 +160,38 @@ TEST_F(MergeFixture, MoreThanTwoHundredFiftyFieldsMerge)
     ASSERT_TRUE(merge(fg1, fields, b).ok);
     EXPECT_EQ(fg3.cell(1, u"F299"_qs), u"v299"_qs);
 }
+
+// A row of plain ASCII is merged from the file's bytes, a row holding other text the general
+// way: the same cells give the same mapped row, cut, refused and dated alike.
+TEST_F(MergeFixture, ARowOfPlainAsciiMergesAsARowOfOtherText)
+{
+    const std::vector<QStringList> cells{
+        {u" A1 "_qs, u"1/5/2012 10:30 AM"_qs, u"short"_qs}, {u""_qs, u"TBD"_qs, u"a long memo"_qs},
+        {u"   "_qs, u""_qs, u""_qs},                          {u"INV-2026-0001"_qs, u"2012-01-05"_qs, u" x "_qs},
+        {u""_qs, u""_qs, u""_qs},                             {u"B2"_qs, u"1/5/12"_qs, u"memo"_qs}};
+    std::vector<QStringList> rows;
+    for (const QStringList& r : cells) {
+        rows.push_back(r + QStringList{u""_qs});
+        rows.push_back(r + QStringList{u"\u00e9"_qs}); // a cell no field takes makes the row other text
+    }
+    const core::Grid fg1 = mapped::test::makeFg1({u"Ref"_qs, u"When"_qs, u"Note"_qs, u"Wide"_qs}, rows);
+    const QStringList fields{u"RefNumber"_qs, u"Transaction Date"_qs, u"Memo"_qs, u"Static Word"_qs};
+    for (const bool withStatic : {false, true})
+        for (const bool truncate : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "static " << withStatic << " truncate " << truncate);
+            options.chkTruncate.checked = truncate;
+            std::vector<Binding> b{{u"Ref"_qs, {}, u"11"_qs}, {u"When"_qs, {}, {}}, {u"Note"_qs, {}, u"6"_qs}};
+            if (withStatic)
+                b.push_back({{}, u" fixed "_qs, {}});
+            ASSERT_TRUE(merge(fg1, fields, b).ok);
+            for (int r = 1; r + 1 < int(rows.size()) + 1; r += 2) {
+                SCOPED_TRACE(r);
+                EXPECT_EQ(fg3.rowTexts(r), fg3.rowTexts(r + 1));
+                EXPECT_EQ(fg3.rowRefused(r), fg3.rowRefused(r + 1));
+                for (int c = 0; c < fg3.cols(); ++c)
+                    EXPECT_EQ(fg3.wholeText(r, c), fg3.wholeText(r + 1, c));
+            }
+            EXPECT_EQ(fg3.rows(), int(rows.size()) + 1) << "the last two rows give values";
+            EXPECT_EQ(fg3.rowTexts(11).mid(0, 3), (QStringList{u"B2"_qs, u"01/05/2012"_qs, u"memo"_qs}));
+        }
+}

@@ -234,3 +234,32 @@ TEST(ValidateFG3, DatesAndAmountsByTheLocale)
             EXPECT_TRUE(s.fg3.rowBold(r)) << s.fg3.text(r, 0).toStdString() << " " << s.fg3.text(r, 1).toStdString();
     }
 }
+
+// A row of plain ASCII is tested on its bytes, a row holding other text on its texts: the same
+// cells are marked and the same dates written back.
+TEST(ValidateFG3, RowsOfPlainAsciiAreJudgedAsRowsOfOtherText)
+{
+    const std::vector<QStringList> cells{
+        {u"A"_qs, u"1/5/12"_qs, u"10.5"_qs},  {u" "_qs, u" 1/5/12 "_qs, u" 7 "_qs}, {u"B"_qs, u"soon"_qs, u"ten"_qs},
+        {u"C"_qs, u""_qs, u""_qs},            {u"D"_qs, u"2012-01-05"_qs, u"$1,234.50"_qs},
+        {u"E"_qs, u"31/31/2012"_qs, u"5."_qs}, {u"#FORMULA ERROR#"_qs, u"1/5/12"_qs, u"(3)"_qs},
+        {u"F"_qs, u"1/6/12"_qs, u"1.2.3"_qs}};
+    std::vector<QStringList> rows;
+    for (const QStringList& r : cells) {
+        rows.push_back(r + QStringList{u"memo"_qs});
+        rows.push_back(r + QStringList{u"m\u00e9mo"_qs});
+    }
+    Sheet s(u"Bill"_qs, {u"RefNumber *"_qs, u"Transaction Date"_qs, u"Amount"_qs, u"Memo"_qs},
+            {u"11"_qs, u"D"_qs, u"N"_qs, u""_qs}, rows);
+    (void)s.run();
+    for (int r = 1; r < s.fg3.rows(); r += 2) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(s.fg3.rowBold(r), s.fg3.rowBold(r + 1));
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(s.yellow(r, c), s.yellow(r + 1, c)) << c;
+            EXPECT_EQ(s.fg3.text(r, c), s.fg3.text(r + 1, c)) << c;
+        }
+    }
+    EXPECT_EQ(s.fg3.text(1, 1), u"01/05/2012"_qs);
+    EXPECT_TRUE(s.yellow(5, 2));
+}

@@ -25,27 +25,57 @@ core::Message LineResult::report() const
     return core::errorReport(QStringLiteral("Error in ") + where, step, description, number);
 }
 
+namespace {
+
+// A line list the kind has, found once; a kind without it answers by the record's rule (a
+// scratch list, the record marked) at every ask.
+objlib::LineList& knownLines(objlib::Record& record, objlib::LineList*& known, const QString& name)
+{
+    if (!known) {
+        auto& lists = record.lineLists();
+        const auto it = lists.find(name);
+        if (it == lists.end())
+            return record.lines(name);
+        known = &it->second;
+    }
+    return *known;
+}
+
+} // namespace
+
+objlib::LineList& TxnDraft::itemLines()
+{
+    static const QString name = QStringLiteral("ItemLines");
+    return knownLines(*m_record, m_itemLines, name);
+}
+
+objlib::LineList& TxnDraft::expenseLines()
+{
+    static const QString name = QStringLiteral("ExpenseLines");
+    return knownLines(*m_record, m_expenseLines, name);
+}
+
 objlib::Line& TxnDraft::addItemLine(int row, LineRole role)
 {
     m_items.push_back({row, role});
-    return m_record->ItemLines().Add();
+    return itemLines().Add();
 }
 
 objlib::Line& TxnDraft::addExpenseLine(int row, LineRole role)
 {
     m_expenses.push_back({row, role});
-    return m_record->ExpenseLines().Add();
+    return expenseLines().Add();
 }
 
 void TxnDraft::rollback(Mark m)
 {
     while (m_items.size() > m.items) {
         m_items.pop_back();
-        (void)m_record->ItemLines().Remove(m_record->ItemLines().Count());
+        (void)itemLines().Remove(itemLines().Count());
     }
     while (m_expenses.size() > m.expenses) {
         m_expenses.pop_back();
-        (void)m_record->ExpenseLines().Remove(m_record->ExpenseLines().Count());
+        (void)expenseLines().Remove(expenseLines().Count());
     }
 }
 

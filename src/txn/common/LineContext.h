@@ -124,7 +124,13 @@ public:
     }
 
 private:
+    objlib::LineList& itemLines();
+    objlib::LineList& expenseLines();
+
     objlib::RecordPtr m_record;
+    // The record's line lists, found by name once: a record keeps its lists all its life.
+    objlib::LineList* m_itemLines = nullptr;
+    objlib::LineList* m_expenseLines = nullptr;
     std::vector<LineOrigin> m_items;
     std::vector<LineOrigin> m_expenses;
 };

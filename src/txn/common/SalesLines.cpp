@@ -159,12 +159,12 @@ LineResult quantityColumn(LineWork& w)
 
 LineResult quantityFrom(LineWork& w, const char16_t* caption)
 {
-    const QString q = w.cell(caption);
-    if (q.isEmpty())
+    bool blank = false;
+    const auto v = w.pass.number(w.row, caption, blank);
+    if (blank)
         return LineResult::success();
-    const auto v = core::parseNumber(q);
     if (!v)
-        return w.mismatch(QString::fromUtf16(caption), q);
+        return w.mismatch(QString::fromUtf16(caption), w.cell(caption));
     if (*v != 0)
         return w.set(u"Quantity", *v);
     LineResult r = w.set(u"Quantity", -1.0);
@@ -190,15 +190,11 @@ LineResult priceOrAmountColumn(LineWork& w)
             return w.mismatch(QStringLiteral("Amount"), amount);
         return w.set(u"Amount", *value == 0 ? core::Money() : *money);
     }
-    const QString p = w.cell(u"Price");
-    double price = 0;
-    if (!p.isEmpty()) {
-        const auto v = core::parseNumber(p);
-        if (!v)
-            return w.mismatch(QStringLiteral("Price"), p);
-        price = *v;
-    }
-    return kPriceCases[p.isEmpty() ? 0 : 1][o.chkPriceLevels.checked ? 1 : 0](w, price);
+    bool blank = false;
+    const auto price = w.pass.number(w.row, u"Price", blank);
+    if (!blank && !price)
+        return w.mismatch(QStringLiteral("Price"), w.cell(u"Price"));
+    return kPriceCases[blank ? 0 : 1][o.chkPriceLevels.checked ? 1 : 0](w, price.value_or(0));
 }
 
 LineResult lineClassColumn(LineWork& w)
@@ -249,13 +245,11 @@ LineResult siteAndSerialColumns(LineWork& w)
 
 LineResult siteAndSerialOf(LineWork& w, bool serialLot, bool siteOnAssemblies)
 {
-    if (w.itemName().isEmpty())
-        return LineResult::success();
     const QString site = w.cell(u"Inventory Site");
     const QString serial = w.cell(u"Serial/Lot Number");
     const bool wantSite = w.pass.facts().InventorySites && !site.isEmpty();
     const bool wantSerial = serialLot && !serial.isEmpty();
-    if (!wantSite && !wantSerial)
+    if ((!wantSite && !wantSerial) || w.itemName().isEmpty())
         return LineResult::success();
     const qint64 kind = w.itemKind();
     if (kind != kInventoryKind && kind != kAssemblyKind)

@@ -1,5 +1,6 @@
 #include "txn/common/WriterFrame.h"
 
+#include "core/Numbers.h"
 #include "core/Text.h"
 #include "lists/Accounts.h"
 #include "lists/SetupData.h"
@@ -160,6 +161,7 @@ WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
     m_lines.switches = env.switches;
     m_lines.lists = listWriters(*m_lists);
     m_lines.customFields = env.customFields;
+    m_nonUSEdition = m_lists->company.nonUSEdition();
 }
 
 WriterPass::~WriterPass()
@@ -270,12 +272,15 @@ int WriterPass::column(const char16_t* caption) const
 {
     // Found by the literal's address, without reading the text again: the steps name their
     // captions as literals, whose address stands for the same text all run long. The address's
-    // bits mixed by Fibonacci hashing, the top eight pick one of the 256 slots.
-    static_assert(sizeof(m_columnSlots) / sizeof(ColumnSlot) == 256);
+    // bits mixed by Fibonacci hashing, the top eight pick one of 256 pairs of slots; of two
+    // captions of one pair, the one asked for last is kept in front.
+    static_assert(sizeof(m_columnSlots) / sizeof(ColumnSlot) == 512);
     const auto at = reinterpret_cast<std::uintptr_t>(caption);
-    ColumnSlot& slot = m_columnSlots[std::size_t((at * 0x9E3779B97F4A7C15ull) >> 56)];
-    if (slot.caption == caption)
-        return slot.col;
+    ColumnSlot* const pair = &m_columnSlots[std::size_t((at * 0x9E3779B97F4A7C15ull) >> 56) * 2];
+    if (pair[0].caption == caption)
+        return pair[0].col;
+    if (pair[1].caption == caption)
+        return pair[1].col;
     // Out of line, so that an answer from its slot costs no more than the test above.
     const auto known = [this, caption]() __attribute__((noinline)) {
         const auto [it, added] = m_columns.try_emplace(caption);
@@ -287,8 +292,9 @@ int WriterPass::column(const char16_t* caption) const
         Q_ASSERT(k.text == QStringView(caption));
         return k.col;
     };
-    slot = ColumnSlot{caption, known()};
-    return slot.col;
+    pair[1] = pair[0];
+    pair[0] = ColumnSlot{caption, known()};
+    return pair[0].col;
 }
 
 QString WriterPass::cellAt(int row, int col) const
@@ -296,10 +302,24 @@ QString WriterPass::cellAt(int row, int col) const
     return col < 0 ? QString() : m_env.fg3.trimmedText(row, col);
 }
 
+std::optional<double> WriterPass::number(int row, const char16_t* caption, bool& blank) const
+{
+    const int col = column(caption);
+    // A cell of plain ASCII is read on its bytes.
+    if (std::string_view bytes; col >= 0 && m_env.fg3.asciiText(row, col, bytes)) {
+        bytes = core::trim(bytes);
+        blank = bytes.empty();
+        return blank ? std::nullopt : core::parseAsciiNumber(bytes);
+    }
+    const QString text = cellAt(row, col);
+    blank = text.isEmpty();
+    return blank ? std::nullopt : core::parseNumber(text);
+}
+
 QString WriterPass::groupKey(int row) const
 {
     if (m_spec.oneRowEach)
-        return QStringLiteral("#") + QString::number(row);
+        return core::numberedText(u"#", row);
     return m_spec.groupKey ? m_spec.groupKey(*this, row) : core::trim(m_env.fg3.wholeCell(row, m_spec.keyCaption));
 }
 
@@ -318,12 +338,6 @@ QString WriterPass::reference(const QString& key) const
         && !kindWriters(m_spec.txnKind).chargeLine.isEmpty())
         return prefix + key;
     return key;
-}
-
-bool WriterPass::nonUSEdition() const
-{
-    // The edition of the file open for the pass, as the list writers read it.
-    return m_lists->company.nonUSEdition();
 }
 
 void WriterPass::syncIgnore()
@@ -423,7 +437,7 @@ bool WriterPass::run()
             break;
         }
         if (m_env.status)
-            m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(m_n));
+            m_env.status(core::progressText(m_env.statusPrefix, i, m_n));
         std::optional<Failure> f = processRow(i);
         if (m_env.app.StopError().isSet() && metFirst == 0) {
             metFirst = f ? f->first : i;
@@ -446,7 +460,7 @@ bool WriterPass::run()
             i = f->last + 1;
             continue;
         }
-        m_prevKey = rowKey(i);
+        m_prevKey = std::move(m_rowKey); // processRow's rowKey(i)
         // A row that continues by a blank payee leaves the transaction's payee the one to compare.
         if (m_pending)
             m_prevParty = m_pending->partyCell;
@@ -485,7 +499,8 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     if (m_env.autoRunMode)
         if (objlib::CompanyFile* cf = m_env.app.companyFile())
             m_batch.begin(&cf->db());
-    const QString key = rowKey(i);
+    m_rowKey = rowKey(i);
+    const QString& key = m_rowKey;
     const QString who = party(i);
     const bool partyChanged = who != m_prevParty && !(m_spec.blankPartyContinues && who.isEmpty());
     // A name the merge could not find was taken out of the row: what is left is not what the

@@ -264,6 +264,9 @@ public:
     [[nodiscard]] int column(const char16_t* caption) const;
     // The trimmed cell of a row in a column; "" for -1.
     [[nodiscard]] QString cellAt(int row, int col) const;
+    // The number a row's cell under a literal caption holds, as parseNumber reads the trimmed
+    // cell; none when the cell is blank (blank set) or holds no number (blank cleared).
+    [[nodiscard]] std::optional<double> number(int row, const char16_t* caption, bool& blank) const;
     // The key rows are grouped on: the key column before any cut to its field length.
     [[nodiscard]] QString groupKey(int row) const;
     // The payee of a row (the trimmed payee cell unless the writer says otherwise); "" for a
@@ -273,8 +276,9 @@ public:
     [[nodiscard]] QString reference(const QString& key) const;
     // The party the party step named for the transaction being opened.
     [[nodiscard]] const QString& party() const { return m_party; }
-    // The version text begins with "CA", "UK" or "AU" (asked of the session at each use).
-    [[nodiscard]] bool nonUSEdition() const;
+    // The version text begins with "CA", "UK" or "AU": the edition of the file open for the
+    // pass, as the list writers read it when the pass begins.
+    [[nodiscard]] bool nonUSEdition() const { return m_nonUSEdition; }
 
     // The whole pass.
     [[nodiscard]] bool run();
@@ -341,6 +345,7 @@ private:
     const bool m_validate;
     int m_n = 0;
     QString m_prevKey;
+    QString m_rowKey; // the key of the row processRow works on
     QString m_prevParty;
     lists::ImportRun m_run;
     std::unique_ptr<lists::ListContext> m_lists;
@@ -357,6 +362,7 @@ private:
     QString m_party; // the party of the transaction being opened
     QHash<int, QString> m_notes;         // noteRow(), import pass
     bool m_halted = false;
+    bool m_nonUSEdition = false;
     objlib::WriteBatch m_batch;
     std::vector<std::pair<int, int>> m_uncommitted; // rows saved since the last commit
     core::HookedPrompter m_prompter;
@@ -366,12 +372,13 @@ private:
         int col = -1;
     };
     mutable std::unordered_map<const char16_t*, KnownColumn> m_columns;
-    // The latest answers by the literal's address, a slot each: most asks end here, unhashed.
+    // The latest answers by the literal's address, two slots for each hash of it: most asks
+    // end here, unhashed.
     struct ColumnSlot {
         const char16_t* caption = nullptr;
         int col = -1;
     };
-    mutable std::array<ColumnSlot, 256> m_columnSlots{};
+    mutable std::array<ColumnSlot, 512> m_columnSlots{};
 };
 
 } // namespace hvn::txn
