@@ -167,19 +167,39 @@ TEST(FormatDate, AlwaysFourDigitYears)
     EXPECT_EQ(formatDate(QDate(2026, 2, 28)), QStringLiteral("02/28/2026"));
 }
 
+namespace {
+
+// The forms the fast paths are held against: the default, a German one with its separators
+// swapped and a sign after, and one whose currency sign is a digit.
+struct Forms {
+    Regional us;
+    Regional german;
+    Regional odd;
+    Forms()
+        : german(us), odd(us)
+    {
+        german.decimal = u',';
+        german.group = u'.';
+        german.signAfter = QStringLiteral("\u20AC");
+        odd.currencySigns = QStringList{QStringLiteral("1")};
+    }
+};
+
+} // namespace
+
 // A cell of bare digits reads as the same digits behind a "+" do (a sign takes the general
 // reading), in every form of the separators: to the last bit, or as no number in both.
 TEST(ParseNumber, BareDigitsReadAsTheSignedTextDoes)
 {
-    Regional us;
-    Regional german = us;
-    german.decimal = u',';
-    german.group = u'.';
-    german.signAfter = QStringLiteral("\u20AC");
-    Regional french = german;
-    french.group = QChar(0x202F);
-    Regional odd = us;
-    odd.currencySigns = QStringList{QStringLiteral("1")};
+    const Forms forms;
+    const Regional& us = forms.us;
+    const Regional& german = forms.german;
+    const Regional french = [&] {
+        Regional r = german;
+        r.group = QChar(0x202F);
+        return r;
+    }();
+    const Regional& odd = forms.odd;
     const QString huge = QStringLiteral("1") + QString(400, u'0');
     const QString tiny = QStringLiteral("0.") + QString(330, u'0') + QStringLiteral("1");
     const QStringList texts{QStringLiteral("0"),    QStringLiteral("007"),   QStringLiteral("12"),
@@ -211,13 +231,10 @@ TEST(ParseNumber, BareDigitsReadAsTheSignedTextDoes)
 // reading): the same units at every number of decimals kept, with the same rounding and range.
 TEST(ParseMoney, BareDigitsReadAsTheSignedTextDoes)
 {
-    Regional us;
-    Regional german = us;
-    german.decimal = u',';
-    german.group = u'.';
-    german.signAfter = QStringLiteral("\u20AC");
-    Regional odd = us;
-    odd.currencySigns = QStringList{QStringLiteral("1")};
+    const Forms forms;
+    const Regional& us = forms.us;
+    const Regional& german = forms.german;
+    const Regional& odd = forms.odd;
     const QStringList texts{QStringLiteral("0"),       QStringLiteral("007"),     QStringLiteral("12"),
                             QStringLiteral("5."),      QStringLiteral("5,"),      QStringLiteral("1.5"),
                             QStringLiteral("1,5"),     QStringLiteral("1.500"),   QStringLiteral("1,500"),
@@ -245,18 +262,18 @@ TEST(ParseMoney, BareDigitsReadAsTheSignedTextDoes)
 // the others the general way.
 TEST(ParseNumber, AsciiBytesReadAsTheirText)
 {
-    Regional us;
-    Regional german = us;
-    german.decimal = u',';
-    german.group = u'.';
-    german.signAfter = QStringLiteral("\u20AC");
-    Regional odd = us;
-    odd.currencySigns = QStringList{QStringLiteral("1")};
-    Regional digitSign = us;
-    digitSign.signAfter = QStringLiteral("5");
+    const Forms forms;
+    const Regional& us = forms.us;
+    const Regional& german = forms.german;
+    const Regional& odd = forms.odd;
+    const Regional digitSign = [&] {
+        Regional r = us;
+        r.signAfter = QStringLiteral("5");
+        return r;
+    }();
     const std::string huge = "1" + std::string(400, '0');
     const std::string tiny = "0." + std::string(330, '0') + "1";
-    const std::string longer = std::string(70, '1') + ".5";
+    const std::string longer = std::string(70, '1').append(".5");
     const std::vector<std::string> texts{"0",      "007",    "12",          "5.",      "5,",       "1.5",
                                          "1,5",    "1.500",  "1,500",       "0.1",     "1.2.3",    "12a",
                                          "-3",     "+3",     ".5",          "1e3",     "(12.50)",  "7-",
