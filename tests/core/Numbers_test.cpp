@@ -271,8 +271,8 @@ TEST(ParseNumber, AsciiBytesReadAsTheirText)
         r.signAfter = QStringLiteral("5");
         return r;
     }();
-    const std::string huge = "1" + std::string(400, '0');
-    const std::string tiny = "0." + std::string(330, '0') + "1";
+    const std::string huge = std::string("1").append(400, '0');
+    const std::string tiny = std::string("0.").append(330, '0').append("1");
     const std::string longer = std::string(70, '1').append(".5");
     const std::vector<std::string> texts{"0",      "007",    "12",          "5.",      "5,",       "1.5",
                                          "1,5",    "1.500",  "1,500",       "0.1",     "1.2.3",    "12a",
