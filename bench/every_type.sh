@@ -27,7 +27,7 @@ export LC_ALL=C
 cd "$(dirname "$0")/.."
 build=build
 sizes="2500 10000"
-types="invoice bill customer item pricelevel deposit journal payment payment-auto billpayment billpayment-payee
+types="invoice invoice-oneline bill customer item pricelevel deposit journal payment payment-auto billpayment billpayment-payee
   invoice-creditmemo invoice-salesorder estimate salesorder salesreceipt creditmemo statementcharge
   check check-employee cardcharge cardcredit vendorcredit purchaseorder purchaseorder-bill itemreceipt
   itemreceipt-bill timetracking inventoryadjustment bankstatement
@@ -199,6 +199,13 @@ prepare() {
       invoices 1 500 500 50 4 >"$scratch/known.csv"
       setup Invoice "$scratch/known.csv" "$work/invoice.map"
       invoices 100001 $((rows / 4)) 1000 100 4 >"$scratch/rows.csv"
+      txn=Invoice; rowmap=$work/invoice.map ;;
+    invoice-oneline)
+      # An invoice of one line for each row, to customers on file: a transaction a row, as a
+      # payment row is.
+      invoices 1 500 500 50 4 >"$scratch/known.csv"
+      setup Invoice "$scratch/known.csv" "$work/invoice.map"
+      invoices 100001 "$rows" 500 100 1 >"$scratch/rows.csv"
       txn=Invoice; rowmap=$work/invoice.map ;;
     estimate | salesorder | salesreceipt | creditmemo)
       invoices 100001 $((rows / 4)) 1000 100 4 >"$scratch/rows.csv"
@@ -380,7 +387,7 @@ prepare() {
 # The kinds each type's listing compares: what it writes and what it changes.
 kinds_of() {
   case "$1" in
-    invoice) echo "Invoice Customer Item" ;;
+    invoice | invoice-oneline) echo "Invoice Customer Item" ;;
     invoice-creditmemo) echo "Invoice CreditMemo Customer Item" ;;
     invoice-salesorder) echo "Invoice SalesOrder Customer Item" ;;
     estimate) echo "Estimate Customer Item" ;;

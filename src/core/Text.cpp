@@ -204,4 +204,29 @@ bool sameName(const QString& a, const QString& b)
     return trim(a).compare(trim(b), Qt::CaseInsensitive) == 0;
 }
 
+bool sameUpper(QStringView a, QStringView b)
+{
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    // Upper-casing takes ASCII to one ASCII character each, so up to the first other character
+    // both texts map place by place and the first difference decides.
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            break;
+        if (upper(x) != upper(y))
+            return false;
+    }
+    if (i == n) {
+        // Equal as far as the shorter goes: the longer's tail decides, when it is ASCII too.
+        const QStringView rest = a.size() > n ? a.sliced(n) : b.sliced(n);
+        if (std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            return rest.isEmpty();
+    }
+    // A character past ASCII may upper-case to several ("ß" to "SS").
+    return a.toString().toUpper() == b.toString().toUpper();
+}
+
 } // namespace hvn::core

@@ -44,5 +44,8 @@ namespace hvn::core {
 
 // Case-insensitive (Unicode) equality after the trim rule.
 [[nodiscard]] bool sameName(const QString& a, const QString& b);
+// a.toUpper() == b.toUpper(), exactly ("STRASSE" is "straße"), without making either text
+// while both are ASCII: a row compares names this way on every row.
+[[nodiscard]] bool sameUpper(QStringView a, QStringView b);
 
 } // namespace hvn::core

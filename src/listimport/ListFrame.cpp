@@ -147,7 +147,7 @@ bool ListPass::beginRow(int i, int n)
     if (m_env.stopImport)
         return false;
     if (m_env.status)
-        m_env.status(m_env.statusPrefix + QString::number(i) + QStringLiteral(" of ") + QString::number(n));
+        m_env.status(core::progressText(m_env.statusPrefix, i, n));
     return true;
 }
 

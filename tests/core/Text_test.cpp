@@ -40,6 +40,29 @@ TEST(Text, YesWordsAndNames)
     EXPECT_EQ(maskSecret(QStringLiteral("123")), QStringLiteral("123"));
 }
 
+TEST(Text, SameUpperIsEqualityOfTheUpperCasedTexts)
+{
+    const struct {
+        const char16_t* a;
+        const char16_t* b;
+    } cases[] = {
+        {u"Vendor 001", u"VENDOR 001"}, {u"Vendor 001", u"Vendor 002"}, {u"Vendor 001", u"Vendor 0010"},
+        {u"", u""}, {u"", u"a"}, {u"a@[`{", u"A@[`{"}, {u"a", u"\u00e1"}, {u"stra\u00dfe", u"STRASSE"},
+        {u"stra\u00dfe x", u"STRASSE Y"}, {u"\u0131", u"I"}, {u"\u017f", u"s"}, {u"\u00e9t\u00e9", u"\u00c9T\u00c9"},
+        {u"abc\u00e9", u"ABC"}, {u"Ab\U0001F600", u"aB\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf16(c.a), b = QString::fromUtf16(c.b);
+        const bool expected = a.toUpper() == b.toUpper();
+        EXPECT_EQ(sameUpper(a, b), expected) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(sameUpper(b, a), expected) << b.toStdString() << " / " << a.toStdString();
+    }
+    // The cases hold both answers, and the texts past ASCII that upper-case alike.
+    EXPECT_TRUE(sameUpper(u"stra\u00dfe", u"STRASSE"));
+    EXPECT_TRUE(sameUpper(u"\u0131", u"I"));
+    EXPECT_FALSE(sameUpper(u"Vendor 001", u"Vendor 0010"));
+}
+
 TEST(TextFile, DecodesUtf8Bom1252AndEveryLineEnd)
 {
     EXPECT_EQ(decodeText(QByteArray("\xEF\xBB\xBFna\xC3\xAFve")), QStringLiteral("na\u00EFve"));

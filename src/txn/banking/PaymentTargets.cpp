@@ -58,9 +58,9 @@ bool customerMatches(const QString& invoiceCustomer, const QString& rowCustomer,
         return true;
     switch (match) {
     case CustomerMatch::FullName:
-        return invoiceCustomer.toUpper() == core::trim(rowCustomer).toUpper();
+        return core::sameUpper(invoiceCustomer, core::trim(rowCustomer));
     case CustomerMatch::ParentPart:
-        return parentPart(invoiceCustomer).toUpper() == parentPart(rowCustomer).toUpper();
+        return core::sameUpper(parentPart(invoiceCustomer), parentPart(rowCustomer));
     case CustomerMatch::None:
         return true;
     }
@@ -183,7 +183,7 @@ LineResult missingInvoice(WriterPass& pass, int row, int step, const QString& bo
         return LineResult::failure(writerPlace(pass.spec().writerName), step, boxText, kNotFound);
     }
     if (!pass.validate() && !env.autoRunMode && env.status)
-        env.status(env.statusPrefix + QString::number(row) + QStringLiteral(" of ") + QString::number(pass.lastRow())
+        env.status(core::progressText(env.statusPrefix, row, pass.lastRow())
                    + QStringLiteral(" Exception - No Matching Invoice"));
     LineResult r = LineResult::failure(writerPlace(pass.spec().writerName), step, kNoMatchingInvoice, kNotFound);
     r.quiet = true;

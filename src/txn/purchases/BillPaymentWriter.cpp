@@ -37,7 +37,7 @@ LineResult paymentKindStep(HeaderWork& h)
     const QString method = h.cell(u"Payment Method");
     if (method.isEmpty())
         return LineResult::success();
-    const bool card = method.toUpper() == u"CREDIT CARD";
+    const bool card = core::sameUpper(method, u"CREDIT CARD");
     const QString account = h.cell(card ? u"Credit Card Account" : u"Bank Account");
     if (card)
         makeCreditCardAccount(h.pass.lists(), account);
@@ -117,7 +117,7 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
         if (!bill)
             continue;
         if (byRef) {
-            if (bill->party.toUpper() != c.payee.toUpper())
+            if (!core::sameUpper(bill->party, c.payee))
                 continue;
         } else {
             // Two rows of one payment owing the same amount pay two bills, not one twice.
