@@ -195,17 +195,16 @@ prepare() {
   }
   rowmap= switches=
   case "$type" in
-    invoice)
+    invoice | invoice-oneline)
       invoices 1 500 500 50 4 >"$scratch/known.csv"
       setup Invoice "$scratch/known.csv" "$work/invoice.map"
-      invoices 100001 $((rows / 4)) 1000 100 4 >"$scratch/rows.csv"
-      txn=Invoice; rowmap=$work/invoice.map ;;
-    invoice-oneline)
-      # An invoice of one line for each row, to customers on file: a transaction a row, as a
-      # payment row is.
-      invoices 1 500 500 50 4 >"$scratch/known.csv"
-      setup Invoice "$scratch/known.csv" "$work/invoice.map"
-      invoices 100001 "$rows" 500 100 1 >"$scratch/rows.csv"
+      if [ "$type" = invoice ]; then
+        invoices 100001 $((rows / 4)) 1000 100 4 >"$scratch/rows.csv"
+      else
+        # An invoice of one line for each row, to customers on file: a transaction a row, as a
+        # payment row is.
+        invoices 100001 "$rows" 500 100 1 >"$scratch/rows.csv"
+      fi
       txn=Invoice; rowmap=$work/invoice.map ;;
     estimate | salesorder | salesreceipt | creditmemo)
       invoices 100001 $((rows / 4)) 1000 100 4 >"$scratch/rows.csv"
