@@ -2,6 +2,7 @@
 #include "mapped/Validate.h"
 #include "txn/common/WriterFrame.h"
 
+#include "core/LocaleForms.h"
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "mapping/ImportTypes.h"
@@ -340,6 +341,11 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
     if (batch) {
         batch->setSink([&log](const QString& line) { log.note(line); });
         log.setFedByPrompter(true);
+    }
+    // Dates read in the US order under a mistyped locale would go in unseen: the run says so once.
+    if (const QString notice = core::unknownLocaleNotice(); !notice.isEmpty()) {
+        log.note(QStringLiteral("HVN AutoRun: ") + notice);
+        std::fprintf(stderr, "HVN AutoRun: %s\n", notice.toUtf8().constData());
     }
     const QString result = AutoRun(w, log, pause);
     // The reason joins the log as the box showed it (nobody reads a box in a hidden run).

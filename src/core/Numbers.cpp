@@ -557,8 +557,14 @@ bool isDate(const QString& text) { return parseDate(text).has_value(); }
 
 QString formatDate(const QDate& d, const Regional& form)
 {
-    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
-        return d.toString(form.dayFirst ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/dd/yyyy"));
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
+        // Years the four digits below do not hold, in the settings' order and separator all the same.
+        const QString sep(form.dateSeparator);
+        const QString f = form.yearFirst ? QStringLiteral("yyyy") + sep + QStringLiteral("MM") + sep + QStringLiteral("dd")
+            : form.dayFirst             ? QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy")
+                                        : QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + QStringLiteral("yyyy");
+        return d.toString(f);
+    }
     // Four-digit years by hand: this runs for every date cell.
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);

@@ -1,7 +1,12 @@
 #include "core/Regional.h"
+#include "core/LocaleForms.h"
+
+#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace hvn::core {
 
@@ -16,11 +21,32 @@ constexpr std::array<ExtraSign, 3> kExtraSigns{{{u"AUD", u"A$"}, {u"CAD", u"CA$"
 
 bool isDateSeparator(QChar c) { return c == u'/' || c == u'-' || c == u'.'; }
 
+// Where a field of a date form begins, its quoted words ('h', 'de') skipped: the first run of
+// the letter from minRun to maxRun long; -1 when none.
+qsizetype fieldAt(const QString& format, QChar letter, qsizetype minRun = 1, qsizetype maxRun = 99)
+{
+    for (qsizetype i = 0; i < format.size();) {
+        if (format[i] == u'\'') {
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            i = close < 0 ? format.size() : close + 1;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < format.size() && format[j] == format[i])
+            ++j;
+        if (format[i] == letter && j - i >= minRun && j - i <= maxRun)
+            return i;
+        i = j;
+    }
+    return -1;
+}
+
 void readDateForm(const QString& format, Regional& r)
 {
-    const qsizetype d = format.indexOf(u'd'), m = format.indexOf(u'M'), y = format.indexOf(u'y');
+    // The day as a number, not the weekday's name ("dddd").
+    const qsizetype d = fieldAt(format, u'd', 1, 2), m = fieldAt(format, u'M'), y = fieldAt(format, u'y');
     // A form without a month number (the C locale's "d MMM yyyy") says nothing: US order.
-    if (d < 0 || m < 0 || y < 0 || format.contains(QStringLiteral("MMM")))
+    if (d < 0 || m < 0 || y < 0 || fieldAt(format, u'M', 3) >= 0)
         return;
     r.dayFirst = d < m;
     r.yearFirst = y < d && y < m;
@@ -32,11 +58,48 @@ void readDateForm(const QString& format, Regional& r)
         r.dateSeparator = format.at(i);
 }
 
+// A short form that starts with the year (en_CA, fr_CA) orders nothing for slashed dates; the
+// long form does: "d MMMM yyyy" in French, "MMMM d, yyyy" in Canadian English.
+std::optional<bool> longFormDayFirst(const QString& format)
+{
+    const qsizetype d = fieldAt(format, u'd', 1, 2), m = fieldAt(format, u'M');
+    if (d < 0 || m < 0)
+        return std::nullopt;
+    return d < m;
+}
+
+// The long time form without its time zone, which the log's stamps do not show.
+QString withoutZone(const QString& format)
+{
+    QString out;
+    for (qsizetype i = 0; i < format.size();) {
+        if (format[i] == u'\'') {
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? format.size() : close + 1;
+            out += format.mid(i, end - i);
+            i = end;
+        } else if (format[i] == u't') {
+            while (i < format.size() && format[i] == u't')
+                ++i;
+        } else {
+            out += format[i++];
+        }
+    }
+    return out.trimmed();
+}
+
 const Regional*& current()
 {
     static const Regional system = Regional::of(QLocale());
     static const Regional* now = &system;
     return now;
+}
+
+// The long time forms of the scopes alive, innermost last; the system's below them all.
+std::vector<QString>& timeForms()
+{
+    static std::vector<QString> forms{longTimeFormOf(QLocale())};
+    return forms;
 }
 
 } // namespace
@@ -45,6 +108,9 @@ Regional Regional::of(const QLocale& locale)
 {
     Regional r;
     readDateForm(locale.dateFormat(QLocale::ShortFormat), r);
+    if (r.yearFirst)
+        if (const std::optional<bool> dayFirst = longFormDayFirst(locale.dateFormat(QLocale::LongFormat)))
+            r.dayFirst = *dayFirst;
     // A locale without both separators, or with one for both, keeps the US ones.
     if (!locale.decimalPoint().isEmpty() && !locale.groupSeparator().isEmpty()
         && locale.decimalPoint().front() != locale.groupSeparator().front()) {
@@ -77,8 +143,69 @@ const Regional& regional() { return *current(); }
 RegionalScope::RegionalScope(const QLocale& locale) : m_previous(current()), m_own(Regional::of(locale))
 {
     current() = &m_own;
+    timeForms().push_back(longTimeFormOf(locale));
 }
 
-RegionalScope::~RegionalScope() { current() = m_previous; }
+RegionalScope::~RegionalScope()
+{
+    current() = m_previous;
+    timeForms().pop_back();
+}
+
+QString longTimeFormOf(const QLocale& locale)
+{
+    const QString form = locale.language() == QLocale::C ? QString() : withoutZone(locale.timeFormat(QLocale::LongFormat));
+    return form.isEmpty() ? QStringLiteral("h:mm:ss AP") : form;
+}
+
+const QString& longTimeForm() { return timeForms().back(); }
+
+namespace {
+
+// The variables the C library reads for the settings used here, in the order it reads them.
+constexpr std::array<const char*, 3> kCategories{"LC_TIME", "LC_NUMERIC", "LC_MONETARY"};
+
+// Whether a locale variable's value names a locale this program knows: its language, and its
+// territory when it gives one ("en_UK" gives one that is no territory's code).
+bool resolves(const QString& value)
+{
+    QString name = value;
+    for (const QChar stop : {u'.', u'@'})
+        if (const qsizetype at = name.indexOf(stop); at >= 0)
+            name.truncate(at);
+    if (name.isEmpty() || name == u"C" || name == u"POSIX")
+        return true;
+    const QLocale locale(name);
+    const QStringList parts = QString(name).replace(u'-', u'_').split(u'_');
+    if (locale.language() == QLocale::C || QLocale::languageToCode(locale.language()) != parts.front())
+        return false;
+    return parts.size() < 2 || QLocale::territoryToCode(locale.territory()) == parts.back().toUpper();
+}
+
+} // namespace
+
+QString unknownLocaleNotice(const std::function<QString(const char*)>& variable, const Regional& used)
+{
+    const auto read = [&](const char* name) { return variable ? variable(name) : qEnvironmentVariable(name); };
+    QStringList seen;
+    for (const char* category : kCategories) {
+        const char* name = "LC_ALL";
+        QString value = read(name);
+        if (value.isEmpty())
+            value = read(name = category);
+        if (value.isEmpty())
+            value = read(name = "LANG");
+        if (value.isEmpty() || seen.contains(QLatin1StringView(name)))
+            continue;
+        seen << QString::fromLatin1(name);
+        if (resolves(value))
+            continue;
+        return QStringLiteral("%1 names the locale \"%2\", which this program does not know: dates are read %3 "
+                              "(03/02/2026 is %4)")
+            .arg(QLatin1StringView(name), value, used.dayFirst ? QStringLiteral("day first") : QStringLiteral("month first"),
+                 used.dayFirst ? QStringLiteral("3 February 2026") : QStringLiteral("2 March 2026"));
+    }
+    return {};
+}
 
 } // namespace hvn::core

@@ -1,5 +1,6 @@
 #include "core/TxnLog.h"
 
+#include "core/LocaleForms.h"
 #include "core/Numbers.h"
 #include "core/Text.h"
 
@@ -98,7 +99,8 @@ QString TxnLog::logCell(const QString& caption, const QString& cell)
 
 QString TxnLog::timeStamp(const QDateTime& t)
 {
-    return core::formatDate(t.date()) + u' ' + t.time().toString(QStringLiteral("h:mm:ss AP"));
+    // The short date and the long time of the settings, as the system writes a date and time.
+    return core::formatDate(t.date()) + u' ' + t.time().toString(core::longTimeForm());
 }
 
 const QString& TxnLog::stampNow() const

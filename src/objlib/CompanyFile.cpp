@@ -1,6 +1,7 @@
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/ListStore.h"
+#include "objlib/NameKey.h"
 #include "objlib/Seeds.h"
 #include "objlib/Stock.h"
 #include "objlib/TxnStore.h"
@@ -141,6 +142,25 @@ QString foldKey(const QString& fullName)
     QString folded;
     appendFoldKey(folded, fullName);
     return folded;
+}
+
+bool sameNameKey(QStringView a, QStringView b)
+{
+    // Folding takes ASCII to one ASCII character each, so up to the first other character both
+    // texts fold place by place and the first difference decides.
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            break;
+        if (lower(x) != lower(y))
+            return false;
+    }
+    if (i == n && a.size() == b.size())
+        return true;
+    return a.sliced(i).toString().toCaseFolded() == b.sliced(i).toString().toCaseFolded();
 }
 
 void appendFoldKey(QString& out, const QString& fullName)

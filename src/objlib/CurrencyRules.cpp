@@ -142,16 +142,27 @@ bool ensureLedger(Db& db, const CompanyFacts& facts, const Record& party)
     return ok;
 }
 
+QString partyCurrency(Db& db, const CompanyFacts& facts, const QString& kind, const QString& fullName)
+{
+    if (!facts.prefs.MultiCurrencyOn)
+        return {};
+    const QString own = currencyOf(db, kind, fullName);
+    return own.isEmpty() ? homeCurrency(facts.Country) : own;
+}
+
 void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
 {
     if (!applies(facts, rec))
         return;
     const QString kind = partyKind(rec);
     const QString party = rec.text(rec.txnDef()->entityMember);
-    const QString currency = currencyOf(db, kind, party);
-    if (currency.isEmpty())
-        return;
+    if (party.isEmpty())
+        return; // the required party is refused on its own
     const QString home = homeCurrency(facts.Country);
+    // A party without a currency of its own deals in the home currency: a rate other than 1 or
+    // another currency is refused for it as for a party in the home currency by name.
+    const QString own = currencyOf(db, kind, party);
+    const QString currency = own.isEmpty() ? home : own;
     const QString given = rec.text(u"CurrencyName");
     if (!given.isEmpty() && !sameCurrency(given, currency))
         out.add(err::WrongCurrency, QStringLiteral("The %1 is in %2, but its %3 \"%4\" is in %5")
@@ -167,7 +178,7 @@ void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
     }
     const Ledger& l = *ledgerOf(kind);
     const QString named = rec.text(l.member);
-    if (named.isEmpty())
+    if (own.isEmpty() || named.isEmpty())
         return;
     static const ListKindDef* const accounts = listKind(u"Account");
     if (const Record* account = ListStore::peekRecord(db, *accounts, foldKey(named));

@@ -16,8 +16,12 @@ namespace hvn::objlib::CurrencyRules {
 // Inside the save of a customer or vendor: its A/R or A/P account in its currency, found or
 // made. Nothing to do outside multicurrency files or for a party without a currency.
 [[nodiscard]] bool ensureLedger(Db& db, const CompanyFacts& facts, const Record& party);
+// The currency a customer or vendor deals in: its own, a job's customer's when the job has none,
+// else the home currency. Empty outside multicurrency files.
+[[nodiscard]] QString partyCurrency(Db& db, const CompanyFacts& facts, const QString& kind, const QString& fullName);
 // Refusals of a transaction whose currency, exchange rate or A/R or A/P account does not agree
-// with its party's currency. Writes nothing.
+// with its party's currency; a party without a currency of its own is in the home currency.
+// Writes nothing.
 void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out);
 // The transaction as its links and payments are checked: with its A/R or A/P account in its
 // currency when it names none and one is on file; nothing when it reads as it is.

@@ -11,6 +11,16 @@ const QStringList& companyCountries()
     return countries;
 }
 
+QString companyCountryOf(const QLocale& locale)
+{
+    switch (locale.territory()) {
+    case QLocale::UnitedKingdom: return QStringLiteral("UK");
+    case QLocale::Canada: return QStringLiteral("CA");
+    case QLocale::Australia: return QStringLiteral("AU");
+    default: return QStringLiteral("US");
+    }
+}
+
 bool companyFactsFor(const NewCompanyChoices& c, CompanyFacts* facts, QString* error)
 {
     const auto fail = [error](const QString& why) {

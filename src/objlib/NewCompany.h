@@ -3,6 +3,7 @@
 // "New Company File..." both make files through here.
 #include "objlib/Preferences.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ struct NewCompanyChoices {
 
 // The editions a company file can be: "US", "CA", "UK", "AU".
 [[nodiscard]] const QStringList& companyCountries();
+// The edition a locale's territory names: "UK" for Great Britain, "CA", "AU"; "US" for any other.
+[[nodiscard]] QString companyCountryOf(const QLocale& locale);
 // The facts the choices give; false with the reason when the country or the version is not one.
 [[nodiscard]] bool companyFactsFor(const NewCompanyChoices& choices, CompanyFacts* facts, QString* error);
 // Creates PATH (never over an existing file); false with the reason.

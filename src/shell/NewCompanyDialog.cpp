@@ -44,6 +44,8 @@ NewCompanyDialog::NewCompanyDialog(const QString& folder, core::Prompter& prompt
     m_country = new QComboBox;
     m_country->setObjectName(QStringLiteral("cboCountry"));
     m_country->addItems(objlib::companyCountries());
+    // The edition of the user's country where the locale names one of the four.
+    m_country->setCurrentText(objlib::companyCountryOf(QLocale()));
     m_version = new QLineEdit(defaults.version);
     m_version->setObjectName(QStringLiteral("txtVersion"));
     m_multiCurrency = new QCheckBox(QStringLiteral("Multicurrency"));

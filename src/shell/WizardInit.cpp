@@ -1,4 +1,5 @@
 // Start-up of the main window: Init and its steps.
+#include "core/LocaleForms.h"
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "mapping/ImportTypes.h"
@@ -145,7 +146,9 @@ bool Wizard::initSteps(int& line)
     line = 30;
     SetStep(0);
     line = 31;
-    setStatus(QStringLiteral("Idle"));
+    // A locale that reads dates in an order the user did not mean is said where the user looks.
+    const QString notice = core::unknownLocaleNotice();
+    setStatus(notice.isEmpty() ? QStringLiteral("Idle") : notice);
     return true;
 }
 

@@ -76,20 +76,41 @@ MdbCatalogEntry* findQuery(MdbHandle* mdb, const QString& name)
     return nullptr;
 }
 
+// Whose form a field's text takes: the user's (the file grid), or the database's own values,
+// whatever the locale (what a saved query's copy of its tables compares and sums).
+enum class CellForm { User, Values };
+
 // One field of the fetched record; false when its value has no text form.
-bool cellText(MdbHandle* mdb, MdbColumn* col, const char* bound, int boundLen, QString& out)
+bool cellText(MdbHandle* mdb, MdbColumn* col, const char* bound, int boundLen, CellForm form, QString& out)
 {
     if (col->col_type != MDB_BOOL && col->cur_value_len == 0) {
         out.clear();
         return true;
     }
+    const bool user = form == CellForm::User;
     switch (col->col_type) {
     case MDB_BOOL: out = qstrcmp(bound, "0") == 0 ? QStringLiteral("False") : QStringLiteral("True"); return true;
-    case MDB_DATETIME: out = accessDateText(mdb_pg_get_double(mdb, col->cur_value_start)); return !out.isEmpty();
-    case MDB_FLOAT: out = core::formatNumber(mdb_pg_get_single(mdb, col->cur_value_start), 7); return true;
-    case MDB_DOUBLE: out = core::formatNumber(mdb_pg_get_double(mdb, col->cur_value_start)); return true;
+    case MDB_DATETIME: {
+        const double v = mdb_pg_get_double(mdb, col->cur_value_start);
+        out = user ? accessDateText(v) : accessDateValue(v);
+        return !out.isEmpty();
+    }
+    case MDB_FLOAT: {
+        const float v = mdb_pg_get_single(mdb, col->cur_value_start);
+        out = user ? core::formatNumber(v, 7) : QString::number(double(v), 'g', 9);
+        return true;
+    }
+    case MDB_DOUBLE: {
+        const double v = mdb_pg_get_double(mdb, col->cur_value_start);
+        out = user ? core::formatNumber(v) : QString::number(v, 'g', 17);
+        return true;
+    }
     case MDB_MONEY:
-    case MDB_NUMERIC: out = core::regionalNumberText(trimmedDecimal(QString::fromUtf8(bound, boundLen))); return true;
+    case MDB_NUMERIC: {
+        const QString plain = trimmedDecimal(QString::fromUtf8(bound, boundLen));
+        out = user ? core::regionalNumberText(plain) : plain;
+        return true;
+    }
     case MDB_OLE:
     case MDB_BINARY: out = QStringLiteral("(binary data)"); return true;
     default: out = QString::fromUtf8(bound, boundLen); return boundLen < int(mdb->bind_size) - 1;
@@ -100,8 +121,8 @@ using ColumnsSeen = std::function<void(const QStringList& names, const std::vect
 using RecordSeen = std::function<bool(const QStringList& cells)>;
 
 // Reads every record of the table as text; false with fail set when one cannot be read.
-bool scanTable(MdbHandle* mdb, MdbCatalogEntry* entry, const ColumnsSeen& columns, const RecordSeen& record,
-               ReadFailure& fail)
+bool scanTable(MdbHandle* mdb, MdbCatalogEntry* entry, CellForm form, const ColumnsSeen& columns,
+               const RecordSeen& record, ReadFailure& fail)
 {
     MdbTableDef* table = mdb_read_table(entry);
     if (!table) {
@@ -129,7 +150,7 @@ bool scanTable(MdbHandle* mdb, MdbCatalogEntry* entry, const ColumnsSeen& column
         for (int c = 0; c < n && ok; ++c) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
             QString text;
-            ok = cellText(mdb, col, buffers[c].constData(), lengths[c], text);
+            ok = cellText(mdb, col, buffers[c].constData(), lengths[c], form, text);
             if (!ok)
                 fail = {3, kErrRecordUnreadable,
                         QStringLiteral("Record %1, field '%2': the value cannot be read as text.").arg(read + 1).arg(names[c])};
@@ -152,7 +173,7 @@ bool readTable(MdbHandle* mdb, MdbCatalogEntry* entry, const SourceContext& ctx,
 {
     std::optional<RecordCopy> copy;
     const bool ok = scanTable(
-        mdb, entry, [&](const QStringList& names, const std::vector<int>&) { copy.emplace(names, ctx); },
+        mdb, entry, CellForm::User, [&](const QStringList& names, const std::vector<int>&) { copy.emplace(names, ctx); },
         [&](const QStringList& cells) {
             copy->add(cells);
             return true;
@@ -191,7 +212,7 @@ std::vector<QHash<QString, QString>> systemRows(MdbHandle* mdb, const QString& t
     }
     QStringList names;
     const bool ok = scanTable(
-        mdb, entry, [&](const QStringList& n, const std::vector<int>&) { names = n; },
+        mdb, entry, CellForm::Values, [&](const QStringList& n, const std::vector<int>&) { names = n; },
         [&](const QStringList& cells) {
             const qsizetype at = names.indexOf(column);
             if (at >= 0 && wanted(cells.value(at))) {
@@ -240,7 +261,7 @@ bool readQuery(MdbHandle* mdb, const QString& name, const QString& file, const S
         }
         ReadFailure tableFail;
         const bool ok = scanTable(
-            mdb, entry,
+            mdb, entry, CellForm::Values,
             [&](const QStringList& names, const std::vector<int>& types) {
                 std::vector<ColumnKind> kinds;
                 for (int t : types)
@@ -267,7 +288,11 @@ bool readQuery(MdbHandle* mdb, const QString& name, const QString& file, const S
 
 } // namespace
 
-QString accessDateText(double value)
+namespace {
+
+// A date-time value as text, its date written by `dateText`.
+template <class DateText>
+QString dateTimeOf(double value, DateText dateText)
 {
     if (!std::isfinite(value) || value < -657434.0 || value >= 2958466.0)
         return {};
@@ -277,8 +302,20 @@ QString accessDateText(double value)
     const QTime time = QTime(0, 0).addMSecs(int(ms % 86400000));
     if (days == 0 && ms != 0)
         return time.toString(QStringLiteral("HH:mm:ss"));
-    const QString d = core::formatDate(date);
+    const QString d = dateText(date);
     return ms == 0 ? d : d + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
+QString accessDateText(double value)
+{
+    return dateTimeOf(value, [](const QDate& d) { return core::formatDate(d); });
+}
+
+QString accessDateValue(double value)
+{
+    return dateTimeOf(value, [](const QDate& d) { return d.toString(Qt::ISODate); });
 }
 
 ObjectList listAccessObjects(const QString& path)

@@ -23,5 +23,8 @@ namespace hvn::sources {
 // day) as text: MM/dd/yyyy, with HH:mm:ss when not midnight, the time alone on day 0. Empty
 // when outside the years 100 to 9999.
 [[nodiscard]] QString accessDateText(double value);
+// The same value as the database holds it, whatever the locale: yyyy-MM-dd, with HH:mm:ss when
+// not midnight, the time alone on day 0.
+[[nodiscard]] QString accessDateValue(double value);
 
 } // namespace hvn::sources

@@ -48,7 +48,8 @@ struct QueryDef {
 enum class ColumnKind { Text, Integer, Real, Date, Boolean };
 
 // A table the query reads, handed to the copy: its columns, then each record's cells as the
-// file grid would show them (dates MM/dd/yyyy with the time when not midnight, True/False).
+// database holds them, whatever the locale: numbers with "." for decimals, dates yyyy-MM-dd with
+// the time when not midnight, True/False.
 struct TableFeed {
     std::function<void(const QStringList& names, const std::vector<ColumnKind>& kinds)> columns;
     std::function<bool(const QStringList& cells)> record; // false: the copy failed

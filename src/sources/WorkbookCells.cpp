@@ -106,6 +106,17 @@ QString dateTimeText(const QDate& date, const QTime& time)
 
 namespace {
 
+// A day of 1900 that never was, written as the settings write a date: its numbers in their order,
+// with their separator.
+QString neverWasText(int month, int day)
+{
+    const core::Regional& form = core::regional();
+    const QString d = QString::number(day).rightJustified(2, u'0'), m = QString::number(month).rightJustified(2, u'0');
+    const QString y = QStringLiteral("1900");
+    const QStringList parts = form.yearFirst ? QStringList{y, m, d} : form.dayFirst ? QStringList{d, m, y} : QStringList{m, d, y};
+    return parts.join(form.dateSeparator);
+}
+
 bool builtinDateTime(std::size_t id)
 {
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
@@ -211,7 +222,7 @@ QString serialText(double serial, SerialShape shape, const QDate& dayZero)
     QString shown;
     if (dayZero == QDate(1899, 12, 30) && days <= 60) {
         if (days == 0 || days == 60)
-            shown = days == 0 ? QStringLiteral("01/00/1900") : QStringLiteral("02/29/1900");
+            shown = days == 0 ? neverWasText(1, 0) : neverWasText(2, 29);
         else
             days += 1;
     }

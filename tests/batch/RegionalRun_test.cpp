@@ -50,6 +50,27 @@ const LocaleRun kRuns[] = {
      "G-2,ZED TRADERS,13.01.2026,Widget,W,1,\"1.234,50\"\r\n"
      "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
      "G-4,Zed Traders,5 March 2026,Widget,W,1,\"1,00\"\r\n"},
+    // The short forms start with the year; the long forms order slashed dates: day first in
+    // French, month first in Canadian English.
+    {"en_CA", {u"LANG=en_CA.UTF-8"_qs},
+     "G-1,Zed Traders,02/03/2026,Widget,W,2,CA$10.00\r\n"
+     "G-1,Zed Traders,02/03/2026,Widget,W,1,$-5.00\r\n"
+     "G-2,ZED TRADERS,01/13/2026,Widget,W,1,\"$1,234.50\"\r\n"
+     "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
+     "G-4,Zed Traders,5 March 2026,Widget,W,1,1.00\r\n"},
+    {"fr_CA", {u"LANG=fr_CA.UTF-8"_qs},
+     "G-1,Zed Traders,03/02/2026,Widget,W,2,\"10,00 $\"\r\n"
+     "G-1,Zed Traders,03/02/2026,Widget,W,1,\"-5,00 $\"\r\n"
+     "G-2,ZED TRADERS,13/01/2026,Widget,W,1,\"1234,50\"\r\n"
+     "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
+     "G-4,Zed Traders,5 March 2026,Widget,W,1,\"1,00\"\r\n"},
+    // A locale the program does not know gives the US forms (and says so, below).
+    {"en_UK", {u"LANG=en_UK.UTF-8"_qs},
+     "G-1,Zed Traders,02/03/2026,Widget,W,2,$10.00\r\n"
+     "G-1,Zed Traders,02/03/2026,Widget,W,1,$-5.00\r\n"
+     "G-2,ZED TRADERS,01/13/2026,Widget,W,1,\"$1,234.50\"\r\n"
+     "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
+     "G-4,Zed Traders,5 March 2026,Widget,W,1,1.00\r\n"},
     // Each part from its own category: British dates, US amounts.
     {"LC_TIME en_GB", {u"LANG=en_US.UTF-8"_qs, u"LC_TIME=en_GB.UTF-8"_qs},
      "G-1,Zed Traders,03/02/2026,Widget,W,2,$10.00\r\n"
@@ -86,24 +107,65 @@ TEST(RegionalRun, InvoicesReadTheirDatesAndAmountsAsTheLocaleWritesThem)
     }
 }
 
-// The validation of a hidden run reads the cells by the same settings: a US run refuses a
-// British date and the pound before anything is written.
-TEST(RegionalRun, TheValidationRefusesWhatTheLocaleDoesNotWrite)
+// A locale variable naming a locale the program does not know is said once, in the batch log
+// and on standard error, with the order the dates were read in.
+TEST(RegionalRun, AnUnknownLocaleIsSaidOnceWithTheOrderUsed)
 {
+    for (const QString& lang : {u"en_UK.UTF-8"_qs, u"xx_YY.UTF-8"_qs}) {
+        SCOPED_TRACE(lang.toStdString());
+        Machine m;
+        m.saveWizardSettings();
+        QProcessEnvironment env;
+        env.insert(u"LANG"_qs, lang);
+        const QString csv = m.csv("invoices.csv", "G-1,Zed Traders,03/02/2026,Widget,W,1,10.00\r\n");
+        const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"), {u"/AUTORUN"_qs, u"/HIDE"_qs}, env);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        const QString notice = u"LANG names the locale \""_qs + lang
+            + u"\", which this program does not know: dates are read month first (03/02/2026 is 2 March 2026)"_qs;
+        EXPECT_EQ(m.onlyLog().count(notice), 1) << m.onlyLog().toStdString();
+        EXPECT_EQ(o.err.count(notice), 1) << o.err.toStdString();
+        EXPECT_EQ(m.listing(u"Invoice"_qs, {u"RefNumber"_qs, u"TxnDate"_qs}), QStringList{u"G-1|2026-03-02"_qs});
+    }
+    // A locale it knows says nothing.
     Machine m;
     m.saveWizardSettings();
-    QProcessEnvironment env;
-    env.insert(u"LANG"_qs, u"en_US.UTF-8"_qs);
-    const QString csv = m.csv("invoices.csv", "G-1,Zed Traders,02/03/2026,Widget,W,1,$10.00\r\n"
-                                              "G-2,Zed Traders,13/01/2026,Widget,W,1,$10.00\r\n"
-                                              "G-3,Zed Traders,02/03/2026,Widget,W,1,£10.00\r\n");
-    const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"), {u"/AUTORUN"_qs, u"/HIDE"_qs}, env);
-    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
-    const QString log = m.onlyLog();
-    EXPECT_TRUE(log.contains(u"\"Transaction Date\" column must contain a date value"_qs)) << log.toStdString();
-    EXPECT_TRUE(log.contains(u"\"Price\" column must contain a numeric value"_qs)) << log.toStdString();
-    EXPECT_EQ(m.listing(u"Invoice"_qs, {u"RefNumber"_qs}), QStringList());
-    EXPECT_EQ(m.booksProblems(), QString());
+    const QString csv = m.csv("invoices.csv", "G-1,Zed Traders,03/02/2026,Widget,W,1,10.00\r\n");
+    const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"));
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_FALSE(m.onlyLog().contains(u"does not know"_qs)) << m.onlyLog().toStdString();
+}
+
+// The validation of a hidden run reads the cells by the same settings: each locale refuses a
+// date and an amount it does not write before anything is written.
+TEST(RegionalRun, TheValidationRefusesWhatTheLocaleDoesNotWrite)
+{
+    struct Refusal {
+        const char* lang;
+        QByteArray date, amount; // a date and an amount the locale does not write
+    };
+    const Refusal cases[] = {
+        {"en_US.UTF-8", "13/01/2026", "£10.00"},   {"en_GB.UTF-8", "01/13/2026", "€10.00"},
+        {"en_AU.UTF-8", "1/13/2026", "£10.00"},    {"en_CA.UTF-8", "13/01/2026", "£10.00"},
+        {"fr_CA.UTF-8", "01/13/2026", "\"£10,00\""}, {"de_DE.UTF-8", "01/13/2026", "\"£10,00\""},
+        {"en_UK.UTF-8", "13/01/2026", "£10.00"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.lang);
+        Machine m;
+        m.saveWizardSettings();
+        QProcessEnvironment env;
+        env.insert(u"LANG"_qs, QString::fromLatin1(c.lang));
+        const QString csv = m.csv("invoices.csv", "G-1,Zed Traders,2026-02-03,Widget,W,1,7\r\n"
+                                                  "G-2,Zed Traders," + c.date + ",Widget,W,1,7\r\n"
+                                                  "G-3,Zed Traders,2026-02-03,Widget,W,1," + c.amount + "\r\n");
+        const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"), {u"/AUTORUN"_qs, u"/HIDE"_qs}, env);
+        EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+        const QString log = m.onlyLog();
+        EXPECT_TRUE(log.contains(u"\"Transaction Date\" column must contain a date value"_qs)) << log.toStdString();
+        EXPECT_TRUE(log.contains(u"\"Price\" column must contain a numeric value"_qs)) << log.toStdString();
+        EXPECT_EQ(m.listing(u"Invoice"_qs, {u"RefNumber"_qs}), QStringList());
+        EXPECT_EQ(m.booksProblems(), QString());
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Dates and amounts read and written under the user's regional settings: one table per form,
 // each row under en_US, en_GB, en_AU and de_DE.
+#include "core/LocaleForms.h"
 #include "core/Numbers.h"
 #include "core/Regional.h"
 #include "support/QStringPrint.h"
@@ -136,4 +137,82 @@ TEST(Regional, TheCLocaleReadsAsTheUsForm)
     EXPECT_EQ(c.currencySigns, QStringList{QStringLiteral("$")});
     const RegionalScope scope{QLocale::c()};
     EXPECT_EQ(formatCurrency(Money::fromUnits(10000005)), QStringLiteral("$1,000.00"));
+}
+
+// en_CA and fr_CA write their short dates year first; the long form orders slashed dates: day
+// first in French ("d MMMM yyyy"), month first in Canadian English ("MMMM d, yyyy").
+TEST(Regional, YearFirstLocalesOrderSlashedDatesByTheirLongForm)
+{
+    struct Case {
+        const char* locale;
+        QDate slashed;            // "03/02/2026"
+        std::optional<QDate> late; // "28/02/2026"
+    };
+    const Case cases[] = {
+        {"en_CA", QDate(2026, 3, 2), std::nullopt},
+        {"fr_CA", QDate(2026, 2, 3), QDate(2026, 2, 28)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const RegionalScope scope{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(parseDate(QStringLiteral("03/02/2026")), c.slashed);
+        EXPECT_EQ(parseDate(QStringLiteral("28/02/2026")), c.late);
+        EXPECT_EQ(formatDate(QDate(2026, 2, 3)), QStringLiteral("2026-02-03"));
+        EXPECT_EQ(parseDate(formatDate(c.slashed)), c.slashed);
+    }
+}
+
+// Years below 1000 keep the locale's order and separator, four digits, and read back.
+TEST(Regional, EarlyYearsTakeTheLocalesForm)
+{
+    const std::pair<const char*, QString> cases[] = {
+        {"en_US", QStringLiteral("01/02/0999")}, {"en_GB", QStringLiteral("02/01/0999")},
+        {"de_DE", QStringLiteral("02.01.0999")}, {"fr_CA", QStringLiteral("0999-01-02")},
+    };
+    for (const auto& [locale, text] : cases) {
+        SCOPED_TRACE(locale);
+        const RegionalScope scope{QLocale(QString::fromLatin1(locale))};
+        EXPECT_EQ(formatDate(QDate(999, 1, 2)), text);
+        EXPECT_EQ(parseDate(text), QDate(999, 1, 2));
+    }
+}
+
+// A locale variable in effect that names no locale the program knows is named, with the
+// order dates are then read in; LC_ALL stands over the categories, the categories over LANG.
+TEST(Regional, AnUnknownLocaleVariableIsNamedWithTheOrderUsed)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, QString> variables;
+        const char* used; // the locale the settings were read under
+        QString notice;
+    };
+    const QString monthFirst = QStringLiteral("dates are read month first (03/02/2026 is 2 March 2026)");
+    const QString dayFirst = QStringLiteral("dates are read day first (03/02/2026 is 3 February 2026)");
+    const auto unknown = [](const char* variable, const char* value, const QString& order) {
+        return QStringLiteral("%1 names the locale \"%2\", which this program does not know: %3")
+            .arg(QLatin1StringView(variable), QLatin1StringView(value), order);
+    };
+    const std::vector<Case> cases{
+        {"a known locale", {{"LANG", u"en_US.UTF-8"_qs}}, "en_US", {}},
+        {"a language alone", {{"LANG", u"de"_qs}}, "de_DE", {}},
+        {"the C locale", {{"LC_ALL", u"C.UTF-8"_qs}}, "C", {}},
+        {"a modifier", {{"LANG", u"de_DE@euro"_qs}}, "de_DE", {}},
+        {"nothing set", {}, "C", {}},
+        {"a territory that is no code", {{"LANG", u"en_UK.UTF-8"_qs}}, "en_US", unknown("LANG", "en_UK.UTF-8", monthFirst)},
+        {"no such language", {{"LANG", u"xx_YY.UTF-8"_qs}}, "C", unknown("LANG", "xx_YY.UTF-8", monthFirst)},
+        {"a category of its own", {{"LANG", u"en_GB.UTF-8"_qs}, {"LC_MONETARY", u"en_UK"_qs}}, "en_GB",
+         unknown("LC_MONETARY", "en_UK", dayFirst)},
+        {"LC_ALL over the rest", {{"LANG", u"en_UK.UTF-8"_qs}, {"LC_ALL", u"en_GB.UTF-8"_qs}}, "en_GB", {}},
+        {"LC_ALL unknown", {{"LANG", u"en_GB.UTF-8"_qs}, {"LC_ALL", u"en_UK"_qs}}, "en_US",
+         unknown("LC_ALL", "en_UK", monthFirst)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto variable = [&c](const char* name) {
+            const auto it = c.variables.find(name);
+            return it == c.variables.end() ? QString() : it->second;
+        };
+        EXPECT_EQ(unknownLocaleNotice(variable, Regional::of(QLocale(QString::fromLatin1(c.used)))), c.notice);
+    }
 }

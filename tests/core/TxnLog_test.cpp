@@ -1,4 +1,5 @@
 #include "core/TxnLog.h"
+#include "core/Regional.h"
 
 #include <string>
 #include <utility>
@@ -63,6 +64,26 @@ TEST(TxnLog, HeaderOnceAndRowsWithMaskedSecrets)
     };
     EXPECT_EQ(log.entries(), expected);
     EXPECT_EQ(log.lines().size(), 5);
+}
+
+// The stamp is the locale's short date and long time, its time zone left out; a locale the
+// program does not know writes the US form.
+TEST(TxnLog, StampsAreTheLocalesShortDateAndLongTime)
+{
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"en_US", u"03/09/2024 2:05:06 PM"_qs},   {"en_GB", u"09/03/2024 14:05:06"_qs},
+        {"en_AU", u"09/03/2024 2:05:06 PM"_qs},   {"en_CA", u"2024-03-09 2:05:06 PM"_qs},
+        {"fr_CA", u"2024-03-09 14 h 05 min 06 s"_qs}, {"de_DE", u"09.03.2024 14:05:06"_qs},
+        {"xx_YY", u"03/09/2024 2:05:06 PM"_qs},
+    };
+    for (const auto& [locale, stamp] : cases) {
+        SCOPED_TRACE(locale);
+        const core::RegionalScope scope{QLocale(QString::fromLatin1(locale))};
+        core::TxnLog log = fixedLog();
+        log.writeTransactionFile(mappedGrid(), 3, u"Imported"_qs);
+        ASSERT_EQ(log.entries().size(), 1);
+        EXPECT_EQ(log.entries()[0].section(u'\t', 0, 0), stamp);
+    }
 }
 
 TEST(TxnLog, EverySecretCaptionIsMasked)

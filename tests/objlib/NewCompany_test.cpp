@@ -80,3 +80,14 @@ TEST(NewCompany, MadeFileIsOpenWithEveryPreferenceAndNeverOverwritten)
     EXPECT_FALSE(createAndOpenCompanyFile(path, {}, &error));
     EXPECT_TRUE(error.contains(u"already exists"_qs)) << error.toStdString();
 }
+
+// The New Company File dialog offers the edition of the user's country.
+TEST(NewCompany, TheLocalesTerritoryNamesTheEdition)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_US", "US"}, {"en_GB", "UK"}, {"en_AU", "AU"}, {"en_CA", "CA"},
+        {"fr_CA", "CA"}, {"de_DE", "US"}, {"C", "US"},
+    };
+    for (const auto& [locale, country] : cases)
+        EXPECT_EQ(companyCountryOf(QLocale(QString::fromLatin1(locale))), QString::fromLatin1(country)) << locale;
+}

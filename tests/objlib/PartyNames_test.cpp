@@ -2,6 +2,7 @@
 // stored as the record's own full name, whichever party member and list it is.
 #include "CompanyFixture.h"
 #include "objlib/ListManagers.h"
+#include "objlib/NameKey.h"
 #include "support/QStringPrint.h"
 
 namespace hvn::objlib::test {
@@ -108,6 +109,30 @@ TEST_F(PartyNames, NamesOnLinesAndTimeRecordsAreTheRecordsOwn)
     ASSERT_TRUE(time.Save(t)) << time.Errors().messages().join(u';').toStdString();
     EXPECT_EQ(t->text(u"EntityName"), u"Jane Doe"_qs);
     expectBooksAddUp();
+}
+
+// Names compare by one rule wherever parties are matched: the lookup's folded key. The
+// comparison made without the texts is held to the keys on ASCII and beyond.
+TEST(NameKey, TwoNamesAreTheSameWhenTheirLookupKeysAre)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"Vendor 001", u"VENDOR 001"}, {u"Vendor 001", u"Vendor 002"}, {u"Vendor 001", u"Vendor 0010"},
+        {u"", u""}, {u"", u"a"}, {u"a@[`{", u"A@[`{"}, {u"a", u"\u00e1"}, {u"Stra\u00dfe AG", u"STRASSE AG"},
+        {u"Stra\u00dfe AG", u"STRA\u00dfE AG"}, {u"\u0131", u"I"}, {u"\u0130", u"i"}, {u"\u017f", u"s"},
+        {u"\u00e9t\u00e9", u"\u00c9T\u00c9"}, {u"abc\u00e9", u"ABC"}, {u"Ab\U0001F600", u"aB\U0001F600"},
+        {u"Zo\u00eb", u"ZO\u00cb"},
+    };
+    for (const auto& [x, y] : cases) {
+        const QString a = QString::fromUtf16(x), b = QString::fromUtf16(y);
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        const bool expected = foldKey(a) == foldKey(b);
+        EXPECT_EQ(sameNameKey(a, b), expected);
+        EXPECT_EQ(sameNameKey(b, a), expected);
+    }
+    // Where upper-casing and the lookup part, the lookup's answer stands.
+    EXPECT_FALSE(sameNameKey(u"Stra\u00dfe AG", u"STRASSE AG"));
+    EXPECT_FALSE(sameNameKey(u"\u0131", u"I"));
+    EXPECT_TRUE(sameNameKey(u"Stra\u00dfe AG", u"STRA\u00dfE AG"));
 }
 
 } // namespace hvn::objlib::test

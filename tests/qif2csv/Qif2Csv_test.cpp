@@ -264,6 +264,11 @@ TEST(Qif2Csv, DatesAreReadInTheOrderTheExportOrTheLocaleGives)
          "the dates are read day first, the order of the locale en_GB: no date of the export tells the order"},
         {"ambiguous throughout, en_US", "D01/02/2024\n", u"en_US.UTF-8"_s, {u"01/02/2024"_s},
          "the dates are read month first, the order of the locale en_US"},
+        // Locales whose short form starts with the year: their long form orders day and month.
+        {"ambiguous throughout, fr_CA", "D01/02/2024\n", u"fr_CA.UTF-8"_s, {u"2024-02-01"_s},
+         "the dates are read day first, the order of the locale fr_CA"},
+        {"ambiguous throughout, en_CA", "D01/02/2024\n", u"en_CA.UTF-8"_s, {u"2024-01-02"_s},
+         "the dates are read month first, the order of the locale en_CA"},
         {"no date reads two ways", "D05/05/2024\nD2024-01-02\n", u"en_GB.UTF-8"_s, {u"05/05/2024"_s, u"02/01/2024"_s}, ""},
         {"dates that fit no one order", "D22/12/2017\nD12/25/2017\n", u"en_US.UTF-8"_s, {},
          "line 5: \"12/25/2017\" is not a date (the dates are read day first: line 2 holds \"22/12/2017\""},

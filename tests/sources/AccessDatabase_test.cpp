@@ -1,5 +1,6 @@
 #include "sources/AccessDatabase.h"
 #include "sources/SourceLoading.h"
+#include "core/Numbers.h"
 #include "SourceTestSupport.h"
 
 #include <QMap>
@@ -176,4 +177,48 @@ TEST(AccessDatabase, SavedSelectQueriesLoadTheRowsTheirTableGives)
         EXPECT_NEAR(gst.text(r, 7).toDouble(), cost - cost / 1.22, 1e-9);
     }
     EXPECT_TRUE(env.prompter.asked().empty()) << env.prompter.texts().join(u'|').toStdString();
+}
+
+// A saved query runs on the values the database holds, whatever the locale: its decimals and
+// dates, read back in each locale's own form, are the same values in the same rows (a copy made
+// of texts in the user's form read 1995,5 as 0 and 02/09/1997 as 9 February).
+TEST(AccessDatabase, SavedQueriesGiveTheSameValuesInEveryLocale)
+{
+    const auto values = [](const core::Grid& g) {
+        std::vector<QStringList> rows;
+        for (int r = 1; r < g.rows(); ++r) {
+            QStringList row;
+            for (const QString& cell : g.rowTexts(r).mid(1)) {
+                if (const auto d = core::parseDate(cell))
+                    row << d->toString(Qt::ISODate) + cell.mid(10);
+                else if (const auto n = core::parseNumber(cell))
+                    row << QString::number(*n, 'f', 6);
+                else
+                    row << cell;
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    for (const char16_t* query : {u"qrygstcalculations", u"qrycostssummedbyowner"}) {
+        SCOPED_TRACE(QString::fromUtf16(query).toStdString());
+        std::vector<QStringList> us;
+        for (const char* locale : {"en_US", "en_GB", "de_DE"}) {
+            SCOPED_TRACE(locale);
+            const core::RegionalScope scope{QLocale(QString::fromLatin1(locale))};
+            test::Env env;
+            core::Grid g;
+            ASSERT_EQ(load(g, kAssets, QString::fromUtf16(query), env).status, LoadStatus::Loaded);
+            const std::vector<QStringList> read = values(g);
+            ASSERT_GT(read.size(), 1u);
+            if (us.empty())
+                us = read;
+            else
+                EXPECT_EQ(read, us);
+        }
+        ASSERT_FALSE(us.empty());
+        if (query == std::u16string_view(u"qrygstcalculations")) {
+            EXPECT_EQ(us[0].mid(3), (QStringList{u"1997-09-02"_s, u"1995.500000"_s, u"1635.655738"_s, u"359.844262"_s}));
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "sources/FileGrid.h"
 #include "sources/SourceLoading.h"
 #include "sources/Workbook.h"
+#include "core/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,24 @@ TEST(SerialText, DatesAndTimesFollowTheNumberFormat)
     EXPECT_EQ(numberText(-0.0), u"0"_s);
     EXPECT_EQ(numberText(1234567.891), u"1234567.891"_s);
     EXPECT_EQ(numberText(100), u"100"_s);
+}
+
+// The two 1900 days that never were are written as the locale writes a date, as every other date.
+TEST(SerialText, TheDaysThatNeverWereTakeTheLocalesForm)
+{
+    const QDate d1900(1899, 12, 30);
+    const std::vector<std::tuple<const char*, QString, QString>> cases{
+        {"en_GB", u"00/01/1900"_s, u"29/02/1900 12:00:00"_s},
+        {"de_DE", u"00.01.1900"_s, u"29.02.1900 12:00:00"_s},
+        {"fr_CA", u"1900-01-00"_s, u"1900-02-29 12:00:00"_s},
+    };
+    for (const auto& [locale, dayZero, leapDay] : cases) {
+        SCOPED_TRACE(locale);
+        const core::RegionalScope scope{QLocale(QString::fromLatin1(locale))};
+        EXPECT_EQ(serialText(0, serialShape(14, ""), d1900), dayZero);
+        EXPECT_EQ(serialText(60.5, serialShape(22, ""), d1900), leapDay);
+        EXPECT_EQ(serialText(61, serialShape(14, ""), d1900), core::formatDate(QDate(1900, 3, 1)));
+    }
 }
 
 TEST(ExcelXls, ReadsTheNamedSheetWithAndWithoutHeader)

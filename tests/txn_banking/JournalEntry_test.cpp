@@ -92,6 +92,40 @@ TEST_F(JournalEntryTest, AmountFormsOfBothLayoutsAndTheOffsetTheyCallFor)
     }
 }
 
+// The locale's currency signs read as every other writer reads them, in both layouts; a zero
+// with the sign is no amount.
+TEST_F(JournalEntryTest, AmountsWithTheLocalesCurrencySign)
+{
+    struct Case {
+        const char* locale;
+        QString debit, credit, signedCredit, zero;
+    };
+    const std::vector<Case> cases = {
+        {"en_AU", u"A$10.00"_qs, u"$10.00"_qs, u"-A$10.00"_qs, u"A$0.00"_qs},
+        {"en_CA", u"CA$10.00"_qs, u"$10.00"_qs, u"CA$-10.00"_qs, u"CA$0.00"_qs},
+        {"en_GB", u"£10.00"_qs, u"£10.00"_qs, u"(£10.00)"_qs, u"£0.00"_qs},
+        {"de_DE", u"10,00 €"_qs, u"€10,00"_qs, u"-10,00 €"_qs, u"0,00 €"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        restart();
+        const core::RegionalScope regional{QLocale(QString::fromLatin1(c.locale))};
+        fg3 = mappedGrid(kTwoColumns, {{u"J1"_qs, u"2026-03-01"_qs, u"Rent"_qs, c.debit, {}},
+                                       {u"J1"_qs, u"2026-03-01"_qs, u"Checking"_qs, c.zero, c.credit}});
+        ASSERT_TRUE(importEntries());
+        const auto two = entries(u"J1"_qs);
+        ASSERT_EQ(two.size(), 1u) << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(journalLines(two.front()), (QStringList{u"D 10.00"_qs, u"C 10.00"_qs}));
+        fg3 = mappedGrid(kOneColumn, {{u"J2"_qs, u"2026-03-01"_qs, u"Rent"_qs, c.debit},
+                                      {u"J2"_qs, u"2026-03-01"_qs, u"Checking"_qs, c.signedCredit}});
+        ASSERT_TRUE(importEntries());
+        const auto one = entries(u"J2"_qs);
+        ASSERT_EQ(one.size(), 1u) << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(journalLines(one.front()), (QStringList{u"D 10.00"_qs, u"C 10.00"_qs}));
+        EXPECT_EQ(objlib::checkBooks(*app->companyFile()), QStringList());
+    }
+}
+
 TEST_F(JournalEntryTest, TheOffsetComesFromTheEntrysLinesAndALaterImportLeavesItsRowOut)
 {
     options.JEOffsetAccount = QStringLiteral("Suspense");

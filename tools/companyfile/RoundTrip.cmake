@@ -60,6 +60,14 @@ if(rc EQUAL 0)
   message(FATAL_ERROR "a second new overwrote the file")
 endif()
 
+# Serial or lot numbers: one or the other, never both with the last one winning.
+foreach(both "--serial;--lot" "--lot;--serial")
+  execute_process(COMMAND ${TOOL} new ${WORK}/both.db ${both} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR EXISTS ${WORK}/both.db)
+    message(FATAL_ERROR "new ${both} was taken: ${rc} ${err}")
+  endif()
+endforeach()
+
 execute_process(COMMAND ${TOOL} open ${db} RESULT_VARIABLE rc)
 file(READ ${WORK}/config/hvn-objlib/package.ini ini)
 if(NOT rc EQUAL 0 OR NOT ini MATCHES "c.db")

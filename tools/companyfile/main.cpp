@@ -55,8 +55,8 @@ int runNew(const QStringList& args)
             choices.inventorySites = true;
         else if (a == u"--uom")
             choices.unitsOfMeasure = true;
-        else if (a == u"--serial" || a == u"--lot")
-            choices.tracking = a == u"--serial" ? LotTracking::Serial : LotTracking::Lot;
+        else if ((a == u"--serial" || a == u"--lot") && choices.tracking == LotTracking::None)
+            choices.tracking = a == u"--serial" ? LotTracking::Serial : LotTracking::Lot; // one or the other, once
         else if (a == u"--account-numbers")
             choices.accountNumbers = true;
         else

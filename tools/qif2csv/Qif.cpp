@@ -358,12 +358,9 @@ QLocale dateLocale()
 
 bool localeReadsDayFirst(const QLocale& locale)
 {
-    // The C locale has no order of its own: month first, as the US form.
-    if (locale.language() == QLocale::C)
-        return false;
-    const QString f = locale.dateFormat(QLocale::ShortFormat);
-    const qsizetype d = f.indexOf(u'd'), m = f.indexOf(u'M');
-    return d >= 0 && m >= 0 && d < m;
+    // The wizard's own rule: the short form's order, the long form's where the short one starts
+    // with the year (fr_CA reads day first, en_CA month first); the C locale as the US form.
+    return core::Regional::of(locale).dayFirst;
 }
 
 DateOrder DateEvidence::order(bool localeDayFirst, const QString& localeName) const

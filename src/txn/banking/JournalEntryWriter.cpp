@@ -235,11 +235,22 @@ QString balanceFigures(const objlib::Error& e, const TxnDraft& draft, const QStr
         + QStringLiteral(" Total Credits: ") + core::formatCurrency(t.credits);
 }
 
+// The cell without the currency signs of the settings: every "$" goes, and so do the locale's
+// own ("A$", "CA$", "£", "€"), the longer first so that "A$" is not cut to "A".
+QString withoutCurrencySigns(const QString& cell)
+{
+    const QStringList& signs = core::regional().currencySigns;
+    QString text = cell;
+    for (auto sign = signs.crbegin(); sign != signs.crend(); ++sign)
+        text.remove(*sign);
+    return core::trim(text.remove(u'$'));
+}
+
 } // namespace
 
 JournalAmount journalAmount(const QString& cell)
 {
-    const QString text = core::trim(cell).remove(u'$');
+    const QString text = withoutCurrencySigns(core::trim(cell));
     static const QStringList none = {QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0.0"),
                                      QStringLiteral(".00")};
     // The same zeros written with the regional decimal separator ("0,00") are no amount either.

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "objlib/AppObject.h"
+#include "objlib/NameKey.h"
 #include "settings/Options.h"
 #include "txn/common/SalesHeader.h"
 
@@ -56,11 +57,12 @@ bool customerMatches(const QString& invoiceCustomer, const QString& rowCustomer,
     // The very same name, as the row usually gives it, matches under each rule.
     if (invoiceCustomer == rowCustomer && (match != CustomerMatch::FullName || core::trim(rowCustomer) == rowCustomer))
         return true;
+    // Names compare as the customer lookup finds them.
     switch (match) {
     case CustomerMatch::FullName:
-        return core::sameUpper(invoiceCustomer, core::trim(rowCustomer));
+        return objlib::sameNameKey(invoiceCustomer, core::trim(rowCustomer));
     case CustomerMatch::ParentPart:
-        return core::sameUpper(parentPart(invoiceCustomer), parentPart(rowCustomer));
+        return objlib::sameNameKey(parentPart(invoiceCustomer), parentPart(rowCustomer));
     case CustomerMatch::None:
         return true;
     }

@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "lists/Customers.h"
 #include "objlib/AppObject.h"
+#include "objlib/NameKey.h"
 #include "settings/Options.h"
 #include "txn/banking/BankingSteps.h"
 #include "txn/banking/PaymentTargets.h"
@@ -39,10 +40,11 @@ QString customerOf(const WriterPass& pass, int row)
     return paysJobs(pass) ? cell : parentPart(cell);
 }
 
-// Customers are told apart without letter case: a change of this starts a new payment.
+// Customers are told apart as the customer lookup tells them: a change of this starts a new
+// payment.
 QString matchName(const WriterPass& pass, int row)
 {
-    return customerOf(pass, row).toUpper();
+    return objlib::foldKey(customerOf(pass, row));
 }
 
 QString checkKey(const WriterPass& pass, int row)
@@ -99,12 +101,12 @@ LineResult findNamingLine(WriterPass& pass, int row, const QString& ref, const N
     m.Clear();
     if (!m.Query(ref, ref, true, 0, objlib::TxnManager::AllTxns, {}))
         return refused(pass, StepLookup, m.lastError().description, kLibraryRefused);
-    const QString who = parentPart(pass.cell(row, kCustomer)).toUpper();
+    const QString who = parentPart(pass.cell(row, kCustomer));
     for (int k = 1; k <= m.Count() && !found; ++k) {
         const objlib::RecordPtr txn = m.Item(k);
         const objlib::LineList& lines = txn->lines(where.lines);
         for (int l = 1; l <= lines.Count(); ++l)
-            if (parentPart(lines.Item(l)->text(where.name)).toUpper() == who) {
+            if (objlib::sameNameKey(parentPart(lines.Item(l)->text(where.name)), who)) {
                 PaymentTarget t;
                 t.kind = kind;
                 t.txnId = txn->TxnID();

@@ -1,4 +1,5 @@
 #include "txn/common/SalesHeader.h"
+#include "txn/common/PartyCurrency.h"
 
 #include "core/Numbers.h"
 #include "core/Text.h"
@@ -171,6 +172,8 @@ LineResult customer(HeaderWork& h, bool cards)
         name, [&](const QString& tried) { return lists::WriteCustomer(h.pass.lists(), tried, details); });
     if (!r.ok)
         return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step, r.error, kOverflow);
+    if (LineResult c = rowCurrencyOfParty(h, QStringLiteral("Customer"), r.name, details.currency); !c.ok)
+        return c;
     h.txn.set(u"CustomerName", r.name);
     if (!details.salesTaxItem.isEmpty())
         h.txn.set(u"SalesTaxItemName", details.salesTaxItem);

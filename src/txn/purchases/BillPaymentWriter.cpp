@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 #include "objlib/AppObject.h"
+#include "objlib/NameKey.h"
 #include "txn/common/PurchaseHeader.h"
 
 #include <array>
@@ -117,7 +118,7 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
         if (!bill)
             continue;
         if (byRef) {
-            if (!core::sameUpper(bill->party, c.payee))
+            if (!objlib::sameNameKey(bill->party, c.payee))
                 continue;
         } else {
             // Two rows of one payment owing the same amount pay two bills, not one twice.

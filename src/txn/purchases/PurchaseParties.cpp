@@ -4,6 +4,7 @@
 #include "lists/ListReports.h"
 #include "objlib/Record.h"
 #include "settings/Options.h"
+#include "txn/common/PartyCurrency.h"
 #include "txn/common/PurchaseHeader.h"
 
 #include <array>
@@ -65,7 +66,9 @@ LineResult vendorStep(HeaderWork& h, const VendorCells& cells)
         v.email = h.cell(u"Vendor Email");
     v.currency = currency(cells.currency, h);
     QString taken;
-    const LineResult r = writeVendorRetrying(h, QStringLiteral("Vendor"), v, &taken);
+    LineResult r = writeVendorRetrying(h, QStringLiteral("Vendor"), v, &taken);
+    if (r.ok)
+        r = rowCurrencyOfParty(h, QStringLiteral("Vendor"), taken, v.currency);
     if (r.ok)
         h.txn.set(u"VendorName", taken);
     return r;

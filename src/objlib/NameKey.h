@@ -1,0 +1,13 @@
+#pragma once
+// One rule for a party's name. The company file finds a name by its folded letter case
+// (foldKey); whatever else compares two names of parties, a payment matching its invoice or
+// bill, compares them by that rule, so that the two never part ("STRASSE" is not "Straße" to
+// either, "ı" not "I").
+#include <QStringView>
+
+namespace hvn::objlib {
+
+// foldKey(a) == foldKey(b), without making either text while both are ASCII.
+[[nodiscard]] bool sameNameKey(QStringView a, QStringView b);
+
+} // namespace hvn::objlib

@@ -1,0 +1,16 @@
+#pragma once
+// The row's "Currency" against the currency of the transaction's party in a multicurrency file.
+// The cell reaches only a new party; a party on file keeps its own, and a transaction is in its
+// party's currency. A row naming another currency than its party's would be booked in the
+// party's at the row's rate: it is refused instead, naming both.
+#include "txn/common/SalesHeader.h"
+
+namespace hvn::txn {
+
+// Success when the cell is blank, names the party's currency (by name or by code), or the party
+// is not on file; a party without a currency of its own is in the home currency. `kind` is
+// "Customer" or "Vendor".
+[[nodiscard]] LineResult rowCurrencyOfParty(const HeaderWork& h, const QString& kind, const QString& party,
+                                            const QString& cell);
+
+} // namespace hvn::txn
