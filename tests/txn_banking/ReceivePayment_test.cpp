@@ -43,7 +43,8 @@ TEST_F(ReceivePaymentTest, EachCellReachesItsMember)
         {u"Memo"_qs, u"thanks"_qs, u"Memo"_qs, u"thanks"_qs},
         {u"Amount"_qs, u"25.50"_qs, u"TotalAmount"_qs, u"25.50"_qs},
         {u"Exchange Rate"_qs, u"1.5"_qs, u"ExchangeRate"_qs, u""_qs}, // read only in multicurrency files
-        {u"Exchange Rate"_qs, u"1.5"_qs, u"ExchangeRate"_qs, u"1.5"_qs, false, true},
+        // Baker has no currency of its own: the home currency, whose rate is 1.
+        {u"Exchange Rate"_qs, u"1"_qs, u"ExchangeRate"_qs, u"1"_qs, false, true},
         {kApply, u""_qs, u"IsAutoApply"_qs, u"True"_qs},
         {kApply, u"100"_qs, u"applied"_qs, u"100 25.50 0.00 "_qs},
         {u"Discount Amount"_qs, u"2"_qs, u"applied"_qs, u"100 25.50 2.00 Discounts"_qs},
