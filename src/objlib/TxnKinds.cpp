@@ -67,6 +67,7 @@ TxnKindDef payee(const char* kind, const char* display, const char* manager, con
     addLines(d, true, true);
     d.autoNumber = false;
     d.priceMember = QStringLiteral("PurchaseCost");
+    d.keyAccountMember = QString::fromLatin1(account);
     return d;
 }
 
@@ -79,6 +80,7 @@ TxnKindDef vendor(const char* kind, const char* display, const char* manager, co
     addLines(d, true, true);
     d.autoNumber = false;
     d.priceMember = QStringLiteral("PurchaseCost");
+    d.keyAccountMember = QString::fromLatin1(account);
     return d;
 }
 

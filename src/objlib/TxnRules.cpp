@@ -221,6 +221,12 @@ bool sameWithoutRef(const Record& rec, const Record& stored)
 
 } // namespace
 
+bool sameKeyAccount(const TxnKindDef& def, const Record& rec, const Record& stored)
+{
+    const QString account = rec.text(def.keyAccountMember);
+    return account.isEmpty() || foldKey(stored.text(def.keyAccountMember)) == foldKey(account);
+}
+
 bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>& besides)
 {
     const TxnKindDef& def = *rec.txnDef();
@@ -237,6 +243,8 @@ bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>
             continue;
         const std::shared_ptr<const Record> stored = TxnStore::peek(db, def, id);
         if (!stored)
+            continue;
+        if (!def.keyAccountMember.isEmpty() && !sameKeyAccount(def, rec, *stored))
             continue;
         if (byContent ? sameWithoutRef(rec, *stored)
                       : (!samePartyOnly || stored->text(def.entityMember).toCaseFolded() == party))
