@@ -102,7 +102,8 @@ bool CrossReference::lookupApplies(Kind kind, const QString& key) const
     case Kind::Account:
         return !m_listType && (o.chkNoAddAccounts.checked || o.AcctXRef)
             && oneOf(key, {u"Account", u"Expenses Account", u"Bank Account", u"Credit Card Account", u"AR Account",
-                           u"AP Account", u"From Account", u"Deposit To", u"Discount Account"});
+                           u"AP Account", u"From Account", u"Deposit To", u"Discount Account",
+                           u"Asset Account"}); // a fixed-asset item's account is no new account either
     case Kind::Employee:
         return !m_listType && (o.EmplXRef || o.chkNoAddEmployees.checked)
             && (key == u"Payee" || (key == u"Name" && m_type == u"Time Tracking"));

@@ -80,7 +80,6 @@ TxnKindDef vendor(const char* kind, const char* display, const char* manager, co
     addLines(d, true, true);
     d.autoNumber = false;
     d.priceMember = QStringLiteral("PurchaseCost");
-    d.keyAccountMember = QString::fromLatin1(account);
     return d;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The frame's table of a purchase kind that groups on the reference and the payee, with a
 // header table and the purchase line tables; its references are numbers within the account of
-// `accountCaption` (a check number within its bank account).
+// `accountCaption` when given (a check number within its bank account).
 #include "txn/common/PurchaseHeader.h"
 #include "txn/common/PurchaseLines.h"
 
@@ -9,7 +9,7 @@ namespace hvn::txn {
 
 inline WriterSpec purchaseSpec(const QString& writerName, const QString& txnKind, const QString& errorPrefix,
                                std::span<const HeaderStep> header, const PurchaseLines& lines,
-                               const QString& accountCaption)
+                               const QString& accountCaption = {})
 {
     WriterSpec s;
     s.writerName = writerName;
