@@ -117,9 +117,6 @@ struct TxnKindDef {
     QString balanceMember;    // "BalanceRemaining", "CreditRemaining", "AmountDue" or empty
     bool journalBalance = false; // the IsDebit lines must equal the other lines
     QString refMember = QStringLiteral("RefNumber"); // what Query's bounds compare with
-    // A reference is a number within this account (a check number within its bank account): two
-    // transactions of one reference from two accounts are no duplicates of each other.
-    QString keyAccountMember;
     bool totalGiven = false;     // TotalAmount is the caller's, not the sum of the lines
     bool amountInHeader = false; // one charge in the header: Quantity x Rate = Amount
     QString priceMember;         // item member that fills a missing rate ("SalesPrice")

@@ -67,7 +67,6 @@ TxnKindDef payee(const char* kind, const char* display, const char* manager, con
     addLines(d, true, true);
     d.autoNumber = false;
     d.priceMember = QStringLiteral("PurchaseCost");
-    d.keyAccountMember = QString::fromLatin1(account);
     return d;
 }
 

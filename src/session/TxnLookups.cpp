@@ -3,6 +3,7 @@
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "objlib/AppObject.h"
+#include "objlib/TxnRules.h"
 #include <QLocale>
 
 namespace hvn::session {
@@ -109,7 +110,7 @@ bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& en
         return false;
     }
     const QString member = m->def().entityMember;
-    const QString& accountMember = m->def().keyAccountMember;
+    const QString& accountMember = objlib::TxnRules::keyAccountMember(m->def());
     for (int i = 1; i <= m->Count(); ++i) {
         const objlib::RecordPtr r = m->Item(i);
         if (besides.contains(r->TxnID()))

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "lists/ListReports.h"
 #include "objlib/AppObject.h"
+#include "objlib/TxnRules.h"
 
 namespace hvn::txn {
 
@@ -62,7 +63,7 @@ bool DuplicateLedger::oldTransactions(objlib::TxnManager& m, const DuplicateKey&
         return false;
     }
     const QString& payee = m.def().entityMember;
-    const QString& account = m.def().keyAccountMember;
+    const QString& account = objlib::TxnRules::keyAccountMember(m.def());
     for (int k = m.Count(); k >= 1; --k) {
         const objlib::RecordPtr old = m.Item(k);
         // Another party's transaction of the same number is no duplicate of this one, nor is a
