@@ -16,7 +16,7 @@ const std::array<HeaderStep, 5> kHeader{{
     {1, u"Deposit to Account", u"DepositToAccountName", C::Text, W::Always, &makeBankAccount, nullptr},
     {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {3, u"Deposit Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
-    {4, u"Currency", nullptr, C::Text, W::MultiCurrency, nullptr, &currencyStep},
+    {4, nullptr, nullptr, C::Text, W::MultiCurrency, nullptr, &currencyStep},
     {5, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrency, nullptr, nullptr},
 }};
 
@@ -55,7 +55,8 @@ const WriterSpec& depositSpec()
         s.txnKind = QStringLiteral("Deposit");
         s.errorPrefix = QStringLiteral("Deposits  ");
         s.duplicates = false;
-        setHeader(s, kHeader);
+        // A deposit takes its first row's header, later rows' header cells unread.
+        s.header = headerTable(kHeader);
         s.line = &depositLine;
         return s;
     }();
