@@ -108,7 +108,7 @@ std::vector<Case> salesAndJournalCases()
                    kInvoiceHeader + u"500,Ann Baker,03/01/2026,Widget,1,100.00\n"
                                     u"500,Cara Diaz,03/01/2026,Widget,1,200.00\n"
                                     u"501,Ann Baker,03/01/2026,Widget,1,10.00\n"
-                                    u"501,,,Widget,1,20.00\n"
+                                    u"501,Ann Baker,,Widget,1,20.00\n"
                                     u"501,ann baker,3/1/2026,Widget,1,5.00\n"_qs,
                    {}, {}, 2}},
          .lastStatuses = {failedRow(2), clash(u"Customer"_qs, u"Cara Diaz"_qs, 2, u"Ann Baker"_qs, 1), kImported,
@@ -118,7 +118,7 @@ std::vector<Case> salesAndJournalCases()
         {.name = "a_replaced_invoice_of_another_customer_is_named",
          .runs = {{u"Invoice"_qs, kInvoiceHeader + u"600,Cara Diaz,03/01/2026,Widget,1,200.00\n"_qs},
                   {u"Invoice"_qs, kInvoiceHeader + u"600,Ann Baker,03/02/2026,Widget,1,100.00\n"
-                                                   u"600,,,Widget,1,5.00\n"
+                                                   u"600,Ann Baker,,Widget,1,5.00\n"
                                                    u"601,Ann Baker,03/02/2026,Widget,1,1.00\n"_qs,
                    {u"DeleteDups"_qs}}},
          .lastStatuses = {u"Imported - replaced Invoice \"600\" of Cara Diaz, total 200.00"_qs, kImported, kImported},
