@@ -2,11 +2,14 @@
 #include "core/Text.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace hvn::aliases {
 
@@ -14,7 +17,8 @@ QuickAddDialog::QuickAddDialog(lists::ListContext& cx, QuickAddMode mode, QWidge
     : QDialog(parent), m_cx(cx), m_mode(mode), m_name(new QLineEdit)
 {
     setWindowTitle(mode == QuickAddMode::Account ? QStringLiteral("Add New Account") : QStringLiteral("Add New Payee"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A fixed-size dialog: a title and a close button, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* grid = new QGridLayout(this);
     const QStringList captions = quickAddCaptions(mode);
     for (int i = 0; i < 4; ++i) {
@@ -37,6 +41,9 @@ QuickAddDialog::QuickAddDialog(lists::ListContext& cx, QuickAddMode mode, QWidge
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(m_name, m_options[0]);
     m_name->setFocus();
+    // Wide enough for the whole title beside the close button, whatever the font.
+    m_name->setMinimumWidth(std::max(241, fontMetrics().horizontalAdvance(windowTitle()) + 96));
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void QuickAddDialog::OKButton_Click()

@@ -102,7 +102,8 @@ bool CrossReference::lookupApplies(Kind kind, const QString& key) const
     case Kind::Account:
         return !m_listType && (o.chkNoAddAccounts.checked || o.AcctXRef)
             && oneOf(key, {u"Account", u"Expenses Account", u"Bank Account", u"Credit Card Account", u"AR Account",
-                           u"AP Account", u"From Account", u"Deposit To", u"Discount Account"});
+                           u"AP Account", u"From Account", u"Deposit To", u"Discount Account",
+                           u"Asset Account"}); // a fixed-asset item's account is no new account either
     case Kind::Employee:
         return !m_listType && (o.EmplXRef || o.chkNoAddEmployees.checked)
             && (key == u"Payee" || (key == u"Name" && m_type == u"Time Tracking"));
@@ -187,6 +188,22 @@ QString CrossReference::miss(Kind kind, const QString& value)
     return {};
 }
 
+bool CrossReference::noAddTicked(Kind kind) const
+{
+    static constexpr settings::CheckBox settings::Options::*kNoAdd[] = {
+        &settings::Options::chkNoAddItems, &settings::Options::chkNoAddAccounts, &settings::Options::chkNoAddEmployees,
+        &settings::Options::chkNoAddCustomers, &settings::Options::chkNoAddVendors};
+    return (m_options.*kNoAdd[int(kind)]).checked;
+}
+
+bool CrossReference::guardsNewNames(const QString& key) const
+{
+    for (Kind kind : {Kind::Item, Kind::Account, Kind::Employee, Kind::Customer, Kind::Vendor})
+        if (noAddTicked(kind) && lookupApplies(kind, key))
+            return true;
+    return false;
+}
+
 bool CrossReference::looksUp(const QString& key) const
 {
     for (Kind kind : {Kind::Item, Kind::Account, Kind::Employee, Kind::Customer, Kind::Vendor})
@@ -195,12 +212,12 @@ bool CrossReference::looksUp(const QString& key) const
     return false;
 }
 
-QString CrossReference::lookup(const QString& key, const QString& value, QString* missed)
+QString CrossReference::lookup(const QString& key, const QString& value, QString* missed, bool newNamesOnly)
 {
     QString v = value;
     m_lastMiss.clear();
     for (Kind kind : {Kind::Item, Kind::Account, Kind::Employee, Kind::Customer, Kind::Vendor}) {
-        if (!lookupApplies(kind, key))
+        if (!lookupApplies(kind, key) || (newNamesOnly && !noAddTicked(kind)))
             continue;
         // A value emptied by an earlier miss is reported once and not looked up again.
         if (core::trim(v).isEmpty())

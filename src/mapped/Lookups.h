@@ -48,11 +48,16 @@ public:
     // cross-reference setting that asked for it.
     void loadTables(const QString& importType, bool split);
     // The value to go on with for a non-empty cell of the field `key`; a miss gives "", writes
-    // one missing-list line and puts its details in `missed`.
-    [[nodiscard]] QString lookup(const QString& key, const QString& value, QString* missed = nullptr);
+    // one missing-list line and puts its details in `missed`. `newNamesOnly`: only the lookups
+    // of the kinds whose "Do not add new ..." box is ticked (a fixed value of the map).
+    [[nodiscard]] QString lookup(const QString& key, const QString& value, QString* missed = nullptr,
+                                 bool newNamesOnly = false);
     // Whether a lookup applies to the field `key` with the tables as loaded: lookup gives the
     // cells of any other field back as they are.
     [[nodiscard]] bool looksUp(const QString& key) const;
+    // Whether a "Do not add new ..." box guards the field `key`: a fixed value of the map names a
+    // record as a file's cell does, and must be on file too.
+    [[nodiscard]] bool guardsNewNames(const QString& key) const;
     [[nodiscard]] bool exceptionsOccurred() const { return m_exceptions; }
 
 private:
@@ -70,6 +75,7 @@ private:
     [[nodiscard]] QString miss(Kind kind, const QString& value);
     QString m_lastMiss; // the details of the last miss
     [[nodiscard]] bool lookupApplies(Kind kind, const QString& key) const;
+    [[nodiscard]] bool noAddTicked(Kind kind) const;
     [[nodiscard]] QString lookupOne(Kind kind, const QString& value);
 
     settings::Options& m_options;

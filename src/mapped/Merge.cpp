@@ -241,7 +241,10 @@ MergeResult populateFG3(MergeRun& run)
     xref.loadTables(run.layout.importType, run.smallQuery);
     run.log.clear(); // the loaders' leftovers never reach the report
     for (MapEntry& e : map) {
-        e.lookedUp = e.kind == SourceKind::Column && xref.looksUp(e.key);
+        // A fixed value is the user's own word, but "Do not add new ..." is too: what it names
+        // must be on file as a cell's name must.
+        e.lookedUp = e.kind == SourceKind::Column ? xref.looksUp(e.key)
+                                                  : e.kind == SourceKind::Static && xref.guardsNewNames(e.key);
         e.transactionDate = e.caption == u"Transaction Date";
     }
 
@@ -296,6 +299,12 @@ MergeResult populateFG3(MergeRun& run)
                 }
             } else if (e.kind == SourceKind::Static) {
                 value = e.text;
+                if (e.lookedUp && !core::trim(value).isEmpty()) {
+                    QString missed;
+                    value = xref.lookup(e.key, core::trim(value), &missed, true);
+                    if (!missed.isEmpty())
+                        refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, core::trim(e.text), missed));
+                }
             } else {
                 value = evaluateFormula(e.text, run.fg1, i);
             }

@@ -129,16 +129,33 @@ QString composeMapText(const core::Grid& fg2)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-MapLoadResult loadMap4(core::Grid& fg2, const QString& contents, core::Prompter& prompter, const QString& msgBoxTitle)
+namespace {
+
+QString unreadableLineText(const MapSource& source, int line, const QString& text)
+{
+    const QString where = source.path.isEmpty() ? QStringLiteral("The map")
+                                                : QStringLiteral("The map file \"%1\"").arg(source.path);
+    return QStringLiteral("%1 cannot be read: its line %2 (\"%3\") has no comma between the field and its column or "
+                          "value. The map was not loaded, and the file is left as it is.")
+        .arg(where)
+        .arg(line)
+        .arg(text);
+}
+
+} // namespace
+
+MapLoadResult loadMap4(core::Grid& fg2, const QString& contents, core::Prompter& prompter, const QString& msgBoxTitle,
+                       const MapSource& source)
 {
     const QStringList lines = core::splitLines(contents);
     const QStringList entries = fg2.colComboList(kSourceCol);
-    for (const QString& line : lines) {
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QString& line = lines.at(k);
         if (line.isEmpty())
             continue;
         if (!line.contains(kComma)) {
             prompter.ask(core::errorReport(QStringLiteral("Error in frmVizad: Function LoadMap4"), 2,
-                                           QStringLiteral("Subscript out of range"), 9));
+                                           unreadableLineText(source, source.firstLine + int(k), line), 9));
             return MapLoadResult::Failed;
         }
         if (!sourcePasses(splitPieces(line).at(1), entries, true))
@@ -170,7 +187,8 @@ MapLoadResult loadHeaderlessMap(core::Grid& fg2, const QString& text, core::Prom
     return MapLoadResult::Applied;
 }
 
-MapLoadResult applyMapText(core::Grid& fg2, const QString& text, core::Prompter& prompter, const QString& msgBoxTitle)
+MapLoadResult applyMapText(core::Grid& fg2, const QString& text, core::Prompter& prompter, const QString& msgBoxTitle,
+                           const QString& path)
 {
     const qsizetype at = text.indexOf(kMapHeader);
     if (at < 0)
@@ -181,7 +199,9 @@ MapLoadResult applyMapText(core::Grid& fg2, const QString& text, core::Prompter&
         body.remove(0, 2);
     else if (body.startsWith(QLatin1Char('\n')) || body.startsWith(QLatin1Char('\r')))
         body.remove(0, 1);
-    return loadMap4(fg2, body, prompter, msgBoxTitle);
+    // The body's first line is the one after the header's.
+    const int headerLine = int(core::splitLines(text.left(at) + u'.').size());
+    return loadMap4(fg2, body, prompter, msgBoxTitle, MapSource{path, headerLine + 1});
 }
 
 } // namespace hvn::mapping

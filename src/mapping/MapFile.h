@@ -27,13 +27,20 @@ enum class MapLoadResult {
 [[nodiscard]] QString composeMapText(const core::Grid& fg2);
 
 // Applies a map file's text to the grid: the current form when the header appears anywhere,
-// else the header-less form. Tests every line before it writes a cell.
+// else the header-less form. Tests every line before it writes a cell. A line that cannot be
+// read is reported naming the file (`path`, when given) and the line.
 [[nodiscard]] MapLoadResult applyMapText(core::Grid& fg2, const QString& text, core::Prompter& prompter,
-                                         const QString& msgBoxTitle);
+                                         const QString& msgBoxTitle, const QString& path = {});
+
+// Where a map's body comes from: its file and the file's line of the body's first line.
+struct MapSource {
+    QString path;
+    int firstLine = 2;
+};
 
 // The body that follows the header line.
 [[nodiscard]] MapLoadResult loadMap4(core::Grid& fg2, const QString& contents, core::Prompter& prompter,
-                                     const QString& msgBoxTitle);
+                                     const QString& msgBoxTitle, const MapSource& source = {});
 [[nodiscard]] MapLoadResult loadHeaderlessMap(core::Grid& fg2, const QString& text, core::Prompter& prompter,
                                               const QString& msgBoxTitle);
 

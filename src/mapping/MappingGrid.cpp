@@ -183,44 +183,67 @@ void MappingGrid::matchFields()
     shade();
 }
 
-void MappingGrid::applyFile(const QString& path, const QString& shownPath)
+MapLoadResult MappingGrid::applyFile(const QString& path, const QString& shownPath)
 {
-    m_currentMap = shownPath;
     const core::TextFileResult read = core::readTextFile(path);
-    const QString text = read.ok ? read.text : QString();
-    const MapLoadResult result = applyMapText(m_grid, text, m_program.ask(), m_program.msgBoxTitle());
-    // A refused or broken map stays on disk as it is until the user saves over it on purpose.
+    MapLoadResult result = MapLoadResult::Failed;
+    if (!read.ok && QFileInfo::exists(path)) {
+        // A missing file is a map not saved yet; one that is there and cannot be read is no map.
+        m_program.ask().ask(core::errorReport(QStringLiteral("Error in frmVizad: Function LoadMap4"), 1,
+                                              QStringLiteral("The map file \"%1\" cannot be read: %2. The map was not "
+                                                             "loaded, and the file is left as it is.")
+                                                  .arg(path, read.error),
+                                              75));
+    } else {
+        result = applyMapText(m_grid, read.ok ? read.text : QString(), m_program.ask(), m_program.msgBoxTitle(), path);
+    }
+    // A refused or broken map stays on disk as it is until the user saves over it on purpose;
+    // one that could not be read is not even the current map, so nothing is saved over it.
+    m_currentMap = result == MapLoadResult::Failed ? QString() : shownPath;
     m_refused = result != MapLoadResult::Applied;
     rememberSourceIndexes();
+    return result;
 }
 
 void MappingGrid::loadMap()
 {
     const QString switched = m_program.switches.value(QStringLiteral("MAP_FILE")).value_or(QString());
     if (!switched.isEmpty() && QFileInfo(switched).isFile()) {
-        applyFile(switched, switched);
+        (void)applyFile(switched, switched);
         return;
     }
     const QString remembered = m_mapPaths.mapFile(m_importType);
     if (!remembered.isEmpty()) {
-        applyFile(core::trim(remembered), remembered);
+        (void)applyFile(core::trim(remembered), remembered);
         return;
     }
     const QString fallback = defaultMapPath(m_program.dataFolder, m_importType);
-    applyFile(fallback, fallback);
+    (void)applyFile(fallback, fallback);
 }
 
 void MappingGrid::loadSavedMap(const QString& file)
 {
+    const core::Grid before = m_grid;
+    const std::vector<int> beforeIndexes = m_sourceIndex;
+    const QString beforeMap = m_currentMap;
+    const bool beforeRefused = m_refused;
     emptyBindings(false);
     m_grid.setStyle(0, kFieldCol, core::CellStyle{core::kDefaultColor, core::kDefaultColor, true});
     m_grid.setStyle(0, kSourceCol, core::CellStyle{core::kDefaultColor, core::kDefaultColor, true});
     m_grid.setFixedCols(1);
-    applyFile(file, file);
+    if (applyFile(file, file) != MapLoadResult::Failed)
+        return;
+    // What the user had stays, and so does the map it is saved to.
+    m_grid = before;
+    m_sourceIndex = beforeIndexes;
+    m_currentMap = beforeMap;
+    m_refused = beforeRefused;
 }
 
 void MappingGrid::saveMap()
 {
+    if (m_currentMap.isEmpty())
+        return;
     app::writeFile(m_program, m_currentMap, composeMapText(m_grid), 0, true);
     m_mapPaths.setMapFile(m_importType, m_currentMap);
 }
@@ -245,7 +268,7 @@ bool MappingGrid::confirmOverwrite(const QString& file) const
 
 bool MappingGrid::saveMapOnNext()
 {
-    if (m_refused)
+    if (m_refused || m_currentMap.isEmpty())
         return false;
     // An empty grid never wipes out a map file that binds fields; the merge then says that
     // nothing is mapped.

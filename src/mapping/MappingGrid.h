@@ -38,7 +38,8 @@ public:
 
     [[nodiscard]] const core::Grid& grid() const { return m_grid; }
     [[nodiscard]] const QString& importType() const { return m_importType; }
-    // Full path of the current map file; "" until the first build.
+    // Full path of the current map file; "" until the first build, and after a build whose map
+    // file could not be read (it is never written over then).
     [[nodiscard]] const QString& currentMap() const { return m_currentMap; }
     // The text of the current-map label.
     [[nodiscard]] QString currentMapCaption() const;
@@ -62,7 +63,8 @@ public:
 
     // Chooses the type's map file (MAP_FILE switch, remembered file, default file) and applies it.
     void loadMap();
-    // A map file the user picked: empties the bindings first.
+    // A map file the user picked: empties the bindings first. A file that cannot be read leaves
+    // the bindings and the current map as they were.
     void loadSavedMap(const QString& file);
     // Writes the bindings to the current map file and remembers it for the import type.
     void saveMap();
@@ -71,7 +73,8 @@ public:
     // Asks before Save As replaces an existing file; false: choose again.
     [[nodiscard]] bool confirmOverwrite(const QString& file) const;
     // The save on leaving the page; false when skipped: the map file was refused and nothing
-    // was bound since, or the grid binds nothing and the file binds some field.
+    // was bound since, the grid binds nothing and the file binds some field, or there is no
+    // current map file (the one chosen could not be read).
     [[nodiscard]] bool saveMapOnNext();
 
     // Edit events: beforeEdit false refuses the edit.
@@ -84,7 +87,9 @@ public:
 private:
     void status(const QString& text) const;
     void emptyBindings(bool dropColours);
-    void applyFile(const QString& path, const QString& shownPath);
+    // Applies the file's map and makes it current; one that cannot be read (a malformed line,
+    // a file that is there but unreadable) is reported naming it and is never made current.
+    [[nodiscard]] MapLoadResult applyFile(const QString& path, const QString& shownPath);
     void rememberSourceIndexes();
 
     app::Program& m_program;

@@ -221,6 +221,31 @@ bool sameWithoutRef(const Record& rec, const Record& stored)
 
 } // namespace
 
+const QString& keyAccountMember(const TxnKindDef& def)
+{
+    struct KeyAccount {
+        QString kind;
+        QString member;
+    };
+    static const KeyAccount kKeyAccounts[] = {
+        {QStringLiteral("Check"), QStringLiteral("BankAccountName")},
+        {QStringLiteral("CreditCardCharge"), QStringLiteral("CreditCardAccountName")},
+        {QStringLiteral("CreditCardCredit"), QStringLiteral("CreditCardAccountName")},
+    };
+    static const QString none;
+    for (const KeyAccount& k : kKeyAccounts)
+        if (def.kind == k.kind)
+            return k.member;
+    return none;
+}
+
+bool sameKeyAccount(const TxnKindDef& def, const Record& rec, const Record& stored)
+{
+    const QString& member = keyAccountMember(def);
+    const QString account = rec.text(member);
+    return member.isEmpty() || account.isEmpty() || foldKey(stored.text(member)) == foldKey(account);
+}
+
 bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>& besides)
 {
     const TxnKindDef& def = *rec.txnDef();
@@ -237,6 +262,8 @@ bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>
             continue;
         const std::shared_ptr<const Record> stored = TxnStore::peek(db, def, id);
         if (!stored)
+            continue;
+        if (!sameKeyAccount(def, rec, *stored))
             continue;
         if (byContent ? sameWithoutRef(rec, *stored)
                       : (!samePartyOnly || stored->text(def.entityMember).toCaseFolded() == party))

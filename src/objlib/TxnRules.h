@@ -29,7 +29,14 @@ namespace hvn::objlib::TxnRules {
 void defaultDate(Record& rec);
 // DueDate from the standard terms' days after TxnDate, when unset.
 void defaultDueDate(Record& rec, Db& db);
-// No transaction of the record's reference (and party) is on file besides the ones named. A
+// The account a kind's references are numbers within (a check number within its bank account,
+// a card charge's within its card account); empty where the reference alone is the key.
+[[nodiscard]] const QString& keyAccountMember(const TxnKindDef& def);
+// The stored transaction is of the record's account where the kind keys its references by
+// account (a check of the same bank account); a record without an account matches any.
+[[nodiscard]] bool sameKeyAccount(const TxnKindDef& def, const Record& rec, const Record& stored);
+// No transaction of the record's reference (and party, and account for a kind keyed so) is on
+// file besides the ones named. A
 // payment without a reference is new unless one of the same party, date, total and
 // applications is on file.
 [[nodiscard]] bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>& besides = {});

@@ -3,6 +3,7 @@
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "objlib/AppObject.h"
+#include "objlib/TxnRules.h"
 #include <QLocale>
 
 namespace hvn::session {
@@ -90,7 +91,7 @@ void reportEach(SessionContext& ctx, int line, const objlib::ErrorList& errors)
 
 bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity,
                    const QString& txnType, const QString& importType, objlib::Error* error,
-                   const QSet<QString>& besides)
+                   const QSet<QString>& besides, const QString& account)
 {
     if (error)
         *error = {};
@@ -109,9 +110,13 @@ bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& en
         return false;
     }
     const QString member = m->def().entityMember;
+    const QString& accountMember = objlib::TxnRules::keyAccountMember(m->def());
     for (int i = 1; i <= m->Count(); ++i) {
         const objlib::RecordPtr r = m->Item(i);
         if (besides.contains(r->TxnID()))
+            continue;
+        if (!account.isEmpty() && !accountMember.isEmpty()
+            && r->text(accountMember).compare(account, Qt::CaseInsensitive) != 0)
             continue;
         switch (t->party) {
         case PartyTest::None:

@@ -17,10 +17,12 @@ struct SessionContext;
 // every other type matches by the reference alone. The type is txnType unless it is blank, then
 // the import type. A blank reference number is never looked up. A failed query answers False
 // with *error set, for the writer to report. The transactions named in `besides` do not count
-// (what this import saved).
+// (what this import saved). A check number is a number within its bank account (a card
+// charge's within its card account): given an account, only its transactions count.
 [[nodiscard]] bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity,
                                  const QString& txnType, const QString& importType,
-                                 objlib::Error* error = nullptr, const QSet<QString>& besides = {});
+                                 objlib::Error* error = nullptr, const QSet<QString>& besides = {},
+                                 const QString& account = {});
 
 // The type's duplicates are told apart by their party as well as their reference.
 [[nodiscard]] bool existingTxnByParty(const QString& txnType, const QString& importType);

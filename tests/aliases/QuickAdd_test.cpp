@@ -1,5 +1,6 @@
 #include "aliases/CompanyNames.h"
 #include "aliases/QuickAdd.h"
+#include "aliases/QuickAddDialog.h"
 #include "lists/Accounts.h"
 #include "lists/ListsFixture.h"
 #include "support/QStringPrint.h"
@@ -115,6 +116,22 @@ TEST_F(QuickAddTest, FailedLoadKeepsThePreviousNames)
     EXPECT_EQ(names.AliasPayees[0].name, q("Kept"));
     ASSERT_FALSE(prompter.asked().empty());
     EXPECT_EQ(prompter.asked().back().title, q("Error in frmVizad: Function LoadAliasLists"));
+}
+
+TEST_F(QuickAddTest, TheDialogIsFixedInSizeWithItsWholeTitleAndNoMinimiseOrMaximise)
+{
+    for (const QuickAddMode mode : {QuickAddMode::Payee, QuickAddMode::Account}) {
+        QuickAddDialog d(*cx, mode);
+        d.show();
+        const Qt::WindowFlags flags = d.windowFlags();
+        SCOPED_TRACE(d.windowTitle().toStdString());
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowContextHelpButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        EXPECT_GT(d.width(), d.fontMetrics().horizontalAdvance(d.windowTitle()) + 64);
+    }
 }
 
 } // namespace

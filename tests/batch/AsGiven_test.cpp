@@ -4,7 +4,7 @@
 //   - a reference too long for its field refuses its file, never cut into another one;
 //   - skip and replace find a transaction by the key of its type after a corrected party;
 //   - every amount is stored at cents, rounded once.
-#include "HiddenMachine.h"
+#include "RunCases.h"
 
 #include <functional>
 
@@ -12,90 +12,6 @@ namespace hvn::batch {
 namespace {
 
 using namespace testing;
-
-// The options a case may tick; every run sets each of them, on or off.
-const QStringList kOptionKeys = {u"IgnoreDups"_qs, u"DeleteDups"_qs, u"NoAddAccount"_qs, u"NoAddItem"_qs,
-                                 u"TruncateFields"_qs};
-
-struct Run {
-    QString type;
-    QString csv;               // header line, then the rows
-    QStringList ticked = {};   // of kOptionKeys
-    QStringList switches = {};
-    int exitCode = 0;
-};
-
-struct Books {
-    QString kind;
-    QStringList columns;
-    QStringList lines; // in any order
-};
-
-struct Case {
-    std::string name;
-    std::vector<Run> runs;
-    QStringList lastStatuses = {}; // every row of the last run, in order
-    std::vector<Books> books = {};
-    bool seedItems = false;
-    QString logHolds = {}; // a line the last run's log holds exactly once
-};
-
-// A map binding each column of the file to the field of its own name.
-QString identityMap(const QString& csv)
-{
-    QString map = u"[HVN 4.0 Map]\r\n"_qs;
-    for (const QString& column : csv.section(u'\n', 0, 0).split(u','))
-        map += column + u',' + column + u"\r\n"_qs;
-    return map;
-}
-
-void runCase(const Case& c)
-{
-    Machine m;
-    m.saveWizardSettings();
-    if (c.seedItems)
-        seedInventoryItems(m.company);
-    for (std::size_t i = 0; i < c.runs.size(); ++i) {
-        const Run& run = c.runs[i];
-        SCOPED_TRACE(i + 1);
-        m.dropLogs();
-        for (const QString& key : kOptionKeys)
-            m.saveSetting(key, run.ticked.contains(key) ? u"1"_qs : u"0"_qs);
-        const QString source = m.dir.filePath(u"run%1.csv"_qs.arg(i));
-        const QString map = m.dir.filePath(u"run%1 map.dat"_qs.arg(i));
-        for (const auto& [path, text] : {std::pair{source, run.csv}, std::pair{map, identityMap(run.csv)}}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(text.toUtf8());
-        }
-        const Outcome o = m.hvn(source, map, QStringList{u"/AUTORUN"_qs, u"/HIDE"_qs} + run.switches, {}, run.type);
-        EXPECT_EQ(o.exitCode, run.exitCode) << o.err.toStdString();
-        EXPECT_EQ(m.booksProblems(), QString());
-    }
-    const QString log = m.onlyLog();
-    if (!c.lastStatuses.isEmpty()) {
-        EXPECT_EQ(loggedStatuses(log), c.lastStatuses) << log.toStdString();
-    }
-    if (!c.logHolds.isEmpty()) {
-        EXPECT_EQ(log.count(c.logHolds), 1) << log.toStdString();
-    }
-    for (const Books& b : c.books) {
-        SCOPED_TRACE(b.kind.toStdString());
-        QStringList expected = b.lines;
-        expected.sort();
-        EXPECT_EQ(m.listing(b.kind, b.columns), expected) << m.show(b.kind).toStdString();
-    }
-    const Outcome checked = m.checkBooks();
-    EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
-}
-
-std::string caseName(const std::string& name)
-{
-    std::string out;
-    for (char ch : name)
-        out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return out;
-}
 
 // ---- Rows the merge marked ------------------------------------------------------------------
 
@@ -183,16 +99,6 @@ TEST_P(MarkedRows, DropTheirWholeTransaction)
     runCase(GetParam());
 }
 
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-std::string paramName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(PurchaseWriters, MarkedRows, ::testing::ValuesIn(markedRowCases()), paramName);
 
 // ---- Skip and replace after a corrected party ----------------------------------------------
@@ -263,7 +169,10 @@ std::vector<Case> keyCases()
                 c.lastStatuses = {u"Imported"_qs};
                 c.books = {{t.kind, {u"RefNumber"_qs, t.partyMember}, {first, corrected}}};
             } else {
-                c.lastStatuses = {skip ? u"Transaction Exists in QuickBooks"_qs : u"Imported"_qs};
+                // Replace found the reference's transaction of the first party: the row says so.
+                const QString kind = t.type == u"Check (Employee)" ? u"Check"_qs : t.type;
+                const QString replaced = u"Imported - replaced %1 \"1047\" of %2, total 700.00"_qs.arg(kind, t.firstParty);
+                c.lastStatuses = {skip ? u"Transaction Exists in QuickBooks"_qs : replaced};
                 c.books = {{t.kind, {u"RefNumber"_qs, t.partyMember}, {skip ? first : corrected}}};
             }
             cases.push_back(std::move(c));
@@ -339,7 +248,7 @@ std::vector<Case> roundingCases()
                                     u"J-3,03/01/2026,Payroll Expenses,1.00495,,\n"
                                     u"J-3,03/01/2026,Checking,,1.00,\n"_qs,
                    {}, {}, 2}},
-         .lastStatuses = QStringList(4, u"Journal Entries  3040 Journal lines do not balanceRef Number: J-1 Total Debits: "
+         .lastStatuses = QStringList(4, u"Journal Entries  3040 Journal lines do not balance Ref Number: J-1 Total Debits: "
                                         u"$0.99 Total Credits: $1.00"_qs)
              + QStringList(4, u"Imported"_qs),
          .books = {{u"JournalEntry"_qs, {u"RefNumber"_qs, u"JournalLine.Amount"_qs},
@@ -408,6 +317,17 @@ std::vector<Case> smallerCases()
          .lastStatuses = {u"Imported"_qs},
          .books = {{u"Bill"_qs, {u"RefNumber"_qs, u"DueDate"_qs}, {u"B-1|2026-03-31"_qs}},
                    {u"Terms"_qs, {u"Name"_qs, u"StdDueDays"_qs}, {u"Net 30|30"_qs}}}},
+        {.name = "adjusted_quantities_keep_their_places_or_are_refused",
+         .runs = {{u"Inventory Adjustment"_qs,
+                   u"RefNumber,Account,Transaction Date,Item,New Qty\n"
+                   u"A-1,Cost of Goods Sold,03/01/2026,Widget,123456789012345.67\n"
+                   u"A-2,Cost of Goods Sold,03/01/2026,Widget,1234567.890123\n"_qs,
+                   {}, {}, 2}},
+         .lastStatuses = {u"New Qty \"123456789012345.67\" has more than the 15 significant digits a quantity keeps"_qs,
+                          u"Imported"_qs},
+         .books = {{u"InventoryAdjustment"_qs, {u"RefNumber"_qs, u"InventoryAdjustmentLine.NewQuantity"_qs},
+                    {u"A-2|1234567.890123"_qs}}},
+         .seedItems = true},
         {.name = "a_rerun_of_deposits_is_told_skip_does_not_apply",
          .runs = {{u"Deposit"_qs, u"RefNumber,Deposit to Account,Transaction Date,From Account,Amount\n"
                                   u"D1,Checking,03/01/2026,Sales,10.00\nD2,Checking,03/02/2026,Sales,20.00\n"_qs},

@@ -70,6 +70,14 @@ std::vector<RowOutcome> allImported(const QStringList& keys)
 const QStringList kInvoiceRefs = {u"B-1001"_qs, u"B-1001"_qs, u"B-1002"_qs, u"B-1003"_qs};
 const QStringList kSalesRefs = {u"S-1"_qs, u"S-1"_qs, u"S-2"_qs};
 
+// The rerun with replace of purchases.csv: C-1's first check replaces both checks of that number
+// and account, Dana Lee's too, and says so; Dana Lee's row then puts its own back.
+QStringList replacedDanaLee(const QString& kind)
+{
+    return {u"Imported - replaced %1 \"C-1\" of Dana Lee, total 12.00"_qs.arg(kind), u"Imported"_qs, u"Imported"_qs,
+            u"Imported"_qs};
+}
+
 std::vector<TypeRun> typeRuns()
 {
     const QString invoiceMap = kFixtures + u"invoice_map.dat"_qs;
@@ -231,21 +239,25 @@ std::vector<TypeRun> typeRuns()
         {.group = Group::Purchases, .name = "checks", .type = u"Check"_qs, .source = kFixtures + u"purchases.csv"_qs,
          .map = kFixtures + u"check_map.dat"_qs, .keyCaption = u"RefNumber"_qs, .rows = allImported(purchaseRefs),
          .listings = {{u"Check"_qs, payeeColumns, payeeLines},
-                      {u"Vendor"_qs, {u"FullName"_qs}, {u"Acme Supply"_qs, u"Dana Lee"_qs}}}},
+                      {u"Vendor"_qs, {u"FullName"_qs}, {u"Acme Supply"_qs, u"Dana Lee"_qs}}},
+         .replacedStatuses = replacedDanaLee(u"Check"_qs)},
         {.group = Group::Purchases, .name = "employee checks", .type = u"Check (Employee)"_qs,
          .source = kFixtures + u"purchases.csv"_qs, .map = kFixtures + u"check_map.dat"_qs,
          .switches = {u"/EMPLCHECK=1"_qs}, .keyCaption = u"RefNumber"_qs, .rows = allImported(purchaseRefs),
          .listings = {{u"Check"_qs, payeeColumns, payeeLines},
                       {u"Employee"_qs, {u"FullName"_qs}, {u"Acme Supply"_qs, u"Dana Lee"_qs}},
-                      {u"Vendor"_qs, {u"FullName"_qs}, {}}}},
+                      {u"Vendor"_qs, {u"FullName"_qs}, {}}},
+         .replacedStatuses = replacedDanaLee(u"Check"_qs)},
         {.group = Group::Purchases, .name = "credit-card charges", .type = u"Credit Card Charge"_qs,
          .source = kFixtures + u"purchases.csv"_qs, .map = kFixtures + u"card_map.dat"_qs,
          .keyCaption = u"RefNumber"_qs, .rows = allImported(purchaseRefs),
-         .listings = {{u"CreditCardCharge"_qs, payeeColumns, payeeLines}}},
+         .listings = {{u"CreditCardCharge"_qs, payeeColumns, payeeLines}},
+         .replacedStatuses = replacedDanaLee(u"Credit Card Charge"_qs)},
         {.group = Group::Purchases, .name = "credit-card credits", .type = u"Credit Card Credit"_qs,
          .source = kFixtures + u"purchases.csv"_qs, .map = kFixtures + u"card_map.dat"_qs,
          .keyCaption = u"RefNumber"_qs, .rows = allImported(purchaseRefs),
-         .listings = {{u"CreditCardCredit"_qs, payeeColumns, payeeLines}}},
+         .listings = {{u"CreditCardCredit"_qs, payeeColumns, payeeLines}},
+         .replacedStatuses = replacedDanaLee(u"Credit Card Credit"_qs)},
         {.group = Group::Purchases, .name = "bills", .type = u"Bill"_qs, .source = kFixtures + u"bills.csv"_qs,
          .map = kFixtures + u"bill_map.dat"_qs, .switches = {u"/BILLCOLROW=2"_qs}, .options = {u"ValidateFile"_qs},
          .keyCaption = u"RefNumber"_qs, .rows = allImported({u"B-10"_qs, u"B-10"_qs, u"B-11"_qs}),

@@ -333,7 +333,60 @@ TEST_F(MapFileTest, LineWithoutCommaGivesTheErrorReport)
     EXPECT_EQ(loadMap4(g, QStringLiteral("Memo,Amt\r\nbroken\r\n"), prompter, QStringLiteral("T")), MapLoadResult::Failed);
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked().front().title, QStringLiteral("Error in frmVizad: Function LoadMap4"));
-    EXPECT_EQ(prompter.asked().front().text, QStringLiteral("Line: 2 Subscript out of range\r\r(Error #9)"));
+    EXPECT_EQ(prompter.asked().front().text,
+              QStringLiteral("Line: 2 The map cannot be read: its line 3 (\"broken\") has no comma between the field "
+                             "and its column or value. The map was not loaded, and the file is left as it is.\r\r"
+                             "(Error #9)"));
+}
+
+TEST_F(MapFileTest, AMapThatCannotBeReadIsNeverCurrentAndStaysOnDiskAsItWas)
+{
+    const QString broken = path(QStringLiteral("Invoice map.dat"));
+    const QByteArray bytes("[HVN 4.0 Map]\r\nMemo,Amt\r\nbroken line\r\n");
+    const QString told = QStringLiteral("Line: 2 The map file \"%1\" cannot be read: its line 3 (\"broken line\") has "
+                                        "no comma between the field and its column or value. The map was not loaded, "
+                                        "and the file is left as it is.\r\r(Error #9)")
+                             .arg(broken);
+    writeBytes(broken, bytes);
+
+    // The type's map on building the page: nothing bound, no current map, nothing saved on Next
+    // even after the user binds fields by hand.
+    build(kFields, kColumns);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked().front().text, told);
+    EXPECT_EQ(bindings(model().grid()), std::vector<Cells>(kFields.size()));
+    EXPECT_EQ(model().currentMap(), QString());
+    EXPECT_EQ(model().currentMapCaption(), QStringLiteral("Current Map:"));
+    ASSERT_TRUE(model().typeValue(2, QStringLiteral("typed")));
+    EXPECT_FALSE(model().saveMapOnNext());
+    EXPECT_EQ(fileBytes(broken), bytes);
+
+    // Load Map of the broken file: the bindings and the current map stay as they were.
+    const QString good = path(QStringLiteral("good.dat"));
+    writeBytes(good, "[HVN 4.0 Map]\r\nMemo,Amt\r\n");
+    model().loadSavedMap(good);
+    ASSERT_EQ(model().currentMap(), good);
+    const std::vector<Cells> bound = bindings(model().grid());
+    prompter.reset();
+    model().loadSavedMap(broken);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked().front().text, told);
+    EXPECT_EQ(bindings(model().grid()), bound);
+    EXPECT_EQ(model().currentMap(), good);
+    EXPECT_TRUE(model().saveMapOnNext());
+    EXPECT_EQ(fileBytes(broken), bytes);
+    EXPECT_EQ(fileBytes(good), QByteArray("[HVN 4.0 Map]\r\nMemo,Amt\r\n"));
+
+    // A file that is there but cannot be read at all is no map either.
+    const QString locked = path(QStringLiteral("locked.dat"));
+    writeBytes(locked, "[HVN 4.0 Map]\r\nMemo,Amt\r\n");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    if (!QFile(locked).open(QIODevice::ReadOnly)) { // root reads it all the same
+        prompter.reset();
+        model().loadSavedMap(locked);
+        EXPECT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(model().currentMap(), good);
+    }
 }
 
 } // namespace

@@ -180,7 +180,10 @@ TEST_F(JournalEntryTest, AnUnbalancedEntryIsReportedWithItsTotalsInTheRegionalCu
         EXPECT_EQ(prompter.asked().front().title, u"Error in frmVizad: Function WriteJournalEntry"_qs);
         // The failure is J1's: its rows carry it, J2's first row goes in untouched.
         const QStringList statuses = rowStatuses();
-        EXPECT_EQ(statuses.mid(0, 2), QStringList(2, QString(report).remove(u"\r\n"_qs)));
+        // A line break of the report is a blank in the log: no words run together.
+        const QString logged = u"Journal Entries  3040 Journal lines do not balance Ref Number: J1 Total Debits: "_qs
+            + c.debits + u" Total Credits: "_qs + c.credits;
+        EXPECT_EQ(statuses.mid(0, 2), QStringList(2, logged));
         EXPECT_EQ(statuses.mid(2), QStringList(2, u"Imported"_qs));
         EXPECT_TRUE(entries(u"J1"_qs).empty());
         EXPECT_EQ(entries(u"J2"_qs).size(), 1u);

@@ -130,6 +130,8 @@ TEST_F(LinkSalesOrder, EachRowLinksOrFailsWithItsReason)
          {kSalesOrderNotFound}, {}, {0, 0, 0}},
         {"another customer's order", {{u"I1"_qs, u"Cole"_qs, u"SO-1"_qs, u"Widget"_qs, u"1"_qs}},
          {kCustomerMismatch}, {}, {0, 0, 0}},
+        {"the order's customer typed in another case", {{u"I1"_qs, u"BAKER"_qs, u"SO-1"_qs, u"Widget"_qs, u"1"_qs}},
+         {imported}, {u"Widget 1 SO-1#1"_qs}, {1, 0, 0}},
         {"item names compare with their case", {{u"I1"_qs, u"Baker"_qs, u"SO-1"_qs, u"widget"_qs, u"1"_qs}},
          {kMatchingItemNotFound}, {}, {0, 0, 0}},
         {"a failing row leaves the others of its invoice",

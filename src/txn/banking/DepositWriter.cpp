@@ -55,6 +55,7 @@ const WriterSpec& depositSpec()
         s.txnKind = QStringLiteral("Deposit");
         s.errorPrefix = QStringLiteral("Deposits  ");
         s.duplicates = false;
+        // A deposit takes its first row's header, later rows' header cells unread.
         s.header = headerTable(kHeader);
         s.line = &depositLine;
         return s;

@@ -56,12 +56,12 @@ using C = Conv;
 using W = When;
 
 const std::array<HeaderStep, 7> kHeader{{
-    {3, nullptr, nullptr, C::Text, W::Always, nullptr, &account},
+    {3, u"Account", nullptr, C::Text, W::Always, nullptr, &account},
     {4, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {5, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
     {6, u"Class", u"ClassName", C::Text, W::Always, &makeClass, nullptr},
-    {7, nullptr, nullptr, C::Text, W::Always, nullptr, &customer},
-    {8, nullptr, nullptr, C::Text, W::Always, nullptr, &site},
+    {7, u"Customer", nullptr, C::Text, W::Always, nullptr, &customer},
+    {8, u"Inventory Site", nullptr, C::Text, W::Always, nullptr, &site},
     {9, nullptr, nullptr, C::Text, W::Always, nullptr, &refNumber},
 }};
 
@@ -98,11 +98,38 @@ LineResult kindTest(WriterPass& pass, const QString& item, int step)
     return LineResult::failure(writerPlace(pass.spec().writerName), step, kOnlyInventoryItems, kLibraryRefused);
 }
 
+// The digits of a number's text from its first to its last significant one.
+int significantDigits(const QString& text)
+{
+    int digits = 0, kept = 0;
+    for (const QChar c : text) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (!c.isDigit())
+            continue;
+        if (digits > 0 || c != u'0')
+            ++digits;
+        if (c != u'0')
+            kept = digits;
+    }
+    return kept;
+}
+
+// A double holds 15 significant digits whatever the magnitude: a quantity of more would be
+// stored as another number.
+constexpr int kQuantityDigits = 15;
+
 LineResult setCell(WriterPass& pass, objlib::Line& line, const LineCell& c, const QString& text)
 {
     const QString caption = QString::fromUtf16(c.caption);
     std::optional<objlib::Value> value;
     bool zero = false;
+    if (!c.money && significantDigits(text) > kQuantityDigits)
+        return LineResult::failure(writerPlace(pass.spec().writerName), c.step,
+                                   QStringLiteral("%1 \"%2\" has more than the %3 significant digits a quantity keeps")
+                                       .arg(caption, text)
+                                       .arg(kQuantityDigits),
+                                   kTypeMismatch);
     if (c.money) {
         if (const auto m = core::Money::parseAmount(text)) {
             value = *m;
@@ -150,7 +177,7 @@ const WriterSpec& inventoryAdjustmentSpec()
         s.errorPrefix = QStringLiteral("Inventory Adjustments  ");
         s.honoursAutoAssign = true;
         s.prefixesReference = false;
-        s.header = headerTable(kHeader);
+        setHeader(s, kHeader);
         s.line = &line;
         return s;
     }();

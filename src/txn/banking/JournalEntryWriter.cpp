@@ -36,7 +36,7 @@ using W = When;
 const std::array<HeaderStep, 4> kHeader{{
     {1, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {2, nullptr, nullptr, C::Text, W::Always, nullptr, &refNumberStep},
-    {3, nullptr, nullptr, C::Text, W::MultiCurrency, nullptr, &currencyStep},
+    {3, u"Currency", nullptr, C::Text, W::MultiCurrency, nullptr, &currencyStep},
     {4, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrency, nullptr, nullptr},
 }};
 
@@ -275,7 +275,7 @@ const WriterSpec& journalEntrySpec()
         s.txnKind = QStringLiteral("JournalEntry");
         s.errorPrefix = QStringLiteral("Journal Entries  ");
         s.honoursAutoAssign = true;
-        s.header = headerTable(kHeader);
+        setHeader(s, kHeader);
         s.line = &journalLine;
         s.atStart = &dropOffsetRows;
         s.beforeClose = &balance;

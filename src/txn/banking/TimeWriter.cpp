@@ -234,7 +234,7 @@ const WriterSpec& timeTrackingSpec()
         s.oneRowEach = true;
         s.prefixesReference = false;
         s.duplicates = false;
-        s.header = headerTable(kSteps);
+        setHeader(s, kSteps);
         s.afterSave = &saveRate;
         return s;
     }();

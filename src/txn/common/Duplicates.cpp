@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "lists/ListReports.h"
 #include "objlib/AppObject.h"
+#include "objlib/TxnRules.h"
 
 namespace hvn::txn {
 
@@ -15,7 +16,7 @@ const QStringView kNameLists[] = {u"Customer", u"Vendor", u"Employee", u"OtherNa
 
 QString DuplicateKey::text() const
 {
-    const QString key = kind + u'\n' + ref;
+    const QString key = kind + u'\n' + ref + u'\n' + account.toCaseFolded();
     return party.isEmpty() ? key : key + u'\n' + party.toCaseFolded();
 }
 
@@ -62,10 +63,15 @@ bool DuplicateLedger::oldTransactions(objlib::TxnManager& m, const DuplicateKey&
         return false;
     }
     const QString& payee = m.def().entityMember;
+    const QString& account = objlib::TxnRules::keyAccountMember(m.def());
     for (int k = m.Count(); k >= 1; --k) {
         const objlib::RecordPtr old = m.Item(k);
-        // Another party's transaction of the same number is no duplicate of this one.
+        // Another party's transaction of the same number is no duplicate of this one, nor is a
+        // check of the same number from another bank account.
         if (m_savedIds.contains(old->TxnID()) || (byParty && !sameParty(old->text(payee), key.party)))
+            continue;
+        if (!account.isEmpty() && !key.account.isEmpty()
+            && old->text(account).compare(key.account, Qt::CaseInsensitive) != 0)
             continue;
         ids.append(old->TxnID());
     }

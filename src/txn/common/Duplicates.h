@@ -17,12 +17,14 @@ namespace hvn::objlib { class AppObject; }
 
 namespace hvn::txn {
 
-// What the duplicate tests tell transactions apart by: the kind, the reference as stored, and
-// the party when the writer names one (the company file matches parties whatever their case).
+// What the duplicate tests tell transactions apart by: the kind, the reference as stored, the
+// party when the writer names one (the company file matches parties whatever their case), and
+// the account a check or card number is a number within.
 struct DuplicateKey {
     QString kind;
     QString ref;
     QString party;
+    QString account;
 
     [[nodiscard]] QString text() const;
 };
@@ -38,9 +40,10 @@ struct DuplicateKey {
 
 class DuplicateLedger {
 public:
-    // The transactions on file that replace deletes for the key: of its reference and, when the
-    // writer tells parties apart, of its party; never one this import saved, and none once this
-    // import deleted the key's old ones. False when the query failed (its error is in `error`).
+    // The transactions on file that replace deletes for the key: of its reference (and account,
+    // for a kind keyed so) and, when the writer tells parties apart, of its party; never one this
+    // import saved, and none once this import deleted the key's old ones. False when the query
+    // failed (its error is in `error`).
     [[nodiscard]] bool oldTransactions(objlib::TxnManager& m, const DuplicateKey& key, bool byParty,
                                        QStringList& ids, QString& error) const;
     void noteDeleted(const DuplicateKey& key) { m_deleted.insert(key.text()); }

@@ -20,16 +20,47 @@ namespace {
 
 constexpr long kOverflow = 6;
 
-bool applies(When w, const HeaderWork& h)
+bool applies(When w, const WriterPass& pass)
 {
-    const session::CompanyFacts& f = h.pass.facts();
+    const session::CompanyFacts& f = pass.facts();
     switch (w) {
     case When::Always: return true;
     case When::Sdk6: return f.SdkAtLeast6;
     case When::TaxIncluded: return f.Country != u"US" && f.SdkAtLeast6;
     case When::MultiCurrency: return f.MultiCurrency || f.NonUSMultiCurrency;
     case When::MultiCurrencyOnly: return f.MultiCurrency;
-    case When::NonUS: return h.pass.nonUSEdition();
+    case When::NonUS: return pass.nonUSEdition();
+    }
+    return false;
+}
+
+// A later row's cell says what the first row's says: names by the record they name (the company
+// file finds a name whatever its letter case), dates, amounts and yes-words by what they read as.
+bool sameCell(const HeaderStep& s, const QString& first, const QString& later)
+{
+    if (first == later)
+        return true;
+    if (s.special || s.make)
+        return first.compare(later, Qt::CaseInsensitive) == 0;
+    switch (s.conv) {
+    case Conv::Date: {
+        const auto a = core::parseDate(first), b = core::parseDate(later);
+        return a && b && *a == *b;
+    }
+    case Conv::Money: {
+        const auto a = core::Money::parseAmount(first), b = core::Money::parseAmount(later);
+        return a && b && *a == *b;
+    }
+    case Conv::Double: {
+        const auto a = core::parseNumber(first), b = core::parseNumber(later);
+        return a && b && *a == *b;
+    }
+    case Conv::YesOrUnset:
+    case Conv::YesOrNo: return core::isYesWord(first) == core::isYesWord(later);
+    case Conv::YesOrUnsetNumbers: return core::isYesWord(first, true) == core::isYesWord(later, true);
+    case Conv::Text:
+    case Conv::First25:
+    case Conv::AlwaysTrue: break;
     }
     return false;
 }
@@ -208,7 +239,7 @@ LineResult runHeaderSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<
 {
     HeaderWork h{pass, draft.record(), row};
     for (const HeaderStep& s : steps) {
-        if (!applies(s.when, h))
+        if (!applies(s.when, pass))
             continue;
         h.step = s.step;
         const LineResult r = s.special ? s.special(h) : plainColumn(s, h);
@@ -221,6 +252,30 @@ LineResult runHeaderSteps(WriterPass& pass, TxnDraft& draft, int row, std::span<
 RowStep headerTable(std::span<const HeaderStep> steps)
 {
     return [steps](WriterPass& pass, TxnDraft& draft, int row) { return runHeaderSteps(pass, draft, row, steps); };
+}
+
+HeaderCheck sameHeaderTable(std::span<const HeaderStep> steps)
+{
+    return [steps](const WriterPass& pass, int first, int row) -> std::optional<HeaderClash> {
+        for (const HeaderStep& s : steps) {
+            if (!s.caption || !applies(s.when, pass))
+                continue;
+            // A blank cell on a later row is the common form: the header is the first row's.
+            const QString later = pass.cell(row, s.caption);
+            if (later.isEmpty())
+                continue;
+            const QString given = pass.cell(first, s.caption);
+            if (!sameCell(s, given, later))
+                return HeaderClash{QString::fromUtf16(s.caption), given, later};
+        }
+        return std::nullopt;
+    };
+}
+
+void setHeader(WriterSpec& s, std::span<const HeaderStep> steps)
+{
+    s.header = headerTable(steps);
+    s.sameHeader = sameHeaderTable(steps);
 }
 
 LineResult customerStep(HeaderWork& h) { return customer(h, true); }

@@ -45,7 +45,9 @@ using Special = LineResult (*)(HeaderWork&);
 
 struct HeaderStep {
     int step;
-    const char16_t* caption; // plain columns
+    // Plain columns; for a step of its own, the name column it reads (the party, an account),
+    // which a later row of the transaction must then not give otherwise.
+    const char16_t* caption;
     const char16_t* member;
     Conv conv;
     When when;
@@ -58,6 +60,13 @@ struct HeaderStep {
 
 // The header step of a writer: its table run over the first row.
 [[nodiscard]] RowStep headerTable(std::span<const HeaderStep> steps);
+
+// The check of a later row of a transaction: each column of the table (and each name column of
+// its own steps) the row gives must agree with the first row's.
+[[nodiscard]] HeaderCheck sameHeaderTable(std::span<const HeaderStep> steps);
+
+// The header step of a writer and its check of later rows, from one table.
+void setHeader(WriterSpec& s, std::span<const HeaderStep> steps);
 
 // "Type mismatch" of a cell that does not convert, at a step of the writer.
 [[nodiscard]] LineResult cellMismatch(const WriterPass& pass, int step, const QString& caption, const QString& text);

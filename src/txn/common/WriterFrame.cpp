@@ -28,15 +28,41 @@ enum FrameStep {
     StepReplaceCommit = 440,
     StepChargeLines = 450,
     StepCustomFields = 470,
-    StepMissedLookup = 480
+    StepMissedLookup = 480,
+    StepHeaderClash = 490
 };
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// A text of several lines as one line of the log: each run of line breaks a blank.
+QString oneLine(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool breakPending = false;
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n') {
+            breakPending = true;
+            continue;
+        }
+        if (breakPending && !out.isEmpty())
+            out += u' ';
+        breakPending = false;
+        out += c;
+    }
+    return out;
+}
 
 // Between the group key and the kind letter of a row key; no trimmed cell holds it.
 const QChar kKindMark(0x1F);
 
 } // namespace
+
+// An old transaction a replace deleted: its party, and how the log names it.
+struct WriterPass::Replaced {
+    QString party;
+    QString text;
+};
 
 struct WriterPass::Pending {
     TxnDraft draft;
@@ -52,6 +78,7 @@ struct WriterPass::Pending {
     // Replace: the write transaction holding the deletes of the old transactions; the new one is
     // built and saved inside it, and a failure rolls both back.
     std::unique_ptr<objlib::Transaction> scope;
+    std::vector<Replaced> replaced; // what the replace deleted
 };
 
 // An error of a row, or of the closing of a transaction.
@@ -71,6 +98,16 @@ struct WriterPass::Failure {
 QString importedWith(const QString& error)
 {
     return kImportedStatus + QStringLiteral(" - ") + error;
+}
+
+QString headerClashText(const HeaderClash& clash, int firstRow, int row)
+{
+    return QStringLiteral("%1 \"%2\" on row %3 differs from \"%4\" on row %5, the first row of this transaction: a "
+                          "transaction takes its header from its first row")
+        .arg(clash.caption, clash.later)
+        .arg(row)
+        .arg(clash.first)
+        .arg(firstRow);
 }
 
 QString noKeyStatus(const QString& keyCaption)
@@ -506,7 +543,8 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     // A name the merge could not find was taken out of the row: what is left is not what the
     // file said, so the transaction goes nowhere (nor does a replace delete the old one).
     const QString missed = m_env.fg3.rowRefused(i);
-    if (key != m_prevKey || partyChanged) {
+    const bool opens = key != m_prevKey || partyChanged;
+    if (opens) {
         if (std::optional<Failure> f = close())
             return f;
         if (!missed.isEmpty())
@@ -522,6 +560,13 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
         f.first = m_pending->first;
         return f;
     }
+    if (!opens)
+        if (const HeaderCheck& same = m_pending->kind->sameHeader)
+            if (const std::optional<HeaderClash> clash = same(*this, m_pending->first, i)) {
+                Failure f = rowFailure(i, StepHeaderClash, headerClashText(*clash, m_pending->first, i));
+                f.first = m_pending->first;
+                return f;
+            }
     const RowStep& line = m_pending->kind->line;
     const LineResult r = line ? line(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
@@ -554,7 +599,8 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     if (skipped)
         return std::nullopt;
     std::unique_ptr<objlib::Transaction> scope;
-    if (std::optional<Failure> f = deleteOld(i, scope))
+    std::vector<Replaced> replaced;
+    if (std::optional<Failure> f = deleteOld(i, scope, replaced))
         return f;
     const WriterSpec& kind = kindOfRow(i);
     const QString kindName = kindAt(i);
@@ -564,8 +610,8 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
         kind.beforeNew(m);
     // Only a replace uses the key again, once its deletes are committed.
     DuplicateKey dupKey = scope ? duplicateKey(i) : DuplicateKey{};
-    m_pending = std::make_unique<Pending>(
-        Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, &kind, {}, std::move(dupKey), std::move(scope)});
+    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, &kind, {},
+                                                  std::move(dupKey), std::move(scope), std::move(replaced)});
     const LineResult r = kind.header ? kind.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
@@ -585,7 +631,8 @@ bool WriterPass::byParty() const
 DuplicateKey WriterPass::duplicateKey(int row) const
 {
     const QString ref = reference(m_spec.groupKey ? groupKey(row) : cell(row, m_spec.keyCaption));
-    return DuplicateKey{kindAt(row), ref, byParty() ? m_party : QString()};
+    const QString account = m_spec.keyAccountCaption.isEmpty() ? QString() : cell(row, m_spec.keyAccountCaption);
+    return DuplicateKey{kindAt(row), ref, byParty() ? m_party : QString(), account};
 }
 
 WriterPass::Failure WriterPass::rowFailure(int i, int step, const QString& why) const
@@ -607,7 +654,7 @@ std::optional<WriterPass::Failure> WriterPass::skipTest(int i, bool& skipped)
     const DuplicateKey key = duplicateKey(i);
     objlib::Error error;
     const bool exists = session::IsExistingTxn(*m_session, key.ref, key.party, kindOfRow(i).existingType,
-                                               m_env.importType, &error, m_dups.savedIds());
+                                               m_env.importType, &error, m_dups.savedIds(), key.account);
     if (error.Number != 0)
         return rowFailure(i, StepDuplicateTest, error.Message);
     if (exists && !m_validate) {
@@ -620,7 +667,8 @@ std::optional<WriterPass::Failure> WriterPass::skipTest(int i, bool& skipped)
     return std::nullopt;
 }
 
-std::optional<WriterPass::Failure> WriterPass::deleteOld(int i, std::unique_ptr<objlib::Transaction>& scope)
+std::optional<WriterPass::Failure> WriterPass::deleteOld(int i, std::unique_ptr<objlib::Transaction>& scope,
+                                                         std::vector<Replaced>& replaced)
 {
     objlib::CompanyFile* cf = m_env.app.companyFile();
     if (!m_spec.duplicates || !m_env.options.chkDeleteDups.checked || !cf)
@@ -643,15 +691,24 @@ std::optional<WriterPass::Failure> WriterPass::deleteOld(int i, std::unique_ptr<
     QString error;
     if (!m_dups.oldTransactions(m, key, byParty(), ids, error))
         return rowFailure(i, StepReplaceQuery, error);
+    const QString& partyMember = m.def().entityMember;
+    // Where a reference alone is the key, the party an old one names may be another's: the log
+    // then says what went.
+    const bool sayWhat = !partyMember.isEmpty() && !byParty();
     for (const QString& id : ids) {
-        if (kind.deleteWith)
-            if (const objlib::RecordPtr old = m.GetByTxnID(id))
-                if (const LineResult r = kind.deleteWith(*this, *old); !r.ok) {
-                    Failure f = rowFailure(i, r.step, r.description);
-                    f.runtime = r;
-                    f.whole = true;
-                    return f;
-                }
+        const objlib::RecordPtr old = kind.deleteWith || sayWhat ? m.GetByTxnID(id) : nullptr;
+        if (old && kind.deleteWith)
+            if (const LineResult r = kind.deleteWith(*this, *old); !r.ok) {
+                Failure f = rowFailure(i, r.step, r.description);
+                f.runtime = r;
+                f.whole = true;
+                return f;
+            }
+        if (old && sayWhat)
+            replaced.push_back({old->text(partyMember),
+                                QStringLiteral("replaced %1 \"%2\" of %3, total %4")
+                                    .arg(m.def().display, old->text(m.def().refMember), old->text(partyMember),
+                                         old->money(u"TotalAmount").toString(2))});
         if (!m.Delete(id)) {
             // The old transaction stays for what depends on it: every row of the new one says why.
             Failure f = rowFailure(i, StepReplaceDelete, m.lastError().description);
@@ -733,6 +790,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
     if (!saved)
         return libraryFailure();
     assignRows(p.first, p.last, kImportedStatus);
+    noteReplaced(p, *rec);
     for (int row = p.first; row <= p.last; ++row)
         if (const auto note = m_notes.constFind(row); note != m_notes.cend() && !p.aside.contains(row))
             m_ledger->assign(row, row, importedWith(*note));
@@ -781,6 +839,24 @@ std::optional<WriterPass::Failure> WriterPass::close()
     return std::nullopt;
 }
 
+void WriterPass::noteReplaced(const Pending& p, const objlib::Record& saved)
+{
+    const QString party = saved.text(saved.txnDef()->entityMember);
+    QStringList other;
+    for (const Replaced& r : p.replaced)
+        if (!sameParty(r.party, party))
+            other << r.text;
+    if (other.isEmpty())
+        return;
+    int row = p.first;
+    while (row < p.last && p.aside.contains(row))
+        ++row;
+    const QString remark = other.join(QStringLiteral("; "));
+    const auto note = m_notes.constFind(row);
+    m_notes.insert(row, note == m_notes.cend() ? remark : *note + QStringLiteral("; ") + remark);
+    m_env.exceptionsOccurred = true;
+}
+
 void WriterPass::noteRow(int row, const QString& remark)
 {
     if (m_validate)
@@ -808,7 +884,7 @@ void WriterPass::handleError(const Failure& f)
         // Only the failing transaction's own errors: nothing carried over from another.
         const QString& collected = f.collected;
         question = collected;
-        status = QString(collected).remove(kCrLf);
+        status = oneLine(collected);
         if (m_spec.silentLibraryError && m_spec.silentLibraryError(f.errors))
             ask = false;
     } else {

@@ -73,6 +73,16 @@ class WriterPass;
 // A step of a writer on one row of the pending transaction.
 using RowStep = std::function<LineResult(WriterPass& pass, TxnDraft& draft, int row)>;
 
+// A header cell that a later row of a transaction gives otherwise than its first row, which the
+// header was read from: the caption and both values as the rows give them.
+struct HeaderClash {
+    QString caption;
+    QString first;
+    QString later;
+};
+// The header cells of a later row checked against the group's first row; none when they agree.
+using HeaderCheck = std::function<std::optional<HeaderClash>(const WriterPass& pass, int first, int row)>;
+
 // The table a writer fills in.
 struct WriterSpec {
     QString writerName;  // "WriteInvoice": the title of its error questions
@@ -84,6 +94,9 @@ struct WriterSpec {
     bool honoursAutoAssign = false;
     RowStep header;              // once per transaction, on its first row, right after New
     RowStep line;                // every row while a transaction is pending
+    // The header is read from a transaction's first row only: a later row giving a header cell
+    // another value is no part of that transaction, and refuses it rather than fold into it.
+    HeaderCheck sameHeader;
     // Between Clear and New (an option flag of the manager, for instance).
     std::function<void(objlib::TxnManager&)> beforeNew;
     // The grouping key of a row when it is more than the trimmed key column as the file gave it;
@@ -110,6 +123,9 @@ struct WriterSpec {
     // Writers whose transactions carry no reference of the file's (deposits, bank statements)
     // neither skip nor replace.
     bool duplicates = true;
+    // A reference is a number within the account of this column (a check number within its bank
+    // account): skip and replace look only at transactions of the reference from that account.
+    QString keyAccountCaption;
     // The list the payee cell names: skip and replace compare the party under the name the list
     // writers saved it with ("_1" after a clash with another list).
     QString partyList;
@@ -168,6 +184,9 @@ inline const QString kAPCheckFailed = QStringLiteral(
 
 // The status of the rows of a transaction that was saved before something after the save failed.
 [[nodiscard]] QString importedWith(const QString& error);
+
+// The refusal of a later row whose header cell differs from the transaction's first row's.
+[[nodiscard]] QString headerClashText(const HeaderClash& clash, int firstRow, int row);
 
 // The status of a row that belongs to no transaction: the grid's first rows with a blank key.
 [[nodiscard]] QString noKeyStatus(const QString& keyCaption);
@@ -296,6 +315,7 @@ public:
 private:
     struct Pending;
     struct Failure;
+    struct Replaced;
 
     [[nodiscard]] bool preamble();
     // Skip or replace ticked for a type that has no duplicate test: one line in the log.
@@ -307,7 +327,11 @@ private:
     [[nodiscard]] std::optional<Failure> skipTest(int i, bool& skipped);
     // Replace: the key's old transactions deleted inside `scope`, the write transaction that
     // the new one is then built and saved in.
-    [[nodiscard]] std::optional<Failure> deleteOld(int i, std::unique_ptr<objlib::Transaction>& scope);
+    [[nodiscard]] std::optional<Failure> deleteOld(int i, std::unique_ptr<objlib::Transaction>& scope,
+                                                   std::vector<Replaced>& replaced);
+    // A replace that deleted another party's transaction under the saved one's reference: its
+    // first row's remark names what went.
+    void noteReplaced(const Pending& p, const objlib::Record& saved);
     [[nodiscard]] DuplicateKey duplicateKey(int row) const;
     [[nodiscard]] Failure rowFailure(int i, int step, const QString& why) const;
     // Ends the replace's write transaction of the pending transaction: what it deleted and saved

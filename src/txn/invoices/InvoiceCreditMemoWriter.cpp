@@ -59,7 +59,7 @@ WriterSpec kindTable(bool invoice)
     s.txnKind = invoice ? QStringLiteral("Invoice") : QStringLiteral("CreditMemo");
     s.errorPrefix = invoice ? QStringLiteral("Invoices  ") : QStringLiteral("Credit Memos  ");
     s.existingType = invoice ? QStringLiteral("Invoice") : QStringLiteral("Credit Memo");
-    s.header = headerTable(invoice ? invoiceHeader : creditHeader);
+    setHeader(s, invoice ? invoiceHeader : creditHeader);
     s.line = lineTable(lines);
     return s;
 }

@@ -77,7 +77,9 @@ qint64 takenByDraft(objlib::Record& invoice, const QString& orderId, const QStri
 // The reason the row's line cannot be tied to the order, or none once it is tied.
 QString linkLine(objlib::Record& invoice, objlib::Line& line, objlib::Record& order)
 {
-    if (order.text(u"CustomerName") != invoice.text(u"CustomerName"))
+    // The invoice names its customer as the row typed it; the company file finds the record
+    // whatever the letter case, so the order is of that customer when the names agree so.
+    if (!sameParty(order.text(u"CustomerName"), invoice.text(u"CustomerName")))
         return kCustomerMismatch;
     objlib::LineList& orderLines = order.ItemLines();
     const QString item = line.text(u"ItemName");
@@ -150,7 +152,7 @@ const WriterSpec& invoiceLinkSalesOrderSpec()
         s.errorPrefix = QStringLiteral("Invoices  ");
         s.checkARAccount = true;
         s.honoursAutoAssign = true;
-        s.header = headerTable(header);
+        setHeader(s, header);
         s.line = &linkedLine;
         s.beforeNew = [](objlib::TxnManager& m) { m.setOptionFlag(true); };
         // An invoice whose every line was taken out: its rows already say why.

@@ -1,5 +1,7 @@
 #include "txn/invoices/InvoiceWriter.h"
 
+#include "txn/common/SalesHeader.h"
+
 namespace hvn::txn {
 
 const WriterSpec& invoiceSpec()
@@ -12,6 +14,7 @@ const WriterSpec& invoiceSpec()
         s.checkARAccount = true;
         s.honoursAutoAssign = true;
         s.header = &invoiceHeader;
+        s.sameHeader = sameHeaderTable(invoiceHeaderSteps());
         s.line = &invoiceLine;
         return s;
     }();

@@ -66,7 +66,7 @@ LineResult checkOnlyStep(HeaderWork& h)
 }
 
 const std::array<HeaderStep, 6> kHeader{{
-    {1, nullptr, nullptr, C::Text, W::Always, nullptr, &payeeStep},
+    {1, u"Payee", nullptr, C::Text, W::Always, nullptr, &payeeStep},
     {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {3, nullptr, nullptr, C::Text, W::Always, nullptr, &paymentKindStep},
     {4, nullptr, nullptr, C::Text, W::Always, nullptr, &checkOnlyStep},
@@ -182,7 +182,7 @@ const WriterSpec& billPaymentSpec()
         s.writerName = QStringLiteral("WriteBillPayment");
         s.txnKind = QStringLiteral("BillPayment");
         s.errorPrefix = QStringLiteral("Bill Payments  ");
-        s.header = headerTable(kHeader);
+        setHeader(s, kHeader);
         s.line = &applyRow;
         s.partyCaption = QStringLiteral("Payee");
         // A payment saved without a reference is told by its payee, date, amount and bills.

@@ -25,7 +25,7 @@ LineResult billVendor(HeaderWork& h)
 
 const std::array<HeaderStep, 9> kHeader{{
     {1, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
-    {2, nullptr, nullptr, C::Text, W::Always, nullptr, &billVendor},
+    {2, u"Vendor", nullptr, C::Text, W::Always, nullptr, &billVendor},
     {3, u"AP Account", u"APAccountName", C::Text, W::Always, &lists::WriteAPAccount, nullptr},
     {4, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnset, W::TaxIncluded, nullptr, nullptr},
     {5, u"Terms", u"TermsName", C::Text, W::Always, &makeTerms, nullptr},

@@ -17,7 +17,7 @@ using W = When;
 
 const std::array<HeaderStep, 8> kChargeHeader{{
     {1, u"Credit Card Account", u"CreditCardAccountName", C::Text, W::Always, &makeCreditCardAccount, nullptr},
-    {2, nullptr, nullptr, C::Text, W::Always, nullptr, &vendorPayeeStep},
+    {2, u"Payee", nullptr, C::Text, W::Always, nullptr, &vendorPayeeStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnset, W::TaxIncluded, nullptr, nullptr},
     {5, nullptr, nullptr, C::Text, W::Always, nullptr, &refNumberCellStep},
@@ -42,7 +42,7 @@ const PurchaseLines kChargeLines{kChargeExpense, &settings::Options::CreditCardC
 
 const std::array<HeaderStep, 7> kCreditHeader{{
     {1, u"Credit Card Account", u"CreditCardAccountName", C::Text, W::Always, &makeCreditCardAccount, nullptr},
-    {2, nullptr, nullptr, C::Text, W::Always, nullptr, &vendorPayeeStep},
+    {2, u"Payee", nullptr, C::Text, W::Always, nullptr, &vendorPayeeStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, nullptr, nullptr, C::Text, W::Always, nullptr, &refNumberCellStep},
     {5, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
@@ -69,7 +69,8 @@ const WriterSpec& creditCardChargeSpec()
 {
     static const WriterSpec spec =
         purchaseSpec(QStringLiteral("WriteCreditCardCharge"), QStringLiteral("CreditCardCharge"),
-                     QStringLiteral("CreditCardCharges  "), kChargeHeader, kChargeLines);
+                     QStringLiteral("CreditCardCharges  "), kChargeHeader, kChargeLines,
+                     QStringLiteral("Credit Card Account"));
     return spec;
 }
 
@@ -77,7 +78,8 @@ const WriterSpec& creditCardCreditSpec()
 {
     static const WriterSpec spec = [] {
         WriterSpec s = purchaseSpec(QStringLiteral("WriteCreditCardCredit"), QStringLiteral("CreditCardCredit"),
-                                    QStringLiteral("CreditCardCredits  "), kCreditHeader, kCreditLines);
+                                    QStringLiteral("CreditCardCredits  "), kCreditHeader, kCreditLines,
+                                    QStringLiteral("Credit Card Account"));
         s.blankPartyContinues = true;
         return s;
     }();

@@ -18,10 +18,11 @@ using W = When;
 
 const QString kCheck = QStringLiteral("Check");
 const QString kChecks = QStringLiteral("Checks  ");
+const QString kBankAccount = QStringLiteral("Bank Account");
 
 const std::array<HeaderStep, 8> kCheckHeader{{
     {1, u"Bank Account", u"BankAccountName", C::Text, W::Always, &makeBankAccount, nullptr},
-    {2, nullptr, nullptr, C::Text, W::Always, nullptr, &checkPayeeStep},
+    {2, u"Payee", nullptr, C::Text, W::Always, nullptr, &checkPayeeStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnset, W::TaxIncluded, nullptr, nullptr},
     {5, nullptr, nullptr, C::Text, W::Always, nullptr, &toBePrintedStep},
@@ -47,7 +48,7 @@ const PurchaseLines kCheckLines{kCheckExpense, &settings::Options::CheckColRow, 
 
 const std::array<HeaderStep, 6> kEmployeeHeader{{
     {1, u"Bank Account", u"BankAccountName", C::Text, W::Always, &makeBankAccount, nullptr},
-    {2, nullptr, nullptr, C::Text, W::Always, nullptr, &employeePayeeStep},
+    {2, u"Payee", nullptr, C::Text, W::Always, nullptr, &employeePayeeStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, nullptr, nullptr, C::Text, W::Always, nullptr, &toBePrintedStep},
     {5, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
@@ -72,7 +73,7 @@ const PurchaseLines kEmployeeLines{kEmployeeExpense, nullptr, kEmployeeItem, fal
 const WriterSpec& checkSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s = purchaseSpec(QStringLiteral("WriteCheck"), kCheck, kChecks, kCheckHeader, kCheckLines);
+        WriterSpec s = purchaseSpec(QStringLiteral("WriteCheck"), kCheck, kChecks, kCheckHeader, kCheckLines, kBankAccount);
         s.noLinesHint = true;
         return s;
     }();
@@ -83,7 +84,7 @@ const WriterSpec& employeeCheckSpec()
 {
     static const WriterSpec spec = [] {
         WriterSpec s =
-            purchaseSpec(QStringLiteral("WriteEmployeeCheck"), kCheck, kChecks, kEmployeeHeader, kEmployeeLines);
+            purchaseSpec(QStringLiteral("WriteEmployeeCheck"), kCheck, kChecks, kEmployeeHeader, kEmployeeLines, kBankAccount);
         s.blankPartyContinues = true;
         return s;
     }();

@@ -31,7 +31,7 @@ LineResult billVendor(HeaderWork& h)
 }
 
 const std::array<HeaderStep, 6> kReceiptHeader{{
-    {1, nullptr, nullptr, C::Text, W::Always, nullptr, &receiptVendor},
+    {1, u"Vendor", nullptr, C::Text, W::Always, nullptr, &receiptVendor},
     {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {3, nullptr, nullptr, C::Text, W::Always, nullptr, &refNumberCellStep},
     {4, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
@@ -41,7 +41,7 @@ const std::array<HeaderStep, 6> kReceiptHeader{{
 
 // The bill takes neither currency nor exchange rate from this type's cells.
 const std::array<HeaderStep, 5> kBillHeader{{
-    {1, nullptr, nullptr, C::Text, W::Always, nullptr, &billVendor},
+    {1, u"Vendor", nullptr, C::Text, W::Always, nullptr, &billVendor},
     {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {3, nullptr, nullptr, C::Text, W::Always, nullptr, &refNumberCellStep},
     {4, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
@@ -81,7 +81,7 @@ WriterSpec receiptSpec(const QString& writerName, const QString& kind, std::span
     s.writerName = writerName;
     s.txnKind = kind;
     s.errorPrefix = QStringLiteral("ItemReceipts  ");
-    s.header = headerTable(header);
+    setHeader(s, header);
     s.partyCaption = QStringLiteral("Vendor");
     s.partyList = QStringLiteral("Vendor");
     s.beforeNew = [](objlib::TxnManager& m) { m.setOptionFlag(true); };

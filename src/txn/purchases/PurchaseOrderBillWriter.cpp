@@ -28,7 +28,7 @@ LineResult orderVendor(HeaderWork& h)
 
 // Class, terms and ship method are offered with this type too; the order takes them.
 const std::array<HeaderStep, 13> kHeader{{
-    {1, nullptr, nullptr, C::Text, W::Always, nullptr, &orderVendor},
+    {1, u"Vendor", nullptr, C::Text, W::Always, nullptr, &orderVendor},
     {2, nullptr, nullptr, C::Text, W::Always, nullptr, &shipToEntityStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, u"Expected", u"ExpectedDate", C::Date, W::Always, nullptr, nullptr},

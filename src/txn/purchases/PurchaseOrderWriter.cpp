@@ -22,7 +22,7 @@ LineResult orderVendor(HeaderWork& h)
 }
 
 const std::array<HeaderStep, 19> kHeader{{
-    {1, nullptr, nullptr, C::Text, W::Always, nullptr, &orderVendor},
+    {1, u"Vendor", nullptr, C::Text, W::Always, nullptr, &orderVendor},
     {2, nullptr, nullptr, C::Text, W::Always, nullptr, &shipToEntityStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, u"Expected", u"ExpectedDate", C::Date, W::Always, nullptr, nullptr},

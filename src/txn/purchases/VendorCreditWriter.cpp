@@ -23,7 +23,7 @@ LineResult creditVendor(HeaderWork& h)
 }
 
 const std::array<HeaderStep, 6> kHeader{{
-    {1, nullptr, nullptr, C::Text, W::Always, nullptr, &creditVendor},
+    {1, u"Vendor", nullptr, C::Text, W::Always, nullptr, &creditVendor},
     {2, u"AP Account", u"APAccountName", C::Text, W::Always, &lists::WriteAPAccount, nullptr},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, u"RefNumber", u"RefNumber", C::Text, W::Always, nullptr, nullptr},

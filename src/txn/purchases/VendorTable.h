@@ -25,7 +25,7 @@ inline WriterSpec orderSpec(const QString& writerName, std::span<const HeaderSte
     s.errorPrefix = QStringLiteral("Purchase Orders  ");
     s.keyCaption = QStringLiteral("PO Number");
     s.honoursAutoAssign = true;
-    s.header = headerTable(header);
+    setHeader(s, header);
     s.line = std::move(line);
     return s;
 }

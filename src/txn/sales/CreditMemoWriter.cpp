@@ -16,7 +16,7 @@ using W = When;
 const std::array<HeaderStep, 23> kHeader{{
     {1, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {2, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnset, W::TaxIncluded, nullptr, nullptr},
-    {3, nullptr, nullptr, C::Text, W::Always, nullptr, &customerWithoutCardsStep},
+    {3, u"Customer", nullptr, C::Text, W::Always, nullptr, &customerWithoutCardsStep},
     {4, nullptr, nullptr, C::Text, W::Always, nullptr, &arAccountByEditionStep},
     {5, u"Ship Date", u"ShipDate", C::Date, W::Always, nullptr, nullptr},
     {6, u"Is Pending", u"IsPending", C::YesOrNo, W::Always, nullptr, nullptr},
@@ -32,10 +32,10 @@ const std::array<HeaderStep, 23> kHeader{{
     {16, u"Rep", u"SalesRepName", C::Text, W::Always, &makeRep, nullptr},
     {17, u"Due Date", u"DueDate", C::Date, W::Always, nullptr, nullptr},
     {18, u"Ship Method", u"ShipMethodName", C::Text, W::Always, &makeShipMethod, nullptr},
-    {19, nullptr, nullptr, C::Text, W::Always, nullptr, &customerMessageStep},
+    {19, u"Customer Message", nullptr, C::Text, W::Always, nullptr, &customerMessageStep},
     {20, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
     {21, u"Class", u"ClassName", C::Text, W::Always, &makeClass, nullptr},
-    {22, nullptr, nullptr, C::Text, W::Always, nullptr, &arAccountColumnStep},
+    {22, u"AR Account", nullptr, C::Text, W::Always, nullptr, &arAccountColumnStep},
     {23, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrency, nullptr, nullptr},
 }};
 

@@ -18,7 +18,7 @@ using W = When;
 const std::array<HeaderStep, 21> kHeader{{
     {1, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {2, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnset, W::TaxIncluded, nullptr, nullptr},
-    {3, nullptr, nullptr, C::Text, W::Always, nullptr, &customerWithoutCardsStep},
+    {3, u"Customer", nullptr, C::Text, W::Always, nullptr, &customerWithoutCardsStep},
     {5, u"Template Name", u"TemplateName", C::Text, W::Always, nullptr, nullptr},
     {6, u"To Be Printed", u"IsToBePrinted", C::YesOrUnset, W::Always, nullptr, nullptr},
     {7, u"To Be E-Mailed", u"IsToBeEmailed", C::YesOrUnset, W::Sdk6, nullptr, nullptr},
@@ -29,7 +29,7 @@ const std::array<HeaderStep, 21> kHeader{{
     {12, u"Rep", u"SalesRepName", C::Text, W::Always, &makeRep, nullptr},
     {13, u"Terms", u"TermsName", C::Text, W::Always, &makeTerms, nullptr},
     {14, u"Due Date", u"DueDate", C::Date, W::Always, nullptr, nullptr},
-    {15, nullptr, nullptr, C::Text, W::Always, nullptr, &customerMessageStep},
+    {15, u"Customer Message", nullptr, C::Text, W::Always, nullptr, &customerMessageStep},
     {16, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
     {17, u"Class", u"ClassName", C::Text, W::Always, &makeClass, nullptr},
     {18, u"FOB", u"FOB", C::Text, W::Always, nullptr, nullptr},

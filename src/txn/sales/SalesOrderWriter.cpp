@@ -17,7 +17,7 @@ using W = When;
 const std::array<HeaderStep, 21> kHeader{{
     {1, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {2, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnsetNumbers, W::TaxIncluded, nullptr, nullptr},
-    {3, nullptr, nullptr, C::Text, W::Always, nullptr, &customerStep},
+    {3, u"Customer", nullptr, C::Text, W::Always, nullptr, &customerStep},
     {5, u"Ship Date", u"ShipDate", C::Date, W::Always, nullptr, nullptr},
     {6, u"Template Name", u"TemplateName", C::Text, W::Always, nullptr, nullptr},
     {7, u"To Be Printed", u"IsToBePrinted", C::YesOrUnsetNumbers, W::Always, nullptr, nullptr},
@@ -31,7 +31,7 @@ const std::array<HeaderStep, 21> kHeader{{
     {15, u"Rep", u"SalesRepName", C::Text, W::Always, &makeRep, nullptr},
     {16, u"Due Date", u"DueDate", C::Date, W::Always, nullptr, nullptr},
     {17, u"Ship Method", u"ShipMethodName", C::Text, W::Always, &makeShipMethod, nullptr},
-    {18, nullptr, nullptr, C::Text, W::Always, nullptr, &customerMessageStep},
+    {18, u"Customer Message", nullptr, C::Text, W::Always, nullptr, &customerMessageStep},
     {19, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
     {20, u"Class", u"ClassName", C::Text, W::Always, &makeClass, nullptr},
     {21, u"FOB", u"FOB", C::Text, W::Always, nullptr, nullptr},

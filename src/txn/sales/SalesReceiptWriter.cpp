@@ -16,7 +16,7 @@ using W = When;
 const std::array<HeaderStep, 26> kHeader{{
     {1, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {2, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnset, W::TaxIncluded, nullptr, nullptr},
-    {3, nullptr, nullptr, C::Text, W::Always, nullptr, &customerStep},
+    {3, u"Customer", nullptr, C::Text, W::Always, nullptr, &customerStep},
     {5, u"Ship Date", u"ShipDate", C::Date, W::Always, nullptr, nullptr},
     {6, u"Template Name", u"TemplateName", C::Text, W::Always, nullptr, nullptr},
     {7, u"To Be Printed", u"IsToBePrinted", C::YesOrUnset, W::Always, nullptr, nullptr},
@@ -32,7 +32,7 @@ const std::array<HeaderStep, 26> kHeader{{
     {17, u"Rep", u"SalesRepName", C::Text, W::Always, &makeRep, nullptr},
     {18, u"Due Date", u"DueDate", C::Date, W::Always, nullptr, nullptr},
     {19, u"Ship Method", u"ShipMethodName", C::Text, W::Always, &makeShipMethod, nullptr},
-    {20, nullptr, nullptr, C::Text, W::Always, nullptr, &customerMessageStep},
+    {20, u"Customer Message", nullptr, C::Text, W::Always, nullptr, &customerMessageStep},
     {21, u"Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
     {22, u"Class", u"ClassName", C::Text, W::Always, &makeClass, nullptr},
     {23, u"Tax1Total", u"Tax1Total", C::Money, W::NonUS, nullptr, nullptr},

@@ -12,7 +12,7 @@ inline WriterSpec salesSpec(const QString& writerName, const QString& txnKind, c
     s.writerName = writerName;
     s.txnKind = txnKind;
     s.errorPrefix = errorPrefix;
-    s.header = headerTable(header);
+    setHeader(s, header);
     s.line = lineTable(lines);
     s.honoursAutoAssign = true;
     return s;

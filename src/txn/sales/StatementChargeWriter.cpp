@@ -83,7 +83,7 @@ const WriterSpec& statementChargeSpec()
         s.oneRowEach = true;
         s.prefixesReference = false;
         s.party = &customer;
-        s.header = headerTable(kSteps);
+        setHeader(s, kSteps);
         return s;
     }();
     return spec;
