@@ -153,7 +153,8 @@ QByteArray codePageBook(int codepage, const QByteArray& sheet, const QByteArray&
     return xls::compoundFile(stream, layout);
 }
 
-// A BIFF8 sheet whose customer is the formula =A2&" (VIP)", its result kept as the number 0.
+// A BIFF8 sheet whose customer is the formula =A2&" (VIP)", its result kept as the number 0,
+// beside a number formula whose result the file keeps.
 QByteArray textFormulaKeptAsNumber()
 {
     QByteArray cells;
@@ -164,6 +165,8 @@ QByteArray textFormulaKeptAsNumber()
                               + QByteArray("\x17\x06\x00", 3) + " (VIP)" + QByteArray("\x08", 1);
     cells += xls::record(0x0006, xls::cellHead(1, 1, 0) + xls::f64(0) + xls::u16(0) + xls::u32(0) + xls::u16(int(tokens.size())) + tokens);
     cells += xls::label(1, 2, "03/01/2026") + xls::label(1, 3, "Widget") + xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10);
+    // A number formula beside it keeps its result: not every formula of the sheet is 0.
+    cells += xls::label(0, 7, "Check") + xls::formulaNumber(1, 7, 20);
     return xls::compoundFile(xls::workbookStream({{"Sheet1", cells}}));
 }
 
@@ -204,7 +207,7 @@ TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
 {
     const std::vector<OddCase> cases = {
         {"Mac Roman text and sheet name", workbook("mac_roman.xls", codePageBook(10000, "\x80rkusz1", "M\x9fller Caf\x8e"), u"Ärkusz1"_s),
-         0, u"Müller Café"_s, {}, u"MŸller"_s},
+         0, false, u"Müller Café"_s, {}, u"MŸller"_s},
         {"Mac Central European text and sheet name",
          workbook("mac_ce.xls", codePageBook(10029, "\xfc\x97\x64\x90", "\xfb\x97\xb8\x8d Sp\x97\xb8ka"), u"Łódź"_s), 0, false,
          u"Żółć Spółka"_s, {}, {}},
@@ -268,8 +271,9 @@ TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
             EXPECT_LT(kib, 300 * 1024) << "peak resident KiB";
         }
         const QString log = m.onlyLog();
-        if (!c.customer.isEmpty())
+        if (!c.customer.isEmpty()) {
             EXPECT_TRUE(m.show(u"Customer"_s).contains(c.customer)) << m.show(u"Customer"_s).toStdString();
+        }
         if (!c.reason.isEmpty()) {
             EXPECT_TRUE(o.err.contains(c.reason)) << o.err.toStdString();
             EXPECT_TRUE(log.contains(c.reason)) << log.toStdString();
