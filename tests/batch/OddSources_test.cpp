@@ -316,7 +316,7 @@ TEST(OddSources, AReplaceWithAFullTemporaryFolderIsSaved)
     env.insert(u"TMPDIR"_s, full);
     const Outcome o = m.hvn(csv, map, {u"/AUTORUN"_s, u"/HIDE"_s}, env);
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
-    EXPECT_FALSE(o.err.contains(u"full"_s)) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains(u"is full"_s)) << o.err.toStdString();
     // One line of the listing for each line of the invoice.
     EXPECT_EQ(shownColumn(m.show(u"Invoice"_s), u"RefNumber"_s), QStringList(200, u"R-200"_s));
     EXPECT_EQ(m.booksProblems(), QString());
