@@ -262,7 +262,8 @@ bool Grid::PackedRow::asciiCells(std::span<std::string_view> cells) const
     if (row.count() && !row.ascii())
         return false;
     const auto n = std::uint32_t(std::min<std::size_t>(cells.size(), row.count()));
-    const auto* const text = reinterpret_cast<const char*>(row.text());
+    // A row of no cells may have no block: its text is then nowhere, not an offset from null.
+    const auto* const text = n ? reinterpret_cast<const char*>(row.text()) : nullptr;
     std::uint32_t from = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t to = row.end(i);
@@ -348,11 +349,14 @@ void Grid::PackedRow::setText(int col, const QString& value)
     for (std::uint32_t i = 0; i < n; ++i)
         ends[i] = i < c ? (i < count ? row.end(i) : total) : i == c ? from + newSize : row.end(i) - oldSize + newSize;
     QVarLengthArray<char, 1024> text(qsizetype(total - oldSize + newSize));
-    const auto* const was = reinterpret_cast<const char*>(row.text());
-    std::memcpy(text.data(), was, from);
+    // A row without a block has no text before or after the cell, and no text to point into.
+    if (total) {
+        const auto* const was = reinterpret_cast<const char*>(row.text());
+        std::memcpy(text.data(), was, from);
+        std::memcpy(text.data() + from + newSize, was + from + oldSize, total - from - oldSize);
+    }
     if (newSize)
         std::memcpy(text.data() + from, cell.data(), newSize);
-    std::memcpy(text.data() + from + newSize, was + from + oldSize, total - from - oldSize);
     *this = fromUtf8(std::string_view(text.constData(), std::size_t(text.size())), std::span(ends.constData(), std::size_t(n)));
 }
 

@@ -97,16 +97,23 @@ namespace {
 
 bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
+// How a value's line ends count: not at all (a connect string split into its items), as text up
+// to the next ";" (a connect string given whole: ODBC reads a line break as part of the value),
+// or as its end unless a ";" follows before the next item (a connect string inside a longer
+// message, which may go on after it on the next line).
+enum class LineEnds { Text, Whole, Message };
+
 // Where the value that begins at `from` ends, as ODBC reads it: a value that opens with "{" runs
 // to its closing "}" ("}}" inside stands for one "}", ";" inside is text), then on to the next
-// ";"; any other value to the next ";". Outside braces a line end ends it too, for the texts
-// that hold a connect string in a longer message (lineEnds). An unclosed brace runs to the end.
-qsizetype valueEnd(const QString& text, qsizetype from, bool lineEnds = true)
+// ";" or line end; any other value to the next ";", with line ends as `ends` says. An unclosed
+// brace runs to the end.
+qsizetype valueEnd(const QString& text, qsizetype from, LineEnds ends)
 {
     qsizetype i = from;
     while (i < text.size() && text[i] == u' ')
         ++i;
-    if (i < text.size() && text[i] == u'{') {
+    const bool braced = i < text.size() && text[i] == u'{';
+    if (braced) {
         for (++i; i < text.size(); ++i) {
             if (text[i] != u'}')
                 continue;
@@ -118,9 +125,30 @@ qsizetype valueEnd(const QString& text, qsizetype from, bool lineEnds = true)
             break;
         }
     }
-    while (i < text.size() && text[i] != u';' && !(lineEnds && isLineEnd(text[i])))
-        ++i;
+    for (; i < text.size() && text[i] != u';'; ++i) {
+        if (!isLineEnd(text[i]) || ends == LineEnds::Text || (ends == LineEnds::Whole && !braced))
+            continue;
+        if (braced || ends == LineEnds::Whole)
+            return i;
+        // In a message: the value goes on past the line end when a ";" closes it before any
+        // further item's "=".
+        qsizetype j = i;
+        while (j < text.size() && text[j] != u';' && text[j] != u'=')
+            ++j;
+        if (j >= text.size() || text[j] != u';')
+            return i;
+    }
     return i;
+}
+
+// A text that is a connect string given whole: it begins with the item that names the source.
+bool isWholeConnectString(const QString& text)
+{
+    const QStringView t = QStringView(text).trimmed();
+    for (const QStringView key : {u"DSN=", u"DRIVER=", u"FILEDSN="})
+        if (t.startsWith(key, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -147,21 +175,17 @@ QStringList splitConnectItems(const QString& text)
         const qsizetype semi = text.indexOf(u';', start);
         qsizetype end = semi < 0 ? text.size() : semi;
         if (eq >= 0 && (semi < 0 || eq < semi))
-            end = valueEnd(text, eq + 1, false);
+            end = valueEnd(text, eq + 1, LineEnds::Text);
         items << text.mid(start, end - start);
         start = end + 1;
     }
     return items;
 }
 
-QString maskPasswords(const QString& text)
+namespace {
+
+QString maskPasswordsAs(const QString& text, LineEnds ends)
 {
-    // Most texts: no connect string.
-    if (!text.contains(u'='))
-        return text;
-    const QString upper = text.toUpper();
-    if (!upper.contains(u"PWD") && !upper.contains(u"PASSW"))
-        return text;
     QString out;
     out.reserve(text.size());
     qsizetype start = 0;
@@ -180,7 +204,7 @@ QString maskPasswords(const QString& text)
             start = i + 1;
             continue;
         }
-        const qsizetype end = valueEnd(text, eq + 1);
+        const qsizetype end = valueEnd(text, eq + 1, ends);
         out += QStringView(text).mid(start, eq + 1 - start);
         if (isPasswordKey(text.mid(start, eq - start))) {
             qsizetype blanks = eq + 1;
@@ -190,13 +214,26 @@ QString maskPasswords(const QString& text)
             out += QStringLiteral("****");
         } else {
             // A value may hold another item of a message ("of DSN=S PWD=x"): it is read as a text too.
-            out += maskPasswords(text.mid(eq + 1, end - eq - 1));
+            out += maskPasswordsAs(text.mid(eq + 1, end - eq - 1), LineEnds::Message);
         }
         if (end < text.size())
             out += text[end];
         start = end + 1;
     }
     return out;
+}
+
+} // namespace
+
+QString maskPasswords(const QString& text)
+{
+    // Most texts: no connect string.
+    if (!text.contains(u'='))
+        return text;
+    const QString upper = text.toUpper();
+    if (!upper.contains(u"PWD") && !upper.contains(u"PASSW"))
+        return text;
+    return maskPasswordsAs(text, isWholeConnectString(text) ? LineEnds::Whole : LineEnds::Message);
 }
 
 bool sameName(const QString& a, const QString& b)

@@ -1,7 +1,9 @@
 #include "objlib/Db.h"
+#include "objlib/DbTempFolder.h"
 #include "objlib/ListCache.h"
 #include "objlib/LockWait.h"
 #include "objlib/TxnCache.h"
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <cstring>
 
@@ -204,7 +206,9 @@ bool Db::open(const QString& path, bool create)
         return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10) == SQLITE_OK;
     }();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, nullptr) != SQLITE_OK) {
+    // The journal spills beside the company file, never to a temporary folder that may be full.
+    const char* vfs = tempFolderVfs(QFileInfo(path).absolutePath());
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, vfs) != SQLITE_OK) {
         m_error = m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("cannot open");
         sqlite3_close(m_h);
         m_h = nullptr;

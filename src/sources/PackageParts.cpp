@@ -77,7 +77,8 @@ std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString
 QString mainPart(const ZipPackage& package, const QString& fallback)
 {
     QString main = fallback;
-    for (const auto& [id, rel] : relationsOf(package, QStringLiteral("_rels/.rels")))
+    // The package's own relationships: those of the root, in _rels/.rels.
+    for (const auto& [id, rel] : relationsOf(package, QString()))
         if (rel.type == u"officeDocument")
             main = rel.target;
     return main;
@@ -111,7 +112,9 @@ bool readPackageBook(
         book.cells = readSheet(package, wb, sheet);
         return true;
     } catch (const PackageDamage& d) {
-        failure = {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, d.what)};
+        failure = damagedWorkbook(name, d.what);
+    } catch (const SheetTextTooLong&) {
+        failure = damagedWorkbook(name, sheetTextTooLongDamage());
     } catch (const std::bad_alloc&) {
         failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
     }

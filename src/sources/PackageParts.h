@@ -35,7 +35,8 @@ struct Relation {
     QString target;
 };
 
-// The relationships of `part` by id, targets resolved against it; external ones left out.
+// The relationships of `part` by id (of the package itself for an empty part), targets resolved
+// against it; external ones left out.
 [[nodiscard]] std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString& part);
 // The package's main part (its officeDocument relationship), else `fallback`.
 [[nodiscard]] QString mainPart(const ZipPackage& package, const QString& fallback);

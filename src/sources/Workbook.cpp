@@ -1,5 +1,6 @@
 #include "sources/Workbook.h"
 
+#include "sources/CompoundFile.h"
 #include "sources/OfficeConvert.h"
 #include "sources/SourceFiles.h"
 #include "sources/XlsReader.h"
@@ -50,6 +51,11 @@ bool readFile(const QString& path, QByteArray& bytes, WorkbookFailure& failure)
 bool readXlsx(const QByteArray& bytes, const QString& name, const QString& sheet, Book& book, WorkbookFailure& failure,
               bool binary = false)
 {
+    // Saved with a password, the package is encrypted inside a compound file.
+    if (isCompoundFile(bytes) && compoundStream(bytes, {QStringLiteral("EncryptedPackage")}).found) {
+        failure = protectedWorkbook(name);
+        return false;
+    }
     XlsxBook x;
     if (!(binary ? readXlsbBook : readXlsxBook)(bytes, name, sheet, x, failure))
         return false;

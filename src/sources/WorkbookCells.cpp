@@ -8,6 +8,17 @@
 
 namespace hvn::sources {
 
+WorkbookFailure protectedWorkbook(const QString& name)
+{
+    return {kErrWorkbookUnreadable,
+            QStringLiteral("The workbook %1 is protected with a password. Save it without one and try again.").arg(name)};
+}
+
+WorkbookFailure damagedWorkbook(const QString& name, const QString& what)
+{
+    return {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, what)};
+}
+
 SheetCells::Row& SheetCells::rowFor(int row)
 {
     if (m_rows.empty() || m_rows.back().number < row) {
@@ -21,10 +32,20 @@ SheetCells::Row& SheetCells::rowFor(int row)
     return *m_rows.insert(at, Row{row, {}, {}});
 }
 
+QString sheetTextTooLongDamage()
+{
+    return QStringLiteral("its cells hold more than %1 MB of text in all").arg(kMaxSheetTextMb);
+}
+
 void SheetCells::set(int row, int col, std::string_view utf8)
 {
     if (utf8.empty() || row < 0 || col < 0)
         return;
+    // Counted before the cell is kept; a cell written again counts twice, which only errs early
+    // on a sheet already near the bound.
+    if (utf8.size() > kMaxSheetText - m_bytes)
+        throw SheetTextTooLong{};
+    m_bytes += utf8.size();
     Row& r = rowFor(row);
     const std::size_t c = std::size_t(col);
     if (c >= r.ends.size()) {

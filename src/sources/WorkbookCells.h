@@ -32,6 +32,22 @@ struct WorkbookFailure {
     QString description; // names the file
 };
 
+// A workbook saved with a password to open it (an .xls with its stream encrypted, an .xlsx or
+// .xlsb whose package is encrypted in a compound file).
+[[nodiscard]] WorkbookFailure protectedWorkbook(const QString& name);
+// A workbook refused whole for its damage (`what`: "its part ... is cut short").
+[[nodiscard]] WorkbookFailure damagedWorkbook(const QString& name, const QString& what);
+
+// All the text one sheet's cells may hold, as UTF-8. The readers bound what a part unpacks to
+// and each cell, but cells citing one long shared string expand past both: 300,000 citations of
+// a 32,767-character string are 10 GB from a file of 84 KB.
+inline constexpr std::size_t kMaxSheetTextMb = 128;
+inline constexpr std::size_t kMaxSheetText = kMaxSheetTextMb << 20;
+
+// Thrown by SheetCells::set past kMaxSheetText; the readers refuse the workbook as damaged.
+struct SheetTextTooLong {};
+[[nodiscard]] QString sheetTextTooLongDamage();
+
 // The texts of one sheet's cells. A row is kept as UTF-8 cells back to back, as the grid stores
 // them; rows without any text are not kept.
 class SheetCells {
@@ -41,7 +57,8 @@ public:
         std::string utf8;              // the cells back to back
         std::vector<std::uint32_t> ends; // cell c ends at ends[c]
     };
-    // Empty texts are not stored. Cells normally come in order; any order is accepted.
+    // Empty texts are not stored. Cells normally come in order; any order is accepted. Throws
+    // SheetTextTooLong when the sheet's text would pass kMaxSheetText.
     void set(int row, int col, std::string_view utf8);
     void set(int row, int col, const QString& text);
     [[nodiscard]] const std::vector<Row>& rows() const { return m_rows; }
@@ -52,13 +69,14 @@ public:
     [[nodiscard]] QStringList texts(std::size_t i) const;
     void dropFirstRow();
     // Hands the rows over, leaving this empty: a reader of the rows may free each as it goes.
-    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; return std::exchange(m_rows, {}); }
+    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; m_bytes = 0; return std::exchange(m_rows, {}); }
 
 private:
     Row& rowFor(int row);
     std::vector<Row> m_rows;
     int m_width = 0;
     std::size_t m_cells = 0;
+    std::size_t m_bytes = 0; // the text of every row
 };
 
 // The sheet a load asks for among a workbook's sheet names: the one of that name, else the first

@@ -1,9 +1,10 @@
 #include "sources/XlsReader.h"
 
 #include "core/TextFile.h"
+#include "sources/CodePages.h"
 #include "sources/CompoundFile.h"
+#include "sources/XlsFormulaTokens.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <QtEndian>
 #include <cstring>
@@ -16,6 +17,10 @@ struct Damaged {
     QString what;
 };
 struct Locked {};
+// Its texts are in a code page nothing here decodes.
+struct UnknownPage {
+    QString caption;
+};
 
 // Record types of BIFF5 and BIFF8, which BIFF3 and BIFF4 share where they have the record;
 // BIFF2's own types follow.
@@ -203,7 +208,7 @@ QString cellName(int row, int col)
 // A BIFF2-4 file is one worksheet whose stream holds these records among its cells.
 struct Globals {
     int biff = 8;
-    int codepage = 1252;
+    CodePageDecoder codepage;
     QDate dayZero{1899, 12, 30};
     std::map<std::size_t, std::string> formats;
     std::vector<std::size_t> xfFormat;
@@ -217,13 +222,7 @@ struct Globals {
 
     // Texts of one-byte characters in the workbook's code page (BIFF2 to BIFF5).
     [[nodiscard]] bool byteTexts() const { return biff < 8; }
-    [[nodiscard]] QString bytesText(QByteArrayView bytes) const
-    {
-        QStringDecoder decoder(QByteArray("CP") + QByteArray::number(codepage == 0x8000 ? 10000 : codepage));
-        if (codepage != 1252 && decoder.isValid())
-            return decoder(bytes);
-        return core::decodeText(bytes.toByteArray());
-    }
+    [[nodiscard]] QString bytesText(QByteArrayView bytes) const { return codepage.decode(bytes); }
     // A cell's text: its length (8 bits in BIFF2, else 16), then BIFF8 flags and characters or
     // bytes, in `parts` (a record and its CONTINUE records). Cut short, it keeps what it holds.
     [[nodiscard]] QString cellString(const Record& r, qsizetype at, std::vector<QByteArrayView> more = {}) const
@@ -284,7 +283,14 @@ Globals readGlobals(const QByteArray& stream)
             }
             return g;
         case rec::Filepass: throw Locked{};
-        case rec::Codepage: requireSize(r, 2); g.codepage = r.u16(0); break;
+        case rec::Codepage: {
+            requireSize(r, 2);
+            // BIFF8 texts are UTF-16 whatever the page says.
+            QString caption;
+            if (g.byteTexts() && !CodePageDecoder::forPage(r.u16(0), g.codepage, caption))
+                throw UnknownPage{caption};
+            break;
+        }
         case rec::Datemode:
             requireSize(r, 2);
             if (r.u16(0) == 1)
@@ -475,7 +481,9 @@ private:
             if (r.type == (m_g.biff == 3 ? rec::Formula3 : m_g.biff == 4 ? rec::Formula4 : rec::Formula)) {
                 requireSize(r, m_g.biff <= 4 ? 18 : 20, false);
                 at(r, row, col);
-                formula(row, col, r.u16(4), r.data.sliced(6, 8), records);
+                // The tokens follow their length: BIFF5 and BIFF8 keep four bytes more first.
+                const qsizetype cce = m_g.biff <= 4 ? 16 : 20;
+                formula(row, col, r.u16(4), r.data.sliced(6, 8), tokensAt(r, cce, r.u16(cce)), records);
             }
             break;
         case rec::Blank: requireSize(r, 6); break;
@@ -507,16 +515,31 @@ private:
         case rec::Number2: requireSize(r, kHead + 8); number(row, col, format, r.f64(kHead)); break;
         case rec::Label2: m_cells.set(row, col, m_g.cellString(r, kHead)); break;
         case rec::BoolErr2: requireSize(r, kHead + 2); boolErr(row, col, r.u8(kHead), r.u8(kHead + 1)); break;
-        case rec::Formula: requireSize(r, kHead + 10, false); formula(row, col, format, r.data.sliced(kHead, 8), records); break;
+        case rec::Formula:
+            requireSize(r, kHead + 10, false);
+            formula(row, col, format, r.data.sliced(kHead, 8), tokensAt(r, kHead + 9, r.u8(kHead + 9)), records);
+            break;
         default: break;
         }
     }
 
+    // The formula's tokens after their length at `lengthAt` (16 bits, 8 in BIFF2); cut to what
+    // the record holds.
+    [[nodiscard]] QByteArrayView tokensAt(const Record& r, qsizetype lengthAt, qsizetype length) const
+    {
+        const qsizetype from = lengthAt + (m_g.biff == 2 ? 1 : 2);
+        return r.data.sliced(std::min(from, r.data.size())).first(std::min(length, std::max<qsizetype>(0, r.data.size() - from)));
+    }
+
     // A formula cell shows the result the file keeps with it (8 bytes); a text result follows in
-    // a STRING record.
-    void formula(int row, int col, std::size_t xf, QByteArrayView result, Records& records)
+    // a STRING record. A text operation kept with a number is no result of the formula's.
+    void formula(int row, int col, std::size_t xf, QByteArrayView result, QByteArrayView tokens, Records& records)
     {
         m_formulas.cells.append(cellName(row, col));
+        if (qFromLittleEndian<quint16>(result.data() + 6) != 0xFFFF && formulaGivesText(tokens, m_g.biff)) {
+            m_formulas.textless.append(cellName(row, col));
+            return;
+        }
         if (qFromLittleEndian<quint16>(result.data() + 6) != 0xFFFF) {
             double v;
             std::memcpy(&v, result.data(), 8);
@@ -556,7 +579,7 @@ private:
     struct Formulas {
         QStringList cells;    // every formula cell, by name
         std::size_t zeros = 0; // of them with the number 0 for a result
-        QStringList textless; // text formulas without their text
+        QStringList textless; // text formulas without their text, or with a number for it
     };
 
     const Globals& m_g;
@@ -625,10 +648,16 @@ bool readXlsBook(const QByteArray& bytes, const QString& name, const QString& wa
             book.cells = SheetReader(g).read(cs.bytes, wanted->offset, book.formulasWithoutResults);
         return true;
     } catch (const Damaged& d) {
-        failure = {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, d.what)};
+        failure = damagedWorkbook(name, d.what);
+    } catch (const SheetTextTooLong&) {
+        failure = damagedWorkbook(name, sheetTextTooLongDamage());
     } catch (const Locked&) {
-        failure = {kErrWorkbookUnreadable,
-                   QStringLiteral("The workbook %1 is protected with a password. Save it without one and try again.").arg(name)};
+        failure = protectedWorkbook(name);
+    } catch (const UnknownPage& p) {
+        failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 keeps its texts in the %2, which cannot be "
+                                                          "decoded here. Save it as an Excel 97-2003 or later workbook and "
+                                                          "try again.")
+                                               .arg(name, p.caption)};
     } catch (const std::bad_alloc&) {
         failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
     }

@@ -30,7 +30,8 @@ struct XlsBook {
     bool found = false;   // the wanted sheet is in the workbook
     SheetCells cells;     // its cells
     // Its formula cells ("B2") when the file holds none of their results: a text formula without
-    // its text, or every formula of the sheet 0, as writers that leave them to a spreadsheet do.
+    // its text (or with a number kept for it), or every formula of the sheet 0, as writers that
+    // leave them to a spreadsheet do.
     QStringList formulasWithoutResults;
 };
 

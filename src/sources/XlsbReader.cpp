@@ -18,6 +18,9 @@ constexpr std::uint32_t RowHdr = 0, CellBlank = 1, CellRk = 2, CellError = 3, Ce
                         CellIsst = 7, FmlaString = 8, FmlaNum = 9, FmlaBool = 10, FmlaError = 11, SstItem = 19,
                         Fmt = 44, Xf = 47, CellRString = 62, BeginSheetData = 145, EndSheetData = 146, WbProp = 153,
                         BundleSh = 156, BeginCellXfs = 617, EndCellXfs = 618;
+// The short forms of CellBlank to CellIsst (12 to 18): the same value without the column, which
+// is the previous cell's plus one.
+constexpr std::uint32_t ShortBlank = 12, ShortIsst = 18, kShortOffset = ShortBlank - CellBlank;
 }
 
 // No record a workbook writes comes near this: the longest hold a cell's 32,767 characters and
@@ -240,7 +243,8 @@ public:
                 inData = r.type == brt::BeginSheetData;
             else if (inData && r.type == brt::RowHdr)
                 row(r);
-            else if (inData && (r.type <= brt::FmlaError || r.type == brt::CellRString))
+            else if (inData && (r.type <= brt::FmlaError || r.type == brt::CellRString ||
+                                (r.type >= brt::ShortBlank && r.type <= brt::ShortIsst)))
                 records.allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * cell(r);
         }
         return std::move(m_cells);
@@ -249,6 +253,7 @@ public:
 private:
     void row(const Record& r)
     {
+        m_col = -1;
         m_row = r.u32(0);
         if (m_row >= kMaxRows)
             throw Damaged{QStringLiteral("a row number of its sheet \"%1\" (%2) is out of range").arg(m_sheet).arg(m_row + 1)};
@@ -257,30 +262,34 @@ private:
     // Writes the cell; gives the bytes of its text.
     std::size_t cell(const Record& r)
     {
-        const std::uint32_t col = r.u32(0);
+        const bool isShort = r.type >= brt::ShortBlank && r.type <= brt::ShortIsst;
+        const std::uint32_t type = isShort ? r.type - brt::kShortOffset : r.type;
+        // The value follows the column (none in the short form) and the cell format.
+        qsizetype at = isShort ? 4 : 8;
+        const std::int64_t col = isShort ? m_col + 1 : std::int64_t(r.u32(0));
         if (m_row >= kMaxRows || col >= kMaxCols)
             throw Damaged{QStringLiteral("its sheet \"%1\" has a cell outside any row or column (at byte %2 of its part %3)")
                               .arg(m_sheet)
                               .arg(r.offset)
                               .arg(r.part)};
-        const std::size_t xf = r.u32(4) & 0xFFFFFF;
+        m_col = col;
+        const std::size_t xf = r.u32(at - 4) & 0xFFFFFF;
         const int row = int(m_row), c = int(col);
         QString text;
-        qsizetype at = 8;
-        switch (r.type) {
+        switch (type) {
         case brt::CellBlank: return 0;
-        case brt::CellRk: text = number(xf, rkNumber(r.u32(8))); break;
+        case brt::CellRk: text = number(xf, rkNumber(r.u32(at))); break;
         case brt::CellReal:
-        case brt::FmlaNum: text = number(xf, r.f64(8)); break;
+        case brt::FmlaNum: text = number(xf, r.f64(at)); break;
         case brt::CellError:
-        case brt::FmlaError: text = errorCodeText(r.u8(8)); break;
+        case brt::FmlaError: text = errorCodeText(r.u8(at)); break;
         case brt::CellBool:
-        case brt::FmlaBool: text = booleanText(r.u8(8) != 0); break;
+        case brt::FmlaBool: text = booleanText(r.u8(at) != 0); break;
         case brt::CellSt:
         case brt::FmlaString: text = r.wide(at); break;
         case brt::CellRString: text = richText(r, at); break;
         case brt::CellIsst: {
-            const std::uint32_t i = r.u32(8);
+            const std::uint32_t i = r.u32(at);
             if (i >= m_strings.size())
                 throw Damaged{QStringLiteral("its sheet \"%1\" cites a shared string %2 it does not hold").arg(m_sheet).arg(i)};
             m_cells.set(row, c, m_strings[i]);
@@ -302,6 +311,7 @@ private:
     QDate m_dayZero;
     QString m_sheet;
     std::uint32_t m_row = kMaxRows; // no row yet
+    std::int64_t m_col = -1;          // the row's last cell; -1 before its first
     SheetCells m_cells;
 };
 

@@ -244,6 +244,13 @@ TEST(Text, NoSpellingOfAPasswordEscapesTheMask)
         {"inside a message, after a blank", QStringLiteral("Cannot connect to DSN=S PWD=Yt7z: refused"),
          QStringLiteral("Cannot connect to DSN=S PWD=****"), QStringLiteral("Yt7z")},
         {"in quotes", QStringLiteral("the source \"DSN=S;PWD={Qw2}}}\" failed"), QStringLiteral("the source \"DSN=S;PWD=****"), QStringLiteral("Qw2")},
+        // ODBC reads a line break as part of a value: a connect string given whole is masked to its ";".
+        {"a line break, given whole", QStringLiteral("DSN=S;PWD=Zq7line\nZq7after;UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"),
+         QStringLiteral("Zq7after")},
+        {"a line break, given whole, last", QStringLiteral("dsn=S;UID=u;Pwd=Zq7line\r\nZq7after"), QStringLiteral("dsn=S;UID=u;Pwd=****"),
+         QStringLiteral("Zq7after")},
+        {"a line break inside a message, up to the ';'", QStringLiteral("Cannot connect to DSN=S;PWD=Zq7line\r\nZq7after;UID=u"),
+         QStringLiteral("Cannot connect to DSN=S;PWD=****;UID=u"), QStringLiteral("Zq7after")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -75,3 +75,12 @@ TEST(Formula, WhatCannotBeEvaluatedGivesTheMarker)
         EXPECT_EQ(evaluateFormula(f, fg1, 1), kFormulaError);
     }
 }
+
+// Kept from fuzzing: the empty formula over a row none of whose cells holds text (a row the grid
+// keeps without any text to point into).
+TEST(Formula, TheEmptyFormulaOverARowOfNoText)
+{
+    const core::Grid fg1 = mapped::test::makeFg1({u"Qty"_qs, u"Price"_qs, u"First Name"_qs}, {{QString(), QString(), QString()}});
+    EXPECT_EQ(evaluateFormula(QString(), fg1, 1), QString());
+    EXPECT_EQ(evaluateFormula(u"[Qty]&[First Name]"_qs, fg1, 1), QString());
+}

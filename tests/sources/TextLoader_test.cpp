@@ -207,6 +207,7 @@ TEST(TextLoader, KeptFuzzInputsLoadAsTheTextReaderSplitsThem)
         {"fuzz/bom-after-line-end.txt", FieldDelimiter::Comma, true},
         {"fuzz/unclosed-after-crlf-in-quote.txt", FieldDelimiter::Comma, false},
         {"fuzz/double-bom-quote-at-end.txt", FieldDelimiter::Comma, false},
+        {"fuzz/one-comma.txt", FieldDelimiter::Comma, true}, // a row of empty cells has no text to point into
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

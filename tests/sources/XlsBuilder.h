@@ -93,6 +93,25 @@ inline QByteArray workbookStream(const std::vector<Sheet>& sheets, const std::ve
     return out;
 }
 
+// An Excel 5.0/95 (BIFF5) workbook stream whose one-byte texts are in `codepage`: one sheet of
+// that name (bytes in the code page) holding a LABEL for each text of `rows`.
+inline QByteArray biff5Stream(int codepage, const QByteArray& sheetName, const std::vector<std::vector<QByteArray>>& rows)
+{
+    const QByteArray bof = record(0x0809, u16(0x0500) + u16(0x0005) + QByteArray(4, '\0'));
+    const QByteArray sheetBof = record(0x0809, u16(0x0500) + u16(0x0010) + QByteArray(4, '\0'));
+    const QByteArray eof = record(0x000A, {});
+    QByteArray globals = bof + record(0x0042, u16(codepage)) + record(0x00E0, u16(0) + u16(0) + QByteArray(12, '\0'));
+    const qsizetype offsetAt = globals.size() + 4;
+    globals += record(0x0085, u32(0) + u16(0) + char(sheetName.size()) + sheetName) + eof;
+    QByteArray cells;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            cells += record(0x0204, cellHead(int(r), int(c), 0) + u16(int(rows[r][c].size())) + rows[r][c]);
+    QByteArray out = globals;
+    qToLittleEndian<quint32>(quint32(out.size()), out.data() + offsetAt);
+    return out + sheetBof + cells + eof;
+}
+
 inline constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
 
 struct Layout {
@@ -103,6 +122,7 @@ struct Layout {
     quint32 declaredSize = 0;    // the workbook stream's size in the directory, when not 0
     quint32 fatListed = 0;       // when more than the FAT's sectors: the FAT's first sector listed
                                  // again up to this many entries, the rest in DIFAT sectors
+    QString streamName = QStringLiteral("Workbook"); // "Book" for Excel 5.0/95, "EncryptedPackage"...
 };
 
 // A compound file of 512-byte sectors: the workbook stream from sector 0 (padded so that it
@@ -140,7 +160,7 @@ inline QByteArray compoundFile(QByteArray stream, const Layout& layout = {})
         return e;
     };
     QByteArray directory = entry(QStringLiteral("Root Entry"), 5, layout.rootStart, 0, 1)
-        + entry(QStringLiteral("Workbook"), 2, 0, layout.declaredSize ? layout.declaredSize : quint32(std::max<qsizetype>(size, 4096)), kFree)
+        + entry(layout.streamName, 2, 0, layout.declaredSize ? layout.declaredSize : quint32(std::max<qsizetype>(size, 4096)), kFree)
         + QByteArray(256, '\0');
 
     // The FAT's sectors, then as many copies of its first as asked, 109 in the header and 127 in

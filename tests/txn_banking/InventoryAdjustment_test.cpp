@@ -130,6 +130,8 @@ TEST_F(InventoryAdjustmentTest, ValuesAreMoneyAndQuantitiesDoublesOrTheRowIsRefu
         {"a tenth", u"0.1"_qs, {}, u"0.1"_qs, u"0.1  -2.9"_qs},
         {"a value past the money range", {}, u"1e40"_qs, {}, {}},
         {"a quantity past every number", u"1e400"_qs, {}, {}, {}},
+        {"a new quantity past the money range", u"1e40"_qs, {}, {}, {}},
+        {"a change of quantity past the money range", {}, {}, u"-1e14"_qs, {}},
     };
     int n = 0;
     for (const Case& c : cases) {

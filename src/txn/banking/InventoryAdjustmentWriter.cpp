@@ -119,6 +119,10 @@ int significantDigits(const QString& text)
 // stored as another number.
 constexpr int kQuantityDigits = 15;
 
+// A quantity has no amount whose range would refuse it: it is held to the money range's bound
+// itself, so 1e40 is refused like an amount past it, never kept as "1e+40".
+constexpr double kMaxQuantity = 1e14;
+
 LineResult setCell(WriterPass& pass, objlib::Line& line, const LineCell& c, const QString& text)
 {
     const QString caption = QString::fromUtf16(c.caption);
@@ -135,7 +139,7 @@ LineResult setCell(WriterPass& pass, objlib::Line& line, const LineCell& c, cons
             value = *m;
             zero = *m == core::Money();
         }
-    } else if (const auto d = core::parseNumber(text); d && std::isfinite(*d)) {
+    } else if (const auto d = core::parseNumber(text); d && std::isfinite(*d) && std::abs(*d) < kMaxQuantity) {
         value = *d;
         zero = *d == 0;
     }

@@ -1,0 +1,92 @@
+#include "sources/XlsFormulaTokens.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+
+namespace hvn::sources {
+namespace {
+
+// Operators and constants without operand class (0x01-0x1F), then the operand tokens by their
+// base number (0x20-0x3D, the same as 0x40-0x5D and 0x60-0x7D): the bytes after the token in
+// BIFF2, BIFF3-4, BIFF5 and BIFF8; -1 where the size is not fixed or not known here.
+struct TokenSize {
+    int biff2, biff34, biff5, biff8;
+};
+constexpr TokenSize kFixed{0, 0, 0, 0};
+constexpr TokenSize kUnknown{-1, -1, -1, -1};
+constexpr std::array<TokenSize, 0x3E> kSizes = [] {
+    std::array<TokenSize, 0x3E> t{};
+    t.fill(kUnknown);
+    t[0x01] = t[0x02] = {3, 4, 4, 4};          // tExp, tTbl
+    for (int op = 0x03; op <= 0x16; ++op)      // arithmetic, comparison, "&", unary, tMissArg
+        t[std::size_t(op)] = kFixed;
+    t[0x1C] = t[0x1D] = {1, 1, 1, 1};          // tErr, tBool
+    t[0x1E] = {2, 2, 2, 2};                    // tInt
+    t[0x1F] = {8, 8, 8, 8};                    // tNum
+    t[0x21] = {1, 2, 2, 2};                    // tFunc
+    t[0x22] = {2, 3, 3, 3};                    // tFuncVar
+    t[0x23] = {-1, 10, 14, 4};                 // tName
+    t[0x24] = t[0x2A] = t[0x2C] = {3, 3, 3, 4}; // tRef, tRefErr, tRefN
+    t[0x25] = t[0x2B] = t[0x2D] = {6, 6, 6, 8}; // tArea, tAreaErr, tAreaN
+    t[0x39] = {-1, -1, 24, 6};                 // tNameX
+    t[0x3A] = t[0x3C] = {-1, -1, 17, 6};       // tRef3d, tRefErr3d
+    t[0x3B] = t[0x3D] = {-1, -1, 20, 10};      // tArea3d, tAreaErr3d
+    return t;
+}();
+
+constexpr quint8 tConcat = 0x08, tStr = 0x17, tAttr = 0x19, tFunc = 0x21, tFuncVar = 0x22;
+
+// Functions whose value is text: DOLLAR, FIXED, REPT, MID, TEXT, CHAR, LOWER, UPPER, PROPER,
+// LEFT, RIGHT, TRIM, REPLACE, SUBSTITUTE, CLEAN, CONCATENATE.
+constexpr std::array<int, 16> kTextFunctions{13, 14, 30, 31, 48, 111, 112, 113, 114, 115, 116, 118, 119, 120, 162, 336};
+
+int sizeIn(const TokenSize& s, int biff)
+{
+    return biff == 2 ? s.biff2 : biff <= 4 ? s.biff34 : biff == 5 ? s.biff5 : s.biff8;
+}
+
+} // namespace
+
+bool formulaGivesText(QByteArrayView tokens, int biff)
+{
+    const auto byte = [&](qsizetype at) { return at < tokens.size() ? quint8(tokens[at]) : quint8(0); };
+    bool text = false;
+    for (qsizetype at = 0; at < tokens.size();) {
+        const quint8 token = byte(at);
+        const quint8 base = token >= 0x20 ? quint8((token & 0x1F) | 0x20) : token;
+        qsizetype size = 0;
+        if (token == tStr) {
+            // A count of characters, BIFF8's flags (one- or two-byte characters), the characters.
+            const qsizetype count = byte(at + 1);
+            size = biff >= 8 ? 2 + count * ((byte(at + 2) & 1) ? 2 : 1) : 1 + count;
+        } else if (token == tAttr && biff >= 3) {
+            // Spaces, IF and CHOOSE markers are no operation of their own (CHOOSE's jump table
+            // follows); a SUM marker is SUM.
+            if (at + 4 > tokens.size())
+                return false;
+            const quint8 kind = byte(at + 1);
+            const qsizetype data = qFromLittleEndian<quint16>(tokens.data() + at + 2);
+            text = text && !(kind & 0x10);
+            at += 4 + ((kind & 0x04) ? 2 * (data + 1) : 0);
+            continue;
+        } else if (base >= kSizes.size() || sizeIn(kSizes[base], biff) < 0) {
+            return false;
+        } else {
+            size = sizeIn(kSizes[base], biff);
+        }
+        if (at + 1 + size > tokens.size())
+            return false;
+        int function = -1;
+        if (base == tFunc)
+            function = biff == 2 ? byte(at + 1) : qFromLittleEndian<quint16>(tokens.data() + at + 1);
+        else if (base == tFuncVar)
+            function = (biff == 2 ? byte(at + 2) : qFromLittleEndian<quint16>(tokens.data() + at + 2)) & 0x7FFF;
+        text = token == tStr || token == tConcat ||
+               std::find(kTextFunctions.begin(), kTextFunctions.end(), function) != kTextFunctions.end();
+        at += 1 + size;
+    }
+    return text;
+}
+
+} // namespace hvn::sources

@@ -1,0 +1,326 @@
+// Old and odd sources in hidden runs: workbooks in Mac code pages, .xlsb cells in their short
+// form, a package whose workbook part lives elsewhere, an encrypted package, text formulas kept
+// with a number, a quantity past the range, a password holding a line break, and a small
+// workbook whose cells cite one long shared string. Each is read as the file means it or
+// refused naming the file (and the cells, the row, the code page); after each the books add up.
+#include "HiddenMachine.h"
+
+#include "sources/XlsBuilder.h"
+#include "support/TempOdbc.h"
+#include "support/ZipWriter.h"
+
+#include <QtEndian>
+#include <functional>
+
+namespace hvn::batch {
+namespace {
+
+using namespace testing;
+using namespace Qt::StringLiterals;
+namespace xls = hvn::sources::test::xls;
+
+const QByteArray kHeader[] = {"RefNumber", "Customer", "Transaction Date", "Item", "Description", "Quantity", "Price"};
+
+// ---- .xlsb records -------------------------------------------------------------------------
+
+QByteArray varint(quint32 v, int most)
+{
+    QByteArray out;
+    for (int i = 0; i < most; ++i) {
+        const char b = char(v & 0x7F);
+        v >>= 7;
+        out += char(b | (v ? 0x80 : 0));
+        if (!v)
+            break;
+    }
+    return out;
+}
+QByteArray brt(quint32 type, const QByteArray& body = {}) { return varint(type, 2) + varint(quint32(body.size()), 4) + body; }
+QByteArray wide(const QString& text)
+{
+    QByteArray units(text.size() * 2, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian<quint16>(text[i].unicode(), units.data() + 2 * i);
+    return xls::u32(quint32(text.size())) + units;
+}
+QByteArray xlsbRow(quint32 r) { return brt(0, xls::u32(r) + xls::u32(0) + xls::u16(300) + QByteArray(4, '\0')); }
+// A text cell in the full form (column given) or the short one (the column after the last).
+QByteArray xlsbText(int col, const QString& text) { return brt(6, xls::u32(quint32(col)) + xls::u32(0) + wide(text)); }
+QByteArray xlsbShortText(const QString& text) { return brt(17, xls::u32(0) + wide(text)); }
+QByteArray xlsbShortNumber(double v) { return brt(16, xls::u32(0) + xls::f64(v)); }
+
+// An .xlsb of one sheet "Sheet1" holding `sheetData` (cell and row records), with one shared
+// string when `shared` is given.
+QByteArray xlsbOf(const QByteArray& sheetData, const QString& shared = {})
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray relsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    hvn::test::ZipWriter zip;
+    zip.add("_rels/.rels", relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>");
+    zip.add("xl/workbook.bin", brt(131) + brt(153, xls::u32(0) + xls::u32(0) + wide({})) +
+                                   brt(156, xls::u32(0) + xls::u32(1) + wide(u"rId1"_s) + wide(u"Sheet1"_s)) + brt(132));
+    QByteArray rels = relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.bin\"/>";
+    if (!shared.isEmpty()) {
+        rels += "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.bin\"/>";
+        zip.add("xl/sharedStrings.bin", brt(159, xls::u32(1) + xls::u32(1)) + brt(19, QByteArray(1, '\0') + wide(shared)) + brt(160));
+    }
+    zip.add("xl/_rels/workbook.bin.rels", rels + "</Relationships>");
+    zip.add("xl/worksheets/sheet1.bin", brt(129) + brt(145) + sheetData + brt(146) + brt(130));
+    return zip.bytes();
+}
+
+// The header row and one invoice row whose customer is `customer`, every cell after the first
+// of a row in the short form.
+QByteArray shortCellsSheet(const QString& customer)
+{
+    QByteArray data = xlsbRow(0) + xlsbText(0, QString::fromLatin1(kHeader[0]));
+    for (std::size_t c = 1; c < std::size(kHeader); ++c)
+        data += xlsbShortText(QString::fromLatin1(kHeader[c]));
+    return data + xlsbRow(1) + xlsbText(0, u"X-1"_s) + xlsbShortText(customer) + xlsbShortText(u"03/01/2026"_s) +
+           xlsbShortText(u"Widget"_s) + xlsbShortText(u"Short form"_s) + xlsbShortNumber(2) + xlsbShortNumber(10);
+}
+
+// 300,000 cells in rows of 100, each citing shared string 0: 32,767 characters.
+constexpr int kCitingCells = 300000;
+const QString kLongShared(32767, u'x');
+
+QByteArray citingXlsb()
+{
+    QByteArray data;
+    for (int r = 0; r < kCitingCells / 100; ++r) {
+        data += xlsbRow(quint32(r));
+        for (int c = 0; c < 100; ++c)
+            data += brt(7, xls::u32(quint32(c)) + xls::u32(0) + xls::u32(0));
+    }
+    return xlsbOf(data, kLongShared);
+}
+
+QByteArray citingXlsx()
+{
+    QByteArray sheet = "<?xml version=\"1.0\"?><worksheet><sheetData>";
+    for (int r = 1; r <= kCitingCells / 100; ++r) {
+        sheet += "<row r=\"" + QByteArray::number(r) + "\">";
+        for (int c = 0; c < 100; ++c)
+            sheet += "<c t=\"s\"><v>0</v></c>";
+        sheet += "</row>";
+    }
+    return hvn::test::xlsxOf({.sheet = sheet + "</sheetData></worksheet>",
+                              .strings = "<?xml version=\"1.0\"?><sst><si><t>" + kLongShared.toLatin1() + "</t></si></sst>"});
+}
+
+// ---- .xlsx ----------------------------------------------------------------------------------
+
+QByteArray inlineRow(int row, const QStringList& texts)
+{
+    QByteArray out = "<row r=\"" + QByteArray::number(row) + "\">";
+    for (qsizetype c = 0; c < texts.size(); ++c)
+        out += "<c r=\"" + QByteArray(1, char('A' + c)) + QByteArray::number(row) + "\" t=\"inlineStr\"><is><t>" +
+               texts[c].toUtf8() + "</t></is></c>";
+    return out + "</row>";
+}
+
+// An .xlsx whose workbook part is book/main.xml and its sheet book/sheets/first.xml.
+QByteArray movedWorkbook(const QString& customer)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray relsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    QStringList header;
+    for (const QByteArray& h : kHeader)
+        header << QString::fromLatin1(h);
+    hvn::test::ZipWriter zip;
+    zip.add("_rels/.rels", relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"/book/main.xml\"/></Relationships>");
+    zip.add("book/main.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/"
+                             "spreadsheetml/2006/main\" xmlns:r=\"" + rel.chopped(1) +
+                                 "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>");
+    zip.add("book/_rels/main.xml.rels", relsHead + "<Relationship Id=\"rId7\" Type=\"" + rel + "worksheet\" Target=\"sheets/first.xml\"/></Relationships>");
+    zip.add("book/sheets/first.xml", "<?xml version=\"1.0\"?><worksheet><sheetData>" + inlineRow(1, header) +
+                                         inlineRow(2, {u"X-1"_s, customer, u"03/01/2026"_s, u"Widget"_s, u"Moved"_s, u"2"_s, u"10"_s}) +
+                                         "</sheetData></worksheet>");
+    return zip.bytes();
+}
+
+// ---- .xls -----------------------------------------------------------------------------------
+
+// An Excel 5.0/95 workbook in a code page: the sheet and the invoice row's customer in its bytes.
+QByteArray codePageBook(int codepage, const QByteArray& sheet, const QByteArray& customer)
+{
+    std::vector<QByteArray> header(std::begin(kHeader), std::end(kHeader));
+    const QByteArray stream = xls::biff5Stream(codepage, sheet, {header, {"X-1", customer, "03/01/2026", "Widget", "Mac", "2", "10"}});
+    xls::Layout layout;
+    layout.streamName = u"Book"_s;
+    return xls::compoundFile(stream, layout);
+}
+
+// A BIFF8 sheet whose customer is the formula =A2&" (VIP)", its result kept as the number 0,
+// beside a number formula whose result the file keeps.
+QByteArray textFormulaKeptAsNumber()
+{
+    QByteArray cells;
+    for (std::size_t c = 0; c < std::size(kHeader); ++c)
+        cells += xls::label(0, int(c), kHeader[c]);
+    cells += xls::label(1, 0, "X-1");
+    const QByteArray tokens = QByteArray("\x24", 1) + xls::u16(1) + xls::u16(0xC000) // A2
+                              + QByteArray("\x17\x06\x00", 3) + " (VIP)" + QByteArray("\x08", 1);
+    cells += xls::record(0x0006, xls::cellHead(1, 1, 0) + xls::f64(0) + xls::u16(0) + xls::u32(0) + xls::u16(int(tokens.size())) + tokens);
+    cells += xls::label(1, 2, "03/01/2026") + xls::label(1, 3, "Widget") + xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10);
+    // A number formula beside it keeps its result: not every formula of the sheet is 0.
+    cells += xls::label(0, 7, "Check") + xls::formulaNumber(1, 7, 20);
+    return xls::compoundFile(xls::workbookStream({{"Sheet1", cells}}));
+}
+
+// ---- the table --------------------------------------------------------------------------------
+
+struct OddCase {
+    const char* name;
+    // Writes the source into the machine; gives its path and sets what the run needs.
+    std::function<QString(Machine&, QStringList& run, QProcessEnvironment& env, QString& type, QString& map)> prepare;
+    int exitCode;
+    bool measured = false; // the run's peak memory is held under 300 MB
+    QString customer;  // a customer the run created, as the file means it ("": none asked for)
+    QString reason;    // on standard error and in the log ("": the run went through)
+    QString neverShown; // in neither
+};
+
+QString writeSource(const Machine& m, const QString& name, const QByteArray& bytes)
+{
+    const QString path = m.dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+// A run of a workbook's sheet, without an office suite on the path: what reads, the program
+// read itself.
+auto workbook(const char* file, QByteArray bytes, const QString& sheet = u"Sheet1"_s)
+{
+    return [file, bytes, sheet](Machine& m, QStringList& run, QProcessEnvironment& env, QString&, QString&) {
+        run << u"/XL_SHEET="_s + sheet;
+        env.insert(u"PATH"_s, m.dir.filePath(u"no-office"_s));
+        return writeSource(m, QString::fromUtf8(file), bytes);
+    };
+}
+
+TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
+{
+    const std::vector<OddCase> cases = {
+        {"Mac Roman text and sheet name", workbook("mac_roman.xls", codePageBook(10000, "\x80rkusz1", "M\x9fller Caf\x8e"), u"Ärkusz1"_s),
+         0, false, u"Müller Café"_s, {}, u"MŸller"_s},
+        {"Mac Central European text and sheet name",
+         workbook("mac_ce.xls", codePageBook(10029, "\xfc\x97\x64\x90", "\xfb\x97\xb8\x8d Sp\x97\xb8ka"), u"Łódź"_s), 0, false,
+         u"Żółć Spółka"_s, {}, {}},
+        {"Mac Icelandic, which is Mac Roman with six letters changed",
+         workbook("mac_is.xls", codePageBook(10079, "Sheet1", "\xdeor \xa0r \xdf\xe0\xdd")), 0, false, u"Þor Ýr þýð"_s, {}, {}},
+        {"Mac Japanese", workbook("mac_jp.xls", codePageBook(10001, "\x93\xfa\x96\x7b", "\x93\xfa\x96\x7b Co"), u"日本"_s), 0, false,
+         u"日本 Co"_s, {}, {}},
+        {"a Mac code page nothing here decodes", workbook("mac_hebrew.xls", codePageBook(10005, "Sheet1", "\xf9\xec\xe5\xed")), 1, false, {},
+         u"mac_hebrew.xls keeps its texts in the Mac Hebrew (code page 10005), which cannot be decoded here"_s, {}},
+        {"short .xlsb cells", workbook("short.xlsb", xlsbOf(shortCellsSheet(u"Short Cell Co"_s))), 0, false, u"Short Cell Co"_s, {}, {}},
+        {"a workbook part outside xl/", workbook("moved.xlsx", movedWorkbook(u"Moved Part Co"_s)), 0, false, u"Moved Part Co"_s, {}, {}},
+        {"an encrypted package", workbook("locked.xlsx", [] {
+             xls::Layout layout;
+             layout.streamName = u"EncryptedPackage"_s;
+             return xls::compoundFile(QByteArray(600, '\x5a'), layout);
+         }()),
+         1, false, {}, u"locked.xlsx is protected with a password. Save it without one and try again."_s, {}},
+        {"a text formula kept with a number", workbook("vip.xls", textFormulaKeptAsNumber()), 1, false, {},
+         u"vip.xls holds no results for the formulas of its sheet \"Sheet1\" (cells B2)"_s, {}},
+        {"a new quantity of 1e40",
+         [](Machine& m, QStringList&, QProcessEnvironment&, QString& type, QString& map) {
+             seedInventoryItems(m.company);
+             type = u"Inventory Adjustment"_s;
+             map = kFixtures + u"inventory_adjustment_map.dat"_s;
+             return writeSource(m, u"adjust.csv"_s, "RefNumber,Account,Transaction Date,Memo,Item,New Qty,New Value,Adj Qty\r\n"
+                                                    "ADJ-40,Cost of Goods Sold,03/05/2026,Count,Widget,1e40,,\r\n");
+         },
+         2, false, {}, u"Type mismatch"_s, u"1e+40"_s},
+        {"an .xlsb of cells citing one long shared string", workbook("citing.xlsb", citingXlsb()), 1, true, {},
+         u"citing.xlsb is damaged: its cells hold more than 128 MB of text in all"_s, {}},
+        {"an .xlsx of cells citing one long shared string", workbook("citing.xlsx", citingXlsx()), 1, true, {},
+         u"citing.xlsx is damaged: its cells hold more than 128 MB of text in all"_s, {}},
+        {"a password holding a line break",
+         [](Machine&, QStringList& run, QProcessEnvironment& env, QString&, QString&) {
+             for (const char* name : {"ODBCSYSINI", "ODBCINI"})
+                 env.insert(QString::fromLatin1(name), QString::fromLocal8Bit(qgetenv(name)));
+             run << u"/FILE_SOURCE=DSN"_s << u"/XL_SHEET=NoSuchTable"_s;
+             return u"DSN=HvnTest;UID=ann;PWD=Zq7line\nZq7after;APP=x"_s;
+         },
+         1, false, {}, u"DSN=HvnTest;UID=ann;PWD=****;APP=x"_s, u"Zq7after"_s},
+    };
+    hvn::testing::TempOdbc odbc;
+    for (const OddCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.saveWizardSettings();
+        QStringList run{u"/AUTORUN"_s, u"/HIDE"_s};
+        QProcessEnvironment env;
+        QString type = u"Invoice"_s, map = kFixtures + u"invoice_map.dat"_s;
+        const QString source = c.prepare(m, run, env, type, map);
+        const QString peakFile = m.dir.filePath(u"peak"_s);
+        if (c.measured)
+            m.wrapper = {u"/usr/bin/time"_s, u"-f"_s, u"%M"_s, u"-o"_s, peakFile};
+        const Outcome o = m.hvn(source, map, run, env, type);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err.toStdString();
+        if (c.measured) {
+            QFile peak(peakFile);
+            ASSERT_TRUE(peak.open(QIODevice::ReadOnly));
+            const qint64 kib = peak.readAll().trimmed().split('\n').last().toLongLong();
+            EXPECT_GT(kib, 0);
+            EXPECT_LT(kib, 300 * 1024) << "peak resident KiB";
+        }
+        const QString log = m.onlyLog();
+        if (!c.customer.isEmpty()) {
+            EXPECT_TRUE(m.show(u"Customer"_s).contains(c.customer)) << m.show(u"Customer"_s).toStdString();
+        }
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(o.err.contains(c.reason)) << o.err.toStdString();
+            EXPECT_TRUE(log.contains(c.reason)) << log.toStdString();
+        }
+        if (!c.neverShown.isEmpty()) {
+            EXPECT_FALSE(o.err.contains(c.neverShown)) << o.err.toStdString();
+            EXPECT_FALSE(log.contains(c.neverShown)) << log.toStdString();
+            EXPECT_FALSE(m.show(u"Customer"_s).contains(c.neverShown));
+            EXPECT_FALSE(m.show(u"InventoryAdjustment"_s).contains(c.neverShown));
+        }
+        EXPECT_EQ(m.booksProblems(), QString());
+    }
+}
+
+// A replace of a 200-line invoice while the temporary folder is full: the journal that lets the
+// replace roll back alone spills past its block in memory, and it spills beside the company
+// file, so the replace is saved. The folder is a 1 MB file system filled up, mounted for the run
+// alone (a user and mount namespace of its own).
+TEST(OddSources, AReplaceWithAFullTemporaryFolderIsSaved)
+{
+    if (runProgram(u"unshare"_s, {u"-rm"_s, u"true"_s}, QProcessEnvironment::systemEnvironment()).exitCode != 0)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    Machine m;
+    m.saveWizardSettings();
+    QByteArray rows;
+    for (int i = 1; i <= 200; ++i)
+        rows += "R-200,Ann Baker,03/01/2026,Widget,Line " + QByteArray::number(i) + ",1," + QByteArray::number(i) + ".00\r\n";
+    const QString csv = m.csv("long.csv", rows);
+    const QString map = kFixtures + u"invoice_map.dat"_s;
+    ASSERT_EQ(m.hvn(csv, map).exitCode, 0);
+
+    const QString full = m.dir.filePath(u"fulltmp"_s);
+    ASSERT_TRUE(QDir().mkpath(full));
+    m.dropLogs();
+    m.saveSetting(u"DeleteDups"_s, u"1"_s);
+    m.wrapper = {u"unshare"_s, u"-rm"_s, u"sh"_s, u"-c"_s,
+                 u"mount -t tmpfs -o size=1m tmpfs \"$TMPDIR\" || exit 9; head -c 2000000 /dev/zero >\"$TMPDIR/fill\" 2>/dev/null;"
+                 " [ \"$(df --output=avail \"$TMPDIR\" | tail -1)\" -eq 0 ] || exit 8; exec \"$0\" \"$@\""_s};
+    QProcessEnvironment env;
+    env.insert(u"TMPDIR"_s, full);
+    const Outcome o = m.hvn(csv, map, {u"/AUTORUN"_s, u"/HIDE"_s}, env);
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains(u"is full"_s)) << o.err.toStdString();
+    // One line of the listing for each line of the invoice.
+    EXPECT_EQ(shownColumn(m.show(u"Invoice"_s), u"RefNumber"_s), QStringList(200, u"R-200"_s));
+    EXPECT_EQ(m.booksProblems(), QString());
+}
+
+} // namespace
+} // namespace hvn::batch
