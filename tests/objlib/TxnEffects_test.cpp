@@ -427,12 +427,14 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
         {"with this program's indexes", nullptr, "txn_bill_owing"},
         {"with the indexes of an earlier program", "CREATE INDEX txn_entity ON txn (kind, entity); "
             "CREATE INDEX txn_owing ON txn (kind, entity, balance) WHERE balance <> 0", nullptr},
-        {"without the index of bills owing", "DROP INDEX txn_owing; DROP INDEX txn_bill_owing", "txn_unpaid"},
+        {"without the index of bills owing", "DROP INDEX txn_entity; DROP INDEX txn_owing; DROP INDEX txn_bill_owing",
+         "txn_unpaid"},
     };
     for (const Indexes& state : states) {
         SCOPED_TRACE(state.what);
-        if (state.change)
+        if (state.change) {
             ASSERT_TRUE(db.exec(state.change));
+        }
         if (state.owingIndex) {
             const QString steps = plan(TxnStore::BillsOwingSql);
             EXPECT_TRUE(steps.contains(QString::fromLatin1(state.owingIndex))) << steps.toStdString();
