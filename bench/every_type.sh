@@ -27,7 +27,8 @@ export LC_ALL=C
 cd "$(dirname "$0")/.."
 build=build
 sizes="2500 10000"
-types="invoice invoice-oneline bill customer item pricelevel deposit journal payment payment-auto billpayment billpayment-payee
+types="invoice invoice-oneline bill customer item pricelevel deposit journal payment payment-auto payment-onecustomer
+  payment-charge billpayment billpayment-payee billpayment-onevendor
   invoice-creditmemo invoice-salesorder estimate salesorder salesreceipt creditmemo statementcharge
   check check-employee cardcharge cardcredit vendorcredit purchaseorder purchaseorder-bill itemreceipt
   itemreceipt-bill timetracking inventoryadjustment bankstatement
@@ -318,28 +319,45 @@ prepare() {
         'if (t % 2) printf "Checking,%s,Vendor %03d,%d,Cost of Goods Sold,-%s,Line %d\n", d, t % 100 + 1, 500001 + t, amt, t
          else printf "Checking,%s,Customer %04d,,Sales,%s,Line %d\n", d, t % 1000 + 1, amt, t' >"$scratch/rows.csv"
       txn="Bank Statement" ;;
-    payment | payment-auto)
-      # As many one-line invoices as rows, for 100 customers; each row pays one in full, named
-      # by its reference or (auto) left to the oldest open invoices of its customer.
-      invoices 1 "$rows" 100 50 1 >"$scratch/known.csv"
+    payment | payment-auto | payment-onecustomer)
+      # As many one-line invoices as rows, for 100 customers (onecustomer: one); each row pays
+      # one in full, named by its reference or (auto, onecustomer) left to the oldest open
+      # invoices of its customer.
+      local customers=$([ "$type" = payment-onecustomer ] && echo 1 || echo 100)
+      invoices 1 "$rows" "$customers" 50 1 >"$scratch/known.csv"
       setup Invoice "$scratch/known.csv" "$work/invoice.map"
-      awk -v n="$rows" -v auto=$([ "$type" = payment-auto ] && echo 1 || echo 0) 'BEGIN {
+      awk -v n="$rows" -v customers="$customers" -v auto=$([ "$type" = payment ] && echo 0 || echo 1) 'BEGIN {
         print "Customer,Check,Transaction Date,Invoice,Amount"
         for (i = 0; i < n; i++)
-          printf "Customer %04d,C%d,12/31/2026,%s,%d.%02d\n", i % 100 + 1, 300001 + i, auto ? "" : i + 1, 5 + i % 50, (i * 7) % 100
+          printf "Customer %04d,C%d,12/31/2026,%s,%d.%02d\n", i % customers + 1, 300001 + i, auto ? "" : i + 1, 5 + i % 50, (i * 7) % 100
       }' >"$scratch/rows.csv"
       txn="Receive Payment"; rowmap=$work/payment.map ;;
-    billpayment | billpayment-payee)
-      # As many bills as rows, for 100 vendors; each row pays one, by its reference or (payee)
-      # as the vendor's first unpaid bill owing the row's amount, which all of them owe.
-      local payee=$([ "$type" = billpayment-payee ] && echo 1 || echo 0)
+    payment-charge)
+      # As many statement charges as rows, all of one customer; each row pays one in full, named
+      # by its reference, which no invoice has: it is found among the customer's open charges.
+      rows_of "Customer,Transaction Date,RefNumber,Item,Description,Quantity,Price" "$rows" 1 \
+        'printf "Customer 0001,%s,SC%d,Item %03d,Charge %d,1,%s\n", d, t + 1, t % 100 + 1, t, amt' >"$scratch/charges.csv"
+      setup "Statement Charge" "$scratch/charges.csv"
+      awk -v n="$rows" 'BEGIN {
+        print "Customer,Check,Transaction Date,Invoice,Amount"
+        for (i = 0; i < n; i++)
+          printf "Customer 0001,C%d,12/31/2026,SC%d,%d.%02d\n", 300001 + i, i + 1, 5 + i % 50, (i * 7) % 100
+      }' >"$scratch/rows.csv"
+      txn="Receive Payment"; rowmap=$work/payment.map ;;
+    billpayment | billpayment-payee | billpayment-onevendor)
+      # As many bills as rows, for 100 vendors (onevendor: one); each row pays one, by its
+      # reference or (payee, onevendor) as the vendor's first unpaid bill owing the row's amount.
+      # For payee every bill of a vendor owes the same; the one vendor's bills owe 100 amounts in
+      # turn.
+      local payee=$([ "$type" = billpayment ] && echo 0 || echo 1)
+      local vendors=$([ "$type" = billpayment-onevendor ] && echo 1 || echo 100)
       vendors
-      bills "$rows" 100 "$payee" >"$scratch/bills.csv"
+      bills "$rows" "$vendors" "$payee" >"$scratch/bills.csv"
       setup Bill "$scratch/bills.csv" "$work/bill.map"
-      awk -v n="$rows" -v payee="$payee" -v same_amount="$payee" 'BEGIN {
+      awk -v n="$rows" -v vendors="$vendors" -v payee="$payee" -v same_amount="$payee" 'BEGIN {
         print "Payee,Transaction Date,Bill,Method,Bank,RefNumber,Amount"
         for (i = 0; i < n; i++)
-          printf "Vendor %03d,12/31/2026,%s,Check,Checking,%d,%s\n", i % 100 + 1, payee ? "" : "B" (200001 + i), 400001 + i, '"$bill_amount"'
+          printf "Vendor %03d,12/31/2026,%s,Check,Checking,%d,%s\n", i % vendors + 1, payee ? "" : "B" (200001 + i), 400001 + i, '"$bill_amount"'
       }' >"$scratch/rows.csv"
       txn="Bill Payment"; rowmap=$work/billpayment.map ;;
     account)
@@ -412,8 +430,9 @@ kinds_of() {
     timetracking) echo "TimeTracking Employee Customer Item" ;;
     inventoryadjustment) echo "InventoryAdjustment Item" ;;
     bankstatement) echo "Deposit Check Customer Vendor" ;;
-    payment | payment-auto) echo "ReceivePayment Invoice" ;;
-    billpayment | billpayment-payee) echo "BillPayment Bill" ;;
+    payment | payment-auto | payment-onecustomer) echo "ReceivePayment Invoice" ;;
+    payment-charge) echo "ReceivePayment StatementCharge" ;;
+    billpayment | billpayment-payee | billpayment-onevendor) echo "BillPayment Bill" ;;
     account) echo "Account" ;;
     class) echo "Class" ;;
     employee) echo "Employee" ;;

@@ -441,14 +441,14 @@ bool TxnManager::QueryByEntity(const QString& entityFullName, bool openOnly)
 // that: a bill not paid never owes zero, so zero keeps them all.
 bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owing, const QString&, qint64 atMost)
 {
-    if (status != NotPaidOnly || owing == 0 || m_def.balanceMember.isEmpty())
+    if (status != NotPaidOnly || owing == 0 || m_def.kind != u"Bill")
         return queryByEntity(vendor, status == NotPaidOnly ? TxnStore::Balance::NotPaid : TxnStore::Balance::Any);
     m_result.clear();
     m_queried = true;
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    std::vector<qint64> ids = TxnStore::notPaidOwing(cf->db(), m_def.kind, foldKey(vendor), owing, atMost);
+    std::vector<qint64> ids = TxnStore::billsOwing(cf->db(), foldKey(vendor), owing, atMost);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
     setResult(std::move(ids), m_app.logging() ? QStringLiteral("unpaid of \"%1\" owing %2")

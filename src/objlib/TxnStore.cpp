@@ -176,6 +176,12 @@ bool hasBalanceColumn(Db& db)
 const char* const UnpaidIndex =
     "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0";
 
+// A vendor's bills not paid by the amount they owe, in id order within an amount, for a payment
+// by payee and amount. Bills alone: an open invoice goes into one index of its customer, not two
+// (in a long history each costs a page read and written at the customer's place).
+const char* const BillsOwingIndex =
+    "CREATE INDEX IF NOT EXISTS txn_bill_owing ON txn (kind, entity, balance) WHERE kind = 'Bill' AND balance <> 0";
+
 // A reference whose text the file holds as it is: of two texts that are not valid UTF-16, each
 // written as the same UTF-8, a write of one would not be seen to change the lookup of the other.
 bool keepsLookups(const QString& kind, const QString& ref)
@@ -519,34 +525,13 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
     return out;
 }
 
-std::vector<qint64> notPaidOwing(Db& db, const QString& kind, const QString& entityFold, qint64 owing, qint64 atMost)
+std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, qint64 atMost)
 {
-    // The party's open ones, their balances read from the index; the first few by id are
-    // handed over, so a party owing the same amount on many transactions gives the oldest.
-    // Asked for the first alone (a payment's first row), the engine keeps the least id as it
-    // walks the index: a row handed over costs more than an index entry read past.
-    if (atMost == 1) {
-        Stmt* s = db.prepare("SELECT min(id) FROM txn INDEXED BY txn_unpaid "
-                             "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
-        if (!s)
-            return {};
-        s->bind(1, kind).bind(2, entityFold).bind(3, owing);
-        std::vector<qint64> out;
-        if (s->step() && !s->isNull(0))
-            out.push_back(s->integer(0));
-        s->reset();
-        return out;
-    }
-    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid "
-                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance = ?3");
+    Stmt* s = db.prepare(BillsOwingSql);
     if (!s)
         return {};
-    s->bind(1, kind).bind(2, entityFold).bind(3, owing);
-    std::vector<qint64> out = ids(s);
-    std::sort(out.begin(), out.end()); // as queryByEntity
-    if (atMost > 0 && qint64(out.size()) > atMost)
-        out.resize(std::size_t(atMost));
-    return out;
+    s->bind(1, vendorFold).bind(2, owing).bind(3, atMost > 0 ? atMost : qint64(-1));
+    return ids(s);
 }
 
 std::vector<TxnRow> all(Db& db, const QString& kind)
@@ -741,8 +726,9 @@ bool addBalanceColumn(Db& db)
 bool keepPartyIndexes(Db& db)
 {
     const auto current = [&db] {
-        Stmt* s = db.prepare("SELECT count(*) = 1 AND max(name = 'txn_settled') FROM sqlite_schema WHERE type = 'index' "
-                             "AND name IN ('txn_settled', 'txn_entity', 'txn_owing')");
+        Stmt* s = db.prepare("SELECT count(*) = 2 AND max(name = 'txn_settled') AND max(name = 'txn_bill_owing') "
+                             "FROM sqlite_schema WHERE type = 'index' "
+                             "AND name IN ('txn_settled', 'txn_bill_owing', 'txn_entity', 'txn_owing')");
         const bool yes = s && s->step() && s->integer(0) == 1;
         if (s)
             s->reset();
@@ -753,6 +739,7 @@ bool keepPartyIndexes(Db& db)
     Transaction tx(db);
     return tx.ok()
         && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
+        && db.exec(BillsOwingIndex)
         && db.exec("DROP INDEX IF EXISTS txn_entity") && db.exec("DROP INDEX IF EXISTS txn_owing") && tx.commit();
 }
 

@@ -92,7 +92,8 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
 
     // The first form, as its program wrote it: no balance column, no index of the transactions
     // not paid, the first tag.
-    ASSERT_TRUE(execSql("DROP INDEX txn_unpaid; DROP INDEX txn_settled; CREATE INDEX txn_entity ON txn (kind, entity); "
+    ASSERT_TRUE(execSql("DROP INDEX txn_unpaid; DROP INDEX txn_settled; DROP INDEX txn_bill_owing; "
+                        "CREATE INDEX txn_entity ON txn (kind, entity); "
                             "ALTER TABLE txn DROP COLUMN balance; "
                             "UPDATE meta SET value = 'hvn-company-1' WHERE key = 'format'"));
     ASSERT_EQ(rowsOf(path(), "SELECT count(*) FROM pragma_table_info('txn') WHERE name = 'balance'"), QStringLiteral("0"));
@@ -105,7 +106,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
     EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-3"));
     EXPECT_EQ(rowsOf(path(), "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
                              "WHERE type = 'index' AND tbl_name = 'txn' ORDER BY name)"),
-              QStringLiteral("txn_ref,txn_settled,txn_unpaid"));
+              QStringLiteral("txn_bill_owing,txn_ref,txn_settled,txn_unpaid"));
 
     TxnManager& invoices = app->Invoices();
     invoices.Clear();
@@ -115,6 +116,10 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
     TxnManager& bills = app->Bills();
     bills.Clear();
     ASSERT_TRUE(bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly));
+    ASSERT_EQ(bills.Count(), 1);
+    EXPECT_EQ(bills.Item(1)->text(u"RefNumber"), QStringLiteral("B1"));
+    bills.Clear();
+    ASSERT_TRUE(bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, Money::fromDouble(20).units(), {}, 1));
     ASSERT_EQ(bills.Count(), 1);
     EXPECT_EQ(bills.Item(1)->text(u"RefNumber"), QStringLiteral("B1"));
 

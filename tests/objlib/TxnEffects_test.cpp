@@ -1,6 +1,7 @@
 // Rules that reach other transactions: journal balance, payments lowering open balances,
 // lines linked to order lines raising their filled quantity; each read back from the file.
 #include "CompanyFixture.h"
+#include "objlib/OpenTxns.h"
 #include "objlib/TxnRules.h"
 #include "support/QStringPrint.h"
 
@@ -380,8 +381,8 @@ TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
 
 // A vendor owing one amount on many bills hands over the first few by id, whatever their
 // dates; a party's transactions, paid or not, come in id order. The same whichever party
-// indexes the file keeps: this program's, or those an earlier one put back when it last
-// opened the file.
+// indexes the file keeps: this program's, those an earlier one put back when it last opened
+// the file, or those of a file opened while another program held it.
 TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
 {
     TxnManager& bills = app->Bills();
@@ -415,11 +416,29 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
             s->reset();
         return steps.join(u';');
     };
-    for (const bool earlier : {false, true}) {
-        SCOPED_TRACE(earlier ? "with the indexes of an earlier program" : "with this program's indexes");
-        if (earlier) {
-            ASSERT_TRUE(db.exec("CREATE INDEX txn_entity ON txn (kind, entity); "
-                                "CREATE INDEX txn_owing ON txn (kind, entity, balance) WHERE balance <> 0"));
+    // The indexes a file may have: this program's; an earlier program's beside them; neither the
+    // earlier ones nor the index of bills owing (another program held the file when it was opened).
+    struct Indexes {
+        const char* what;
+        const char* change; // made to the file before, or null
+        const char* owingIndex; // the index the bills owing an amount are read through
+    };
+    const Indexes states[] = {
+        {"with this program's indexes", nullptr, "txn_bill_owing"},
+        {"with the indexes of an earlier program", "CREATE INDEX txn_entity ON txn (kind, entity); "
+            "CREATE INDEX txn_owing ON txn (kind, entity, balance) WHERE balance <> 0", nullptr},
+        {"without the index of bills owing", "DROP INDEX txn_entity; DROP INDEX txn_owing; DROP INDEX txn_bill_owing",
+         "txn_unpaid"},
+    };
+    for (const Indexes& state : states) {
+        SCOPED_TRACE(state.what);
+        if (state.change) {
+            ASSERT_TRUE(db.exec(state.change));
+        }
+        if (state.owingIndex) {
+            const QString steps = plan(TxnStore::BillsOwingSql);
+            EXPECT_TRUE(steps.contains(QString::fromLatin1(state.owingIndex))) << steps.toStdString();
+            EXPECT_FALSE(steps.contains(QStringLiteral("SCAN txn"))) << steps.toStdString();
         }
         EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 1), QStringLiteral("O1"));
         EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 3), QStringLiteral("O1,O2,O3"));
@@ -446,7 +465,7 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
             s->reset();
         return names;
     };
-    EXPECT_EQ(indexes(), QStringLiteral("txn_ref,txn_settled,txn_unpaid"));
+    EXPECT_EQ(indexes(), QStringLiteral("txn_bill_owing,txn_ref,txn_settled,txn_unpaid"));
 }
 
 TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)

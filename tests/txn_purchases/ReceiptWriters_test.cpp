@@ -259,6 +259,111 @@ TEST_F(BillPayments, PaymentsByPayeeTakeTheOldestOfTheBillsOwingTheSameAmount)
     EXPECT_EQ(paid, (QStringList{u"300=B-4"_qs, u"301=B-3"_qs, u"302=B-5"_qs, u"303=B-6"_qs}));
 }
 
+// A bill found by payee is the one the plain vendor query gives first that is not paid and owes
+// the row's amount, past those its payment applies already: each payment below is set against
+// that walk of the file as it stands just before it. Several vendors; bills of the same amount
+// and of others, dated against the order they were saved in, paid whole or in part first.
+TEST_F(BillPayments, ABillFoundByPayeeIsTheFirstTheVendorQueryGivesOwingTheAmount)
+{
+    struct Bill {
+        const char* ref;
+        const char* vendor;
+        const char* cost; // one Sprocket
+        const char* paidFirst; // by reference, before the payments by payee; null for none
+    };
+    const std::vector<Bill> bills = {
+        {"C-1", "Cole Parts", "15", "15.00"}, {"C-2", "Cole Parts", "20", nullptr},
+        {"C-3", "Cole Parts", "15", nullptr}, {"D-1", "Dray Ltd", "15", "15.00"},
+        {"C-4", "Cole Parts", "15", nullptr}, {"C-5", "Cole Parts", "30", "15.00"},
+        {"D-2", "Dray Ltd", "15", nullptr},   {"C-6", "Cole Parts", "15", nullptr},
+        {"C-7", "Cole Parts", "20", "5.00"},  {"C-8", "Cole Parts", "20", "20.00"},
+        {"D-3", "Dray Ltd", "20", nullptr},
+    };
+    const QStringList billCaptions{u"RefNumber"_qs, u"Vendor"_qs, u"Transaction Date"_qs, u"Items Item"_qs,
+                                   u"Items Qty"_qs, u"Items Cost"_qs};
+    std::vector<QStringList> billRows;
+    std::vector<QStringList> firstPayments;
+    const QStringList captions{u"RefNumber"_qs, u"Apply to Bill RefNumber"_qs, u"Payee"_qs, u"Amount"_qs,
+                               u"Payment Method"_qs, u"Bank Account"_qs};
+    for (std::size_t k = 0; k < bills.size(); ++k) {
+        const Bill& b = bills[k];
+        const QString date = QDate(2026, 3, 31).addDays(-qint64(k)).toString(u"MM/dd/yyyy"_qs);
+        billRows.push_back({QString::fromLatin1(b.ref), QString::fromLatin1(b.vendor), date, u"Sprocket"_qs, u"1"_qs,
+                            QString::fromLatin1(b.cost)});
+        if (b.paidFirst)
+            firstPayments.push_back({u"P"_qs + QString::fromLatin1(b.ref), QString::fromLatin1(b.ref),
+                                     QString::fromLatin1(b.vendor), QString::fromLatin1(b.paidFirst), u"Check"_qs,
+                                     u"Checking"_qs});
+    }
+    ASSERT_TRUE(run(u"Item Receipt w/Bill"_qs, itemReceiptBillSpec(), mappedGrid(billCaptions, billRows)));
+    log.clear();
+    ASSERT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(), mappedGrid(captions, firstPayments)));
+    ASSERT_EQ(rowStatuses(), QStringList(qsizetype(firstPayments.size()), kImportedStatus));
+
+    // The rule, walked over everything the vendor query gives: the bills each row of one payment
+    // pays, in row order; empty when a row finds none.
+    const auto byTheRule = [this](const std::vector<std::pair<QString, QString>>& rows) {
+        objlib::TxnManager& m = manager(u"Bill"_qs);
+        QStringList paid;
+        for (const auto& [payee, amount] : rows) {
+            m.Clear();
+            EXPECT_TRUE(m.QueryByVendor(payee));
+            QString found;
+            for (int k = 1; k <= m.Count() && found.isEmpty(); ++k) {
+                const objlib::RecordPtr b = m.Item(k);
+                if (!b->flag(u"IsPaid") && b->money(u"AmountDue") == *core::Money::parseAmount(amount)
+                    && !paid.contains(b->text(u"RefNumber")))
+                    found = b->text(u"RefNumber");
+            }
+            if (found.isEmpty())
+                return QStringList();
+            paid << found;
+        }
+        m.Clear();
+        return paid;
+    };
+    struct Payment {
+        const char* ref;
+        std::vector<std::pair<QString, QString>> rows; // payee, amount
+        QStringList expected;                           // as the rule gives it
+    };
+    const QString cole = u"Cole Parts"_qs, dray = u"Dray Ltd"_qs, bolt = u"Bolt Co"_qs;
+    const std::vector<Payment> payments = {
+        {"401", {{cole, u"15.00"_qs}}, {u"C-3"_qs}},
+        {"402", {{cole, u"15.00"_qs}, {cole, u"15"_qs}, {cole, u"15.00"_qs}}, {u"C-4"_qs, u"C-5"_qs, u"C-6"_qs}},
+        {"403", {{cole, u"20.00"_qs}}, {u"C-2"_qs}},
+        {"404", {{cole, u"15.00"_qs}}, {u"C-7"_qs}},
+        {"405", {{cole, u"15.00"_qs}}, {}},
+        {"406", {{dray, u"15.00"_qs}, {dray, u"20.00"_qs}}, {u"D-2"_qs, u"D-3"_qs}},
+        {"407", {{bolt, u"15.00"_qs}, {bolt, u"30.00"_qs}}, {u"B-3"_qs, u"B-2"_qs}},
+        {"408", {{cole, u"20.00"_qs}}, {}},
+        {"409", {{dray, u"15.00"_qs}}, {}},
+    };
+    for (const Payment& p : payments) {
+        SCOPED_TRACE(p.ref);
+        const QStringList rule = byTheRule(p.rows);
+        ASSERT_EQ(rule, p.expected);
+        std::vector<QStringList> grid;
+        for (const auto& [payee, amount] : p.rows)
+            grid.push_back({QString::fromLatin1(p.ref), {}, payee, amount, u"Check"_qs, u"Checking"_qs});
+        log.clear();
+        EXPECT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(), mappedGrid(captions, grid)));
+        const QString ref = QString::fromLatin1(p.ref);
+        const std::vector<objlib::RecordPtr> found = InvoiceFixture::saved(manager(u"BillPayment"_qs), ref);
+        if (rule.isEmpty()) {
+            EXPECT_TRUE(found.empty());
+            EXPECT_EQ(rowStatuses().last(), u"Could not find matching bill to apply bill payment for "_qs + p.rows[0].first);
+            continue;
+        }
+        EXPECT_EQ(rowStatuses(), QStringList(qsizetype(p.rows.size()), kImportedStatus));
+        ASSERT_EQ(found.size(), 1u);
+        QStringList paid;
+        for (int k = 1; k <= found.front()->AppliedTo().Count(); ++k)
+            paid << manager(u"Bill"_qs).GetByTxnID(found.front()->AppliedTo().Item(k)->text(u"TxnID"))->text(u"RefNumber");
+        EXPECT_EQ(paid, rule);
+    }
+}
+
 } // namespace
 
 } // namespace hvn::txn::test
