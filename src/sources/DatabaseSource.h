@@ -25,6 +25,9 @@ enum class ObjectKind { Table, Query };
 struct DatabaseObject {
     QString name;
     ObjectKind kind = ObjectKind::Table;
+    // The parts of a qualified name ("archive", "old_invoices" for archive.old_invoices), each
+    // quoted on its own when the object is opened; empty when the name is one part.
+    QStringList parts{};
 };
 
 // The tables, then the queries, of a database; a failure carries its description.
