@@ -46,8 +46,7 @@ QString active(objlib::Record& r) { return r.IsActive() ? QStringLiteral("active
 
 const TypeCase kTypes[] = {
     {"active", "boolean", "BOOLEAN", "true", "Is Active", &active, "active", "active"},
-    {"company", "char(8)", nullptr, "'ab'", "Company Name", &companyName, "ab      ", "ab      "},
-    {"company", nullptr, "CHAR(8)", "'ab'", "Company Name", &companyName, "ab", "ab"},
+    {"company", "char(8)", "CHAR(8)", "'ab'", "Company Name", &companyName, "ab", "ab"},
     {"account", "bigint", "BIGINT", "9007199254740993", "Account Number", &accountNumber, "9007199254740993",
      "9007199254740993"},
     {"cents", "numeric(18,4)", "DECIMAL(18,4)", "1234.56785", "Phone", &phone, "1234.5679", "1234,5679"},

@@ -247,8 +247,8 @@ public:
                                  + asUser;
         if (!m_server.start(server, args, m_dir.filePath(QStringLiteral("server.log"))))
             return QStringLiteral("mariadbd did not start");
-        const QStringList root{QStringLiteral("--no-defaults"), QStringLiteral("-S"), socket(), QStringLiteral("-u"),
-                               QStringLiteral("root")};
+        const QStringList root{QStringLiteral("--no-defaults"), QStringLiteral("--default-character-set=utf8mb4"),
+                               QStringLiteral("-S"), socket(), QStringLiteral("-u"), QStringLiteral("root")};
         StepOutcome ready;
         for (int i = 0; i < 300 && m_server.running(); ++i) {
             ready = runStep(client, root + QStringList{QStringLiteral("-e"), QStringLiteral("SELECT 1")});
