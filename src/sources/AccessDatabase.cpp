@@ -27,17 +27,6 @@ struct ReadFailure {
     QString description;
 };
 
-QString trimmedDecimal(QString t)
-{
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return t;
-}
-
 #ifdef HVN_HAVE_LIBMDB
 
 struct Handle {
@@ -89,7 +78,7 @@ bool cellText(MdbHandle* mdb, MdbColumn* col, const char* bound, int boundLen, Q
     case MDB_FLOAT: out = core::formatNumber(mdb_pg_get_single(mdb, col->cur_value_start), 7); return true;
     case MDB_DOUBLE: out = core::formatNumber(mdb_pg_get_double(mdb, col->cur_value_start)); return true;
     case MDB_MONEY:
-    case MDB_NUMERIC: out = core::regionalNumberText(trimmedDecimal(QString::fromUtf8(bound, boundLen))); return true;
+    case MDB_NUMERIC: out = decimalText(QString::fromUtf8(bound, boundLen)); return true;
     case MDB_OLE:
     case MDB_BINARY: out = QStringLiteral("(binary data)"); return true;
     default: out = QString::fromUtf8(bound, boundLen); return boundLen < int(mdb->bind_size) - 1;

@@ -268,19 +268,6 @@ QString dateText(const SQL_TIMESTAMP_STRUCT& ts, bool& ok)
     return text;
 }
 
-// A plain decimal number without the zeros after its last significant place, in the user's form.
-QString numberText(QString plain)
-{
-    if (plain.contains(u'.')) {
-        while (plain.endsWith(u'0'))
-            plain.chop(1);
-        if (plain.endsWith(u'.'))
-            plain.chop(1);
-    }
-    // Drivers write fractions with "."; the grid holds numbers as the user's settings read them.
-    return core::regionalNumberText(plain);
-}
-
 QString cellText(SQLHSTMT st, SQLUSMALLINT col, ValueKind kind, SQLSMALLINT type, bool& ok)
 {
     SQLLEN ind = 0;
@@ -307,12 +294,12 @@ QString cellText(SQLHSTMT st, SQLUSMALLINT col, ValueKind kind, SQLSMALLINT type
     case ValueKind::Money: {
         const QString text = textColumn(st, col, ok);
         const QString amount = moneyAmountText(text);
-        return amount.isEmpty() ? text : numberText(amount);
+        return amount.isEmpty() ? text : decimalText(amount);
     }
     case ValueKind::Number: {
         // Only decimals carry trailing zeros of their scale; a float's text is its value.
         const QString text = textColumn(st, col, ok);
-        return type == SQL_DECIMAL || type == SQL_NUMERIC ? numberText(text) : core::regionalNumberText(text);
+        return type == SQL_DECIMAL || type == SQL_NUMERIC ? decimalText(text) : core::regionalNumberText(text);
     }
     case ValueKind::Text: break;
     }
