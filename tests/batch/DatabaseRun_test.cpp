@@ -95,6 +95,11 @@ class DatabaseRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        s_missing = hvn::testing::PostgresServer::missing();
+        if (s_missing.isEmpty())
+            s_missing = hvn::testing::MariaServer::missing();
+        if (!s_missing.isEmpty())
+            return;
         s_postgres = std::make_unique<hvn::testing::PostgresServer>();
         s_maria = std::make_unique<hvn::testing::MariaServer>();
         s_why = s_postgres->start(setupSql(Server::Postgres));
@@ -109,10 +114,13 @@ protected:
         s_maria.reset();
         s_postgres.reset();
     }
+    // Skipped only where the packages are missing; a server that is there and does not start fails.
     void SetUp() override
     {
+        if (!s_missing.isEmpty())
+            GTEST_SKIP() << s_missing.toStdString();
         if (!s_why.isEmpty())
-            GTEST_SKIP() << s_why.toStdString();
+            FAIL() << s_why.toStdString();
     }
 
     static QString dsn(Server s) { return s == Server::Postgres ? QStringLiteral("ShopPG") : QStringLiteral("ShopMaria"); }
@@ -170,7 +178,7 @@ protected:
     static inline std::unique_ptr<hvn::testing::PostgresServer> s_postgres;
     static inline std::unique_ptr<hvn::testing::MariaServer> s_maria;
     static inline std::unique_ptr<hvn::testing::ServerOdbc> s_odbc;
-    static inline QString s_why;
+    static inline QString s_missing, s_why;
 };
 
 const Server kServers[] = {Server::Postgres, Server::Maria};

@@ -152,15 +152,21 @@ private:
 // PostgreSQL on the socket folder's ".s.PGSQL.5432".
 class PostgresServer {
 public:
+    // "" when the server, its client and its ODBC driver are installed; else what is missing.
+    static QString missing()
+    {
+        if (postgresBin(QStringLiteral("initdb")).isEmpty() || postgresBin(QStringLiteral("postgres")).isEmpty()
+            || !QFile::exists(QStringLiteral("/usr/bin/psql")))
+            return QStringLiteral("the PostgreSQL server is not installed (Debian package postgresql)");
+        if (!QFile::exists(kOdbcDrivers + QStringLiteral("psqlodbcw.so")))
+            return QStringLiteral("the PostgreSQL ODBC driver is not installed (Debian package odbc-postgresql)");
+        return {};
+    }
     // "" when it runs with the set-up done; else why not.
     QString start(const QByteArray& setupSql)
     {
         const QString initdb = postgresBin(QStringLiteral("initdb")), postgres = postgresBin(QStringLiteral("postgres"));
-        const QString psql = firstExisting({QStringLiteral("/usr/bin/psql")});
-        if (initdb.isEmpty() || postgres.isEmpty() || psql.isEmpty())
-            return QStringLiteral("the PostgreSQL server is not installed (Debian package postgresql)");
-        if (!QFile::exists(kOdbcDrivers + QStringLiteral("psqlodbcw.so")))
-            return QStringLiteral("the PostgreSQL ODBC driver is not installed (Debian package odbc-postgresql)");
+        const QString psql = QStringLiteral("/usr/bin/psql");
         if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(QStringLiteral("data")))
             return QStringLiteral("no temporary folder for PostgreSQL");
         QFile pw(m_dir.filePath(QStringLiteral("pw")));
@@ -219,20 +225,28 @@ private:
 // MariaDB on the socket "my.sock" of its folder, networking off.
 class MariaServer {
 public:
-    QString start(const QByteArray& setupSql)
+    static QString missing()
     {
-        const QString installDb = firstExisting({QStringLiteral("/usr/bin/mariadb-install-db")});
-        const QString server = firstExisting({QStringLiteral("/usr/sbin/mariadbd")});
-        const QString client = firstExisting({QStringLiteral("/usr/bin/mariadb")});
-        if (installDb.isEmpty() || server.isEmpty() || client.isEmpty())
-            return QStringLiteral("the MariaDB server is not installed (Debian package mariadb-server)");
+        for (const char* program : {"/usr/bin/mariadb-install-db", "/usr/sbin/mariadbd", "/usr/bin/mariadb"})
+            if (!QFile::exists(QString::fromLatin1(program)))
+                return QStringLiteral("the MariaDB server is not installed (Debian package mariadb-server)");
         if (!QFile::exists(kOdbcDrivers + QStringLiteral("libmaodbc.so")))
             return QStringLiteral("the MariaDB ODBC driver is not installed (Debian package odbc-mariadb)");
-        if (!m_dir.isValid())
+        return {};
+    }
+    QString start(const QByteArray& setupSql)
+    {
+        const QString installDb = QStringLiteral("/usr/bin/mariadb-install-db");
+        const QString server = QStringLiteral("/usr/sbin/mariadbd");
+        const QString client = QStringLiteral("/usr/bin/mariadb");
+        const QString tmp = m_dir.filePath(QStringLiteral("tmp"));
+        if (!m_dir.isValid() || !QDir().mkpath(tmp))
             return QStringLiteral("no temporary folder for MariaDB");
         const QString data = m_dir.filePath(QStringLiteral("data"));
-        // Root must say so; anyone else runs it as themselves.
-        const QStringList asUser = ::geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{};
+        // Root must say so; anyone else runs it as themselves. Its temporary tables stay in its
+        // own folder, apart from other servers'.
+        const QStringList asUser = QStringList{QStringLiteral("--tmpdir=") + tmp}
+                                   + (::geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{});
         const StepOutcome install =
             runStep(installDb, QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                                            QStringLiteral("--auth-root-authentication-method=normal"),
