@@ -115,12 +115,6 @@ bool readsSheet(const QString& sourceName)
                  || *f == sources::SourceFormat::Access || *f == sources::SourceFormat::Odbc);
 }
 
-bool isWorkbook(const QString& sourceName)
-{
-    const auto f = sources::chooseFormat(sourceName, sources::LoadCaller::Batch);
-    return f && (*f == sources::SourceFormat::ExcelXls || *f == sources::SourceFormat::Excel2007);
-}
-
 sources::SourceOptions sourceOf(const shell::Wizard& w)
 {
     sources::SourceOptions s = w.sourceOptions();
@@ -152,8 +146,9 @@ QString refusal(shell::Wizard& w)
     if (!entry || !entry->writer || w.fieldListCaptions(type).isEmpty())
         return error(shell::notAvailableText(type));
     // Unattended, a sheet switch that names nothing would load the first sheet's data instead.
-    // A workbook that could not be listed has said why; its load says it again and fails.
-    const bool unlisted = o.cboXLSheet.entries.isEmpty() && isWorkbook(o.txtFileName);
+    // A workbook or database that could not be listed (a refused connection) has said why on
+    // standard error; its load says it again, into the log, and fails.
+    const bool unlisted = o.cboXLSheet.entries.isEmpty() && readsSheet(o.txtFileName);
     if (const auto list = sources::sheetListOf(o.txtFileName); list && !unlisted && !o.XLSheetSwitch.isEmpty()
         && sources::preselectedSheet(o.cboXLSheet, *list, o.XLSheetSwitch, QString()) < 0)
         return error(QStringLiteral("XL_SHEET names no sheet, table or query of ") + core::maskPasswords(o.txtFileName)

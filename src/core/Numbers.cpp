@@ -527,8 +527,10 @@ std::optional<QDate> parseDate(const QString& text, const Regional& form)
     // The common form first, read by hand; what it does not take goes to the expressions.
     if (const auto mdy = scanMonthDayYear(s))
         return regionalDate(form, fullYear(s.sliced(mdy->yearAt)), mdy->first, mdy->second);
-    // A time part after the date ("1/2/2024 10:30:00 AM") does not change the day.
-    static const QRegularExpression timePart(QStringLiteral("\\s+\\d{1,2}:\\d{2}(:\\d{2})?(\\s*[AaPp][Mm])?$"));
+    // A time part after the date ("1/2/2024 10:30:00 AM", a database's "00:00:00.5") does not
+    // change the day.
+    static const QRegularExpression timePart(
+        QStringLiteral("\\s+\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d{1,9})?)?(\\s*[AaPp][Mm])?$"));
     if (s.contains(QLatin1Char(':')))
         s.remove(timePart);
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));

@@ -352,13 +352,23 @@ QHash<QString, QString> lengthCodesByKey(const core::Grid& fg2, const QStringLis
 
 QStringList markedCells(const core::Grid& fg3)
 {
+    // A long cell (a whole note) is named by its start and its length, one short line each.
+    constexpr qsizetype kQuoted = 60;
     QStringList out;
     for (int r = 1; r < fg3.rows(); ++r)
-        for (int c = 0; c < fg3.cols(); ++c)
-            if (fg3.style(r, c).back == core::kYellow)
-                out.append(QStringLiteral("Row %1, %2: \"%3\"")
-                               .arg(r)
-                               .arg(fg3.text(0, c), core::TxnLog::logCell(fg3.text(0, c), fg3.text(r, c))));
+        for (int c = 0; c < fg3.cols(); ++c) {
+            if (fg3.style(r, c).back != core::kYellow)
+                continue;
+            const QString cell = core::TxnLog::logCell(fg3.text(0, c), fg3.text(r, c));
+            QString quoted = QStringLiteral("Row %1, %2: \"").arg(r).arg(fg3.text(0, c));
+            if (cell.size() <= kQuoted) {
+                quoted += cell + u'"';
+            } else {
+                const qsizetype cut = cell.at(kQuoted - 1).isHighSurrogate() ? kQuoted - 1 : kQuoted;
+                quoted += cell.left(cut) + QStringLiteral("...\" (%1 characters)").arg(fg3.text(r, c).size());
+            }
+            out.append(quoted);
+        }
     return out;
 }
 

@@ -33,8 +33,9 @@ struct ValidationResult {
 
 [[nodiscard]] ValidationResult validateFG3(core::Grid& fg3, const ValidateInput& in);
 
-// The cells validation marked, one text each: Row n, the field's caption and the value, so a
-// run without a window can say which row and field to correct.
+// The cells validation marked, one text each: Row n, the field's caption and the value (of a
+// long value its start and its length), so a run without a window can say which row and field
+// to correct.
 [[nodiscard]] QStringList markedCells(const core::Grid& fg3);
 
 // The length codes of fg2 (column 3) by the fg3 column key of each row's field.

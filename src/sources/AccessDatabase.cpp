@@ -27,17 +27,6 @@ struct ReadFailure {
     QString description;
 };
 
-QString trimmedDecimal(QString t)
-{
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return t;
-}
-
 #ifdef HVN_HAVE_LIBMDB
 
 struct Handle {
@@ -107,7 +96,7 @@ bool cellText(MdbHandle* mdb, MdbColumn* col, const char* bound, int boundLen, C
     }
     case MDB_MONEY:
     case MDB_NUMERIC: {
-        const QString plain = trimmedDecimal(QString::fromUtf8(bound, boundLen));
+        const QString plain = decimalText(QString::fromUtf8(bound, boundLen));
         out = user ? core::regionalNumberText(plain) : plain;
         return true;
     }

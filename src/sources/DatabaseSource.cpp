@@ -1,5 +1,7 @@
 #include "sources/DatabaseSource.h"
 
+#include "core/Numbers.h"
+
 namespace hvn::sources {
 
 QStringList ObjectList::names() const
@@ -27,6 +29,18 @@ void RecordCopy::add(const QStringList& cells)
     values.append(QString::number(row));
     values.append(cells);
     m_grid.addRow(values);
+}
+
+QString decimalText(QString plain)
+{
+    if (plain.contains(u'.')) {
+        while (plain.endsWith(u'0'))
+            plain.chop(1);
+        if (plain.endsWith(u'.'))
+            plain.chop(1);
+    }
+    // Databases write fractions with "."; the grid holds numbers as the user's settings read them.
+    return core::regionalNumberText(plain);
 }
 
 bool listedObjectName(const QString& name)

@@ -25,6 +25,9 @@ enum class ObjectKind { Table, Query };
 struct DatabaseObject {
     QString name;
     ObjectKind kind = ObjectKind::Table;
+    // The parts of a qualified name ("archive", "old_invoices" for archive.old_invoices), each
+    // quoted on its own when the object is opened; empty when the name is one part.
+    QStringList parts{};
 };
 
 // The tables, then the queries, of a database; a failure carries its description.
@@ -50,6 +53,10 @@ private:
     core::Grid m_grid;
     const SourceContext& m_ctx;
 };
+
+// A decimal as a database gives it ("1234.5000") without the zeros of its scale, in the
+// user's form ("1234,5" under de_DE).
+[[nodiscard]] QString decimalText(QString plain);
 
 // Listing is not the same as loading: an object whose upper-cased name holds "SYS" is left out.
 [[nodiscard]] bool listedObjectName(const QString& name);

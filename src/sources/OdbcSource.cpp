@@ -53,6 +53,31 @@ OdbcFailure diagnose(SQLSMALLINT type, SQLHANDLE handle, const QString& what)
     return {transient ? kErrPassingFailure : kErrOdbcCallFailed, core::maskPasswords(d)};
 }
 
+// What some servers need beyond what their drivers describe, by the name the server gives
+// (SQL_DBMS_NAME begins with it).
+struct ServerTraits {
+    const char16_t* dbms;
+    // Run once on each connection; null: nothing.
+    const char* sessionSetup;
+    // The columns declared as yes/no of a table (parameters: its catalog or NULL, its name),
+    // where the driver describes them as plain numbers; null: the description suffices.
+    const char* yesNoColumns;
+};
+
+// BOOLEAN is TINYINT(1), which the driver describes as a plain TINYINT.
+constexpr const char* kTinyint1Columns =
+    "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) "
+    "AND TABLE_NAME = ? AND COLUMN_TYPE LIKE 'tinyint(1)%'";
+
+constexpr ServerTraits kServerTraits[] = {
+    // money is written in the server's monetary locale; the C locale's form reads as the amount.
+    {u"PostgreSQL", "SET lc_monetary TO 'C'", nullptr},
+    {u"MariaDB", nullptr, kTinyint1Columns},
+    {u"MySQL", nullptr, kTinyint1Columns},
+};
+
+QString sqlText(const SQLCHAR* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
+
 class Connection {
 public:
     Connection()
@@ -75,7 +100,7 @@ public:
 
     bool open(const QString& connect, OdbcFailure& fail, QString* completed = nullptr)
     {
-        const QByteArray in = withRememberedPassword(connect).toUtf8();
+        const QByteArray in = withRememberedPassword(tidyConnectString(connect)).toUtf8();
         SQLCHAR out[2048] = {0};
         SQLSMALLINT outLen = 0;
         const SQLRETURN r = SQLDriverConnect(m_dbc, nullptr, (SQLCHAR*)in.constData(), SQLSMALLINT(in.size()), out,
@@ -86,7 +111,16 @@ public:
         }
         m_open = true;
         if (completed)
-            *completed = QString::fromUtf8(reinterpret_cast<const char*>(out));
+            *completed = sqlText(out);
+        SQLCHAR dbms[128] = {0};
+        SQLSMALLINT len = 0;
+        if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &len)))
+            for (const ServerTraits& t : kServerTraits)
+                if (sqlText(dbms).startsWith(QString::fromUtf16(t.dbms), Qt::CaseInsensitive))
+                    m_traits = &t;
+        // A server that refuses the set-up writes its values as before; the readers keep such texts.
+        if (m_traits && m_traits->sessionSetup)
+            SQLExecDirect(statement(), (SQLCHAR*)m_traits->sessionSetup, SQL_NTS);
         return true;
     }
     SQLHSTMT statement()
@@ -103,15 +137,27 @@ public:
         SQLSMALLINT len = 0;
         if (!SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, q, sizeof q, &len)))
             return QStringLiteral("\"");
-        const QString s = QString::fromLatin1(reinterpret_cast<const char*>(q)).trimmed();
+        const QString s = sqlText(q).trimmed();
         return s.isEmpty() ? QStringLiteral("\"") : s;
     }
+    // The database the connection works in; "" when the driver names none.
+    QString currentCatalog()
+    {
+        SQLCHAR name[512] = {0};
+        SQLINTEGER len = 0;
+        if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &len)))
+            return {};
+        return sqlText(name);
+    }
+    // The columns of the object that the server declares as yes/no though the driver does not.
+    QStringList declaredYesNo(const DatabaseObject& o);
 
 private:
     SQLHENV m_env = nullptr;
     SQLHDBC m_dbc = nullptr;
     SQLHSTMT m_stmt = nullptr;
     bool m_open = false;
+    const ServerTraits* m_traits = nullptr;
 };
 
 QString textColumn(SQLHSTMT st, SQLUSMALLINT col, bool& ok)
@@ -137,50 +183,145 @@ QString textColumn(SQLHSTMT st, SQLUSMALLINT col, bool& ok)
     return QString::fromUtf8(all);
 }
 
-QString cellText(SQLHSTMT st, SQLUSMALLINT col, SQLSMALLINT type, bool& ok)
+QStringList Connection::declaredYesNo(const DatabaseObject& o)
 {
-    if (type == SQL_TYPE_DATE || type == SQL_TYPE_TIMESTAMP || type == SQL_DATE || type == SQL_TIMESTAMP) {
+    if (!m_traits || !m_traits->yesNoColumns)
+        return {};
+    SQLHSTMT st = statement();
+    // A qualified name's first part is its database.
+    const QByteArray catalog = o.parts.size() > 1 ? o.parts.front().toUtf8() : QByteArray();
+    const QByteArray table = (o.parts.isEmpty() ? o.name : o.parts.back()).toUtf8();
+    SQLLEN catalogInd = catalog.isNull() ? SQL_NULL_DATA : SQLLEN(catalog.size());
+    SQLLEN tableInd = table.size();
+    SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 256, 0, (SQLPOINTER)catalog.constData(),
+                     catalog.size(), &catalogInd);
+    SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 256, 0, (SQLPOINTER)table.constData(), table.size(),
+                     &tableInd);
+    QStringList names;
+    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)m_traits->yesNoColumns, SQL_NTS)))
+        return names;
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        bool ok = true;
+        const QString name = textColumn(st, 1, ok);
+        if (ok)
+            names.append(name);
+    }
+    return names;
+}
+
+// How a column's values become the grid's text.
+enum class ValueKind { Text, Number, Date, Bit, YesNo, Money };
+
+struct SqlTypeKind {
+    SQLSMALLINT type;
+    ValueKind kind;
+};
+constexpr SqlTypeKind kSqlTypeKinds[] = {
+    {SQL_BIT, ValueKind::Bit},           {SQL_TYPE_DATE, ValueKind::Date}, {SQL_TYPE_TIMESTAMP, ValueKind::Date},
+    {SQL_DATE, ValueKind::Date},         {SQL_TIMESTAMP, ValueKind::Date}, {SQL_DECIMAL, ValueKind::Number},
+    {SQL_NUMERIC, ValueKind::Number},    {SQL_FLOAT, ValueKind::Number},   {SQL_REAL, ValueKind::Number},
+    {SQL_DOUBLE, ValueKind::Number},
+};
+
+// Type names that say more than the SQL type: a driver may hand a boolean over as text and
+// money as a number in the server's currency form.
+struct TypeNameKind {
+    const char16_t* name;
+    ValueKind kind;
+};
+constexpr TypeNameKind kTypeNameKinds[] = {
+    {u"bool", ValueKind::YesNo},
+    {u"boolean", ValueKind::YesNo},
+    {u"money", ValueKind::Money},
+    {u"smallmoney", ValueKind::Money},
+};
+
+ValueKind kindOf(SQLSMALLINT type, const QString& typeName, bool declaredYesNo)
+{
+    if (declaredYesNo)
+        return ValueKind::YesNo;
+    for (const TypeNameKind& k : kTypeNameKinds)
+        if (typeName.compare(QString::fromUtf16(k.name), Qt::CaseInsensitive) == 0)
+            return k.kind;
+    for (const SqlTypeKind& k : kSqlTypeKinds)
+        if (k.type == type)
+            return k.kind;
+    return ValueKind::Text;
+}
+
+// A date alone at midnight; else its time too, with the fraction of a second it holds.
+QString dateText(const SQL_TIMESTAMP_STRUCT& ts, bool& ok)
+{
+    const QDate d(ts.year, ts.month, ts.day);
+    const QTime t(ts.hour, ts.minute, ts.second);
+    ok = d.isValid() && t.isValid() && ts.fraction < 1000000000u;
+    const QString date = core::formatDate(d);
+    if (t == QTime(0, 0) && ts.fraction == 0)
+        return date;
+    QString text = date + u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+    if (ts.fraction != 0) {
+        QString nanos = QStringLiteral("%1").arg(qulonglong(ts.fraction), 9, 10, QChar(u'0'));
+        while (nanos.endsWith(u'0'))
+            nanos.chop(1);
+        text += u'.' + nanos;
+    }
+    return text;
+}
+
+QString cellText(SQLHSTMT st, SQLUSMALLINT col, ValueKind kind, SQLSMALLINT type, bool& ok)
+{
+    SQLLEN ind = 0;
+    switch (kind) {
+    case ValueKind::Date: {
         SQL_TIMESTAMP_STRUCT ts{};
-        SQLLEN ind = 0;
         if (!SQL_SUCCEEDED(SQLGetData(st, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind))) {
+            ok = false;
+            return {};
+        }
+        return ind == SQL_NULL_DATA ? QString() : dateText(ts, ok);
+    }
+    case ValueKind::Bit: {
+        unsigned char bit = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(st, col, SQL_C_BIT, &bit, sizeof bit, &ind))) {
             ok = false;
             return {};
         }
         if (ind == SQL_NULL_DATA)
             return {};
-        const QDate d(ts.year, ts.month, ts.day);
-        const QTime t(ts.hour, ts.minute, ts.second);
-        ok = d.isValid() && t.isValid();
-        const QString date = core::formatDate(d);
-        return t == QTime(0, 0) ? date : date + u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+        return bit != 0 ? QStringLiteral("True") : QStringLiteral("False");
     }
-    QString text = textColumn(st, col, ok);
-    if (type == SQL_BIT && !text.isEmpty())
-        return text == u"0" ? QStringLiteral("False") : QStringLiteral("True");
-    if ((type == SQL_DECIMAL || type == SQL_NUMERIC) && text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
+    case ValueKind::YesNo: return yesNoText(textColumn(st, col, ok));
+    case ValueKind::Money: {
+        const QString text = textColumn(st, col, ok);
+        const QString amount = moneyAmountText(text);
+        return amount.isEmpty() ? text : decimalText(amount);
     }
-    // Drivers write fractions with "."; the grid holds numbers as the user's settings read them.
-    if (type == SQL_DECIMAL || type == SQL_NUMERIC || type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE)
-        return core::regionalNumberText(text);
-    return text;
+    case ValueKind::Number: {
+        // Only decimals carry trailing zeros of their scale; a float's text is its value.
+        const QString text = textColumn(st, col, ok);
+        return type == SQL_DECIMAL || type == SQL_NUMERIC ? decimalText(text) : core::regionalNumberText(text);
+    }
+    case ValueKind::Text: break;
+    }
+    return textColumn(st, col, ok);
 }
 
-bool copyRecords(SQLHSTMT st, const SourceContext& ctx, core::Grid& grid, OdbcFailure& fail)
+bool copyRecords(SQLHSTMT st, const QStringList& yesNo, const SourceContext& ctx, core::Grid& grid, OdbcFailure& fail)
 {
     SQLSMALLINT n = 0;
     SQLNumResultCols(st, &n);
     QStringList names;
     std::vector<SQLSMALLINT> types(n, SQL_VARCHAR);
+    std::vector<ValueKind> kinds(n, ValueKind::Text);
     for (SQLSMALLINT c = 0; c < n; ++c) {
         SQLCHAR name[512] = {0};
+        SQLCHAR typeName[128] = {0};
         SQLSMALLINT len = 0, nullable = 0, digits = 0;
         SQLULEN size = 0;
         SQLDescribeCol(st, SQLUSMALLINT(c + 1), name, sizeof name, &len, &types[c], &size, &digits, &nullable);
-        names.append(QString::fromUtf8(reinterpret_cast<const char*>(name)));
+        SQLColAttribute(st, SQLUSMALLINT(c + 1), SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &len, nullptr);
+        names.append(sqlText(name));
+        kinds[c] = kindOf(types[c], sqlText(typeName), yesNo.contains(names.back()));
     }
     RecordCopy copy(names, ctx);
     for (;;) {
@@ -190,7 +331,7 @@ bool copyRecords(SQLHSTMT st, const SourceContext& ctx, core::Grid& grid, OdbcFa
         bool ok = SQL_SUCCEEDED(r);
         QStringList cells;
         for (SQLSMALLINT c = 0; c < n && ok; ++c)
-            cells.append(cellText(st, SQLUSMALLINT(c + 1), types[c], ok));
+            cells.append(cellText(st, SQLUSMALLINT(c + 1), kinds[c], types[c], ok));
         if (!ok) {
             fail = diagnose(SQL_HANDLE_STMT, st, QStringLiteral("Record %1 cannot be read").arg(copy.records() + 1));
             return false;
@@ -241,8 +382,11 @@ ObjectList listOdbcTables(const QString& connect)
         list.description = fail.description;
         return list;
     }
+    // Views load like tables. A name is qualified by what the driver reports beside it: the
+    // schema, and the database when it is not the one the connection works in.
+    const QString current = db.currentCatalog();
     SQLHSTMT st = db.statement();
-    if (!SQL_SUCCEEDED(SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"TABLE", SQL_NTS))) {
+    if (!SQL_SUCCEEDED(SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"TABLE,VIEW", SQL_NTS))) {
         fail = diagnose(SQL_HANDLE_STMT, st, QStringLiteral("The tables of %1 cannot be listed").arg(dsnName(connect)));
         list.errorNumber = fail.number;
         list.description = fail.description;
@@ -250,9 +394,18 @@ ObjectList listOdbcTables(const QString& connect)
     }
     while (SQL_SUCCEEDED(SQLFetch(st))) {
         bool ok = true;
-        const QString name = textColumn(st, 3, ok);
+        const QString catalog = textColumn(st, 1, ok);
+        const QString schema = textColumn(st, 2, ok);
+        const QString table = textColumn(st, 3, ok);
+        QStringList parts;
+        if (!catalog.isEmpty() && catalog != current)
+            parts.append(catalog);
+        if (!schema.isEmpty())
+            parts.append(schema);
+        parts.append(table);
+        const QString name = parts.join(u'.');
         if (ok && listedObjectName(name))
-            list.objects.push_back({name, ObjectKind::Table});
+            list.objects.push_back({name, ObjectKind::Table, parts.size() > 1 ? parts : QStringList()});
     }
     list.ok = true;
     return list;
@@ -278,14 +431,16 @@ LoadResult LoadFileDSN(const SourceOptions& options, const SourceContext& ctx)
         line = 3;
         if (db.open(options.fileName, fail)) {
             const QString q = db.quoteChar();
-            QString quoted = chosen->name;
-            quoted.replace(q, q + q);
-            const QByteArray sql = (QStringLiteral("SELECT * FROM ") + q + quoted + q).toUtf8();
+            QStringList quoted = chosen->parts.isEmpty() ? QStringList{chosen->name} : chosen->parts;
+            for (QString& part : quoted)
+                part = q + part.replace(q, q + q) + q;
+            const QByteArray sql = (QStringLiteral("SELECT * FROM ") + quoted.join(u'.')).toUtf8();
+            const QStringList yesNo = db.declaredYesNo(*chosen);
             SQLHSTMT st = db.statement();
             line = 4;
             if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)sql.constData(), SQL_NTS)))
                 fail = diagnose(SQL_HANDLE_STMT, st, QStringLiteral("The table '%1' cannot be opened").arg(chosen->name));
-            else if (copyRecords(st, ctx, result.grid, fail))
+            else if (copyRecords(st, yesNo, ctx, result.grid, fail))
                 result.status = LoadStatus::Loaded;
         }
     }
@@ -319,7 +474,8 @@ ConnectResult connectDataSource(const QString& dsn, const QString& user, const Q
     }
     if (!password.isEmpty())
         rememberPassword(dsn, password);
-    QString shown = AddSpaces(settings::withoutPassword(completed.isEmpty() ? connect : completed));
+    // Keys are handed back without blanks before them: a driver does not know " UID".
+    const QString shown = tidyConnectString(settings::withoutPassword(completed.isEmpty() ? connect : completed));
     const qsizetype at = shown.toUpper().indexOf(u"DSN=");
     result.connectString = at < 0 ? shown : shown.mid(at);
     result.ok = true;

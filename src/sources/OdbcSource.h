@@ -1,9 +1,10 @@
 #pragma once
-// ODBC data sources through the unixODBC driver manager. A connect string ("DSN=Sales; UID=ann;")
+// ODBC data sources through the unixODBC driver manager. A connect string ("DSN=Sales;UID=ann")
 // names the source; the password, when one was given in the Connect dialog, is added from
-// memory at connect time. Tables are listed by the driver (SQLTables), and a table is loaded
-// only under a name of that listing, quoted with the driver's own quote character: no SQL is
-// built from any other text.
+// memory at connect time. Tables and views are listed by the driver (SQLTables), and one is
+// loaded only under a name of that listing, each part quoted with the driver's own quote
+// character: no SQL is built from any other text. Values keep what their column type means:
+// a yes/no column gives True or False, money its amount, whatever the driver's text.
 #include "sources/DatabaseSource.h"
 #include "sources/LoadResult.h"
 
@@ -25,7 +26,8 @@ struct DataSource {
 // The kind of the source the connect string names (see dsnKindOf); kept in DsnKind by callers.
 [[nodiscard]] QString getDSN(const QString& connect);
 
-// The tables of the source, as the driver names them, without names holding "SYS".
+// The tables and views of the source, as the driver names them (schema.table where it reports
+// a schema), without names holding "SYS".
 [[nodiscard]] ObjectList listOdbcTables(const QString& connect);
 
 // The listing of the source page and Connect: reports its own failure.
@@ -38,7 +40,7 @@ struct DataSource {
 
 struct ConnectResult {
     bool ok = false;
-    QString connectString; // from "DSN=" on, a blank after every ";", no password
+    QString connectString; // from "DSN=" on, keys without blanks, no password
     QString error;
 };
 

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <array>
 
 namespace hvn::sources {
@@ -108,6 +109,48 @@ QString connectValue(const QString& value)
     QString v = value;
     v.replace(u'}', QStringLiteral("}}"));
     return u'{' + v + u'}';
+}
+
+QString tidyConnectString(const QString& connect)
+{
+    QStringList items;
+    for (const QString& item : core::splitConnectItems(connect)) {
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq < 0) {
+            if (!item.trimmed().isEmpty())
+                items.append(item.trimmed());
+            continue;
+        }
+        items.append(item.left(eq).trimmed() + item.mid(eq));
+    }
+    return items.join(u';');
+}
+
+QString yesNoText(const QString& text)
+{
+    static const QStringList yes{QStringLiteral("t"), QStringLiteral("true"), QStringLiteral("y"), QStringLiteral("yes")};
+    static const QStringList no{QStringLiteral("f"), QStringLiteral("false"), QStringLiteral("n"), QStringLiteral("no")};
+    const QString t = text.trimmed().toLower();
+    bool number = false;
+    const qlonglong n = t.toLongLong(&number);
+    if (number)
+        return n != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    if (yes.contains(t))
+        return QStringLiteral("True");
+    if (no.contains(t))
+        return QStringLiteral("False");
+    return text;
+}
+
+QString moneyAmountText(const QString& text)
+{
+    // A sign, a currency sign, digits grouped by "," or not, a "." before the cents.
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(-?)[^\\d.,\\-]*?(\\d{1,3}(?:,\\d{3})+|\\d+)(\\.\\d+)?[^\\d.,\\-]*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return {};
+    return m.captured(1) + m.captured(2).remove(u',') + m.captured(3);
 }
 
 } // namespace hvn::sources

@@ -34,4 +34,16 @@ void rememberPassword(const QString& dsn, const QString& password);
 // A connect-string value in braces when it holds a character that would end it.
 [[nodiscard]] QString connectValue(const QString& value);
 
+// The connect string with its keys written as drivers read them: no blanks around a key
+// ("DSN=Shop; UID=ann; " gives "DSN=Shop;UID=ann"), empty items dropped, values as given.
+[[nodiscard]] QString tidyConnectString(const QString& connect);
+
+// A yes/no value as the grid shows it, "True" or "False", from the text a driver gives for a
+// boolean column ("1", "0", "t", "false"...); a text that is neither comes back as it is.
+[[nodiscard]] QString yesNoText(const QString& text);
+
+// The amount of a money value in the form a server writes it with no regional settings
+// ("-$1,234.56", "1234.5600") as a plain number ("-1234.56"); "" when the text has another form.
+[[nodiscard]] QString moneyAmountText(const QString& text);
+
 } // namespace hvn::sources

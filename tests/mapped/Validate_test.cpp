@@ -133,6 +133,19 @@ TEST(ValidateFG3, MarkedCellsKeepCardNumbersMasked)
     EXPECT_EQ(mapped::markedCells(s.fg3), QStringList{u"Row 1, CC Number: \"***************1111\""_qs});
 }
 
+// A refused note of 100,000 characters is named by its start and its length, not quoted whole;
+// a value of 60 characters is still quoted whole.
+TEST(ValidateFG3, MarkedCellsQuoteALongCellsStartAndLength)
+{
+    const QString note = u"Dear customer, "_qs + QString(99985, u'x');
+    const QString sixty(60, u'y');
+    Sheet s(u"Bill"_qs, {u"Memo"_qs, u"Vendor"_qs}, {u"4095"_qs, u"41"_qs}, {{note, sixty}});
+    (void)s.run();
+    EXPECT_EQ(mapped::markedCells(s.fg3),
+              (QStringList{u"Row 1, Memo: \""_qs + note.left(60) + u"...\" (100000 characters)"_qs,
+                           u"Row 1, Vendor: \""_qs + sixty + u'"'}));
+}
+
 TEST(ValidateFG3, ColumnMessageOnlyOncePerKeyAndNotForAKeyInsideAnEarlierOne)
 {
     Sheet s(u"Bill"_qs, {u"Amount Due"_qs, u"Amount"_qs}, {u"N"_qs, u"N"_qs}, {{u"a"_qs, u"b"_qs}});

@@ -63,7 +63,9 @@ TEST(Connect, ChosenDataSourceBecomesTheSourceWithoutItsPasswordAndNextLoadsItsT
     button->click();
     ASSERT_TRUE(w.prompter.asked().empty()) << w.prompter.texts().join(u'\n').toStdString();
     const QString connect = w.options().txtFileName;
-    EXPECT_TRUE(connect.startsWith(QStringLiteral("DSN=HvnTest; "))) << connect.toStdString();
+    // Keys without a blank before them: a driver does not know " UID".
+    EXPECT_TRUE(connect.startsWith(QStringLiteral("DSN=HvnTest;"))) << connect.toStdString();
+    EXPECT_FALSE(connect.contains(QStringLiteral("; "))) << connect.toStdString();
     EXPECT_FALSE(connect.contains(QStringLiteral("s3cret")));
     EXPECT_EQ(w.options().cboXLSheet.entries, QStringList({QStringLiteral("Cust\"omers"), QStringLiteral("Orders")}));
     EXPECT_EQ(w.options().cboXLSheet.text(), QStringLiteral("Cust\"omers"));

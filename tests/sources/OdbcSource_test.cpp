@@ -122,7 +122,8 @@ TEST_F(Odbc, ConnectKeepsThePasswordOutOfTheConnectString)
 {
     const ConnectResult r = connectDataSource(u"HvnTest"_s, u"ann"_s, u"se;cr}et"_s);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_TRUE(r.connectString.startsWith(u"DSN=HvnTest; "_s)) << r.connectString.toStdString();
+    EXPECT_TRUE(r.connectString.startsWith(u"DSN=HvnTest;"_s)) << r.connectString.toStdString();
+    EXPECT_FALSE(r.connectString.contains(u"; "_s)) << r.connectString.toStdString();
     EXPECT_FALSE(r.connectString.contains(u"se;cr"_s));
     EXPECT_FALSE(r.connectString.toUpper().contains(u"PWD"_s));
     EXPECT_EQ(withRememberedPassword(u"DSN=HvnTest; UID=ann; "_s), u"DSN=HvnTest; UID=ann;PWD={se;cr}}et}"_s);
@@ -151,4 +152,34 @@ TEST(OdbcText, AddSpacesCaseConvertAndKinds)
     EXPECT_EQ(dsnKindIn({u"Sales | MySQL ODBC 8.0 Driver"_s}, u"DSN=Sales; UID=x"_s), u"MYSQL"_s);
     EXPECT_EQ(dsnKindIn({QString()}, u"DSN=Sales"_s), u"UNKNOWN"_s);
     EXPECT_EQ(dsnName(u"dsn=Sales; UID=x"_s), u"Sales"_s);
+}
+
+// What a driver's text turns into: connect strings with blanks before their keys, the texts of
+// boolean columns, money in the form a server writes with no regional settings.
+TEST(OdbcText, ConnectKeysYesNoAndMoney)
+{
+    const std::vector<std::pair<const char*, const char*>> connects{
+        {"DSN=ShopPG; UID=clerk; PWD=x; ", "DSN=ShopPG;UID=clerk;PWD=x"},
+        {"DSN=ShopPG;UID=clerk", "DSN=ShopPG;UID=clerk"},
+        {" DSN = S ; PWD={a; b}; UID= ann", "DSN= S ;PWD={a; b};UID= ann"},
+        {"", ""}};
+    for (const auto& [in, out] : connects) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(tidyConnectString(QString::fromUtf8(in)), QString::fromUtf8(out));
+    }
+    const std::vector<std::pair<const char*, const char*>> yesNo{
+        {"1", "True"}, {"0", "False"}, {"5", "True"}, {"t", "True"}, {"FALSE", "False"}, {"yes", "True"},
+        {"n", "False"}, {"", ""}, {"maybe", "maybe"}};
+    for (const auto& [in, out] : yesNo) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(yesNoText(QString::fromUtf8(in)), QString::fromUtf8(out));
+    }
+    const std::vector<std::pair<const char*, const char*>> money{
+        {"$1,234.56", "1234.56"}, {"-$1,234.56", "-1234.56"}, {"$0.05", "0.05"}, {"1234.5600", "1234.5600"},
+        {"$92,233,720,368,547,758.07", "92233720368547758.07"}, {"1.234,56 €", ""}, {"-1.234,56 €", ""},
+        {"$1,23.45", ""}, {"", ""}, {"$", ""}};
+    for (const auto& [in, out] : money) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(moneyAmountText(QString::fromUtf8(in)), QString::fromUtf8(out));
+    }
 }
