@@ -3,6 +3,7 @@
 #include "objlib/LockWait.h"
 #include "objlib/TxnCache.h"
 #include <sqlite3.h>
+#include <csignal>
 #include <cstring>
 
 #include <optional>
@@ -341,6 +342,12 @@ void Db::resetAll()
             sqlite3_reset(s->handle());
 }
 
+void Db::setPatientWait(std::function<void()> waiting)
+{
+    if (m_lockWait)
+        m_lockWait->setPatient(std::move(waiting));
+}
+
 qint64 Db::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(m_h);
@@ -356,6 +363,7 @@ namespace {
 struct CommitFault {
     int commitsToPass = -1; // -1: none armed
     int code = 0;
+    bool kill = false;
 };
 
 CommitFault& commitFault()
@@ -375,6 +383,8 @@ std::optional<int> takeCommitFault()
         return std::nullopt;
     }
     f.commitsToPass = -1;
+    if (f.kill)
+        std::raise(SIGKILL);
     return f.code;
 }
 
@@ -383,6 +393,7 @@ std::optional<int> takeCommitFault()
 namespace testhooks {
 
 void failCommitAfter(int commitsToPass, int sqliteCode) { commitFault() = CommitFault{commitsToPass, sqliteCode}; }
+void killAtCommit(int commitsToPass) { commitFault() = CommitFault{commitsToPass, 0, true}; }
 void clearCommitFault() { commitFault() = CommitFault{}; }
 
 } // namespace testhooks

@@ -4,6 +4,7 @@
 #include <array>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 namespace hvn::objlib {
 namespace {
@@ -48,6 +49,11 @@ bool LockWait::again(int count)
         m_progress = now;
         m_gaveUp = false;
     }
+    if (m_patient) {
+        if (count == 0)
+            std::exchange(m_patient, [] {})();
+        m_progress = now;
+    }
     const milliseconds stall(m_gaveUp ? kLockStillAgainMs : kLockStallMs);
     if (now - m_progress >= stall || now - m_start >= milliseconds(kLockBoundMs)) {
         m_gaveUp = m_gaveUp || now - m_progress >= stall;
@@ -55,6 +61,11 @@ bool LockWait::again(int count)
     }
     std::this_thread::sleep_for(milliseconds(kSleepsMs[std::size_t(std::min<int>(count, int(kSleepsMs.size()) - 1))]));
     return true;
+}
+
+void LockWait::setPatient(std::function<void()> waiting)
+{
+    m_patient = std::move(waiting);
 }
 
 } // namespace hvn::objlib

@@ -280,11 +280,13 @@ TEST_F(Stock, AFileOfTheFormBeforeStockWorksItOutWhenOpened)
     EXPECT_EQ(f.quantity, 3);
     EXPECT_EQ(f.value, u"9.00"_qs);
     expectBooksAddUp();
-    // Deleting the bill then takes back what it moved.
+    // Deleting the bill then takes back what it moved, and the lines after it move again from
+    // there: the adjustment to 3 still leaves 3, now at the purchase cost of the units sold short.
     app->Bills().Clear();
     ASSERT_TRUE(app->Bills().Query(u"B1"_qs, u"B1"_qs));
     ASSERT_TRUE(app->Bills().Delete(app->Bills().Item(1)->TxnID(), false));
-    EXPECT_EQ(onHand(path(), u"Widget"_qs).quantity, -7);
+    EXPECT_EQ(onHand(path(), u"Widget"_qs).quantity, 3);
+    EXPECT_EQ(onHand(path(), u"Widget"_qs).value, u"6.00"_qs);
     expectBooksAddUp();
 }
 
@@ -302,10 +304,9 @@ TEST_F(Stock, ANewQuantityLeavesOutWhatLaterTransactionsMoved)
     const std::vector<Case> cases{
         // 10 at 3 on hand by its date, then the later -2 (at 6.00): to 5 moves -5 (15.00).
         {"as saved", [](const QString&) {}, 3, "9.00"},
-        {"in a file made before moves were recorded", [&](const QString&) {
+        {"in a file of the form before moves were kept by date", [&](const QString&) {
              app.reset();
-             ASSERT_TRUE(execSql("DROP TABLE stock_move; DROP TRIGGER stock_move_add; "
-                                       "DROP TRIGGER stock_move_drop; DROP TRIGGER stock_move_date"));
+             ASSERT_TRUE(execSql("DROP TABLE stock_move; UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'"));
              app = std::make_unique<AppObject>();
              ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0))
                  << app->Session().lastError().description.toStdString();
