@@ -1,12 +1,14 @@
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/ListStore.h"
+#include "objlib/LockWait.h"
 #include "objlib/Seeds.h"
 #include "objlib/Stock.h"
 #include "objlib/TxnStore.h"
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace hvn::objlib {
 
@@ -308,12 +310,15 @@ bool CompanyFile::bringUpToDate(const QString& path)
     // killed half-way leaves the file as it was, and of two runs opening it one does the work and
     // the other finds it done. The work writes little until it commits, so a run that meets it
     // waits however long the file stays still, and says so.
-    m_db.setPatientWait([path] {
-        std::fprintf(stderr, "%s\n", QStringLiteral("The company file %1 is being brought up to date by another program: "
-                                                     "waiting for it").arg(path).toUtf8().constData());
-    });
-    Transaction tx(m_db);
-    m_db.setPatientWait({});
+    std::optional<Transaction> began;
+    {
+        const PatientWait patient([path] {
+            std::fprintf(stderr, "%s\n", QStringLiteral("The company file %1 is being brought up to date by another "
+                                                         "program: waiting for it").arg(path).toUtf8().constData());
+        });
+        began.emplace(m_db);
+    }
+    Transaction& tx = *began;
     if (!tx.ok())
         return false;
     bool current = false;

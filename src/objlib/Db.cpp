@@ -1,6 +1,7 @@
 #include "objlib/Db.h"
 #include "objlib/ListCache.h"
 #include "objlib/LockWait.h"
+#include "objlib/TestHooks.h"
 #include "objlib/TxnCache.h"
 #include <sqlite3.h>
 #include <csignal>
@@ -340,12 +341,6 @@ void Db::resetAll()
     for (auto& [sql, s] : m_cache)
         if (!s->m_clean && sqlite3_stmt_busy(s->handle()))
             sqlite3_reset(s->handle());
-}
-
-void Db::setPatientWait(std::function<void()> waiting)
-{
-    if (m_lockWait)
-        m_lockWait->setPatient(std::move(waiting));
 }
 
 qint64 Db::lastInsertId() const

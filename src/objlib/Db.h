@@ -3,7 +3,6 @@
 // parameters only, and a transaction guard that rolls back unless committed.
 #include <QString>
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -95,8 +94,6 @@ public:
     // Copies what the write-ahead log holds into the file (synced as before) and lets the engine
     // checkpoint on its own again.
     void checkpointNow();
-    // See LockWait::setPatient.
-    void setPatientWait(std::function<void()> waiting);
 
 private:
     [[nodiscard]] bool execAs(const char* sql, bool kept);
@@ -127,9 +124,6 @@ namespace testhooks {
 // transaction's writes, as the given SQLite result code fails (SQLITE_ERROR: an ordinary refusal
 // with a message of the engine's own; SQLITE_FULL, SQLITE_BUSY...: those failures). Process-wide.
 void failCommitAfter(int commitsToPass, int sqliteCode);
-// Tests only: the process is killed (SIGKILL) at the commit that follows `commitsToPass`
-// successful ones, its transaction's writes done and not committed.
-void killAtCommit(int commitsToPass);
 void clearCommitFault();
 } // namespace testhooks
 

@@ -12,6 +12,8 @@ namespace {
 // Short sleeps first, so a lock freed at once is taken at once; then a steady pace.
 constexpr std::array<int, 6> kSleepsMs{1, 2, 5, 10, 20, 25};
 
+thread_local std::function<void()>* patient = nullptr;
+
 } // namespace
 
 LockWait::LockWait(const QString& path)
@@ -49,9 +51,9 @@ bool LockWait::again(int count)
         m_progress = now;
         m_gaveUp = false;
     }
-    if (m_patient) {
-        if (count == 0)
-            std::exchange(m_patient, [] {})();
+    if (patient) {
+        if (*patient)
+            std::exchange(*patient, nullptr)();
         m_progress = now;
     }
     const milliseconds stall(m_gaveUp ? kLockStillAgainMs : kLockStallMs);
@@ -63,9 +65,15 @@ bool LockWait::again(int count)
     return true;
 }
 
-void LockWait::setPatient(std::function<void()> waiting)
+PatientWait::PatientWait(std::function<void()> waiting)
 {
-    m_patient = std::move(waiting);
+    patient = new std::function<void()>(std::move(waiting));
+}
+
+PatientWait::~PatientWait()
+{
+    delete patient;
+    patient = nullptr;
 }
 
 } // namespace hvn::objlib

@@ -24,10 +24,6 @@ public:
     explicit LockWait(const QString& path);
     // The engine's busy handler: its count-th call of one wait; true to try again.
     [[nodiscard]] bool again(int count);
-    // Until called again with nothing: the waits go on however long the file stays still (up to
-    // kLockBoundMs), and the first one that waits calls `waiting` once. For a holder known to
-    // work a long time without writing a page, as bringing a file up to date does.
-    void setPatient(std::function<void()> waiting);
 
 private:
     struct Mark {
@@ -40,7 +36,17 @@ private:
     std::chrono::steady_clock::time_point m_start, m_progress;
     Mark m_last;
     bool m_gaveUp = false;
-    std::function<void()> m_patient;
+};
+
+// While it lives, the waits of this thread go on however long the file stays still (up to
+// kLockBoundMs), and the first one that waits calls `waiting` once: for a holder known to work a
+// long time without writing a page, as bringing a file up to date does.
+class PatientWait {
+public:
+    explicit PatientWait(std::function<void()> waiting);
+    ~PatientWait();
+    PatientWait(const PatientWait&) = delete;
+    PatientWait& operator=(const PatientWait&) = delete;
 };
 
 } // namespace hvn::objlib

@@ -542,7 +542,19 @@ namespace hvn::objlib::Stock {
 bool rebuild(Db& db)
 {
     // Earlier forms keyed moves by the item's name as typed and costed them in the order saved:
-    // everything is worked out again from the openings and the stored lines, in date order.
+    // everything is worked out again from the openings and the stored lines, in date order. The
+    // openings an earlier form kept are kept: an item saved again since shows what is on hand.
+    std::map<qint64, std::pair<double, qint64>> openings;
+    if (Stmt* s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'stock'"); s && s->step()) {
+        s->reset();
+        if (Stmt* o = db.prepare("SELECT item, opening_quantity, opening_value FROM stock")) {
+            while (o->step())
+                openings[o->integer(0)] = {o->real(1), o->integer(2)};
+            o->reset();
+        }
+    } else if (s) {
+        s->reset();
+    }
     if (!db.exec("DROP TRIGGER IF EXISTS stock_move_add; DROP TRIGGER IF EXISTS stock_move_drop; "
                  "DROP TRIGGER IF EXISTS stock_move_date; DROP TABLE IF EXISTS stock_move; "
                  "DROP TABLE IF EXISTS stock; DROP TABLE IF EXISTS stock_number;")
@@ -555,6 +567,15 @@ bool rebuild(Db& db)
         for (const ListRow& row : ListStore::query(db, items.kind, f))
             if (!openItem(db, *ListStore::load(items, row)))
                 return false;
+    }
+    for (const auto& [item, opening] : openings) {
+        Figures f{opening.first, core::Money::fromUnits(opening.second), std::nullopt};
+        if (std::abs(f.quantity) >= kQuantityEps)
+            f.average = f.value.toDouble() / f.quantity;
+        Stmt* o = db.prepare("UPDATE stock SET opening_quantity = ?2, opening_value = ?3 WHERE item = ?1");
+        if (!o || !o->bind(1, item).bindReal(2, f.quantity).bind(3, opening.second).run() || !Ledgers::setCurrent(db, item, f))
+            return false;
+        o->reset();
     }
     std::vector<std::pair<qint64, QString>> order;
     if (Stmt* s = db.prepare("SELECT id, kind FROM txn ORDER BY txn_date, id")) {
