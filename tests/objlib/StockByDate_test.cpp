@@ -266,6 +266,7 @@ TEST_F(StockByDate, EveryStepGivesTheFiguresOfItsItemInDateOrder)
     };
     for (const Scenario& sc : scenarios) {
         SCOPED_TRACE(sc.what);
+        last.clear();
         start(sc.facts);
         sc.seed();
         ASSERT_EQ(last, QString());
