@@ -3,7 +3,7 @@
 # each type the time and user CPU time at both sizes, the growth from the smaller to the larger,
 # and the cost per row at the larger size beside the invoice's.
 #   bench/every_type.sh [build folder] [--rows "SMALL LARGE"] [--types "T ..."] [--repeat K] [--keep DIR] [--wrap CMD]
-#                       [--count [--jobs N]]
+#                       [--count [--jobs N]] [--in-date-order]
 # --rows    the two row counts (multiples of four); default "2500 10000".
 # --types   the types to time (names below); default all. The invoice is always timed first.
 # --repeat  times each import K times on a fresh copy of its company file and keeps the best
@@ -17,6 +17,8 @@
 #           missing) instead of timing it: a figure a busy machine does not move, of the work
 #           done in the program, not in the kernel or waiting for the disk. Runs once each.
 # --jobs    with --count, counts N types at once, each in a folder of its own; default 1.
+# --in-date-order  the rows' dates rise with the rows (by default they cycle through the year, so
+#           most transactions are dated before others of their items and re-cost them).
 # Every run must log each of its rows imported and leave books that add up (companyfile check),
 # or the script stops naming the type. Each type's file first gets the records its rows name; a
 # type whose writer looks up what is on file (payments, item receipts, invoices of sales orders)
@@ -38,6 +40,7 @@ keep=
 wrap=()
 count=0
 jobs=1
+dated=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --rows) sizes=$2; shift ;;
@@ -47,6 +50,7 @@ while [ $# -gt 0 ]; do
     --wrap) read -r -a wrap <<<"$2"; shift ;;
     --count) count=1 ;;
     --jobs) jobs=$2; shift ;;
+    --in-date-order) dated=1 ;;
     *) build=$1 ;;
   esac
   shift
@@ -114,11 +118,12 @@ map "$work/purchaseorder-bill.map" "PO Number" Vendor "Transaction Date" Item Qu
 # STATEMENT (awk) prints one row from t (the transaction, from 0), l (its line), d (its date)
 # and amt (an amount of the line).
 rows_of() {
-  awk -v header="$1" -v n="$2" -v lines="$3" 'BEGIN {
+  awk -v header="$1" -v n="$2" -v lines="$3" -v dated="$dated" 'BEGIN {
     print header
     for (t = 0; t < n / lines; t++)
       for (l = 0; l < lines; l++) {
-        d = sprintf("%02d/%02d/2026", t % 12 + 1, t % 28 + 1)
+        if (dated) { x = 12 * t / (n / lines); m = int(x); d = sprintf("%02d/%02d/2026", m + 1, int((x - m) * 28) + 1) }
+        else d = sprintf("%02d/%02d/2026", t % 12 + 1, t % 28 + 1)
         amt = sprintf("%d.%02d", 5 + (t + l) % 50, (t * 7 + l) % 100)
         '"$4"'
       }

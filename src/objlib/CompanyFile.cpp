@@ -1,22 +1,26 @@
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/ListStore.h"
+#include "objlib/LockWait.h"
 #include "objlib/NameKey.h"
 #include "objlib/Seeds.h"
 #include "objlib/Stock.h"
 #include "objlib/TxnStore.h"
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 namespace hvn::objlib {
 
 namespace {
 
 // Files of the first form lack the stored balance of their transactions, those of the second the
-// stock of their inventory items: they are brought up to date when opened, and then carry the
-// new tag, which a program of an earlier form refuses.
-const char* const FormatTag = "hvn-company-3";
-const char* const EarlierFormatTags[] = {"hvn-company-1", "hvn-company-2"};
+// stock of their inventory items, those of the third keep stock moves by the item's name as typed
+// and in the order saved: they are brought up to date when opened, and then carry the new tag,
+// which a program of an earlier form refuses.
+const char* const FormatTag = "hvn-company-4";
+const char* const EarlierFormatTags[] = {"hvn-company-1", "hvn-company-2", "hvn-company-3"};
 
 const char* const Schema = R"(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -242,10 +246,7 @@ bool CompanyFile::open(const QString& path, CallError* error)
         m_db.close();
         return false;
     }
-    if (!((meta(QStringLiteral("format")) == QLatin1String(FormatTag)
-           || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db)
-               && setMeta(QStringLiteral("format"), QString::fromLatin1(FormatTag))))
-          && Stock::keepMoves(m_db))) {
+    if (meta(QStringLiteral("format")) != QLatin1String(FormatTag) && !bringUpToDate(path)) {
         const CallError e = takeFailure(QStringLiteral("bring the company file %1 up to date").arg(path));
         if (error)
             *error = e.isSet() ? e : CallError{0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
@@ -321,6 +322,34 @@ bool CompanyFile::setMeta(const QString& key, const QString& value)
     if (ok)
         metaValues().insert(key, value);
     return ok;
+}
+
+bool CompanyFile::bringUpToDate(const QString& path)
+{
+    // One write transaction, the tag looked at again under its lock and written inside it: a run
+    // killed half-way leaves the file as it was, and of two runs opening it one does the work and
+    // the other finds it done. The work writes little until it commits, so a run that meets it
+    // waits however long the file stays still, and says so.
+    std::optional<Transaction> began;
+    {
+        const PatientWait patient([path] {
+            std::fprintf(stderr, "%s\n", QStringLiteral("The company file %1 is being brought up to date by another "
+                                                         "program: waiting for it").arg(path).toUtf8().constData());
+        });
+        began.emplace(m_db);
+    }
+    Transaction& tx = *began;
+    if (!tx.ok())
+        return false;
+    bool current = false;
+    if (Stmt* s = m_db.prepare("SELECT value FROM meta WHERE key = 'format'")) {
+        current = s->step() && s->text(0) == QLatin1String(FormatTag);
+        s->reset();
+    }
+    metaValues().remove(QStringLiteral("format"));
+    return (current || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db)
+                        && setMeta(QStringLiteral("format"), QString::fromLatin1(FormatTag))))
+        && m_db.failure() == DbFailure::None && tx.commit();
 }
 
 bool CompanyFile::loadFacts()

@@ -32,6 +32,8 @@ public:
 
 private:
     [[nodiscard]] bool loadFacts();
+    // Brings a file of an earlier form to this one.
+    [[nodiscard]] bool bringUpToDate(const QString& path);
     [[nodiscard]] QHash<QString, QString>& metaValues() const;
 
     mutable Db m_db;

@@ -2,9 +2,11 @@
 #include "objlib/DbTempFolder.h"
 #include "objlib/ListCache.h"
 #include "objlib/LockWait.h"
+#include "objlib/TestHooks.h"
 #include "objlib/TxnCache.h"
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <csignal>
 #include <cstring>
 
 #include <optional>
@@ -360,6 +362,7 @@ namespace {
 struct CommitFault {
     int commitsToPass = -1; // -1: none armed
     int code = 0;
+    bool kill = false;
 };
 
 CommitFault& commitFault()
@@ -379,6 +382,8 @@ std::optional<int> takeCommitFault()
         return std::nullopt;
     }
     f.commitsToPass = -1;
+    if (f.kill)
+        std::raise(SIGKILL);
     return f.code;
 }
 
@@ -387,6 +392,7 @@ std::optional<int> takeCommitFault()
 namespace testhooks {
 
 void failCommitAfter(int commitsToPass, int sqliteCode) { commitFault() = CommitFault{commitsToPass, sqliteCode}; }
+void killAtCommit(int commitsToPass) { commitFault() = CommitFault{commitsToPass, 0, true}; }
 void clearCommitFault() { commitFault() = CommitFault{}; }
 
 } // namespace testhooks

@@ -4,12 +4,15 @@
 #include <array>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 namespace hvn::objlib {
 namespace {
 
 // Short sleeps first, so a lock freed at once is taken at once; then a steady pace.
 constexpr std::array<int, 6> kSleepsMs{1, 2, 5, 10, 20, 25};
+
+thread_local std::function<void()>* patient = nullptr;
 
 } // namespace
 
@@ -48,6 +51,11 @@ bool LockWait::again(int count)
         m_progress = now;
         m_gaveUp = false;
     }
+    if (patient) {
+        if (*patient)
+            std::exchange(*patient, nullptr)();
+        m_progress = now;
+    }
     const milliseconds stall(m_gaveUp ? kLockStillAgainMs : kLockStallMs);
     if (now - m_progress >= stall || now - m_start >= milliseconds(kLockBoundMs)) {
         m_gaveUp = m_gaveUp || now - m_progress >= stall;
@@ -55,6 +63,17 @@ bool LockWait::again(int count)
     }
     std::this_thread::sleep_for(milliseconds(kSleepsMs[std::size_t(std::min<int>(count, int(kSleepsMs.size()) - 1))]));
     return true;
+}
+
+PatientWait::PatientWait(std::function<void()> waiting)
+{
+    patient = new std::function<void()>(std::move(waiting));
+}
+
+PatientWait::~PatientWait()
+{
+    delete patient;
+    patient = nullptr;
 }
 
 } // namespace hvn::objlib

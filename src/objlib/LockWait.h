@@ -7,6 +7,7 @@
 // in all, whatever moves.
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace hvn::objlib {
@@ -35,6 +36,17 @@ private:
     std::chrono::steady_clock::time_point m_start, m_progress;
     Mark m_last;
     bool m_gaveUp = false;
+};
+
+// While it lives, the waits of this thread go on however long the file stays still (up to
+// kLockBoundMs), and the first one that waits calls `waiting` once: for a holder known to work a
+// long time without writing a page, as bringing a file up to date does.
+class PatientWait {
+public:
+    explicit PatientWait(std::function<void()> waiting);
+    ~PatientWait();
+    PatientWait(const PatientWait&) = delete;
+    PatientWait& operator=(const PatientWait&) = delete;
 };
 
 } // namespace hvn::objlib

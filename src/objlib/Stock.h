@@ -1,14 +1,19 @@
 #pragma once
-// What the company file keeps of its inventory parts and assemblies: each one's quantity on hand
-// and value, and the quantity of each serial or lot number. Purchases add at their cost, sales
-// take out at the average cost, credit memos put back, vendor credits take out, adjustments move
-// both. Each stored line holds what it moved (QuantityDifference, ValueDifference), so a
-// transaction rewritten or deleted takes back exactly that, and the books can be added up again
-// from the stored transactions alone.
+// What the company file keeps of its inventory parts and assemblies: each one's quantity on hand,
+// value and last average cost, and the quantity of each serial or lot number. Moves are kept in
+// date order (then in the order saved), keyed by the item's record: purchases add at their amount
+// without tax, sales take out at the average cost, credit memos put back at it, vendor credits
+// take out at their amount, adjustments move both. A group line moves its inventory members; a
+// quantity counts in the item's base unit. A transaction saved, rewritten or deleted before
+// others of its items re-costs what those later lines moved. Each stored line holds what it moved
+// (QuantityDifference, ValueDifference).
 #include "objlib/Db.h"
 #include "objlib/ErrorList.h"
 #include "objlib/Record.h"
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace hvn::objlib::Stock {
 
@@ -19,25 +24,44 @@ struct OnHand {
 
 // The tables of stock, where missing.
 [[nodiscard]] bool addTables(Db& db);
-// The record of what each stored line moved, by item and date, made and filled from the stored
-// lines where missing (a file made before it was kept). One SQL transaction.
-[[nodiscard]] bool keepMoves(Db& db);
 // A new item's opening quantity (its QuantityOnHand when added) at its purchase cost.
 [[nodiscard]] bool openItem(Db& db, const Record& item);
-// Refusals of what the record would take out of the file as it is now: a serial number sold
-// already, more of a lot than is on hand.
+// Refusals of what the record asks of stock as the file is now: a unit not in the item's set, a
+// serial number for more than one unit, received while on hand or sold already, more of a lot
+// than is on hand.
 void check(Db& db, const Record& rec, ErrorList& out);
-// Fills what each inventory line moves and moves it; ahead of the record's write.
-[[nodiscard]] bool move(Db& db, Record& rec);
-// Takes back what a stored transaction moved, ahead of rewriting or deleting it.
-[[nodiscard]] bool takeBack(Db& db, const Record& rec);
 // The item record's QuantityOnHand, AverageCost and TotalValue as they are now.
 void showOnHand(Db& db, Record& item);
-// Files made before stock was kept: every item's figures worked out again from its opening and
-// the stored transactions, in the order they were saved. One SQL transaction.
+// Files of an earlier form: the moves of every stored line worked out again from each item's
+// opening, in date order, and each line given what it moved. Inside the caller's transaction.
 [[nodiscard]] bool rebuild(Db& db);
-// One sentence per inventory item whose figures are not its opening plus what its transactions
-// moved, or per stored line of one that moved nothing.
+// One sentence per inventory item whose figures, or what one of its lines moved, are not what
+// its opening and its stored lines give in date order, worked out without the stock tables.
 [[nodiscard]] QStringList problems(Db& db);
+
+struct Pending;
+
+// The stock moves of one write (a save, a replace, a delete), inside its SQL transaction:
+// what stored transactions moved is taken back, the new record's lines move, and then each item
+// touched ahead of later lines is worked forward again from there.
+class Ledger {
+public:
+    explicit Ledger(Db& db);
+    ~Ledger();
+    Ledger(const Ledger&) = delete;
+    Ledger& operator=(const Ledger&) = delete;
+
+    // Takes back what a stored transaction moved, ahead of rewriting or deleting it.
+    [[nodiscard]] bool takeBack(const Record& stored);
+    // Fills what each inventory line moves; ahead of the record's write.
+    [[nodiscard]] bool move(Record& rec);
+    // Keeps the moves of the record just written (none after a delete) and re-costs what
+    // followed them.
+    [[nodiscard]] bool settle(Record* written);
+
+private:
+    Db& m_db;
+    std::unique_ptr<Pending> m_pending;
+};
 
 } // namespace hvn::objlib::Stock

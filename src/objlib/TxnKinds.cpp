@@ -216,7 +216,7 @@ void bankingKinds(std::vector<TxnKindDef>& v)
                        "InventorySiteName>InventorySite"), "CustomerName");
     adjustment.lines.push_back({QStringLiteral("AdjustmentLines"), [] {
         static const ShapeDef s(QStringLiteral("InventoryAdjustmentLine"), QStringLiteral(
-            "TxnLineID! ItemName>Item+ NewQuantity# NewValue# QuantityDifference# ValueDifference$ "
+            "TxnLineID! ItemName>Item+ NewQuantity# NewValue# QuantityDifference# ValueDifference$ IsValueComputed?! "
             "SerialNumber LotNumber InventorySiteLocationName"));
         return &s;
     }()});

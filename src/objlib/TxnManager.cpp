@@ -197,13 +197,13 @@ bool TxnManager::Replace(RecordPtr& rec, const QStringList& oldTxnIds)
 namespace {
 
 // Takes the stored transaction's effects back, ahead of rewriting or deleting it.
-std::optional<RecordPtr> takeBack(Db& db, const TxnKindDef& def, qint64 row)
+std::optional<RecordPtr> takeBack(Db& db, Stock::Ledger& stock, const TxnKindDef& def, qint64 row)
 {
     const auto stored = TxnStore::byId(db, def.kind, row);
     if (!stored)
         return std::nullopt;
     RecordPtr rec = TxnStore::load(db, def, *stored);
-    if (!TxnEffects::apply(db, *rec, -1) || !Stock::takeBack(db, *rec))
+    if (!TxnEffects::apply(db, *rec, -1) || !stock.takeBack(*rec))
         return std::nullopt;
     return rec;
 }
@@ -285,9 +285,10 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
     Db& db = cf.db();
     SaveUndo undo{rec};
     Transaction tx(db);
+    Stock::Ledger stock(db);
     bool ok = tx.ok();
     if (ok && rec.rowId != 0) {
-        const auto stored = takeBack(db, m_def, rec.rowId);
+        const auto stored = takeBack(db, stock, m_def, rec.rowId);
         ok = stored.has_value();
         if (ok)
             TxnEffects::carryComputed(**stored, rec);
@@ -298,7 +299,7 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
         if (ok && row != 0)
             if (const QString why = dependentsRefusal(db, row); !why.isEmpty())
                 refused.add(err::HasDependents, why);
-        ok = ok && refused.isEmpty() && row != 0 && row != rec.rowId && takeBack(db, m_def, row)
+        ok = ok && refused.isEmpty() && row != 0 && row != rec.rowId && takeBack(db, stock, m_def, row)
             && TxnStore::remove(db, row);
     }
     if (!refused.isEmpty()) {
@@ -328,9 +329,9 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
         return false;
     }
     ok = ok && TxnRules::assignRef(rec, cf, m_app.Session().AutoAssignFlag());
-    // What the lines move is stored with them, so a rewrite or a delete takes back just that.
-    ok = ok && Stock::move(db, rec);
-    ok = ok && (rec.rowId == 0 ? TxnStore::insert(db, rec) : TxnStore::update(db, rec));
+    // What the lines move is stored with them; what later lines of their items moved follows.
+    ok = ok && stock.move(rec);
+    ok = ok && (rec.rowId == 0 ? TxnStore::insert(db, rec) : TxnStore::update(db, rec)) && stock.settle(&rec);
     ok = ok && TxnEffects::apply(db, rec, 1) && TxnRules::noteRef(rec, cf) && tx.commit();
     if (!ok) {
         undo.restore();
@@ -539,11 +540,13 @@ bool TxnManager::Delete(const QString& txnId, bool)
     if (ok) {
         // Tested inside the write lock, so no payment slips in between the test and the delete.
         Transaction tx(cf->db());
+        Stock::Ledger stock(cf->db());
         const QString why = tx.ok() ? dependentsRefusal(cf->db(), row) : QString();
         refused = !why.isEmpty();
         if (refused)
             fail(err::HasDependents, why);
-        ok = tx.ok() && !refused && takeBack(cf->db(), m_def, row) && TxnStore::remove(cf->db(), row) && tx.commit();
+        ok = tx.ok() && !refused && takeBack(cf->db(), stock, m_def, row) && TxnStore::remove(cf->db(), row)
+            && stock.settle(nullptr) && tx.commit();
     }
     if (!ok && !refused && !failed(*cf, u"delete the %1"))
         fail(err::NotFound, QStringLiteral("There is no %1 with TxnID \"%2\"").arg(m_def.display, txnId));

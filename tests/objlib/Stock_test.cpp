@@ -1,6 +1,7 @@
 // Inventory kept as saves move it: purchases add at their cost, sales take out at the average
 // cost, returns put back, adjustments move quantity and value; a rewrite or a delete takes back
-// what the stored transaction moved. Figures are read back from the saved file each time.
+// what the stored transaction moved, and the lines placed after it move again from there.
+// Figures are read back from the saved file each time.
 #include "CompanyFixture.h"
 #include "objlib/Listing.h"
 #include "support/QStringPrint.h"
@@ -136,11 +137,13 @@ TEST_F(Stock, OnHandFollowsEveryKindOfMove)
              l.set(u"Rate", 10.0);
              ASSERT_TRUE(m.Replace(r, {ids[u"I1"_qs]})) << m.Errors().messages().join(u';').toStdString();
          },
-         4, "21.00"},
-        {"vendor credit deleted", [&] { ASSERT_TRUE(app->VendorCredits().Delete(ids[u"VC1"_qs], false)); }, 5, "24.00"},
-        {"card charge of 5 at 4", [&] { save("CreditCardCharge", u"CC1"_qs, 5, 4); }, 10, "44.00"},
-        {"item receipt of 2 at 5", [&] { save("ItemReceipt", u"R1"_qs, 2, 5); }, 12, "54.00"},
-        {"a service line moves nothing", [&] { save("Invoice", u"I2"_qs, 3, 40, {}, {}, u"Labour"_qs); }, 12, "54.00"},
+         // Saved last on the day, after the count to 5, which the lines before it now reach at
+         // other costs: 5 at 30.00 on the count's date, then 4 sold at 6.00.
+         1, "6.00"},
+        {"vendor credit deleted", [&] { ASSERT_TRUE(app->VendorCredits().Delete(ids[u"VC1"_qs], false)); }, 1, "6.00"},
+        {"card charge of 5 at 4", [&] { save("CreditCardCharge", u"CC1"_qs, 5, 4); }, 6, "26.00"},
+        {"item receipt of 2 at 5", [&] { save("ItemReceipt", u"R1"_qs, 2, 5); }, 8, "36.00"},
+        {"a service line moves nothing", [&] { save("Invoice", u"I2"_qs, 3, 40, {}, {}, u"Labour"_qs); }, 8, "36.00"},
         {"invoice edited in place to sell 8", [&] {
              // The replaced invoice is gone; the one that replaced it is found by its reference.
              app->Invoices().Clear();
@@ -150,7 +153,9 @@ TEST_F(Stock, OnHandFollowsEveryKindOfMove)
              r->ItemLines().Item(1)->set(u"Quantity", 8.0);
              ASSERT_TRUE(app->Invoices().Save(r)) << app->Invoices().Errors().messages().join(u';').toStdString();
          },
-         8, "37.50"},
+         // It keeps its place, before the card charge and the receipt: 3 sold short at 6.00,
+         // the charge covers them and leaves 2 at its own cost.
+         4, "18.00"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -161,15 +166,16 @@ TEST_F(Stock, OnHandFollowsEveryKindOfMove)
         EXPECT_EQ(f.value, QString::fromLatin1(s.value));
         expectBooksAddUp();
     }
-    // The adjustment is saved with what it moved, read back from the file.
+    // The adjustment is saved with what it moved, read back from the file: re-costed at 4.00 once
+    // the vendor credit before it was deleted.
     RecordPtr a1 = app->InventoryAdjustments().GetByTxnID(ids[u"A1"_qs]);
     ASSERT_NE(a1, nullptr);
-    EXPECT_EQ(a1->AdjustmentLines().Item(1)->money(u"ValueDifference").toString(2), u"-8.20"_qs);
+    EXPECT_EQ(a1->AdjustmentLines().Item(1)->money(u"ValueDifference").toString(2), u"-8.00"_qs);
     EXPECT_EQ(a1->AdjustmentLines().Item(1)->number(u"QuantityDifference"), -2.0);
     // The item listing shows them too.
     QString csv, error;
     ASSERT_TRUE(listingCsv(*app->companyFile(), u"Item"_qs, &csv, &error));
-    EXPECT_TRUE(csv.contains(u",4.6875,37.50"_qs)) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(u",4.5,18.00"_qs)) << csv.toStdString();
 }
 
 TEST_F(Stock, OpeningQuantityIsValuedAtThePurchaseCost)
@@ -280,11 +286,13 @@ TEST_F(Stock, AFileOfTheFormBeforeStockWorksItOutWhenOpened)
     EXPECT_EQ(f.quantity, 3);
     EXPECT_EQ(f.value, u"9.00"_qs);
     expectBooksAddUp();
-    // Deleting the bill then takes back what it moved.
+    // Deleting the bill then takes back what it moved, and the lines after it move again from
+    // there: the adjustment to 3 still leaves 3, now at the purchase cost of the units sold short.
     app->Bills().Clear();
     ASSERT_TRUE(app->Bills().Query(u"B1"_qs, u"B1"_qs));
     ASSERT_TRUE(app->Bills().Delete(app->Bills().Item(1)->TxnID(), false));
-    EXPECT_EQ(onHand(path(), u"Widget"_qs).quantity, -7);
+    EXPECT_EQ(onHand(path(), u"Widget"_qs).quantity, 3);
+    EXPECT_EQ(onHand(path(), u"Widget"_qs).value, u"6.00"_qs);
     expectBooksAddUp();
 }
 
@@ -302,10 +310,9 @@ TEST_F(Stock, ANewQuantityLeavesOutWhatLaterTransactionsMoved)
     const std::vector<Case> cases{
         // 10 at 3 on hand by its date, then the later -2 (at 6.00): to 5 moves -5 (15.00).
         {"as saved", [](const QString&) {}, 3, "9.00"},
-        {"in a file made before moves were recorded", [&](const QString&) {
+        {"in a file of the form before moves were kept by date", [&](const QString&) {
              app.reset();
-             ASSERT_TRUE(execSql("DROP TABLE stock_move; DROP TRIGGER stock_move_add; "
-                                       "DROP TRIGGER stock_move_drop; DROP TRIGGER stock_move_date"));
+             ASSERT_TRUE(execSql("DROP TABLE stock_move; UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'"));
              app = std::make_unique<AppObject>();
              ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0))
                  << app->Session().lastError().description.toStdString();
