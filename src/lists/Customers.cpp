@@ -68,8 +68,13 @@ void fillCustomerAddress(objlib::MemberSet& a, AddressValues v)
     fillAddress(a, v);
 }
 
+// In a CA, UK or AU edition a transaction's "Sales Tax Code" is its lines' code: it gives a new
+// customer its code, never changes the code of one on file (one zero-rated sale would make every
+// later sale keyed for the customer zero-rated).
+bool rowCodeServesNewOnly(const ListContext& cx) { return cx.company.nonUSEdition(); }
+
 // The customer fill; a failure carries the step it stopped at.
-Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v)
+Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v, bool isNew)
 {
     fillCustomerAddress(c.BillAddress(), v.bill);
     fillCustomerAddress(c.ShipAddress(), v.ship);
@@ -93,7 +98,8 @@ Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v)
         return typeMismatchAt(FillStep);
     if (cx.company.country == u"US" || cx.company.sdkAtLeast6) {
         // The other editions keep their own tax codes; a US code list would not know them.
-        setIfGiven(c, cx.company.nonUSEdition() ? u"TaxCodeName" : u"SalesTaxCodeName", v.salesTaxCode);
+        if (isNew || !rowCodeServesNewOnly(cx))
+            setIfGiven(c, cx.company.nonUSEdition() ? u"TaxCodeName" : u"SalesTaxCodeName", v.salesTaxCode);
         if (!v.salesTaxItem.isEmpty() && WriteSalesTaxItem(cx, v.salesTaxItem))
             c.set(u"SalesTaxItemName", v.salesTaxItem);
     }
@@ -146,8 +152,11 @@ bool createCustomer(ListContext& cx, const QString& name, const PrepareNew& prep
 // the communication log kept, the find and the save are made and logged as ever.
 std::optional<QString> activeAsItIs(ListContext& cx, const QString& name, const CustomerValues& v)
 {
-    // The currency serves a new customer only.
-    if (cx.app.logging() || !givesNothingButCurrency(v))
+    // The currency serves a new customer only, and so does the row's code where it is a line's.
+    CustomerValues given = v;
+    if (rowCodeServesNewOnly(cx))
+        given.salesTaxCode.clear();
+    if (cx.app.logging() || !givesNothingButCurrency(given))
         return std::nullopt;
     ListManager& m = cx.app.Customers();
     m.Clear();
@@ -163,7 +172,7 @@ void WriteCustomerFillParent(ListContext& cx, Record& customer, const CustomerVa
 {
     if (cx.options.chkListUpdate.checked)
         return;
-    const Failure f = fillCustomer(cx, customer, v);
+    const Failure f = fillCustomer(cx, customer, v, true);
     if (f.isSet())
         showStandard(cx, FillParentTitle, f);
 }
@@ -199,7 +208,7 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
     if (!f.isSet() && (isNew || !cx.options.chkListUpdate.checked)) {
         if (isNew)
             rec->set(u"CreateOption", 0);
-        f = fillCustomer(cx, *rec, v);
+        f = fillCustomer(cx, *rec, v, isNew);
     }
     if (!f.isSet() && !rec->IsActive())
         rec->setIsActive(true);

@@ -21,11 +21,15 @@ bool namesParty(const QString& ref)
     return ref == NameSpaceNames || ref == u"Customer" || ref == u"Vendor" || ref == u"Employee" || ref == u"OtherName";
 }
 
+// Tax codes are short and typed in any case; the package keeps the code of its list ("s" is "S").
+bool namesTaxCode(const QString& ref) { return ref == u"SalesTaxCode" || ref == u"TaxCode"; }
+
 } // namespace
 
 template <class Set, class Owner>
 void Checker::check(Set& set, const Owner& owner, bool changedOnly)
 {
+    const auto adopts = [this](const QString& ref) { return namesTaxCode(ref) || (m_adoptNames && namesParty(ref)); };
     const ShapeDef& shape = set.shape();
     for (int i = 0; i < shape.size(); ++i) {
         const MemberDef& d = shape.at(i);
@@ -46,7 +50,7 @@ void Checker::check(Set& set, const Owner& owner, bool changedOnly)
         if (row && d.ref == u"Account" && !AccountRules::takes(*row, shape.name(), d.name))
             AccountRules::checkCited(*row, shape.name(), d.name, owner(), m_out);
         if constexpr (!std::is_const_v<Set>)
-            if (row && row->fullName != v.text() && namesParty(d.ref))
+            if (row && row->fullName != v.text() && adopts(d.ref))
                 set.putAt(i, Value(row->fullName));
     }
 }
@@ -126,9 +130,14 @@ void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const Own
     }
 }
 
-void Checker::record(const Record& rec) { checkRecord(rec); }
+void Checker::record(Record& rec) { checkRecord(rec); }
 
-void Checker::recordAdoptingNames(Record& rec) { checkRecord(rec); }
+void Checker::recordAdoptingNames(Record& rec)
+{
+    m_adoptNames = true;
+    checkRecord(rec);
+    m_adoptNames = false;
+}
 
 std::optional<ListRow> Checker::reference(const QString& ref, const QString& value, bool activeOnly)
 {

@@ -18,10 +18,11 @@ public:
     // stored record has only the references the caller changed tested, so one whose terms went
     // inactive since can still be saved.
     void members(const MemberSet& set, const QString& owner, bool changedOnly = false);
-    // Every part of a record: its problems, members, subs and lines.
-    void record(const Record& rec);
+    // Every part of a record: its problems, members, subs and lines. A tax code found then holds
+    // the code of its list ("s" is stored as "S").
+    void record(Record& rec);
     // As record(); each reference found to a customer, vendor, employee or other name then holds
-    // that record's own full name, since the package refers to the record, not to the text
+    // that record's own full name too, since the package refers to the record, not to the text
     // typed ("ZED TRADERS" is stored as "Zed Traders").
     void recordAdoptingNames(Record& rec);
     // The record a reference names, or nothing after an error naming the list and the value.
@@ -45,6 +46,7 @@ private:
 
     Db& m_db;
     ErrorList& m_out;
+    bool m_adoptNames = false;
 };
 
 [[nodiscard]] QString missingReferenceText(const QString& ref, const QString& value);

@@ -53,8 +53,9 @@ TEST_F(Bills, FixtureWithExpenseGroupsAndItemLinesThroughBothPasses)
     EXPECT_TRUE(questions().isEmpty()) << questions().join(u'|').toStdString();
 }
 
-// A Canadian bill: "No" leaves the tax-included flag unset, an expense line takes both tax
-// codes, a later blank total keeps the earlier one and the last row decides the VAT flag.
+// A Canadian bill: "No" leaves the tax-included flag unset, an expense line's own code stands
+// before the row's, the row's serves the line without one, a later blank total keeps the
+// earlier one and the last row decides the VAT flag.
 TEST_F(Bills, ACanadianBillTakesItsTaxMembers)
 {
     objlib::CompanyFacts facts;
@@ -62,14 +63,12 @@ TEST_F(Bills, ACanadianBillTakesItsTaxMembers)
     open(facts);
     addList(app->Vendors(), u"Acme"_qs);
     addItem(u"Widget"_qs, 4);
-    objlib::RecordPtr code = app->SalesTaxCodes().Add(u"S"_qs, {}, 1);
-    ASSERT_TRUE(app->SalesTaxCodes().Save(code));
-    EXPECT_TRUE(app->TaxCodes().Find(u"G"_qs)); // a Canadian company holds G from the start
+    EXPECT_TRUE(app->TaxCodes().Find(u"G"_qs)); // a Canadian company holds its codes from the start
     fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Is Tax Included"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs,
                       u"Expenses Sales Tax Code"_qs, u"Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs,
                       u"Items Cost"_qs, u"Tax1Total"_qs, u"AmountIncludesVAT"_qs},
                      {{u"B-1"_qs, u"Acme"_qs, u"No"_qs, u"Office"_qs, u"10"_qs, u"S"_qs, u"G"_qs, {}, {}, {}, u"1.50"_qs, u"Y"_qs},
-                      {u"B-1"_qs, u"Acme"_qs, {}, {}, {}, {}, {}, u"Widget"_qs, u"1"_qs, u"4"_qs, {}, {}}});
+                      {u"B-1"_qs, u"Acme"_qs, {}, {}, {}, {}, u"Z"_qs, u"Widget"_qs, u"1"_qs, u"4"_qs, {}, {}}});
 
     EXPECT_TRUE(importKind());
 
@@ -77,8 +76,10 @@ TEST_F(Bills, ACanadianBillTakesItsTaxMembers)
     ASSERT_NE(bill, nullptr);
     EXPECT_FALSE(bill->isSet(u"IsTaxIncluded"));
     ASSERT_EQ(bill->ExpenseLines().Count(), 1);
-    EXPECT_EQ(bill->ExpenseLines().Item(1)->text(u"SalesTaxCodeName"), u"S"_qs);
-    EXPECT_EQ(bill->ExpenseLines().Item(1)->text(u"TaxCodeName"), u"G"_qs);
+    EXPECT_FALSE(bill->ExpenseLines().Item(1)->isSet(u"SalesTaxCodeName"));
+    EXPECT_EQ(bill->ExpenseLines().Item(1)->text(u"TaxCodeName"), u"S"_qs);
+    ASSERT_EQ(bill->ItemLines().Count(), 1);
+    EXPECT_EQ(bill->ItemLines().Item(1)->text(u"TaxCodeName"), u"Z"_qs);
     EXPECT_EQ(bill->money(u"Tax1Total"), core::Money::parse(u"1.50"_qs));
     EXPECT_TRUE(bill->isSet(u"AmountIncludesVAT"));
     EXPECT_FALSE(bill->flag(u"AmountIncludesVAT"));

@@ -13,7 +13,7 @@ struct TaxMembers {
     const PurchaseKind* kind;
     bool taxIncluded;   // "Is Tax Included" (a company outside the US)
     bool salesTaxCodes; // "Expenses Sales Tax Code", "Items Sales Tax Code" (a company outside the US)
-    bool taxCodes;      // "Sales Tax Code" on both lines (CA, UK, AU editions)
+    bool taxCodes;      // "Sales Tax Code" on both lines (CA, UK, AU editions), below a line's own code
     bool totals;        // "Tax1Total", "Tax2Total", "AmountIncludesVAT" (CA, UK, AU editions)
 };
 
@@ -35,10 +35,9 @@ TEST_P(EditionTest, EachEditionTakesItsOwnTaxMembers)
         open(facts);
         addList(app->Vendors(), u"Acme"_qs);
         addItem(u"Widget"_qs, 4);
-        objlib::RecordPtr code = app->SalesTaxCodes().Add(u"S"_qs, {}, 1);
-        ASSERT_TRUE(app->SalesTaxCodes().Save(code));
-        if (!app->TaxCodes().Find(u"G"_qs)) // a Canadian company holds G from the start
-            addList(app->TaxCodes(), u"G"_qs);
+        for (const QString& code : {u"S"_qs, u"G"_qs}) // a Canadian company holds both from the start
+            if (!app->TaxCodes().Find(code))
+                addList(app->TaxCodes(), code);
         // The totals of the last row stand; a blank total keeps the earlier one.
         fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Is Tax Included"_qs, u"Expenses Account"_qs,
                           u"Expenses Amount"_qs, u"Expenses Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs,
@@ -55,10 +54,12 @@ TEST_P(EditionTest, EachEditionTakesItsOwnTaxMembers)
         const bool outsideUS = country != u"US";
         auto want = [&](bool takes, const QString& v) { return outsideUS && takes ? v : QString(); };
         EXPECT_EQ(member(t, u"IsTaxIncluded"_qs), want(m.taxIncluded, u"True"_qs));
-        EXPECT_EQ(t->ExpenseLines().Item(1)->text(u"SalesTaxCodeName"), want(m.salesTaxCodes, u"S"_qs));
-        EXPECT_EQ(t->ItemLines().Item(1)->text(u"SalesTaxCodeName"), want(m.salesTaxCodes, u"S"_qs));
-        EXPECT_EQ(t->ExpenseLines().Item(1)->text(u"TaxCodeName"), want(m.taxCodes, u"G"_qs));
-        EXPECT_EQ(t->ItemLines().Item(1)->text(u"TaxCodeName"), want(m.taxCodes, u"G"_qs));
+        // Outside the US the lines' own captions name the edition's tax codes too.
+        const QString lineCode = m.salesTaxCodes ? want(true, u"S"_qs) : want(m.taxCodes, u"G"_qs);
+        EXPECT_FALSE(t->ExpenseLines().Item(1)->isSet(u"SalesTaxCodeName"));
+        EXPECT_FALSE(t->ItemLines().Item(1)->isSet(u"SalesTaxCodeName"));
+        EXPECT_EQ(t->ExpenseLines().Item(1)->text(u"TaxCodeName"), lineCode);
+        EXPECT_EQ(t->ItemLines().Item(1)->text(u"TaxCodeName"), lineCode);
         EXPECT_EQ(member(t, u"Tax1Total"_qs), want(m.totals, u"1.50"_qs));
         EXPECT_EQ(member(t, u"Tax2Total"_qs), want(m.totals, u"0.75"_qs));
         EXPECT_EQ(member(t, u"AmountIncludesVAT"_qs), want(m.totals, u"True"_qs));

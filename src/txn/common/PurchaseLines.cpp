@@ -52,6 +52,16 @@ LineResult textColumn(LineWork& w, const char16_t* caption, QStringView member)
     return v.isEmpty() ? LineResult::success() : w.set(member, v);
 }
 
+// "Expenses Sales Tax Code" and "Items Sales Tax Code": outside the US (SDK 6 and later). In a
+// CA, UK or AU edition the code is one of the edition's tax codes, as "Sales Tax Code" is there;
+// the US sales-tax code list is empty in those files.
+LineResult lineSalesTaxCode(LineWork& w, const char16_t* caption)
+{
+    if (!nonUSTaxFields(w))
+        return LineResult::success();
+    return textColumn(w, caption, w.pass.nonUSEdition() ? u"TaxCodeName" : u"SalesTaxCodeName");
+}
+
 LineResult classColumn(LineWork& w, const char16_t* caption)
 {
     const QString cls = w.cell(caption);
@@ -153,12 +163,15 @@ LineResult expenseBillableColumn(LineWork& w) { return billableColumn(w, u"Expen
 
 LineResult expenseSalesTaxCodeColumn(LineWork& w)
 {
-    return nonUSTaxFields(w) ? textColumn(w, u"Expenses Sales Tax Code", u"SalesTaxCodeName") : LineResult::success();
+    return lineSalesTaxCode(w, u"Expenses Sales Tax Code");
 }
 
 LineResult purchaseTaxCodeColumn(LineWork& w)
 {
-    return w.pass.nonUSEdition() ? textColumn(w, u"Sales Tax Code", u"TaxCodeName") : LineResult::success();
+    // The row's code serves both its lines; a line's own code, given already, is kept.
+    if (!w.pass.nonUSEdition() || w.line.isSet(u"TaxCodeName"))
+        return LineResult::success();
+    return textColumn(w, u"Sales Tax Code", u"TaxCodeName");
 }
 
 LineResult purchaseItemColumn(LineWork& w)
@@ -219,7 +232,7 @@ LineResult partSiteAndSerialColumns(LineWork& w)
 
 LineResult itemSalesTaxCodeColumn(LineWork& w)
 {
-    return nonUSTaxFields(w) ? textColumn(w, u"Items Sales Tax Code", u"SalesTaxCodeName") : LineResult::success();
+    return lineSalesTaxCode(w, u"Items Sales Tax Code");
 }
 
 } // namespace hvn::txn

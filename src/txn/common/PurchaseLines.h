@@ -36,9 +36,11 @@ struct PurchaseLines {
 // Made with the "_n" retry whatever the switch says.
 [[nodiscard]] LineResult expenseCustomerAlwaysColumn(LineWork& w);
 [[nodiscard]] LineResult expenseBillableColumn(LineWork& w);
-// "Expenses Sales Tax Code" in a company outside the US (SDK 6 and later).
+// "Expenses Sales Tax Code" in a company outside the US (SDK 6 and later); a CA, UK or AU
+// edition's tax code there.
 [[nodiscard]] LineResult expenseSalesTaxCodeColumn(LineWork& w);
-// "Sales Tax Code" as the line's tax code in CA, UK and AU editions (item lines too).
+// "Sales Tax Code" as the line's tax code in CA, UK and AU editions (item lines too), unless the
+// line's own caption gave one.
 [[nodiscard]] LineResult purchaseTaxCodeColumn(LineWork& w);
 
 // Item-line columns.
@@ -63,7 +65,8 @@ struct PurchaseLines {
 [[nodiscard]] LineResult purchaseSiteAndSerialColumns(LineWork& w);
 // The same, the site on inventory parts alone.
 [[nodiscard]] LineResult partSiteAndSerialColumns(LineWork& w);
-// "Items Sales Tax Code" in a company outside the US (SDK 6 and later).
+// "Items Sales Tax Code" in a company outside the US (SDK 6 and later); a CA, UK or AU edition's
+// tax code there.
 [[nodiscard]] LineResult itemSalesTaxCodeColumn(LineWork& w);
 
 } // namespace hvn::txn

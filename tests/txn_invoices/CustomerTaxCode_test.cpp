@@ -1,0 +1,67 @@
+// An invoice's "Sales Tax Code" and the customer's own code, by edition: in CA, UK and AU files the
+// row's code is its lines' and never changes a customer on file; a new customer takes it. Codes
+// typed in any case are saved as the list spells them.
+#include "txn_invoices/InvoiceFixture.h"
+
+namespace hvn::txn::test {
+
+namespace {
+
+struct EditionCase {
+    const char* country;
+    QString customerCode; // the code of the customer on file
+    QString rowTyped;     // the invoice row's "Sales Tax Code" as typed
+    QString rowCode;      // the same code as the list spells it
+    bool customerTakesRowCode; // the customer on file ends with the row's code
+};
+
+void PrintTo(const EditionCase& c, std::ostream* os)
+{
+    *os << c.country;
+}
+
+class CustomerTaxCodeTest : public InvoiceFixture, public ::testing::WithParamInterface<EditionCase> {
+protected:
+    QString codeMember() const { return GetParam().country == std::string_view("US") ? u"SalesTaxCodeName"_qs
+                                                                                      : u"TaxCodeName"_qs; }
+};
+
+TEST_P(CustomerTaxCodeTest, TheRowsCodeReachesTheLineAndOnlyANewCustomerOutsideTheUS)
+{
+    const EditionCase& c = GetParam();
+    objlib::CompanyFacts facts;
+    facts.Country = QString::fromLatin1(c.country);
+    open(facts);
+    addItem(u"Widget"_qs, 10);
+    objlib::RecordPtr ann = app->Customers().Add(u"Ann"_qs, true, {});
+    ann->set(codeMember(), c.customerCode);
+    ASSERT_TRUE(app->Customers().Save(ann)) << app->Customers().Errors().messages().join(u';').toStdString();
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Sales Tax Code"_qs},
+                     {{u"I-1"_qs, u"Ann"_qs, u"Widget"_qs, c.rowTyped}, {u"I-2"_qs, u"Bea"_qs, u"Widget"_qs, c.rowTyped}});
+
+    ASSERT_TRUE(importAll());
+
+    EXPECT_EQ(rowStatuses(), QStringList(2, kImportedStatus)) << questions().join(u'|').toStdString();
+    for (const QString& ref : {u"I-1"_qs, u"I-2"_qs}) {
+        const auto saved = invoices(ref);
+        ASSERT_EQ(saved.size(), 1u) << ref.toStdString();
+        EXPECT_EQ(saved[0]->ItemLines().Item(1)->text(codeMember()), c.rowCode) << ref.toStdString();
+    }
+    const objlib::RecordPtr annNow = app->Customers().Find(u"Ann"_qs);
+    ASSERT_NE(annNow, nullptr);
+    EXPECT_EQ(annNow->text(codeMember()), c.customerTakesRowCode ? c.rowCode : c.customerCode);
+    const objlib::RecordPtr bea = app->Customers().Find(u"Bea"_qs);
+    ASSERT_NE(bea, nullptr);
+    EXPECT_EQ(bea->text(codeMember()), c.rowCode) << "a new customer takes the row's code";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, CustomerTaxCodeTest,
+                         ::testing::Values(EditionCase{"CA", u"S"_qs, u"z"_qs, u"Z"_qs, false},
+                                           EditionCase{"UK", u"S"_qs, u"z"_qs, u"Z"_qs, false},
+                                           EditionCase{"AU", u"GST"_qs, u"fre"_qs, u"FRE"_qs, false},
+                                           EditionCase{"US", u"Tax"_qs, u"non"_qs, u"Non"_qs, true}),
+                         [](const ::testing::TestParamInfo<EditionCase>& i) { return std::string(i.param.country); });
+
+} // namespace
+
+} // namespace hvn::txn::test
