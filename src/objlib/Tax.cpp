@@ -88,6 +88,16 @@ bool hasTaxLine(Db& db, const Record& rec)
     return false;
 }
 
+// Each line of the lists whose lines carry the code member.
+template <class Fn>
+void eachCodedLine(const Record& rec, const char16_t* codeMember, Fn fn)
+{
+    for (const auto& [name, list] : rec.lineLists())
+        if (list.shape().indexOf(codeMember) >= 0)
+            for (int i = 1; i <= list.Count(); ++i)
+                fn(*list.Item(i));
+}
+
 // US: the taxable lines at the one rate, rounded once.
 Figures usFigures(Db& db, const Record& rec, MicroPercent rate)
 {
@@ -96,16 +106,11 @@ Figures usFigures(Db& db, const Record& rec, MicroPercent rate)
     if (customerCode && !customerCode->flag(u"IsTaxable"))
         return f;
     core::Money taxable;
-    for (const auto& [name, list] : rec.lineLists()) {
-        if (list.shape().indexOf(u"SalesTaxCodeName") < 0)
-            continue;
-        for (int i = 1; i <= list.Count(); ++i) {
-            const Line& line = *list.Item(i);
-            const Record* code = peek(db, u"SalesTaxCode", codeOf(db, line, u"SalesTaxCodeName"));
-            if (code && code->flag(u"IsTaxable"))
-                taxable += line.money(u"Amount");
-        }
-    }
+    eachCodedLine(rec, u"SalesTaxCodeName", [&](const Line& line) {
+        const Record* code = peek(db, u"SalesTaxCode", codeOf(db, line, u"SalesTaxCodeName"));
+        if (code && code->flag(u"IsTaxable"))
+            taxable += line.money(u"Amount");
+    });
     f.sales = Decimal::taxAt(taxable, rate, amountsIncludeTax(rec) ? std::optional(rate) : std::nullopt);
     return f;
 }
@@ -115,22 +120,17 @@ Figures lineFigures(Db& db, const Record& rec, bool twoParts)
 {
     Figures f;
     const bool included = amountsIncludeTax(rec);
-    for (const auto& [name, list] : rec.lineLists()) {
-        if (list.shape().indexOf(u"TaxCodeName") < 0)
-            continue;
-        for (int i = 1; i <= list.Count(); ++i) {
-            const Line& line = *list.Item(i);
-            const Record* code = peek(db, u"TaxCode", codeOf(db, line, u"TaxCodeName"));
-            if (!code || !code->flag(u"IsTaxable"))
-                continue;
-            const MicroPercent all = percentOf(code->number(u"TaxRate"));
-            const MicroPercent second = twoParts ? percentOf(code->number(u"Tax2Rate")) : 0;
-            const auto within = included ? std::optional(all) : std::nullopt;
-            const core::Money amount = line.money(u"Amount");
-            f.tax1 += Decimal::taxAt(amount, all - second, within);
-            f.tax2 += Decimal::taxAt(amount, second, within);
-        }
-    }
+    eachCodedLine(rec, u"TaxCodeName", [&](const Line& line) {
+        const Record* code = peek(db, u"TaxCode", codeOf(db, line, u"TaxCodeName"));
+        if (!code || !code->flag(u"IsTaxable"))
+            return;
+        const MicroPercent all = percentOf(code->number(u"TaxRate"));
+        const MicroPercent second = twoParts ? percentOf(code->number(u"Tax2Rate")) : 0;
+        const auto within = included ? std::optional(all) : std::nullopt;
+        const core::Money amount = line.money(u"Amount");
+        f.tax1 += Decimal::taxAt(amount, all - second, within);
+        f.tax2 += Decimal::taxAt(amount, second, within);
+    });
     return f;
 }
 

@@ -38,7 +38,7 @@ TEST(TaxDecimal, ProductsAreWorkedOnTheDecimalsAndRoundedHalfAwayFromZero)
     const Case cases[] = {
         {1, 1.005, "1.01"},      {-1, 1.005, "-1.01"},    {1.1, 1.15, "1.27"},    {-1.1, 1.15, "-1.27"},
         {0.5, 0.01, "0.01"},     {0.5, 0.009, "0"},       {0, 12.34, "0"},        {1e-30, 1e-30, "0"},
-        {3, 1.0 / 3, "1"},       {1e7, 1e7, "100000000000000"},                   {1e8, 1e7, std::nullopt},
+        {3, 1.0 / 3, "1"},       {1e7, 9999999, "99999990000000"},                {1e7, 1e7, std::nullopt},
         {1e300, 1e300, std::nullopt},                     {inf, 1, std::nullopt}, {1, std::nan(""), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -218,8 +218,9 @@ TEST_F(TaxRewrites, TheBooksCheckWorksTheTaxOutAgain)
         RecordPtr back = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, inv->rowId));
         const Money before = back->money(u"Tax1Total");
         back->put(u"Tax1Total", money(c.damaged));
-        // The total follows, so only the tax is wrong.
-        back->put(u"TotalAmount", back->money(u"TotalAmount") - before + money(c.damaged));
+        // The total and the balance follow, so only the tax is wrong.
+        for (const char16_t* m : {u"TotalAmount", u"BalanceRemaining"})
+            back->put(m, back->money(m) - before + money(c.damaged));
         ASSERT_TRUE(TxnStore::update(db(), *back));
         const QStringList problems = checkBooks(*app->companyFile());
         if (!c.reported) {
