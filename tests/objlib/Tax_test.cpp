@@ -228,8 +228,8 @@ TEST_F(TaxRewrites, TheBooksCheckWorksTheTaxOutAgain)
             continue;
         }
         ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
-        EXPECT_TRUE(problems.front().startsWith(u"Invoice \"D1\" ("_s + inv->TxnID() + u"): its tax (Tax1Total "_s
-                                                + QString::fromLatin1(c.damaged)))
+        EXPECT_TRUE(problems.front().startsWith(u"Invoice \"D1\" ("_s + inv->TxnID() + u"): its tax (SalesTaxTotal 0.00, "
+                                                "Tax1Total "_s + QString::fromLatin1(c.damaged)))
             << problems.front().toStdString();
         EXPECT_TRUE(problems.front().contains(u"is not what its lines give at their rates"_s));
     }
