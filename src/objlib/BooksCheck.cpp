@@ -1,6 +1,7 @@
 #include "objlib/BooksCheck.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/Stock.h"
+#include "objlib/Tax.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <cmath>
@@ -86,6 +87,7 @@ private:
             k.open = rec.money(def.balanceMember);
         totals(def, rec, k.name);
         m_problems << CurrencyRules::bookProblems(m_db, m_facts, rec, k.name);
+        m_problems << Tax::problems(m_db, m_facts.Country, rec, k.name);
         if (def.effect == TxnEffect::PaysBalance)
             payment(def, rec, k.name);
         if (def.effect == TxnEffect::FillsOrder)

@@ -1,8 +1,8 @@
 #pragma once
 // Whether a company file's books add up, read as Save keeps them: applications and links name
 // transactions and lines on file, totals are their lines plus tax (the lines alone when they
-// include it), open balances are totals less what is applied, order lines are filled by what
-// links to them, payments are used up.
+// include it), a tax worked out at save is what the lines give again, open balances are totals
+// less what is applied, order lines are filled by what links to them, payments are used up.
 #include "objlib/CompanyFile.h"
 #include <QStringList>
 

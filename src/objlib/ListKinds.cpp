@@ -132,7 +132,7 @@ std::vector<ListKindDef> build()
     v.push_back(simple("SalesTaxCode", "Sales Tax Code", "SalesTaxCodes", false,
         QStringLiteral("Desc IsTaxable? ItemSalesTaxName>Item")));
     v.push_back(simple("TaxCode", "Tax Code", "TaxCodes", false,
-        QStringLiteral("Desc IsTaxable? TaxRate#")));
+        QStringLiteral("Desc IsTaxable? TaxRate# Tax2Rate#")));
 
     ListKindDef priceLevel = simple("PriceLevel", "Price Level", "PriceLevels", false,
         QStringLiteral("PriceLevelType FixedPercentage# CurrencyName>Currency"));

@@ -105,7 +105,8 @@ RecordPtr ItemManager::AddSalesTax(const QString& name, const QString& desc, dou
 {
     RecordPtr r = addKind(SalesTaxItem, name, {}, isActive);
     setIf(*r, u"Desc", desc);
-    setIf(*r, u"TaxRate", taxRate);
+    // A rate of 0 is a rate: the item charges nothing until the user gives it one.
+    r->set(u"TaxRate", taxRate);
     setIf(*r, u"TaxVendorName", taxVendor);
     return r;
 }

@@ -1,4 +1,5 @@
 #include "objlib/Seeds.h"
+#include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
 
 namespace hvn::objlib {
@@ -53,6 +54,24 @@ const SeedCode TaxCodes[] = {
     {u"CA", u"E", u"Exempt", false, 0},
 };
 
+// The part of a CA code's rate that is provincial (PST, QST): the package books it as Tax2, the
+// GST or HST rest as Tax1.
+struct ProvincialPart {
+    const char16_t* name;
+    double rate; // percent
+};
+const ProvincialPart CAProvincialParts[] = {
+    {u"P", 7}, {u"Q", 9.975}, {u"S", 7}, {u"GQ", 9.975},
+};
+
+// The sales-tax item a new US company charges by default; the user sets its rate as the
+// county's.
+const struct {
+    const char16_t* name;
+    const char16_t* desc;
+    double rate; // percent
+} USTaxItem = {u"Sales Tax", u"Sales tax", 7.25};
+
 struct SeedUnit {
     const char16_t* name;
     const char16_t* abbreviation;
@@ -102,10 +121,20 @@ bool seedTaxCodes(Db& db, const CompanyFacts& facts)
         r.put(u"IsTaxable", c.taxable);
         if (!us)
             r.put(u"TaxRate", c.rate);
+        for (const ProvincialPart& p : CAProvincialParts)
+            if (facts.Country == u"CA" && QStringView(p.name) == QStringView(c.name))
+                r.put(u"Tax2Rate", p.rate);
         if (!ListStore::insert(db, r))
             return false;
     }
-    return true;
+    if (!us)
+        return true;
+    Record item(listKind(u"Item"));
+    name(item, USTaxItem.name);
+    item.put(u"ItemType", qint64(SalesTaxItem));
+    item.put(u"Desc", QString::fromUtf16(USTaxItem.desc));
+    item.put(u"TaxRate", USTaxItem.rate);
+    return ListStore::insert(db, item);
 }
 
 bool seedUnitSets(Db& db)

@@ -5,6 +5,7 @@
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/Stock.h"
+#include "objlib/Tax.h"
 #include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
@@ -219,6 +220,9 @@ struct SaveUndo {
     // place in the record, as the save of every row makes one.
     std::vector<std::pair<int, Value>> settled = keep({u"CurrencyName", u"ExchangeRate", u"ARAccountName",
                                                        u"APAccountName", u"TotalAmountInHomeCurrency"});
+    // And the tax the save worked out.
+    std::vector<std::pair<int, Value>> taxed = keep({u"SalesTaxTotal", u"Tax1Total", u"Tax2Total", u"SalesTaxPercentage",
+                                                     u"IsTaxComputed", u"CustomerSalesTaxCodeName"});
 
     std::vector<std::pair<int, Value>> keep(std::initializer_list<const char16_t*> members) const
     {
@@ -244,6 +248,8 @@ struct SaveUndo {
         if (!hadDate)
             rec.unset(u"TxnDate");
         for (const auto& [at, value] : settled)
+            rec.putAt(at, value);
+        for (const auto& [at, value] : taxed)
             rec.putAt(at, value);
         if (rec.findLines(QStringLiteral("AppliedTo")))
             while (rec.AppliedTo().Count() > applied)
@@ -308,6 +314,8 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
         return false;
     }
     QString outOfRange = TxnRules::computeLines(rec, db);
+    if (outOfRange.isEmpty())
+        outOfRange = Tax::work(rec, db, cf.facts().Country);
     ok = ok && TxnEffects::autoApply(db, rec);
     if (outOfRange.isEmpty())
         outOfRange = TxnRules::computeTotals(rec);

@@ -1,4 +1,5 @@
 #include "objlib/TxnRules.h"
+#include "objlib/Decimal.h"
 #include "objlib/ListStore.h"
 #include "objlib/TxnStore.h"
 #include <QJsonDocument>
@@ -62,12 +63,11 @@ bool computeLine(MemberSet& line, Db& db, const QString& priceMember)
             line.put(u"Rate", *price);
     if (!line.isSet(u"Rate"))
         return true;
-    const double qty = lineQuantity(line);
-    // Rounded to cents once, from the product itself.
-    const std::optional<core::Money> amount = core::Money::fromDoubleChecked(std::round(qty * line.number(u"Rate") * 100) / 100);
+    // Worked on the decimal figures and rounded to cents once: 1 x 1.005 is 1.01.
+    const std::optional<core::Money> amount = Decimal::productAtCents(lineQuantity(line), line.number(u"Rate"));
     if (!amount)
         return false;
-    line.put(u"Amount", amount->rounded(2));
+    line.put(u"Amount", *amount);
     return true;
 }
 

@@ -6,11 +6,13 @@
 //   companyfile show PATH        prints every kind with its number of records
 //   companyfile check PATH       prints each broken rule of the books; exit 1 when there is one,
 //                                2 when the file cannot be read
+//   companyfile rate PATH ITEM PERCENT  sets a sales-tax item's rate
 #include "objlib/BooksCheck.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/Listing.h"
 #include "objlib/NewCompany.h"
 #include "objlib/OpenCompany.h"
+#include "objlib/Tax.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
@@ -27,7 +29,8 @@ int usage()
                "                            [--name NAME]\n"
                "       companyfile open PATH\n"
                "       companyfile show PATH [KIND]\n"
-               "       companyfile check PATH\n", stderr);
+               "       companyfile check PATH\n"
+               "       companyfile rate PATH ITEM PERCENT\n", stderr);
     return 2;
 }
 
@@ -106,6 +109,20 @@ int runCheck(const QString& path)
     return problems.isEmpty() ? 0 : 1;
 }
 
+int runRate(const QString& path, const QString& item, const QString& percentText)
+{
+    bool number = false;
+    const double percent = percentText.toDouble(&number);
+    if (!number)
+        return fail(QStringLiteral("The rate \"%1\" is no number").arg(percentText));
+    CompanyFile file;
+    CallError error;
+    if (!file.open(path, &error))
+        return fail(error.description);
+    QString why;
+    return Tax::setItemRate(file.db(), item, percent, &why) ? 0 : fail(why);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,5 +140,7 @@ int main(int argc, char** argv)
         return runShow(args[0], args.value(1));
     if (verb == u"check" && args.size() == 1)
         return runCheck(args[0]);
+    if (verb == u"rate" && args.size() == 3)
+        return runRate(args[0], args[1], args[2]);
     return usage();
 }

@@ -1,0 +1,241 @@
+#include "objlib/Tax.h"
+#include "objlib/CompanyFile.h"
+#include "objlib/Decimal.h"
+#include "objlib/ListManagers.h"
+#include "objlib/ListStore.h"
+
+namespace hvn::objlib::Tax {
+
+namespace {
+
+using Decimal::MicroPercent;
+
+const char16_t* const kComputed = u"IsTaxComputed";
+const char16_t* const kPercentage = u"SalesTaxPercentage";
+const char16_t* const kCustomerCode = u"CustomerSalesTaxCodeName";
+
+struct Figures {
+    core::Money sales, tax1, tax2;
+};
+
+// Each tax total and where the figures keep it.
+struct Total {
+    const char16_t* member;
+    core::Money Figures::*figure;
+};
+const Total kTotals[] = {
+    {u"SalesTaxTotal", &Figures::sales},
+    {u"Tax1Total", &Figures::tax1},
+    {u"Tax2Total", &Figures::tax2},
+};
+
+const Record* peek(Db& db, const char16_t* kind, const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return nullptr;
+    const ListKindDef* def = listKind(kind);
+    return def ? ListStore::peekRecord(db, *def, foldKey(name)) : nullptr;
+}
+
+MicroPercent percentOf(double rate)
+{
+    return Decimal::microPercent(rate).value_or(0);
+}
+
+// A sales-tax item's rate; a group's is the sum of its members' rates.
+std::optional<MicroPercent> itemRate(Db& db, const QString& name)
+{
+    const Record* item = peek(db, u"Item", name);
+    if (!item)
+        return std::nullopt;
+    if (item->ItemType() == SalesTaxItem)
+        return percentOf(item->number(u"TaxRate"));
+    if (item->ItemType() != SalesTaxGroupItem)
+        return std::nullopt;
+    QStringList members;
+    if (const LineList* lines = item->findLines(QStringLiteral("ComponentLines")))
+        for (int i = 1; i <= lines->Count(); ++i)
+            members << lines->Item(i)->text(u"ItemName");
+    MicroPercent sum = 0;
+    for (const QString& m : members)
+        if (const Record* member = peek(db, u"Item", m); member && member->ItemType() == SalesTaxItem)
+            sum += percentOf(member->number(u"TaxRate"));
+    return sum;
+}
+
+// The line's own code, else its item's.
+QString codeOf(Db& db, const Line& line, const char16_t* member)
+{
+    if (const QString own = line.text(member); !own.trimmed().isEmpty())
+        return own;
+    const Record* item = peek(db, u"Item", line.text(u"ItemName"));
+    return item ? item->text(member) : QString();
+}
+
+bool amountsIncludeTax(const Record& rec)
+{
+    return rec.flag(u"AmountIncludesVAT") || rec.flag(u"IsTaxIncluded");
+}
+
+// A US line of a sales-tax item or group is the tax itself.
+bool hasTaxLine(Db& db, const Record& rec)
+{
+    for (const auto& [name, list] : rec.lineLists())
+        for (int i = 1; i <= list.Count(); ++i)
+            if (const Record* item = peek(db, u"Item", list.Item(i)->text(u"ItemName"));
+                item && (item->ItemType() == SalesTaxItem || item->ItemType() == SalesTaxGroupItem))
+                return true;
+    return false;
+}
+
+// Each line of the lists whose lines carry the code member.
+template <class Fn>
+void eachCodedLine(const Record& rec, const char16_t* codeMember, Fn fn)
+{
+    for (const auto& [name, list] : rec.lineLists())
+        if (list.shape().indexOf(codeMember) >= 0)
+            for (int i = 1; i <= list.Count(); ++i)
+                fn(*list.Item(i));
+}
+
+// US: the taxable lines at the one rate, rounded once.
+Figures usFigures(Db& db, const Record& rec, MicroPercent rate)
+{
+    Figures f;
+    const Record* customerCode = peek(db, u"SalesTaxCode", rec.text(kCustomerCode));
+    if (customerCode && !customerCode->flag(u"IsTaxable"))
+        return f;
+    core::Money taxable;
+    eachCodedLine(rec, u"SalesTaxCodeName", [&](const Line& line) {
+        const Record* code = peek(db, u"SalesTaxCode", codeOf(db, line, u"SalesTaxCodeName"));
+        if (code && code->flag(u"IsTaxable"))
+            taxable += line.money(u"Amount");
+    });
+    f.sales = Decimal::taxAt(taxable, rate, amountsIncludeTax(rec) ? std::optional(rate) : std::nullopt);
+    return f;
+}
+
+// CA, UK, AU: each line at its code's rates, rounded on the line.
+Figures lineFigures(Db& db, const Record& rec, bool twoParts)
+{
+    Figures f;
+    const bool included = amountsIncludeTax(rec);
+    eachCodedLine(rec, u"TaxCodeName", [&](const Line& line) {
+        const Record* code = peek(db, u"TaxCode", codeOf(db, line, u"TaxCodeName"));
+        if (!code || !code->flag(u"IsTaxable"))
+            return;
+        const MicroPercent all = percentOf(code->number(u"TaxRate"));
+        const MicroPercent second = twoParts ? percentOf(code->number(u"Tax2Rate")) : 0;
+        const auto within = included ? std::optional(all) : std::nullopt;
+        const core::Money amount = line.money(u"Amount");
+        f.tax1 += Decimal::taxAt(amount, all - second, within);
+        f.tax2 += Decimal::taxAt(amount, second, within);
+    });
+    return f;
+}
+
+// The caller gave a total: one set now that was not worked out, or set again on a rewrite.
+bool givenTotals(const Record& rec)
+{
+    const bool worked = rec.flag(kComputed);
+    for (const Total& t : kTotals)
+        if (const int i = rec.shape().indexOf(t.member); i >= 0 && rec.at(i).isSet() && (!worked || rec.changed(i)))
+            return true;
+    return false;
+}
+
+bool salesKind(const Record& rec)
+{
+    return rec.shape().indexOf(u"SalesTaxTotal") >= 0;
+}
+
+} // namespace
+
+QString work(Record& rec, Db& db, const QString& country)
+{
+    const int flagAt = rec.shape().indexOf(kComputed);
+    const bool us = country == u"US";
+    // US purchases carry no sales tax.
+    if (flagAt < 0 || (us && !salesKind(rec)))
+        return {};
+    if (givenTotals(rec)) {
+        rec.putAt(flagAt, Value());
+        return {};
+    }
+    Figures f;
+    if (us) {
+        const Record* customer = peek(db, u"Customer", rec.text(u"CustomerName"));
+        const QString customerCode = customer ? customer->text(u"SalesTaxCodeName") : QString();
+        QString taxItem = rec.text(u"SalesTaxItemName");
+        if (taxItem.trimmed().isEmpty() && customer)
+            taxItem = customer->text(u"SalesTaxItemName");
+        const std::optional<MicroPercent> rate = itemRate(db, taxItem);
+        // Without a sales-tax item there is no tax to work out, and no line to read for it.
+        if (rate && hasTaxLine(db, rec)) {
+            rec.putAt(flagAt, Value());
+            return {};
+        }
+        // Kept as the package keeps them, so the books check reads the rate the tax was worked at.
+        rec.putAt(rec.shape().indexOf(kPercentage), rate ? Value(double(*rate) / 1e6) : Value());
+        if (rate) {
+            if (!rec.isSet(kCustomerCode) && !customerCode.isEmpty())
+                rec.put(kCustomerCode, customerCode);
+            f = usFigures(db, rec, *rate);
+        }
+    } else {
+        f = lineFigures(db, rec, country == u"CA");
+    }
+    for (const Total& t : kTotals) {
+        const int at = rec.shape().indexOf(t.member);
+        const core::Money v = f.*t.figure;
+        if (!v.inRange())
+            return QStringLiteral("The tax is outside the money range (at most 99,999,999,999,999.99 either way)");
+        if (at >= 0)
+            rec.putAt(at, v == core::Money() ? Value() : Value(v));
+    }
+    rec.putAt(flagAt, Value(true));
+    return {};
+}
+
+QStringList problems(Db& db, const QString& country, const Record& rec, const QString& name)
+{
+    if (!rec.flag(kComputed))
+        return {};
+    const Figures f = country == u"US" ? usFigures(db, rec, percentOf(rec.number(kPercentage)))
+                                       : lineFigures(db, rec, country == u"CA");
+    QStringList stored, worked;
+    for (const Total& t : kTotals) {
+        if (rec.shape().indexOf(t.member) < 0)
+            continue;
+        const QString label = QString::fromUtf16(t.member) + u' ';
+        stored << label + rec.money(t.member).toString(2);
+        worked << label + (f.*t.figure).toString(2);
+    }
+    if (stored == worked)
+        return {};
+    return {QStringLiteral("%1: its tax (%2) is not what its lines give at their rates (%3)")
+                .arg(name, stored.join(QStringLiteral(", ")), worked.join(QStringLiteral(", ")))};
+}
+
+bool setItemRate(Db& db, const QString& itemName, double percent, QString* error)
+{
+    if (!(percent >= 0 && percent <= 100)) {
+        *error = QStringLiteral("The rate of a sales-tax item is a percentage from 0 to 100, not %1").arg(percent);
+        return false;
+    }
+    static const ListKindDef* const items = listKind(u"Item");
+    Transaction tx(db);
+    RecordPtr item = tx.ok() ? ListStore::findRecord(db, *items, foldKey(itemName)) : nullptr;
+    if (!item || item->ItemType() != SalesTaxItem) {
+        *error = tx.ok() ? QStringLiteral("No sales-tax item \"%1\" is on file").arg(itemName) : db.lastError();
+        return false;
+    }
+    item->put(u"TaxRate", percent);
+    if (!ListStore::update(db, *item) || !tx.commit()) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace hvn::objlib::Tax

@@ -1,0 +1,30 @@
+#pragma once
+// The tax of a sales or purchase transaction, worked out from its lines as the package works it
+// out when the transaction gives none.
+//   US: the taxable lines (the line's sales-tax code, else its item's) times the rate of the
+//   transaction's sales-tax item or group (the transaction's, else its customer's), rounded once
+//   on the transaction; a customer whose code is not taxable pays none. Purchases carry none.
+//   CA, UK, AU: each line's tax code (else its item's) with its rates, rounded on each line; in
+//   CA the GST or HST part goes to Tax1Total, the PST or QST part to Tax2Total.
+// Amounts that include tax have it taken out of them. A tax total the caller gives, or a US line
+// of a sales-tax item, is the tax as given: nothing is worked out.
+#include "objlib/Db.h"
+#include "objlib/Record.h"
+
+namespace hvn::objlib::Tax {
+
+// At save, once the lines have their amounts: fills SalesTaxTotal or Tax1Total and Tax2Total
+// and marks them worked out (IsTaxComputed), so a rewrite works them out again. An empty text,
+// or why the tax cannot be kept (beyond the money range).
+[[nodiscard]] QString work(Record& rec, Db& db, const QString& country);
+
+// As the books check reads a stored transaction whose tax was worked out: the tax its stored
+// lines give again (at the US rate it was saved at), when it is not the stored one.
+[[nodiscard]] QStringList problems(Db& db, const QString& country, const Record& rec, const QString& name);
+
+// The rate of a sales-tax item, in percent, as the user sets it in the package; what is on file
+// keeps the tax it was saved with. False with the reason when no such item is on file or the
+// rate is no percentage from 0 to 100.
+[[nodiscard]] bool setItemRate(Db& db, const QString& itemName, double percent, QString* error);
+
+} // namespace hvn::objlib::Tax

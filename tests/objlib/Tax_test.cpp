@@ -1,0 +1,238 @@
+// Figures on the decimals, the tax worked out again when a stored transaction is rewritten, a
+// tax rate changed after a save, and the books check on a tax damaged on purpose.
+#include "CompanyFixture.h"
+#include "objlib/Decimal.h"
+#include "objlib/ListManagers.h"
+#include "objlib/Tax.h"
+#include "objlib/TxnStore.h"
+#include "support/QStringPrint.h"
+
+#include <limits>
+
+namespace hvn::objlib::test {
+
+namespace {
+
+using core::Money;
+using namespace Qt::StringLiterals;
+
+Money money(const char* text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+QString errorsOf(TxnManager& m)
+{
+    return m.Errors().messages().join(u';');
+}
+
+} // namespace
+
+TEST(TaxDecimal, ProductsAreWorkedOnTheDecimalsAndRoundedHalfAwayFromZero)
+{
+    struct Case {
+        double quantity, rate;
+        std::optional<const char*> cents;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {1, 1.005, "1.01"},      {-1, 1.005, "-1.01"},    {1.1, 1.15, "1.27"},    {-1.1, 1.15, "-1.27"},
+        {0.5, 0.01, "0.01"},     {0.5, 0.009, "0"},       {0, 12.34, "0"},        {1e-30, 1e-30, "0"},
+        {3, 1.0 / 3, "1"},       {1e7, 9999999, "99999990000000"},                {1e7, 1e7, std::nullopt},
+        {1e300, 1e300, std::nullopt},                     {inf, 1, std::nullopt}, {1, std::nan(""), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.quantity << " x " << c.rate);
+        const std::optional<Money> got = Decimal::productAtCents(c.quantity, c.rate);
+        ASSERT_EQ(got.has_value(), c.cents.has_value());
+        if (got) {
+            EXPECT_EQ(*got, money(*c.cents));
+        }
+    }
+}
+
+TEST(TaxDecimal, TaxIsOnTopOfTheAmountOrTakenOutOfIt)
+{
+    EXPECT_EQ(Decimal::microPercent(9.975), Decimal::MicroPercent(9975000));
+    EXPECT_EQ(Decimal::microPercent(7.25), Decimal::MicroPercent(7250000));
+    EXPECT_EQ(Decimal::microPercent(std::nan("")), std::nullopt);
+    struct Case {
+        const char* amount;
+        double rate;
+        std::optional<double> included;
+        const char* tax;
+    };
+    const Case cases[] = {
+        {"100.00", 9.975, std::nullopt, "9.98"}, {"-100.00", 9.975, std::nullopt, "-9.98"},
+        {"0.03", 20, std::nullopt, "0.01"},      {"120.00", 20, 20.0, "20.00"},
+        {"114.98", 5, 14.975, "5.00"},           {"114.98", 9.975, 14.975, "9.98"},
+        {"0.30", 7.25, std::nullopt, "0.02"},    {"1200.00", 0, std::nullopt, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.amount << " at " << c.rate);
+        const auto included = c.included ? Decimal::microPercent(*c.included) : std::nullopt;
+        EXPECT_EQ(Decimal::taxAt(money(c.amount), *Decimal::microPercent(c.rate), included), money(c.tax));
+    }
+}
+
+class TaxRewrites : public CompanyFixture {
+protected:
+    void edition(const char* country)
+    {
+        CompanyFacts facts;
+        facts.Country = QString::fromLatin1(country);
+        open(facts);
+        addList(app->Customers(), u"Baker"_s);
+        addItem(u"Widget"_s);
+    }
+
+    // A saved invoice of one line of 100.00 for Baker under the code, with the given tax total.
+    RecordPtr saveInvoice(const QString& ref, const QString& code, const char* tax1 = nullptr)
+    {
+        RecordPtr inv = invoice(u"Baker"_s, {u"Widget"_s}, 100);
+        inv->set(u"RefNumber", ref);
+        inv->ItemLines().Item(1)->set(u"TaxCodeName", code);
+        if (tax1)
+            inv->set(u"Tax1Total", money(tax1));
+        EXPECT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
+        return inv;
+    }
+
+    RecordPtr stored(const QString& ref)
+    {
+        TxnManager& m = app->Invoices();
+        m.Clear();
+        EXPECT_TRUE(m.Query(ref, ref));
+        EXPECT_EQ(m.Count(), 1);
+        return m.Count() == 1 ? m.Item(1) : nullptr;
+    }
+
+    QString figures(const QString& ref)
+    {
+        const RecordPtr r = stored(ref);
+        return r ? QStringList{r->money(u"Tax1Total").toString(2), r->money(u"TotalAmount").toString(2),
+                               r->flag(u"IsTaxComputed") ? u"worked"_s : u"given"_s}
+                       .join(u' ')
+                 : QString();
+    }
+
+    Db& db() { return app->companyFile()->db(); }
+};
+
+// A rewrite that changes a line's code works the tax out again; one that gives a tax keeps it,
+// and so does every later rewrite.
+TEST_F(TaxRewrites, ARewriteWorksTheTaxOutAgainUnlessItGivesOne)
+{
+    edition("UK");
+    saveInvoice(u"K1"_s, u"S"_s);
+    EXPECT_EQ(figures(u"K1"_s), u"20.00 120.00 worked"_s);
+
+    RecordPtr r = stored(u"K1"_s);
+    r->ItemLines().Item(1)->set(u"TaxCodeName", u"R"_s);
+    ASSERT_TRUE(app->Invoices().Save(r)) << errorsOf(app->Invoices()).toStdString();
+    EXPECT_EQ(figures(u"K1"_s), u"5.00 105.00 worked"_s);
+
+    r = stored(u"K1"_s);
+    r->set(u"Tax1Total", money("3.00"));
+    ASSERT_TRUE(app->Invoices().Save(r));
+    EXPECT_EQ(figures(u"K1"_s), u"3.00 103.00 given"_s);
+
+    r = stored(u"K1"_s);
+    r->ItemLines().Item(1)->set(u"TaxCodeName", u"S"_s);
+    ASSERT_TRUE(app->Invoices().Save(r));
+    EXPECT_EQ(figures(u"K1"_s), u"3.00 103.00 given"_s);
+    expectBooksAddUp();
+}
+
+// A save refused once the tax is worked out (its VAT takes the total past the money range)
+// leaves the caller's record without it.
+TEST_F(TaxRewrites, ARefusedSaveLeavesNoWorkedTaxOnTheRecord)
+{
+    edition("UK");
+    RecordPtr inv = invoice(u"Baker"_s, {u"Widget"_s}, 99'999'999'999'999.0);
+    inv->set(u"RefNumber", u"K9"_s);
+    inv->ItemLines().Item(1)->set(u"TaxCodeName", u"S"_s);
+    EXPECT_FALSE(app->Invoices().Save(inv));
+    EXPECT_TRUE(errorsOf(app->Invoices()).contains(u"total is outside the money range"_s)) << errorsOf(app->Invoices()).toStdString();
+    EXPECT_FALSE(inv->isSet(u"Tax1Total"));
+    EXPECT_FALSE(inv->flag(u"IsTaxComputed"));
+}
+
+// What is on file keeps the tax it was saved with when the item's rate changes later.
+TEST_F(TaxRewrites, ARateChangedAfterASaveLeavesWhatIsOnFile)
+{
+    edition("US");
+    RecordPtr c = app->Customers().Find(u"Baker"_s);
+    ASSERT_NE(c, nullptr);
+    c->set(u"SalesTaxItemName", u"Sales Tax"_s);
+    c->set(u"SalesTaxCodeName", u"Tax"_s);
+    ASSERT_TRUE(app->Customers().Save(c)) << app->Customers().Errors().messages().join(u';').toStdString();
+    RecordPtr inv = invoice(u"Baker"_s, {u"Widget"_s}, 100);
+    inv->set(u"RefNumber", u"U1"_s);
+    inv->ItemLines().Item(1)->set(u"SalesTaxCodeName", u"Tax"_s);
+    ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
+
+    QString error;
+    ASSERT_TRUE(Tax::setItemRate(db(), u"sales tax"_s, 10, &error)) << error.toStdString();
+    RecordPtr r = stored(u"U1"_s);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->money(u"SalesTaxTotal"), money("7.25"));
+    EXPECT_EQ(r->number(u"SalesTaxPercentage"), 7.25);
+    EXPECT_EQ(r->text(u"CustomerSalesTaxCodeName"), u"Tax"_s);
+    expectBooksAddUp();
+
+    // Saved again, it is worked out at the rate now in force.
+    ASSERT_TRUE(app->Invoices().Save(r));
+    EXPECT_EQ(stored(u"U1"_s)->money(u"SalesTaxTotal"), money("10.00"));
+
+    for (const auto& [item, rate] : {std::pair{u"Widget"_s, 5.0}, {u"Nope"_s, 5.0}, {u"Sales Tax"_s, -1.0},
+                                     {u"Sales Tax"_s, 100.5}}) {
+        SCOPED_TRACE(item.toStdString());
+        EXPECT_FALSE(Tax::setItemRate(db(), item, rate, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+// A worked-out tax written over behind the library's back is reported; a given one is not.
+TEST_F(TaxRewrites, TheBooksCheckWorksTheTaxOutAgain)
+{
+    struct Case {
+        const char* country;
+        const char* code;
+        const char* given; // Tax1Total given at save
+        const char* damaged;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"UK", "S", nullptr, "19.00", true},
+        {"CA", "GQ", nullptr, "5.01", true},
+        {"AU", "GST", nullptr, "10.00", false}, // written over with what it was
+        {"UK", "S", "7.77", "7.78", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.country << " " << c.code << " " << c.damaged);
+        edition(c.country);
+        const RecordPtr inv = saveInvoice(u"D1"_s, QString::fromLatin1(c.code), c.given);
+        expectBooksAddUp();
+        const TxnKindDef& def = *inv->txnDef();
+        RecordPtr back = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, inv->rowId));
+        const Money before = back->money(u"Tax1Total");
+        back->put(u"Tax1Total", money(c.damaged));
+        // The total and the balance follow, so only the tax is wrong.
+        for (const char16_t* m : {u"TotalAmount", u"BalanceRemaining"})
+            back->put(m, back->money(m) - before + money(c.damaged));
+        ASSERT_TRUE(TxnStore::update(db(), *back));
+        const QStringList problems = checkBooks(*app->companyFile());
+        if (!c.reported) {
+            EXPECT_EQ(problems, QStringList());
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(problems.front().startsWith(u"Invoice \"D1\" ("_s + inv->TxnID() + u"): its tax (SalesTaxTotal 0.00, "
+                                                "Tax1Total "_s + QString::fromLatin1(c.damaged)))
+            << problems.front().toStdString();
+        EXPECT_TRUE(problems.front().contains(u"is not what its lines give at their rates"_s));
+    }
+}
+
+} // namespace hvn::objlib::test
