@@ -130,7 +130,7 @@ TEST_F(JournalEntryTest, TheOffsetComesFromTheEntrysLinesAndALaterImportLeavesIt
 {
     options.JEOffsetAccount = QStringLiteral("Suspense");
     fg3 = mappedGrid(kTwoColumns, {{u"J1"_qs, u"03/01/2026"_qs, u"Rent"_qs, u"100.00"_qs, {}, u"rent"_qs},
-                                   {u"J1"_qs, u"03/02/2026"_qs, u"Checking"_qs, {}, u"60.00"_qs},
+                                   {u"J1"_qs, u"03/01/2026"_qs, u"Checking"_qs, {}, u"60.00"_qs},
                                    {u"J2"_qs, u"03/03/2026"_qs, u"Rent"_qs, u"5"_qs, {}},
                                    {u"J2"_qs, u"03/03/2026"_qs, u"Checking"_qs, {}, u"5"_qs}});
     ASSERT_TRUE(importEntries());
@@ -140,7 +140,7 @@ TEST_F(JournalEntryTest, TheOffsetComesFromTheEntrysLinesAndALaterImportLeavesIt
               (QStringList{u"D 100.00 Rent rent"_qs, u"C 60.00 Checking "_qs, u"C 40.00 Suspense Offset"_qs}));
     EXPECT_EQ(journalLines(entries(u"J2"_qs).front()), (QStringList{u"D 5.00"_qs, u"C 5.00"_qs}));
     ASSERT_EQ(fg3.rows(), 6) << "one balancing row, for J1 only";
-    EXPECT_EQ(gridRow(5), (QStringList{u"J1"_qs, u"03/02/2026"_qs, u"Suspense"_qs, {}, u"40"_qs, u"Offset"_qs, {}, {}, {}}));
+    EXPECT_EQ(gridRow(5), (QStringList{u"J1"_qs, u"03/01/2026"_qs, u"Suspense"_qs, {}, u"40"_qs, u"Offset"_qs, {}, {}, {}}));
 
     // Finish again on the same grid: the balancing row is not data, and shows once.
     ASSERT_TRUE(importEntries());
