@@ -63,7 +63,7 @@ TEST_F(DuplicatesTest, ReplaceDeletesTheKeysOldTransactionsOfItsPartyOncePerImpo
     const objlib::RecordPtr zenith = bill(u"Zenith"_qs, u"B-1"_qs);
     const objlib::RecordPtr other = bill(u"Acme"_qs, u"B-2"_qs);
     DuplicateLedger ledger;
-    const DuplicateKey key{u"Bill"_qs, u"B-1"_qs, u"acme"_qs};
+    const DuplicateKey key{u"Bill"_qs, u"B-1"_qs, u"acme"_qs, {}};
     QStringList ids;
     QString error;
 
@@ -71,7 +71,7 @@ TEST_F(DuplicatesTest, ReplaceDeletesTheKeysOldTransactionsOfItsPartyOncePerImpo
     EXPECT_EQ(ids, QStringList{acme->TxnID()});
     ASSERT_TRUE(ledger.oldTransactions(app->Bills(), key, false, ids, error));
     EXPECT_EQ(ids.size(), 2) << "without parties, every bill of the reference";
-    ASSERT_TRUE(ledger.oldTransactions(app->Bills(), DuplicateKey{u"Bill"_qs, u""_qs, u"Acme"_qs}, false, ids, error));
+    ASSERT_TRUE(ledger.oldTransactions(app->Bills(), DuplicateKey{u"Bill"_qs, u""_qs, u"Acme"_qs, {}}, false, ids, error));
     EXPECT_TRUE(ids.isEmpty()) << "never by a blank reference";
 
     // A bill this import saved under the key is none of the old ones.
