@@ -66,7 +66,7 @@ TEST_F(WritersTest, SetupDataMakesItsRecordsOnceAcrossTwoPasses)
     EXPECT_EQ(count(app->Accounts()), accounts);
     EXPECT_EQ(count(app->Items()), items);
     EXPECT_EQ(count(app->SalesTaxCodes()), codes);
-    EXPECT_EQ(items, 4);
+    EXPECT_EQ(items, 5); // the four made here and the new file's everyday "Sales Tax" item
     EXPECT_EQ(codes, 2); // "Tax" and "Non", held from the start: none is made
     EXPECT_EQ(options.ShipItem, QStringLiteral("Online Shipping"));
     const objlib::RecordPtr ship = find(app->Items(), QStringLiteral("Online Shipping"));

@@ -40,7 +40,7 @@ TEST_F(ItemXRef, BothLoadsFindItemsByCustomFieldAndByName)
         SCOPED_TRACE(byRanges);
         ItemCrossReference x(context(), options, QStringLiteral("US"));
         ASSERT_TRUE(byRanges ? x.GetItemCustomFieldMap_A_Z(QStringLiteral("Code")) : x.GetItemCustomFieldMap(QStringLiteral("Code")));
-        EXPECT_EQ(x.items().rowCount(), 7);
+        EXPECT_EQ(x.items().rowCount(), 8); // the seven made here and the new file's "Sales Tax" item
         // Equal values: the service item is loaded before the inventory part.
         EXPECT_EQ(x.GetItemCustomFieldFromArray(QStringLiteral(" sku-1 "), 1), QStringLiteral("Zinc Plating"));
         EXPECT_EQ(x.GetItemCustomFieldFromArray(QStringLiteral("SKU-2"), 1), QStringLiteral("Install"));

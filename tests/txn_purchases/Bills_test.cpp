@@ -178,6 +178,8 @@ protected:
         return out;
     }
 
+    QStringList replaceStatuses(int rows) const;
+
     QString kind;
 };
 
@@ -196,6 +198,15 @@ TEST_P(VendorDuplicates, SkipPassesOverTheKeysOnFile)
     }
 }
 
+// Keyed by reference alone, a vendor credit's replace of Bolt's R-2 by Acme's row says what it took.
+QStringList VendorDuplicates::replaceStatuses(int rows) const
+{
+    QStringList statuses(rows, kImportedStatus);
+    if (!GetParam().byVendor)
+        statuses[2] = u"Imported - replaced Vendor Credit \"R-2\" of Bolt, total 1.00"_qs;
+    return statuses;
+}
+
 TEST_P(VendorDuplicates, ReplaceDeletesTheKeysOnFile)
 {
     options.chkDeleteDups.checked = true;
@@ -203,7 +214,7 @@ TEST_P(VendorDuplicates, ReplaceDeletesTheKeysOnFile)
     EXPECT_EQ(onFile(u"R-1"_qs), (QStringList{u"Acme 5.00"_qs, u"Bolt 6.00"_qs}));
     EXPECT_EQ(onFile(u"R-2"_qs), GetParam().byVendor ? (QStringList{u"Acme 7.00"_qs, u"Bolt 1.00"_qs})
                                                      : (QStringList{u"Acme 7.00"_qs}));
-    EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
+    EXPECT_EQ(rowStatuses(), replaceStatuses(3));
 }
 
 // The old one is deleted once; rows of the reference further down are one of its own.
@@ -213,7 +224,7 @@ TEST_P(VendorDuplicates, ReplaceNeverDeletesWhatThisRunSaved)
     fg3.addRow({u"R-1"_qs, u"Acme"_qs, u"Office"_qs, u"9"_qs});
     EXPECT_TRUE(importKind());
     EXPECT_EQ(onFile(u"R-1"_qs), (QStringList{u"Acme 5.00"_qs, u"Acme 9.00"_qs, u"Bolt 6.00"_qs}));
-    EXPECT_EQ(rowStatuses(), QStringList(4, kImportedStatus));
+    EXPECT_EQ(rowStatuses(), replaceStatuses(4));
 }
 
 INSTANTIATE_TEST_SUITE_P(BillsAndCredits, VendorDuplicates,

@@ -118,10 +118,11 @@ TEST_F(CheckWriterTest, TheAddressComesFromThePayeesRecordUnderTheCells)
     }
 }
 
-// A check is found by its number alone, whatever payee the file now gives it (a corrected
-// payee must not pay twice): skip passes over every group of a number on file; replace deletes
-// the number's old checks once, never one this run saved.
-TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberAlone)
+// A check is found by its number within its account, whatever payee the file now gives it (a
+// corrected payee must not pay twice): skip passes over every group of a number on file; replace
+// deletes the number's old checks once, never one this run saved, and says which other payee's
+// check it took.
+TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberWithinItsAccount)
 {
     struct Case {
         const char* name;
@@ -131,7 +132,10 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberAlone)
     };
     const std::vector<Case> cases = {
         {"skip", true, QStringList(4, kExistsStatus), {u"Acme 99.00"_qs, u"Gamma 9.00"_qs}},
-        {"replace", false, QStringList(4, kImportedStatus), {u"Acme 1.00"_qs, u"Acme 4.00"_qs, u"Beta 2.00"_qs}},
+        {"replace", false,
+         {u"Imported - replaced Check \"200\" of Gamma, total 9.00"_qs, kImportedStatus, kImportedStatus,
+          kImportedStatus},
+         {u"Acme 1.00"_qs, u"Acme 4.00"_qs, u"Beta 2.00"_qs}},
     };
     const QStringList captions{u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs};
     for (const Case& c : cases) {
@@ -161,7 +165,7 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberAlone)
             after << t->text(u"PayeeName") + u' ' + expenseLines(t).value(0).section(u' ', 1);
         after.sort();
         EXPECT_EQ(after, c.after);
-        EXPECT_EQ(exceptionsOccurred, c.skip);
+        EXPECT_TRUE(exceptionsOccurred) << "an existing check skipped, or another payee's replaced";
     }
 }
 

@@ -109,7 +109,8 @@ TEST_P(ReceiptKinds, DuplicatesAreFoundByTheKeyOfTheirKind)
         ? std::vector<Case>{{false, kExistsStatus, {u"Bolt Co/Widget"_qs, u"Zenith/Widget"_qs}},
                             {true, kImportedStatus, {u"Bolt Co/Gizmo"_qs, u"Zenith/Widget"_qs}}}
         : std::vector<Case>{{false, kExistsStatus, {u"Bolt Co/Widget"_qs, u"Zenith/Widget"_qs}},
-                            {true, kImportedStatus, {u"Bolt Co/Gizmo"_qs}}};
+                            {true, u"Imported - replaced Item Receipt \"R-9\" of Zenith, total 1.00"_qs,
+                             {u"Bolt Co/Gizmo"_qs}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replace ? "replace" : "skip");
         options.chkIgnoreDups.checked = !c.replace;
