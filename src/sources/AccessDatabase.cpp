@@ -96,7 +96,7 @@ bool cellText(MdbHandle* mdb, MdbColumn* col, const char* bound, int boundLen, C
     }
     case MDB_MONEY:
     case MDB_NUMERIC: {
-        const QString plain = decimalText(QString::fromUtf8(bound, boundLen));
+        const QString plain = trimmedDecimal(QString::fromUtf8(bound, boundLen));
         out = user ? core::regionalNumberText(plain) : plain;
         return true;
     }

@@ -31,7 +31,7 @@ void RecordCopy::add(const QStringList& cells)
     m_grid.addRow(values);
 }
 
-QString decimalText(QString plain)
+QString trimmedDecimal(QString plain)
 {
     if (plain.contains(u'.')) {
         while (plain.endsWith(u'0'))
@@ -39,8 +39,13 @@ QString decimalText(QString plain)
         if (plain.endsWith(u'.'))
             plain.chop(1);
     }
+    return plain;
+}
+
+QString decimalText(QString plain)
+{
     // Databases write fractions with "."; the grid holds numbers as the user's settings read them.
-    return core::regionalNumberText(plain);
+    return core::regionalNumberText(trimmedDecimal(std::move(plain)));
 }
 
 bool listedObjectName(const QString& name)

@@ -57,6 +57,8 @@ private:
 // A decimal as a database gives it ("1234.5000") without the zeros of its scale, in the
 // user's form ("1234,5" under de_DE).
 [[nodiscard]] QString decimalText(QString plain);
+// The same figure in the database's own form, for copies that must not depend on the locale.
+[[nodiscard]] QString trimmedDecimal(QString plain);
 
 // Listing is not the same as loading: an object whose upper-cased name holds "SYS" is left out.
 [[nodiscard]] bool listedObjectName(const QString& name);

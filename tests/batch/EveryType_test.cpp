@@ -395,7 +395,7 @@ std::vector<TypeRun> typeRuns()
                        {u"ADJ-1|Widget"_qs, u"ADJ-1|Kit"_qs, u"ADJ-2|Widget"_qs}},
                       {u"Item"_qs,
                        {u"FullName"_qs, u"QuantityOnHand"_qs},
-                       {u"Kit|0"_qs, u"Widget|10"_qs},
+                       {u"Kit|0"_qs, u"Sales Tax|"_qs, u"Widget|10"_qs}, // with the new file's sales-tax item
                        true}}},
         {.group = Group::Lists, .name = "items of four types, one type refused", .type = u"Item List"_qs,
          .source = kLists + u"items.csv"_qs, .map = kFixtures + u"item_list_map.dat"_qs,
