@@ -176,7 +176,12 @@ QString work(Record& rec, Db& db, const QString& country)
             return {};
         }
         // Kept as the package keeps them, so the books check reads the rate the tax was worked at.
-        rec.putAt(rec.shape().indexOf(kPercentage), rate ? Value(double(*rate) / 1e6) : Value());
+        // Two statements, not a conditional of two temporaries, which GCC's optimiser misreads.
+        const int percentage = rec.shape().indexOf(kPercentage);
+        if (rate)
+            rec.putAt(percentage, Value(double(*rate) / 1e6));
+        else
+            rec.putAt(percentage, Value());
         if (rate) {
             if (!rec.isSet(kCustomerCode) && !customerCode.isEmpty())
                 rec.put(kCustomerCode, customerCode);
