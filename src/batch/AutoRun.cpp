@@ -5,6 +5,7 @@
 #include "core/LocaleForms.h"
 #include "core/Prompter.h"
 #include "core/Text.h"
+#include "core/Utf8.h"
 #include "mapping/ImportTypes.h"
 #include "app/Program.h"
 #include "shell/Roads.h"
@@ -279,7 +280,7 @@ bool saveOrPrint(shell::Wizard& w, BatchLog& log)
         || (w.TxnLog.isEmpty() && log.messages().isEmpty()))
         return true;
     for (const QString& line : log.lines(w.TxnLog.lines()))
-        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        std::fprintf(stderr, "%s\n", core::utf8(line).constData());
     std::fflush(stderr);
     return false;
 }

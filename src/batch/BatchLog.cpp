@@ -2,13 +2,13 @@
 
 #include "core/Text.h"
 #include "core/TxnLog.h"
+#include "core/Utf8.h"
 #include "app/Folders.h"
 #include "app/Program.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <cstdio>
 
 namespace hvn::batch {
@@ -125,14 +125,9 @@ QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool 
         block.clear();
     };
     // Each line is encoded straight into the block, without a buffer of its own.
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     const auto sink = [&](QStringView line) {
-        const qsizetype at = block.size();
-        block.resize(at + line.size() * 3 + 2); // a UTF-16 unit takes at most three bytes
-        char* end = utf8.appendToBuffer(block.data() + at, line);
-        *end++ = '\r';
-        *end++ = '\n';
-        block.truncate(end - block.constData());
+        core::appendUtf8(block, line);
+        block.append("\r\n", 2);
         if (block.size() >= 64 * 1024)
             flush();
     };

@@ -2,12 +2,12 @@
 // The headless grid behind fg1, fg2, fg3 and the zoom, alias and log grids. Row 0 holds the
 // captions; columns can carry a key (the field caption) for lookups by name. Windows show it
 // through a table model; the core reads and writes it directly.
+#include "core/GridRow.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -27,58 +27,6 @@ struct CellStyle {
     bool bold = false;
     bool operator==(const CellStyle&) const = default;
 };
-
-// The layout of a grid row's block, read inline where a cell is only tested for text.
-namespace gridrow {
-
-// A row block: a 32-bit head (cell count and two flags), each cell's end as 16 bits (32 when
-// the text passes 64 KiB), then the text.
-constexpr std::uint32_t kWideEnds = 1u << 31;
-constexpr std::uint32_t kUtf16 = 1u << 30;
-// Every byte of the text is ASCII: a cell reads as Latin-1, and readers may test its bytes.
-constexpr std::uint32_t kAscii = 1u << 29;
-constexpr std::uint32_t kCountMask = kAscii - 1;
-constexpr std::size_t kHead = sizeof(std::uint32_t);
-
-class RowView {
-public:
-    explicit RowView(const unsigned char* block) : m_block(block)
-    {
-        if (block)
-            std::memcpy(&m_head, block, kHead);
-    }
-    [[nodiscard]] std::uint32_t count() const { return m_head & kCountMask; }
-    [[nodiscard]] bool utf16() const { return m_head & kUtf16; }
-    [[nodiscard]] bool ascii() const { return m_head & kAscii; }
-    [[nodiscard]] std::size_t endWidth() const { return (m_head & kWideEnds) ? 4 : 2; }
-    [[nodiscard]] std::uint32_t end(std::uint32_t i) const
-    {
-        const unsigned char* at = m_block + kHead + i * endWidth();
-        if (m_head & kWideEnds) {
-            std::uint32_t e;
-            std::memcpy(&e, at, 4);
-            return e;
-        }
-        std::uint16_t e;
-        std::memcpy(&e, at, 2);
-        return e;
-    }
-    [[nodiscard]] const unsigned char* text() const { return m_block + kHead + count() * endWidth(); }
-    [[nodiscard]] std::string_view cell(std::uint32_t i) const
-    {
-        if (i >= count())
-            return {};
-        const std::uint32_t from = i ? end(i - 1) : 0;
-        return {reinterpret_cast<const char*>(text()) + from, end(i) - from};
-    }
-    [[nodiscard]] std::size_t bytes() const { return count() ? std::size_t(text() - m_block) + end(count() - 1) : 0; }
-
-private:
-    const unsigned char* m_block;
-    std::uint32_t m_head = 0;
-};
-
-} // namespace gridrow
 
 class Grid {
 public:
@@ -197,44 +145,6 @@ public:
     int cursorCol = 0;
 
 private:
-    // One row in a single block: its cell count, the end of each cell, then the cells back to
-    // back as UTF-8 (as UTF-16 when a cell holds a lone surrogate, which UTF-8 cannot carry).
-    // Cells past the count are empty, so widening the grid touches no row.
-    class PackedRow {
-    public:
-        PackedRow() = default;
-        PackedRow(const PackedRow& other);
-        PackedRow(PackedRow&&) noexcept = default;
-        PackedRow& operator=(const PackedRow& other);
-        PackedRow& operator=(PackedRow&&) noexcept = default;
-        ~PackedRow() = default;
-
-        [[nodiscard]] static PackedRow fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends);
-        [[nodiscard]] static PackedRow fromTexts(std::span<const QString> values);
-        [[nodiscard]] static PackedRow fromCells(std::span<const std::string_view> utf8);
-        [[nodiscard]] int cells() const;
-        [[nodiscard]] const unsigned char* block() const { return m_block.get(); }
-        [[nodiscard]] QString text(int col) const;
-        [[nodiscard]] bool isEmpty(int col) const
-        {
-            const gridrow::RowView row(m_block.get());
-            const auto c = std::uint32_t(col);
-            return c >= row.count() || row.end(c) == (c ? row.end(c - 1) : 0);
-        }
-        [[nodiscard]] bool asciiText(int col, std::string_view& bytes) const;
-        [[nodiscard]] bool asciiCells(std::span<std::string_view> cells) const;
-        // Whether the cell's text is value.
-        [[nodiscard]] bool holds(int col, const QString& value) const;
-        [[nodiscard]] int nextFilled(int col) const;
-        void setText(int col, const QString& value);
-        // Drops the cells from col on.
-        void truncate(int col);
-
-    private:
-        explicit PackedRow(std::unique_ptr<unsigned char[]> block) : m_block(std::move(block)) {}
-        void toUtf16();
-        std::unique_ptr<unsigned char[]> m_block;
-    };
     struct RowInfo {
         bool bold = false;
         bool hidden = false;
@@ -261,7 +171,7 @@ private:
     int m_cols = 0;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
-    std::vector<PackedRow> m_cells; // m_cells[row].text(col)
+    std::vector<gridrow::PackedRow> m_cells; // m_cells[row].text(col)
     std::vector<RowInfo> m_rowInfo;
     std::vector<QString> m_colKeys;
     std::vector<QStringList> m_combo;

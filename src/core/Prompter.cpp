@@ -1,5 +1,6 @@
 #include "core/Prompter.h"
 #include "core/Text.h"
+#include "core/Utf8.h"
 
 #include <cstdio>
 
@@ -52,7 +53,7 @@ Answer BatchPrompter::ask(const Message& m)
     // A connect string in a message never shows its password, on standard error or in the log.
     const QString line = maskPasswords(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
     m_said.append(line);
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", utf8(line).constData());
     std::fflush(stderr);
     if (m_sink)
         m_sink(line);

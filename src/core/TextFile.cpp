@@ -1,4 +1,5 @@
 #include "core/TextFile.h"
+#include "core/Utf8.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -173,7 +174,7 @@ QStringList splitLines(const QString& text)
 bool writeTextFile(const QString& path, const QString& text, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(utf8(text)) < 0 || !f.commit()) {
         if (error)
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
@@ -185,7 +186,7 @@ bool appendTextFile(const QString& path, const QString& text, QString* error)
 {
     QFile f(path);
     // The flush is checked too: a full disk shows there, not at write().
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(text.toUtf8()) < 0 || !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(utf8(text)) < 0 || !f.flush()) {
         if (error)
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;

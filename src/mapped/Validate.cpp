@@ -23,6 +23,17 @@ const QString kFormulaText =
 const QString kPreamble = QStringLiteral("One or more records failed validation. Please review the rows in bold. "
                                          "Missing or invalid data are highlighted in yellow. ");
 
+// What the checks read of a cell, in either view: the trimmed cell, the text to compare and
+// parse, whether it reads as a number, and the colons that separate a name's levels.
+std::string_view trimmedCell(std::string_view cell) { return core::trim(cell); }
+QString trimmedCell(const QString& cell) { return core::trim(cell); }
+QLatin1StringView asText(std::string_view cell) { return {cell.data(), qsizetype(cell.size())}; }
+const QString& asText(const QString& cell) { return cell; }
+bool readsAsNumber(std::string_view t) { return core::parseAsciiNumber(t).has_value(); }
+bool readsAsNumber(const QString& t) { return core::isNumber(t); }
+qsizetype colons(std::string_view cell) { return qsizetype(std::count(cell.begin(), cell.end(), ':')); }
+qsizetype colons(const QString& cell) { return cell.count(u':'); }
+
 class Validator {
 public:
     Validator(core::Grid& g, const ValidateInput& in) : m_g(g), m_in(in) {}
@@ -48,15 +59,20 @@ private:
         QString code;
     };
     static Format formatOf(const QString& code);
-    // False when the length code cannot be read.
-    bool testFormat(int r, int c, const QString& key, const Format& format, const QString& cell, const QString& t);
+    // What one column asks of each of its cells, read once per column.
+    struct Column {
+        QString key;
+        Format format;
+        bool required = false;
+        bool custom = false;
+    };
+    // The checks of one cell, written once for both of its views: the bytes of a cell of plain
+    // ASCII, or its text. False when the column's length code cannot be read.
+    template <typename Cell>
+    bool testCell(int r, int c, const Column& column, const Cell& cell);
     // A date cell t, not blank: written back in the standard form, or marked.
     template <typename Text>
     void testDate(int r, int c, const QString& key, const Text& t);
-    // The tests of a cell of plain ASCII, on its bytes: a column of no format, a length, a
-    // number or a date.
-    void testAscii(int r, int c, const QString& key, const Format& format, bool required, bool custom,
-                   std::string_view cell);
     void priceLevelAfterNumber(int r, int c, const QString& key);
     void priceLevelAfterLength(int r, int c, const QString& key);
     void taxCodes();
@@ -93,73 +109,50 @@ Validator::Format Validator::formatOf(const QString& code)
     return f;
 }
 
-bool Validator::testFormat(int r, int c, const QString& key, const Format& format, const QString& cell,
-                           const QString& t)
+template <typename Cell>
+bool Validator::testCell(int r, int c, const Column& column, const Cell& cell)
 {
+    const auto t = trimmedCell(cell);
+    const bool blank = t.size() == 0;
+    m_customFields = m_customFields || (column.custom && !blank);
+    if (column.required && blank) {
+        mark(r, c);
+        m_general = kRequiredText + u' ';
+    }
+    if (asText(t) == kFormulaError) {
+        mark(r, c);
+        m_general = kFormulaText;
+    }
+    const Format& format = column.format;
     switch (format.kind) {
     case Format::None:
         return true;
     case Format::Unreadable:
         return false;
     case Format::Number:
-        if (!t.isEmpty() && !core::isNumber(t)) {
+        if (!blank && !readsAsNumber(t)) {
             mark(r, c);
-            columnMessage(key, QStringLiteral(" column must contain a numeric value in QuickBooks."));
+            columnMessage(column.key, QStringLiteral(" column must contain a numeric value in QuickBooks."));
         }
         if (m_priceLevel)
-            priceLevelAfterNumber(r, c, key);
+            priceLevelAfterNumber(r, c, column.key);
         return true;
     case Format::Date:
-        if (!t.isEmpty())
-            testDate(r, c, key, t);
+        if (!blank)
+            testDate(r, c, column.key, asText(t));
         return true;
     case Format::Length:
         break;
     }
     // Each level of a colon-separated name may use the whole length.
-    if (cell.size() > format.length && cell.size() > qsizetype(format.length) * (cell.count(u':') + 1)) {
+    const auto size = qsizetype(cell.size());
+    if (size > format.length && size > qsizetype(format.length) * (colons(cell) + 1)) {
         mark(r, c);
-        columnMessage(key, QStringLiteral(" column cannot exceed ") + format.code + QStringLiteral(" characters."));
+        columnMessage(column.key, QStringLiteral(" column cannot exceed ") + format.code + QStringLiteral(" characters."));
     }
     if (m_priceLevel)
-        priceLevelAfterLength(r, c, key);
+        priceLevelAfterLength(r, c, column.key);
     return true;
-}
-
-void Validator::testAscii(int r, int c, const QString& key, const Format& format, bool required, bool custom,
-                          std::string_view cell)
-{
-    const std::string_view t = core::trim(cell);
-    m_customFields = m_customFields || (custom && !t.empty());
-    if (required && t.empty()) {
-        mark(r, c);
-        m_general = kRequiredText + u' ';
-    }
-    const QLatin1StringView text(t.data(), qsizetype(t.size()));
-    if (text == kFormulaError) {
-        mark(r, c);
-        m_general = kFormulaText;
-    }
-    if (format.kind == Format::Number) {
-        if (!t.empty() && !core::parseAsciiNumber(t)) {
-            mark(r, c);
-            columnMessage(key, QStringLiteral(" column must contain a numeric value in QuickBooks."));
-        }
-        return;
-    }
-    if (format.kind == Format::Date) {
-        if (!t.empty())
-            testDate(r, c, key, text);
-        return;
-    }
-    if (format.kind != Format::Length)
-        return;
-    const auto size = qsizetype(cell.size());
-    const auto levels = qsizetype(std::count(cell.begin(), cell.end(), ':')) + 1;
-    if (size > format.length && size > qsizetype(format.length) * levels) {
-        mark(r, c);
-        columnMessage(key, QStringLiteral(" column cannot exceed ") + format.code + QStringLiteral(" characters."));
-    }
 }
 
 template <typename Text>
@@ -264,12 +257,16 @@ ValidationResult Validator::run()
     for (int c = 0; c < m_g.cols(); ++c) {
         if (m_in.status)
             m_in.status(QStringLiteral("Validating...Please wait - Processing column %1 of %2").arg(c).arg(m_g.cols() - 1));
-        const QString key = m_g.colKey(c);
+        Column column;
+        column.key = m_g.colKey(c);
+        const QString& key = column.key;
         const QString caption = core::trim(m_g.text(0, c)).left(4);
-        const bool custom = caption == u"cfc-" || caption == u"cfi-" || caption == u"cfv-" || caption == u"cfe-";
-        const bool required = m_g.style(0, c).fore == core::kRed;
+        column.custom = caption == u"cfc-" || caption == u"cfi-" || caption == u"cfv-" || caption == u"cfe-";
+        column.required = m_g.style(0, c).fore == core::kRed;
         const QString code = m_in.lengthCode ? m_in.lengthCode(key) : QString();
-        const Format format = formatOf(code);
+        column.format = formatOf(code);
+        const Format& format = column.format;
+        const bool required = column.required;
         // A blank cell can fail only by being required, unless the column's checks read more.
         const bool blankOnlyRequired = !m_priceLevel && format.kind != Format::Unreadable;
         // A column with no text to test or style to clear, whose blanks may stay blank: no row of it can fail.
@@ -290,21 +287,10 @@ ValidationResult Validator::run()
                 continue;
             }
             if (bytesDo && ascii) {
-                testAscii(r, c, key, format, required, custom, bytes);
+                (void)testCell(r, c, column, bytes);
                 continue;
             }
-            const QString cell = m_g.text(r, c);
-            const QString t = core::trim(cell);
-            m_customFields = m_customFields || (custom && !t.isEmpty());
-            if (required && t.isEmpty()) {
-                mark(r, c);
-                m_general = kRequiredText + u' ';
-            }
-            if (t == kFormulaError) {
-                mark(r, c);
-                m_general = kFormulaText;
-            }
-            if (!testFormat(r, c, key, format, cell, t)) {
+            if (!testCell(r, c, column, m_g.text(r, c))) {
                 const QString why =
                     QStringLiteral("The field \"%1\" has the length code \"%2\", which is not a number.").arg(key, code);
                 if (m_in.prompter)

@@ -1,6 +1,7 @@
 #include "sources/XlsReader.h"
 
 #include "core/TextFile.h"
+#include "sources/BiffRecords.h"
 #include "sources/CodePages.h"
 #include "sources/CompoundFile.h"
 #include "sources/XlsFormulaTokens.h"
@@ -13,187 +14,23 @@
 namespace hvn::sources {
 namespace {
 
-struct Damaged {
-    QString what;
-};
+using biff::biffOf;
+using biff::Damaged;
+using biff::isBof;
+using biff::Pieces;
+using biff::Record;
+using biff::Records;
+using biff::requireSize;
+namespace rec = biff::rec;
+
 struct Locked {};
 // Its texts are in a code page nothing here decodes.
 struct UnknownPage {
     QString caption;
 };
 
-// Record types of BIFF5 and BIFF8, which BIFF3 and BIFF4 share where they have the record;
-// BIFF2's own types follow.
-namespace rec {
-constexpr quint16 Bof = 0x0809, Eof = 0x000A, Continue = 0x003C, Filepass = 0x002F, Codepage = 0x0042,
-                  Datemode = 0x0022, Format = 0x041E, Xf = 0x00E0, BoundSheet = 0x0085, Sst = 0x00FC,
-                  Number = 0x0203, Rk = 0x027E, MulRk = 0x00BD, LabelSst = 0x00FD, Label = 0x0204, RString = 0x00D6,
-                  BoolErr = 0x0205, Formula = 0x0006, String = 0x0207, Blank = 0x0201, Row = 0x0208,
-                  SharedFormula = 0x04BC, Array = 0x0221, Table = 0x0236, Dimension = 0x0200;
-constexpr quint16 Bof2 = 0x0009, Bof3 = 0x0209, Bof4 = 0x0409, Format2 = 0x001E, Xf3 = 0x0243, Xf4 = 0x0443,
-                  Formula3 = 0x0206, Formula4 = 0x0406, Blank2 = 0x0001, Integer2 = 0x0002, Number2 = 0x0003,
-                  Label2 = 0x0004, BoolErr2 = 0x0005, String2 = 0x0007, Xf2 = 0x0043, Ixfe2 = 0x0044;
-}
-
-bool isBof(quint16 type) { return type == rec::Bof || type == rec::Bof2 || type == rec::Bof3 || type == rec::Bof4; }
-
-// The version a begin record gives: 2, 3 or 4 by its type, else 5 or 8 by its version field.
-int biffOf(quint16 bofType, quint16 version)
-{
-    switch (bofType) {
-    case rec::Bof2: return 2;
-    case rec::Bof3: return 3;
-    case rec::Bof4: return 4;
-    default: return version == 0x0500 ? 5 : 8;
-    }
-}
-
 // What a stand-alone BIFF2-4 stream's begin record says it holds.
 constexpr quint16 kWorksheet = 0x0010;
-
-constexpr qsizetype kMaxRecord = 8224;
-
-struct Record {
-    quint16 type = 0;
-    QByteArrayView data;
-    qsizetype offset = 0;
-    [[nodiscard]] quint8 u8(qsizetype at) const { return quint8(data[at]); }
-    [[nodiscard]] quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(data.data() + at); }
-    [[nodiscard]] quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(data.data() + at); }
-    [[nodiscard]] double f64(qsizetype at) const
-    {
-        double d;
-        std::memcpy(&d, data.data() + at, 8);
-        return qFromLittleEndian(d);
-    }
-};
-
-// The records of the workbook stream from an offset; a record that runs past the stream is damage.
-class Records {
-public:
-    Records(const QByteArray& stream, qsizetype from) : m_s(stream), m_at(from) {}
-    bool next(Record& r)
-    {
-        if (m_at + 4 > m_s.size())
-            return false;
-        r.offset = m_at;
-        r.type = qFromLittleEndian<quint16>(m_s.constData() + m_at);
-        const quint16 size = qFromLittleEndian<quint16>(m_s.constData() + m_at + 2);
-        if (size > kMaxRecord || m_at + 4 + size > m_s.size())
-            throw Damaged{QStringLiteral("a record at byte %1 of its workbook stream runs past its end").arg(m_at)};
-        r.data = QByteArrayView(m_s.constData() + m_at + 4, size);
-        m_at += 4 + size;
-        return true;
-    }
-    [[nodiscard]] bool peek(quint16 type) const
-    {
-        return m_at + 4 <= m_s.size() && qFromLittleEndian<quint16>(m_s.constData() + m_at) == type;
-    }
-    [[nodiscard]] qsizetype at() const { return m_at; }
-    void rewind(qsizetype to) { m_at = to; }
-
-private:
-    const QByteArray& m_s;
-    qsizetype m_at;
-};
-
-// A string's bytes may go on in CONTINUE records; where its characters are cut, the next part
-// starts with a byte that says whether they are one or two bytes wide.
-class Pieces {
-public:
-    void add(QByteArrayView v) { m_parts.push_back(v); }
-    quint8 u8()
-    {
-        settle();
-        return quint8(m_parts[m_part][m_at++]);
-    }
-    quint16 u16() { return quint16(u8() | (u8() << 8)); }
-    quint32 u32() { return quint32(u16()) | (quint32(u16()) << 16); }
-    void skip(quint32 n)
-    {
-        for (; n > 0; --n)
-            (void)u8();
-    }
-    // `cutOk`: a text cut short by the end of the last part keeps the characters it holds.
-    QString chars(quint32 count, bool wide, bool cutOk = false)
-    {
-        QString out;
-        out.reserve(std::min<quint32>(count, kMaxRecord));
-        while (count > 0) {
-            if (m_at == m_parts[m_part].size()) {
-                if (cutOk && m_part + 1 >= m_parts.size())
-                    break;
-                next();
-                wide = (u8() & 1) != 0;
-                continue;
-            }
-            const qsizetype width = wide ? 2 : 1;
-            const qsizetype take = std::min<qsizetype>(count, (m_parts[m_part].size() - m_at) / width);
-            if (take == 0) {
-                if (cutOk && m_part + 1 >= m_parts.size())
-                    break;
-                throw Damaged{QStringLiteral("a text is cut in the middle of a character")};
-            }
-            const char* p = m_parts[m_part].data() + m_at;
-            for (qsizetype i = 0; i < take; ++i)
-                out.append(wide ? QChar(char16_t(qFromLittleEndian<quint16>(p + 2 * i))) : QChar(char16_t(quint8(p[i]))));
-            m_at += take * width;
-            count -= quint32(take);
-        }
-        return out;
-    }
-    // A Unicode string: length of 8 or 16 bits, flags, characters, then runs and extra data.
-    QString unicode(bool longLength)
-    {
-        const quint32 count = longLength ? u16() : u8();
-        const quint8 flags = u8();
-        const quint32 runs = (flags & 0x08) ? u16() : 0;
-        const quint32 extra = (flags & 0x04) ? u32() : 0;
-        QString out = chars(count, (flags & 0x01) != 0);
-        skip(4 * runs);
-        skip(extra);
-        return out;
-    }
-    // A cell's own text, which nothing follows: a record shorter than the length it declares
-    // keeps the characters it holds, as other readers show them.
-    QString cellText()
-    {
-        const quint32 count = u16();
-        if (left() < 1)
-            return {};
-        const quint8 flags = u8();
-        const qsizetype header = ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
-        if (left() < header)
-            return {};
-        skip(quint32(header));
-        return chars(count, (flags & 0x01) != 0, true);
-    }
-
-private:
-    [[nodiscard]] qsizetype left() const
-    {
-        qsizetype n = m_parts[m_part].size() - m_at;
-        for (std::size_t i = m_part + 1; i < m_parts.size(); ++i)
-            n += m_parts[i].size();
-        return n;
-    }
-    void settle()
-    {
-        while (m_part < m_parts.size() && m_at == m_parts[m_part].size())
-            next();
-        if (m_part >= m_parts.size())
-            throw Damaged{QStringLiteral("a text runs past its record")};
-    }
-    void next()
-    {
-        if (++m_part >= m_parts.size())
-            throw Damaged{QStringLiteral("a text runs past its record")};
-        m_at = 0;
-    }
-    std::vector<QByteArrayView> m_parts;
-    std::size_t m_part = 0;
-    qsizetype m_at = 0;
-};
 
 // "A1" for row 0, column 0.
 QString cellName(int row, int col)
@@ -242,12 +79,6 @@ struct Globals {
     }
 };
 
-void requireSize(const Record& r, qsizetype min, bool exact = true)
-{
-    if (exact ? r.data.size() != min : r.data.size() < min)
-        throw Damaged{QStringLiteral("a record at byte %1 of its workbook stream has the wrong length").arg(r.offset)};
-}
-
 // A format code: BIFF8 a Unicode string, BIFF2 to BIFF5 bytes after an 8-bit length.
 std::string formatCode(const Globals& g, const Record& r, qsizetype at)
 {
@@ -260,6 +91,65 @@ std::string formatCode(const Globals& g, const Record& r, qsizetype at)
     Pieces p;
     p.add(r.data.sliced(at));
     return p.unicode(true).toStdString();
+}
+
+// A cell format's number format; up to BIFF4 only the version's own record counts.
+void readXf(Globals& g, const Record& r)
+{
+    if (r.type == rec::Xf) {
+        requireSize(r, 4, false);
+        g.xfFormat.push_back(r.u16(2));
+    } else if (r.type == (g.biff == 2 ? rec::Xf2 : g.biff == 3 ? rec::Xf3 : g.biff == 4 ? rec::Xf4 : 0)) {
+        requireSize(r, 3, false);
+        g.xfFormat.push_back(g.biff == 2 ? r.u8(2) & 0x3F : r.u8(1));
+    }
+}
+
+void readFormat(Globals& g, const Record& r)
+{
+    // Up to BIFF4 formats are numbered in the order they come; BIFF4's record begins with two
+    // bytes of its own.
+    if (g.biff <= 4)
+        g.formats[g.formats.size()] = formatCode(g, r, r.type == rec::Format ? 2 : 0);
+    else if (r.type == rec::Format) {
+        requireSize(r, 3, false);
+        g.formats[r.u16(0)] = formatCode(g, r, 2);
+    }
+}
+
+void readBoundSheet(Globals& g, const Record& r)
+{
+    requireSize(r, 8, false);
+    const qsizetype offset = r.u32(0);
+    const bool worksheet = r.u8(5) == 0;
+    QString name;
+    if (g.byteTexts()) {
+        const quint8 n = r.u8(6);
+        requireSize(r, 7 + n, false);
+        name = g.bytesText(r.data.sliced(7, n));
+    } else {
+        Pieces p;
+        p.add(r.data.sliced(6));
+        name = p.unicode(false);
+    }
+    if (worksheet)
+        g.sheets.push_back(Globals::Sheet{name, offset});
+}
+
+// The shared strings, which go on in the CONTINUE records after their own.
+void readSharedStrings(Globals& g, const Record& r, Records& records)
+{
+    requireSize(r, 8, false);
+    Pieces p;
+    p.add(r.data.sliced(8));
+    while (records.peek(rec::Continue)) {
+        Record c;
+        (void)records.next(c);
+        p.add(c.data);
+    }
+    const quint32 unique = r.u32(4);
+    for (quint32 i = 0; i < unique; ++i)
+        g.strings.push_back(p.unicode(true).toStdString());
 }
 
 Globals readGlobals(const QByteArray& stream)
@@ -296,58 +186,14 @@ Globals readGlobals(const QByteArray& stream)
             if (r.u16(0) == 1)
                 g.dayZero = QDate(1904, 1, 1);
             break;
-        case rec::Xf: requireSize(r, 4, false); g.xfFormat.push_back(r.u16(2)); break;
+        case rec::Xf:
         case rec::Xf2:
         case rec::Xf3:
-        case rec::Xf4:
-            if (r.type == (g.biff == 2 ? rec::Xf2 : g.biff == 3 ? rec::Xf3 : g.biff == 4 ? rec::Xf4 : 0)) {
-                requireSize(r, 3, false);
-                g.xfFormat.push_back(g.biff == 2 ? r.u8(2) & 0x3F : r.u8(1));
-            }
-            break;
+        case rec::Xf4: readXf(g, r); break;
         case rec::Format:
-        case rec::Format2:
-            // Up to BIFF4 formats are numbered in the order they come; BIFF4's record begins
-            // with two bytes of its own.
-            if (g.biff <= 4)
-                g.formats[g.formats.size()] = formatCode(g, r, r.type == rec::Format ? 2 : 0);
-            else if (r.type == rec::Format) {
-                requireSize(r, 3, false);
-                g.formats[r.u16(0)] = formatCode(g, r, 2);
-            }
-            break;
-        case rec::BoundSheet: {
-            requireSize(r, 8, false);
-            const qsizetype offset = r.u32(0);
-            const bool worksheet = r.u8(5) == 0;
-            QString name;
-            if (g.byteTexts()) {
-                const quint8 n = r.u8(6);
-                requireSize(r, 7 + n, false);
-                name = g.bytesText(r.data.sliced(7, n));
-            } else {
-                Pieces p;
-                p.add(r.data.sliced(6));
-                name = p.unicode(false);
-            }
-            if (worksheet)
-                g.sheets.push_back(Globals::Sheet{name, offset});
-            break;
-        }
-        case rec::Sst: {
-            requireSize(r, 8, false);
-            Pieces p;
-            p.add(r.data.sliced(8));
-            while (records.peek(rec::Continue)) {
-                Record c;
-                (void)records.next(c);
-                p.add(c.data);
-            }
-            const quint32 unique = r.u32(4);
-            for (quint32 i = 0; i < unique; ++i)
-                g.strings.push_back(p.unicode(true).toStdString());
-            break;
-        }
+        case rec::Format2: readFormat(g, r); break;
+        case rec::BoundSheet: readBoundSheet(g, r); break;
+        case rec::Sst: readSharedStrings(g, r, records); break;
         default: break;
         }
     }

@@ -6,6 +6,7 @@
 #include "core/TextFile.h"
 #include "core/TxnLog.h"
 #include "app/Program.h"
+#include "txn/common/LogGrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,35 @@ TEST(BatchLogSave, EntriesSplitAtEachCrLfOnly)
     BatchLog log = w.log();
     EXPECT_EQ(log.saveLog(w.program, QString(), txn), w.expectedPath());
     EXPECT_EQ(w.bytes(w.expectedPath()), expected);
+}
+
+// A cell holding a lone surrogate (the grid keeps it; an .xlsx escape makes one) is written the
+// same in the batch log, the log saved from the log window and a text file: U+FFFD in its place.
+TEST(BatchLogSave, LoneSurrogateWrittenAsTheSavedLogAndTextFilesWriteIt)
+{
+    LogWorld w;
+    const QString cell = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const QByteArray written("\tImported\ta\xEF\xBF\xBD" "b\r\n");
+    core::Grid g(1, 1);
+    g.setText(0, 0, QStringLiteral("Memo"));
+    g.addRow({cell});
+    ASSERT_EQ(g.text(1, 0), cell);
+    core::TxnLog txn([&w] { return w.now; });
+    txn.writeTransactionFileHeader(g);
+    txn.writeTransactionFile(g, 1, QStringLiteral("Imported"));
+    BatchLog log = w.log();
+    ASSERT_EQ(log.saveLog(w.program, QString(), txn), w.expectedPath());
+    EXPECT_TRUE(w.bytes(w.expectedPath()).endsWith(written)) << w.bytes(w.expectedPath()).toHex(' ').toStdString();
+
+    const std::optional<core::Grid> shown = txn::buildLogGrid(txn, nullptr);
+    ASSERT_TRUE(shown);
+    const QString saved = w.dir.filePath(QStringLiteral("saved.txt"));
+    ASSERT_TRUE(txn::writeLogGrid(*shown, saved, txn::LogFormat::Tab));
+    EXPECT_TRUE(w.bytes(saved).endsWith(written)) << w.bytes(saved).toHex(' ').toStdString();
+
+    const QString text = w.dir.filePath(QStringLiteral("text.txt"));
+    ASSERT_TRUE(core::writeTextFile(text, cell));
+    EXPECT_EQ(w.bytes(text), QByteArray("a\xEF\xBF\xBD" "b"));
 }
 
 } // namespace

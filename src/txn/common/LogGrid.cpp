@@ -2,6 +2,7 @@
 
 #include "core/Prompter.h"
 #include "core/TxnLog.h"
+#include "core/Utf8.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -124,7 +125,7 @@ bool writeText(const core::Grid& g, const QString& path, QChar sep, QString* err
             line += delimitedField(g.text(r, c), sep);
         }
         line += QStringLiteral("\r\n");
-        const QByteArray bytes = line.toUtf8();
+        const QByteArray bytes = core::utf8(line);
         ok = f.write(bytes) == bytes.size();
     }
     if (ok && f.commit())
@@ -207,7 +208,7 @@ bool writeWorkbook(const core::Grid& g, const QString& path, QString* error)
             const QString cell = g.text(r, c);
             widths[std::size_t(c)] = std::min(std::max(widths[std::size_t(c)], int(cell.size()) + 2), 80);
             if (!cell.isEmpty())
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), cell.toUtf8().constData(), text);
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), core::utf8(cell).constData(), text);
         }
         if (r >= 1 && g.rowHidden(r)) {
             lxw_row_col_options hidden{};

@@ -1,0 +1,103 @@
+#pragma once
+// How the grid keeps a row: one block holding its cell count, the end of each cell, then the
+// cells back to back. Readers that only test or copy a row's cells walk its block through a
+// RowView; the grid holds each row as a PackedRow.
+#include <QString>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace hvn::core {
+
+namespace gridrow {
+
+// A row block: a 32-bit head (cell count and two flags), each cell's end as 16 bits (32 when
+// the text passes 64 KiB), then the text.
+constexpr std::uint32_t kWideEnds = 1u << 31;
+constexpr std::uint32_t kUtf16 = 1u << 30;
+// Every byte of the text is ASCII: a cell reads as Latin-1, and readers may test its bytes.
+constexpr std::uint32_t kAscii = 1u << 29;
+constexpr std::uint32_t kCountMask = kAscii - 1;
+constexpr std::size_t kHead = sizeof(std::uint32_t);
+
+class RowView {
+public:
+    explicit RowView(const unsigned char* block) : m_block(block)
+    {
+        if (block)
+            std::memcpy(&m_head, block, kHead);
+    }
+    [[nodiscard]] std::uint32_t count() const { return m_head & kCountMask; }
+    [[nodiscard]] bool utf16() const { return m_head & kUtf16; }
+    [[nodiscard]] bool ascii() const { return m_head & kAscii; }
+    [[nodiscard]] std::size_t endWidth() const { return (m_head & kWideEnds) ? 4 : 2; }
+    [[nodiscard]] std::uint32_t end(std::uint32_t i) const
+    {
+        const unsigned char* at = m_block + kHead + i * endWidth();
+        if (m_head & kWideEnds) {
+            std::uint32_t e;
+            std::memcpy(&e, at, 4);
+            return e;
+        }
+        std::uint16_t e;
+        std::memcpy(&e, at, 2);
+        return e;
+    }
+    [[nodiscard]] const unsigned char* text() const { return m_block + kHead + count() * endWidth(); }
+    [[nodiscard]] std::string_view cell(std::uint32_t i) const
+    {
+        if (i >= count())
+            return {};
+        const std::uint32_t from = i ? end(i - 1) : 0;
+        return {reinterpret_cast<const char*>(text()) + from, end(i) - from};
+    }
+    [[nodiscard]] std::size_t bytes() const { return count() ? std::size_t(text() - m_block) + end(count() - 1) : 0; }
+
+private:
+    const unsigned char* m_block;
+    std::uint32_t m_head = 0;
+};
+
+// One row in a single block: its cell count, the end of each cell, then the cells back to
+// back as UTF-8 (as UTF-16 when a cell holds a lone surrogate, which UTF-8 cannot carry).
+// Cells past the count are empty, so widening the grid touches no row.
+class PackedRow {
+public:
+    PackedRow() = default;
+    PackedRow(const PackedRow& other);
+    PackedRow(PackedRow&&) noexcept = default;
+    PackedRow& operator=(const PackedRow& other);
+    PackedRow& operator=(PackedRow&&) noexcept = default;
+    ~PackedRow() = default;
+
+    [[nodiscard]] static PackedRow fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends);
+    [[nodiscard]] static PackedRow fromTexts(std::span<const QString> values);
+    [[nodiscard]] static PackedRow fromCells(std::span<const std::string_view> utf8);
+    [[nodiscard]] int cells() const;
+    [[nodiscard]] const unsigned char* block() const { return m_block.get(); }
+    [[nodiscard]] QString text(int col) const;
+    [[nodiscard]] bool isEmpty(int col) const
+    {
+        const RowView row(m_block.get());
+        const auto c = std::uint32_t(col);
+        return c >= row.count() || row.end(c) == (c ? row.end(c - 1) : 0);
+    }
+    [[nodiscard]] bool asciiText(int col, std::string_view& bytes) const;
+    [[nodiscard]] bool asciiCells(std::span<std::string_view> cells) const;
+    // Whether the cell's text is value.
+    [[nodiscard]] bool holds(int col, const QString& value) const;
+    [[nodiscard]] int nextFilled(int col) const;
+    void setText(int col, const QString& value);
+    // Drops the cells from col on.
+    void truncate(int col);
+
+private:
+    explicit PackedRow(std::unique_ptr<unsigned char[]> block) : m_block(std::move(block)) {}
+    void toUtf16();
+    std::unique_ptr<unsigned char[]> m_block;
+};
+
+} // namespace gridrow
+} // namespace hvn::core
