@@ -12,6 +12,7 @@
 // of it is saved, and the loop goes on after its last row. Each row of the mapped grid ends the
 // import pass with exactly one status.
 #include "core/Grid.h"
+#include "core/Literal.h"
 #include "core/Prompter.h"
 #include "lists/ListContext.h"
 #include "mapping/CompanyTables.h"
@@ -274,18 +275,19 @@ public:
     // (import pass) and takes no part in the transaction's own outcome or custom fields.
     void setAside(int row, const QString& status);
 
-    // The trimmed cell of a row under a caption; "" when fg3 has no such column.
+    // The trimmed cell of a row under a caption made at run time (a custom field's), looked up
+    // by its text; "" when fg3 has no such column.
     [[nodiscard]] QString cell(int row, const QString& caption) const;
     // The same for a caption the steps name as a literal (u"Item", or a static table's entry):
     // its column is found once per pass, by the literal's address.
-    [[nodiscard]] QString cell(int row, const char16_t* caption) const { return cellAt(row, column(caption)); }
+    [[nodiscard]] QString cell(int row, core::Literal16 caption) const { return cellAt(row, column(caption)); }
     // The column of fg3 keyed by a literal caption, found once per pass; -1 when none.
-    [[nodiscard]] int column(const char16_t* caption) const;
+    [[nodiscard]] int column(core::Literal16 caption) const;
     // The trimmed cell of a row in a column; "" for -1.
     [[nodiscard]] QString cellAt(int row, int col) const;
     // The number a row's cell under a literal caption holds, as parseNumber reads the trimmed
     // cell; none when the cell is blank (blank set) or holds no number (blank cleared).
-    [[nodiscard]] std::optional<double> number(int row, const char16_t* caption, bool& blank) const;
+    [[nodiscard]] std::optional<double> number(int row, core::Literal16 caption, bool& blank) const;
     // The key rows are grouped on: the key column before any cut to its field length.
     [[nodiscard]] QString groupKey(int row) const;
     // The payee of a row (the trimmed payee cell unless the writer says otherwise); "" for a
@@ -390,12 +392,9 @@ private:
     objlib::WriteBatch m_batch;
     std::vector<std::pair<int, int>> m_uncommitted; // rows saved since the last commit
     core::HookedPrompter m_prompter;
-    // The columns of the literal captions asked for so far: fg3 keeps its columns for the pass.
-    struct KnownColumn {
-        QString text; // the caption as it was read
-        int col = -1;
-    };
-    mutable std::unordered_map<const char16_t*, KnownColumn> m_columns;
+    // The columns of the literal captions asked for so far, by the literal's address: fg3 keeps
+    // its columns for the pass.
+    mutable std::unordered_map<const char16_t*, int> m_columns;
     // The latest answers by the literal's address, two slots for each hash of it: most asks
     // end here, unhashed.
     struct ColumnSlot {
