@@ -20,7 +20,7 @@ bool RunPass::runRuns()
     if (m_spec.start)
         m_spec.start(*this);
     logHeader();
-    txn::RetryRule retry;
+    RetryRule retry;
     bool stopped = false;
     int i = 1;
     while (i <= m_n) {

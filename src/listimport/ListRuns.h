@@ -19,6 +19,21 @@ namespace hvn::listimport {
 
 class RunPass;
 
+// The retry rule of the list imports after an error on row i: the row is tried again unless it
+// is the error row, then passed over; the error row becomes the row the loop goes on with.
+struct RetryRule {
+    int errorRow = 1;
+    // The row the loop goes on with.
+    int next(int failedRow)
+    {
+        int i = failedRow;
+        if (i == errorRow)
+            ++i;
+        errorRow = i;
+        return i;
+    }
+};
+
 // The record of one run, while it is being assembled.
 struct RunRecord {
     objlib::RecordPtr rec; // none: the rest of the run adds nothing

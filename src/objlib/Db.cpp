@@ -246,6 +246,9 @@ void Db::close()
     for (auto& [sql, s] : m_cache)
         sqlite3_finalize(s->handle());
     m_cache.clear();
+    for (auto& [sql, s] : m_textCache)
+        sqlite3_finalize(s->handle());
+    m_textCache.clear();
     if (m_h)
         sqlite3_close(m_h);
     m_h = nullptr;
@@ -259,15 +262,15 @@ void Db::close()
 
 bool Db::exec(const char* sql)
 {
-    return execAs(sql, false);
+    return execAs(sql, nullptr);
 }
 
-bool Db::execKept(const char* sql)
+bool Db::execKept(core::Literal sql)
 {
-    return execAs(sql, true);
+    return execAs(sql.data(), &sql);
 }
 
-bool Db::execAs(const char* sql, bool kept)
+bool Db::execAs(const char* sql, const core::Literal* kept)
 {
     // A rollback to a savepoint calls no hook, and may take back list writes.
     if (std::strncmp(sql, "ROLLBACK", 8) == 0) {
@@ -279,7 +282,7 @@ bool Db::execAs(const char* sql, bool kept)
         m_versionReadUnderLock = false;
     }
     if (kept) {
-        Stmt* s = prepare(sql);
+        Stmt* s = prepare(*kept);
         const bool ok = s && s->run();
         if (s && !ok)
             m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
@@ -321,30 +324,56 @@ DbFailure Db::takeFailure()
     return f;
 }
 
-Stmt* Db::prepare(const char* sql)
+Stmt* Db::cleaned(Stmt* s)
 {
-    if (auto it = m_cache.find(sql); it != m_cache.end()) {
-        // Most users reset a statement when done with it: that one is not reset again.
-        if (!it->second->m_clean)
-            it->second->reset();
-        return it->second.get();
-    }
+    // Most users reset a statement when done with it: that one is not reset again.
+    if (!s->m_clean)
+        s->reset();
+    return s;
+}
+
+Stmt* Db::compile(const char* sql, std::size_t size)
+{
     sqlite3_stmt* s = nullptr;
-    if (const int rc = sqlite3_prepare_v3(m_h, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr); rc != SQLITE_OK) {
+    if (const int rc = sqlite3_prepare_v3(m_h, sql, int(size), SQLITE_PREPARE_PERSISTENT, &s, nullptr); rc != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
         noteFailure(rc);
         return nullptr;
     }
-    auto [it, ok] = m_cache.emplace(sql, std::make_unique<Stmt>(s, this));
-    return it->second.get();
+    return new Stmt(s, this);
+}
+
+Stmt* Db::prepare(core::Literal sql)
+{
+    if (auto it = m_cache.find(sql.data()); it != m_cache.end())
+        return cleaned(it->second.get());
+    Stmt* s = compile(sql.data(), sql.size());
+    if (s)
+        m_cache.emplace(sql.data(), std::unique_ptr<Stmt>(s));
+    return s;
+}
+
+Stmt* Db::prepareText(std::string_view sql)
+{
+    if (auto it = m_textCache.find(sql); it != m_textCache.end())
+        return cleaned(it->second.get());
+    Stmt* s = compile(sql.data(), sql.size());
+    if (s)
+        m_textCache.emplace(std::string(sql), std::unique_ptr<Stmt>(s));
+    return s;
 }
 
 void Db::resetAll()
 {
     // Only those stepping: the others hold no read, and a save would reset every cached one.
-    for (auto& [sql, s] : m_cache)
+    const auto resetBusy = [](const std::unique_ptr<Stmt>& s) {
         if (!s->m_clean && sqlite3_stmt_busy(s->handle()))
             sqlite3_reset(s->handle());
+    };
+    for (const auto& [sql, s] : m_cache)
+        resetBusy(s);
+    for (const auto& [sql, s] : m_textCache)
+        resetBusy(s);
 }
 
 qint64 Db::lastInsertId() const
@@ -400,7 +429,7 @@ void clearCommitFault() { commitFault() = CommitFault{}; }
 Transaction::Transaction(Db& db) : m_db(db), m_nested(db.inTransaction())
 {
     m_db.resetAll();
-    m_began = m_db.execKept(m_nested ? "SAVEPOINT hvn_write" : "BEGIN IMMEDIATE");
+    m_began = m_db.execKept(m_nested ? core::Literal("SAVEPOINT hvn_write") : core::Literal("BEGIN IMMEDIATE"));
 }
 
 Transaction::~Transaction()
@@ -427,7 +456,7 @@ bool Transaction::commit()
         }
         return false;
     }
-    m_done = m_db.execKept(m_nested ? "RELEASE hvn_write" : "COMMIT");
+    m_done = m_db.execKept(m_nested ? core::Literal("RELEASE hvn_write") : core::Literal("COMMIT"));
     return m_done;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
-// A thin layer over the SQLite C API: prepared statements kept per SQL text, bound
-// parameters only, and a transaction guard that rolls back unless committed.
+// A thin layer over the SQLite C API: prepared statements kept for reuse (a literal's by its
+// address, a text made at run time by the text), bound parameters only, and a transaction guard
+// that rolls back unless committed.
+#include "core/Literal.h"
+
 #include <QString>
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
@@ -62,9 +67,13 @@ public:
     [[nodiscard]] bool isOpen() const { return m_h != nullptr; }
     [[nodiscard]] bool exec(const char* sql);
     // As exec, for one statement run over and over (a savepoint, a commit): parsed once.
-    [[nodiscard]] bool execKept(const char* sql);
-    // The statement for that SQL text, reset and with no bindings.
-    [[nodiscard]] Stmt* prepare(const char* sql);
+    [[nodiscard]] bool execKept(core::Literal sql);
+    // The statement for that SQL literal, reset and with no bindings. It is kept by the literal's
+    // address, which stands for the one text all run long.
+    [[nodiscard]] Stmt* prepare(core::Literal sql);
+    // The same for SQL made at run time, kept by its text: an address of such a text may be
+    // used again for another.
+    [[nodiscard]] Stmt* prepareText(std::string_view sql);
     // Ends every statement still stepping, so a commit or rollback meets no open read.
     void resetAll();
     [[nodiscard]] qint64 lastInsertId() const;
@@ -96,10 +105,20 @@ public:
     void checkpointNow();
 
 private:
-    [[nodiscard]] bool execAs(const char* sql, bool kept);
+    // kept: the statement is parsed once and kept under the literal.
+    [[nodiscard]] bool execAs(const char* sql, const core::Literal* kept);
+    [[nodiscard]] Stmt* compile(const char* sql, std::size_t size);
+    [[nodiscard]] static Stmt* cleaned(Stmt* s);
+
+    // Heterogeneous lookup: a run-time text is found without copying it into a key.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
 
     sqlite3* m_h = nullptr;
     std::unordered_map<const char*, std::unique_ptr<Stmt>> m_cache;
+    std::unordered_map<std::string, std::unique_ptr<Stmt>, TextHash, std::equal_to<>> m_textCache;
     QString m_error;
     DbFailure m_failure = DbFailure::None;
     quint64 m_listWrites = 0;   // writes to the list table and rollbacks on this connection

@@ -24,7 +24,7 @@ struct OpenRef {
 // txn_bill_owing in id order, so the first few are read and no other, however many bills the
 // vendor has; a file without that index (another program held it when this one opened it) is
 // read through txn_unpaid.
-inline constexpr const char* BillsOwingSql = "SELECT id, NULL FROM txn WHERE kind = 'Bill' AND entity = ?1 "
+inline constexpr core::Literal BillsOwingSql = "SELECT id, NULL FROM txn WHERE kind = 'Bill' AND entity = ?1 "
                                              "AND balance <> 0 AND balance = ?2 ORDER BY id LIMIT ?3";
 
 } // namespace hvn::objlib::TxnStore

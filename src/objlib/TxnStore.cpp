@@ -27,9 +27,8 @@ QString lineId(qint64 id)
 constexpr int kLinesPerInsert = 8;
 constexpr int kLeastPerInsert = 3;
 
-// The INSERT of n lines (1 to kLinesPerInsert), its text kept for the life of the program, as
-// the connection keeps its prepared statements by the text's address.
-const char* linesInsertSql(int n)
+// The INSERT of n lines (1 to kLinesPerInsert), its text made once for the life of the program.
+std::string_view linesInsertSql(int n)
 {
     static const std::array<QByteArray, kLinesPerInsert> sql = [] {
         std::array<QByteArray, kLinesPerInsert> out;
@@ -44,7 +43,8 @@ const char* linesInsertSql(int n)
         }
         return out;
     }();
-    return sql[std::size_t(n - 1)].constData();
+    const QByteArray& text = sql[std::size_t(n - 1)];
+    return {text.constData(), std::size_t(text.size())};
 }
 
 struct PendingLine {
@@ -61,7 +61,7 @@ struct PendingLine {
 bool insertRun(Db& db, qint64 txn, std::span<const PendingLine> run, QByteArray& data)
 {
     const int n = int(run.size());
-    Stmt* s = db.prepare(linesInsertSql(n));
+    Stmt* s = db.prepareText(linesInsertSql(n));
     if (!s)
         return false;
     for (int i = 0; i < n; ++i) {
@@ -384,10 +384,10 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
             return ok;
         }
     }
-    Stmt* s = db.prepare(hasPaid ? "UPDATE txn SET balance = ?2, data = json_set(data, '$.m.AppliedAmount', ?3, ?4, ?2, "
-                                   "'$.m.IsPaid', json(?5)) WHERE id = ?1"
-                                 : "UPDATE txn SET balance = ?2, data = json_set(data, '$.m.AppliedAmount', ?3, ?4, ?2) "
-                                   "WHERE id = ?1");
+    Stmt* s = db.prepare(hasPaid ? core::Literal("UPDATE txn SET balance = ?2, data = json_set(data, "
+                                                 "'$.m.AppliedAmount', ?3, ?4, ?2, '$.m.IsPaid', json(?5)) WHERE id = ?1")
+                                 : core::Literal("UPDATE txn SET balance = ?2, data = json_set(data, "
+                                                 "'$.m.AppliedAmount', ?3, ?4, ?2) WHERE id = ?1"));
     if (!s)
         return false;
     s->bind(1, stored.id).bind(2, qint64(open->units())).bind(3, qint64(applied.units()));

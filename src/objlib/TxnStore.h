@@ -78,7 +78,7 @@ enum class Balance {
 // A party's transactions by kind: those that owe nothing (or keep no balance) in txn_settled,
 // the others in txn_unpaid, so a new open one is put into one index of its party, not several;
 // in a long history each such index costs a page read and written. Sorted by the caller.
-inline constexpr const char* PartyTxnsSql =
+inline constexpr core::Literal PartyTxnsSql =
     "SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 AND coalesce(balance, 0) = 0 "
     "UNION ALL SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 AND balance <> 0";
 // Gives a file (its balance column made) the party indexes above, in place of the index of all

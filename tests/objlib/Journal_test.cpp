@@ -9,7 +9,7 @@ namespace hvn::objlib::test {
 
 namespace {
 
-qint64 number(Db& db, const char* sql)
+qint64 number(Db& db, core::Literal sql)
 {
     Stmt* s = db.prepare(sql);
     const qint64 n = s && s->step() ? s->integer(0) : -1;

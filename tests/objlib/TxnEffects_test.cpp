@@ -407,8 +407,8 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
         return out.join(u',');
     };
     Db& db = app->companyFile()->db();
-    const auto plan = [&db](const char* sql) {
-        Stmt* s = db.prepare((QByteArray("EXPLAIN QUERY PLAN ") + sql).constData());
+    const auto plan = [&db](core::Literal sql) {
+        Stmt* s = db.prepareText(std::string("EXPLAIN QUERY PLAN ").append(sql.view()));
         QStringList steps;
         while (s && s->step())
             steps << s->text(3);

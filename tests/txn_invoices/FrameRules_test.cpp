@@ -1,6 +1,7 @@
 // The frame's rule for failing rows, driven through a writer whose line step fails on chosen
 // rows: a failing row drops its whole transaction, whichever row of it fails, and is not tried
 // again.
+#include "listimport/ListRuns.h"
 #include "txn_invoices/InvoiceFixture.h"
 
 #include <map>
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RetryRule, ErrorRowMovesWithTheLoop)
 {
-    RetryRule r;
+    listimport::RetryRule r;
     EXPECT_EQ(r.next(1), 2); // the error row starts at 1
     EXPECT_EQ(r.next(5), 5); // tried again
     EXPECT_EQ(r.next(5), 6); // passed over

@@ -36,7 +36,7 @@ struct RowWork {
     objlib::Record& txn;
     int row;
     QString where = writerPlace(pass.spec().writerName);
-    [[nodiscard]] QString cell(const char16_t* caption) const { return pass.cell(row, caption); }
+    [[nodiscard]] QString cell(core::Literal16 caption) const { return pass.cell(row, caption); }
     LineResult set(objlib::Line& line, int step, QStringView member, const objlib::Value& v) const
     {
         return setMember(line, member, v, where, step);

@@ -32,7 +32,7 @@ LineResult fillLine(WriterPass& pass, objlib::Line& line, int row, std::span<con
 {
     const QString where = writerPlace(pass.spec().writerName);
     for (const LineCell& c : cells) {
-        const QString caption = QString::fromUtf16(c.caption);
+        const QString caption = c.caption.toString();
         const QString text = pass.cell(row, caption);
         if (text.isEmpty())
             continue;

@@ -21,7 +21,7 @@ namespace hvn::txn {
 // empty cell sets nothing.
 struct LineCell {
     int step;
-    const char16_t* caption;
+    core::Literal16 caption;
     const char16_t* member;
     Conv conv; // Text or Money
     Maker make;

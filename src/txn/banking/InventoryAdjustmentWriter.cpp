@@ -67,7 +67,7 @@ const std::array<HeaderStep, 7> kHeader{{
 
 struct LineCell {
     int step;
-    const char16_t* caption;
+    core::Literal16 caption;
     const char16_t* member;
     bool money;     // currency, else a number (double)
     bool zeroTwice; // a zero is written as 0, -1 and 0, so the package keeps it as given
@@ -125,7 +125,7 @@ constexpr double kMaxQuantity = 1e14;
 
 LineResult setCell(WriterPass& pass, objlib::Line& line, const LineCell& c, const QString& text)
 {
-    const QString caption = QString::fromUtf16(c.caption);
+    const QString caption = c.caption.toString();
     std::optional<objlib::Value> value;
     bool zero = false;
     if (!c.money && significantDigits(text) > kQuantityDigits)
@@ -159,7 +159,7 @@ LineResult line(WriterPass& pass, TxnDraft& draft, int row)
     objlib::Line& l = draft.record().AdjustmentLines().AddAdjustmentLine(item);
     const bool version10 = std::lround(pass.env().app.Session().QBXMLVersionNumber()) >= 10;
     for (const LineCell& c : kLineCells) {
-        const QString text = pass.cell(row, QString::fromUtf16(c.caption));
+        const QString text = pass.cell(row, c.caption);
         if (text.isEmpty() || (c.version10 && !version10))
             continue;
         if (const LineResult r = kindTest(pass, l.text(u"ItemName"), c.step); !r.ok)

@@ -9,62 +9,13 @@
 #include "settings/Options.h"
 
 #include <array>
+#include <cstddef>
 
 namespace hvn::txn {
 
 namespace {
 
 constexpr long kOverflow = 6;
-
-struct AddressPart {
-    const char* suffix;  // after the prefix of the cell's caption
-    const char16_t* member;
-};
-
-constexpr std::array<AddressPart, 9> kParts{{
-    {" Line1", u"Line1"}, {" Line2", u"Line2"}, {" Line3", u"Line3"}, {" Line4", u"Line4"}, {" Line5", u"Line5"},
-    {" City", u"City"}, {" State", u"State"}, {" PostalCode", u"PostalCode"}, {" Country", u"Country"},
-}};
-
-// The captions of the blocks the writers read, as literals in the order of kParts: a literal's
-// column is found once a pass, where a caption made for each row is looked up by its text.
-struct BlockCaptions {
-    const char16_t* prefix;
-    std::array<const char16_t*, 9> cells;
-};
-constexpr BlockCaptions kBlocks[] = {
-    {u"Address",
-     {u"Address Line1", u"Address Line2", u"Address Line3", u"Address Line4", u"Address Line5", u"Address City",
-      u"Address State", u"Address PostalCode", u"Address Country"}},
-    {u"ShipTo",
-     {u"ShipTo Line1", u"ShipTo Line2", u"ShipTo Line3", u"ShipTo Line4", u"ShipTo Line5", u"ShipTo City",
-      u"ShipTo State", u"ShipTo PostalCode", u"ShipTo Country"}},
-    {u"BillTo",
-     {u"BillTo Line1", u"BillTo Line2", u"BillTo Line3", u"BillTo Line4", u"BillTo Line5", u"BillTo City",
-      u"BillTo State", u"BillTo PostalCode", u"BillTo Country"}},
-};
-
-// The cells of one address block of the row, by their place in kParts.
-class BlockCells {
-public:
-    BlockCells(const HeaderWork& h, const QString& prefix) : m_h(h), m_prefix(prefix)
-    {
-        for (const BlockCaptions& b : kBlocks)
-            if (prefix == QStringView(b.prefix))
-                m_captions = &b;
-    }
-    [[nodiscard]] QString operator()(std::size_t part) const
-    {
-        if (m_captions)
-            return m_h.pass.cell(m_h.row, m_captions->cells[part]);
-        return m_h.pass.cell(m_h.row, m_prefix + QString::fromLatin1(kParts[part].suffix));
-    }
-
-private:
-    const HeaderWork& m_h;
-    const QString& m_prefix;
-    const BlockCaptions* m_captions = nullptr;
-};
 
 void copyIfGiven(objlib::MemberSet& to, QStringView member, const QString& value)
 {
@@ -100,13 +51,9 @@ LineResult payeeOrNew(HeaderWork& h, Make make)
 
 } // namespace
 
-lists::AddressValues addressCells(const HeaderWork& h, const QString& prefix)
+lists::AddressValues addressCells(const HeaderWork& h, AddressBlock block)
 {
-    const BlockCells c(h, prefix);
-    lists::AddressValues a{c(0), c(1), c(2), c(3), {}, c(5), c(6), c(7), c(8)};
-    if (h.pass.env().options.AddrLine5)
-        a.line5 = c(4);
-    return a;
+    return readAddressColumns(block, h.pass.env().options.AddrLine5, [&h](core::Literal16 c) { return h.cell(c); });
 }
 
 QString currencyCell(const HeaderWork& h)
@@ -133,35 +80,30 @@ void copyPartyAddress(objlib::MemberSet& to, const QString& kind, objlib::Record
 {
     const bool customer = kind == u"Customer";
     objlib::MemberSet& a = from.sub(customer ? u"BillAddress" : u"Address");
-    if (kind == u"Employee") {
-        // The employee's name heads the address; its first three lines follow it.
+    // The employee's name heads the address; its first three lines follow it.
+    const bool employee = kind == u"Employee";
+    if (employee) {
         copyIfGiven(to, u"Line1", from.FullName());
         copyIfGiven(to, u"Line2", a.text(u"Line1"));
         copyIfGiven(to, u"Line3", a.text(u"Line2"));
         copyIfGiven(to, u"Line4", a.text(u"Line3"));
-    } else {
-        for (const char16_t* line : {u"Line1", u"Line2", u"Line3", u"Line4"})
-            copyIfGiven(to, line, a.text(line));
     }
-    if (line5)
-        copyIfGiven(to, u"Line5", a.text(u"Line5"));
-    for (const char16_t* part : {u"City", u"State", u"PostalCode", u"Country"})
-        copyIfGiven(to, part, a.text(part));
+    for (std::size_t i = employee ? 4 : 0; i < kAddressColumns.size(); ++i)
+        if (const AddressColumn& c = kAddressColumns[i]; line5 || !c.isLine5())
+            copyIfGiven(to, c.member, a.text(c.member));
 }
 
-void overlayAddressCells(HeaderWork& h, QStringView member, const QString& prefix, AddressClear clear)
+void overlayAddressCells(HeaderWork& h, QStringView member, AddressBlock block, AddressClear clear)
 {
     objlib::MemberSet& a = h.txn.sub(member);
     const bool line5 = h.pass.env().options.AddrLine5;
-    const BlockCells cells(h, prefix);
-    for (std::size_t i = 0; i < kParts.size(); ++i) {
-        const QStringView field(kParts[i].member);
-        if (field == u"Line5" && !line5)
+    for (const AddressColumn& c : kAddressColumns) {
+        if (c.isLine5() && !line5)
             continue;
-        QString value = cells(i);
-        if (field == u"Line5" && clear == AddressClear::Line5)
+        QString value = h.cell(c.caption(block));
+        if (c.isLine5() && clear == AddressClear::Line5)
             value += h.pass.env().clearAddrValue;
-        copyIfGiven(a, field, value);
+        copyIfGiven(a, c.member, value);
     }
 }
 
@@ -208,7 +150,7 @@ LineResult employeePayeeStep(HeaderWork& h)
 LineResult checkAddressStep(HeaderWork& h)
 {
     if (h.pass.env().options.VendAcctNoMap != 1) {
-        overlayAddressCells(h, u"Address", QStringLiteral("Address"), AddressClear::None);
+        overlayAddressCells(h, u"Address", AddressBlock::Address, AddressClear::None);
         return LineResult::success();
     }
     // The payee was looked up by the vendor's account number: its own address is the one.
@@ -220,13 +162,13 @@ LineResult checkAddressStep(HeaderWork& h)
 
 LineResult addressCellsStep(HeaderWork& h)
 {
-    overlayAddressCells(h, u"Address", QStringLiteral("Address"), AddressClear::None);
+    overlayAddressCells(h, u"Address", AddressBlock::Address, AddressClear::None);
     return LineResult::success();
 }
 
 LineResult addressCellsClearLine5Step(HeaderWork& h)
 {
-    overlayAddressCells(h, u"Address", QStringLiteral("Address"), AddressClear::Line5);
+    overlayAddressCells(h, u"Address", AddressBlock::Address, AddressClear::Line5);
     return LineResult::success();
 }
 

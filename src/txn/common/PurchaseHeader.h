@@ -5,12 +5,13 @@
 // left to the printer when the auto-assign option is ticked. They are steps of the header
 // tables of SalesHeader.h, so a purchase writer's header is a table like a sales writer's.
 #include "lists/RowValues.h"
+#include "txn/common/AddressColumns.h"
 #include "txn/common/SalesHeader.h"
 
 namespace hvn::txn {
 
-// The row's cells "<prefix> Line1" ... "<prefix> Country"; line 5 only with AddrLine5.
-[[nodiscard]] lists::AddressValues addressCells(const HeaderWork& h, const QString& prefix = QStringLiteral("Address"));
+// The row's cells "<block> Line1" ... "<block> Country"; line 5 only with AddrLine5.
+[[nodiscard]] lists::AddressValues addressCells(const HeaderWork& h, AddressBlock block = AddressBlock::Address);
 
 // The "Currency" cell when the company uses currencies, else "".
 [[nodiscard]] QString currencyCell(const HeaderWork& h);
@@ -33,7 +34,7 @@ enum class AddressClear {
 };
 
 // Every non-blank address cell to its member of the transaction's address block.
-void overlayAddressCells(HeaderWork& h, QStringView member, const QString& prefix, AddressClear clear);
+void overlayAddressCells(HeaderWork& h, QStringView member, AddressBlock block, AddressClear clear);
 
 // "Payee" of a check: its kind is the first name list that holds it; a name none holds becomes a
 // vendor with the row's address, "Vendor Acct No" and currency (renamed on a clash); the

@@ -46,7 +46,7 @@ bool nonUSTaxFields(const LineWork& w)
     return f.Country != u"US" && f.SdkAtLeast6;
 }
 
-LineResult textColumn(LineWork& w, const char16_t* caption, QStringView member)
+LineResult textColumn(LineWork& w, core::Literal16 caption, QStringView member)
 {
     const QString v = w.cell(caption);
     return v.isEmpty() ? LineResult::success() : w.set(member, v);
@@ -55,14 +55,14 @@ LineResult textColumn(LineWork& w, const char16_t* caption, QStringView member)
 // "Expenses Sales Tax Code" and "Items Sales Tax Code": outside the US (SDK 6 and later). In a
 // CA, UK or AU edition the code is one of the edition's tax codes, as "Sales Tax Code" is there;
 // the US sales-tax code list is empty in those files.
-LineResult lineSalesTaxCode(LineWork& w, const char16_t* caption)
+LineResult lineSalesTaxCode(LineWork& w, core::Literal16 caption)
 {
     if (!nonUSTaxFields(w))
         return LineResult::success();
     return textColumn(w, caption, w.pass.nonUSEdition() ? u"TaxCodeName" : u"SalesTaxCodeName");
 }
 
-LineResult classColumn(LineWork& w, const char16_t* caption)
+LineResult classColumn(LineWork& w, core::Literal16 caption)
 {
     const QString cls = w.cell(caption);
     if (cls.isEmpty())
@@ -73,7 +73,7 @@ LineResult classColumn(LineWork& w, const char16_t* caption)
 
 // The customer of a line, made when missing and renamed "_1", "_2" ... while another name list
 // holds the name.
-LineResult customerColumn(LineWork& w, const char16_t* caption, bool make)
+LineResult customerColumn(LineWork& w, core::Literal16 caption, bool make)
 {
     const QString name = w.cell(caption);
     if (name.isEmpty())
@@ -87,13 +87,13 @@ LineResult customerColumn(LineWork& w, const char16_t* caption, bool make)
     return w.set(u"CustomerName", r.name);
 }
 
-LineResult billableColumn(LineWork& w, const char16_t* caption)
+LineResult billableColumn(LineWork& w, core::Literal16 caption)
 {
     const QString b = w.cell(caption);
     return b.isEmpty() ? LineResult::success() : w.set(u"BillableStatus", qint64(ReturnBillableStatus(b)));
 }
 
-LineResult itemWithCost(LineWork& w, const char16_t* costCaption)
+LineResult itemWithCost(LineWork& w, core::Literal16 costCaption)
 {
     const QString name = w.cell(u"Items Item");
     const double cost = core::parseNumber(w.cell(costCaption)).value_or(0);
@@ -176,7 +176,7 @@ LineResult purchaseTaxCodeColumn(LineWork& w)
 
 LineResult purchaseItemColumn(LineWork& w)
 {
-    return itemWithCost(w, w.pass.options().UseAmount ? u"Items Amount" : u"Items Cost");
+    return itemWithCost(w, w.pass.options().UseAmount ? core::Literal16(u"Items Amount") : core::Literal16(u"Items Cost"));
 }
 
 LineResult costItemColumn(LineWork& w) { return itemWithCost(w, u"Items Cost"); }

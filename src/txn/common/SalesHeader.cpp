@@ -1,4 +1,5 @@
 #include "txn/common/SalesHeader.h"
+#include "txn/common/AddressColumns.h"
 #include "txn/common/PartyCurrency.h"
 
 #include "core/Numbers.h"
@@ -92,21 +93,21 @@ LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
     case Conv::Date: {
         const auto d = core::parseDate(text);
         if (!d)
-            return cellMismatch(h.pass, s.step, QString::fromUtf16(s.caption), text);
+            return cellMismatch(h.pass, s.step, s.caption.toString(), text);
         h.txn.set(member, *d);
         break;
     }
     case Conv::Money: {
         const auto m = core::Money::parseAmount(text);
         if (!m)
-            return cellMismatch(h.pass, s.step, QString::fromUtf16(s.caption), text);
+            return cellMismatch(h.pass, s.step, s.caption.toString(), text);
         h.txn.set(member, *m);
         break;
     }
     case Conv::Double: {
         const auto d = core::parseNumber(text);
         if (!d)
-            return cellMismatch(h.pass, s.step, QString::fromUtf16(s.caption), text);
+            return cellMismatch(h.pass, s.step, s.caption.toString(), text);
         h.txn.set(member, *d);
         break;
     }
@@ -116,39 +117,9 @@ LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
     return LineResult::success();
 }
 
-// The captions of an address block's columns and the members they fill, in the order of the
-// address: line 5 comes after line 4.
-struct AddressPart {
-    const char16_t* bill;
-    const char16_t* ship;
-    const char16_t* member;
-    QString lists::AddressValues::*value;
-};
-constexpr AddressPart kAddressParts[] = {
-    {u"BillTo Line1", u"ShipTo Line1", u"Line1", &lists::AddressValues::line1},
-    {u"BillTo Line2", u"ShipTo Line2", u"Line2", &lists::AddressValues::line2},
-    {u"BillTo Line3", u"ShipTo Line3", u"Line3", &lists::AddressValues::line3},
-    {u"BillTo Line4", u"ShipTo Line4", u"Line4", &lists::AddressValues::line4},
-    {u"BillTo Line5", u"ShipTo Line5", u"Line5", &lists::AddressValues::line5},
-    {u"BillTo City", u"ShipTo City", u"City", &lists::AddressValues::city},
-    {u"BillTo State", u"ShipTo State", u"State", &lists::AddressValues::state},
-    {u"BillTo PostalCode", u"ShipTo PostalCode", u"PostalCode", &lists::AddressValues::postalCode},
-    {u"BillTo Country", u"ShipTo Country", u"Country", &lists::AddressValues::country},
-};
-
-enum class Block { Bill, Ship };
-
-bool readsPart(const HeaderWork& h, const AddressPart& p)
+lists::AddressValues readAddress(const HeaderWork& h, AddressBlock block)
 {
-    return p.value != &lists::AddressValues::line5 || h.pass.env().options.AddrLine5;
-}
-
-void readAddress(const HeaderWork& h, lists::AddressValues& a, Block block)
-{
-    a = {};
-    for (const AddressPart& p : kAddressParts)
-        if (readsPart(h, p))
-            a.*p.value = h.cell(block == Block::Bill ? p.bill : p.ship);
+    return readAddressColumns(block, h.pass.env().options.AddrLine5, [&h](core::Literal16 c) { return h.cell(c); });
 }
 
 void readCards(const HeaderWork& h, lists::CustomerValues& v)
@@ -167,8 +138,8 @@ lists::CustomerValues customerDetails(const HeaderWork& h, bool cards)
     const settings::Options& o = h.pass.env().options;
     const session::CompanyFacts& f = h.pass.facts();
     lists::CustomerValues v;
-    readAddress(h, v.bill, Block::Bill);
-    readAddress(h, v.ship, Block::Ship);
+    v.bill = readAddress(h, AddressBlock::BillTo);
+    v.ship = readAddress(h, AddressBlock::ShipTo);
     v.phone = h.cell(u"Phone");
     v.fax = h.cell(u"Fax");
     v.email = h.cell(u"Email");
@@ -211,14 +182,15 @@ LineResult customer(HeaderWork& h, bool cards)
     return LineResult::success();
 }
 
-LineResult address(HeaderWork& h, QStringView member, Block block)
+LineResult address(HeaderWork& h, QStringView member, AddressBlock block)
 {
     objlib::MemberSet& a = h.txn.sub(member);
-    for (const AddressPart& p : kAddressParts) {
-        if (!readsPart(h, p))
+    const bool line5 = h.pass.env().options.AddrLine5;
+    for (const AddressColumn& p : kAddressColumns) {
+        if (p.isLine5() && !line5)
             continue;
         // Clearing addresses turns a blank cell into " "; a filled cell is sent as it is.
-        const QString cell = h.cell(block == Block::Bill ? p.bill : p.ship);
+        const QString cell = h.cell(p.caption(block));
         const QString& value = cell.isEmpty() ? h.pass.env().clearAddrValue : cell;
         if (!value.isEmpty())
             a.set(p.member, value);
@@ -266,7 +238,7 @@ HeaderCheck sameHeaderTable(std::span<const HeaderStep> steps)
                 continue;
             const QString given = pass.cell(first, s.caption);
             if (!sameCell(s, given, later))
-                return HeaderClash{QString::fromUtf16(s.caption), given, later};
+                return HeaderClash{s.caption.toString(), given, later};
         }
         return std::nullopt;
     };
@@ -291,8 +263,8 @@ LineResult refNumberStep(HeaderWork& h)
     return LineResult::success();
 }
 
-LineResult billToStep(HeaderWork& h) { return address(h, u"BillAddress", Block::Bill); }
-LineResult shipToStep(HeaderWork& h) { return address(h, u"ShipAddress", Block::Ship); }
+LineResult billToStep(HeaderWork& h) { return address(h, u"BillAddress", AddressBlock::BillTo); }
+LineResult shipToStep(HeaderWork& h) { return address(h, u"ShipAddress", AddressBlock::ShipTo); }
 
 LineResult customerMessageStep(HeaderWork& h)
 {

@@ -15,7 +15,7 @@ struct HeaderWork {
     objlib::Record& txn;
     int row;
     int step = 0;
-    [[nodiscard]] QString cell(const char16_t* caption) const { return pass.cell(row, caption); }
+    [[nodiscard]] QString cell(core::Literal16 caption) const { return pass.cell(row, caption); }
 };
 
 enum class Conv {
@@ -47,7 +47,7 @@ struct HeaderStep {
     int step;
     // Plain columns; for a step of its own, the name column it reads (the party, an account),
     // which a later row of the transaction must then not give otherwise.
-    const char16_t* caption;
+    core::Literal16 caption;
     const char16_t* member;
     Conv conv;
     When when;

@@ -157,14 +157,14 @@ LineResult quantityColumn(LineWork& w)
     return quantityFrom(w, u"Quantity");
 }
 
-LineResult quantityFrom(LineWork& w, const char16_t* caption)
+LineResult quantityFrom(LineWork& w, core::Literal16 caption)
 {
     bool blank = false;
     const auto v = w.pass.number(w.row, caption, blank);
     if (blank)
         return LineResult::success();
     if (!v)
-        return w.mismatch(QString::fromUtf16(caption), w.cell(caption));
+        return w.mismatch(caption.toString(), w.cell(caption));
     if (*v != 0)
         return w.set(u"Quantity", *v);
     LineResult r = w.set(u"Quantity", -1.0);
@@ -219,7 +219,7 @@ LineResult otherColumns(LineWork& w)
 {
     if (!w.pass.facts().SdkAtLeast6)
         return LineResult::success();
-    for (const char16_t* other : {u"Other1", u"Other2"})
+    for (const core::Literal16 other : {core::Literal16(u"Other1"), core::Literal16(u"Other2")})
         if (const QString v = w.cell(other); !v.isEmpty())
             if (LineResult r = w.set(other, v); !r.ok)
                 return r;

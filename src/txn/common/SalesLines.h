@@ -16,7 +16,7 @@ struct LineWork {
     int row;
     int step = 0;
 
-    [[nodiscard]] QString cell(const char16_t* caption) const { return pass.cell(row, caption); }
+    [[nodiscard]] QString cell(core::Literal16 caption) const { return pass.cell(row, caption); }
     [[nodiscard]] QString itemName() const;
     // The item behind the line, when it names one that exists.
     [[nodiscard]] objlib::RecordPtr item() const;
@@ -46,7 +46,7 @@ struct LineStep {
 // "Quantity": a zero is sent as -1 and then 0.
 [[nodiscard]] LineResult quantityColumn(LineWork& w);
 // The same rule for a quantity under another caption.
-[[nodiscard]] LineResult quantityFrom(LineWork& w, const char16_t* caption);
+[[nodiscard]] LineResult quantityFrom(LineWork& w, core::Literal16 caption);
 // A rate of -1 first, then the rate: the package then takes the rate as given.
 [[nodiscard]] LineResult setRateTwice(const LineWork& w, double rate);
 [[nodiscard]] LineResult descriptionColumn(LineWork& w);

@@ -12,12 +12,14 @@
 // of it is saved, and the loop goes on after its last row. Each row of the mapped grid ends the
 // import pass with exactly one status.
 #include "core/Grid.h"
+#include "core/Literal.h"
 #include "core/Prompter.h"
 #include "lists/ListContext.h"
 #include "mapping/CompanyTables.h"
 #include "session/CompanyFacts.h"
 #include "session/SessionContext.h"
 #include "txn/common/Duplicates.h"
+#include "txn/common/FrameTexts.h"
 #include "txn/common/LineContext.h"
 #include "txn/common/RowLedger.h"
 #include "core/TxnLog.h"
@@ -73,56 +75,79 @@ class WriterPass;
 // A step of a writer on one row of the pending transaction.
 using RowStep = std::function<LineResult(WriterPass& pass, TxnDraft& draft, int row)>;
 
-// A header cell that a later row of a transaction gives otherwise than its first row, which the
-// header was read from: the caption and both values as the rows give them.
-struct HeaderClash {
-    QString caption;
-    QString first;
-    QString later;
-};
 // The header cells of a later row checked against the group's first row; none when they agree.
 using HeaderCheck = std::function<std::optional<HeaderClash>(const WriterPass& pass, int first, int row)>;
 
-// The table a writer fills in.
+// The table a writer fills in, by topic: what it is called, how rows group into transactions,
+// what happens before the first row, the steps of one transaction, the duplicate tests, and how
+// its errors read.
 struct WriterSpec {
+    // --- Names.
     QString writerName;  // "WriteInvoice": the title of its error questions
     QString txnKind;     // "Invoice": the object-library kind (its manager)
     QString errorPrefix; // "Invoices  ": in front of each library error line
+
+    // --- Rows into transactions.
     QString keyCaption = QStringLiteral("RefNumber");
-    bool checkARAccount = false; // the invoice family makes sure an A/R account exists
-    // Its header leaves the reference to the company file when chkQBInvoiceAssign is ticked.
-    bool honoursAutoAssign = false;
-    RowStep header;              // once per transaction, on its first row, right after New
-    RowStep line;                // every row while a transaction is pending
-    // The header is read from a transaction's first row only: a later row giving a header cell
-    // another value is no part of that transaction, and refuses it rather than fold into it.
-    HeaderCheck sameHeader;
-    // Between Clear and New (an option flag of the manager, for instance).
-    std::function<void(objlib::TxnManager&)> beforeNew;
+    // Every row is a transaction of its own; the key column is then its reference, no grouping.
+    bool oneRowEach = false;
     // The grouping key of a row when it is more than the trimmed key column as the file gave it;
     // the reference of the duplicate tests is then this key itself.
     std::function<QString(const WriterPass&, int row)> groupKey;
-    // A library error this writer neither asks about nor logs (its rows still get a status).
-    std::function<bool(const objlib::ErrorList& errors)> silentLibraryError;
-    // The type text the duplicate test asks about; empty: the import type.
-    QString existingType;
+    // The payee column: a change of payee starts a new transaction too, and skip and replace
+    // look only at transactions of the reference that name this payee (ignoring case).
+    QString partyCaption;
+    // A blank payee cell continues the pending transaction rather than starting one.
+    bool blankPartyContinues = false;
+    // The payee a change of which starts a new transaction, when it is more than the trimmed
+    // payee cell (a customer compared by the name it stands for).
+    std::function<QString(const WriterPass&, int row)> partyOf;
     // A writer of several kinds: the kind letter of a row (a change of letter alone starts a new
     // transaction) and the table of each letter: its manager, texts, duplicate type, steps.
     std::function<QString(const WriterPass&, int row)> kindLetter;
     std::function<const WriterSpec&(const QString& letter)> kindSpec;
+    // A writer of more than one kind: the kind of the transaction a row opens, and the prefix
+    // of each kind's library errors.
+    std::function<QString(const WriterPass&, int row)> kindOf;
+    QHash<QString, QString> kindErrorPrefix;
+
+    // --- Before the first row.
     // Once per pass, before anything else (settings the writer hands to the session).
     std::function<void(WriterEnv&)> beforeStart;
-    // Every row is a transaction of its own; the key column is then its reference, no grouping.
-    bool oneRowEach = false;
+    bool checkARAccount = false; // the invoice family makes sure an A/R account exists
+    // The bill family makes sure an A/P account exists before any row.
+    bool checkAPAccount = false;
+    // Before any row is read (the grid may drop rows an earlier import added to it).
+    std::function<void(WriterPass&)> atStart;
+    // Its header leaves the reference to the company file when chkQBInvoiceAssign is ticked.
+    bool honoursAutoAssign = false;
     // The e-commerce prefix goes in front of the reference the header stores.
     bool prefixesReference = true;
+
+    // --- The steps of one transaction, in the order they run.
     // Makes sure the party of a new transaction exists and names it, before the duplicate
     // tests, which then match reference and party; unset, they match the reference alone.
     std::function<LineResult(WriterPass& pass, int row, QString& party)> party;
+    // Between Clear and New (an option flag of the manager, for instance).
+    std::function<void(objlib::TxnManager&)> beforeNew;
+    RowStep header; // once per transaction, on its first row, right after New
+    RowStep line;   // every row while a transaction is pending
+    // The header is read from a transaction's first row only: a later row giving a header cell
+    // another value is no part of that transaction, and refuses it rather than fold into it.
+    HeaderCheck sameHeader;
+    // Right before Validate or Save (a balancing line).
+    std::function<LineResult(WriterPass&, TxnDraft&, int first, int last)> beforeClose;
+    // Import pass, after the save: what the writer makes from the saved transaction (a
+    // purchase order's bill, a journal entry's offset row). A failure leaves the saved
+    // transaction as it is; its rows then carry "Imported" with the failure.
+    std::function<LineResult(WriterPass& pass, TxnDraft& saved, int first, int last)> afterSave;
 
+    // --- Skip and replace.
     // Writers whose transactions carry no reference of the file's (deposits, bank statements)
     // neither skip nor replace.
     bool duplicates = true;
+    // The type text the duplicate test asks about; empty: the import type.
+    QString existingType;
     // A reference is a number within the account of this column (a check number within its bank
     // account): skip and replace look only at transactions of the reference from that account.
     QString keyAccountCaption;
@@ -138,87 +163,15 @@ struct WriterSpec {
     // With skip ticked the validate pass passes over what the import pass will skip, rather than
     // checking it against what the transaction on file already did (paid its invoice, say).
     bool validateSkipsExisting = false;
-    // Before any row is read (the grid may drop rows an earlier import added to it).
-    std::function<void(WriterPass&)> atStart;
-    // A writer of more than one kind: the kind of the transaction a row opens, and the prefix
-    // of each kind's library errors.
-    std::function<QString(const WriterPass&, int row)> kindOf;
-    QHash<QString, QString> kindErrorPrefix;
-    // Right before Validate or Save (a balancing line).
-    std::function<LineResult(WriterPass&, TxnDraft&, int first, int last)> beforeClose;
+
+    // --- Errors.
+    // A library error this writer neither asks about nor logs (its rows still get a status).
+    std::function<bool(const objlib::ErrorList& errors)> silentLibraryError;
     // Text put after one library error line of the failing transaction (its figures, a hint).
     std::function<QString(const objlib::Error&, const TxnDraft&, const QString& key)> errorNote;
-    // The payee column: a change of payee starts a new transaction too, and skip and replace
-    // look only at transactions of the reference that name this payee (ignoring case).
-    QString partyCaption;
-    // A blank payee cell continues the pending transaction rather than starting one.
-    bool blankPartyContinues = false;
-    // The payee a change of which starts a new transaction, when it is more than the trimmed
-    // payee cell (a customer compared by the name it stands for).
-    std::function<QString(const WriterPass&, int row)> partyOf;
     // A refusal for want of lines says how to mend it (kNoLinesHint after the library's text).
     bool noLinesHint = false;
-    // The bill family makes sure an A/P account exists before any row.
-    bool checkAPAccount = false;
-    // Import pass, after the save: what the writer makes from the saved transaction (a
-    // purchase order's bill, a journal entry's offset row). A failure leaves the saved transaction as it is; its rows then
-    // carry "Imported" with the failure.
-    std::function<LineResult(WriterPass& pass, TxnDraft& saved, int first, int last)> afterSave;
 };
-
-// Texts of the frame.
-inline const QString kImportedStatus = QStringLiteral("Imported");
-inline const QString kExistsStatus = QStringLiteral("Transaction Exists in QuickBooks");
-inline const QString kIgnoreQuestion = QStringLiteral("Ignore future error messages for this import?");
-inline const QString kNoLinesText = QStringLiteral("Transactions must have at least one line item");
-inline const QString kNoLinesHint =
-    QStringLiteral(" - Make sure an account or item is specified on at least one transaction line");
-inline const QString kStoppedStatus = QStringLiteral("Not imported: the import was stopped");
-inline const QString kEndedEarlyStatus = QStringLiteral("Not imported: the import ended before this row");
-inline const QString kARCheckFailed = QStringLiteral(
-    "There was an error creating a default Accounts Receivable Account in this QuickBooks file. "
-    "Make sure you have one account with this account type setup in your QuickBooks file");
-inline const QString kAPCheckFailed = QStringLiteral(
-    "There was an error creating a default Accounts Payable Account in this QuickBooks file. "
-    "Make sure you have one account with this account type setup in your QuickBooks file");
-
-// The status of the rows of a transaction that was saved before something after the save failed.
-[[nodiscard]] QString importedWith(const QString& error);
-
-// The refusal of a later row whose header cell differs from the transaction's first row's.
-[[nodiscard]] QString headerClashText(const HeaderClash& clash, int firstRow, int row);
-
-// The status of a row that belongs to no transaction: the grid's first rows with a blank key.
-[[nodiscard]] QString noKeyStatus(const QString& keyCaption);
-
-// The text of a refusal: CR LF, the writer's prefix, code, blank and message (the hint after a
-// refusal for want of lines when asked, and the writer's note) for each library error; the
-// fallback description when the library named none.
-[[nodiscard]] QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
-                                        bool noLinesHint = false,
-                                        const std::function<QString(const objlib::Error&)>& note = {});
-
-// The question after a failed row: the text, then kIgnoreQuestion, titled after the writer.
-// True when the answer is Yes (a batch run's answer: go on without asking again).
-[[nodiscard]] bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const QString& text);
-
-// The summary box's text. It names the import type followed by "s", except for the types
-// whose plural is not so made ("Journal Entries"). A batch run opens no log window: its summary
-// points to the batch log instead.
-enum class SummaryFor { Window, BatchLog };
-[[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped,
-                                  SummaryFor shownIn = SummaryFor::Window);
-
-// The rows of an import by their last logged status: imported as they are, imported with a
-// remark ("Imported - NO PO MATCH", a list's "Imported; ..."), and not imported.
-struct RowTally {
-    int imported = 0;
-    int remarked = 0; // of the imported rows
-    int notImported = 0;
-};
-[[nodiscard]] RowTally tallyRows(const core::TxnLog& log);
-// The batch log's count of the rows: "Rows imported: 5 (1 with a remark). Rows not imported: 0."
-[[nodiscard]] QString rowTallyText(const RowTally& tally);
 
 // The session's communication log is named after the import type, or off (a writer's
 // beforeStart).
@@ -227,21 +180,6 @@ void nameCommunicationLog(WriterEnv& env);
 // One pass of a writer. True when the row loop ended (also after reported row errors); false
 // when the preamble failed or a Stop ended the validate pass, so that no import pass follows.
 [[nodiscard]] bool runWriter(const WriterSpec& spec, WriterEnv& env, bool validate);
-
-// The retry rule of the list imports after an error on row i: the row is tried again unless it
-// is the error row, then passed over; the error row becomes the row the loop goes on with.
-struct RetryRule {
-    int errorRow = 1;
-    // The row the loop goes on with.
-    int next(int failedRow)
-    {
-        int i = failedRow;
-        if (i == errorRow)
-            ++i;
-        errorRow = i;
-        return i;
-    }
-};
 
 // What the steps of a writer reach during a pass.
 class WriterPass {
@@ -274,18 +212,19 @@ public:
     // (import pass) and takes no part in the transaction's own outcome or custom fields.
     void setAside(int row, const QString& status);
 
-    // The trimmed cell of a row under a caption; "" when fg3 has no such column.
+    // The trimmed cell of a row under a caption made at run time (a custom field's), looked up
+    // by its text; "" when fg3 has no such column.
     [[nodiscard]] QString cell(int row, const QString& caption) const;
     // The same for a caption the steps name as a literal (u"Item", or a static table's entry):
     // its column is found once per pass, by the literal's address.
-    [[nodiscard]] QString cell(int row, const char16_t* caption) const { return cellAt(row, column(caption)); }
+    [[nodiscard]] QString cell(int row, core::Literal16 caption) const { return cellAt(row, column(caption)); }
     // The column of fg3 keyed by a literal caption, found once per pass; -1 when none.
-    [[nodiscard]] int column(const char16_t* caption) const;
+    [[nodiscard]] int column(core::Literal16 caption) const;
     // The trimmed cell of a row in a column; "" for -1.
     [[nodiscard]] QString cellAt(int row, int col) const;
     // The number a row's cell under a literal caption holds, as parseNumber reads the trimmed
     // cell; none when the cell is blank (blank set) or holds no number (blank cleared).
-    [[nodiscard]] std::optional<double> number(int row, const char16_t* caption, bool& blank) const;
+    [[nodiscard]] std::optional<double> number(int row, core::Literal16 caption, bool& blank) const;
     // The key rows are grouped on: the key column before any cut to its field length.
     [[nodiscard]] QString groupKey(int row) const;
     // The payee of a row (the trimmed payee cell unless the writer says otherwise); "" for a
@@ -324,6 +263,16 @@ private:
     [[nodiscard]] std::optional<Failure> processRow(int i);
     [[nodiscard]] std::optional<Failure> openTransaction(int i, const QString& key);
     [[nodiscard]] std::optional<Failure> close();
+    // The stages of close(). A library refusal: its errors as the question and the log give them.
+    [[nodiscard]] Failure libraryFailure(const Pending& p, Failure f);
+    [[nodiscard]] std::optional<Failure> closeValidated(Pending& p, const Failure& f);
+    // The import pass's save; a reference already on file with skip ticked sets its rows aside.
+    enum class Saved { Yes, Exists, Refused };
+    [[nodiscard]] Saved saveDraft(const Pending& p);
+    // The saved transaction's rows take "Imported", or their remark.
+    void noteImported(const Pending& p);
+    // Custom fields, the writer's step after the save, and a replace's commit.
+    [[nodiscard]] std::optional<Failure> afterSaved(Pending& p, Failure f);
     [[nodiscard]] std::optional<Failure> skipTest(int i, bool& skipped);
     // Replace: the key's old transactions deleted inside `scope`, the write transaction that
     // the new one is then built and saved in.
@@ -390,12 +339,9 @@ private:
     objlib::WriteBatch m_batch;
     std::vector<std::pair<int, int>> m_uncommitted; // rows saved since the last commit
     core::HookedPrompter m_prompter;
-    // The columns of the literal captions asked for so far: fg3 keeps its columns for the pass.
-    struct KnownColumn {
-        QString text; // the caption as it was read
-        int col = -1;
-    };
-    mutable std::unordered_map<const char16_t*, KnownColumn> m_columns;
+    // The columns of the literal captions asked for so far, by the literal's address: fg3 keeps
+    // its columns for the pass.
+    mutable std::unordered_map<const char16_t*, int> m_columns;
     // The latest answers by the literal's address, two slots for each hash of it: most asks
     // end here, unhashed.
     struct ColumnSlot {

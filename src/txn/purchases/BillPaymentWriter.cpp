@@ -39,7 +39,7 @@ LineResult paymentKindStep(HeaderWork& h)
     if (method.isEmpty())
         return LineResult::success();
     const bool card = core::sameUpper(method, u"CREDIT CARD");
-    const QString account = h.cell(card ? u"Credit Card Account" : u"Bank Account");
+    const QString account = h.cell(card ? core::Literal16(u"Credit Card Account") : core::Literal16(u"Bank Account"));
     if (card)
         makeCreditCardAccount(h.pass.lists(), account);
     else
@@ -88,9 +88,9 @@ struct RowCells {
     std::optional<core::Money> value; // the amount as read, once a row
 };
 
-LineResult mismatch(const WriterPass& pass, int step, const char16_t* caption, const QString& text)
+LineResult mismatch(const WriterPass& pass, int step, core::Literal16 caption, const QString& text)
 {
-    return cellMismatch(pass, step, QString::fromUtf16(caption), text);
+    return cellMismatch(pass, step, caption.toString(), text);
 }
 
 // The bill the row pays; null when none qualifies.

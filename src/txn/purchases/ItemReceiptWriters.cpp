@@ -22,12 +22,12 @@ using W = When;
 
 LineResult receiptVendor(HeaderWork& h)
 {
-    return vendorStep(h, {u"Address", false, W::MultiCurrency});
+    return vendorStep(h, {AddressBlock::Address, false, W::MultiCurrency});
 }
 
 LineResult billVendor(HeaderWork& h)
 {
-    return vendorStep(h, {u"Address", false, W::MultiCurrencyOnly});
+    return vendorStep(h, {AddressBlock::Address, false, W::MultiCurrencyOnly});
 }
 
 const std::array<HeaderStep, 6> kReceiptHeader{{

@@ -23,7 +23,7 @@ using W = When;
 
 LineResult orderVendor(HeaderWork& h)
 {
-    return vendorStep(h, {u"BillTo", false, W::MultiCurrencyOnly});
+    return vendorStep(h, {AddressBlock::BillTo, false, W::MultiCurrencyOnly});
 }
 
 // Class, terms and ship method are offered with this type too; the order takes them.

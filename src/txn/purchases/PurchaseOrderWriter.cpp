@@ -18,7 +18,7 @@ using W = When;
 
 LineResult orderVendor(HeaderWork& h)
 {
-    return vendorStep(h, {u"BillTo", true, W::MultiCurrency});
+    return vendorStep(h, {AddressBlock::BillTo, true, W::MultiCurrency});
 }
 
 const std::array<HeaderStep, 19> kHeader{{

@@ -7,39 +7,15 @@
 #include "txn/common/PartyCurrency.h"
 #include "txn/common/PurchaseHeader.h"
 
-#include <array>
-
 namespace hvn::txn {
 
 namespace {
 
 constexpr long kOverflow = 6;
 
-struct AddressPart {
-    const char16_t* member;
-    QString lists::AddressValues::*value;
-};
-
-const std::array<AddressPart, 9> kParts{{
-    {u"Line1", &lists::AddressValues::line1},
-    {u"Line2", &lists::AddressValues::line2},
-    {u"Line3", &lists::AddressValues::line3},
-    {u"Line4", &lists::AddressValues::line4},
-    {u"Line5", &lists::AddressValues::line5},
-    {u"City", &lists::AddressValues::city},
-    {u"State", &lists::AddressValues::state},
-    {u"PostalCode", &lists::AddressValues::postalCode},
-    {u"Country", &lists::AddressValues::country},
-}};
-
-bool readsPart(const HeaderWork& h, const AddressPart& p)
-{
-    return p.member != QStringView(u"Line5") || h.pass.env().options.AddrLine5;
-}
-
 bool anyGiven(const lists::AddressValues& a)
 {
-    for (const AddressPart& p : kParts)
+    for (const AddressColumn& p : kAddressColumns)
         if (!(a.*p.value).isEmpty())
             return true;
     return false;
@@ -60,7 +36,7 @@ LineResult vendorStep(HeaderWork& h, const VendorCells& cells)
     if (name.isEmpty())
         return LineResult::success();
     lists::VendorValues v;
-    v.address = addressCells(h, QString::fromUtf16(cells.block));
+    v.address = addressCells(h, cells.block);
     v.accountNumber = h.cell(u"Vendor Acct No");
     if (cells.email)
         v.email = h.cell(u"Vendor Email");
@@ -80,7 +56,7 @@ LineResult shipToEntityStep(HeaderWork& h)
     if (name.isEmpty())
         return LineResult::success();
     lists::CustomerValues v;
-    v.bill = addressCells(h, QStringLiteral("ShipTo"));
+    v.bill = addressCells(h, AddressBlock::ShipTo);
     v.ship = v.bill;
     const lists::ClashRetry r = lists::writeWithClashRetries(
         name, [&](const QString& tried) { return lists::WriteCustomer(h.pass.lists(), tried, v); });
@@ -92,13 +68,13 @@ LineResult shipToEntityStep(HeaderWork& h)
 
 LineResult orderAddressStep(HeaderWork& h)
 {
-    const lists::AddressValues ship = addressCells(h, QStringLiteral("ShipTo"));
+    const lists::AddressValues ship = addressCells(h, AddressBlock::ShipTo);
     // One block only: blank cells of the block not taken never reach the order.
-    const lists::AddressValues block = anyGiven(ship) ? ship : addressCells(h, QStringLiteral("BillTo"));
+    const lists::AddressValues block = anyGiven(ship) ? ship : addressCells(h, AddressBlock::BillTo);
     const QString& clear = h.pass.env().clearAddrValue;
     objlib::MemberSet& address = h.txn.sub(u"Address");
-    for (const AddressPart& p : kParts) {
-        if (!readsPart(h, p))
+    for (const AddressColumn& p : kAddressColumns) {
+        if (p.isLine5() && !h.pass.env().options.AddrLine5)
             continue;
         const QString& cell = block.*p.value;
         const QString value = cell.isEmpty() ? clear : cell;

@@ -3,13 +3,14 @@
 // row's address, account number, e-mail and currency, renamed "_1", "_2"... on a clash with
 // another name list), a purchase order's ship-to entity (made as a customer) and the order's
 // one address block.
+#include "txn/common/AddressColumns.h"
 #include "txn/common/SalesHeader.h"
 
 namespace hvn::txn {
 
 // Which cells a vendor is made from.
 struct VendorCells {
-    const char16_t* block;  // "Address" (bills, vendor credits) or "BillTo" (purchase orders)
+    AddressBlock block;     // Address (bills, vendor credits) or BillTo (purchase orders)
     bool email = false;     // "Vendor Email"
     When currency = When::MultiCurrency; // when "Currency" is read
 };

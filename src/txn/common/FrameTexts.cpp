@@ -1,0 +1,88 @@
+#include "txn/common/FrameTexts.h"
+
+namespace hvn::txn {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+QString importedWith(const QString& error)
+{
+    return kImportedStatus + QStringLiteral(" - ") + error;
+}
+
+QString headerClashText(const HeaderClash& clash, int firstRow, int row)
+{
+    return QStringLiteral("%1 \"%2\" on row %3 differs from \"%4\" on row %5, the first row of this transaction: a "
+                          "transaction takes its header from its first row")
+        .arg(clash.caption, clash.later)
+        .arg(row)
+        .arg(clash.first)
+        .arg(firstRow);
+}
+
+QString noKeyStatus(const QString& keyCaption)
+{
+    return QStringLiteral("Not imported: no %1").arg(keyCaption);
+}
+
+QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
+                          bool noLinesHint, const std::function<QString(const objlib::Error&)>& note)
+{
+    QString text;
+    for (const objlib::Error& e : errors)
+        text += kCrLf + prefix + e.Code + u' ' + e.Message
+            + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString()) + (note ? note(e) : QString());
+    return text.isEmpty() ? kCrLf + prefix + fallback : text;
+}
+
+bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const QString& text)
+{
+    const core::Message m{text + kCrLf + kCrLf + kIgnoreQuestion, QStringLiteral("Error in frmVizad: Function ") + writerName,
+                          core::Icon::Question, core::Buttons::YesNo, core::Answer::No, core::Answer::Yes};
+    return prompter.ask(m) == core::Answer::Yes;
+}
+
+QString summaryText(const QString& importType, bool exceptions, bool stopped, SummaryFor shownIn)
+{
+    const QString plural = importType == u"Journal Entry" ? QStringLiteral("Journal Entries") : importType + u's';
+    QString text = plural + (exceptions ? QStringLiteral(" Imported to QuickBooks. Exceptions occurred.")
+                                        : QStringLiteral(" Imported to QuickBooks."));
+    if (stopped)
+        text += kCrLf + QStringLiteral("The import was stopped before the last row.");
+    if (exceptions && shownIn == SummaryFor::BatchLog)
+        text += kCrLf + QStringLiteral("Each row's status is in this batch log; a row not imported gives its reason.");
+    else if (exceptions)
+        text += kCrLf + QStringLiteral("The transaction log will now load. Examine this log for transactions "
+                                       "that did not process.");
+    return text;
+}
+
+RowTally tallyRows(const core::TxnLog& log)
+{
+    RowTally t;
+    for (const QString& status : log.rowStatuses()) {
+        if (status == kImportedStatus) {
+            ++t.imported;
+        } else if (status.startsWith(kImportedStatus + QStringLiteral(" - "))
+                   || status.startsWith(kImportedStatus + QStringLiteral("; "))) {
+            ++t.imported;
+            ++t.remarked;
+        } else {
+            ++t.notImported;
+        }
+    }
+    return t;
+}
+
+QString rowTallyText(const RowTally& tally)
+{
+    return QStringLiteral("Rows imported: %1 (%2 with a remark). Rows not imported: %3.")
+        .arg(tally.imported)
+        .arg(tally.remarked)
+        .arg(tally.notImported);
+}
+
+} // namespace hvn::txn

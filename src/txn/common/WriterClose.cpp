@@ -1,0 +1,158 @@
+// The closing of a pending transaction, stage by stage: the writer's last step, then either the
+// validate pass's check or the import pass's save, what the rows say of it, and what follows a
+// save (custom fields, the writer's own step, the replace's commit).
+#include "txn/common/WriterPassParts.h"
+
+#include "core/Numbers.h"
+#include "core/Text.h"
+#include "lists/Accounts.h"
+#include "lists/SetupData.h"
+#include "objlib/AppObject.h"
+#include "objlib/Session.h"
+#include "session/Connection.h"
+#include "session/TxnLookups.h"
+#include "settings/Options.h"
+#include "txn/common/ChargeLines.h"
+#include "txn/common/TxnCustomFields.h"
+
+#include <QSet>
+
+#include <cstdint>
+
+namespace hvn::txn {
+
+std::optional<WriterPass::Failure> WriterPass::close()
+{
+    if (!m_pending)
+        return std::nullopt;
+    Pending& p = *m_pending;
+    Failure f;
+    f.row = p.last;
+    f.first = p.first;
+    f.last = p.last;
+    f.closing = true;
+    if (m_spec.beforeClose) {
+        const LineResult r = m_spec.beforeClose(*this, p.draft, p.first, p.last);
+        if (!r.ok) {
+            f.runtime = r;
+            return f;
+        }
+    }
+    if (m_validate)
+        return closeValidated(p, f);
+    if (const LineResult r = writeChargeLines(p.draft, m_env.fg3, p.last, m_lines); !r.ok) {
+        f.runtime = r;
+        return f;
+    }
+    switch (saveDraft(p)) {
+    case Saved::Exists: return std::nullopt;
+    case Saved::Refused: return libraryFailure(p, f);
+    case Saved::Yes: break;
+    }
+    noteImported(p);
+    const bool due = m_batch.counted(p.last - p.first + 1);
+    if (std::optional<Failure> after = afterSaved(p, f))
+        return after;
+    m_pending.reset();
+    if (due)
+        commitBatch();
+    return std::nullopt;
+}
+
+WriterPass::Failure WriterPass::libraryFailure(const Pending& p, Failure f)
+{
+    objlib::TxnManager& m = manager(p.kindName);
+    f.library = true;
+    f.errors = p.draft.record().Errors().isEmpty() ? m.Errors() : p.draft.record().Errors();
+    f.fallback = m.lastError().description;
+    std::function<QString(const objlib::Error&)> note;
+    if (m_spec.errorNote)
+        note = [&](const objlib::Error& e) { return m_spec.errorNote(e, p.draft, p.key); };
+    f.collected = libraryErrorLines(errorPrefix(p.kindName), f.errors, f.fallback, m_spec.noLinesHint, note);
+    return f;
+}
+
+std::optional<WriterPass::Failure> WriterPass::closeValidated(Pending& p, const Failure& f)
+{
+    if (!manager(p.kindName).Validate(p.draft.recordPtr()))
+        return libraryFailure(p, f);
+    const int rows = p.last - p.first + 1;
+    m_pending.reset(); // a replace's deletes go back with it
+    if (m_batch.counted(rows))
+        commitBatch();
+    return std::nullopt;
+}
+
+WriterPass::Saved WriterPass::saveDraft(const Pending& p)
+{
+    objlib::TxnManager& m = manager(p.kindName);
+    objlib::RecordPtr rec = p.draft.recordPtr();
+    // With skip or replace ticked the company file tests the reference again inside the save, so
+    // another run writing the same file at the same time cannot add it a second time.
+    const bool skipping = m_spec.duplicates && m_env.options.chkIgnoreDups.checked;
+    const bool storedRef = !rec->text(m.def().refMember).isEmpty();
+    const bool inSaveTest = m_spec.duplicates && (storedRef || m_spec.sameWithoutReference)
+        && (skipping || m_env.options.chkDeleteDups.checked);
+    m.setRefMustBeNew(inSaveTest, inSaveTest && byParty(), m_dups.savedIds());
+    const bool saved = m.Save(rec);
+    m.setRefMustBeNew(false);
+    if (!saved && skipping && m.lastError().number == objlib::err::RefExists) {
+        assignRows(p.first, p.last, kExistsStatus);
+        m_env.exceptionsOccurred = true;
+        m_pending.reset();
+        return Saved::Exists;
+    }
+    return saved ? Saved::Yes : Saved::Refused;
+}
+
+void WriterPass::noteImported(const Pending& p)
+{
+    assignRows(p.first, p.last, kImportedStatus);
+    noteReplaced(p, p.draft.record());
+    for (int row = p.first; row <= p.last; ++row)
+        if (const auto note = m_notes.constFind(row); note != m_notes.cend() && !p.aside.contains(row))
+            m_ledger->assign(row, row, importedWith(*note));
+    m_uncommitted.emplace_back(p.first, p.last);
+}
+
+std::optional<WriterPass::Failure> WriterPass::afterSaved(Pending& p, Failure f)
+{
+    const objlib::Record& rec = p.draft.record();
+    const bool replacing = p.scope != nullptr;
+    // What a failure after the save takes back with a replace: the new transaction too.
+    auto afterSaveFailure = [&](const LineResult& why) {
+        f.runtime = why;
+        f.saved = !replacing;
+        return f;
+    };
+    if (!replacing)
+        m_dups.noteSaved(rec.TxnID());
+    // Only the kinds that take custom fields get them.
+    if (m_env.options.CustomFields && !kindWriters(p.kind->txnKind).customFields.isEmpty()
+        && (m_env.customFields.hasCustomer() || m_env.customFields.hasItem())) {
+        std::vector<int> rows;
+        for (int row = p.first; row <= p.last; ++row)
+            if (!p.aside.contains(row))
+                rows.push_back(row);
+        if (const LineResult r = writeCustomFields(p.draft, m_env.fg3, rows, m_lines); !r.ok)
+            return afterSaveFailure(r);
+    }
+    if (m_spec.afterSave)
+        if (const LineResult r = m_spec.afterSave(*this, p.draft, p.first, p.last); !r.ok)
+            return afterSaveFailure(r);
+    if (!replacing)
+        return std::nullopt;
+    if (!commitScope()) {
+        objlib::CompanyFile* cf = m_env.app.companyFile();
+        const objlib::CallError e = cf ? cf->takeFailure(QStringLiteral("replace the %1").arg(p.kindName))
+                                       : objlib::CallError{};
+        m_env.app.noteFailure(e);
+        const QString why = e.isSet() ? e.description : QStringLiteral("The company file refused the replace");
+        return afterSaveFailure(
+            LineResult::failure(writerPlace(m_spec.writerName), StepReplaceCommit, why, kLibraryRefused));
+    }
+    m_dups.noteSaved(rec.TxnID());
+    return std::nullopt;
+}
+
+} // namespace hvn::txn
