@@ -57,14 +57,9 @@ ListKindDef simple(const char* kind, const char* display, const char* manager, b
             ShapeDef(k, spec), {}, {}};
 }
 
-std::vector<ListKindDef> build()
+// The kinds of the shared name space: customers, vendors, employees and other names.
+void addNameKinds(std::vector<ListKindDef>& v)
 {
-    std::vector<ListKindDef> v;
-    v.push_back(simple("Account", "Account", "Accounts", true,
-        QStringLiteral("AccountType% AccountNumber BankNumber Desc CurrencyName>Currency "
-                       "OpenBalance$ OpenBalanceDate@ TaxLineID% Balance$!")));
-    v.push_back(simple("Class", "Class", "Classes", true));
-
     ListKindDef customer = simple("Customer", "Customer", "Customers", true,
         Person + QStringLiteral(
             "CustomerTypeName>CustomerType TermsName>Terms SalesRepName>SalesRep "
@@ -101,6 +96,17 @@ std::vector<ListKindDef> build()
     other.nameSpace = NameSpaceNames;
     other.subs = {{QStringLiteral("Address"), &addressShape()}};
     v.push_back(std::move(other));
+}
+
+std::vector<ListKindDef> build()
+{
+    std::vector<ListKindDef> v;
+    v.push_back(simple("Account", "Account", "Accounts", true,
+        QStringLiteral("AccountType% AccountNumber BankNumber Desc CurrencyName>Currency "
+                       "OpenBalance$ OpenBalanceDate@ TaxLineID% Balance$!")));
+    v.push_back(simple("Class", "Class", "Classes", true));
+
+    addNameKinds(v);
 
     ListKindDef item = simple("Item", "Item", "Items", true,
         QStringLiteral(

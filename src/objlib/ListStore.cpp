@@ -104,12 +104,9 @@ ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QStrin
 
 namespace ListStore {
 
-const QString& foldedForLookup(const QString& name)
+QString foldedForLookup(const QString& name)
 {
-    static thread_local QString buffer;
-    buffer.resize(0);
-    appendFoldKey(buffer, name);
-    return buffer;
+    return foldKey(name);
 }
 
 bool mergeStored(Db& db, Record& rec)

@@ -25,9 +25,9 @@ struct ListFilter {
 
 namespace ListStore {
 
-// The folded key of a name, in a buffer the next call makes again: for a lookup, not to keep (a
-// cache that keeps it shares the text, which the next call then leaves alone).
-[[nodiscard]] const QString& foldedForLookup(const QString& name);
+// The folded key a lookup by that name searches for, as a string of the caller's own (the name
+// itself when it has nothing to fold): a later fold leaves it as it is.
+[[nodiscard]] QString foldedForLookup(const QString& name);
 
 [[nodiscard]] std::optional<ListRow> findInKind(Db& db, const QString& kind, const QString& fold);
 [[nodiscard]] std::optional<ListRow> findInSpace(Db& db, const QString& nameSpace, const QString& fold);

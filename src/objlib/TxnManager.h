@@ -12,6 +12,9 @@ namespace hvn::objlib {
 
 class AppObject;
 class CompanyFile;
+namespace Stock {
+class Ledger;
+}
 
 class TxnManager {
 public:
@@ -101,6 +104,16 @@ private:
     // `saving`: ahead of write(), which checks some of it again inside the write lock.
     [[nodiscard]] bool check(Record& rec, bool saving = false);
     [[nodiscard]] bool write(Record& rec, const QStringList& deleting);
+    // The stages of write(), inside its SQL transaction. The stored record's effects taken back
+    // and the transactions named deleted; a delete refused goes into `refused`.
+    [[nodiscard]] bool takeBackReplaced(Db& db, Stock::Ledger& stock, Record& rec, const QStringList& deleting,
+                                        ErrorList& refused);
+    // The record's lines, tax, applications, totals and dates worked out (after a failed
+    // take-back, `ok` false, no payment is applied), then what the file refuses of it; false when
+    // the file failed.
+    [[nodiscard]] bool workOut(CompanyFile& cf, Record& rec, bool ok, ErrorList& refused);
+    // The record, its stock moves and its effects stored; the caller commits.
+    [[nodiscard]] bool store(CompanyFile& cf, Stock::Ledger& stock, Record& rec);
     void refuse(Record* rec, const ErrorList& found);
     void fail(int number, const QString& message);
     // True after a failed read or write since begin(), with the failure in the error list.

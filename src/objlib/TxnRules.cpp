@@ -1,4 +1,5 @@
 #include "objlib/TxnRules.h"
+#include "objlib/CompanyFile.h"
 #include "objlib/Decimal.h"
 #include "objlib/ListStore.h"
 #include "objlib/TxnStore.h"

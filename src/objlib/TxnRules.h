@@ -1,9 +1,13 @@
 #pragma once
 // What Save computes on a transaction: line amounts, totals, the open balance, the date and
 // the auto-assigned reference number.
-#include "objlib/CompanyFile.h"
+#include "objlib/Db.h"
 #include "objlib/Record.h"
 #include <QSet>
+
+namespace hvn::objlib {
+class CompanyFile;
+}
 
 namespace hvn::objlib::TxnRules {
 

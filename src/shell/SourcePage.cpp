@@ -21,37 +21,64 @@ namespace hvn::shell {
 
 using settings::Options;
 
+namespace {
+
+// Qt's own dialog, so the filters match endings in any letter case.
+QString openInQtDialog(QWidget* parent, const QString& folder, const QStringList& filters, int filterIndex,
+                       int* chosenFilter)
+{
+    QFileDialog d(parent, QStringLiteral("Open"), folder);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setNameFilters(filters);
+    d.setFilter(d.filter() & ~QDir::CaseSensitive);
+    d.selectNameFilter(filters.value(std::max(filterIndex, 1) - 1));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return QString();
+    *chosenFilter = int(filters.indexOf(d.selectedNameFilter())) + 1;
+    return d.selectedFiles().front();
+}
+
+} // namespace
+
 SourcePage::SourcePage(Options& options, std::function<void()> changed, std::function<void()> openOptions,
                        QWidget* parent)
-    : QWidget(parent), m_o(options), m_controls(options, changed)
+    : QWidget(parent), m_o(options), m_controls(options, changed), m_openDialog(openInQtDialog)
 {
-    m_openDialog = [](QWidget* parent, const QString& folder, const QStringList& filters, int filterIndex,
-                      int* chosenFilter) {
-        QFileDialog d(parent, QStringLiteral("Open"), folder);
-        // Qt's own dialog, so the filters match endings in any letter case.
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setFileMode(QFileDialog::ExistingFile);
-        d.setNameFilters(filters);
-        d.setFilter(d.filter() & ~QDir::CaseSensitive);
-        d.selectNameFilter(filters.value(std::max(filterIndex, 1) - 1));
-        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
-            return QString();
-        *chosenFilter = int(filters.indexOf(d.selectedNameFilter())) + 1;
-        return d.selectedFiles().front();
-    };
     auto* layout = new QVBoxLayout(this);
+    addCompanyRows(*layout);
+    addSourceRows(*layout, changed);
+    addFormatRows(*layout);
+    auto* typeForm = new QFormLayout;
+    QComboBox* types = m_controls.combo(&Options::cboTxnType);
+    types->setObjectName(QStringLiteral("cboTxnType"));
+    m_types = types;
+    typeForm->addRow(QStringLiteral("Import type:"), types);
+    layout->addLayout(typeForm);
+    auto* optionsButton = new QPushButton(QStringLiteral("&Options"));
+    connect(optionsButton, &QPushButton::clicked, this, [openOptions] { openOptions(); });
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(optionsButton);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
+    layout->addStretch();
+}
+
+// The welcome, the version, the company file and its Open and New buttons.
+void SourcePage::addCompanyRows(QVBoxLayout& layout)
+{
     m_welcome = new QLabel;
     QFont f = m_welcome->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
     m_welcome->setFont(f);
-    layout->addWidget(m_welcome);
+    layout.addWidget(m_welcome);
     m_version = new QLabel;
-    layout->addWidget(m_version);
+    layout.addWidget(m_version);
     m_company = new QLabel;
     m_company->setObjectName(QStringLiteral("lblCompanyFile"));
     m_company->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_company);
+    layout.addWidget(m_company);
     auto* companyRow = new QHBoxLayout;
     const std::pair<const QString&, const char*> companyButtons[] = {{kOpenCompanyButton, "cmdOpenCompany"},
                                                                       {kNewCompanyButton, "cmdNewCompany"}};
@@ -66,15 +93,19 @@ SourcePage::SourcePage(Options& options, std::function<void()> changed, std::fun
         companyRow->addWidget(b);
     }
     companyRow->addStretch();
-    layout->addLayout(companyRow);
+    layout.addLayout(companyRow);
+}
 
+// File or DSN, and the file name with its browse button.
+void SourcePage::addSourceRows(QVBoxLayout& layout, const std::function<void()>& changed)
+{
     auto* kinds = new QHBoxLayout;
     m_fileKind = new QRadioButton(QStringLiteral("File"));
     m_dsnKind = new QRadioButton(QStringLiteral("DSN"));
     kinds->addWidget(m_fileKind);
     kinds->addWidget(m_dsnKind);
     kinds->addStretch();
-    layout->addLayout(kinds);
+    layout.addLayout(kinds);
     connect(m_dsnKind, &QRadioButton::toggled, this, [this, changed](bool dsn) {
         m_o.setFileType(dsn ? 1 : 0);
         changed();
@@ -90,12 +121,15 @@ SourcePage::SourcePage(Options& options, std::function<void()> changed, std::fun
     connect(m_fileOpen, &QPushButton::clicked, this, [this] { cmdFileOpen_Click(); });
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_fileOpen);
-    layout->addLayout(fileRow);
+    layout.addLayout(fileRow);
+}
 
-    // The sheet list lies over the two text-format lists; the page shows one or the other.
+// The sheet list lies over the two text-format lists; the page shows one or the other.
+void SourcePage::addFormatRows(QVBoxLayout& layout)
+{
     m_sourceHeading = new QLabel;
     m_sourceHeading->setObjectName(QStringLiteral("lblDelimiterSheet"));
-    layout->addWidget(m_sourceHeading);
+    layout.addWidget(m_sourceHeading);
     auto* formatRow = new QHBoxLayout;
     m_delimiterLabel = new QLabel;
     m_delimiterLabel->setObjectName(QStringLiteral("lblDelimiter"));
@@ -109,21 +143,7 @@ SourcePage::SourcePage(Options& options, std::function<void()> changed, std::fun
     for (QWidget* w : std::initializer_list<QWidget*>{m_delimiterLabel, m_delimiter, m_recordLabel, m_record, m_sheet})
         formatRow->addWidget(w);
     formatRow->addStretch();
-    layout->addLayout(formatRow);
-
-    auto* typeForm = new QFormLayout;
-    QComboBox* types = m_controls.combo(&Options::cboTxnType);
-    types->setObjectName(QStringLiteral("cboTxnType"));
-    m_types = types;
-    typeForm->addRow(QStringLiteral("Import type:"), types);
-    layout->addLayout(typeForm);
-    auto* optionsButton = new QPushButton(QStringLiteral("&Options"));
-    connect(optionsButton, &QPushButton::clicked, this, [openOptions] { openOptions(); });
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(optionsButton);
-    buttonRow->addStretch();
-    layout->addLayout(buttonRow);
-    layout->addStretch();
+    layout.addLayout(formatRow);
 }
 
 void SourcePage::refresh(const WindowDress& dress)

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace hvn::shell {
 
@@ -40,6 +41,10 @@ protected:
 
 private:
     void cmdFileOpen_Click();
+    // The rows of the page, top to bottom.
+    void addCompanyRows(QVBoxLayout& layout);
+    void addSourceRows(QVBoxLayout& layout, const std::function<void()>& changed);
+    void addFormatRows(QVBoxLayout& layout);
 
     settings::Options& m_o;
     settings::OptionControls m_controls;

@@ -252,6 +252,12 @@ private:
 
     // Start-up steps.
     [[nodiscard]] bool initSteps(int& line);
+    // The stages of initSteps, each setting `line` to the step it is at for the error report.
+    void initProgramFacts(int& line);
+    void initLists(int& line);
+    [[nodiscard]] bool initCompany(int& line);
+    void initPages(int& line);
+    void splash(int by);
     [[nodiscard]] bool connectLoop();
     // The file the user chose or made is the open one now; false when none.
     [[nodiscard]] bool openChosenCompany();

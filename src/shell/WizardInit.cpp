@@ -59,12 +59,28 @@ bool Wizard::Init()
     return !m_ended;
 }
 
+void Wizard::splash(int by)
+{
+    if (m_ui.splash)
+        m_ui.splash(by);
+}
+
 bool Wizard::initSteps(int& line)
 {
-    const auto splash = [this](int by) {
-        if (m_ui.splash)
-            m_ui.splash(by);
-    };
+    initProgramFacts(line);
+    line = 8;
+    if (!connectLoop())
+        return false;
+    initLists(line);
+    if (!initCompany(line))
+        return false;
+    initPages(line);
+    return true;
+}
+
+// Steps 1 to 7: what the program knows before it opens a company file.
+void Wizard::initProgramFacts(int& line)
+{
     line = 1;
     setStatus(QStringLiteral("Initializing..."));
     splash(10);
@@ -82,9 +98,11 @@ bool Wizard::initSteps(int& line)
     line = 7;
     if (m_program.switches.has(QStringLiteral("LOG_ERROR")))
         LogError = m_options.LogError = true;
-    line = 8;
-    if (!connectLoop())
-        return false;
+}
+
+// Steps 9 to 15: the company file's accounts and the lists the pages choose from.
+void Wizard::initLists(int& line)
+{
     line = 9;
     loadItemCustomFields();
     line = 10;
@@ -108,7 +126,13 @@ bool Wizard::initSteps(int& line)
     m_options.cboQBItemType.entries = settings::itemTypeEntries();
     m_options.select(&Options::cboQBItemType, 3);
     line = 15;
-    m_dress.helpButtonVisible = brand != u"PENNOCK";
+    m_dress.helpButtonVisible = m_program.edition.brandCode != u"PENNOCK";
+}
+
+// Steps 16 to 20: the company's facts, the settings and the field lists; false when the field
+// lengths cannot be read.
+bool Wizard::initCompany(int& line)
+{
     line = 16;
     m_facts.country = m_services.getCountry(*this);
     splash(10);
@@ -127,6 +151,12 @@ bool Wizard::initSteps(int& line)
         return false;
     }
     splash(10);
+    return true;
+}
+
+// Steps 21 to 31: the account and tax lists, the program's settings, and the first page shown.
+void Wizard::initPages(int& line)
+{
     line = 21;
     splash(10); // the library-version widening is part of the field-list build
     splash(10); // so are the edition, currency, site, serial and custom-field steps
@@ -149,7 +179,6 @@ bool Wizard::initSteps(int& line)
     // A locale that reads dates in an order the user did not mean is said where the user looks.
     const QString notice = core::unknownLocaleNotice();
     setStatus(notice.isEmpty() ? QStringLiteral("Idle") : notice);
-    return true;
 }
 
 bool Wizard::connectLoop()

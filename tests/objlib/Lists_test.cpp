@@ -1,4 +1,5 @@
 #include "CompanyFixture.h"
+#include "objlib/ListStore.h"
 
 #include <sqlite3.h>
 
@@ -258,6 +259,16 @@ TEST_F(Lists, WrongMembersAreRefusedAtSave)
     EXPECT_FALSE(app->Customers().Save(r));
     EXPECT_EQ(app->Customers().Errors().Count(), 3);
     EXPECT_EQ(app->Customers().Find(QStringLiteral("Typo Ltd")), nullptr);
+}
+
+// A folded name is the caller's own: folding the next name, as a lookup does between finding a
+// row and decoding its record, leaves it as it was.
+TEST(ListStoreFold, AFoldedNameOutlivesTheNextFold)
+{
+    const QString& first = ListStore::foldedForLookup(QStringLiteral("Acme Supply"));
+    const QString second = ListStore::foldedForLookup(QStringLiteral("Zed Traders"));
+    EXPECT_EQ(first, QStringLiteral("acme supply"));
+    EXPECT_EQ(second, QStringLiteral("zed traders"));
 }
 
 } // namespace hvn::objlib::test

@@ -145,6 +145,56 @@ bool shootConnectPrompt(const app::Program& base, const QString& work, const QSt
     return ok && started && prompts == 1 && objects.companyFile() != nullptr;
 }
 
+// The company file, the text file and the map the wizard is shown with; false when one cannot be
+// written.
+bool writeFixtures(const QString& company, const QString& csv, const QString& map)
+{
+    QFile::remove(company);
+    QString error;
+    if (!objlib::CompanyFile::create(company, objlib::CompanyFacts{}, &error)) {
+        std::fprintf(stderr, "screens: %s\n", error.toLocal8Bit().constData());
+        return false;
+    }
+    QFile f(csv);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write("Invoice No,Customer,Item,Qty\r\nINV-1,Ann,Widget,2\r\nINV-1,Ann,Gadget,1\r\nINV-2,Bob,Widget,5\r\n");
+    f.close();
+    QFile m(map);
+    if (!m.open(QIODevice::WriteOnly))
+        return false;
+    m.write("[HVN 4.0 Map]\r\nRefNumber,Invoice No\r\nCustomer,Customer\r\nItem,Item\r\nQuantity,Qty\r\n");
+    m.close();
+    return true;
+}
+
+// Each page of the wizard, the edition's windows and the options tabs, back at the first page.
+bool shootPages(shell::Wizard& wizard, shell::MainWindow& win, const QString& out)
+{
+    bool ok = true;
+    const auto shot = [&](const QString& name) { ok = save(win, QDir(out).filePath(name)) && ok; };
+    shot(QStringLiteral("page0-source.png"));
+    const char* names[] = {"page1-file.png", "page2-mapping.png", "page3-mapped.png", "page4-ecommerce.png",
+                           "page5-items.png"};
+    int expected = 0;
+    for (const char* name : names) {
+        wizard.cmdNav_Click(shell::NavButton::Next);
+        ok = wizard.shownStep() == ++expected && ok;
+        shot(QString::fromLatin1(name));
+    }
+    ok = shootEditionWindows(wizard, win, out) && ok;
+    while (wizard.currentStep() > 0)
+        wizard.cmdNav_Click(shell::NavButton::Back);
+    wizard.cmdOptions_Click();
+    const char* tabs[] = {"options-basic.png", "options-advanced.png", "options-ecommerce.png"};
+    for (int i = 0; i < 3; ++i) {
+        win.optionsFrame()->tabs()->setCurrentIndex(i);
+        shot(QString::fromLatin1(tabs[i]));
+    }
+    wizard.cmdOptCancel_Click();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,24 +213,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     const QString company = QDir(work).filePath(QStringLiteral("company.db"));
-    QFile::remove(company);
-    QString error;
-    if (!objlib::CompanyFile::create(company, objlib::CompanyFacts{}, &error)) {
-        std::fprintf(stderr, "screens: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
     const QString csv = QDir(work).filePath(QStringLiteral("invoices.csv"));
-    QFile f(csv);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
-    f.write("Invoice No,Customer,Item,Qty\r\nINV-1,Ann,Widget,2\r\nINV-1,Ann,Gadget,1\r\nINV-2,Bob,Widget,5\r\n");
-    f.close();
     const QString map = QDir(work).filePath(QStringLiteral("invoice map.dat"));
-    QFile m(map);
-    if (!m.open(QIODevice::WriteOnly))
+    if (!writeFixtures(company, csv, map))
         return 1;
-    m.write("[HVN 4.0 Map]\r\nRefNumber,Invoice No\r\nCustomer,Customer\r\nItem,Item\r\nQuantity,Qty\r\n");
-    m.close();
 
     core::BatchPrompter prompter;
     app::Program p;
@@ -210,27 +246,7 @@ int main(int argc, char** argv)
     o.setChecked(&settings::Options::chkEcom, true);
     win.refresh();
 
-    bool ok = true;
-    const auto shot = [&](const QString& name) { ok = save(win, QDir(out).filePath(name)) && ok; };
-    shot(QStringLiteral("page0-source.png"));
-    const char* names[] = {"page1-file.png", "page2-mapping.png", "page3-mapped.png", "page4-ecommerce.png",
-                           "page5-items.png"};
-    int expected = 0;
-    for (const char* name : names) {
-        wizard.cmdNav_Click(shell::NavButton::Next);
-        ok = wizard.shownStep() == ++expected && ok;
-        shot(QString::fromLatin1(name));
-    }
-    ok = shootEditionWindows(wizard, win, out) && ok;
-    while (wizard.currentStep() > 0)
-        wizard.cmdNav_Click(shell::NavButton::Back);
-    wizard.cmdOptions_Click();
-    const char* tabs[] = {"options-basic.png", "options-advanced.png", "options-ecommerce.png"};
-    for (int i = 0; i < 3; ++i) {
-        win.optionsFrame()->tabs()->setCurrentIndex(i);
-        shot(QString::fromLatin1(tabs[i]));
-    }
-    wizard.cmdOptCancel_Click();
+    bool ok = shootPages(wizard, win, out);
     ok = shootConnectPrompt(p, work, out) && ok;
     app::setProgram(nullptr);
     if (wizard.shownStep() != 0 || !ok) {
