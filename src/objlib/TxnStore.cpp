@@ -171,16 +171,34 @@ bool hasBalanceColumn(Db& db)
     return found;
 }
 
-// Holds the date and the balance too, so the open transactions of a party are put in order
-// from the index alone.
+// Holds the date, the id and the balance too, so the open transactions of a party come oldest
+// first (by date, then id) from the index alone, and a reader stops at the last it needs.
 const char* const UnpaidIndex =
-    "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0";
+    "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, id, balance) WHERE balance <> 0";
+
+// Files made before kept a date's open transactions in balance order: read oldest first, they
+// had to be sorted whole.
+bool unpaidIndexCurrent(Db& db)
+{
+    Stmt* s = db.prepare("SELECT 1 FROM pragma_index_info('txn_unpaid') WHERE name = 'id'");
+    const bool yes = s && s->step();
+    if (s)
+        s->reset();
+    return yes;
+}
 
 // A vendor's bills not paid by the amount they owe, in id order within an amount, for a payment
 // by payee and amount. Bills alone: an open invoice goes into one index of its customer, not two
 // (in a long history each costs a page read and written at the customer's place).
 const char* const BillsOwingIndex =
     "CREATE INDEX IF NOT EXISTS txn_bill_owing ON txn (kind, entity, balance) WHERE kind = 'Bill' AND balance <> 0";
+
+// A customer's statement charges with a balance by their reference upper-cased, for a payment
+// naming one: plain ASCII references only, as the engine's upper() knows no other letters; the
+// others are kept under no reference and read every time.
+const char* const ChargeRefIndex =
+    "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, CASE WHEN length(CAST(ref_number AS BLOB)) "
+    "= length(ref_number) THEN upper(ref_number) END) WHERE kind = 'StatementCharge' AND balance > 0";
 
 // A reference whose text the file holds as it is: of two texts that are not valid UTF-16, each
 // written as the same UTF-8, a write of one would not be seen to change the lookup of the other.
@@ -489,39 +507,18 @@ std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& en
 
 std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
 {
-    // The index gives the dates in order, so reading stops early: at the end of the date at which
-    // the balances reach `reach`. The ids of one date are put in order here, as the engine would
-    // sort them in a temporary tree made and dropped at every call.
-    Stmt* s = db.prepare("SELECT id, txn_date, balance FROM txn INDEXED BY txn_unpaid "
-                         "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 ORDER BY txn_date");
+    // Oldest first from the index: reading stops at the one whose balance reaches `reach`.
+    Stmt* s = db.prepare(OldestOpenSql);
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
-    struct Row {
-        QString date; // as stored: ISO text, whose order is the dates'
-        qint64 id;
-        qint64 balance;
-    };
-    std::vector<Row> rows;
-    qint64 sum = 0;
-    while (s->step()) {
-        QString date = s->text(1);
-        if (sum >= reach && (rows.empty() || date != rows.back().date))
-            break;
-        rows.push_back({std::move(date), s->integer(0), s->integer(2)});
-        sum += rows.back().balance;
-    }
-    s->reset();
-    std::sort(rows.begin(), rows.end(),
-              [](const Row& a, const Row& b) { return std::tie(a.date, a.id) < std::tie(b.date, b.id); });
     std::vector<OpenRef> out;
     qint64 taken = 0;
-    for (const Row& r : rows) {
-        if (taken >= reach)
-            break;
-        out.push_back({r.id, r.date});
-        taken += r.balance;
+    while (taken < reach && s->step()) {
+        out.push_back({s->integer(0), s->text(1)});
+        taken += s->integer(2);
     }
+    s->reset();
     return out;
 }
 
@@ -532,6 +529,17 @@ std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, 
         return {};
     s->bind(1, vendorFold).bind(2, owing).bind(3, atMost > 0 ? atMost : qint64(-1));
     return ids(s);
+}
+
+std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refUpper)
+{
+    Stmt* s = db.prepare(ChargesOfRefSql);
+    if (!s)
+        return {};
+    s->bind(1, customerFold).bind(2, refUpper);
+    std::vector<qint64> out = ids(s);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::vector<TxnRow> all(Db& db, const QString& kind)
@@ -726,20 +734,24 @@ bool addBalanceColumn(Db& db)
 bool keepPartyIndexes(Db& db)
 {
     const auto current = [&db] {
-        Stmt* s = db.prepare("SELECT count(*) = 2 AND max(name = 'txn_settled') AND max(name = 'txn_bill_owing') "
-                             "FROM sqlite_schema WHERE type = 'index' "
-                             "AND name IN ('txn_settled', 'txn_bill_owing', 'txn_entity', 'txn_owing')");
+        Stmt* s = db.prepare("SELECT count(*) = 3 AND max(name = 'txn_settled') AND max(name = 'txn_bill_owing') "
+                             "AND max(name = 'txn_charge_ref') FROM sqlite_schema WHERE type = 'index' "
+                             "AND name IN ('txn_settled', 'txn_bill_owing', 'txn_charge_ref', 'txn_entity', 'txn_owing')");
         const bool yes = s && s->step() && s->integer(0) == 1;
         if (s)
             s->reset();
-        return yes;
+        return yes && unpaidIndexCurrent(db);
     };
     if (current())
         return true;
     Transaction tx(db);
-    return tx.ok()
+    if (!tx.ok())
+        return false;
+    // Looked at again under the write lock: another program may have done it meanwhile.
+    const bool unpaid = unpaidIndexCurrent(db) || (db.exec("DROP INDEX IF EXISTS txn_unpaid") && db.exec(UnpaidIndex));
+    return unpaid
         && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
-        && db.exec(BillsOwingIndex)
+        && db.exec(BillsOwingIndex) && db.exec(ChargeRefIndex)
         && db.exec("DROP INDEX IF EXISTS txn_entity") && db.exec("DROP INDEX IF EXISTS txn_owing") && tx.commit();
 }
 

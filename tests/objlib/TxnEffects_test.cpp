@@ -465,7 +465,7 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
             s->reset();
         return names;
     };
-    EXPECT_EQ(indexes(), QStringLiteral("txn_bill_owing,txn_ref,txn_settled,txn_unpaid"));
+    EXPECT_EQ(indexes(), QStringLiteral("txn_bill_owing,txn_charge_ref,txn_ref,txn_settled,txn_unpaid"));
 }
 
 TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
