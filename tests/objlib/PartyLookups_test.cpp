@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <tuple>
 
@@ -40,10 +41,11 @@ protected:
 
     Db& db() { return app->companyFile()->db(); }
 
-    // The engine's plan of a statement, its steps joined by ";".
+    // The engine's plan of a statement, its steps joined by ";". The connection keeps its
+    // statements by the text's address: each text lives as long as the test.
     QString plan(const char* sql)
     {
-        Stmt* s = db().prepare((QByteArray("EXPLAIN QUERY PLAN ") + sql).constData());
+        Stmt* s = db().prepare(m_texts.emplace_back(QByteArray("EXPLAIN QUERY PLAN ") + sql).constData());
         QStringList steps;
         while (s && s->step())
             steps << s->text(3);
@@ -154,6 +156,9 @@ protected:
         m.Clear();
         return out.join(u' ');
     }
+
+private:
+    std::list<QByteArray> m_texts;
 };
 
 // Of a customer's invoices of several dates, several on one date, of the same and of other

@@ -5,6 +5,8 @@
 #include "objlib/TxnRules.h"
 #include "support/QStringPrint.h"
 
+#include <list>
+
 namespace hvn::objlib::test {
 
 namespace {
@@ -407,8 +409,10 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
         return out.join(u',');
     };
     Db& db = app->companyFile()->db();
-    const auto plan = [&db](const char* sql) {
-        Stmt* s = db.prepare((QByteArray("EXPLAIN QUERY PLAN ") + sql).constData());
+    // The connection keeps its statements by the text's address: each text lives on to the end.
+    std::list<QByteArray> texts;
+    const auto plan = [&db, &texts](const char* sql) {
+        Stmt* s = db.prepare(texts.emplace_back(QByteArray("EXPLAIN QUERY PLAN ") + sql).constData());
         QStringList steps;
         while (s && s->step())
             steps << s->text(3);
