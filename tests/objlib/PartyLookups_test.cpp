@@ -7,27 +7,12 @@
 #include <QDate>
 
 #include <algorithm>
-#include <list>
 #include <map>
 #include <tuple>
 
 namespace hvn::objlib::test {
 
-namespace {
-
 using core::Money;
-
-Money money(double d)
-{
-    return Money::fromDouble(d);
-}
-
-QString errorsOf(TxnManager& m)
-{
-    return m.Errors().messages().join(u';');
-}
-
-} // namespace
 
 class PartyLookups : public CompanyFixture {
 protected:
@@ -41,19 +26,6 @@ protected:
 
     Db& db() { return app->companyFile()->db(); }
 
-    // The engine's plan of a statement, its steps joined by ";". The connection keeps its
-    // statements by the text's address: each text lives as long as the test.
-    QString plan(const char* sql)
-    {
-        Stmt* s = db().prepare(m_texts.emplace_back(QByteArray("EXPLAIN QUERY PLAN ") + sql).constData());
-        QStringList steps;
-        while (s && s->step())
-            steps << s->text(3);
-        if (s)
-            s->reset();
-        return steps.join(u';');
-    }
-
     RecordPtr saveInvoice(const QString& customer, const QString& ref, double amount, int day)
     {
         TxnManager& m = app->Invoices();
@@ -66,7 +38,7 @@ protected:
         l.set(u"ItemName", QStringLiteral("Widget"));
         l.set(u"Quantity", 1.0);
         l.set(u"Rate", amount);
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
         return r;
     }
 
@@ -80,7 +52,7 @@ protected:
         r->set(u"RefNumber", ref);
         r->set(u"ItemName", QStringLiteral("Widget"));
         r->set(u"Quantity", 1.0);
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
         return r;
     }
 
@@ -91,12 +63,12 @@ protected:
         m.Clear();
         RecordPtr p = m.New();
         p->set(u"CustomerName", customer);
-        p->set(u"TotalAmount", money(amount));
+        p->set(u"TotalAmount", Money::fromDouble(amount));
         if (applied)
-            p->AppliedTo().AddAppliedTo(applied->TxnID(), money(amount));
+            p->AppliedTo().AddAppliedTo(applied->TxnID(), Money::fromDouble(amount));
         else
             p->set(u"IsAutoApply", true);
-        EXPECT_TRUE(m.Save(p)) << errorsOf(m).toStdString();
+        EXPECT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
         return p;
     }
 
@@ -112,7 +84,7 @@ protected:
             const RecordPtr inv = app->Invoices().GetByTxnID(l.text(u"TxnID"));
             out << (inv ? inv->text(u"RefNumber") : l.text(u"TxnID")) + u'=' + l.money(u"PaymentAmount").toString(2);
         }
-        EXPECT_TRUE(m.Delete(p->TxnID())) << errorsOf(m).toStdString();
+        EXPECT_TRUE(m.Delete(p->TxnID())) << m.Errors().messages().join(u';').toStdString();
         return out.join(u' ');
     }
 
@@ -131,7 +103,7 @@ protected:
         m.Clear();
         std::sort(open.begin(), open.end());
         QStringList out;
-        Money left = money(amount);
+        Money left = Money::fromDouble(amount);
         for (const auto& [date, id, ref, balance] : open) {
             if (left <= Money())
                 break;
@@ -156,9 +128,6 @@ protected:
         m.Clear();
         return out.join(u' ');
     }
-
-private:
-    std::list<QByteArray> m_texts;
 };
 
 // Of a customer's invoices of several dates, several on one date, of the same and of other

@@ -5,8 +5,6 @@
 #include "objlib/TxnRules.h"
 #include "support/QStringPrint.h"
 
-#include <list>
-
 namespace hvn::objlib::test {
 
 namespace {
@@ -409,17 +407,6 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
         return out.join(u',');
     };
     Db& db = app->companyFile()->db();
-    // The connection keeps its statements by the text's address: each text lives on to the end.
-    std::list<QByteArray> texts;
-    const auto plan = [&db, &texts](const char* sql) {
-        Stmt* s = db.prepare(texts.emplace_back(QByteArray("EXPLAIN QUERY PLAN ") + sql).constData());
-        QStringList steps;
-        while (s && s->step())
-            steps << s->text(3);
-        if (s)
-            s->reset();
-        return steps.join(u';');
-    };
     // The indexes a file may have: this program's; an earlier program's beside them; neither the
     // earlier ones nor the index of bills owing (another program held the file when it was opened).
     struct Indexes {
