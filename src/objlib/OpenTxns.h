@@ -16,6 +16,11 @@ struct OpenRef {
 // then id), up to the first at which their balances together reach `reach` (money units): an
 // amount of that size pays no transaction of the kind past it.
 [[nodiscard]] std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach);
+// Its statement (kind, party): in the order wanted straight from txn_unpaid, so the reader stops
+// at the last it needs; the earlier form of that index (a date's in balance order) is sorted.
+inline constexpr const char* OldestOpenSql = "SELECT id, txn_date, balance FROM txn INDEXED BY txn_unpaid "
+                                             "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 "
+                                             "ORDER BY txn_date, id";
 
 // The ids of the vendor's bills not paid whose amount due is `owing` (money units), by id, from
 // an index alone; the first `atMost` of them when that is above zero.
@@ -26,5 +31,19 @@ struct OpenRef {
 // read through txn_unpaid.
 inline constexpr core::Literal BillsOwingSql = "SELECT id, NULL FROM txn WHERE kind = 'Bill' AND entity = ?1 "
                                              "AND balance <> 0 AND balance = ?2 ORDER BY id LIMIT ?3";
+
+// The ids of the customer's statement charges with a balance above zero whose reference may be
+// `refUpper` once upper-cased, by id: each one that is, among a few that are not (a reference
+// other than plain ASCII is always among them), for the caller to test. The open charges of a
+// reference are found however many the customer has; a file without txn_charge_ref (another
+// program held it when this one opened it) reads them all.
+[[nodiscard]] std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refUpper);
+// Its statement (customer, reference upper-cased): the references of plain ASCII by their
+// upper-cased text, then those of other letters, which the index keeps under none.
+inline constexpr const char* ChargesOfRefSql =
+    "SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "
+    "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END = ?2 "
+    "UNION ALL SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "
+    "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END IS NULL";
 
 } // namespace hvn::objlib::TxnStore

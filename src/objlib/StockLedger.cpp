@@ -1,4 +1,5 @@
 #include "objlib/StockLedger.h"
+#include "objlib/TxnCache.h"
 #include <cmath>
 
 namespace hvn::objlib::Stock::Ledgers {
@@ -85,9 +86,14 @@ bool rewriteLine(Db& db, qint64 txn, qint64 line, const Moved& m)
     if (s)
         s->reset();
     Stmt* t = ok ? db.prepare("UPDATE txn SET kind = kind WHERE id = ?1") : nullptr;
-    ok = t && t->bind(1, txn).run();
-    if (t)
-        t->reset();
+    if (!t)
+        return false;
+    {
+        // Written only so the record read before is dropped.
+        const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
+        ok = t->bind(1, txn).run();
+    }
+    t->reset();
     return ok;
 }
 

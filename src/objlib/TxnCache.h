@@ -5,6 +5,7 @@
 // drops an entry when its row is written (a transaction's lines are only ever written with its
 // row) and everything on a rollback or another program's commit (see Db::txnCache). An entry
 // may hold the header alone, for readers that need no more; reading the lines later completes it.
+// Each write of a row of the table opens a TxnCache::Write, which says what is kept across it.
 // Beside them, what paying a transaction reads of it, dropped with the row as they are, and the
 // rows found by a kind and reference: a run that validates first looks up each reference twice,
 // and the second lookup is answered while the connection shows nothing changed those rows.
@@ -70,51 +71,36 @@ public:
         return it == refs->cend() ? nullptr : &*it;
     }
     // Keeps the rows read, and gives them back as held.
-    const std::vector<RefRow>* putRef(const QString& kind, const QString& ref, std::vector<RefRow> rows)
-    {
-        if (m_refsPut >= kMaxLookups || m_refOf.size() >= 4 * kMaxLookups)
-            dropRefs();
-        ++m_refsPut;
-        for (const RefRow& r : rows)
-            m_refOf.insert(r.id, RefKey{kind, ref});
-        RefsByRef* refs = refsOf(kind);
-        if (!refs)
-            refs = &m_refs.emplace_back(kind, RefsByRef()).second;
-        return &*refs->insert(ref, std::move(rows));
-    }
-    // The row the statement about to run writes: an insert of that kind and reference, or an
-    // update that keeps both (a null kind). Any other write of a row may add it to any lookup,
-    // so it drops them all. Ended by endWrite() once the statement has run.
-    void expectInsert(const QString& kind, const QString& ref) { m_expected = RefKey{kind, ref}; }
-    void expectUpdateKeepingRef() { m_expected = RefKey{}; }
-    void endWrite() { m_expected.reset(); }
+    const std::vector<RefRow>* putRef(const QString& kind, const QString& ref, std::vector<RefRow> rows);
+    // What the cache keeps across one statement that writes rows of the table. Every write
+    // opens one, just before its statement runs, for as long as it runs; the engine's update hook
+    // reports each row written (written()), and a row written outside any scope keeps nothing.
+    enum class Keeps {
+        // The row's entries go, and every lookup by reference: the write may move a row into
+        // any of them.
+        NoLookups,
+        // The row's entries go; the lookups by reference stay, the row's own dropped with it:
+        // an update that leaves the row's kind and reference as they are.
+        Lookups,
+        // The lookups of other references stay, that of the new row's kind and reference goes:
+        // an insert of one row.
+        LookupsOfOtherRefs,
+    };
+    class Write {
+    public:
+        // `kind` and `ref`: the inserted row's, with LookupsOfOtherRefs.
+        Write(TxnCache& cache, Keeps keeps, const QString& kind = {}, const QString& ref = {});
+        ~Write() { m_cache.m_expected.reset(); }
+        Write(const Write&) = delete;
+        Write& operator=(const Write&) = delete;
+
+    private:
+        TxnCache& m_cache;
+    };
     // A row of the table written (insert, update or delete, as the engine's update hook says).
-    void written(bool inserted, qint64 id)
-    {
-        drop(id);
-        if (!m_expected || inserted == m_expected->first.isNull())
-            dropRefs(); // not the write expected
-        else if (inserted)
-            removeRef(*m_expected);
-        // One row a statement: a second write is not the one expected.
-        m_expected.reset();
-    }
-    void drop(qint64 id)
-    {
-        m_entries.remove(id);
-        m_paid.remove(id);
-        if (const auto it = m_refOf.constFind(id); it != m_refOf.cend()) {
-            removeRef(*it);
-            m_refOf.erase(it);
-        }
-    }
-    void clear()
-    {
-        m_entries.clear();
-        m_paid.clear();
-        dropRefs();
-        m_expected.reset();
-    }
+    void written(bool inserted, qint64 id);
+    void drop(qint64 id);
+    void clear();
 
 private:
     using RefKey = std::pair<QString, QString>; // kind, reference
@@ -131,17 +117,8 @@ private:
     {
         return const_cast<RefsByRef*>(std::as_const(*this).refsOf(kind));
     }
-    void removeRef(const RefKey& key)
-    {
-        if (RefsByRef* refs = refsOf(key.first))
-            refs->remove(key.second);
-    }
-    void dropRefs()
-    {
-        m_refs.clear();
-        m_refOf.clear();
-        m_refsPut = 0;
-    }
+    void removeRef(const RefKey& key);
+    void dropRefs();
 
     QHash<qint64, std::shared_ptr<const Record>> m_entries;
     QHash<qint64, PaidHeader> m_paid;

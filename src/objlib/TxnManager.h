@@ -57,6 +57,10 @@ public:
                        const QString& unused3 = {}, qint64 atMost = 0);
     // The open transactions (statement charges with a balance) of a customer.
     bool QueryOpen(const QString& customer, bool unused1 = true, const QString& unused2 = {});
+    // Library side: as QueryOpen for a caller looking for the reference, upper-cased, among
+    // them: of the statement charges, the ones it may be, in the same order, each one that is
+    // among them; the caller tests each, as it would the whole answer of QueryOpen.
+    bool QueryOpenOfRef(const QString& customer, const QString& reference);
 
     // Library side: what a line's ItemInfo reads.
     [[nodiscard]] std::optional<LineItemInfo> itemInfo(const QString& itemName);

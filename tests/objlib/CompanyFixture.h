@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
+#include <list>
 #include <memory>
 
 namespace hvn::objlib::test {
@@ -74,9 +75,24 @@ protected:
         EXPECT_EQ(checkBooks(*app->companyFile()).join(u'\n').toStdString(), std::string());
     }
 
+    // The engine's plan of a statement on the open file, its steps joined by ";". The connection
+    // keeps its statements by the text's address: each text lives as long as the fixture.
+    QString plan(const char* sql)
+    {
+        const QByteArray& text = m_planTexts.emplace_back(QByteArray("EXPLAIN QUERY PLAN ") + sql);
+        Stmt* s = app->companyFile()->db().prepare(text.constData());
+        QStringList steps;
+        while (s && s->step())
+            steps << s->text(3);
+        if (s)
+            s->reset();
+        return steps.join(u';');
+    }
+
     std::unique_ptr<AppObject> app;
 
 private:
+    std::list<QByteArray> m_planTexts;
     QTemporaryDir m_dir;
     QString m_path;
     int m_files = 0;

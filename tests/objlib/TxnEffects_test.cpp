@@ -407,15 +407,6 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
         return out.join(u',');
     };
     Db& db = app->companyFile()->db();
-    const auto plan = [&db](core::Literal sql) {
-        Stmt* s = db.prepareText(std::string("EXPLAIN QUERY PLAN ").append(sql.view()));
-        QStringList steps;
-        while (s && s->step())
-            steps << s->text(3);
-        if (s)
-            s->reset();
-        return steps.join(u';');
-    };
     // The indexes a file may have: this program's; an earlier program's beside them; neither the
     // earlier ones nor the index of bills owing (another program held the file when it was opened).
     struct Indexes {
@@ -465,7 +456,7 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
             s->reset();
         return names;
     };
-    EXPECT_EQ(indexes(), QStringLiteral("txn_bill_owing,txn_ref,txn_settled,txn_unpaid"));
+    EXPECT_EQ(indexes(), QStringLiteral("txn_bill_owing,txn_charge_ref,txn_ref,txn_settled,txn_unpaid"));
 }
 
 TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)

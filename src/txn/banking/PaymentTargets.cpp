@@ -104,7 +104,9 @@ LineResult findOpenCharge(WriterPass& pass, int step, const QString& reference, 
     found.reset();
     objlib::TxnManager& charges = *pass.env().app.txnManager(kCharge);
     charges.Clear();
-    if (!charges.QueryOpen(customerCell, true, {}))
+    // Only the customer's open charges that may carry the reference are handed over, in the
+    // order of all of them: the first that does is the one the whole list gives.
+    if (!charges.QueryOpenOfRef(customerCell, reference))
         return queryFailed(pass, step, charges);
     const QString ref = reference.toUpper();
     for (int k = 1; k <= charges.Count(); ++k) {

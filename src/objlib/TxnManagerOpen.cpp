@@ -1,0 +1,25 @@
+#include "objlib/TxnManager.h"
+#include "objlib/AppObject.h"
+#include "objlib/CompanyFile.h"
+#include "objlib/OpenTxns.h"
+
+namespace hvn::objlib {
+
+bool TxnManager::QueryOpenOfRef(const QString& customer, const QString& reference)
+{
+    if (m_def.kind != u"StatementCharge")
+        return QueryOpen(customer);
+    m_result.clear();
+    m_queried = true;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    std::vector<qint64> ids = TxnStore::chargesOfRef(cf->db(), foldKey(customer), reference.toUpper());
+    if (failed(*cf, u"read the %1 transactions"))
+        return false;
+    setResult(std::move(ids), m_app.logging() ? QStringLiteral("open of \"%1\" by reference \"%2\"").arg(customer, reference)
+                                              : QString());
+    return true;
+}
+
+} // namespace hvn::objlib

@@ -1,0 +1,245 @@
+// Lookups by party that read only what they need from an index, held to what the whole list of
+// the party's open transactions gives, in each form of the indexes a file may have.
+#include "CompanyFixture.h"
+#include "objlib/OpenTxns.h"
+#include "support/QStringPrint.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace hvn::objlib::test {
+
+using core::Money;
+
+class PartyLookups : public CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        for (const char* name : {"Baker", "Cole"})
+            addList(app->Customers(), QString::fromLatin1(name));
+        addItem(QStringLiteral("Widget"), 10);
+    }
+
+    Db& db() { return app->companyFile()->db(); }
+
+    RecordPtr saveInvoice(const QString& customer, const QString& ref, double amount, int day)
+    {
+        TxnManager& m = app->Invoices();
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"CustomerName", customer);
+        r->set(u"RefNumber", ref);
+        r->set(u"TxnDate", QDate(2026, 5, day));
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", QStringLiteral("Widget"));
+        l.set(u"Quantity", 1.0);
+        l.set(u"Rate", amount);
+        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+        return r;
+    }
+
+    // A statement charge of one Widget (10.00).
+    RecordPtr saveCharge(const QString& customer, const QString& ref)
+    {
+        TxnManager& m = app->StatementCharges();
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"CustomerName", customer);
+        r->set(u"RefNumber", ref);
+        r->set(u"ItemName", QStringLiteral("Widget"));
+        r->set(u"Quantity", 1.0);
+        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+        return r;
+    }
+
+    // A saved payment of the customer: applied to the transaction given, else left to apply itself.
+    RecordPtr pays(const QString& customer, double amount, const RecordPtr& applied = nullptr)
+    {
+        TxnManager& m = app->ReceivePayments();
+        m.Clear();
+        RecordPtr p = m.New();
+        p->set(u"CustomerName", customer);
+        p->set(u"TotalAmount", Money::fromDouble(amount));
+        if (applied)
+            p->AppliedTo().AddAppliedTo(applied->TxnID(), Money::fromDouble(amount));
+        else
+            p->set(u"IsAutoApply", true);
+        EXPECT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
+        return p;
+    }
+
+    // What a payment of the customer that applies itself pays, as "ref=amount" in its order; the
+    // payment is deleted again, so the next one starts from the same books.
+    QString autoApplied(const QString& customer, double amount)
+    {
+        TxnManager& m = app->ReceivePayments();
+        const RecordPtr p = pays(customer, amount);
+        QStringList out;
+        for (int k = 1; k <= p->AppliedTo().Count(); ++k) {
+            const Line& l = *p->AppliedTo().Item(k);
+            const RecordPtr inv = app->Invoices().GetByTxnID(l.text(u"TxnID"));
+            out << (inv ? inv->text(u"RefNumber") : l.text(u"TxnID")) + u'=' + l.money(u"PaymentAmount").toString(2);
+        }
+        EXPECT_TRUE(m.Delete(p->TxnID())) << m.Errors().messages().join(u';').toStdString();
+        return out.join(u' ');
+    }
+
+    // The same worked out from the whole list of the customer's open invoices: oldest first by
+    // date, then by the order saved, each paid up to what it owes until the amount runs out.
+    QString oldestFirst(const QString& customer, double amount)
+    {
+        TxnManager& m = app->Invoices();
+        m.Clear();
+        EXPECT_TRUE(m.QueryByEntity(customer, true));
+        std::vector<std::tuple<QDate, qint64, QString, Money>> open;
+        for (int k = 1; k <= m.Count(); ++k) {
+            const RecordPtr r = m.Item(k);
+            open.emplace_back(r->date(u"TxnDate"), r->rowId, r->text(u"RefNumber"), r->money(u"BalanceRemaining"));
+        }
+        m.Clear();
+        std::sort(open.begin(), open.end());
+        QStringList out;
+        Money left = Money::fromDouble(amount);
+        for (const auto& [date, id, ref, balance] : open) {
+            if (left <= Money())
+                break;
+            const Money paid = std::min(left, balance);
+            out << ref + u'=' + paid.toString(2);
+            left -= paid;
+        }
+        return out.join(u' ');
+    }
+
+    // The references of the customer's open charges that match `reference` ignoring case, in the
+    // order the answer gives them, each read as the payment writer reads it.
+    QString chargesMatching(bool byRef, const QString& customer, const QString& reference)
+    {
+        TxnManager& m = app->StatementCharges();
+        m.Clear();
+        EXPECT_TRUE(byRef ? m.QueryOpenOfRef(customer, reference) : m.QueryOpen(customer, true, {}));
+        QStringList out;
+        for (int k = 1; k <= m.Count(); ++k)
+            if (const std::optional<PaidHeader> h = m.PeekPaid(k); h && h->ref.toUpper() == reference.toUpper())
+                out << h->ref + u'#' + QString::number(h->id);
+        m.Clear();
+        return out.join(u' ');
+    }
+};
+
+// Of a customer's invoices of several dates, several on one date, of the same and of other
+// amounts, paid in full and in part, a payment that applies itself pays what the whole open list
+// gives oldest first; also in a file whose index of open transactions is of the earlier form.
+TEST_F(PartyLookups, AutoApplyPaysWhatTheWholeOpenListGivesOldestFirst)
+{
+    struct Invoice {
+        const char* customer;
+        const char* ref;
+        double amount;
+        int day;
+        double paid; // applied to it before
+    };
+    const Invoice invoices[] = {
+        {"Baker", "B1", 30, 9, 0},  {"Baker", "B2", 10, 4, 0},  {"Baker", "B3", 10, 4, 10}, {"Baker", "B4", 25, 4, 5},
+        {"Baker", "B5", 10, 4, 0},  {"Cole", "C1", 10, 1, 0},   {"Baker", "B6", 5, 2, 0},   {"Baker", "B7", 40, 4, 0},
+        {"Baker", "B8", 10, 9, 0},  {"Cole", "C2", 10, 4, 0},   {"Baker", "B9", 5, 2, 5},   {"Baker", "B10", 10, 12, 0},
+    };
+    for (const Invoice& i : invoices) {
+        const RecordPtr r = saveInvoice(QString::fromLatin1(i.customer), QString::fromLatin1(i.ref), i.amount, i.day);
+        if (i.paid > 0)
+            pays(QString::fromLatin1(i.customer), i.paid, r);
+    }
+    struct State {
+        const char* what;
+        const char* change; // made to the file before, or null
+        bool sorted;        // the engine sorts what the index gives
+    };
+    const State states[] = {
+        {"with this program's index", nullptr, false},
+        {"with the index of an earlier program",
+         "DROP INDEX txn_unpaid; CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0",
+         true},
+    };
+    const double amounts[] = {1, 5, 6, 10, 15, 20, 25, 30, 45, 60, 95, 130, 500};
+    for (const State& state : states) {
+        SCOPED_TRACE(state.what);
+        if (state.change) {
+            ASSERT_TRUE(db().exec(state.change));
+        }
+        const QString steps = plan(TxnStore::OldestOpenSql);
+        EXPECT_TRUE(steps.contains(QStringLiteral("txn_unpaid"))) << steps.toStdString();
+        EXPECT_EQ(steps.contains(QStringLiteral("TEMP B-TREE")), state.sorted) << steps.toStdString();
+        for (const char* customer : {"Baker", "cole"})
+            for (const double amount : amounts) {
+                SCOPED_TRACE(std::string(customer) + " " + std::to_string(amount));
+                const QString who = QString::fromLatin1(customer);
+                EXPECT_EQ(autoApplied(who, amount), oldestFirst(who, amount));
+            }
+    }
+    // The earlier program's index is put back in this program's form when the file is opened.
+    app = std::make_unique<AppObject>();
+    ASSERT_TRUE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path(), 0));
+    EXPECT_FALSE(plan(TxnStore::OldestOpenSql).contains(QStringLiteral("TEMP B-TREE")));
+    EXPECT_EQ(autoApplied(QStringLiteral("Baker"), 45), QStringLiteral("B6=5.00 B2=10.00 B4=20.00 B5=10.00"));
+    expectBooksAddUp();
+}
+
+// Of customers' charges whose references differ in letter case, beyond ASCII too, paid and open,
+// the charges a lookup by reference hands over include every open one of the customer that the
+// whole list gives with that reference ignoring case, in the same order; also in a file without
+// the index of the charges by reference.
+TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
+{
+    struct Charge {
+        const char* customer;
+        const char16_t* ref;
+        double paid; // applied to it before, of its 10.00
+    };
+    const Charge charges[] = {
+        {"Baker", u"SC1", 0},     {"Baker", u"sc1", 0},    {"Baker", u"SC1", 10},   {"Cole", u"SC1", 0},
+        {"Baker", u"Sc1", 4},     {"Baker", u"STRASSE", 0}, {"Baker", u"straße", 0}, {"Baker", u"ı1", 0},
+        {"Baker", u"I1", 10},     {"Baker", u"i1", 0},     {"Baker", u"é1", 0},     {"Baker", u"É1", 0},
+        {"Baker", u"SC2", 0},     {"Baker", u"", 0},       {"Baker", u" SC1", 0},   {"Cole", u"sc2", 10},
+    };
+    for (const Charge& c : charges) {
+        const RecordPtr r = saveCharge(QString::fromLatin1(c.customer), QString::fromUtf16(c.ref));
+        if (c.paid > 0)
+            pays(QString::fromLatin1(c.customer), c.paid, r);
+    }
+    const char16_t* references[] = {u"SC1", u"sc1", u"sC1", u"STRASSE", u"Straße", u"I1", u"ı1", u"i1",
+                                    u"É1", u"é1", u"SC2", u"sc2", u"SC9", u"", u" SC1", u"SC1 "};
+    struct State {
+        const char* what;
+        const char* change; // made to the file before, or null
+        bool indexed;       // the references are searched in txn_charge_ref
+    };
+    const State states[] = {
+        {"with this program's index", nullptr, true},
+        {"without the index of the charges by reference", "DROP INDEX txn_charge_ref", false},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.what);
+        if (state.change) {
+            ASSERT_TRUE(db().exec(state.change));
+        }
+        const QString steps = plan(TxnStore::ChargesOfRefSql);
+        EXPECT_EQ(steps.count(QStringLiteral("USING INDEX txn_charge_ref")), state.indexed ? 2 : 0) << steps.toStdString();
+        EXPECT_FALSE(steps.contains(QStringLiteral("SCAN txn"))) << steps.toStdString();
+        for (const char* customer : {"Baker", "cole", "Nobody"})
+            for (const char16_t* reference : references) {
+                const QString ref = QString::fromUtf16(reference);
+                SCOPED_TRACE(std::string(customer) + " \"" + ref.toStdString() + "\"");
+                const QString who = QString::fromLatin1(customer);
+                EXPECT_EQ(chargesMatching(true, who, ref), chargesMatching(false, who, ref));
+            }
+    }
+    // The reference of plain letters in any case, and one beyond ASCII, each find theirs.
+    EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), QStringLiteral("sC1")).count(u'#'), 3);
+    EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), QStringLiteral("STRASSE")).count(u'#'), 2);
+    expectBooksAddUp();
+}
+
+} // namespace hvn::objlib::test
