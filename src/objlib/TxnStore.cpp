@@ -17,9 +17,9 @@ using TxnStore::detail::lineId;
 namespace {
 
 // Lines go in by statements of up to this many rows: a statement pays the engine's reads and
-// writes of the id sequence, the statement journal and the stock trigger's frame once. With a
-// trigger on the table the engine passes a statement of several rows through a temporary table,
-// which costs more than it saves for fewer than kLeastPerInsert rows: those go in one by one.
+// writes of the id sequence and the statement journal once. Fewer than kLeastPerInsert rows go in
+// one by one, which the single-row statement, already prepared for them, did as cheaply when the
+// bound was set (the table had a trigger then; stock is now written by the program itself).
 constexpr int kLinesPerInsert = 8;
 constexpr int kLeastPerInsert = 3;
 
