@@ -18,7 +18,7 @@ struct OpenRef {
 [[nodiscard]] std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach);
 // Its statement (kind, party): in the order wanted straight from txn_unpaid, so the reader stops
 // at the last it needs; the earlier form of that index (a date's in balance order) is sorted.
-inline constexpr const char* OldestOpenSql = "SELECT id, txn_date, balance FROM txn INDEXED BY txn_unpaid "
+inline constexpr core::Literal OldestOpenSql = "SELECT id, txn_date, balance FROM txn INDEXED BY txn_unpaid "
                                              "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 "
                                              "ORDER BY txn_date, id";
 
@@ -40,7 +40,7 @@ inline constexpr core::Literal BillsOwingSql = "SELECT id, NULL FROM txn WHERE k
 [[nodiscard]] std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refUpper);
 // Its statement (customer, reference upper-cased): the references of plain ASCII by their
 // upper-cased text, then those of other letters, which the index keeps under none.
-inline constexpr const char* ChargesOfRefSql =
+inline constexpr core::Literal ChargesOfRefSql =
     "SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "
     "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END = ?2 "
     "UNION ALL SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "

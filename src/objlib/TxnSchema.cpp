@@ -11,7 +11,7 @@ namespace hvn::objlib::TxnStore {
 namespace {
 
 // Whether the statement gives a row.
-bool yields(Db& db, const char* sql)
+bool yields(Db& db, core::Literal sql)
 {
     Stmt* s = db.prepare(sql);
     const bool yes = s && s->step();

@@ -2,10 +2,11 @@
 // A temporary company file opened through a fresh AppObject.
 #include "objlib/AppObject.h"
 #include "objlib/BooksCheck.h"
+#include "core/Literal.h"
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
-#include <list>
+#include <string>
 #include <memory>
 
 namespace hvn::objlib::test {
@@ -75,12 +76,11 @@ protected:
         EXPECT_EQ(checkBooks(*app->companyFile()).join(u'\n').toStdString(), std::string());
     }
 
-    // The engine's plan of a statement on the open file, its steps joined by ";". The connection
-    // keeps its statements by the text's address: each text lives as long as the fixture.
-    QString plan(const char* sql)
+    // The engine's plan of a statement on the open file, its steps joined by ";". A text made
+    // here goes to the connection's statements kept by their text.
+    QString plan(core::Literal sql)
     {
-        const QByteArray& text = m_planTexts.emplace_back(QByteArray("EXPLAIN QUERY PLAN ") + sql);
-        Stmt* s = app->companyFile()->db().prepare(text.constData());
+        Stmt* s = app->companyFile()->db().prepareText(std::string("EXPLAIN QUERY PLAN ").append(sql.view()));
         QStringList steps;
         while (s && s->step())
             steps << s->text(3);
@@ -92,7 +92,6 @@ protected:
     std::unique_ptr<AppObject> app;
 
 private:
-    std::list<QByteArray> m_planTexts;
     QTemporaryDir m_dir;
     QString m_path;
     int m_files = 0;
