@@ -76,16 +76,22 @@ protected:
         EXPECT_EQ(checkBooks(*app->companyFile()).join(u'\n').toStdString(), std::string());
     }
 
-    // The engine's plan of a statement on the open file, its steps joined by ";". A text made
-    // here goes to the connection's statements kept by their text.
-    QString plan(core::Literal sql)
+    // The engine's plan of a statement on the company file, its steps joined by ";". Asked on a
+    // connection of its own, made for the question: a plan kept by another connection's statement
+    // would not see an index dropped since.
+    QString plan(core::Literal sql) const
     {
-        Stmt* s = app->companyFile()->db().prepareText(std::string("EXPLAIN QUERY PLAN ").append(sql.view()));
+        sqlite3* h = nullptr;
+        sqlite3_stmt* s = nullptr;
+        const std::string text = std::string("EXPLAIN QUERY PLAN ").append(sql.view());
         QStringList steps;
-        while (s && s->step())
-            steps << s->text(3);
-        if (s)
-            s->reset();
+        if (sqlite3_open(m_path.toUtf8().constData(), &h) == SQLITE_OK
+            && sqlite3_prepare_v2(h, text.c_str(), int(text.size()), &s, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW)
+                steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(h);
         return steps.join(u';');
     }
 
