@@ -89,48 +89,130 @@ bool hasTaxLine(Db& db, const Record& rec)
 }
 
 // Each line of the lists whose lines carry the code member.
-template <class Fn>
-void eachCodedLine(const Record& rec, const char16_t* codeMember, Fn fn)
+template <class R, class Fn>
+void eachCodedLine(R& rec, const char16_t* codeMember, Fn fn)
 {
-    for (const auto& [name, list] : rec.lineLists())
+    for (auto& [name, list] : rec.lineLists())
         if (list.shape().indexOf(codeMember) >= 0)
             for (int i = 1; i <= list.Count(); ++i)
                 fn(*list.Item(i));
 }
 
-// US: the taxable lines at the one rate, rounded once.
-Figures usFigures(Db& db, const Record& rec, MicroPercent rate)
+// What the tax work-out keeps on each line: the code and the rates the line was taxed at.
+const char16_t* const kLineCode = u"LineTaxCodeName";
+const char16_t* const kLineRate = u"LineTaxRate";
+const char16_t* const kLineRate2 = u"LineTax2Rate";
+
+// A code's rates as the line was taxed at them: all of it and its second part (CA).
+struct LineRates {
+    QString code;
+    MicroPercent all = 0;
+    MicroPercent second = 0;
+};
+
+// The rates each coded line of a list was taxed at, in line order; nothing for a line without a code.
+using Stamps = std::vector<std::optional<LineRates>>;
+
+// Keeps on each coded line the rates it was taxed at, the second part only where there is one.
+void stamp(Record& rec, const char16_t* codeMember, const Stamps& rates, bool twoParts)
+{
+    std::size_t next = 0;
+    eachCodedLine(rec, codeMember, [&](Line& line) {
+        const std::optional<LineRates>& r = rates[next++];
+        if (!r)
+            return;
+        line.put(kLineCode, r->code);
+        line.put(kLineRate, double(r->all) / 1e6);
+        if (twoParts)
+            line.put(kLineRate2, double(r->second) / 1e6);
+    });
+}
+
+// A line of a transaction whose tax is not worked out keeps no rates of an earlier save.
+void unstamp(Record& rec)
+{
+    for (auto& [name, list] : rec.lineLists())
+        if (list.shape().indexOf(kLineCode) >= 0)
+            for (int i = 1; i <= list.Count(); ++i)
+                for (const char16_t* m : {kLineCode, kLineRate, kLineRate2})
+                    list.Item(i)->put(m, Value());
+}
+
+// US: the taxable lines at the one rate, rounded once; each line's code and the rate it bore
+// into `rates` when given.
+Figures usFigures(Db& db, const Record& rec, MicroPercent rate, Stamps* rates = nullptr)
 {
     Figures f;
     const Record* customerCode = peek(db, u"SalesTaxCode", rec.text(kCustomerCode));
-    if (customerCode && !customerCode->flag(u"IsTaxable"))
-        return f;
+    const bool customerPays = !customerCode || customerCode->flag(u"IsTaxable");
     core::Money taxable;
     eachCodedLine(rec, u"SalesTaxCodeName", [&](const Line& line) {
         const Record* code = peek(db, u"SalesTaxCode", codeOf(db, line, u"SalesTaxCodeName"));
-        if (code && code->flag(u"IsTaxable"))
+        const bool taxed = customerPays && code && code->flag(u"IsTaxable");
+        if (taxed)
             taxable += line.money(u"Amount");
+        if (rates)
+            rates->push_back(code ? std::optional(LineRates{code->text(u"Name"), taxed ? rate : 0}) : std::nullopt);
     });
-    f.sales = Decimal::taxAt(taxable, rate, amountsIncludeTax(rec) ? std::optional(rate) : std::nullopt);
+    if (customerPays)
+        f.sales = Decimal::taxAt(taxable, rate, amountsIncludeTax(rec) ? std::optional(rate) : std::nullopt);
     return f;
 }
 
-// CA, UK, AU: each line at its code's rates, rounded on the line.
-Figures lineFigures(Db& db, const Record& rec, bool twoParts)
+// CA, UK, AU: the code a line is taxed at (its own, else its item's) with its rates, none for a
+// code that is not taxable; nothing for a line without a code.
+std::optional<LineRates> codeRates(Db& db, const Line& line, bool twoParts)
+{
+    const Record* code = peek(db, u"TaxCode", codeOf(db, line, u"TaxCodeName"));
+    if (!code)
+        return std::nullopt;
+    LineRates r{code->text(u"Name")};
+    if (code->flag(u"IsTaxable")) {
+        r.all = percentOf(code->number(u"TaxRate"));
+        r.second = twoParts ? percentOf(code->number(u"Tax2Rate")) : 0;
+    }
+    return r;
+}
+
+// The two parts of a line's tax at its rates.
+std::pair<core::Money, core::Money> partsOf(core::Money amount, const LineRates& r, bool included)
+{
+    const auto within = included ? std::optional(r.all) : std::nullopt;
+    return {Decimal::taxAt(amount, r.all - r.second, within), Decimal::taxAt(amount, r.second, within)};
+}
+
+// CA, UK, AU: each line at its code's rates, rounded on the line; each line's rates into
+// `rates` when given.
+Figures lineFigures(Db& db, const Record& rec, bool twoParts, Stamps* rates = nullptr)
 {
     Figures f;
     const bool included = amountsIncludeTax(rec);
     eachCodedLine(rec, u"TaxCodeName", [&](const Line& line) {
-        const Record* code = peek(db, u"TaxCode", codeOf(db, line, u"TaxCodeName"));
-        if (!code || !code->flag(u"IsTaxable"))
+        const std::optional<LineRates> r = codeRates(db, line, twoParts);
+        if (rates)
+            rates->push_back(r);
+        if (!r)
             return;
-        const MicroPercent all = percentOf(code->number(u"TaxRate"));
-        const MicroPercent second = twoParts ? percentOf(code->number(u"Tax2Rate")) : 0;
-        const auto within = included ? std::optional(all) : std::nullopt;
-        const core::Money amount = line.money(u"Amount");
-        f.tax1 += Decimal::taxAt(amount, all - second, within);
-        f.tax2 += Decimal::taxAt(amount, second, within);
+        const auto [tax1, tax2] = partsOf(line.money(u"Amount"), *r, included);
+        f.tax1 += tax1;
+        f.tax2 += tax2;
     });
+    return f;
+}
+
+// The figures of the lines at their rates (US: at `usRate`), each line stamped with what it was
+// taxed at.
+Figures stampedFigures(Db& db, Record& rec, const QString& country, MicroPercent usRate)
+{
+    Stamps rates;
+    if (country == u"US") {
+        const Figures f = usFigures(db, rec, usRate, &rates);
+        stamp(rec, u"SalesTaxCodeName", rates, false);
+        return f;
+    }
+    const bool twoParts = country == u"CA";
+    const Figures f = lineFigures(db, rec, twoParts, &rates);
+    stamp(rec, u"TaxCodeName", rates, twoParts);
     return f;
 }
 
@@ -158,6 +240,7 @@ QString work(Record& rec, Db& db, const QString& country)
     // US purchases carry no sales tax.
     if (flagAt < 0 || (us && !salesKind(rec)))
         return {};
+    unstamp(rec);
     if (givenTotals(rec)) {
         rec.putAt(flagAt, Value());
         return {};
@@ -185,10 +268,10 @@ QString work(Record& rec, Db& db, const QString& country)
         if (rate) {
             if (!rec.isSet(kCustomerCode) && !customerCode.isEmpty())
                 rec.put(kCustomerCode, customerCode);
-            f = usFigures(db, rec, *rate);
+            f = stampedFigures(db, rec, country, *rate);
         }
     } else {
-        f = lineFigures(db, rec, country == u"CA");
+        f = stampedFigures(db, rec, country, 0);
     }
     for (const Total& t : kTotals) {
         const int at = rec.shape().indexOf(t.member);

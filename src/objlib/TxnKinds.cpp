@@ -244,7 +244,7 @@ const ShapeDef& itemLineShape()
         "OverrideItemAccountName>Account PriceLevelName>PriceLevel LinkTxnID LinkTxnLineID "
         "CustomerName>Customer BillableStatus% Cost# Markup# MarkupIsPercent? "
         "ManufacturerPartNumber FilledQuantity#! IsManuallyClosed? AmountIncludesVAT? "
-        "QuantityDifference#! ValueDifference$!"));
+        "QuantityDifference#! ValueDifference$! LineTaxCodeName! LineTaxRate#! LineTax2Rate#!"));
     return s;
 }
 
@@ -252,7 +252,8 @@ const ShapeDef& expenseLineShape()
 {
     static const ShapeDef s(QStringLiteral("ExpenseLine"), QStringLiteral(
         "TxnLineID! AccountName>Account+ Amount$ Memo CustomerName>Customer ClassName>Class "
-        "BillableStatus% SalesTaxCodeName>SalesTaxCode TaxCodeName>TaxCode AmountIncludesVAT?"));
+        "BillableStatus% SalesTaxCodeName>SalesTaxCode TaxCodeName>TaxCode AmountIncludesVAT? "
+        "LineTaxCodeName! LineTaxRate#! LineTax2Rate#!"));
     return s;
 }
 

@@ -144,6 +144,99 @@ TEST_F(TaxRewrites, ARewriteWorksTheTaxOutAgainUnlessItGivesOne)
     expectBooksAddUp();
 }
 
+// Each taxed line keeps the code it was taxed at (its item's when it names none) and that code's
+// rates as they were at save, on sales and purchases, item and expense lines; a transaction whose
+// tax is given, or a US purchase, keeps none, and a rewrite that gives a tax drops them.
+TEST_F(TaxRewrites, EachLineKeepsTheCodeAndRatesItWasTaxedAt)
+{
+    struct Case {
+        const char* country;
+        const char* kind;
+        const char* rowCode;  // on the line; else the item's
+        const char* itemCode; // the item's
+        const char* given;    // Tax1Total given at save
+        const char* code;     // kept on the line; null for none
+        double rate, rate2;   // kept; rate2 below 0 for unset
+    };
+    const Case cases[] = {
+        {"UK", "Invoice", "S", "R", nullptr, "S", 20, -1},
+        {"UK", "Bill", "", "R", nullptr, "R", 5, -1},
+        {"UK", "Bill", "E", "S", nullptr, "E", 0, -1}, // not taxable
+        {"UK", "Bill", "S", "", "3.00", nullptr, 0, -1},
+        {"CA", "Invoice", "GQ", "", nullptr, "GQ", 14.975, 9.975},
+        {"CA", "Bill", "", "G", nullptr, "G", 5, 0},
+        {"AU", "Bill", "GST", "", nullptr, "GST", 10, -1},
+        {"US", "Invoice", "Tax", "", nullptr, "Tax", 7.25, -1},
+        {"US", "Invoice", "", "Non", nullptr, "Non", 0, -1},
+        {"US", "Bill", "Tax", "Tax", nullptr, nullptr, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.country << " " << c.kind << " " << c.rowCode << "/" << c.itemCode);
+        edition(c.country);
+        const bool us = std::string_view(c.country) == "US";
+        const char16_t* codeMember = us ? u"SalesTaxCodeName" : u"TaxCodeName";
+        addList(app->Vendors(), u"Acme"_s);
+        if (*c.itemCode) {
+            RecordPtr item = app->Items().Find(u"Widget"_s);
+            ASSERT_NE(item, nullptr);
+            item->set(codeMember, QString::fromLatin1(c.itemCode));
+            ASSERT_TRUE(app->Items().Save(item)) << app->Items().Errors().messages().join(u';').toStdString();
+        }
+
+        TxnManager& m = *app->txnManager(QString::fromLatin1(c.kind));
+        m.Clear();
+        RecordPtr r = m.New();
+        const bool sale = m.def().entityMember == u"CustomerName";
+        r->set(m.def().entityMember, sale ? u"Baker"_s : u"Acme"_s);
+        r->set(u"RefNumber", u"L1"_s);
+        if (us && sale)
+            r->set(u"SalesTaxItemName", u"Sales Tax"_s);
+        if (c.given)
+            r->set(u"Tax1Total", money(c.given));
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", u"Widget"_s);
+        l.set(u"Quantity", 1.0);
+        l.set(u"Rate", 100.0);
+        if (!sale) {
+            Line& e = r->ExpenseLines().Add();
+            e.set(u"AccountName", u"Cost of Goods Sold"_s);
+            e.set(u"Amount", money("10.00"));
+            // An expense line has no item: the code is its own or none.
+            e.set(codeMember, QString::fromLatin1(*c.rowCode ? c.rowCode : c.itemCode));
+        }
+        if (*c.rowCode)
+            l.set(codeMember, QString::fromLatin1(c.rowCode));
+        ASSERT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        expectBooksAddUp();
+
+        const TxnKindDef& def = *r->txnDef();
+        const RecordPtr back = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, r->rowId));
+        const std::vector<const Line*> kept = sale ? std::vector<const Line*>{back->ItemLines().Item(1)}
+                                                   : std::vector<const Line*>{back->ItemLines().Item(1),
+                                                                              back->ExpenseLines().Item(1)};
+        for (const Line* k : kept) {
+            EXPECT_EQ(k->text(u"LineTaxCodeName"), c.code ? QString::fromLatin1(c.code) : QString());
+            EXPECT_EQ(k->isSet(u"LineTaxRate"), c.code != nullptr);
+            EXPECT_EQ(k->number(u"LineTaxRate"), c.code ? c.rate : 0);
+            EXPECT_EQ(k->isSet(u"LineTax2Rate"), c.rate2 >= 0);
+            EXPECT_EQ(k->number(u"LineTax2Rate"), c.rate2 >= 0 ? c.rate2 : 0);
+        }
+        if (!c.code)
+            continue;
+        // Given a tax on a rewrite, the lines no longer say what they were taxed at.
+        m.Clear();
+        ASSERT_TRUE(m.Query(u"L1"_s, u"L1"_s));
+        ASSERT_EQ(m.Count(), 1);
+        RecordPtr again = m.Item(1);
+        again->set(us ? u"SalesTaxTotal" : u"Tax1Total", money("1.00"));
+        ASSERT_TRUE(m.Save(again)) << errorsOf(m).toStdString();
+        const RecordPtr given = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, r->rowId));
+        EXPECT_FALSE(given->ItemLines().Item(1)->isSet(u"LineTaxRate"));
+        EXPECT_EQ(given->ItemLines().Item(1)->text(u"LineTaxCodeName"), QString());
+        expectBooksAddUp();
+    }
+}
+
 // A save refused once the tax is worked out (its VAT takes the total past the money range)
 // leaves the caller's record without it.
 TEST_F(TaxRewrites, ARefusedSaveLeavesNoWorkedTaxOnTheRecord)
