@@ -1,4 +1,5 @@
 #include "core/Numbers.h"
+#include "core/Decimal.h"
 #include "core/Text.h"
 
 #include <QLocale>
@@ -439,7 +440,9 @@ QString Money::toCellText(int minDecimals) const
 
 Money Money::times(double factor) const
 {
-    return overflowed() ? *this : unitsOf(double(m_v) * factor);
+    if (overflowed())
+        return *this;
+    return Decimal::scaled(*this, factor, 1, 4).value_or(overflow());
 }
 
 namespace {

@@ -17,10 +17,14 @@ namespace {
 
 // Files of the first form lack the stored balance of their transactions, those of the second the
 // stock of their inventory items, those of the third keep stock moves by the item's name as typed
-// and in the order saved: they are brought up to date when opened, and then carry the new tag,
-// which a program of an earlier form refuses.
-const char* const FormatTag = "hvn-company-4";
-const char* const EarlierFormatTags[] = {"hvn-company-1", "hvn-company-2", "hvn-company-3"};
+// and in the order saved, those of the fourth lines without the tax rates they were taxed at (a
+// purchase that includes tax then went into stock less the tax of the line's own code alone):
+// they are brought up to date when opened, and then carry the new tag, which a program of an
+// earlier form refuses.
+const char* const FormatTag = "hvn-company-5";
+const char* const EarlierFormatTags[] = {"hvn-company-1", "hvn-company-2", "hvn-company-3", "hvn-company-4"};
+// From this form on an adjustment marks the value it was given apart from one worked out.
+const char* const ValuesMarkedTag = "hvn-company-4";
 
 const char* const Schema = R"(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -341,13 +345,16 @@ bool CompanyFile::bringUpToDate(const QString& path)
     Transaction& tx = *began;
     if (!tx.ok())
         return false;
-    bool current = false;
+    QString format;
     if (Stmt* s = m_db.prepare("SELECT value FROM meta WHERE key = 'format'")) {
-        current = s->step() && s->text(0) == QLatin1String(FormatTag);
+        if (s->step())
+            format = s->text(0);
         s->reset();
     }
+    const bool current = format == QLatin1String(FormatTag);
+    const bool valuesMarked = format == QLatin1String(ValuesMarkedTag);
     metaValues().remove(QStringLiteral("format"));
-    return (current || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db)
+    return (current || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db, m_facts.Country, valuesMarked)
                         && setMeta(QStringLiteral("format"), QString::fromLatin1(FormatTag))))
         && m_db.failure() == DbFailure::None && tx.commit();
 }

@@ -1,4 +1,5 @@
 #include "objlib/CurrencyRules.h"
+#include "core/Decimal.h"
 #include "objlib/AccountRules.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/ListManagers.h"
@@ -223,10 +224,10 @@ bool settle(Db& db, const CompanyFacts& facts, Record& rec)
         const double rate = !home && c && c->number(u"ExchangeRate") > 0 ? c->number(u"ExchangeRate") : 1.0;
         rec.put(u"ExchangeRate", rate);
     }
-    const auto homeTotal = core::Money::fromDoubleChecked(rec.money(u"TotalAmount").toDouble() * rec.number(u"ExchangeRate"));
+    const auto homeTotal = core::Decimal::scaled(rec.money(u"TotalAmount"), rec.number(u"ExchangeRate"));
     if (!homeTotal)
         return false;
-    rec.put(HomeTotal, homeTotal->rounded(2));
+    rec.put(HomeTotal, *homeTotal);
     const Ledger& l = *ledgerOf(kind);
     if (rec.shape().indexOf(l.member) < 0 || !rec.text(l.member).isEmpty())
         return true;
@@ -244,8 +245,8 @@ QStringList bookProblems(Db& db, const CompanyFacts& facts, const Record& rec, c
     if (currency.isEmpty() || !rec.isSet(HomeTotal))
         return out;
     const double rate = rec.number(u"ExchangeRate");
-    const auto expected = core::Money::fromDoubleChecked(rec.money(u"TotalAmount").toDouble() * rate);
-    if (!expected || expected->rounded(2) != rec.money(HomeTotal))
+    const auto expected = core::Decimal::scaled(rec.money(u"TotalAmount"), rate);
+    if (!expected || *expected != rec.money(HomeTotal))
         out << QStringLiteral("%1: its home-currency total %2 is not its total %3 at the rate %4")
                    .arg(name, rec.money(HomeTotal).toString(2), rec.money(u"TotalAmount").toString(2))
                    .arg(rate);

@@ -1,25 +1,7 @@
 #pragma once
-// Figures worked on the decimals a number was written with, not on its binary double: a rate of
-// 1.005 is 1.005, so one unit of it is 1.01 at cents, as a bookkeeper works it out.
-#include "core/Numbers.h"
+// The decimal rule of the core, under the name the object library reads it by.
+#include "core/Decimal.h"
 
-#include <optional>
-
-namespace hvn::objlib::Decimal {
-
-// Rates of tax in millionths of a percent: 9.975% is 9,975,000.
-using MicroPercent = __int128;
-
-// Quantity times rate, each taken as the shortest decimal that reads back as its double,
-// rounded once to cents, half away from zero; nothing when the product is not finite or leaves
-// the money range.
-[[nodiscard]] std::optional<core::Money> productAtCents(double quantity, double rate);
-
-// A percentage as millionths of a percent, rounded half away from zero at the sixth place.
-[[nodiscard]] std::optional<MicroPercent> microPercent(double percent);
-
-// The part of an amount at a rate, at cents, half away from zero: on top of the amount, or, when
-// the amount includes tax at `included` in all, out of it (amount x part / (100% + included)).
-[[nodiscard]] core::Money taxAt(core::Money amount, MicroPercent part, std::optional<MicroPercent> included = {});
-
-} // namespace hvn::objlib::Decimal
+namespace hvn::objlib {
+namespace Decimal = core::Decimal;
+} // namespace hvn::objlib

@@ -1,5 +1,6 @@
 #include "objlib/Stock.h"
 #include "objlib/CompanyFile.h"
+#include "core/Decimal.h"
 #include "objlib/StockLedger.h"
 #include "objlib/StockLines.h"
 #include <cmath>
@@ -105,7 +106,7 @@ bool openItem(Db& db, const Record& item)
         return true;
     const double q = item.number(u"QuantityOnHand");
     const double cost = item.number(u"PurchaseCost");
-    const core::Money v = core::Money::fromDouble(q * cost).rounded(2);
+    const core::Money v = core::Decimal::productAtCents(q, cost).value_or(core::Money::fromUnits(core::Money::OverflowUnits));
     Stmt* s = db.prepare("INSERT OR REPLACE INTO stock (item, opening_quantity, opening_value, quantity, value, average) "
                          "VALUES (?1, ?2, ?3, ?2, ?3, ?4)");
     if (!s)

@@ -32,9 +32,12 @@ struct OnHand {
 void check(Db& db, const Record& rec, ErrorList& out);
 // The item record's QuantityOnHand, AverageCost and TotalValue as they are now.
 void showOnHand(Db& db, Record& item);
-// Files of an earlier form: the moves of every stored line worked out again from each item's
-// opening, in date order, and each line given what it moved. Inside the caller's transaction.
-[[nodiscard]] bool rebuild(Db& db);
+// Files of an earlier form: each taxed line given the rates its tax was worked out at, and the
+// moves of every stored line worked out again from each item's opening, in date order, each line
+// given what it moved. Where adjustments did not yet mark the value they were given apart from
+// one worked out (`valuesMarked` false), what the earlier form worked out is worked out again.
+// Inside the caller's transaction.
+[[nodiscard]] bool rebuild(Db& db, const QString& country, bool valuesMarked);
 // One sentence per inventory item whose figures, or what one of its lines moved, are not what
 // its opening and its stored lines give in date order, worked out without the stock tables.
 [[nodiscard]] QStringList problems(Db& db);

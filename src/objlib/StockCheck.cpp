@@ -3,6 +3,7 @@
 // then in the order saved, costed by the rules the package keeps. Nothing here reads what the
 // ledger worked out but to compare with it, and nothing calls the ledger's code.
 #include "objlib/Stock.h"
+#include "core/Decimal.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
@@ -54,6 +55,7 @@ struct Part {
     double purchaseCost = 0;
     std::map<QString, double> units; // folded unit name or abbreviation: how many base units
     std::vector<std::pair<QString, double>> members;
+    QString taxCode;
 };
 
 struct Book {
@@ -83,24 +85,27 @@ Money toCents(double v)
     return Money::fromDouble(v).rounded(2);
 }
 
-// One unit's cost with `b` held: its average, else the last one seen, else the purchase cost.
-double perUnit(const Book& b, double purchaseCost)
+const Money kOverflow = Money::fromUnits(Money::OverflowUnits);
+
+// `q` units at one unit's cost with `b` held: their share of its value, else at the last average
+// seen, else at the purchase cost; at cents, on the decimals.
+Money atCost(const Book& b, double q, double purchaseCost)
 {
     if (std::abs(b.quantity) >= kNone)
-        return b.value.toDouble() / b.quantity;
-    return b.averageSeen ? b.average : purchaseCost;
+        return core::Decimal::scaled(b.value, q, b.quantity).value_or(kOverflow);
+    return core::Decimal::productAtCents(q, b.averageSeen ? b.average : purchaseCost).value_or(kOverflow);
 }
 
 Money averageValue(const Book& b, double dq, double purchaseCost)
 {
     const double left = b.quantity + dq;
     if (b.quantity <= kNone)
-        return toCents(dq * perUnit(b, purchaseCost));
+        return atCost(b, dq, purchaseCost);
     if (std::abs(left) < kNone)
         return -b.value;
     if (left > 0)
-        return b.value.times(dq / b.quantity).rounded(2);
-    return toCents(left * perUnit(b, purchaseCost)) - b.value;
+        return atCost(b, dq, purchaseCost);
+    return atCost(b, left, purchaseCost) - b.value;
 }
 
 Money boughtValue(const Book& b, double dq, Money amount)
@@ -109,8 +114,8 @@ Money boughtValue(const Book& b, double dq, Money amount)
         return amount;
     const double left = b.quantity + dq;
     if (left >= -kNone)
-        return amount.times(left / dq).rounded(2) - b.value;
-    return b.value.times(left / b.quantity).rounded(2) - b.value;
+        return core::Decimal::scaled(amount, left, dq).value_or(kOverflow) - b.value;
+    return atCost(b, left, 0) - b.value;
 }
 
 // The line's move of one item, and the book moved on by it.
@@ -187,7 +192,7 @@ private:
             for (const ListRow& row : ListStore::query(m_db, items.kind, f)) {
                 const RecordPtr r = ListStore::load(items, row);
                 Part p{row.fullName, row.id, type, r->number(u"PurchaseCost"),
-                       setUnits[foldKey(r->text(u"UnitOfMeasureSetName"))], {}};
+                       setUnits[foldKey(r->text(u"UnitOfMeasureSetName"))], {}, r->text(u"TaxCodeName")};
                 if (const LineList* parts = r->findLines(QStringLiteral("ComponentLines")))
                     for (int i = 1; i <= parts->Count(); ++i)
                         p.members.emplace_back(foldKey(parts->Item(i)->text(u"ItemName")),
@@ -196,8 +201,11 @@ private:
             }
         }
         const ListKindDef& codes = *listKind(u"TaxCode");
-        for (const ListRow& row : ListStore::query(m_db, codes.kind, ListFilter{}))
-            m_rates[foldKey(row.fullName)] = ListStore::load(codes, row)->number(u"TaxRate");
+        for (const ListRow& row : ListStore::query(m_db, codes.kind, ListFilter{})) {
+            const RecordPtr code = ListStore::load(codes, row);
+            if (code->flag(u"IsTaxable"))
+                m_rates[foldKey(row.fullName)] = {code->number(u"TaxRate"), code->number(u"Tax2Rate")};
+        }
     }
 
     void readOpenings()
@@ -219,14 +227,26 @@ private:
         }
     }
 
-    // A purchase line's amount without the tax it includes.
-    Money taxFree(const QJsonObject& header, const QJsonObject& line) const
+    // A purchase line's amount without the tax it includes: less its tax at the rates it kept,
+    // or, when the tax was given, at its code's (its own, else its item's).
+    Money taxFree(const QJsonObject& header, const QJsonObject& line, const Part& item) const
     {
         const Money amount = Money::fromUnits(line[u"Amount"].toInteger());
-        if (!header[u"AmountIncludesVAT"].toBool() && !header[u"IsTaxIncluded"].toBool() && !line[u"AmountIncludesVAT"].toBool())
+        if (!header[u"AmountIncludesVAT"].toBool() && !header[u"IsTaxIncluded"].toBool())
             return amount;
-        const auto rate = m_rates.find(foldKey(line[u"TaxCodeName"].toString()));
-        return rate != m_rates.end() && rate->second > 0 ? amount.times(100 / (100 + rate->second)).rounded(2) : amount;
+        std::pair<double, double> rates;
+        if (line.contains(u"LineTaxRate")) {
+            rates = {line[u"LineTaxRate"].toDouble(), line[u"LineTax2Rate"].toDouble()};
+        } else if (!header[u"IsTaxComputed"].toBool()) {
+            const QString own = line[u"TaxCodeName"].toString();
+            const auto code = m_rates.find(foldKey(own.trimmed().isEmpty() ? item.taxCode : own));
+            if (code == m_rates.end())
+                return amount;
+            rates = code->second;
+        }
+        const auto all = core::Decimal::microPercent(rates.first).value_or(0);
+        const auto second = core::Decimal::microPercent(rates.second).value_or(0);
+        return amount - core::Decimal::taxAt(amount, all - second, all) - core::Decimal::taxAt(amount, second, all);
     }
 
     void walkLines()
@@ -266,7 +286,7 @@ private:
                 if (member == m_byName.end() || !isPart(member->second.type))
                     continue;
                 const double dq = rule.sign * count * item.members[k].second;
-                const Money amount = toCents(dq * member->second.purchaseCost);
+                const Money amount = core::Decimal::productAtCents(dq, member->second.purchaseCost).value_or(kOverflow);
                 const auto [q, v] = book(m_books[member->second.id], rule, line, dq, amount, member->second.purchaseCost);
                 m_expected[{lineId, int(k) + 1}] = {where, member->second.id, q, v, false, 0, {}};
             }
@@ -275,7 +295,7 @@ private:
         const QString unit = line[u"UnitOfMeasure"].toString().trimmed();
         const auto ratio = item.units.find(foldKey(unit));
         const double dq = rule.sign * count * (unit.isEmpty() || ratio == item.units.end() ? 1.0 : ratio->second);
-        const Money amount = rule.sign < 0 ? -taxFree(header, line) : taxFree(header, line);
+        const Money amount = rule.sign < 0 ? -taxFree(header, line, item) : taxFree(header, line, item);
         const auto [q, v] = book(m_books[item.id], rule, line, dq, amount, item.purchaseCost);
         const bool shown = line.contains(u"QuantityDifference") && line.contains(u"ValueDifference");
         m_expected[{lineId, 0}] = {where, item.id, q, v, shown, line[u"QuantityDifference"].toDouble(),
@@ -350,7 +370,7 @@ private:
 
     Db& m_db;
     std::map<QString, Part> m_byName;
-    std::map<QString, double> m_rates;
+    std::map<QString, std::pair<double, double>> m_rates; // a taxable code's whole rate and its second part
     std::map<qint64, Book> m_books;
     std::map<std::pair<qint64, int>, Expected> m_expected;
     QStringList m_out;

@@ -1,4 +1,5 @@
 #include "objlib/StockCost.h"
+#include "core/Decimal.h"
 #include <cmath>
 
 namespace hvn::objlib::Stock {
@@ -10,18 +11,21 @@ bool isZero(double q)
     return std::abs(q) < kQuantityEps;
 }
 
-core::Money cents(double v)
+const core::Money kOverflow = core::Money::fromUnits(core::Money::OverflowUnits);
+
+// The part of an amount a quantity is of a whole, at cents.
+core::Money share(core::Money amount, double part, double whole)
 {
-    return core::Money::fromDouble(v).rounded(2);
+    return core::Decimal::scaled(amount, part, whole).value_or(kOverflow);
 }
 
-// The cost of one unit now: the average of what is held, short or not; with nothing held the
-// last average known, and the purchase cost when none ever was.
-double unitCost(const Figures& now, double purchaseCost)
+// A quantity at the cost of one unit now: its share of what is held, short or not; with nothing
+// held at the last average known, and at the purchase cost when none ever was.
+core::Money atUnitCost(const Figures& now, double dq, double purchaseCost)
 {
     if (!isZero(now.quantity))
-        return now.value.toDouble() / now.quantity;
-    return now.average.value_or(purchaseCost);
+        return share(now.value, dq, now.quantity);
+    return core::Decimal::productAtCents(dq, now.average.value_or(purchaseCost)).value_or(kOverflow);
 }
 
 core::Money atAverage(const Figures& now, double dq, double purchaseCost)
@@ -31,11 +35,11 @@ core::Money atAverage(const Figures& now, double dq, double purchaseCost)
         if (isZero(after))
             return -now.value;
         if (after > 0)
-            return now.value.times(dq / now.quantity).rounded(2);
+            return share(now.value, dq, now.quantity);
         // All that is held goes, and the units sold short at the average they went at.
-        return -now.value + cents(after * unitCost(now, purchaseCost));
+        return -now.value + atUnitCost(now, after, purchaseCost);
     }
-    return cents(dq * unitCost(now, purchaseCost));
+    return atUnitCost(now, dq, purchaseCost);
 }
 
 // A purchase into stock held short: the units it covers come back to a value of 0, what is left
@@ -46,8 +50,8 @@ core::Money purchase(const Figures& now, double dq, core::Money amount)
         return amount;
     const double after = now.quantity + dq;
     if (after < -kQuantityEps)
-        return now.value.times(after / now.quantity).rounded(2) - now.value;
-    return amount.times(after / dq).rounded(2) - now.value;
+        return share(now.value, after, now.quantity) - now.value;
+    return share(amount, after, dq) - now.value;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "objlib/StockLines.h"
+#include "core/Decimal.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
+#include "objlib/Tax.h"
 #include "objlib/TxnRules.h"
 
 namespace hvn::objlib::Stock {
@@ -100,17 +102,11 @@ std::optional<double> unitRatio(Db& db, const ItemFacts& item, const QString& un
 
 namespace {
 
-// A purchase line's amount without the tax it includes, by the rate of its tax code.
+// A purchase line's amount without the tax it includes: the line less its own tax, so the two
+// add up to the line.
 core::Money withoutTax(Db& db, const Record& rec, const Line& line)
 {
-    const core::Money amount = line.money(u"Amount");
-    if (!rec.flag(u"AmountIncludesVAT") && !rec.flag(u"IsTaxIncluded") && !line.flag(u"AmountIncludesVAT"))
-        return amount;
-    static const ListKindDef* const codes = listKind(u"TaxCode");
-    const QString code = line.text(u"TaxCodeName");
-    const Record* taxCode = code.isEmpty() ? nullptr : ListStore::peekRecord(db, *codes, ListStore::foldedForLookup(code));
-    const double rate = taxCode ? taxCode->number(u"TaxRate") : 0;
-    return rate > 0 ? amount.times(100 / (100 + rate)).rounded(2) : amount;
+    return line.money(u"Amount") - Tax::includedIn(db, rec, line);
 }
 
 Input adjustmentInput(const Line& line)
@@ -143,7 +139,8 @@ void addMembers(Db& db, const KindMove& m, const ItemFacts& group, double quanti
         part.in.quantity = m.direction * quantity * group.members[k].second;
         // A purchase expands into the members at their own cost, as the package lists them.
         if (m.rule == Rule::AtAmount)
-            part.in.value = core::Money::fromDouble(part.in.quantity * member->purchaseCost).rounded(2);
+            part.in.value = core::Decimal::productAtCents(part.in.quantity, member->purchaseCost)
+                                .value_or(core::Money::fromUnits(core::Money::OverflowUnits));
         out.push_back(std::move(part));
     }
 }

@@ -4,6 +4,7 @@
 #include "objlib/ListStore.h"
 #include "objlib/StockLedger.h"
 #include "objlib/StockLines.h"
+#include "objlib/Tax.h"
 #include "objlib/TxnStore.h"
 #include <cmath>
 #include <map>
@@ -14,6 +15,12 @@ using Ledgers::MoveRow;
 using Ledgers::Position;
 
 namespace {
+
+// What an earlier form worked out that is worked out again.
+struct Rework {
+    QString country;
+    bool valuesMarked;
+};
 
 // Each item's opening (quantity, value in money units) as the stock table of an earlier form
 // kept it; nothing when the file has no stock table.
@@ -74,17 +81,39 @@ std::vector<std::pair<qint64, QString>> inDateOrder(Db& db)
     return order;
 }
 
-// The moves of one stored transaction, costed against `held`, each line given what it moved.
-bool replayOne(Db& db, qint64 id, const QString& kind, std::map<qint64, Figures>& held)
+// An earlier form stored the value it worked out for an adjustment line as if given. A line that
+// counts to a new quantity without a new value gets its value worked out again; a difference of
+// value beside a difference of quantity cannot be told from one the user gave, and is kept.
+void unmarkWorkedValues(Record& rec)
+{
+    if (!rec.findLines(QStringLiteral("AdjustmentLines")))
+        return;
+    LineList& lines = rec.lines(u"AdjustmentLines");
+    for (int i = 1; i <= lines.Count(); ++i) {
+        Line& l = *lines.Item(i);
+        if (l.isSet(u"NewQuantity") && !l.isSet(u"NewValue") && !l.isSet(u"IsValueComputed"))
+            l.put(u"IsValueComputed", true);
+    }
+}
+
+// One stored transaction: its lines given the rates its tax was worked at, and its moves costed
+// against `held`, each line given what it moved.
+bool replayOne(Db& db, qint64 id, const QString& kind, const Rework& rework, std::map<qint64, Figures>& held)
 {
     const KindMove* m = moveOf(kind);
-    const std::optional<TxnRow> row = m ? TxnStore::byId(db, kind, id) : std::nullopt;
+    const TxnKindDef& def = *txnKind(kind);
+    const bool taxed = def.shape.indexOf(u"IsTaxComputed") >= 0;
+    const std::optional<TxnRow> row = m || taxed ? TxnStore::byId(db, kind, id) : std::nullopt;
     if (!row)
         return true;
-    RecordPtr rec = TxnStore::load(db, *txnKind(kind), *row);
-    const std::vector<Intent> intents = intentsOf(db, *rec);
+    RecordPtr rec = TxnStore::load(db, def, *row);
+    if (taxed)
+        Tax::keepLineRates(*rec, db, rework.country);
+    if (!rework.valuesMarked)
+        unmarkWorkedValues(*rec);
+    const std::vector<Intent> intents = m ? intentsOf(db, *rec) : std::vector<Intent>{};
     if (intents.empty())
-        return true;
+        return !taxed || TxnStore::update(db, *rec);
     const QString date = isoDate(rec->date(u"TxnDate"));
     LineList& lines = rec->lines(linesOf(*m));
     std::vector<MoveRow> rows;
@@ -110,8 +139,9 @@ bool replayOne(Db& db, qint64 id, const QString& kind, std::map<qint64, Figures>
 
 } // namespace
 
-bool rebuild(Db& db)
+bool rebuild(Db& db, const QString& country, bool valuesMarked)
 {
+    const Rework rework{country, valuesMarked};
     // Earlier forms keyed moves by the item's name as typed and costed them in the order saved:
     // everything is worked out again from the openings and the stored lines, in date order. The
     // openings an earlier form kept are kept: an item saved again since shows what is on hand.
@@ -119,7 +149,7 @@ bool rebuild(Db& db)
         return false;
     std::map<qint64, Figures> held;
     for (const auto& [id, kind] : inDateOrder(db))
-        if (!replayOne(db, id, kind, held))
+        if (!replayOne(db, id, kind, rework, held))
             return false;
     for (const auto& [item, now] : held)
         if (!Ledgers::setCurrent(db, item, now))

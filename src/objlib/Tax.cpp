@@ -305,6 +305,30 @@ QStringList problems(Db& db, const QString& country, const Record& rec, const QS
                 .arg(name, stored.join(QStringLiteral(", ")), worked.join(QStringLiteral(", ")))};
 }
 
+core::Money includedIn(Db& db, const Record& rec, const Line& line)
+{
+    if (!amountsIncludeTax(rec))
+        return {};
+    // Outside CA no code has a second part: its rate is unset, so none is taken.
+    const std::optional<LineRates> r = line.isSet(kLineRate)
+        ? std::optional(LineRates{line.text(kLineCode), percentOf(line.number(kLineRate)), percentOf(line.number(kLineRate2))})
+        : rec.flag(kComputed) ? std::nullopt : codeRates(db, line, true);
+    if (!r)
+        return {};
+    const auto [tax1, tax2] = partsOf(line.money(u"Amount"), *r, true);
+    return tax1 + tax2;
+}
+
+void keepLineRates(Record& rec, Db& db, const QString& country)
+{
+    const bool us = country == u"US";
+    if (rec.shape().indexOf(kComputed) < 0 || (us && !salesKind(rec)))
+        return;
+    unstamp(rec);
+    if (rec.flag(kComputed))
+        (void)stampedFigures(db, rec, country, percentOf(rec.number(kPercentage)));
+}
+
 bool setItemRate(Db& db, const QString& itemName, double percent, QString* error)
 {
     if (!(percent >= 0 && percent <= 100)) {

@@ -22,6 +22,15 @@ namespace hvn::objlib::Tax {
 // lines give again (at the US rate it was saved at), when it is not the stored one.
 [[nodiscard]] QStringList problems(Db& db, const QString& country, const Record& rec, const QString& name);
 
+// The tax a purchase line's amount includes, which its stock value leaves out: at the rates the
+// work-out kept on the line; when the transaction's tax was given, at the rates its code (its
+// own, else its item's) has now. None when the amounts do not include tax.
+[[nodiscard]] core::Money includedIn(Db& db, const Record& rec, const Line& line);
+
+// A stored transaction whose tax was worked out by an earlier form, its lines given the code and
+// rates they were taxed at (US: the rate kept on it), its totals left as they are.
+void keepLineRates(Record& rec, Db& db, const QString& country);
+
 // The rate of a sales-tax item, in percent, as the user sets it in the package; what is on file
 // keeps the tax it was saved with. False with the reason when no such item is on file or the
 // rate is no percentage from 0 to 100.

@@ -106,6 +106,42 @@ TEST_F(Currencies, InvoicesAreKeptInTheirCurrencysReceivablesWithRateAndHomeTota
     expectBooksAddUp();
 }
 
+// The total in the home currency is the total times the exchange rate on their decimals, rounded
+// once at cents, however many places the rate has; the books check agrees.
+TEST_F(Currencies, HomeTotalsAreRoundedOnceFromTheDecimalProduct)
+{
+    struct Case {
+        const char* kind;
+        double price, rate;
+        const char* home;
+    };
+    const Case cases[] = {
+        {"Invoice", 1, 1.00495, "1.00"},     // 1.00495: not 1.0050 and again 1.01
+        {"Invoice", 10, 1.0004951, "10.00"}, // 10.004951
+        {"Bill", 10, 1.0004951, "10.00"},
+        {"Invoice", 1, 1.005, "1.01"},       // half away from zero
+        {"Bill", 3, 0.33335, "1.00"},        // 1.00005
+        {"Invoice", 30, 1.0837, "32.51"},    // the rule before got this right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.kind << " " << c.price << " at " << c.rate);
+        TxnManager& m = *app->txnManager(QString::fromLatin1(c.kind));
+        m.Clear();
+        RecordPtr r = m.New();
+        const bool sale = m.def().entityMember == u"CustomerName";
+        r->set(m.def().entityMember, sale ? u"Rhein"_qs : u"Lyon"_qs);
+        r->set(u"ExchangeRate", c.rate);
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", u"Widget"_qs);
+        l.set(u"Quantity", 1.0);
+        l.set(u"Rate", c.price);
+        const RecordPtr back = saved(m, r);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->money(u"TotalAmountInHomeCurrency").toString(2), QString::fromLatin1(c.home));
+    }
+    expectBooksAddUp();
+}
+
 TEST_F(Currencies, BillsAreKeptInTheirCurrencysPayables)
 {
     RecordPtr bill = app->Bills().New();

@@ -287,6 +287,95 @@ TEST_F(StockByDate, EveryStepGivesTheFiguresOfItsItemInDateOrder)
     }
 }
 
+// A purchase whose amounts include tax puts into stock the line less its own tax, whichever kind
+// it is and wherever its code comes from (the row, else the item): the two add up to the line.
+// Figures by hand; UK S is 20%, CA S 5% GST and 7% PST rounded on their own, AU GST 10%.
+TEST_F(StockByDate, APurchaseIncludingTaxPutsTheLineLessItsOwnTaxIntoStock)
+{
+    struct Case {
+        const char* country;
+        const char* kind;
+        bool codeOnRow; // else the item's
+        double quantity, rate;
+        const char* stock; // what the line puts into stock (or takes out, for a credit)
+        const char* tax;
+        const char* given = nullptr; // Tax1Total given at save
+    };
+    const Case cases[] = {
+        {"UK", "Bill", true, 10, 12, "100.00", "20.00"}, // the code before got this right
+        {"UK", "Bill", false, 1, 20.5, "17.08", "3.42"},
+        {"UK", "Bill", true, 1, 1.23, "1.02", "0.21"},
+        {"UK", "Check", false, 1, 20.5, "17.08", "3.42"},
+        {"UK", "ItemReceipt", true, 10, 6, "50.00", "10.00"},
+        {"UK", "ItemReceipt", false, 10, 6, "50.00", "10.00"},
+        {"UK", "Bill", false, 1, 20.5, "17.08", "3.40", "3.40"},
+        {"CA", "Bill", false, 1, 20.5, "18.30", "2.20"},
+        {"CA", "CreditCardCharge", true, 1, 20.5, "18.30", "2.20"},
+        {"CA", "VendorCredit", false, 1, 20.5, "18.30", "2.20"},
+        {"AU", "Bill", false, 1, 20.5, "18.64", "1.86"},
+        {"AU", "CreditCardCharge", false, 1, 20.5, "18.64", "1.86"},
+        {"AU", "VendorCredit", true, 1, 20.5, "18.64", "1.86"},
+        {"AU", "Check", true, 1, 20.5, "18.64", "1.86"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.country << " " << c.kind << (c.codeOnRow ? " row" : " item") << " "
+                                          << c.quantity << " at " << c.rate);
+        CompanyFacts facts;
+        facts.Country = QString::fromLatin1(c.country);
+        start(facts);
+        part(u"Widget"_qs, 2);
+        const QString code = facts.Country == u"AU" ? u"GST"_qs : u"S"_qs;
+        if (!c.codeOnRow) {
+            RecordPtr item = app->Items().Find(u"Widget"_qs);
+            item->set(u"TaxCodeName", code);
+            ASSERT_TRUE(app->Items().Save(item)) << app->Items().Errors().messages().join(u';').toStdString();
+        }
+        RecordPtr visa = app->Accounts().Add(CreditCard, u"Visa"_qs, {}, {}, {}, true, {});
+        ASSERT_TRUE(app->Accounts().Save(visa)) << app->Accounts().Errors().messages().join(u';').toStdString();
+        // What a credit takes back was bought first at 5.00 each, tax-free.
+        const bool credit = std::string_view(c.kind) == "VendorCredit";
+        if (credit) {
+            ASSERT_NE(txn("Bill", u"B0"_qs, day(1), {{u"Widget"_qs, 10, 5}}), QString()) << last.toStdString();
+        }
+
+        TxnManager& m = *app->txnManager(QString::fromLatin1(c.kind));
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(m.def().entityMember, u"Acme"_qs);
+        r->set(u"RefNumber", u"P1"_qs);
+        r->set(u"TxnDate", day(2));
+        r->set(u"AmountIncludesVAT", true);
+        for (const auto& [member, account] : {std::pair{u"BankAccountName", u"Checking"}, {u"CreditCardAccountName", u"Visa"}})
+            if (m.def().shape.indexOf(member) >= 0)
+                r->set(member, QString::fromUtf16(account));
+        if (c.given)
+            r->set(u"Tax1Total", *core::Money::parse(QString::fromLatin1(c.given)));
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", u"Widget"_qs);
+        l.set(u"Quantity", c.quantity);
+        l.set(u"Rate", c.rate);
+        if (c.codeOnRow)
+            l.set(u"TaxCodeName", code);
+        ASSERT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+
+        const RecordPtr back = m.GetByTxnID(r->TxnID());
+        ASSERT_NE(back, nullptr);
+        const core::Money line = back->ItemLines().Item(1)->money(u"Amount");
+        const core::Money tax = back->money(u"Tax1Total") + back->money(u"Tax2Total");
+        const core::Money moved = back->ItemLines().Item(1)->money(u"ValueDifference");
+        const core::Money stock = *core::Money::parse(QString::fromLatin1(c.stock));
+        EXPECT_EQ(tax.toString(2), QString::fromLatin1(c.tax));
+        EXPECT_EQ(moved, credit ? -stock : stock);
+        if (!c.given) {
+            EXPECT_EQ(stock + tax, line);
+        }
+        const Figures f = onHand(path(), u"Widget"_qs);
+        const core::Money before = credit ? *core::Money::parse(u"50"_qs) : core::Money();
+        EXPECT_EQ(f.value, (credit ? before - stock : stock).toString(2));
+        expectBooksAddUp();
+    }
+}
+
 // The check works each item's figures out on its own: a file damaged behind the library's back
 // is named, whichever table the damage is in.
 TEST_F(StockByDate, TheCheckFindsAFileDamagedOnPurpose)
@@ -436,6 +525,72 @@ TEST_F(StockByDate, AnEarlierFormIsBroughtUpToDateOnceWhoeverOpensIt)
         const int status = waitFor(openElsewhere(p, true));
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         EXPECT_EQ(figuresOf(p), live);
+    }
+}
+
+// Files the earlier forms wrote: lines without the rates they were taxed at, a purchase including
+// tax put into stock at its whole amount, and (before stock was kept by date) an adjustment to a
+// new quantity keeping the value worked out in the order saved as if it had been given. Opened by
+// this build they hold what the same rows give when imported anew.
+TEST_F(StockByDate, AFileOfAnEarlierFormHoldsWhatTheSameRowsGiveAnew)
+{
+    CompanyFacts uk;
+    uk.Country = u"UK"_qs;
+    start(uk);
+    part(u"Widget"_qs, 2);
+    part(u"Gadget"_qs, 5);
+    RecordPtr item = app->Items().Find(u"Widget"_qs);
+    item->set(u"TaxCodeName", u"S"_qs);
+    ASSERT_TRUE(app->Items().Save(item)) << app->Items().Errors().messages().join(u';').toStdString();
+    txn("Bill", u"B1"_qs, day(1), {{u"Widget"_qs, 10, 6}}, true);        // 50.00 into stock, VAT 10.00
+    adjust(u"A1"_qs, day(3), u"Widget"_qs, {{u"NewQuantity", 4.0}});      // 6 out at 5.00
+    txn("Bill", u"B2"_qs, day(2), {{u"Gadget"_qs, 4, 12, {}, {}, u"S"_qs}}, true);
+    txn("Invoice", u"I1"_qs, day(4), {{u"Gadget"_qs, 1, 20, {}, {}, u"S"_qs}});
+    ASSERT_EQ(last, QString());
+    expectBooksAddUp();
+    const QString live = figuresOf(path());
+    EXPECT_TRUE(live.startsWith(u"Widget 4 20.00\nGadget 3 30.00\n"_qs)) << live.toStdString();
+    app.reset();
+    // What every earlier form lacks: the rates on the lines, and a purchase's stock less its tax
+    // when the code was its item's.
+    ASSERT_TRUE(execSql(
+        "UPDATE txn_line SET data = json_remove(data, '$.LineTaxCodeName', '$.LineTaxRate', '$.LineTax2Rate'); "
+        "UPDATE txn_line SET data = json_set(data, '$.ValueDifference', 600000) "
+        "WHERE list = 'ItemLines' AND json_extract(data, '$.ItemName') = 'Widget';"));
+    const QString kept = path() + u".kept"_qs;
+    ASSERT_TRUE(QFile::copy(path(), kept));
+    struct Form {
+        const char* tag;
+        const char* sql; // what that form wrote besides
+    };
+    const Form forms[] = {
+        {"hvn-company-4", ""},
+        {"hvn-company-3",
+         "DROP TABLE stock_move; DROP TABLE stock_number; "
+         "CREATE TABLE stock2 AS SELECT item, opening_quantity, opening_value, quantity, value FROM stock; "
+         "DROP TABLE stock; ALTER TABLE stock2 RENAME TO stock; "
+         "UPDATE txn_line SET data = json_set(json_remove(data, '$.IsValueComputed'), '$.ValueDifference', -360000) "
+         "WHERE list = 'AdjustmentLines';"},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.tag);
+        const QString p = path() + u'.' + QString::fromLatin1(f.tag);
+        ASSERT_TRUE(QFile::copy(kept, p));
+        sqlite3* h = nullptr;
+        const std::string sql = std::string(f.sql) + "UPDATE meta SET value = '" + f.tag + "' WHERE key = 'format';";
+        ASSERT_EQ(sqlite3_open(p.toUtf8().constData(), &h), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_close(h);
+        EXPECT_EQ(figuresOf(p), live);
+        AppObject other;
+        ASSERT_TRUE(other.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, p, 0));
+        EXPECT_EQ(checkBooks(*other.companyFile()).join(u'\n').toStdString(), std::string());
+        other.Bills().Clear();
+        ASSERT_TRUE(other.Bills().Query(u"B1"_qs, u"B1"_qs));
+        ASSERT_EQ(other.Bills().Count(), 1);
+        const Line& line = *other.Bills().Item(1)->ItemLines().Item(1);
+        EXPECT_EQ(line.text(u"LineTaxCodeName"), u"S"_qs);
+        EXPECT_EQ(line.number(u"LineTaxRate"), 20);
     }
 }
 

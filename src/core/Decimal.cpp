@@ -1,9 +1,9 @@
-#include "objlib/Decimal.h"
+#include "core/Decimal.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace hvn::objlib::Decimal {
+namespace hvn::core::Decimal {
 
 namespace {
 
@@ -102,6 +102,37 @@ std::optional<core::Money> productAtCents(double quantity, double rate)
     return moneyOfCents(roundedDivision(product, powerOfTen(-toCents)));
 }
 
+std::optional<core::Money> scaled(core::Money amount, double factor, double divisor, int decimals)
+{
+    const auto f = figureOf(factor);
+    const auto d = figureOf(divisor);
+    if (!f || !d || d->digits == 0 || amount.overflowed() || decimals < 0 || decimals > 4)
+        return std::nullopt;
+    Wide n = 0;
+    if (__builtin_mul_overflow(Wide(amount.units()), f->digits, &n))
+        return std::nullopt;
+    Wide q = d->digits;
+    if (q < 0)
+        n = -n, q = -q;
+    // The result in steps of 10^-decimals: units are 10^-4.
+    const int shift = f->exponent - d->exponent - (4 - decimals);
+    if (n == 0)
+        return core::Money();
+    if (shift > 0) {
+        if (shift > kWidest || __builtin_mul_overflow(n, powerOfTen(shift), &n))
+            return std::nullopt;
+    } else if (shift < 0) {
+        if (-shift > kWidest || __builtin_mul_overflow(q, powerOfTen(-shift), &q))
+            return core::Money(); // beyond the widest figure: nothing at these decimals
+    }
+    const Wide steps = roundedDivision(n, q);
+    Wide units = 0;
+    if (__builtin_mul_overflow(steps, powerOfTen(4 - decimals), &units) || units > core::Money::MaxUnits
+        || units < -core::Money::MaxUnits)
+        return std::nullopt;
+    return core::Money::fromUnits(std::int64_t(units));
+}
+
 std::optional<MicroPercent> microPercent(double percent)
 {
     const auto f = figureOf(percent);
@@ -127,4 +158,4 @@ core::Money taxAt(core::Money amount, MicroPercent part, std::optional<MicroPerc
     return moneyOfCents(cents).value_or(core::Money::fromUnits(core::Money::OverflowUnits));
 }
 
-} // namespace hvn::objlib::Decimal
+} // namespace hvn::core::Decimal
