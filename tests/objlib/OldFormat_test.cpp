@@ -103,7 +103,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
     EXPECT_EQ(rowsOf(path(), balances), QStringLiteral("Invoice|I1|0\nInvoice|I2|100000\nInvoice|I3|300000\n"
                                                        "Bill|B1|200000\nBill|B2|0\nReceivePayment||null\n"
                                                        "ReceivePayment||null\nBillPayment||null"));
-    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-4"));
+    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-5"));
     EXPECT_EQ(rowsOf(path(), "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
                              "WHERE type = 'index' AND tbl_name = 'txn' ORDER BY name)"),
               QStringLiteral("txn_bill_owing,txn_charge_ref,txn_ref,txn_settled,txn_unpaid"));
@@ -137,7 +137,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
 
     // Opened again, the file is left as it is.
     reopen();
-    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-4"));
+    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-5"));
     app->Invoices().Clear();
     ASSERT_TRUE(app->Invoices().QueryByEntity(QStringLiteral("Baker"), true));
     EXPECT_EQ(app->Invoices().Count(), 0);

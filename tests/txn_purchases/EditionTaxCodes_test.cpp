@@ -4,6 +4,7 @@
 #include "txn_purchases/VendorFixture.h"
 
 #include "txn/purchases/PurchaseWriters.h"
+#include "txn/purchases/ReceiptWriters.h"
 
 namespace hvn::txn::test {
 
@@ -102,5 +103,56 @@ TEST_F(EditionTaxCodeRefusal, AnotherEditionsCodeIsRefusedNamingTheTaxCodeList)
 }
 
 } // namespace
+
+class ReceiptWithBillTax : public VendorFixture {};
+
+// An item receipt with its bill whose amounts include tax puts into stock each line less its own
+// tax, whether the row names the code or the item carries it: 10 at 6.00 is 60.00 with its tax.
+TEST_F(ReceiptWithBillTax, EachLineGoesIntoStockLessItsOwnTax)
+{
+    struct Case {
+        const char* country;
+        const char* rowCode; // "Items Sales Tax Code"; blank takes the item's
+        const char* itemCode;
+        const char* stock, *tax;
+    };
+    const Case cases[] = {
+        {"UK", "S", "", "50.00", "10.00"},
+        {"UK", "", "S", "50.00", "10.00"},
+        {"CA", "", "S", "53.57", "6.43"}, // GST 2.68, PST 3.75
+        {"CA", "S", "", "53.57", "6.43"},
+        {"AU", "", "GST", "54.55", "5.45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.country << " row " << c.rowCode << " item " << c.itemCode);
+        objlib::CompanyFacts facts;
+        facts.Country = QString::fromLatin1(c.country);
+        open(facts);
+        log.clear();
+        use(u"Item Receipt w/Bill"_qs, itemReceiptBillSpec());
+        objlib::RecordPtr part = app->Items().AddInventory(u"Part"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
+                                                           u"Inventory Asset"_qs, {}, 5, {}, 10, {}, 0, {});
+        if (*c.itemCode)
+            part->set(u"TaxCodeName", QString::fromLatin1(c.itemCode));
+        ASSERT_TRUE(app->Items().Save(part)) << app->Items().Errors().messages().join(u';').toStdString();
+        fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs,
+                          u"Items Sales Tax Code"_qs, u"AmountIncludesVAT"_qs},
+                         {{u"R1"_qs, u"Acme"_qs, u"Part"_qs, u"10"_qs, u"6.00"_qs, QString::fromLatin1(c.rowCode), u"Y"_qs}});
+
+        EXPECT_TRUE(importKind()) << questions().join(u'|').toStdString();
+
+        EXPECT_EQ(rowStatuses(), QStringList{kImportedStatus}) << questions().join(u'|').toStdString();
+        const objlib::RecordPtr bill = one(u"Bill"_qs, u"R1"_qs);
+        ASSERT_NE(bill, nullptr);
+        const objlib::Line& line = *bill->ItemLines().Item(1);
+        const core::Money tax = bill->money(u"Tax1Total") + bill->money(u"Tax2Total");
+        EXPECT_EQ(line.money(u"Amount").toString(2), u"60.00"_qs);
+        EXPECT_EQ(tax.toString(2), QString::fromLatin1(c.tax));
+        EXPECT_EQ(line.money(u"ValueDifference").toString(2), QString::fromLatin1(c.stock));
+        EXPECT_EQ(line.money(u"ValueDifference") + tax, line.money(u"Amount"));
+        EXPECT_EQ(app->Items().Find(u"Part"_qs)->money(u"TotalValue").toString(2), QString::fromLatin1(c.stock));
+        EXPECT_EQ(objlib::checkBooks(*app->companyFile()), QStringList());
+    }
+}
 
 } // namespace hvn::txn::test
