@@ -325,7 +325,8 @@ void keepLineRates(Record& rec, Db& db, const QString& country)
     if (rec.shape().indexOf(kComputed) < 0 || (us && !salesKind(rec)))
         return;
     unstamp(rec);
-    if (rec.flag(kComputed))
+    // A US sale without a sales-tax item had nothing worked out: it kept no rate.
+    if (rec.flag(kComputed) && (!us || rec.isSet(kPercentage)))
         (void)stampedFigures(db, rec, country, percentOf(rec.number(kPercentage)));
 }
 
