@@ -18,10 +18,6 @@ namespace hvn::objlib::Tax {
 // or why the tax cannot be kept (beyond the money range).
 [[nodiscard]] QString work(Record& rec, Db& db, const QString& country);
 
-// As the books check reads a stored transaction whose tax was worked out: the tax its stored
-// lines give again (at the US rate it was saved at), when it is not the stored one.
-[[nodiscard]] QStringList problems(Db& db, const QString& country, const Record& rec, const QString& name);
-
 // The rate of a sales-tax item, in percent, as the user sets it in the package; what is on file
 // keeps the tax it was saved with. False with the reason when no such item is on file or the
 // rate is no percentage from 0 to 100.
