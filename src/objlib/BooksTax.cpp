@@ -60,15 +60,15 @@ Money ofCents(Wide cents)
 }
 
 // The part of an amount (in ten-thousandths) at `part` millionths of a percent: on top of it,
-// or within it when it includes tax at `whole`.
-Money partOf(Wide units, Wide part, std::optional<Wide> within)
+// or, when it includes tax, within it at `whole` in all.
+Money partOf(Wide units, Wide part, bool included, Wide whole)
 {
     // units x part is in 10^-4 x 10^-8 of money; a cent is 10^-2.
-    if (!within)
+    if (!included)
         return ofCents(nearest(units * part, Wide(10'000'000'000LL)));
-    if (kWhole + *within <= 0)
+    if (kWhole + whole <= 0)
         return Money::fromUnits(Money::OverflowUnits);
-    return ofCents(nearest(units * part, (kWhole + *within) * 100));
+    return ofCents(nearest(units * part, (kWhole + whole) * 100));
 }
 
 bool includesTax(const Record& rec)
@@ -143,8 +143,8 @@ Parts ofAmount(Money amount, double wholePercent, double secondPercent, bool amo
     const auto second = millionths(secondPercent);
     if (!whole || !second)
         return {Money::fromUnits(Money::OverflowUnits), Money::fromUnits(Money::OverflowUnits)};
-    const auto within = amountIncludesTax ? whole : std::nullopt;
-    return {partOf(amount.units(), *whole - *second, within), partOf(amount.units(), *second, within)};
+    return {partOf(amount.units(), *whole - *second, amountIncludesTax, *whole),
+            partOf(amount.units(), *second, amountIncludesTax, *whole)};
 }
 
 QStringList problems(const QString& country, const Record& rec, const QString& name)

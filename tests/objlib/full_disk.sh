@@ -23,9 +23,12 @@ mkdir -p "$work/disk" "$work/home/.config"
 mount -t tmpfs -o size=2m tmpfs "$work/disk" || fail "cannot mount a small file system"
 company=$work/disk/company.db
 "$companyfile" new "$company" --country US >/dev/null || fail "companyfile new"
-"$companyfile" check "$company" >/dev/null 2>&1 || fail "a new file does not check"
-# The company file's own connection has closed: the disk is filled to the last block.
-head -c 4M /dev/zero >"$work/disk/filler" 2>/dev/null
+# Shown by a connection that writes: its close leaves no log or shared memory behind, which on a
+# full disk could still be read.
+"$companyfile" show "$company" >/dev/null || fail "a new file does not show"
+# The disk filled to the last block.
+i=0
+while head -c 1M /dev/zero >"$work/disk/filler$i" 2>/dev/null; do i=$((i + 1)); done
 
 said="the disk holding the company file is full"
 expect() { # what ran, its exit code, the code expected, its standard error
