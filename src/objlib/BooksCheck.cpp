@@ -1,7 +1,7 @@
 #include "objlib/BooksCheck.h"
+#include "objlib/BooksTax.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/Stock.h"
-#include "objlib/Tax.h"
 #include "objlib/TxnRules.h"
 #include "objlib/TxnStore.h"
 #include <cmath>
@@ -87,7 +87,7 @@ private:
             k.open = rec.money(def.balanceMember);
         totals(def, rec, k.name);
         m_problems << CurrencyRules::bookProblems(m_db, m_facts, rec, k.name);
-        m_problems << Tax::problems(m_db, m_facts.Country, rec, k.name);
+        m_problems << BooksTax::problems(m_facts.Country, rec, k.name);
         if (def.effect == TxnEffect::PaysBalance)
             payment(def, rec, k.name);
         if (def.effect == TxnEffect::FillsOrder)
@@ -253,7 +253,7 @@ bool checkBooksAt(const QString& path, QStringList* problems, QString* error)
 {
     CompanyFile file;
     CallError e;
-    if (!file.open(path, &e)) {
+    if (!file.openToRead(path, &e)) {
         if (error)
             *error = e.description;
         return false;

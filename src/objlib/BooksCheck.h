@@ -10,7 +10,8 @@ namespace hvn::objlib {
 
 // One sentence per broken rule, naming the transaction; empty when the books add up.
 [[nodiscard]] QStringList checkBooks(CompanyFile& file);
-// The same for the file at path; false with the reason when it cannot be opened.
+// The same for the file at path, opened for reading only; false with the reason when it cannot
+// be opened (a file of an earlier form is left as it is and said to need bringing up to date).
 [[nodiscard]] bool checkBooksAt(const QString& path, QStringList* problems, QString* error);
 
 } // namespace hvn::objlib

@@ -6,8 +6,13 @@
 #include "objlib/Seeds.h"
 #include "objlib/Stock.h"
 #include "objlib/TxnStore.h"
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdio>
 #include <optional>
 
@@ -132,6 +137,41 @@ bool seedLists(Db& db, const CompanyFacts& facts)
     return true;
 }
 
+// A file beside the company file, locked while a program brings the company file up to date, so
+// that a run meeting the file's write lock knows whether its holder is at that work (which writes
+// nothing for a long time) or only holds the lock. Removed when the work is done; one left by a
+// run that was killed is locked by nobody.
+class UpdateMark {
+public:
+    explicit UpdateMark(const QString& path) : m_path(QFile::encodeName(path + QStringLiteral("-updating")).toStdString())
+    {
+        // Read access is enough to lock it, so a user who may not write the mark still sees it.
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            m_otherAtWork = errno == EWOULDBLOCK;
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~UpdateMark()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_path.c_str());
+        ::close(m_fd);
+    }
+    UpdateMark(const UpdateMark&) = delete;
+    UpdateMark& operator=(const UpdateMark&) = delete;
+    [[nodiscard]] bool otherAtWork() const { return m_otherAtWork; }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    bool m_otherAtWork = false;
+};
+
 } // namespace
 
 QString CompanyFacts::qbxmlVersion() const
@@ -228,37 +268,53 @@ bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString
 
 bool CompanyFile::open(const QString& path, CallError* error)
 {
+    return openAs(path, false, error);
+}
+
+bool CompanyFile::openToRead(const QString& path, CallError* error)
+{
+    return openAs(path, true, error);
+}
+
+bool CompanyFile::openAs(const QString& path, bool toRead, CallError* error)
+{
     close();
-    if (!QFileInfo(path).isFile()) {
+    (void)m_db.takeFailure();
+    const auto refuse = [&](const CallError& e) {
         if (error)
-            *error = {0x80040408, QStringLiteral("The company file %1 could not be found").arg(path)};
+            *error = e;
+        m_db.close();
         return false;
-    }
+    };
+    if (!QFileInfo(path).isFile())
+        return refuse({0x80040408, QStringLiteral("The company file %1 could not be found").arg(path)});
     // Writes need the file and, for the write-ahead log, its folder: said plainly at open rather
     // than as a failure of every row, and never as "not a company file".
     const QFileInfo info(path);
-    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
-        if (error)
-            *error = {0x80040418, info.isWritable()
-                ? QStringLiteral("The company file %1 cannot be written: its folder is read-only").arg(path)
-                : QStringLiteral("The company file %1 is read-only").arg(path)};
-        return false;
+    if (!toRead && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
+        return refuse({0x80040418, info.isWritable()
+            ? QStringLiteral("The company file %1 cannot be written: its folder is read-only").arg(path)
+            : QStringLiteral("The company file %1 is read-only").arg(path)});
+    const CallError notOurs{0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
+    if (!(toRead ? m_db.openToRead(path) : m_db.open(path, false)) || !loadFacts()) {
+        // A file the engine could not read for a full disk, or another program's lock, is said
+        // as such: it may well be a company file.
+        const bool other = m_db.failure() == DbFailure::Other || m_db.failure() == DbFailure::None;
+        const CallError e = takeFailure(QStringLiteral("open the company file %1").arg(path));
+        return refuse(other ? notOurs : e);
     }
-    if (!m_db.open(path, false) || !loadFacts()) {
-        if (error)
-            *error = {0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
-        m_db.close();
-        return false;
-    }
-    if (meta(QStringLiteral("format")) != QLatin1String(FormatTag) && !bringUpToDate(path)) {
-        const CallError e = takeFailure(QStringLiteral("bring the company file %1 up to date").arg(path));
-        if (error)
-            *error = e.isSet() ? e : CallError{0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
-        m_db.close();
-        return false;
+    if (meta(QStringLiteral("format")) != QLatin1String(FormatTag)) {
+        if (toRead)
+            return refuse({err::ReadFailed, QStringLiteral("The company file %1 is of an earlier form and needs to be "
+                                                           "brought up to date first (companyfile open does it)").arg(path)});
+        if (!bringUpToDate(path)) {
+            const CallError e = takeFailure(QStringLiteral("bring the company file %1 up to date").arg(path));
+            return refuse(e.isSet() ? e : notOurs);
+        }
     }
     // A file that cannot take them now (another program holds it) still reads through its own.
-    (void)TxnStore::keepPartyIndexes(m_db);
+    if (!toRead)
+        (void)TxnStore::keepPartyIndexes(m_db);
     m_path = path;
     return true;
 }
@@ -333,13 +389,17 @@ bool CompanyFile::bringUpToDate(const QString& path)
     // One write transaction, the tag looked at again under its lock and written inside it: a run
     // killed half-way leaves the file as it was, and of two runs opening it one does the work and
     // the other finds it done. The work writes little until it commits, so a run that meets it
-    // waits however long the file stays still, and says so.
+    // waits however long the file stays still, and says so; a lock held by a program that is not
+    // at that work is waited for as any other.
+    const UpdateMark mark(path);
     std::optional<Transaction> began;
-    {
+    if (mark.otherAtWork()) {
         const PatientWait patient([path] {
             std::fprintf(stderr, "%s\n", QStringLiteral("The company file %1 is being brought up to date by another "
                                                          "program: waiting for it").arg(path).toUtf8().constData());
         });
+        began.emplace(m_db);
+    } else {
         began.emplace(m_db);
     }
     Transaction& tx = *began;

@@ -15,6 +15,9 @@ public:
     [[nodiscard]] static bool create(const QString& path, const CompanyFacts& facts, QString* error);
 
     [[nodiscard]] bool open(const QString& path, CallError* error);
+    // For reading only: nothing is written to the file, and a file of an earlier form is
+    // refused as needing to be brought up to date rather than brought up to date.
+    [[nodiscard]] bool openToRead(const QString& path, CallError* error);
     void close();
     [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
     [[nodiscard]] const QString& path() const { return m_path; }
@@ -31,6 +34,7 @@ public:
     [[nodiscard]] bool setMeta(const QString& key, const QString& value);
 
 private:
+    [[nodiscard]] bool openAs(const QString& path, bool toRead, CallError* error);
     [[nodiscard]] bool loadFacts();
     // Brings a file of an earlier form to this one.
     [[nodiscard]] bool bringUpToDate(const QString& path);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <csignal>
+#include <sys/statvfs.h>
 #include <cstring>
 
 #include <optional>
@@ -118,6 +119,21 @@ void Stmt::reset()
     m_clean = true;
 }
 
+namespace {
+
+// Less room than the engine needs to grow its shared-memory file by one step (32 KiB) and write
+// a few pages is a full disk, though a few blocks may still be free.
+constexpr unsigned long long kRoomNeeded = 64 * 1024;
+
+bool noRoomIn(const std::string& folder)
+{
+    struct statvfs fs {};
+    return !folder.empty() && ::statvfs(folder.c_str(), &fs) == 0
+        && static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoomNeeded;
+}
+
+} // namespace
+
 Db::Db() = default;
 
 Db::~Db()
@@ -194,6 +210,16 @@ void Db::checkpointNow()
 
 bool Db::open(const QString& path, bool create)
 {
+    return openAs(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+bool Db::openToRead(const QString& path)
+{
+    return openAs(path, SQLITE_OPEN_READONLY);
+}
+
+bool Db::openAs(const QString& path, int flags)
+{
     close();
     // Each connection is used by one thread at a time, so the engine's locks (on the
     // connection, and on its allocation counters) are pure cost.
@@ -207,11 +233,13 @@ bool Db::open(const QString& path, bool create)
         (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10) == SQLITE_OK;
     }();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    flags |= SQLITE_OPEN_NOMUTEX;
     // The journal spills beside the company file, never to a temporary folder that may be full.
+    m_folder = QFileInfo(path).absolutePath().toStdString();
     const char* vfs = tempFolderVfs(QFileInfo(path).absolutePath());
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, vfs) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, vfs); rc != SQLITE_OK) {
         m_error = m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("cannot open");
+        noteFailure(rc);
         sqlite3_close(m_h);
         m_h = nullptr;
         return false;
@@ -237,7 +265,9 @@ bool Db::open(const QString& path, bool create)
             const QByteArray folded = QString::fromUtf8(p ? p : "").toCaseFolded().toUtf8();
             sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
         }, nullptr, nullptr);
-    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA foreign_keys=ON")
+    // A reader takes the file in the form it has.
+    const bool writes = (flags & SQLITE_OPEN_READONLY) == 0;
+    return (!writes || exec("PRAGMA journal_mode=WAL")) && exec("PRAGMA foreign_keys=ON")
         && exec("PRAGMA synchronous=NORMAL") && (journalBlock || exec("PRAGMA temp_store=MEMORY"));
 }
 
@@ -313,6 +343,10 @@ void Db::noteFailure(int rc)
     case SQLITE_LOCKED: m_failure = DbFailure::Busy; break;
     case SQLITE_FULL: m_failure = DbFailure::Full; break;
     case SQLITE_READONLY: m_failure = DbFailure::ReadOnly; break;
+    // A full disk meets the engine first where it grows its shared-memory or log file, which it
+    // reports as an I/O error: the folder's free room tells the two apart.
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: m_failure = noRoomIn(m_folder) ? DbFailure::Full : DbFailure::Other; break;
     default: m_failure = DbFailure::Other; break;
     }
 }

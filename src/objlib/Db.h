@@ -63,6 +63,8 @@ public:
     Db& operator=(const Db&) = delete;
 
     [[nodiscard]] bool open(const QString& path, bool create);
+    // For reading only: the engine writes nothing to the file, and its form is left as it is.
+    [[nodiscard]] bool openToRead(const QString& path);
     void close();
     [[nodiscard]] bool isOpen() const { return m_h != nullptr; }
     [[nodiscard]] bool exec(const char* sql);
@@ -105,6 +107,7 @@ public:
     void checkpointNow();
 
 private:
+    [[nodiscard]] bool openAs(const QString& path, int flags);
     // kept: the statement is parsed once and kept under the literal.
     [[nodiscard]] bool execAs(const char* sql, const core::Literal* kept);
     [[nodiscard]] Stmt* compile(const char* sql, std::size_t size);
@@ -135,6 +138,7 @@ private:
     quint64 m_txnCacheGeneration = 0;
     bool m_checkpointsDeferred = false;
     std::unique_ptr<LockWait> m_lockWait; // how a write waits for another run's write lock
+    std::string m_folder; // the company file's, to tell a full disk from other failures
 };
 
 

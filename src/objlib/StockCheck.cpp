@@ -11,8 +11,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace hvn::objlib::Stock {
 
@@ -70,6 +72,7 @@ struct Expected {
     qint64 item = 0;
     double quantity = 0;
     Money value;
+    Book after; // what the item holds once the line has moved it
     bool shown = false; // the line shows its own item's figures
     double shownQuantity = 0;
     Money shownValue;
@@ -153,6 +156,39 @@ std::pair<double, Money> book(Book& b, const KindRule& rule, const QJsonObject& 
         b.average = b.value.toDouble() / b.quantity;
     }
     return {q, v};
+}
+
+QString averageText(bool seen, double average)
+{
+    return seen ? QString::number(average, 'g', 12) : QStringLiteral("none");
+}
+
+// What the file keeps of an item's holding: its quantity, value and last average cost.
+struct Held {
+    double quantity = 0;
+    Money value;
+    std::optional<double> average;
+
+    // Empty when it is what the book holds, else the kept figures beside the book's.
+    QString differsFrom(const Book& b) const
+    {
+        const bool sameAverage = average.has_value() == b.averageSeen
+            && (!average || std::abs(*average - b.average) <= 1e-9 * std::max(1.0, std::abs(b.average)));
+        if (std::abs(quantity - b.quantity) <= kNone && value == b.value && sameAverage)
+            return {};
+        return QStringLiteral("%1 valued at %2 at an average cost of %3, but in date order it is %4 valued at %5 "
+                              "at an average cost of %6")
+            .arg(QString::number(quantity, 'g', 12), value.toString(2), averageText(average.has_value(), average.value_or(0)),
+                 QString::number(b.quantity, 'g', 12), b.value.toString(2), averageText(b.averageSeen, b.average));
+    }
+};
+
+Held heldAt(Stmt& s, int col)
+{
+    Held h{s.real(col), Money::fromUnits(s.integer(col + 1)), std::nullopt};
+    if (!s.isNull(col + 2))
+        h.average = s.real(col + 2);
+    return h;
 }
 
 class StockCheck {
@@ -288,7 +324,7 @@ private:
                 const double dq = rule.sign * count * item.members[k].second;
                 const Money amount = core::Decimal::productAtCents(dq, member->second.purchaseCost).value_or(kOverflow);
                 const auto [q, v] = book(m_books[member->second.id], rule, line, dq, amount, member->second.purchaseCost);
-                m_expected[{lineId, int(k) + 1}] = {where, member->second.id, q, v, false, 0, {}};
+                m_expected[{lineId, int(k) + 1}] = {where, member->second.id, q, v, m_books[member->second.id], false, 0, {}};
             }
             return;
         }
@@ -298,7 +334,7 @@ private:
         const Money amount = rule.sign < 0 ? -taxFree(header, line, item) : taxFree(header, line, item);
         const auto [q, v] = book(m_books[item.id], rule, line, dq, amount, item.purchaseCost);
         const bool shown = line.contains(u"QuantityDifference") && line.contains(u"ValueDifference");
-        m_expected[{lineId, 0}] = {where, item.id, q, v, shown, line[u"QuantityDifference"].toDouble(),
+        m_expected[{lineId, 0}] = {where, item.id, q, v, m_books[item.id], shown, line[u"QuantityDifference"].toDouble(),
                                    Money::fromUnits(line[u"ValueDifference"].toInteger())};
     }
 
@@ -314,10 +350,17 @@ private:
 
     void compareMoves()
     {
-        std::map<std::pair<qint64, int>, std::tuple<qint64, double, Money>> kept;
-        if (Stmt* s = m_db.prepare("SELECT line, part, item, quantity, value FROM stock_move")) {
+        struct Kept {
+            qint64 item;
+            double quantity;
+            Money value;
+            Held after;
+        };
+        std::map<std::pair<qint64, int>, Kept> kept;
+        if (Stmt* s = m_db.prepare("SELECT line, part, item, quantity, value, on_hand, on_hand_value, average FROM stock_move")) {
             while (s->step())
-                kept[{s->integer(0), int(s->integer(1))}] = {s->integer(2), s->real(3), Money::fromUnits(s->integer(4))};
+                kept[{s->integer(0), int(s->integer(1))}] = {s->integer(2), s->real(3), Money::fromUnits(s->integer(4)),
+                                                             heldAt(*s, 5)};
             s->reset();
         }
         for (const auto& [key, e] : m_expected) {
@@ -329,7 +372,7 @@ private:
                               : QStringLiteral("%1: the group line moved nothing of its member \"%2\"").arg(e.where, name));
                 continue;
             }
-            const auto& [item, q, v] = found->second;
+            const auto& [item, q, v, after] = found->second;
             if (item != e.item)
                 m_out << QStringLiteral("%1: its move is kept for %2, not for the item \"%3\"").arg(e.where, nameOf(item), name);
             else if (std::abs(q - e.quantity) > kNone || v != e.value)
@@ -339,19 +382,21 @@ private:
                 m_out << QStringLiteral("%1 shows it moved %2 of the item \"%3\" valued at %4, but it moved %5 valued at %6")
                              .arg(e.where, qty(e.shownQuantity), name, e.shownValue.toString(2), qty(e.quantity),
                                   e.value.toString(2));
+            else if (const QString differs = after.differsFrom(e.after); !differs.isEmpty())
+                m_out << QStringLiteral("%1: what the item \"%2\" holds after it is kept as %3").arg(e.where, name, differs);
             kept.erase(found);
         }
         for (const auto& [key, k] : kept)
             m_out << QStringLiteral("Line TL%1: a move of the item \"%2\" is kept, but the line moves none of it")
-                         .arg(key.first).arg(nameOf(std::get<0>(k)));
+                         .arg(key.first).arg(nameOf(k.item));
     }
 
     void compareItems()
     {
-        std::map<qint64, std::pair<double, Money>> held;
-        if (Stmt* s = m_db.prepare("SELECT item, quantity, value FROM stock")) {
+        std::map<qint64, Held> held;
+        if (Stmt* s = m_db.prepare("SELECT item, quantity, value, average FROM stock")) {
             while (s->step())
-                held[s->integer(0)] = {s->real(1), Money::fromUnits(s->integer(2))};
+                held[s->integer(0)] = heldAt(*s, 1);
             s->reset();
         }
         for (const auto& [id, b] : m_books) {
@@ -360,11 +405,14 @@ private:
                 m_out << QStringLiteral("Item \"%1\": no quantity on hand is kept for it").arg(nameOf(id));
                 continue;
             }
-            if (std::abs(h->second.first - b.quantity) > kNone || h->second.second != b.value)
+            if (std::abs(h->second.quantity - b.quantity) > kNone || h->second.value != b.value)
                 m_out << QStringLiteral("Item \"%1\": %2 on hand valued at %3, but its opening and its transactions "
                                         "come to %4 valued at %5")
-                             .arg(nameOf(id), qty(h->second.first), h->second.second.toString(2), qty(b.quantity),
+                             .arg(nameOf(id), qty(h->second.quantity), h->second.value.toString(2), qty(b.quantity),
                                   b.value.toString(2));
+            // The next sale with nothing on hand is costed at it.
+            else if (const QString differs = h->second.differsFrom(b); !differs.isEmpty())
+                m_out << QStringLiteral("Item \"%1\": kept as %2").arg(nameOf(id), differs);
         }
     }
 

@@ -285,26 +285,6 @@ QString work(Record& rec, Db& db, const QString& country)
     return {};
 }
 
-QStringList problems(Db& db, const QString& country, const Record& rec, const QString& name)
-{
-    if (!rec.flag(kComputed))
-        return {};
-    const Figures f = country == u"US" ? usFigures(db, rec, percentOf(rec.number(kPercentage)))
-                                       : lineFigures(db, rec, country == u"CA");
-    QStringList stored, worked;
-    for (const Total& t : kTotals) {
-        if (rec.shape().indexOf(t.member) < 0)
-            continue;
-        const QString label = QString::fromUtf16(t.member) + u' ';
-        stored << label + rec.money(t.member).toString(2);
-        worked << label + (f.*t.figure).toString(2);
-    }
-    if (stored == worked)
-        return {};
-    return {QStringLiteral("%1: its tax (%2) is not what its lines give at their rates (%3)")
-                .arg(name, stored.join(QStringLiteral(", ")), worked.join(QStringLiteral(", ")))};
-}
-
 core::Money includedIn(Db& db, const Record& rec, const Line& line)
 {
     if (!amountsIncludeTax(rec))

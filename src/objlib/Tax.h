@@ -18,10 +18,6 @@ namespace hvn::objlib::Tax {
 // or why the tax cannot be kept (beyond the money range).
 [[nodiscard]] QString work(Record& rec, Db& db, const QString& country);
 
-// As the books check reads a stored transaction whose tax was worked out: the tax its stored
-// lines give again (at the US rate it was saved at), when it is not the stored one.
-[[nodiscard]] QStringList problems(Db& db, const QString& country, const Record& rec, const QString& name);
-
 // The tax a purchase line's amount includes, which its stock value leaves out: at the rates the
 // work-out kept on the line; when the transaction's tax was given, at the rates its code (its
 // own, else its item's) has now. None when the amounts do not include tax.

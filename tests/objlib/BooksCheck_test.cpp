@@ -4,6 +4,8 @@
 #include "objlib/BooksCheck.h"
 #include "objlib/TxnStore.h"
 #include "support/QStringPrint.h"
+#include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 namespace hvn::objlib::test {
@@ -208,6 +210,40 @@ TEST_F(BooksCheck, AFileThatIsNotThereIsNotChecked)
     EXPECT_TRUE(error.contains(u"could not be found")) << error.toStdString();
     EXPECT_TRUE(checkBooksAt(path(), &problems, &error)) << error.toStdString();
     EXPECT_EQ(problems, QStringList());
+}
+
+// The check writes nothing: the file keeps its bytes, and one of an earlier form is said to need
+// bringing up to date instead of being brought up to date.
+TEST_F(BooksCheck, TheCheckLeavesTheFileAsItIs)
+{
+    struct Case {
+        const char* form;
+        const char* sql;
+        QString error; // empty when the file is checked
+    };
+    const std::vector<Case> cases{
+        {"as saved", "SELECT 1", {}},
+        {"of an earlier form", "UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'",
+         u"The company file %1 is of an earlier form and needs to be brought up to date first "
+         "(companyfile open does it)"_s},
+    };
+    app.reset(); // the last connection's close folds the log into the file
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        ASSERT_TRUE(execSql(c.sql));
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QStringList problems;
+        QString error;
+        EXPECT_EQ(checkBooksAt(path(), &problems, &error), c.error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(error, c.error.arg(path()));
+        EXPECT_EQ(problems, QStringList());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before);
+        EXPECT_EQ(QFileInfo(path() + u"-wal"_s).size(), 0);
+    }
 }
 
 } // namespace hvn::objlib::test

@@ -2,10 +2,19 @@
 // up to date once (the balances filled from the stored records), and then answers the open
 // queries and pays invoices as a new file does.
 #include "CompanyFixture.h"
+#include "objlib/LockWait.h"
 #include "support/QStringPrint.h"
+#include <QFile>
+#include <chrono>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 namespace hvn::objlib::test {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -150,6 +159,62 @@ TEST_F(OldFormat, AFileOfAnotherFormIsStillNotACompanyFile)
     app = std::make_unique<AppObject>();
     EXPECT_FALSE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path(), 0));
     EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-9"));
+}
+
+// Bringing a file of an earlier form up to date writes nothing until it commits, so a run that
+// meets another run at that work waits as long as it takes, and says so; a lock held by a program
+// that is not at that work is waited for as any other and said to be a file in use.
+TEST_F(OldFormat, AnIdleLockIsAFileInUseNotAFileBeingBroughtUpToDate)
+{
+    struct Case {
+        const char* holder;
+        bool updating;      // the holder also holds the mark of a run bringing the file up to date
+        bool opens;
+        std::string said;   // on standard error
+    };
+    const QString file = path();
+    const std::vector<Case> cases{
+        {"idle", false, false, {}},
+        {"at work", true, true,
+         QStringLiteral("The company file %1 is being brought up to date by another program: waiting for it\n")
+             .arg(file).toStdString()},
+    };
+    app.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        ASSERT_TRUE(execSql("DROP TABLE IF EXISTS stock_move; UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'"));
+        const int mark = c.updating ? ::open(QFile::encodeName(file + u"-updating"_s).constData(), O_RDONLY | O_CREAT, 0666) : -1;
+        ASSERT_TRUE(!c.updating || (mark >= 0 && ::flock(mark, LOCK_EX) == 0));
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        // The one at work lets go a while after the stall an idle lock is given up at.
+        std::thread work([&] {
+            if (!c.updating)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLockStallMs + 2000));
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            ::close(mark);
+        });
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        CompanyFile opened;
+        CallError error;
+        EXPECT_EQ(opened.open(file, &error), c.opens) << error.description.toStdString();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        work.join();
+        sqlite3_close(holder);
+        if (c.opens) {
+            EXPECT_GT(waited, std::chrono::milliseconds(kLockStallMs));
+            EXPECT_NE(opened.meta(u"format"_s), u"hvn-company-3"_s);
+        } else {
+            EXPECT_EQ(error.number, err::FileInUse);
+            EXPECT_EQ(error.description, u"Cannot bring the company file %1 up to date: the company file is in use by "
+                                         "another program"_s.arg(file));
+            EXPECT_LT(waited, std::chrono::milliseconds(kLockBoundMs / 4));
+        }
+    }
 }
 
 } // namespace hvn::objlib::test

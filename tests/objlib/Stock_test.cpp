@@ -356,4 +356,31 @@ TEST_F(Stock, BooksCheckNamesAnItemWhoseFiguresDoNotAddUp)
                            "come to 10 valued at 30.00"_qs);
 }
 
+// The last average cost is what the next sale with nothing on hand is costed at, so a damaged
+// one is named whether the item's or a line's, and so is one lost.
+TEST_F(Stock, BooksCheckNamesADamagedAverageCost)
+{
+    struct Case {
+        const char* damage;
+        QString expected;
+    };
+    const QString sold = u"at an average cost of %1, but in date order it is 0 valued at 0.00 at an average cost of 3"_qs;
+    const std::vector<Case> cases{
+        {"UPDATE stock SET average = 5", u"Item \"Widget\": kept as 0 valued at 0.00 "_qs + sold.arg(5)},
+        {"UPDATE stock SET average = NULL", u"Item \"Widget\": kept as 0 valued at 0.00 "_qs + sold.arg(u"none"_qs)},
+        {"UPDATE stock_move SET average = 4 WHERE quantity < 0",
+         u"Invoice \"I1\" line 1: what the item \"Widget\" holds after it is kept as 0 valued at 0.00 "_qs + sold.arg(4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        open({});
+        seed();
+        ASSERT_FALSE(save("Bill", u"B1"_qs, 10, 3).isEmpty()) << last.toStdString();
+        ASSERT_FALSE(save("Invoice", u"I1"_qs, 10, 5).isEmpty()) << last.toStdString();
+        expectBooksAddUp();
+        ASSERT_TRUE(execSql(c.damage));
+        EXPECT_EQ(checkBooks(*app->companyFile()), QStringList{c.expected});
+    }
+}
+
 } // namespace hvn::objlib::test

@@ -116,6 +116,16 @@ protected:
                  : QString();
     }
 
+    // A US customer taxed at the sales-tax item.
+    void setCustomerTax(const QString& item)
+    {
+        RecordPtr c = app->Customers().Find(u"Baker"_s);
+        ASSERT_NE(c, nullptr);
+        c->set(u"SalesTaxItemName", item);
+        c->set(u"SalesTaxCodeName", u"Tax"_s);
+        ASSERT_TRUE(app->Customers().Save(c)) << app->Customers().Errors().messages().join(u';').toStdString();
+    }
+
     Db& db() { return app->companyFile()->db(); }
 };
 
@@ -325,6 +335,113 @@ TEST_F(TaxRewrites, TheBooksCheckWorksTheTaxOutAgain)
                                                 "Tax1Total "_s + QString::fromLatin1(c.damaged)))
             << problems.front().toStdString();
         EXPECT_TRUE(problems.front().contains(u"is not what its lines give at their rates"_s));
+    }
+}
+
+// The check works the tax out on its own from what each line keeps of its save: stored figures
+// that a wrong rule gives are reported, and so is one worked at a code's rate of today; a code
+// whose rate changed since is not. Each damage keeps the total and balance in step.
+TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
+{
+    struct Case {
+        const char* what;
+        const char* country;
+        std::vector<std::pair<const char*, const char*>> lines; // amount, code
+        bool included;
+        const char* since; // SQL run after the save
+        std::vector<std::pair<const char16_t*, const char*>> stored; // tax totals written over
+        bool reported;
+    };
+    const char* none = "SELECT 1";
+    const char* ukRate = "UPDATE list_record SET data = json_set(data, '$.m.TaxRate', 17.5) "
+                         "WHERE kind = 'TaxCode' AND full_name = 'S'";
+    const std::vector<Case> cases{
+        {"as saved", "UK", {{"0.33", "S"}, {"0.33", "S"}, {"0.33", "S"}}, false, none, {}, false},
+        {"UK rounded on the transaction", "UK", {{"0.33", "S"}, {"0.33", "S"}, {"0.33", "S"}}, false, none,
+         {{u"Tax1Total", "0.20"}}, true},
+        {"US rounded on each line", "US", {{"0.10", "Tax"}, {"0.10", "Tax"}, {"0.10", "Tax"}}, false, none,
+         {{u"SalesTaxTotal", "0.03"}}, true},
+        {"US as saved", "US", {{"0.10", "Tax"}, {"0.10", "Tax"}, {"0.10", "Non"}}, false, none, {}, false},
+        {"a code's rate changed since, the tax as saved", "UK", {{"100.00", "S"}}, false, ukRate, {}, false},
+        {"a code's rate changed since, the tax at it", "UK", {{"100.00", "S"}}, false, ukRate,
+         {{u"Tax1Total", "17.50"}}, true},
+        {"CA parts swapped", "CA", {{"100.00", "GQ"}}, false, none, {{u"Tax1Total", "9.98"}, {u"Tax2Total", "5.00"}},
+         true},
+        {"CA as saved, the amount including tax", "CA", {{"114.98", "GQ"}}, true, none, {}, false},
+        {"UK on top of an amount that includes it", "UK", {{"120.00", "S"}}, true, none, {{u"Tax1Total", "24.00"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edition(c.country);
+        if (c.country == std::string("US"))
+            setCustomerTax(u"Sales Tax"_s);
+        RecordPtr inv = app->Invoices().New();
+        inv->set(u"CustomerName", u"Baker"_s);
+        inv->set(u"RefNumber", u"T1"_s);
+        if (c.included)
+            inv->set(c.country == std::string("US") ? u"IsTaxIncluded" : u"AmountIncludesVAT", true);
+        for (const auto& [amount, code] : c.lines) {
+            Line& l = inv->ItemLines().Add();
+            l.set(u"ItemName", u"Widget"_s);
+            l.set(u"Amount", money(amount));
+            l.set(c.country == std::string("US") ? u"SalesTaxCodeName" : u"TaxCodeName", QString::fromLatin1(code));
+        }
+        ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
+        expectBooksAddUp();
+        ASSERT_TRUE(execSql(c.since));
+        const TxnKindDef& def = *inv->txnDef();
+        RecordPtr back = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, inv->rowId));
+        for (const auto& [member, amount] : c.stored) {
+            const Money change = money(amount) - back->money(member);
+            back->put(member, money(amount));
+            if (!c.included)
+                for (const char16_t* m : {u"TotalAmount", u"BalanceRemaining"})
+                    back->put(m, back->money(m) + change);
+        }
+        ASSERT_TRUE(TxnStore::update(db(), *back));
+        const QStringList problems = checkBooks(*app->companyFile());
+        ASSERT_EQ(problems.size(), c.reported ? 1 : 0) << problems.join(u'\n').toStdString();
+        if (c.reported) {
+            EXPECT_TRUE(problems.front().contains(u"is not what its lines give at their rates"_s))
+                << problems.front().toStdString();
+        }
+    }
+}
+
+// An item's tax code changed after a save (as an item list run changes it) leaves the invoice
+// taxed as it was saved, in every edition.
+TEST_F(TaxRewrites, AnItemsCodeChangedSinceTheSaveReportsNothing)
+{
+    struct Case {
+        const char* country;
+        const char16_t* member;
+        const char* taxed;
+        const char* untaxed;
+    };
+    const Case cases[] = {
+        {"US", u"SalesTaxCodeName", "Tax", "Non"},
+        {"CA", u"TaxCodeName", "GQ", "E"},
+        {"UK", u"TaxCodeName", "S", "E"},
+        {"AU", u"TaxCodeName", "GST", "FRE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.country);
+        edition(c.country);
+        if (c.member == std::u16string_view(u"SalesTaxCodeName"))
+            setCustomerTax(u"Sales Tax"_s);
+        const auto codeItem = [&](const char* code) {
+            RecordPtr item = app->Items().Find(u"Widget"_s);
+            ASSERT_NE(item, nullptr);
+            item->set(c.member, QString::fromLatin1(code));
+            ASSERT_TRUE(app->Items().Save(item)) << app->Items().Errors().messages().join(u';').toStdString();
+        };
+        codeItem(c.taxed);
+        RecordPtr inv = invoice(u"Baker"_s, {u"Widget"_s}, 100);
+        ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
+        ASSERT_NE(inv->money(u"TotalAmount"), money("100.00")); // taxed at the item's code
+        codeItem(c.untaxed);
+        expectBooksAddUp();
     }
 }
 

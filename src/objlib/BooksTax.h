@@ -1,0 +1,27 @@
+#pragma once
+// The tax of stored transactions worked out again for the books check, on its own: from the code
+// and rates each line was saved with (never the tax codes, items or customers as they are now)
+// and by none of the code that works it out at save.
+//   US: the lines saved taxable, summed, at the rate the transaction was saved at, rounded once.
+//   CA, UK, AU: each line at its own rates, rounded on the line; in CA the first part (GST or
+//   HST) goes to Tax1Total, the second (PST or QST) to Tax2Total.
+// Amounts that include tax hold it: it is amount x part / (100% + whole rate).
+#include "core/Numbers.h"
+#include "objlib/Record.h"
+#include <QStringList>
+
+namespace hvn::objlib::BooksTax {
+
+struct Parts {
+    core::Money first, second;
+};
+
+// The tax on top of an amount, or within it, at a whole rate of which `second` percent is the
+// second part; each part at cents, half away from zero.
+[[nodiscard]] Parts ofAmount(core::Money amount, double wholePercent, double secondPercent, bool amountIncludesTax);
+
+// One sentence when a stored transaction whose tax was worked out at save holds other totals
+// than its stored lines give again; nothing for a tax given as it stands.
+[[nodiscard]] QStringList problems(const QString& country, const Record& rec, const QString& name);
+
+} // namespace hvn::objlib::BooksTax
