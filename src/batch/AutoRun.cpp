@@ -195,7 +195,7 @@ bool loadSource(shell::Wizard& w, BatchLog& log, const Pause& pause, QString& re
 }
 
 // Pages 1 to 3: the mapping grid and its map, the merge and the tests of the mapped data.
-bool mapAndMerge(shell::Wizard& w, const Pause& pause, QString& result)
+bool mapAndMerge(shell::Wizard& w, BatchLog& log, const Pause& pause, QString& result)
 {
     const QString type = w.importTypeName();
     w.SetStep(1);
@@ -206,6 +206,13 @@ bool mapAndMerge(shell::Wizard& w, const Pause& pause, QString& result)
     if (w.fg2().mapRefused()) {
         result = kNothingMapped;
         return false;
+    }
+    // A line binding a field the type lacks (one an option offers, left off) binds nothing:
+    // whoever reads the log learns the run went without it.
+    for (const mapping::UnusedMapLine& line : w.fg2().unusedMapLines()) {
+        const QString text = kAutoRunTitle + QStringLiteral(": ") + mapping::unusedMapLineText(w.fg2().currentMap(), line);
+        log.note(text);
+        std::fprintf(stderr, "%s\n", core::utf8(text).constData());
     }
     w.SetStep(2);
     pause();
@@ -292,7 +299,7 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
     o.setChecked(&Options::chkExceptionFile, true);
     o.setChecked(&Options::chkSaveSettings, false);
     QString result;
-    if (!loadSource(w, log, pause, result) || !mapAndMerge(w, pause, result) || !importRows(w, result))
+    if (!loadSource(w, log, pause, result) || !mapAndMerge(w, log, pause, result) || !importRows(w, result))
         return result;
     // The summary box a user would have read says whether every row went in; the count keeps the
     // rows imported with a remark apart from the rows left out.

@@ -78,18 +78,19 @@ QString mapLine(const QString& caption, const QString& source, const QString& va
     return head + kStatic + escapeCommas(value);
 }
 
-void writeMap4Line(core::Grid& fg2, const QString& line, const QStringList& pieces)
+// Writes the line's cell; why it wrote none, else "".
+QString writeMap4Line(core::Grid& fg2, const QString& line, const QStringList& pieces)
 {
     const int row = rowOfCaption(fg2, pieces.at(0));
     if (row < 0)
-        return;
+        return QStringLiteral("the import type has no field \"%1\"").arg(core::trim(pieces.at(0)));
     const QString source = core::trim(pieces.at(1));
     // A formula line is known by its head first: the formula's own text may hold "Static:".
     if (source.startsWith(kFormula)) {
         fg2.setText(row, kValueCol, line.mid(line.indexOf(kFormula) + kFormula.size()));
     } else if (source.contains(kStatic)) {
         if (pieces.size() > 4)
-            return;
+            return QStringLiteral("its fixed value holds more than two commas not written as \"~\"");
         QString value = pieces.at(1).mid(7);
         for (int i = 2; i < pieces.size(); ++i)
             value += kComma + pieces.at(i);
@@ -99,6 +100,7 @@ void writeMap4Line(core::Grid& fg2, const QString& line, const QStringList& piec
     } else {
         fg2.setText(row, kSourceCol, source);
     }
+    return {};
 }
 
 } // namespace
@@ -144,8 +146,14 @@ QString unreadableLineText(const MapSource& source, int line, const QString& tex
 
 } // namespace
 
+QString unusedMapLineText(const QString& path, const UnusedMapLine& line)
+{
+    return QStringLiteral("The map file \"%1\", line %2 (\"%3\"), was not used: %4")
+        .arg(path, QString::number(line.line), line.text, line.why);
+}
+
 MapLoadResult loadMap4(core::Grid& fg2, const QString& contents, core::Prompter& prompter, const QString& msgBoxTitle,
-                       const MapSource& source)
+                       const MapSource& source, UnusedMapLines* unused)
 {
     const QStringList lines = core::splitLines(contents);
     const QStringList entries = fg2.colComboList(kSourceCol);
@@ -161,9 +169,14 @@ MapLoadResult loadMap4(core::Grid& fg2, const QString& contents, core::Prompter&
         if (!sourcePasses(splitPieces(line).at(1), entries, true))
             return refuse(prompter, msgBoxTitle);
     }
-    for (const QString& line : lines)
-        if (!line.isEmpty())
-            writeMap4Line(fg2, line, splitPieces(line));
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QString& line = lines.at(k);
+        if (line.isEmpty())
+            continue;
+        const QString why = writeMap4Line(fg2, line, splitPieces(line));
+        if (!why.isEmpty() && unused)
+            unused->push_back(UnusedMapLine{source.firstLine + int(k), line, why});
+    }
     shadeMappingGrid(fg2);
     return MapLoadResult::Applied;
 }
@@ -188,7 +201,7 @@ MapLoadResult loadHeaderlessMap(core::Grid& fg2, const QString& text, core::Prom
 }
 
 MapLoadResult applyMapText(core::Grid& fg2, const QString& text, core::Prompter& prompter, const QString& msgBoxTitle,
-                           const QString& path)
+                           const QString& path, UnusedMapLines* unused)
 {
     const qsizetype at = text.indexOf(kMapHeader);
     if (at < 0)
@@ -201,7 +214,7 @@ MapLoadResult applyMapText(core::Grid& fg2, const QString& text, core::Prompter&
         body.remove(0, 1);
     // The body's first line is the one after the header's.
     const int headerLine = int(core::splitLines(text.left(at) + u'.').size());
-    return loadMap4(fg2, body, prompter, msgBoxTitle, MapSource{path, headerLine + 1});
+    return loadMap4(fg2, body, prompter, msgBoxTitle, MapSource{path, headerLine + 1}, unused);
 }
 
 } // namespace hvn::mapping

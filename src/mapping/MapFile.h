@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <vector>
 
 namespace hvn::core {
 class Prompter;
@@ -26,11 +27,24 @@ enum class MapLoadResult {
 // final line end (the file writer adds it).
 [[nodiscard]] QString composeMapText(const core::Grid& fg2);
 
+// A line of an applied map that bound nothing: its line in the file, its text and why.
+struct UnusedMapLine {
+    int line = 0;
+    QString text;
+    QString why;
+};
+using UnusedMapLines = std::vector<UnusedMapLine>;
+
+// "The map file "<path>", line 5 ("<text>"), was not used: <why>"
+[[nodiscard]] QString unusedMapLineText(const QString& path, const UnusedMapLine& line);
+
 // Applies a map file's text to the grid: the current form when the header appears anywhere,
 // else the header-less form. Tests every line before it writes a cell. A line that cannot be
-// read is reported naming the file (`path`, when given) and the line.
+// read is reported naming the file (`path`, when given) and the line. The lines of an applied
+// map that bound nothing go to `unused`, when given.
 [[nodiscard]] MapLoadResult applyMapText(core::Grid& fg2, const QString& text, core::Prompter& prompter,
-                                         const QString& msgBoxTitle, const QString& path = {});
+                                         const QString& msgBoxTitle, const QString& path = {},
+                                         UnusedMapLines* unused = nullptr);
 
 // Where a map's body comes from: its file and the file's line of the body's first line.
 struct MapSource {
@@ -40,7 +54,8 @@ struct MapSource {
 
 // The body that follows the header line.
 [[nodiscard]] MapLoadResult loadMap4(core::Grid& fg2, const QString& contents, core::Prompter& prompter,
-                                     const QString& msgBoxTitle, const MapSource& source = {});
+                                     const QString& msgBoxTitle, const MapSource& source = {},
+                                     UnusedMapLines* unused = nullptr);
 [[nodiscard]] MapLoadResult loadHeaderlessMap(core::Grid& fg2, const QString& text, core::Prompter& prompter,
                                               const QString& msgBoxTitle);
 

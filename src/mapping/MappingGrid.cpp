@@ -187,6 +187,7 @@ MapLoadResult MappingGrid::applyFile(const QString& path, const QString& shownPa
 {
     const core::TextFileResult read = core::readTextFile(path);
     MapLoadResult result = MapLoadResult::Failed;
+    m_unused.clear();
     if (!read.ok && QFileInfo::exists(path)) {
         // A missing file is a map not saved yet; one that is there and cannot be read is no map.
         m_program.ask().ask(core::errorReport(QStringLiteral("Error in frmVizad: Function LoadMap4"), 1,
@@ -195,7 +196,8 @@ MapLoadResult MappingGrid::applyFile(const QString& path, const QString& shownPa
                                                   .arg(path, read.error),
                                               75));
     } else {
-        result = applyMapText(m_grid, read.ok ? read.text : QString(), m_program.ask(), m_program.msgBoxTitle(), path);
+        result = applyMapText(m_grid, read.ok ? read.text : QString(), m_program.ask(), m_program.msgBoxTitle(), path,
+                              &m_unused);
     }
     // A refused or broken map stays on disk as it is until the user saves over it on purpose;
     // one that could not be read is not even the current map, so nothing is saved over it.
@@ -227,6 +229,7 @@ void MappingGrid::loadSavedMap(const QString& file)
     const std::vector<int> beforeIndexes = m_sourceIndex;
     const QString beforeMap = m_currentMap;
     const bool beforeRefused = m_refused;
+    const UnusedMapLines beforeUnused = m_unused;
     emptyBindings(false);
     m_grid.setStyle(0, kFieldCol, core::CellStyle{core::kDefaultColor, core::kDefaultColor, true});
     m_grid.setStyle(0, kSourceCol, core::CellStyle{core::kDefaultColor, core::kDefaultColor, true});
@@ -238,6 +241,7 @@ void MappingGrid::loadSavedMap(const QString& file)
     m_sourceIndex = beforeIndexes;
     m_currentMap = beforeMap;
     m_refused = beforeRefused;
+    m_unused = beforeUnused;
 }
 
 void MappingGrid::saveMap()

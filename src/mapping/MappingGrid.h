@@ -46,6 +46,8 @@ public:
     // The loaded map was refused and the user has not bound anything since; the save on leaving
     // the page then leaves its file alone.
     [[nodiscard]] bool mapRefused() const { return m_refused; }
+    // The lines of the last map applied that bound nothing (a field the import type lacks).
+    [[nodiscard]] const UnusedMapLines& unusedMapLines() const { return m_unused; }
 
     // Rebuilds the grid from the type's field list (raw entries with " *" and "^" marks) and
     // the column names of fg1's row 0, then restores the type's map.
@@ -100,6 +102,7 @@ private:
     QString m_importType;
     QString m_currentMap;
     bool m_refused = false;
+    UnusedMapLines m_unused;
     // Per data row, the drop-down entry the source cell was set from (0: none).
     std::vector<int> m_sourceIndex;
 };

@@ -1,12 +1,18 @@
 // A transaction is its first row's header and every row's lines: hidden runs of each family of
-// types (sales, checks and cards, journals) into a new company file, read back with their logs.
-//   - a later row giving a party, date or other header cell otherwise than the first row is no
-//     part of that transaction: the transaction is refused, naming the row, column and values;
-//     blank header cells on later rows, and a name in another letter case, are the same header;
+// types (sales, checks and cards, deposits, journals) into a new company file, read back with
+// their logs.
+//   - a later row giving a party, date, account, tax item or other cell that moves money
+//     otherwise than the first row is no part of that transaction: the transaction is refused,
+//     naming the row, column and values; blank header cells on later rows, and a name in another
+//     letter case, are the same header;
+//   - a later row giving another note keeps the first row's, and its status says so;
+//   - a payee or vendor in another letter case is the same party: its rows make one transaction;
 //   - a check or card number is a number within its account: two accounts' checks of one number
 //     stay two through skip and replace;
 //   - a replace that deletes another party's transaction of the reference says what it deleted.
 #include "RunCases.h"
+
+#include <functional>
 
 namespace hvn::batch {
 namespace {
@@ -147,6 +153,122 @@ std::vector<Case> salesAndJournalCases()
     };
 }
 
+QString notUsed(const QString& caption, const QString& later, int row, const QString& first, int firstRow)
+{
+    return u"Imported - %1 \"%2\" on row %3 not used: the transaction keeps \"%4\" of row %5, its first row"_qs
+        .arg(caption, later)
+        .arg(row)
+        .arg(first)
+        .arg(firstRow);
+}
+
+// A purchase type whose rows name their party in the given letter case.
+struct PartyType {
+    QString type;
+    QString kind;
+    QString partyMember;
+    QString header;
+    std::function<QString(const QString& party, const QString& amount)> row;
+    QStringList switches = {};
+    bool seedItems = false;
+};
+
+std::vector<PartyType> partyTypes()
+{
+    const QString expense = u"Expenses Account,Expenses Amount\n"_qs;
+    auto payee = [](const QString& account) {
+        return [account](const QString& party, const QString& amount) {
+            return u"203,%1,%2,03/01/2026,Payroll Expenses,%3\n"_qs.arg(account, party, amount);
+        };
+    };
+    auto vendor = [](const QString& party, const QString& amount) {
+        return u"203,%1,03/01/2026,Payroll Expenses,%2\n"_qs.arg(party, amount);
+    };
+    const QString checkHeader = u"RefNumber,Bank Account,Payee,Transaction Date,"_qs + expense;
+    const QString cardHeader = u"RefNumber,Credit Card Account,Payee,Transaction Date,"_qs + expense;
+    const QString vendorHeader = u"RefNumber,Vendor,Transaction Date,"_qs + expense;
+    return {
+        {u"Check"_qs, u"Check"_qs, u"PayeeName"_qs, checkHeader, payee(u"Checking"_qs)},
+        {u"Check (Employee)"_qs, u"Check"_qs, u"PayeeName"_qs, checkHeader, payee(u"Checking"_qs), {u"/EMPLCHECK=1"_qs}},
+        {u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, u"PayeeName"_qs, cardHeader, payee(u"Visa"_qs)},
+        {u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, u"PayeeName"_qs, cardHeader, payee(u"Visa"_qs)},
+        {u"Bill"_qs, u"Bill"_qs, u"VendorName"_qs, vendorHeader, vendor},
+        {u"Vendor Credit"_qs, u"VendorCredit"_qs, u"VendorName"_qs, vendorHeader, vendor},
+        {u"Item Receipt"_qs, u"ItemReceipt"_qs, u"VendorName"_qs,
+         u"RefNumber,Vendor,Transaction Date,Items Item,Items Qty,Items Cost\n"_qs,
+         [](const QString& party, const QString& amount) {
+             return u"203,%1,03/01/2026,Widget,1,%2\n"_qs.arg(party, amount);
+         },
+         {}, true},
+    };
+}
+
+// "Dana Lee" then "DANA LEE": one party, so one transaction of both rows.
+std::vector<Case> partyCaseCases()
+{
+    std::vector<Case> cases;
+    for (const PartyType& t : partyTypes()) {
+        const QString file = t.header + t.row(u"Dana Lee"_qs, u"10.00"_qs) + t.row(u"DANA LEE"_qs, u"20.00"_qs);
+        cases.push_back({.name = caseName((t.type + u" party in two letter cases"_qs).toStdString()),
+                         .runs = {{t.type, file, {}, t.switches}},
+                         .lastStatuses = {kImported, kImported},
+                         .books = {{t.kind, {u"RefNumber"_qs, t.partyMember, u"TotalAmount"_qs},
+                                    {u"203|Dana Lee|30.00"_qs, u"203|Dana Lee|30.00"_qs}}},
+                         .seedItems = t.seedItems});
+    }
+    return cases;
+}
+
+const QString kDepositHeader = u"RefNumber,Deposit to Account,Transaction Date,Deposit Memo,From Account,Amount\n"_qs;
+const QString kNotedInvoiceHeader = u"RefNumber,Customer,Transaction Date,Memo,Sales Tax Item,Item,Quantity,Price\n"_qs;
+
+// Header cells of later rows: another account, date or tax item refuses the transaction; another
+// note is not used and said so; the same name in another letter case, or a blank, is the same.
+std::vector<Case> headerCellCases()
+{
+    return {
+        {.name = "deposit_rows_of_two_accounts_dates_or_memos",
+         .runs = {{u"Deposit"_qs,
+                   kDepositHeader + u"D1,Checking,03/02/2026,,Sales,10.00\n"
+                                    u"D1,Savings,03/02/2026,,Sales,20.00\n"
+                                    u"D2,Checking,03/02/2026,,Sales,5.00\n"
+                                    u"D2,Checking,03/09/2026,,Sales,6.00\n"
+                                    u"D3,Checking,03/02/2026,Week 1,Sales,7.00\n"
+                                    u"D3,checking,,Week 2,Sales,8.00\n"_qs,
+                   {}, {}, 2}},
+         .lastStatuses = {failedRow(2), clash(u"Deposit to Account"_qs, u"Savings"_qs, 2, u"Checking"_qs, 1),
+                          failedRow(4), clash(u"Transaction Date"_qs, u"03/09/2026"_qs, 4, u"03/02/2026"_qs, 3),
+                          kImported, notUsed(u"Deposit Memo"_qs, u"Week 2"_qs, 6, u"Week 1"_qs, 5)},
+         .books = {{u"Deposit"_qs, {u"DepositToAccountName"_qs, u"TxnDate"_qs, u"Memo"_qs, u"TotalAmount"_qs},
+                    {u"Checking|2026-03-02|Week 1|15.00"_qs, u"Checking|2026-03-02|Week 1|15.00"_qs}}}},
+        // A shop's export: a note per line. The invoice takes its first row's, whatever the rest say.
+        {.name = "invoice_rows_of_their_own_memos",
+         .runs = {{u"Invoice"_qs,
+                   kNotedInvoiceHeader + u"800,Ann Baker,03/01/2026,Order 77 line 1,,Widget,1,10.00\n"
+                                         u"800,Ann Baker,03/01/2026,Order 77 line 2,,Widget,1,20.00\n"
+                                         u"800,Ann Baker,,,,Widget,1,5.00\n"
+                                         u"801,Ann Baker,03/01/2026,,,Widget,1,1.00\n"
+                                         u"801,Ann Baker,03/01/2026,50% off %1,,Widget,1,2.00\n"_qs}},
+         .lastStatuses = {kImported, notUsed(u"Memo"_qs, u"Order 77 line 2"_qs, 2, u"Order 77 line 1"_qs, 1), kImported,
+                          kImported,
+                          u"Imported - Memo \"50% off %1\" on row 5 not used: row 4, its first row, leaves it blank"_qs},
+         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"Memo"_qs, u"TotalAmount"_qs},
+                    {u"800|Order 77 line 1|35.00"_qs, u"800|Order 77 line 1|35.00"_qs, u"800|Order 77 line 1|35.00"_qs,
+                     u"801||3.00"_qs, u"801||3.00"_qs}}}},
+        {.name = "invoice_rows_of_two_sales_tax_items",
+         .runs = {{u"Invoice"_qs,
+                   kNotedInvoiceHeader + u"810,Ann Baker,03/01/2026,,Sales Tax,Widget,1,10.00\n"
+                                         u"810,Ann Baker,03/01/2026,,County Tax,Widget,1,20.00\n"
+                                         u"811,Ann Baker,03/01/2026,,Sales Tax,Widget,1,10.00\n"
+                                         u"811,Ann Baker,03/01/2026,,sales tax,Widget,1,20.00\n"_qs,
+                   {}, {}, 2}},
+         .lastStatuses = {failedRow(2), clash(u"Sales Tax Item"_qs, u"County Tax"_qs, 2, u"Sales Tax"_qs, 1), kImported,
+                          kImported},
+         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"SalesTaxItemName"_qs},
+                    {u"811|Sales Tax"_qs, u"811|Sales Tax"_qs}}}},
+    };
+}
+
 class Grouping : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Grouping, FoldsNoTwoTransactionsAndKeysByAccount)
@@ -156,6 +278,8 @@ TEST_P(Grouping, FoldsNoTwoTransactionsAndKeysByAccount)
 
 INSTANTIATE_TEST_SUITE_P(ChecksAndCards, Grouping, ::testing::ValuesIn(accountCases()), paramName);
 INSTANTIATE_TEST_SUITE_P(SalesAndJournals, Grouping, ::testing::ValuesIn(salesAndJournalCases()), paramName);
+INSTANTIATE_TEST_SUITE_P(PartyLetterCase, Grouping, ::testing::ValuesIn(partyCaseCases()), paramName);
+INSTANTIATE_TEST_SUITE_P(HeaderCells, Grouping, ::testing::ValuesIn(headerCellCases()), paramName);
 
 } // namespace
 } // namespace hvn::batch

@@ -16,7 +16,7 @@ const std::array<HeaderStep, 5> kHeader{{
     {1, u"Deposit to Account", u"DepositToAccountName", C::Text, W::Always, &makeBankAccount, nullptr},
     {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {3, u"Deposit Memo", u"Memo", C::Text, W::Always, nullptr, nullptr},
-    {4, nullptr, nullptr, C::Text, W::MultiCurrency, nullptr, &currencyStep},
+    {4, u"Currency", nullptr, C::Text, W::MultiCurrency, nullptr, &currencyStep},
     {5, u"Exchange Rate", u"ExchangeRate", C::Double, W::MultiCurrency, nullptr, nullptr},
 }};
 
@@ -55,8 +55,9 @@ const WriterSpec& depositSpec()
         s.txnKind = QStringLiteral("Deposit");
         s.errorPrefix = QStringLiteral("Deposits  ");
         s.duplicates = false;
-        // A deposit takes its first row's header, later rows' header cells unread.
-        s.header = headerTable(kHeader);
+        // A deposit takes its first row's header: a later row of another account, date or
+        // currency is refused, another memo is not used.
+        setHeader(s, kHeader);
         s.line = &depositLine;
         return s;
     }();

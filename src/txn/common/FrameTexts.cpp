@@ -15,12 +15,19 @@ QString importedWith(const QString& error)
 
 QString headerClashText(const HeaderClash& clash, int firstRow, int row)
 {
+    // One pass over the pattern: a cell holding "%1" stays as it is.
     return QStringLiteral("%1 \"%2\" on row %3 differs from \"%4\" on row %5, the first row of this transaction: a "
                           "transaction takes its header from its first row")
-        .arg(clash.caption, clash.later)
-        .arg(row)
-        .arg(clash.first)
-        .arg(firstRow);
+        .arg(clash.caption, clash.later, QString::number(row), clash.first, QString::number(firstRow));
+}
+
+QString headerKeptText(const HeaderClash& clash, int firstRow, int row)
+{
+    const QString first = QString::number(firstRow);
+    const QString kept = clash.first.isEmpty()
+        ? QStringLiteral("row %1, its first row, leaves it blank").arg(first)
+        : QStringLiteral("the transaction keeps \"%1\" of row %2, its first row").arg(clash.first, first);
+    return QStringLiteral("%1 \"%2\" on row %3 not used: %4").arg(clash.caption, clash.later, QString::number(row), kept);
 }
 
 QString noKeyStatus(const QString& keyCaption)

@@ -11,11 +11,14 @@
 namespace hvn::txn {
 
 // A header cell that a later row of a transaction gives otherwise than its first row, which the
-// header was read from: the caption and both values as the rows give them.
+// header was read from: the caption and both values as the rows give them. A cell that decides
+// what the transaction moves or whose it is refuses the transaction; any other keeps the first
+// row's value, and the later row says so.
 struct HeaderClash {
     QString caption;
     QString first;
     QString later;
+    bool refuses = true;
 };
 
 // Texts of the frame.
@@ -39,6 +42,8 @@ inline const QString kAPCheckFailed = QStringLiteral(
 
 // The refusal of a later row whose header cell differs from the transaction's first row's.
 [[nodiscard]] QString headerClashText(const HeaderClash& clash, int firstRow, int row);
+// The remark on a later row whose header cell the transaction did not take.
+[[nodiscard]] QString headerKeptText(const HeaderClash& clash, int firstRow, int row);
 
 // The status of a row that belongs to no transaction: the grid's first rows with a blank key.
 [[nodiscard]] QString noKeyStatus(const QString& keyCaption);

@@ -13,7 +13,9 @@
 #include "session/TxnLookups.h"
 #include "settings/Options.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace hvn::txn {
 
@@ -65,6 +67,35 @@ bool sameCell(const HeaderStep& s, const QString& first, const QString& later)
     }
     return false;
 }
+
+// The header columns that decide what a transaction moves and whose it is: its party, date,
+// accounts, currency and rate, tax and reference. A later row giving another value is no part of
+// the transaction. Any other header column (a note, a template, terms) moves no money: the first
+// row's value stands.
+constexpr std::u16string_view kDecisiveColumns[] = {
+    u"Customer", u"Vendor", u"Payee", u"Transaction Date",
+    // where the money (or the stock) goes
+    u"Bank Account", u"Credit Card Account", u"Deposit to Account", u"Deposit To", u"AR Account", u"AP Account",
+    u"Account", u"Inventory Site",
+    // how much it is
+    u"Currency", u"Exchange Rate", u"Sales Tax Item", u"Is Tax Included", u"AmountIncludesVAT", u"Tax1Total",
+    u"Tax2Total",
+    u"RefNumber",
+};
+
+constexpr std::u16string_view kPartyColumns[] = {u"Customer", u"Vendor", u"Payee"};
+
+// What the party step reads besides the name that decides money: a new party's currency and a
+// customer's sales-tax item.
+constexpr core::Literal16 kPartyMoneyColumns[] = {u"Currency", u"Sales Tax Item"};
+
+bool listed(std::span<const std::u16string_view> columns, core::Literal16 caption)
+{
+    return std::find(columns.begin(), columns.end(), caption.view()) != columns.end();
+}
+
+bool decidesMoney(core::Literal16 caption) { return listed(kDecisiveColumns, caption); }
+bool isPartyColumn(core::Literal16 caption) { return listed(kPartyColumns, caption); }
 
 LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
 {
@@ -228,19 +259,26 @@ RowStep headerTable(std::span<const HeaderStep> steps)
 
 HeaderCheck sameHeaderTable(std::span<const HeaderStep> steps)
 {
-    return [steps](const WriterPass& pass, int first, int row) -> std::optional<HeaderClash> {
+    return [steps](const WriterPass& pass, int first, int row) {
+        std::vector<HeaderClash> clashes;
+        auto compare = [&](const HeaderStep& s, core::Literal16 caption) {
+            // A blank cell on a later row is the common form: the header is the first row's.
+            const QString later = pass.cell(row, caption);
+            if (later.isEmpty())
+                return;
+            const QString given = pass.cell(first, caption);
+            if (!sameCell(s, given, later))
+                clashes.push_back(HeaderClash{caption.toString(), given, later, decidesMoney(caption)});
+        };
         for (const HeaderStep& s : steps) {
             if (!s.caption || !applies(s.when, pass))
                 continue;
-            // A blank cell on a later row is the common form: the header is the first row's.
-            const QString later = pass.cell(row, s.caption);
-            if (later.isEmpty())
-                continue;
-            const QString given = pass.cell(first, s.caption);
-            if (!sameCell(s, given, later))
-                return HeaderClash{s.caption.toString(), given, later};
+            compare(s, s.caption);
+            if (s.special && isPartyColumn(s.caption))
+                for (const core::Literal16 detail : kPartyMoneyColumns)
+                    compare(s, detail);
         }
-        return std::nullopt;
+        return clashes;
     };
 }
 

@@ -46,7 +46,7 @@ using Special = LineResult (*)(HeaderWork&);
 struct HeaderStep {
     int step;
     // Plain columns; for a step of its own, the name column it reads (the party, an account),
-    // which a later row of the transaction must then not give otherwise.
+    // which a later row of the transaction is then checked on too.
     core::Literal16 caption;
     const char16_t* member;
     Conv conv;
@@ -61,8 +61,9 @@ struct HeaderStep {
 // The header step of a writer: its table run over the first row.
 [[nodiscard]] RowStep headerTable(std::span<const HeaderStep> steps);
 
-// The check of a later row of a transaction: each column of the table (and each name column of
-// its own steps) the row gives must agree with the first row's.
+// The check of a later row of a transaction: each column of the table (each name column of its
+// own steps, and a party's currency and tax item) the row gives otherwise than the first row.
+// A column that decides money or party refuses the row's transaction; any other is not used.
 [[nodiscard]] HeaderCheck sameHeaderTable(std::span<const HeaderStep> steps);
 
 // The header step of a writer and its check of later rows, from one table.

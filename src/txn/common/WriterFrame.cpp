@@ -14,6 +14,7 @@
 #include "txn/common/TxnCustomFields.h"
 
 #include <QSet>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -207,7 +208,7 @@ bool WriterPass::continues(int r, const QString& key, const QString& who) const
     if (rowKey(r) != key)
         return false;
     const QString p = party(r);
-    return p == who || (m_spec.blankPartyContinues && p.isEmpty());
+    return sameParty(p, who) || (m_spec.blankPartyContinues && p.isEmpty());
 }
 
 int WriterPass::runEnd(int row) const
@@ -359,7 +360,7 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     m_rowKey = rowKey(i);
     const QString& key = m_rowKey;
     const QString who = party(i);
-    const bool partyChanged = who != m_prevParty && !(m_spec.blankPartyContinues && who.isEmpty());
+    const bool partyChanged = !sameParty(who, m_prevParty) && !(m_spec.blankPartyContinues && who.isEmpty());
     // A name the merge could not find was taken out of the row: what is left is not what the
     // file said, so the transaction goes nowhere (nor does a replace delete the old one).
     const QString missed = m_env.fg3.rowRefused(i);
@@ -381,12 +382,8 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
         return f;
     }
     if (!opens)
-        if (const HeaderCheck& same = m_pending->kind->sameHeader)
-            if (const std::optional<HeaderClash> clash = same(*this, m_pending->first, i)) {
-                Failure f = rowFailure(i, StepHeaderClash, headerClashText(*clash, m_pending->first, i));
-                f.first = m_pending->first;
-                return f;
-            }
+        if (std::optional<Failure> f = checkHeader(i))
+            return f;
     const RowStep& line = m_pending->kind->line;
     const LineResult r = line ? line(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
@@ -397,6 +394,27 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     f.last = runEnd(i);
     f.runtime = r;
     return f;
+}
+
+std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
+{
+    const HeaderCheck& same = m_pending->kind->sameHeader;
+    if (!same)
+        return std::nullopt;
+    const int first = m_pending->first;
+    const std::vector<HeaderClash> clashes = same(*this, first, i);
+    QStringList kept;
+    for (const HeaderClash& c : clashes) {
+        if (c.refuses) {
+            Failure f = rowFailure(i, StepHeaderClash, headerClashText(c, first, i));
+            f.first = first;
+            return f;
+        }
+        kept << headerKeptText(c, first, i);
+    }
+    if (!kept.isEmpty())
+        noteRow(i, kept.join(QStringLiteral("; ")));
+    return std::nullopt;
 }
 
 std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QString& key)
@@ -457,7 +475,8 @@ void WriterPass::noteRow(int row, const QString& remark)
 {
     if (m_validate)
         return;
-    m_notes.insert(row, remark);
+    QString& note = m_notes[row];
+    note = note.isEmpty() ? remark : note + QStringLiteral("; ") + remark;
     m_env.exceptionsOccurred = true;
 }
 

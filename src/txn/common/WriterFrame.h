@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace hvn::app { class Switches; }
 
@@ -75,8 +76,8 @@ class WriterPass;
 // A step of a writer on one row of the pending transaction.
 using RowStep = std::function<LineResult(WriterPass& pass, TxnDraft& draft, int row)>;
 
-// The header cells of a later row checked against the group's first row; none when they agree.
-using HeaderCheck = std::function<std::optional<HeaderClash>(const WriterPass& pass, int first, int row)>;
+// The header cells of a later row that differ from the group's first row's; none when they agree.
+using HeaderCheck = std::function<std::vector<HeaderClash>(const WriterPass& pass, int first, int row)>;
 
 // The table a writer fills in, by topic: what it is called, how rows group into transactions,
 // what happens before the first row, the steps of one transaction, the duplicate tests, and how
@@ -132,8 +133,10 @@ struct WriterSpec {
     std::function<void(objlib::TxnManager&)> beforeNew;
     RowStep header; // once per transaction, on its first row, right after New
     RowStep line;   // every row while a transaction is pending
-    // The header is read from a transaction's first row only: a later row giving a header cell
-    // another value is no part of that transaction, and refuses it rather than fold into it.
+    // The header is read from a transaction's first row only. A later row giving another party,
+    // date, account, currency, rate, tax or reference is no part of that transaction, and refuses
+    // it rather than fold into it; another value of a cell that moves no money (a note) is not
+    // used, and the row says so.
     HeaderCheck sameHeader;
     // Right before Validate or Save (a balancing line).
     std::function<LineResult(WriterPass&, TxnDraft&, int first, int last)> beforeClose;
@@ -230,6 +233,11 @@ public:
     // The payee of a row (the trimmed payee cell unless the writer says otherwise); "" for a
     // writer that groups without one.
     [[nodiscard]] QString party(int row) const;
+    // Two payee cells name one party: the company file finds a name whatever its letter case.
+    [[nodiscard]] static bool sameParty(const QString& a, const QString& b)
+    {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    }
     // The reference number for the company file: the e-commerce prefix in front of the key.
     [[nodiscard]] QString reference(const QString& key) const;
     // The party the party step named for the transaction being opened.
@@ -246,7 +254,8 @@ public:
 
     // A remark on a row that does not stop it (a line received against no order line). In the
     // import pass the row's status becomes "Imported - " + the remark when its transaction is
-    // saved, so the remark is logged once however many passes run.
+    // saved, so the remark is logged once however many passes run. A second remark on the same
+    // row follows the first after "; ".
     void noteRow(int row, const QString& remark);
     // The transaction being assembled, if any.
     [[nodiscard]] TxnDraft* pending();
@@ -262,6 +271,9 @@ private:
     [[nodiscard]] bool accountsReady();
     [[nodiscard]] std::optional<Failure> processRow(int i);
     [[nodiscard]] std::optional<Failure> openTransaction(int i, const QString& key);
+    // A later row of the pending transaction against its first row's header: a refusal, or a
+    // remark on each cell the transaction does not take.
+    [[nodiscard]] std::optional<Failure> checkHeader(int i);
     [[nodiscard]] std::optional<Failure> close();
     // The stages of close(). A library refusal: its errors as the question and the log give them.
     [[nodiscard]] Failure libraryFailure(const Pending& p, Failure f);
