@@ -37,6 +37,8 @@ struct Case {
     bool seedItems = false;
     QString logHolds = {}; // a line the last run's log holds exactly once
     QStringList absent = {}; // "Kind|Name": a record the company file must not hold afterwards
+    QStringList company = {}; // options of the new company file ("--country", "CA"...)
+    void (*seed)(const QString& company) = nullptr; // records on file before the first run
 };
 
 // A map binding each column of the file to the field of its own name, and the run's fixed values.
@@ -53,9 +55,13 @@ inline QString identityMap(const QString& csv, const QStringList& fixed = {})
 inline void runCase(const Case& c)
 {
     Machine m;
+    if (!c.company.isEmpty())
+        m.renewCompany(c.company);
     m.saveWizardSettings();
     if (c.seedItems)
         seedInventoryItems(m.company);
+    if (c.seed)
+        c.seed(m.company);
     for (std::size_t i = 0; i < c.runs.size(); ++i) {
         const Run& run = c.runs[i];
         SCOPED_TRACE(i + 1);
