@@ -128,6 +128,7 @@ void seedTaxedCustomer(const QString& company)
 
 const QString kTaxedInvoice = u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code"_qs;
 const QString kNoTaxItem = u"Item Name\tMetro Tax\tItem does not exist in QuickBooks"_qs;
+const QString kRefused = u"Sales Tax Item \"Metro Tax\": Item does not exist in QuickBooks"_qs;
 
 // An unknown sales-tax item is no new item either: neither made at 0% nor handed to the
 // customer, whose later invoices would book no tax; the row is refused, a known one (in any
@@ -143,7 +144,7 @@ std::vector<Case> taxItemCases()
                                    u"401,Ann Baker,03/01/2026,Widget,1,100.00,Tax,Metro Tax\n"
                                    u"402,Ann Baker,03/01/2026,Widget,1,100.00,Tax,sales tax\n"_qs,
                    {u"NoAddItem"_qs}, {}, 2}},
-         .lastStatuses = {u"?"_qs, u"Imported"_qs},
+         .lastStatuses = {kRefused, u"Imported"_qs},
          .books = {{u"Invoice"_qs, columns, {u"402|Sales Tax|7.25"_qs}}, customer},
          .logHolds = kNoTaxItem,
          .absent = {u"Item|Metro Tax"_qs},
@@ -153,7 +154,7 @@ std::vector<Case> taxItemCases()
                    {u"NoAddItem"_qs}, {}, 0, {u"Sales Tax Item,Sales Tax"_qs}},
                   {u"Invoice"_qs, kTaxedInvoice + u"\n401,Ann Baker,03/01/2026,Widget,1,100.00,Tax\n"_qs,
                    {u"NoAddItem"_qs}, {}, 2, {u"Sales Tax Item,Metro Tax"_qs}}},
-         .lastStatuses = {u"?"_qs},
+         .lastStatuses = {kRefused},
          .books = {{u"Invoice"_qs, columns, {u"402|Sales Tax|7.25"_qs}}, customer},
          .logHolds = kNoTaxItem,
          .absent = {u"Item|Metro Tax"_qs},

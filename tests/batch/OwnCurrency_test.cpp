@@ -40,6 +40,18 @@ void seedDollarNames(const QString& company)
     }
 }
 
+// A case of one run into the Canadian file: each row's status holds its text, the rows saved
+// read back.
+Case canadian(const QString& type, const QString& csv, const QStringList& statuses, const Books& books)
+{
+    return {.name = caseName(type.toStdString()),
+            .runs = {{type, csv, {}, {}, 2}},
+            .books = {books},
+            .company = kCanadian,
+            .seed = &seedDollarNames,
+            .lastStatusesHold = statuses};
+}
+
 // A check or card charge: its account column and its home and dollar accounts.
 struct Drawn {
     QString type, kind, column, member, home, dollars;
@@ -63,60 +75,56 @@ std::vector<Case> drawnCases()
         };
         const QString csv = u"RefNumber,%1,Payee,Transaction Date,Currency,Exchange Rate,Expenses Account,"
                             u"Expenses Amount\n"_qs.arg(k.column)
-            + row("201", k.home, "Hudson Supply", "EUR", "1.5")    // another currency than the account's
-            + row("202", k.home, "Hudson Supply", "", "")          // a payee in another currency
-            + row("203", k.home, "Maple Hardware", "", "1.5")      // a rate in the home currency
-            + row("204", k.dollars, "Maple Hardware", "USD", "1.37") // a payee in the home currency
-            + row("205", k.dollars, "Hudson Supply", "USD", "1.37")
-            + row("206", k.home, "Maple Hardware", "CAD", "1");
-        cases.push_back({.name = caseName(k.type.toStdString()),
-                         .runs = {{k.type, csv, {}, {}, 2}},
-                         .lastStatuses = {u"?"_qs},
-                         .books = {{k.kind, {u"RefNumber"_qs, k.member, u"ExchangeRate"_qs, u"TotalAmount"_qs},
-                                    {u"205|%1|1.37|10.00"_qs.arg(k.dollars), u"206|%1|1|10.00"_qs.arg(k.home)}}},
-                         .company = kCanadian,
-                         .seed = &seedDollarNames});
+            + row("201", k.home, "Hudson Supply", "EUR", "1.5") + row("202", k.home, "Hudson Supply", "", "")
+            + row("203", k.home, "Maple Hardware", "", "1.5") + row("204", k.dollars, "Maple Hardware", "USD", "1.37")
+            + row("205", k.dollars, "Hudson Supply", "USD", "1.37") + row("206", k.home, "Maple Hardware", "CAD", "1");
+        const QString payee = u"The %1's payee \"%2\" is in %3, but its account \"%4\" is in %5"_qs;
+        cases.push_back(canadian(
+            k.type, csv,
+            {u"The row's currency \"EUR\" is not the currency of its account \"%1\", Canadian Dollar"_qs.arg(k.home),
+             payee.arg(k.type, u"Hudson Supply"_qs, u"US Dollar"_qs, k.home, u"Canadian Dollar"_qs),
+             u"The %1 is in the home currency (Canadian Dollar): its exchange rate is 1, not 1.5"_qs.arg(k.type),
+             payee.arg(k.type, u"Maple Hardware"_qs, u"Canadian Dollar"_qs, k.dollars, u"US Dollar"_qs), kImported,
+             kImported},
+            {k.kind,
+             {u"RefNumber"_qs, k.member, u"ExchangeRate"_qs, u"TotalAmount"_qs},
+             {u"205|%1|1.37|10.00"_qs.arg(k.dollars), u"206|%1|1|10.00"_qs.arg(k.home)}}));
     }
     return cases;
 }
 
 std::vector<Case> postedCases()
 {
+    const QString homeRate = u"The %1 is in the home currency (Canadian Dollar): its exchange rate is 1, not 1.5"_qs;
+    const QString journalCustomer = u"Journal line 1 names \"Boston Client\" in US Dollar, but the Journal Entry is in Euro"_qs;
     return {
-        {.name = "Deposit",
-         .runs = {{u"Deposit"_qs,
-                   u"RefNumber,Deposit to Account,Transaction Date,Currency,Exchange Rate,From Account,Amount\n"
-                   u"D1,Checking,03/01/2026,USD,1.37,Opening Balance Equity,100.00\n"
-                   u"D2,Checking,03/01/2026,,1.5,Opening Balance Equity,100.00\n"
-                   u"D3,US Checking,03/01/2026,USD,1.37,Opening Balance Equity,100.00\n"
-                   u"D4,Checking,03/01/2026,CAD,,Opening Balance Equity,100.00\n"_qs,
-                   {}, {}, 2}},
-         .lastStatuses = {u"?"_qs},
-         .books = {{u"Deposit"_qs,
-                    {u"RefNumber"_qs, u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs,
-                     u"TotalAmount"_qs},
-                    {u"D3|US Checking|US Dollar|1.37|100.00"_qs, u"D4|Checking|Canadian Dollar||100.00"_qs}}},
-         .company = kCanadian,
-         .seed = &seedDollarNames},
-        {.name = "Journal_Entry",
-         .runs = {{u"Journal Entry"_qs,
-                   u"RefNumber,Transaction Date,Currency,Exchange Rate,Account,Name,Debit,Credit\n"
-                   u"J1,03/01/2026,EUR,1.5,Accounts Receivable,Boston Client,10.00,\n"
-                   u"J1,03/01/2026,EUR,1.5,Sales,,,10.00\n"
-                   u"J2,03/01/2026,,1.5,Payroll Expenses,,10.00,\n"
-                   u"J2,03/01/2026,,1.5,Checking,,,10.00\n"
-                   u"J3,03/01/2026,USD,1.37,Accounts Receivable - USD,Boston Client,10.00,\n"
-                   u"J3,03/01/2026,USD,1.37,Sales,,,10.00\n"
-                   u"J4,03/01/2026,,,Payroll Expenses,,10.00,\n"
-                   u"J4,03/01/2026,,,Checking,,,10.00\n"_qs,
-                   {}, {}, 2}},
-         .lastStatuses = {u"?"_qs},
-         .books = {{u"JournalEntry"_qs,
-                    {u"RefNumber"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"JournalLine.AccountName"_qs},
-                    {u"J3|US Dollar|1.37|Accounts Receivable - USD"_qs, u"J3|US Dollar|1.37|Sales"_qs,
-                     u"J4|||Payroll Expenses"_qs, u"J4|||Checking"_qs}}},
-         .company = kCanadian,
-         .seed = &seedDollarNames},
+        canadian(u"Deposit"_qs,
+                 u"RefNumber,Deposit to Account,Transaction Date,Currency,Exchange Rate,From Account,Amount\n"
+                 u"D1,Checking,03/01/2026,USD,1.37,Opening Balance Equity,100.00\n"
+                 u"D2,Checking,03/01/2026,,1.5,Opening Balance Equity,100.00\n"
+                 u"D3,US Checking,03/01/2026,USD,1.37,Opening Balance Equity,100.00\n"
+                 u"D4,Checking,03/01/2026,CAD,,Opening Balance Equity,100.00\n"_qs,
+                 {u"The Deposit is in US Dollar, but its account \"Checking\" is in Canadian Dollar"_qs,
+                  homeRate.arg(u"Deposit"_qs), kImported, kImported},
+                 {u"Deposit"_qs,
+                  {u"RefNumber"_qs, u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs},
+                  {u"D3|US Checking|US Dollar|1.37|100.00"_qs, u"D4|Checking|Canadian Dollar||100.00"_qs}}),
+        canadian(u"Journal Entry"_qs,
+                 u"RefNumber,Transaction Date,Currency,Exchange Rate,Account,Name,Debit,Credit\n"
+                 u"J1,03/01/2026,EUR,1.5,Accounts Receivable,Boston Client,10.00,\n"
+                 u"J1,03/01/2026,EUR,1.5,Sales,,,10.00\n"
+                 u"J2,03/01/2026,,1.5,Payroll Expenses,,10.00,\n"
+                 u"J2,03/01/2026,,1.5,Checking,,,10.00\n"
+                 u"J3,03/01/2026,USD,1.37,Accounts Receivable - USD,Boston Client,10.00,\n"
+                 u"J3,03/01/2026,USD,1.37,Sales,,,10.00\n"
+                 u"J4,03/01/2026,,,Payroll Expenses,,10.00,\n"
+                 u"J4,03/01/2026,,,Checking,,,10.00\n"_qs,
+                 {journalCustomer, journalCustomer, homeRate.arg(u"Journal Entry"_qs), homeRate.arg(u"Journal Entry"_qs),
+                  kImported, kImported, kImported, kImported},
+                 {u"JournalEntry"_qs,
+                  {u"RefNumber"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"JournalLine.AccountName"_qs},
+                  {u"J3|US Dollar|1.37|Accounts Receivable - USD"_qs, u"J3|US Dollar|1.37|Sales"_qs,
+                   u"J4|||Payroll Expenses"_qs, u"J4|||Checking"_qs}}),
     };
 }
 
