@@ -106,9 +106,9 @@ std::vector<Case> postedCases()
                  u"D4,Checking,03/01/2026,CAD,,Opening Balance Equity,100.00\n"_qs,
                  {u"The Deposit is in US Dollar, but its account \"Checking\" is in Canadian Dollar"_qs,
                   homeRate.arg(u"Deposit"_qs), kImported, kImported},
-                 {u"Deposit"_qs,
-                  {u"RefNumber"_qs, u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs},
-                  {u"D3|US Checking|US Dollar|1.37|100.00"_qs, u"D4|Checking|Canadian Dollar||100.00"_qs}}),
+                 {u"Deposit"_qs, // a deposit keeps no reference
+                  {u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs},
+                  {u"US Checking|US Dollar|1.37|100.00"_qs, u"Checking|Canadian Dollar||100.00"_qs}}),
         canadian(u"Journal Entry"_qs,
                  u"RefNumber,Transaction Date,Currency,Exchange Rate,Account,Name,Debit,Credit\n"
                  u"J1,03/01/2026,EUR,1.5,Accounts Receivable,Boston Client,10.00,\n"
