@@ -51,6 +51,7 @@ void CrossReference::loadTables(const QString& importType, bool split)
         if (!load(m_items, [&] { return m_source->loadItems(field, split); }))
             o.ItemXRefField.clear();
     }
+    m_taxItems = m_source && m_source->listsTaxItems();
     // Sales types load the table too: their account cells are looked up as well.
     if (!m_listType && (o.chkNoAddAccounts.checked || o.AcctXRef)) {
         if (!load(m_accounts, [&] { return m_source->loadAccounts(split); }))
@@ -97,6 +98,9 @@ bool CrossReference::lookupApplies(Kind kind, const QString& key) const
     const settings::Options& o = m_options;
     switch (kind) {
     case Kind::Item:
+        // A sales-tax item is no new item either, but it has no cross-reference value.
+        if (key == u"Sales Tax Item")
+            return o.chkNoAddItems.checked && !m_listType && m_taxItems;
         return (!o.ItemXRefField.isEmpty() || o.chkNoAddItems.checked) && !m_listType
             && oneOf(key, {u"Item", u"Service Item", u"Items Item"});
     case Kind::Account:

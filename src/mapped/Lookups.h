@@ -36,6 +36,8 @@ public:
     virtual std::optional<XRefTable> loadVendors(bool split) = 0;
     // IPreferences.UseAccountNumbers, asked at each account lookup.
     virtual bool useAccountNumbers() = 0;
+    // Whether the item table holds the sales-tax items and groups, as a US file's does.
+    virtual bool listsTaxItems() { return true; }
 };
 
 class CrossReference {
@@ -86,6 +88,7 @@ private:
     bool m_listType = false;
     bool m_useCust = false;
     bool m_useVend = false;
+    bool m_taxItems = false;
     bool m_exceptions = false;
     Table m_items, m_accounts, m_employees, m_customers, m_vendors;
 };

@@ -5,6 +5,8 @@
 #include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
 
+#include <vector>
+
 namespace hvn::objlib::CurrencyRules {
 
 namespace {
@@ -122,6 +124,119 @@ bool applies(const CompanyFacts& facts, const Record& rec)
         && ledgerOf(partyKind(rec));
 }
 
+const Record* accountRecord(Db& db, const QString& name)
+{
+    static const ListKindDef* const accounts = listKind(u"Account");
+    return name.isEmpty() ? nullptr : ListStore::peekRecord(db, *accounts, foldKey(name));
+}
+
+// A rate is more than 0, and 1 in the home currency.
+void checkRate(const Record& rec, const QString& currency, const QString& home, ErrorList& out)
+{
+    if (!rec.isSet(u"ExchangeRate"))
+        return;
+    const double rate = rec.number(u"ExchangeRate");
+    if (!(rate > 0))
+        out.add(err::OutOfRange, QStringLiteral("The exchange rate of the %1 must be more than 0, not %2")
+                                     .arg(rec.display()).arg(rate));
+    else if (sameCurrency(currency, home) && rate != 1)
+        out.add(err::WrongCurrency, QStringLiteral("The %1 is in the home currency (%2): its exchange rate is 1, not %3")
+                                        .arg(rec.display(), home).arg(rate));
+}
+
+// A name's currency whichever list holds it: a customer's or vendor's own, else the home one.
+QString nameCurrency(Db& db, const QString& name, const QString& home)
+{
+    for (const Ledger& l : kLedgers)
+        if (const QString c = currencyOf(db, QString::fromUtf16(l.partyKind), name); !c.isEmpty())
+            return c;
+    return home;
+}
+
+// Transactions in the currency of the account the money leaves or reaches.
+struct Banked {
+    const char16_t* kind;
+    const char16_t* account;
+};
+
+constexpr Banked kBanked[] = {
+    {u"Check", u"BankAccountName"},
+    {u"CreditCardCharge", u"CreditCardAccountName"},
+    {u"CreditCardCredit", u"CreditCardAccountName"},
+    {u"Deposit", u"DepositToAccountName"},
+};
+
+const Banked* bankedOf(const Record& rec)
+{
+    for (const Banked& b : kBanked)
+        if (rec.kind() == QStringView(b.kind))
+            return &b;
+    return nullptr;
+}
+
+// The account's currency is the transaction's: a currency or payee in another is refused, as
+// the amounts would be booked in the account's at the given rate.
+void checkBanked(Db& db, const Banked& b, const QString& home, const Record& rec, ErrorList& out)
+{
+    const Record* account = accountRecord(db, rec.text(b.account));
+    if (!account)
+        return; // the required account is refused on its own
+    const QString currency = accountCurrency(*account, home);
+    const QString given = rec.text(u"CurrencyName");
+    if (!given.isEmpty() && !sameCurrency(given, currency))
+        out.add(err::WrongCurrency, QStringLiteral("The %1 is in %2, but its account \"%3\" is in %4")
+                                        .arg(rec.display(), given, account->FullName(), currency));
+    if (const QString payee = rec.text(u"PayeeName"); !payee.isEmpty())
+        if (const QString in = nameCurrency(db, payee, home); !sameCurrency(in, currency))
+            out.add(err::WrongCurrency, QStringLiteral("The %1's payee \"%2\" is in %3, but its account \"%4\" is in %5")
+                                            .arg(rec.display(), payee, in, account->FullName(), currency));
+    checkRate(rec, currency, home, out);
+}
+
+// A journal entry is in its given currency, else in that of its first line in another than the
+// home currency, else in the home currency. Accounts in the home currency serve it whatever its
+// currency, but for A/R and A/P, whose lines are in the entry's currency with their names.
+void checkJournal(Db& db, const QString& home, const Record& rec, ErrorList& out)
+{
+    const LineList* lines = rec.findLines(QStringLiteral("JournalLines"));
+    if (!lines)
+        return;
+    struct Posting {
+        const Record* account;
+        QString accountIn, name, nameIn;
+        bool ledger;
+    };
+    std::vector<Posting> postings;
+    QString currency = rec.text(u"CurrencyName");
+    for (int i = 1; i <= lines->Count(); ++i) {
+        const Line& line = *lines->Item(i);
+        Posting p{accountRecord(db, line.text(u"AccountName")), {}, line.text(u"EntityName"), {}, false};
+        if (p.account) {
+            const qint64 type = p.account->integer(u"AccountType");
+            p.ledger = type == AccountsReceivable || type == AccountsPayable;
+            p.accountIn = accountCurrency(*p.account, home);
+        }
+        if (p.ledger && !p.name.isEmpty())
+            p.nameIn = nameCurrency(db, p.name, home);
+        for (const QString* in : {&p.accountIn, &p.nameIn})
+            if (currency.isEmpty() && !in->isEmpty() && !sameCurrency(*in, home))
+                currency = *in;
+        postings.push_back(std::move(p));
+    }
+    if (currency.isEmpty())
+        currency = home;
+    for (std::size_t i = 0; i < postings.size(); ++i) {
+        const Posting& p = postings[i];
+        if (p.account && !sameCurrency(p.accountIn, currency) && (p.ledger || !sameCurrency(p.accountIn, home)))
+            out.add(err::WrongCurrency, QStringLiteral("Journal line %1 posts to the account \"%2\" in %3, but the %4 is in %5")
+                                            .arg(i + 1).arg(p.account->FullName(), p.accountIn, rec.display(), currency));
+        if (!p.nameIn.isEmpty() && !sameCurrency(p.nameIn, currency))
+            out.add(err::WrongCurrency, QStringLiteral("Journal line %1 names \"%2\" in %3, but the %4 is in %5")
+                                            .arg(i + 1).arg(p.name, p.nameIn, rec.display(), currency));
+    }
+    checkRate(rec, currency, home, out);
+}
+
 } // namespace
 
 QString homeCurrency(const QString& country)
@@ -143,6 +258,12 @@ bool ensureLedger(Db& db, const CompanyFacts& facts, const Record& party)
     return ok;
 }
 
+QString accountCurrency(Db& db, const CompanyFacts& facts, const QString& account)
+{
+    const Record* r = facts.prefs.MultiCurrencyOn ? accountRecord(db, account) : nullptr;
+    return r ? accountCurrency(*r, homeCurrency(facts.Country)) : QString();
+}
+
 QString partyCurrency(Db& db, const CompanyFacts& facts, const QString& kind, const QString& fullName)
 {
     if (!facts.prefs.MultiCurrencyOn)
@@ -153,6 +274,12 @@ QString partyCurrency(Db& db, const CompanyFacts& facts, const QString& kind, co
 
 void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
 {
+    if (facts.prefs.MultiCurrencyOn && rec.txnDef()) {
+        if (const Banked* b = bankedOf(rec))
+            return checkBanked(db, *b, homeCurrency(facts.Country), rec, out);
+        if (rec.txnDef()->journalBalance)
+            return checkJournal(db, homeCurrency(facts.Country), rec, out);
+    }
     if (!applies(facts, rec))
         return;
     const QString kind = partyKind(rec);
@@ -168,15 +295,7 @@ void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
     if (!given.isEmpty() && !sameCurrency(given, currency))
         out.add(err::WrongCurrency, QStringLiteral("The %1 is in %2, but its %3 \"%4\" is in %5")
                                         .arg(rec.display(), given, kind.toLower(), party, currency));
-    if (rec.isSet(u"ExchangeRate")) {
-        const double rate = rec.number(u"ExchangeRate");
-        if (!(rate > 0))
-            out.add(err::OutOfRange, QStringLiteral("The exchange rate of the %1 must be more than 0, not %2")
-                                         .arg(rec.display()).arg(rate));
-        else if (sameCurrency(currency, home) && rate != 1)
-            out.add(err::WrongCurrency, QStringLiteral("The %1 is in the home currency (%2): its exchange rate is 1, not %3")
-                                            .arg(rec.display(), home).arg(rate));
-    }
+    checkRate(rec, currency, home, out);
     const Ledger& l = *ledgerOf(kind);
     const QString named = rec.text(l.member);
     if (own.isEmpty() || named.isEmpty())

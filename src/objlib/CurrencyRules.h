@@ -19,9 +19,14 @@ namespace hvn::objlib::CurrencyRules {
 // The currency a customer or vendor deals in: its own, a job's customer's when the job has none,
 // else the home currency. Empty outside multicurrency files.
 [[nodiscard]] QString partyCurrency(Db& db, const CompanyFacts& facts, const QString& kind, const QString& fullName);
+// The currency of an account: its own, else the home currency. Empty outside multicurrency files
+// and for an account not on file.
+[[nodiscard]] QString accountCurrency(Db& db, const CompanyFacts& facts, const QString& account);
 // Refusals of a transaction whose currency, exchange rate or A/R or A/P account does not agree
 // with its party's currency; a party without a currency of its own is in the home currency.
-// Writes nothing.
+// Checks, card charges and credits and deposits are in their account's currency, their payee
+// too; a journal entry's A/R and A/P lines and its accounts in another than the home currency
+// are in the entry's. Writes nothing.
 void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out);
 // The transaction as its links and payments are checked: with its A/R or A/P account in its
 // currency when it names none and one is on file; nothing when it reads as it is.

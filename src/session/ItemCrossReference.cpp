@@ -62,6 +62,17 @@ bool ItemCrossReference::load(const QString& customField, bool byRanges)
             const objlib::CustomField* f = kind.customField ? r.CustomFields().find(customField) : nullptr;
             m_items.append({r.FullName(), f ? f->Value : QString()});
         };
+        const auto oneQuery = [&](objlib::ItemTypeCode code) {
+            m.Clear();
+            m.setOptionFlag(true);
+            const bool read = m.QueryByType(code, 0, {});
+            const int n = read ? m.Count() : 0;
+            for (int i = 1; i <= n; ++i)
+                store(*m.Item(i));
+            return read;
+        };
+        // A tax group stands where a tax item may: read with the tax items, under their heading.
+        const bool groups = kind.code == objlib::SalesTaxItem;
         if (byRanges) {
             const QString heading = QString::fromUtf16(kind.rangeHeading);
             m_ctx.setStatus(heading + suffix);
@@ -71,14 +82,11 @@ bool ItemCrossReference::load(const QString& customField, bool byRanges)
                     m_ctx.refresh();
                 },
                 store);
+            if (ok && groups)
+                ok = queryByRanges(m, objlib::SalesTaxGroupItem, [](const NameRange&) {}, store);
         } else {
             m_ctx.setStatus(QString::fromUtf16(kind.heading) + suffix);
-            m.Clear();
-            m.setOptionFlag(true);
-            ok = m.QueryByType(kind.code, 0, {});
-            const int n = ok ? m.Count() : 0;
-            for (int i = 1; i <= n; ++i)
-                store(*m.Item(i));
+            ok = oneQuery(kind.code) && (!groups || oneQuery(objlib::SalesTaxGroupItem));
         }
         if (!ok)
             break;

@@ -6,7 +6,8 @@
 //
 // Columns: 0 the item's full name, 1 the custom field's value (always empty for subtotal and
 // sales-tax items). Items are stored kind by kind (service, inventory part, assembly,
-// non-inventory part, other charge, group, discount, subtotal, and sales tax for US files);
+// non-inventory part, other charge, group, discount, subtotal, and sales tax with the tax
+// groups for US files);
 // a lookup ignores letter case and the blanks around the value, and the first match wins.
 #include "session/SessionContext.h"
 #include "session/XRefTable.h"

@@ -29,7 +29,7 @@ std::optional<mapped::XRefTable> loaded(bool ok, const XRefTable& t, int keys)
 } // namespace
 
 MergeLookups::MergeLookups(SessionContext ctx, const settings::Options& options, QString country)
-    : m_ctx(ctx), m_xref(ctx, options), m_items(ctx, options, std::move(country))
+    : m_ctx(ctx), m_xref(ctx, options), m_items(ctx, options, country), m_country(std::move(country))
 {
 }
 
@@ -65,6 +65,11 @@ std::optional<mapped::XRefTable> MergeLookups::loadVendors(bool split)
 bool MergeLookups::useAccountNumbers()
 {
     return m_ctx.app.Company().Preferences().UseAccountNumbers;
+}
+
+bool MergeLookups::listsTaxItems()
+{
+    return m_country == u"US";
 }
 
 } // namespace hvn::session

@@ -17,11 +17,13 @@ public:
     std::optional<mapped::XRefTable> loadCustomers(bool split) override;
     std::optional<mapped::XRefTable> loadVendors(bool split) override;
     bool useAccountNumbers() override;
+    bool listsTaxItems() override;
 
 private:
     SessionContext m_ctx;
     CrossReference m_xref;
     ItemCrossReference m_items;
+    QString m_country;
 };
 
 } // namespace hvn::session

@@ -50,6 +50,13 @@ struct Machine {
         EXPECT_TRUE(QDir().mkpath(home));
         EXPECT_EQ(runProgram(kCompanyTool, {QStringLiteral("new"), company}, environment()).exitCode, 0);
     }
+    // A new company file of those options in place of the default one.
+    void renewCompany(const QStringList& options) const
+    {
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(company + suffix);
+        EXPECT_EQ(runProgram(kCompanyTool, QStringList{QStringLiteral("new"), company} + options, environment()).exitCode, 0);
+    }
     // Nothing of the test's own environment: no display, this home only, US regional settings
     // unless a run names others.
     [[nodiscard]] QProcessEnvironment environment() const

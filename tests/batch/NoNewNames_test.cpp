@@ -108,3 +108,68 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NoNewNames, ::testing::ValuesIn(guardedKinds()),
 
 } // namespace
 } // namespace hvn::batch
+
+namespace hvn::batch {
+namespace {
+
+using namespace testing;
+
+// A customer taxed by the file's "Sales Tax" item, and a taxable item to sell.
+void seedTaxedCustomer(const QString& company)
+{
+    objlib::AppObject app;
+    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
+    objlib::RecordPtr widget = app.Items().AddServiceSalesOrPurchase(u"Widget"_qs, {}, {}, 100, u"Sales"_qs, u"Tax"_qs);
+    ASSERT_TRUE(app.Items().Save(widget));
+    objlib::RecordPtr ann = app.Customers().Add(u"Ann Baker"_qs);
+    ann->set(u"SalesTaxItemName", u"Sales Tax"_qs);
+    ASSERT_TRUE(app.Customers().Save(ann)) << app.Customers().Errors().messages().join(u';').toStdString();
+}
+
+const QString kTaxedInvoice = u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code"_qs;
+const QString kNoTaxItem = u"Item Name\tMetro Tax\tItem does not exist in QuickBooks"_qs;
+const QString kRefused = u"Sales Tax Item \"Metro Tax\": Item does not exist in QuickBooks"_qs;
+
+// An unknown sales-tax item is no new item either: neither made at 0% nor handed to the
+// customer, whose later invoices would book no tax; the row is refused, a known one (in any
+// letter case) taxes as before.
+std::vector<Case> taxItemCases()
+{
+    const QStringList columns = {u"RefNumber"_qs, u"SalesTaxItemName"_qs, u"SalesTaxTotal"_qs};
+    const Books customer{u"Customer"_qs, {u"Name"_qs, u"SalesTaxItemName"_qs}, {u"Ann Baker|Sales Tax"_qs}};
+    return {
+        {.name = "a_column",
+         .runs = {{u"Invoice"_qs,
+                   kTaxedInvoice + u",Sales Tax Item\n"
+                                   u"401,Ann Baker,03/01/2026,Widget,1,100.00,Tax,Metro Tax\n"
+                                   u"402,Ann Baker,03/01/2026,Widget,1,100.00,Tax,sales tax\n"_qs,
+                   {u"NoAddItem"_qs}, {}, 2}},
+         .lastStatuses = {kRefused, u"Imported"_qs},
+         .books = {{u"Invoice"_qs, columns, {u"402|Sales Tax|7.25"_qs}}, customer},
+         .logHolds = kNoTaxItem,
+         .absent = {u"Item|Metro Tax"_qs},
+         .seed = &seedTaxedCustomer},
+        {.name = "a_fixed_value",
+         .runs = {{u"Invoice"_qs, kTaxedInvoice + u"\n402,Ann Baker,03/01/2026,Widget,1,100.00,Tax\n"_qs,
+                   {u"NoAddItem"_qs}, {}, 0, {u"Sales Tax Item,Sales Tax"_qs}},
+                  {u"Invoice"_qs, kTaxedInvoice + u"\n401,Ann Baker,03/01/2026,Widget,1,100.00,Tax\n"_qs,
+                   {u"NoAddItem"_qs}, {}, 2, {u"Sales Tax Item,Metro Tax"_qs}}},
+         .lastStatuses = {kRefused},
+         .books = {{u"Invoice"_qs, columns, {u"402|Sales Tax|7.25"_qs}}, customer},
+         .logHolds = kNoTaxItem,
+         .absent = {u"Item|Metro Tax"_qs},
+         .seed = &seedTaxedCustomer},
+    };
+}
+
+class UnknownTaxItem : public ::testing::TestWithParam<Case> {};
+
+TEST_P(UnknownTaxItem, IsRefusedAndMadeNowhere)
+{
+    runCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(AsGiven, UnknownTaxItem, ::testing::ValuesIn(taxItemCases()), paramName);
+
+} // namespace
+} // namespace hvn::batch

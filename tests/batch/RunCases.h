@@ -37,6 +37,9 @@ struct Case {
     bool seedItems = false;
     QString logHolds = {}; // a line the last run's log holds exactly once
     QStringList absent = {}; // "Kind|Name": a record the company file must not hold afterwards
+    QStringList company = {}; // options of the new company file ("--country", "CA"...)
+    void (*seed)(const QString& company) = nullptr; // records on file before the first run
+    QStringList lastStatusesHold = {}; // every row of the last run, in order, each a text its status holds
 };
 
 // A map binding each column of the file to the field of its own name, and the run's fixed values.
@@ -53,9 +56,13 @@ inline QString identityMap(const QString& csv, const QStringList& fixed = {})
 inline void runCase(const Case& c)
 {
     Machine m;
+    if (!c.company.isEmpty())
+        m.renewCompany(c.company);
     m.saveWizardSettings();
     if (c.seedItems)
         seedInventoryItems(m.company);
+    if (c.seed)
+        c.seed(m.company);
     for (std::size_t i = 0; i < c.runs.size(); ++i) {
         const Run& run = c.runs[i];
         SCOPED_TRACE(i + 1);
@@ -76,6 +83,12 @@ inline void runCase(const Case& c)
     const QString log = m.onlyLog();
     if (!c.lastStatuses.isEmpty()) {
         EXPECT_EQ(loggedStatuses(log), c.lastStatuses) << log.toStdString();
+    }
+    if (!c.lastStatusesHold.isEmpty()) {
+        const QStringList statuses = loggedStatuses(log);
+        ASSERT_EQ(statuses.size(), c.lastStatusesHold.size()) << log.toStdString();
+        for (qsizetype i = 0; i < statuses.size(); ++i)
+            EXPECT_TRUE(statuses[i].contains(c.lastStatusesHold[i])) << statuses[i].toStdString();
     }
     if (!c.logHolds.isEmpty()) {
         EXPECT_EQ(log.count(c.logHolds), 1) << log.toStdString();

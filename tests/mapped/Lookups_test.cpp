@@ -92,6 +92,38 @@ TEST_F(LookupFixture, MissingLinesOfEachKind)
     }
 }
 
+// A sales-tax item is checked by name under "Do not add new items", where the item table lists
+// the tax items; the item cross reference leaves it alone, as it has no custom-field value.
+TEST_F(LookupFixture, SalesTaxItemsAreNoNewItemsEither)
+{
+    struct Case {
+        const char* name;
+        bool noAdd, xref, listed;
+        QString type, first, second; // the cells after the merge; empty: refused
+    };
+    const Case cases[] = {
+        {"do not add", true, false, true, u"Invoice"_qs, u"Sales Tax"_qs, {}},
+        {"do not add, a sales receipt", true, false, true, u"Sales Receipt"_qs, u"Sales Tax"_qs, {}},
+        {"item cross reference", false, true, true, u"Invoice"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
+        {"tax items not listed", true, false, false, u"Journal Entry"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
+        {"a list import", true, false, true, u"Customer List"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options = settings::Options();
+        options.chkNoAddItems.checked = c.noAdd;
+        options.ItemXRefField = c.xref ? u"Code"_qs : QString();
+        lookups.taxItems = c.listed;
+        lookups.items = XRefTable{{u"Widget"_qs, {u"sales tax"_qs}}, {u"Sales Tax"_qs, {u""_qs}}};
+        log.clear();
+        ASSERT_TRUE(merge(c.type, {u"Sales Tax Item"_qs}, {{u"sales tax"_qs}, {u"Metro Tax"_qs}}).ok);
+        EXPECT_EQ(fg3.text(1, 0), c.first);
+        EXPECT_EQ(fg3.text(2, 0), c.second);
+        EXPECT_EQ(fg3.rowRefused(2).isEmpty(), !c.second.isEmpty()) << fg3.rowRefused(2).toStdString();
+        EXPECT_EQ(log.entries().isEmpty(), !c.second.isEmpty());
+    }
+}
+
 TEST_F(LookupFixture, CrossReferenceKeysBecomeNames)
 {
     options.AcctXRef = true;

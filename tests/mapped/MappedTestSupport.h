@@ -51,6 +51,7 @@ class FakeLookups final : public LookupSource {
 public:
     std::optional<XRefTable> items, accounts, employees, customers, vendors;
     bool accountNumbers = false;
+    bool taxItems = true;
     std::vector<QString> loaded;
 
     std::optional<XRefTable> loadItems(const QString&, bool) override { loaded.push_back(QStringLiteral("items")); return items; }
@@ -59,6 +60,7 @@ public:
     std::optional<XRefTable> loadCustomers(bool) override { loaded.push_back(QStringLiteral("customers")); return customers; }
     std::optional<XRefTable> loadVendors(bool) override { loaded.push_back(QStringLiteral("vendors")); return vendors; }
     bool useAccountNumbers() override { return accountNumbers; }
+    bool listsTaxItems() override { return taxItems; }
 };
 
 } // namespace hvn::mapped::test

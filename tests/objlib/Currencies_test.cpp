@@ -199,6 +199,82 @@ TEST_F(Currencies, TransactionsDisagreeingWithTheirPartysCurrencyAreRefused)
     expectBooksAddUp();
 }
 
+// A check, card transaction or deposit is in the currency of its account, and so is its payee; a
+// journal entry's A/R and A/P lines and their names, and its accounts in a foreign currency,
+// are in the entry's currency (given, else its first foreign line's).
+TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
+{
+    RecordPtr bank = app->Accounts().Add(Bank, u"Euro Bank"_qs, {});
+    bank->set(u"CurrencyName", u"Euro"_qs);
+    ASSERT_TRUE(app->Accounts().Save(bank));
+    // A transaction of 10.00 from or to Sales; its currency and rate where given.
+    const auto drawn = [this](const char16_t* kind, const char16_t* accountMember, const char* account,
+                              const char* currency, double rate) {
+        RecordPtr r = app->txnManager(kind)->New();
+        r->set(accountMember, QString::fromLatin1(account));
+        if (*currency)
+            r->set(u"CurrencyName", QString::fromLatin1(currency));
+        if (rate > 0)
+            r->set(u"ExchangeRate", rate);
+        const bool deposit = r->findLines(u"DepositLines"_qs);
+        objlib::Line& l = deposit ? r->DepositLines().Add() : r->ExpenseLines().Add();
+        l.set(deposit ? u"FromAccountName" : u"AccountName", u"Sales"_qs);
+        l.set(u"Amount", core::Money::fromUnits(100000));
+        return r;
+    };
+    const auto check = [&](const char* account, const char* payee, const char* currency, double rate) {
+        RecordPtr r = drawn(u"Check", u"BankAccountName", account, currency, rate);
+        r->set(u"PayeeName", QString::fromLatin1(payee));
+        return r;
+    };
+    const auto deposit = [&](const char* currency, double rate) {
+        return drawn(u"Deposit", u"DepositToAccountName", "Checking", currency, rate);
+    };
+    const auto journal = [this](const char* currency, const char* ledger, const char* name) {
+        RecordPtr r = app->txnManager(u"JournalEntry")->New();
+        if (*currency)
+            r->set(u"CurrencyName", QString::fromLatin1(currency));
+        r->JournalLines().AddJournalLine(QString::fromLatin1(ledger), core::Money::fromUnits(100000), true,
+                                         QString::fromLatin1(name));
+        r->JournalLines().AddJournalLine(u"Sales"_qs, core::Money::fromUnits(100000), false);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        RecordPtr rec;
+        QString refusal; // empty: saved
+    };
+    Case cases[] = {
+        {"a check in its account's currency", check("Euro Bank", "Lyon", "Euro", 1.2), {}},
+        {"a check in another", check("Checking", "Lyon", "Euro", 1.2),
+         u"The Check is in Euro, but its account \"Checking\" is in US Dollar"_qs},
+        {"a payee in another", check("Checking", "Lyon", "", 0),
+         u"The Check's payee \"Lyon\" is in Euro, but its account \"Checking\" is in US Dollar"_qs},
+        {"a deposit in another", deposit("Euro", 1.2),
+         u"The Deposit is in Euro, but its account \"Checking\" is in US Dollar"_qs},
+        {"a rate in the home currency", deposit("", 1.5),
+         u"The Deposit is in the home currency (US Dollar): its exchange rate is 1, not 1.5"_qs},
+        {"a journal in its customer's currency", journal("Euro", "Accounts Receivable - EUR", "Rhein"), {}},
+        {"a journal taking its customer's", journal("", "Accounts Receivable", "Rhein"),
+         u"Journal line 1 posts to the account \"Accounts Receivable\" in US Dollar, but the Journal Entry is in Euro"_qs},
+        {"a journal of another customer", journal("Euro", "Accounts Receivable - EUR", "Hometown"),
+         u"Journal line 1 names \"Hometown\" in US Dollar, but the Journal Entry is in Euro"_qs},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TxnManager& m = *app->txnManager(c.rec->kind());
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(m.Save(c.rec)) << m.Errors().messages().join(u';').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(m.Validate(c.rec));
+        EXPECT_FALSE(m.Save(c.rec));
+        EXPECT_TRUE(m.Errors().messages().contains(c.refusal)) << m.Errors().messages().join(u';').toStdString();
+        EXPECT_TRUE(c.rec->TxnID().isEmpty());
+    }
+    expectBooksAddUp();
+}
+
 TEST(CurrencyFree, WithoutMulticurrencyNothingIsAddedToATransaction)
 {
     QTemporaryDir dir;

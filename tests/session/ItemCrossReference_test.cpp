@@ -71,6 +71,23 @@ TEST_F(ItemXRef, StatusTextsCarryTheSuffixChosenOnce)
     EXPECT_EQ(statuses.size(), 9 * 26 + 1);
 }
 
+// A tax group stands where a tax item may: both loads list it with the tax items, and say
+// nothing more of it in the status bar.
+TEST_F(ItemXRef, SalesTaxGroupsAreListedWithTheTaxItems)
+{
+    objlib::RecordPtr group = app->Items().AddSalesTaxGroup(QStringLiteral("Metro Group"), {});
+    group->ComponentLines().AddComponent(1, QStringLiteral("State Tax"));
+    saveItem(group, {});
+    for (bool byRanges : {false, true}) {
+        SCOPED_TRACE(byRanges);
+        statuses.clear();
+        ItemCrossReference x(context(), options, QStringLiteral("US"));
+        ASSERT_TRUE(byRanges ? x.GetItemCustomFieldMap_A_Z(QString()) : x.GetItemCustomFieldMap(QString()));
+        EXPECT_EQ(x.GetItemCustomFieldFromArray(QStringLiteral("metro group"), 0), QStringLiteral("Metro Group"));
+        EXPECT_EQ(statuses.size(), byRanges ? 9u * 26 + 1 : 10u);
+    }
+}
+
 TEST_F(ItemXRef, ANonUSFileLoadsNoSalesTaxItems)
 {
     open(QStringLiteral("UK"));

@@ -99,9 +99,13 @@ TEST_F(DepositTest, ACurrencyCodeBecomesItsCurrencysNameInAMulticurrencyFile)
         objlib::CompanyFacts facts;
         facts.prefs.MultiCurrencyOn = true;
         open(facts);
+        // A deposit is in its account's currency.
+        objlib::RecordPtr bank = app->Accounts().Add(objlib::Bank, u"Euro Checking"_qs, {});
+        bank->set(u"CurrencyName", u"Euro"_qs);
+        ASSERT_TRUE(app->Accounts().Save(bank)) << app->Accounts().Errors().messages().join(u';').toStdString();
         fg3 = mappedGrid({u"RefNumber"_qs, u"Deposit to Account"_qs, u"From Account"_qs, u"Amount"_qs, u"Currency"_qs,
                           u"Exchange Rate"_qs},
-                         {{u"D1"_qs, u"Checking"_qs, u"Sales"_qs, u"5"_qs, c.cell, u"1.5"_qs}});
+                         {{u"D1"_qs, u"Euro Checking"_qs, u"Sales"_qs, u"5"_qs, c.cell, u"1.5"_qs}});
         ASSERT_TRUE(importDeposits());
         const auto deposits = all(u"Deposit"_qs);
         ASSERT_EQ(deposits.size(), 1u) << prompter.texts().join(u'|').toStdString();

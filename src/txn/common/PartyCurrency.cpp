@@ -9,23 +9,51 @@
 
 namespace hvn::txn {
 
-LineResult rowCurrencyOfParty(const HeaderWork& h, const QString& kind, const QString& party, const QString& cell)
+namespace {
+
+// `own` is the currency of the record `whose` names ("customer \"Acme\""); empty: not on file.
+LineResult sameAsRow(const HeaderWork& h, const QString& own, const QString& whose, const QString& cell)
 {
-    if (cell.isEmpty() || party.isEmpty())
-        return LineResult::success();
-    objlib::CompanyFile* file = h.pass.env().app.companyFile();
-    if (!file)
-        return LineResult::success();
-    const QString own = objlib::CurrencyRules::partyCurrency(file->db(), file->facts(), kind, party);
     if (own.isEmpty())
         return LineResult::success();
     const QString byCode = h.pass.lists().company.currencyName(cell);
     if (objlib::sameNameKey(byCode.isEmpty() ? cell : byCode, own))
         return LineResult::success();
     return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step,
-                               QStringLiteral("The row's currency \"%1\" is not the currency of its %2 \"%3\", %4")
-                                   .arg(cell, kind.toLower(), party, own),
+                               QStringLiteral("The row's currency \"%1\" is not the currency of its %2, %3")
+                                   .arg(cell, whose, own),
                                objlib::err::WrongCurrency);
+}
+
+// What the rule needs: a cell, a name and a company file.
+objlib::CompanyFile* fileFor(const HeaderWork& h, const QString& name, const QString& cell)
+{
+    return cell.isEmpty() || name.isEmpty() ? nullptr : h.pass.env().app.companyFile();
+}
+
+QString described(const QString& kind, const QString& name)
+{
+    return QStringLiteral("%1 \"%2\"").arg(kind, name);
+}
+
+} // namespace
+
+LineResult rowCurrencyOfParty(const HeaderWork& h, const QString& kind, const QString& party, const QString& cell)
+{
+    objlib::CompanyFile* file = fileFor(h, party, cell);
+    if (!file)
+        return LineResult::success();
+    return sameAsRow(h, objlib::CurrencyRules::partyCurrency(file->db(), file->facts(), kind, party),
+                     described(kind.toLower(), party), cell);
+}
+
+LineResult rowCurrencyOfAccount(const HeaderWork& h, const QString& account, const QString& cell)
+{
+    objlib::CompanyFile* file = fileFor(h, account, cell);
+    if (!file)
+        return LineResult::success();
+    return sameAsRow(h, objlib::CurrencyRules::accountCurrency(file->db(), file->facts(), account),
+                     described(QStringLiteral("account"), account), cell);
 }
 
 } // namespace hvn::txn

@@ -7,6 +7,7 @@
 #include "lists/Vendors.h"
 #include "objlib/AppObject.h"
 #include "settings/Options.h"
+#include "txn/common/PartyCurrency.h"
 
 #include <array>
 #include <cstddef>
@@ -169,6 +170,14 @@ LineResult addressCellsStep(HeaderWork& h)
 LineResult addressCellsClearLine5Step(HeaderWork& h)
 {
     overlayAddressCells(h, u"Address", AddressBlock::Address, AddressClear::Line5);
+    return LineResult::success();
+}
+
+LineResult accountCurrencyStep(HeaderWork& h)
+{
+    for (const char16_t* member : {u"BankAccountName", u"CreditCardAccountName"})
+        if (h.txn.shape().indexOf(member) >= 0)
+            return rowCurrencyOfAccount(h, h.txn.text(member), currencyCell(h));
     return LineResult::success();
 }
 

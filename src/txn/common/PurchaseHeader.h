@@ -55,6 +55,10 @@ void overlayAddressCells(HeaderWork& h, QStringView member, AddressBlock block, 
 // The address cells, line 5 carrying the clear-address value.
 [[nodiscard]] LineResult addressCellsClearLine5Step(HeaderWork& h);
 
+// "Currency" against the account the check or card transaction is drawn on, ahead of the payee
+// a new vendor would be made for in that currency.
+[[nodiscard]] LineResult accountCurrencyStep(HeaderWork& h);
+
 // Auto-assign ticked: the check is to be printed and takes no number; otherwise it is not to be
 // printed and takes "RefNumber".
 [[nodiscard]] LineResult toBePrintedStep(HeaderWork& h);

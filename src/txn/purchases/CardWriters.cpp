@@ -15,8 +15,9 @@ namespace {
 using C = Conv;
 using W = When;
 
-const std::array<HeaderStep, 8> kChargeHeader{{
+const std::array<HeaderStep, 9> kChargeHeader{{
     {1, u"Credit Card Account", u"CreditCardAccountName", C::Text, W::Always, &makeCreditCardAccount, nullptr},
+    {7, u"Currency", nullptr, C::Text, W::MultiCurrency, nullptr, &accountCurrencyStep},
     {2, u"Payee", nullptr, C::Text, W::Always, nullptr, &vendorPayeeStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnset, W::TaxIncluded, nullptr, nullptr},
@@ -40,8 +41,9 @@ constexpr LineStep kChargeItem[] = {
 
 const PurchaseLines kChargeLines{kChargeExpense, &settings::Options::CreditCardColRow, kChargeItem, true};
 
-const std::array<HeaderStep, 7> kCreditHeader{{
+const std::array<HeaderStep, 8> kCreditHeader{{
     {1, u"Credit Card Account", u"CreditCardAccountName", C::Text, W::Always, &makeCreditCardAccount, nullptr},
+    {6, u"Currency", nullptr, C::Text, W::MultiCurrency, nullptr, &accountCurrencyStep},
     {2, u"Payee", nullptr, C::Text, W::Always, nullptr, &vendorPayeeStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, nullptr, nullptr, C::Text, W::Always, nullptr, &refNumberCellStep},

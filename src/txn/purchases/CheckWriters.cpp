@@ -20,8 +20,9 @@ const QString kCheck = QStringLiteral("Check");
 const QString kChecks = QStringLiteral("Checks  ");
 const QString kBankAccount = QStringLiteral("Bank Account");
 
-const std::array<HeaderStep, 8> kCheckHeader{{
+const std::array<HeaderStep, 9> kCheckHeader{{
     {1, u"Bank Account", u"BankAccountName", C::Text, W::Always, &makeBankAccount, nullptr},
+    {7, u"Currency", nullptr, C::Text, W::MultiCurrency, nullptr, &accountCurrencyStep},
     {2, u"Payee", nullptr, C::Text, W::Always, nullptr, &checkPayeeStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
     {4, u"Is Tax Included", u"IsTaxIncluded", C::YesOrUnset, W::TaxIncluded, nullptr, nullptr},

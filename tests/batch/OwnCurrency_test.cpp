@@ -1,0 +1,142 @@
+// In a multicurrency file a check, card charge, deposit or journal entry is in the currency of
+// the account it is drawn on or posts to, and of its party: hidden runs into a Canadian file
+// with US-dollar accounts and names, each row in another currency or at a rate other than 1 in
+// the home currency refused with nothing saved, beside rows in their own currency saved as before.
+#include "RunCases.h"
+
+#include <tuple>
+
+namespace hvn::batch {
+namespace {
+
+using namespace testing;
+
+const QStringList kCanadian = {u"--country"_qs, u"CA"_qs, u"--multicurrency"_qs};
+const QString kImported = u"Imported"_qs;
+
+// US-dollar bank and card accounts beside the home ones, a US-dollar vendor and customer, and a
+// vendor in the home currency.
+void seedDollarNames(const QString& company)
+{
+    objlib::AppObject app;
+    ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
+    objlib::AccountManager& accounts = app.Accounts();
+    for (const auto& [type, name, currency] :
+         {std::tuple{objlib::Bank, u"US Checking"_qs, u"US Dollar"_qs}, std::tuple{objlib::CreditCard, u"Visa"_qs, QString()},
+          std::tuple{objlib::CreditCard, u"US Visa"_qs, u"US Dollar"_qs}}) {
+        objlib::RecordPtr a = accounts.Add(type, name, {});
+        if (!currency.isEmpty())
+            a->set(u"CurrencyName", currency);
+        ASSERT_TRUE(accounts.Save(a)) << accounts.Errors().messages().join(u';').toStdString();
+    }
+    for (const auto& [manager, name, currency] :
+         {std::tuple{&app.Vendors(), u"Hudson Supply"_qs, u"US Dollar"_qs},
+          std::tuple{&app.Vendors(), u"Maple Hardware"_qs, QString()},
+          std::tuple{&app.Customers(), u"Boston Client"_qs, u"US Dollar"_qs}}) {
+        objlib::RecordPtr r = manager->Add(name);
+        if (!currency.isEmpty())
+            r->set(u"CurrencyName", currency);
+        ASSERT_TRUE(manager->Save(r)) << manager->Errors().messages().join(u';').toStdString();
+    }
+}
+
+// A case of one run into the Canadian file: each row's status holds its text, the rows saved
+// read back.
+Case canadian(const QString& type, const QString& csv, const QStringList& statuses, const Books& books)
+{
+    return {.name = caseName(type.toStdString()),
+            .runs = {{type, csv, {}, {}, 2}},
+            .books = {books},
+            .company = kCanadian,
+            .seed = &seedDollarNames,
+            .lastStatusesHold = statuses};
+}
+
+// A check or card charge: its account column and its home and dollar accounts.
+struct Drawn {
+    QString type, kind, column, member, home, dollars;
+};
+
+std::vector<Case> drawnCases()
+{
+    const std::vector<Drawn> kinds = {
+        {u"Check"_qs, u"Check"_qs, u"Bank Account"_qs, u"BankAccountName"_qs, u"Checking"_qs, u"US Checking"_qs},
+        {u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, u"Credit Card Account"_qs, u"CreditCardAccountName"_qs,
+         u"Visa"_qs, u"US Visa"_qs},
+    };
+    std::vector<Case> cases;
+    for (const Drawn& k : kinds) {
+        const auto row = [&k](const char* ref, const QString& account, const char* payee, const char* currency,
+                              const char* rate) {
+            return u"%1,%2,%3,03/01/2026,%4,%5,Payroll Expenses,10.00\n"_qs.arg(QString::fromLatin1(ref), account,
+                                                                                 QString::fromLatin1(payee),
+                                                                                 QString::fromLatin1(currency),
+                                                                                 QString::fromLatin1(rate));
+        };
+        const QString csv = u"RefNumber,%1,Payee,Transaction Date,Currency,Exchange Rate,Expenses Account,"
+                            u"Expenses Amount\n"_qs.arg(k.column)
+            + row("201", k.home, "Hudson Supply", "EUR", "1.5") + row("202", k.home, "Hudson Supply", "", "")
+            + row("203", k.home, "Maple Hardware", "", "1.5") + row("204", k.dollars, "Maple Hardware", "USD", "1.37")
+            + row("205", k.dollars, "Hudson Supply", "USD", "1.37") + row("206", k.home, "Maple Hardware", "CAD", "1");
+        const QString payee = u"The %1's payee \"%2\" is in %3, but its account \"%4\" is in %5"_qs;
+        cases.push_back(canadian(
+            k.type, csv,
+            {u"The row's currency \"EUR\" is not the currency of its account \"%1\", Canadian Dollar"_qs.arg(k.home),
+             payee.arg(k.type, u"Hudson Supply"_qs, u"US Dollar"_qs, k.home, u"Canadian Dollar"_qs),
+             u"The %1 is in the home currency (Canadian Dollar): its exchange rate is 1, not 1.5"_qs.arg(k.type),
+             payee.arg(k.type, u"Maple Hardware"_qs, u"Canadian Dollar"_qs, k.dollars, u"US Dollar"_qs), kImported,
+             kImported},
+            {k.kind,
+             {u"RefNumber"_qs, k.member, u"ExchangeRate"_qs, u"TotalAmount"_qs},
+             {u"205|%1|1.37|10.00"_qs.arg(k.dollars), u"206|%1|1|10.00"_qs.arg(k.home)}}));
+    }
+    return cases;
+}
+
+std::vector<Case> postedCases()
+{
+    const QString homeRate = u"The %1 is in the home currency (Canadian Dollar): its exchange rate is 1, not 1.5"_qs;
+    const QString journalCustomer = u"Journal line 1 names \"Boston Client\" in US Dollar, but the Journal Entry is in Euro"_qs;
+    return {
+        canadian(u"Deposit"_qs,
+                 u"RefNumber,Deposit to Account,Transaction Date,Currency,Exchange Rate,From Account,Amount\n"
+                 u"D1,Checking,03/01/2026,USD,1.37,Opening Balance Equity,100.00\n"
+                 u"D2,Checking,03/01/2026,,1.5,Opening Balance Equity,100.00\n"
+                 u"D3,US Checking,03/01/2026,USD,1.37,Opening Balance Equity,100.00\n"
+                 u"D4,Checking,03/01/2026,CAD,,Opening Balance Equity,100.00\n"_qs,
+                 {u"The Deposit is in US Dollar, but its account \"Checking\" is in Canadian Dollar"_qs,
+                  homeRate.arg(u"Deposit"_qs), kImported, kImported},
+                 {u"Deposit"_qs, // a deposit keeps no reference
+                  {u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs},
+                  {u"US Checking|US Dollar|1.37|100.00"_qs, u"Checking|Canadian Dollar||100.00"_qs}}),
+        canadian(u"Journal Entry"_qs,
+                 u"RefNumber,Transaction Date,Currency,Exchange Rate,Account,Name,Debit,Credit\n"
+                 u"J1,03/01/2026,EUR,1.5,Accounts Receivable,Boston Client,10.00,\n"
+                 u"J1,03/01/2026,EUR,1.5,Sales,,,10.00\n"
+                 u"J2,03/01/2026,,1.5,Payroll Expenses,,10.00,\n"
+                 u"J2,03/01/2026,,1.5,Checking,,,10.00\n"
+                 u"J3,03/01/2026,USD,1.37,Accounts Receivable - USD,Boston Client,10.00,\n"
+                 u"J3,03/01/2026,USD,1.37,Sales,,,10.00\n"
+                 u"J4,03/01/2026,,,Payroll Expenses,,10.00,\n"
+                 u"J4,03/01/2026,,,Checking,,,10.00\n"_qs,
+                 {journalCustomer, journalCustomer, homeRate.arg(u"Journal Entry"_qs), homeRate.arg(u"Journal Entry"_qs),
+                  kImported, kImported, kImported, kImported},
+                 {u"JournalEntry"_qs,
+                  {u"RefNumber"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"JournalLine.AccountName"_qs},
+                  {u"J3|US Dollar|1.37|Accounts Receivable - USD"_qs, u"J3|US Dollar|1.37|Sales"_qs,
+                   u"J4|||Payroll Expenses"_qs, u"J4|||Checking"_qs}}),
+    };
+}
+
+class OwnCurrency : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OwnCurrency, RefusesAnotherAndSavesItsOwn)
+{
+    runCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ChecksAndCards, OwnCurrency, ::testing::ValuesIn(drawnCases()), paramName);
+INSTANTIATE_TEST_SUITE_P(DepositsAndJournals, OwnCurrency, ::testing::ValuesIn(postedCases()), paramName);
+
+} // namespace
+} // namespace hvn::batch
