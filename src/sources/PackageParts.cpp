@@ -1,5 +1,7 @@
 #include "sources/PackageParts.h"
 
+#include "sources/XmlWindows.h"
+
 #include <QStringList>
 
 namespace hvn::sources {
@@ -29,10 +31,20 @@ XmlPart::XmlPart(const ZipPackage& package, const QString& name)
 {
 }
 
+QXmlStreamReader::TokenType XmlPart::readNext()
+{
+    const QXmlStreamReader::TokenType t = m_xml.readNext();
+    if (t == QXmlStreamReader::StartElement && ++m_depth > XmlWindows::kMaxDepth)
+        throw PackageDamage{QStringLiteral("its part %1 nests elements more than %2 deep").arg(m_name).arg(XmlWindows::kMaxDepth)};
+    if (t == QXmlStreamReader::EndElement)
+        --m_depth;
+    return t;
+}
+
 bool XmlPart::nextStart()
 {
     while (!m_xml.atEnd())
-        if (m_xml.readNext() == QXmlStreamReader::StartElement)
+        if (readNext() == QXmlStreamReader::StartElement)
             return true;
     check();
     return false;
@@ -92,10 +104,16 @@ QString targetOfType(const std::map<QString, Relation>& relations, QStringView t
     return {};
 }
 
+void noteFormulas(const FormulaTally& formulas, XlsxBook& book)
+{
+    book.formulasWithoutResults = formulas.names(kNamedCells);
+    book.formulasWithoutResultsCount = formulas.withoutResults();
+}
+
 bool readPackageBook(
     const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book, WorkbookFailure& failure,
     const std::function<PackageWorkbook(const ZipPackage&)>& readWorkbook,
-    const std::function<SheetCells(const ZipPackage&, const PackageWorkbook&, const PackageSheet&)>& readSheet)
+    const std::function<void(const ZipPackage&, const PackageWorkbook&, const PackageSheet&, XlsxBook&)>& readSheet)
 {
     try {
         const ZipPackage package(bytes);
@@ -109,12 +127,12 @@ bool readPackageBook(
         const PackageSheet& sheet = wb.sheets[std::size_t(index)];
         if (!package.has(sheet.part))
             throw PackageDamage{QStringLiteral("the part of its sheet \"%1\" (%2) is missing").arg(sheet.name, sheet.part)};
-        book.cells = readSheet(package, wb, sheet);
+        readSheet(package, wb, sheet, book);
         return true;
     } catch (const PackageDamage& d) {
         failure = damagedWorkbook(name, d.what);
-    } catch (const SheetTextTooLong&) {
-        failure = damagedWorkbook(name, sheetTextTooLongDamage());
+    } catch (const SheetTooLarge& d) {
+        failure = damagedWorkbook(name, d.damage);
     } catch (const std::bad_alloc&) {
         failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
     }

@@ -15,11 +15,14 @@ namespace hvn::sources {
 inline constexpr qsizetype kSmallPartLimit = qsizetype(32) << 20;
 
 // An XML part read element by element; a part that is not well-formed is damage.
+// Elements nested deeper than a sheet's (XmlWindows::kMaxDepth) are damage, found before the
+// reader keeps them all.
 class XmlPart {
 public:
     XmlPart(const ZipPackage& package, const QString& name);
     QXmlStreamReader& xml() { return m_xml; }
-    // The next start element, or false at the end of the part.
+    // The next token, or the next start element (false at the end of the part).
+    QXmlStreamReader::TokenType readNext();
     bool nextStart();
     void check() const;
     [[nodiscard]] QStringView attr(QStringView local) const;
@@ -28,6 +31,7 @@ private:
     QString m_name;
     QByteArray m_bytes;
     QXmlStreamReader m_xml;
+    int m_depth = 0;
 };
 
 struct Relation {
@@ -56,11 +60,14 @@ struct PackageWorkbook {
 };
 
 // What both readers do around their own parsing: the package opened, the sheet list, the sheet
-// asked for (letter case aside) read by `readSheet`, and damage turned into the failure that
-// names the file.
+// asked for (letter case aside) read by `readSheet` into the book's cells, and damage turned
+// into the failure that names the file.
 [[nodiscard]] bool readPackageBook(
     const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book, WorkbookFailure& failure,
     const std::function<PackageWorkbook(const ZipPackage&)>& readWorkbook,
-    const std::function<SheetCells(const ZipPackage&, const PackageWorkbook&, const PackageSheet&)>& readSheet);
+    const std::function<void(const ZipPackage&, const PackageWorkbook&, const PackageSheet&, XlsxBook&)>& readSheet);
+
+// The formula cells the tally found without results, into the book.
+void noteFormulas(const FormulaTally& formulas, XlsxBook& book);
 
 } // namespace hvn::sources

@@ -35,11 +35,37 @@ SourceBytes readSourceUtf8(const QString& path)
         r.description = fileError(f.errorString(), path);
         return r;
     }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.errorNumber = kErrFileAccess;
-        r.description = fileError(f.errorString(), path);
-        return r;
+    QByteArray bytes;
+    qsizetype line = 1, lineStart = 0;
+    bool afterCr = false;
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    while (!f.atEnd()) {
+        const qsizetype from = bytes.size();
+        bytes += f.read(kPiece);
+        if (f.error() != QFileDevice::NoError) {
+            r.errorNumber = kErrFileAccess;
+            r.description = fileError(f.errorString(), path);
+            return r;
+        }
+        if (bytes.size() == from)
+            break;
+        // CR LF, CR and LF each end a line.
+        for (qsizetype i = from; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c == '\n' || c == '\r') {
+                line += c == '\r' || !afterCr;
+                lineStart = i + 1;
+            }
+            afterCr = c == '\r';
+        }
+        if (bytes.size() - lineStart > kMaxLineBytes) {
+            r.errorNumber = kErrBadFileFormat;
+            r.description = QStringLiteral("%1, line %2: a line of more than %3 MB, which no file of rows holds")
+                                .arg(path)
+                                .arg(line)
+                                .arg(kMaxLineMb);
+            return r;
+        }
     }
     f.close();
     r.utf8 = core::decodeTextToUtf8(std::move(bytes));

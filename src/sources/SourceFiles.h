@@ -33,7 +33,13 @@ struct SourceBytes {
     QString description;
 };
 
-// The same text as UTF-8 bytes, for readers that split it without a UTF-16 copy.
+// The longest line a source may hold. No file of rows comes near it; a file of one endless line
+// would otherwise be held whole, several times over, before anything was said of it.
+inline constexpr qsizetype kMaxLineMb = 4;
+inline constexpr qsizetype kMaxLineBytes = kMaxLineMb << 20;
+
+// The same text as UTF-8 bytes, for readers that split it without a UTF-16 copy. A line longer
+// than kMaxLineBytes is refused, naming the file and the line, when the reading reaches it.
 [[nodiscard]] SourceBytes readSourceUtf8(const QString& path);
 
 // Size in bytes, a TAB, the last-modified date and time ("yyyy-MM-dd HH:mm:ss", local time).

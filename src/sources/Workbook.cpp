@@ -33,6 +33,13 @@ struct Book {
     SheetCells cells;
 };
 
+// The formula cells of the sheet asked for whose results the file does not keep.
+struct Missing {
+    QStringList named; // the first kNamedCells
+    std::size_t count = 0;
+    bool citeOtherWorkbook = false;
+};
+
 bool readFile(const QString& path, QByteArray& bytes, WorkbookFailure& failure)
 {
     QFile f(path);
@@ -48,17 +55,21 @@ bool readFile(const QString& path, QByteArray& bytes, WorkbookFailure& failure)
     return true;
 }
 
-bool readXlsx(const QByteArray& bytes, const QString& name, const QString& sheet, Book& book, WorkbookFailure& failure,
-              bool binary = false)
+// Saved with a password, an .xlsx or .xlsb package is encrypted inside a compound file, which
+// is no less protected under an .xls name.
+bool encryptedPackage(const QByteArray& bytes)
 {
-    // Saved with a password, the package is encrypted inside a compound file.
-    if (isCompoundFile(bytes) && compoundStream(bytes, {QStringLiteral("EncryptedPackage")}).found) {
-        failure = protectedWorkbook(name);
-        return false;
-    }
+    return isCompoundFile(bytes) && compoundStream(bytes, {QStringLiteral("EncryptedPackage")}).found;
+}
+
+bool readXlsx(const QByteArray& bytes, const QString& name, const QString& sheet, Book& book, WorkbookFailure& failure,
+              bool binary = false, Missing* missing = nullptr)
+{
     XlsxBook x;
     if (!(binary ? readXlsbBook : readXlsxBook)(bytes, name, sheet, x, failure))
         return false;
+    if (missing)
+        *missing = Missing{x.formulasWithoutResults, x.formulasWithoutResultsCount, false};
     book = Book{std::move(x.sheets), false, x.found, std::move(x.cells)};
     return true;
 }
@@ -74,20 +85,27 @@ bool readConverted(const QString& path, const QString& sheet, Book& book, Workbo
 
 // A sheet whose writer left its formulas' results to a spreadsheet: LibreOffice computes them.
 // When it cannot, the load is refused naming the cells, never showing 0 or nothing for them.
-bool readComputed(const QString& path, const QString& sheet, const QStringList& cells, Book& book,
+// Formulas citing another workbook are refused at once: the copy would show errors or nothing
+// for them, the other workbook being no part of the conversion.
+bool readComputed(const QString& path, const QString& sheet, const Missing& missing, Book& book,
                   WorkbookFailure& failure)
 {
-    if (readConverted(path, sheet, book, failure, FormulaResults::Computed))
+    if (!missing.citeOtherWorkbook && readConverted(path, sheet, book, failure, FormulaResults::Computed))
         return true;
-    constexpr qsizetype kNamed = 10;
-    QString named = cells.mid(0, kNamed).join(QStringLiteral(", "));
-    if (cells.size() > kNamed)
-        named += QStringLiteral(" and %1 more").arg(cells.size() - kNamed);
-    failure = {failure.number,
-               QStringLiteral("The workbook %1 holds no results for the formulas of its sheet \"%2\" (cells %3): the "
-                              "program that wrote it left them for a spreadsheet to compute, and they could not be "
-                              "computed. %4")
-                   .arg(path, sheet, named, failure.description)};
+    QString named = missing.named.join(QStringLiteral(", "));
+    if (missing.count > std::size_t(missing.named.size()))
+        named += QStringLiteral(" and %1 more").arg(missing.count - std::size_t(missing.named.size()));
+    const QString head = QStringLiteral("The workbook %1 holds no results for the formulas of its sheet \"%2\" (cells %3)")
+                             .arg(path, sheet, named);
+    if (missing.citeOtherWorkbook) {
+        failure = {kErrWorkbookUnreadable,
+                   head + QStringLiteral(": they cite another workbook, which only a spreadsheet holding both can "
+                                         "compute. Open it there with the other workbook, save it, and try again.")};
+        return false;
+    }
+    failure = {failure.number, head + QStringLiteral(": the program that wrote it left them for a spreadsheet to compute, "
+                                                     "and they could not be computed. %1")
+                                          .arg(failure.description)};
     return false;
 }
 
@@ -104,16 +122,28 @@ bool readBook(const QString& path, const QString& sheet, bool resave, Book& book
     QByteArray bytes;
     if (!readFile(path, bytes, failure))
         return false;
-    if (route == Route::Xlsx || route == Route::Xlsb)
-        return readXlsx(bytes, path, sheet, book, failure, route == Route::Xlsb);
+    if (encryptedPackage(bytes)) {
+        failure = protectedWorkbook(path);
+        return false;
+    }
+    if (route == Route::Xlsx || route == Route::Xlsb) {
+        Missing missing;
+        if (!readXlsx(bytes, path, sheet, book, failure, route == Route::Xlsb, &missing))
+            return false;
+        if (missing.count == 0)
+            return true;
+        book = {};
+        return readComputed(path, sheet, missing, book, failure);
+    }
     switch (xlsKindOf(bytes)) {
     case XlsKind::Biff:
     case XlsKind::OlderSheet: {
         XlsBook x;
         if (!readXlsBook(bytes, path, sheet, x, failure))
             return false;
-        if (!x.formulasWithoutResults.isEmpty())
-            return readComputed(path, sheet, x.formulasWithoutResults, book, failure);
+        if (x.formulasWithoutResultsCount > 0)
+            return readComputed(path, sheet, {x.formulasWithoutResults, x.formulasWithoutResultsCount, x.formulasCiteOtherWorkbook},
+                                book, failure);
         book = Book{std::move(x.sheets), x.excel95, x.found, std::move(x.cells)};
         return true;
     }

@@ -19,6 +19,16 @@ WorkbookFailure damagedWorkbook(const QString& name, const QString& what)
     return {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, what)};
 }
 
+const SheetCells::Row* SheetCells::findRow(int row) const
+{
+    if (m_rows.empty() || m_rows.back().number < row)
+        return nullptr;
+    if (m_rows.back().number == row)
+        return &m_rows.back();
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row& r, int n) { return r.number < n; });
+    return at != m_rows.end() && at->number == row ? &*at : nullptr;
+}
+
 SheetCells::Row& SheetCells::rowFor(int row)
 {
     if (m_rows.empty() || m_rows.back().number < row) {
@@ -32,22 +42,31 @@ SheetCells::Row& SheetCells::rowFor(int row)
     return *m_rows.insert(at, Row{row, {}, {}});
 }
 
-QString sheetTextTooLongDamage()
-{
-    return QStringLiteral("its cells hold more than %1 MB of text in all").arg(kMaxSheetTextMb);
-}
-
 void SheetCells::set(int row, int col, std::string_view utf8)
 {
     if (utf8.empty() || row < 0 || col < 0)
         return;
-    // Counted before the cell is kept; a cell written again counts twice, which only errs early
+    const std::size_t c = std::size_t(col);
+    const Row* existing = findRow(row);
+    const bool newRow = existing == nullptr;
+    const std::size_t held = newRow ? 0 : existing->ends.size();
+    // Counted before the cell is kept: its text, the ends of the cells up to it (empty ones
+    // too) and a new row's own keeping. A cell written again counts twice, which only errs early
     // on a sheet already near the bound.
-    if (utf8.size() > kMaxSheetText - m_bytes)
-        throw SheetTextTooLong{};
+    const std::size_t cost = utf8.size() + (c >= held ? (c + 1 - held) * sizeof(std::uint32_t) : 0)
+        + (newRow ? sizeof(Row) : 0);
+    if (cost > kMaxSheetText - m_taken) {
+        if (m_bytes + utf8.size() > (m_taken + cost) / 2) // mostly text
+            throw SheetTooLarge{QStringLiteral("its cells hold more than %1 MB of text in all").arg(kMaxSheetTextMb)};
+        throw SheetTooLarge{QStringLiteral("its rows hold more than %1 MB of cells in all, the empty cells before each "
+                                           "row's last one included (its row %2 reaches column %3)")
+                                .arg(kMaxSheetTextMb)
+                                .arg(row + 1)
+                                .arg(cellName(0, col).chopped(1))};
+    }
+    m_taken += cost;
     m_bytes += utf8.size();
     Row& r = rowFor(row);
-    const std::size_t c = std::size_t(col);
     if (c >= r.ends.size()) {
         const std::uint32_t end = std::uint32_t(r.utf8.size());
         r.ends.resize(c, end); // empty cells up to this one
@@ -93,6 +112,69 @@ void SheetCells::dropFirstRow()
 {
     if (!m_rows.empty())
         m_rows.erase(m_rows.begin());
+}
+
+void SharedStrings::add(std::string_view utf8)
+{
+    if (m_ends.size() >= kMaxSharedStrings || utf8.size() > (kMaxSharedTextMb << 20) - m_text.size())
+        throw SheetTooLarge{QStringLiteral("its shared strings number more than %1 or hold more than %2 MB of text")
+                                .arg(kMaxSharedStrings)
+                                .arg(kMaxSharedTextMb)};
+    m_text.append(utf8);
+    m_ends.push_back(std::uint32_t(m_text.size()));
+}
+
+namespace {
+
+std::uint64_t position(int row, int col) { return std::uint64_t(std::uint32_t(row)) << 32 | std::uint32_t(col); }
+
+QString positionName(std::uint64_t at) { return cellName(int(at >> 32), int(at & 0xFFFFFFFFu)); }
+
+} // namespace
+
+void FormulaTally::missing(int row, int col, bool cites)
+{
+    ++m_formulas;
+    m_missing.push_back(position(row, col));
+    m_missingCites = m_missingCites || cites;
+}
+
+void FormulaTally::kept(int row, int col, bool blank, bool cites)
+{
+    ++m_formulas;
+    if (!blank)
+        return;
+    m_blank.push_back(position(row, col));
+    m_blankCites = m_blankCites || cites;
+}
+
+bool FormulaTally::citeOtherWorkbook() const
+{
+    return withoutResults() > 0 && (m_missing.empty() ? m_blankCites : m_missingCites);
+}
+
+std::size_t FormulaTally::withoutResults() const
+{
+    if (!m_missing.empty())
+        return m_missing.size();
+    return m_blank.size() == m_formulas ? m_blank.size() : 0;
+}
+
+QStringList FormulaTally::names(std::size_t named) const
+{
+    const std::vector<std::uint64_t>& cells = m_missing.empty() ? m_blank : m_missing;
+    QStringList out;
+    for (std::size_t i = 0; i < std::min(named, withoutResults()); ++i)
+        out.append(positionName(cells[i]));
+    return out;
+}
+
+QString cellName(int row, int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
 }
 
 qsizetype sheetIndex(const QStringList& names, const QString& wanted)

@@ -38,15 +38,68 @@ struct WorkbookFailure {
 // A workbook refused whole for its damage (`what`: "its part ... is cut short").
 [[nodiscard]] WorkbookFailure damagedWorkbook(const QString& name, const QString& what);
 
-// All the text one sheet's cells may hold, as UTF-8. The readers bound what a part unpacks to
-// and each cell, but cells citing one long shared string expand past both: 300,000 citations of
-// a 32,767-character string are 10 GB from a file of 84 KB.
+// What one sheet's cells may take in all, as UTF-8 text and the cells that hold it, empty ones
+// between them included. The readers bound what a part unpacks to and each cell, but cells citing
+// one long shared string expand past both (300,000 citations of a 32,767-character string are
+// 10 GB from a file of 84 KB), and a cell in the last column of a row makes the whole row.
 inline constexpr std::size_t kMaxSheetTextMb = 128;
 inline constexpr std::size_t kMaxSheetText = kMaxSheetTextMb << 20;
 
-// Thrown by SheetCells::set past kMaxSheetText; the readers refuse the workbook as damaged.
-struct SheetTextTooLong {};
-[[nodiscard]] QString sheetTextTooLongDamage();
+// Thrown past a bound of a sheet's cells or of the shared strings; the readers refuse the
+// workbook as damaged, saying which (`damage`: "its cells hold ...").
+struct SheetTooLarge {
+    QString damage;
+};
+
+// A workbook's shared-string table, its texts back to back. It holds at most kMaxSharedStrings
+// strings and kMaxSharedTextMb of text: a small file of empty or repeated strings would
+// otherwise unpack to gigabytes of table.
+inline constexpr std::size_t kMaxSharedStrings = std::size_t(1) << 22;
+inline constexpr std::size_t kMaxSharedTextMb = 64;
+
+class SharedStrings {
+public:
+    // Throws SheetTooLarge past either bound.
+    void add(std::string_view utf8);
+    [[nodiscard]] std::size_t size() const { return m_ends.size(); }
+    [[nodiscard]] std::string_view at(std::size_t i) const
+    {
+        const std::uint32_t from = i ? m_ends[i - 1] : 0;
+        return std::string_view(m_text).substr(from, m_ends[i] - from);
+    }
+
+private:
+    std::string m_text;
+    std::vector<std::uint32_t> m_ends;
+};
+
+// The formula cells of a sheet whose results the file does not keep. A writer that leaves the
+// results to a spreadsheet gives a formula no result, or gives every formula 0 (a text formula
+// no text): then none of the sheet's results is the file's own. Cells are kept as positions and
+// named only when asked, so a sheet of a million formulas costs 8 MB here.
+class FormulaTally {
+public:
+    // A formula cell whose file keeps no result; `cites`: the formula cites another workbook.
+    void missing(int row, int col, bool cites = false);
+    // A formula cell with the result the file keeps; `blank`: 0 or an empty text.
+    void kept(int row, int col, bool blank, bool cites = false);
+    // How many, and the first `named` of them ("B2"); none when every result is the file's own.
+    [[nodiscard]] std::size_t withoutResults() const;
+    [[nodiscard]] QStringList names(std::size_t named) const;
+    // Whether one of those cites another workbook.
+    [[nodiscard]] bool citeOtherWorkbook() const;
+
+private:
+    std::vector<std::uint64_t> m_missing, m_blank;
+    std::size_t m_formulas = 0;
+    bool m_missingCites = false, m_blankCites = false;
+};
+
+// Formula cells without results are named up to this many.
+inline constexpr std::size_t kNamedCells = 10;
+
+// "B12" from a zero-based row and column.
+[[nodiscard]] QString cellName(int row, int col);
 
 // The texts of one sheet's cells. A row is kept as UTF-8 cells back to back, as the grid stores
 // them; rows without any text are not kept.
@@ -58,7 +111,7 @@ public:
         std::vector<std::uint32_t> ends; // cell c ends at ends[c]
     };
     // Empty texts are not stored. Cells normally come in order; any order is accepted. Throws
-    // SheetTextTooLong when the sheet's text would pass kMaxSheetText.
+    // SheetTooLarge when the sheet's text and cells would take more than kMaxSheetText.
     void set(int row, int col, std::string_view utf8);
     void set(int row, int col, const QString& text);
     [[nodiscard]] const std::vector<Row>& rows() const { return m_rows; }
@@ -69,14 +122,16 @@ public:
     [[nodiscard]] QStringList texts(std::size_t i) const;
     void dropFirstRow();
     // Hands the rows over, leaving this empty: a reader of the rows may free each as it goes.
-    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; m_bytes = 0; return std::exchange(m_rows, {}); }
+    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; m_bytes = 0; m_taken = 0; return std::exchange(m_rows, {}); }
 
 private:
     Row& rowFor(int row);
+    [[nodiscard]] const Row* findRow(int row) const;
     std::vector<Row> m_rows;
     int m_width = 0;
     std::size_t m_cells = 0;
     std::size_t m_bytes = 0; // the text of every row
+    std::size_t m_taken = 0; // that text, every row's own and its cells' ends, empty cells' too
 };
 
 // The sheet a load asks for among a workbook's sheet names: the one of that name, else the first

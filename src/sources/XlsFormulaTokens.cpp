@@ -35,7 +35,8 @@ constexpr std::array<TokenSize, 0x3E> kSizes = [] {
     return t;
 }();
 
-constexpr quint8 tConcat = 0x08, tStr = 0x17, tAttr = 0x19, tFunc = 0x21, tFuncVar = 0x22;
+constexpr quint8 tConcat = 0x08, tStr = 0x17, tAttr = 0x19, tFunc = 0x21, tFuncVar = 0x22, tNameX = 0x39, tRef3d = 0x3A,
+                 tAreaErr3d = 0x3D;
 
 // Functions whose value is text: DOLLAR, FIXED, REPT, MID, TEXT, CHAR, LOWER, UPPER, PROPER,
 // LEFT, RIGHT, TRIM, REPLACE, SUBSTITUTE, CLEAN, CONCATENATE.
@@ -46,12 +47,13 @@ int sizeIn(const TokenSize& s, int biff)
     return biff == 2 ? s.biff2 : biff <= 4 ? s.biff34 : biff == 5 ? s.biff5 : s.biff8;
 }
 
-} // namespace
-
-bool formulaGivesText(QByteArrayView tokens, int biff)
+// Walks the tokens, calling visit(at, token, base, size) for each with a known size (the
+// bytes after the token); false at a token whose size is not known here or that the tokens cut
+// short. tAttr tokens, which are no operation of their own, go to `attr(kind)` instead.
+template <typename Visit, typename Attr>
+bool walk(QByteArrayView tokens, int biff, Visit visit, Attr attr)
 {
     const auto byte = [&](qsizetype at) { return at < tokens.size() ? quint8(tokens[at]) : quint8(0); };
-    bool text = false;
     for (qsizetype at = 0; at < tokens.size();) {
         const quint8 token = byte(at);
         const quint8 base = token >= 0x20 ? quint8((token & 0x1F) | 0x20) : token;
@@ -61,13 +63,12 @@ bool formulaGivesText(QByteArrayView tokens, int biff)
             const qsizetype count = byte(at + 1);
             size = biff >= 8 ? 2 + count * ((byte(at + 2) & 1) ? 2 : 1) : 1 + count;
         } else if (token == tAttr && biff >= 3) {
-            // Spaces, IF and CHOOSE markers are no operation of their own (CHOOSE's jump table
-            // follows); a SUM marker is SUM.
+            // CHOOSE's jump table follows its marker.
             if (at + 4 > tokens.size())
                 return false;
             const quint8 kind = byte(at + 1);
             const qsizetype data = qFromLittleEndian<quint16>(tokens.data() + at + 2);
-            text = text && !(kind & 0x10);
+            attr(kind);
             at += 4 + ((kind & 0x04) ? 2 * (data + 1) : 0);
             continue;
         } else if (base >= kSizes.size() || sizeIn(kSizes[base], biff) < 0) {
@@ -77,16 +78,46 @@ bool formulaGivesText(QByteArrayView tokens, int biff)
         }
         if (at + 1 + size > tokens.size())
             return false;
-        int function = -1;
-        if (base == tFunc)
-            function = biff == 2 ? byte(at + 1) : qFromLittleEndian<quint16>(tokens.data() + at + 1);
-        else if (base == tFuncVar)
-            function = (biff == 2 ? byte(at + 2) : qFromLittleEndian<quint16>(tokens.data() + at + 2)) & 0x7FFF;
-        text = token == tStr || token == tConcat ||
-               std::find(kTextFunctions.begin(), kTextFunctions.end(), function) != kTextFunctions.end();
+        visit(at, token, base, size);
         at += 1 + size;
     }
-    return text;
+    return true;
+}
+
+} // namespace
+
+bool formulaGivesText(QByteArrayView tokens, int biff)
+{
+    bool text = false;
+    const bool known = walk(
+        tokens, biff,
+        [&](qsizetype at, quint8 token, quint8 base, qsizetype) {
+            int function = -1;
+            if (base == tFunc)
+                function = biff == 2 ? quint8(tokens[at + 1]) : qFromLittleEndian<quint16>(tokens.data() + at + 1);
+            else if (base == tFuncVar)
+                function = (biff == 2 ? quint8(tokens[at + 2]) : qFromLittleEndian<quint16>(tokens.data() + at + 2)) & 0x7FFF;
+            text = token == tStr || token == tConcat ||
+                   std::find(kTextFunctions.begin(), kTextFunctions.end(), function) != kTextFunctions.end();
+        },
+        // Spaces, IF and CHOOSE markers are no operation of their own; a SUM marker is SUM.
+        [&](quint8 kind) { text = text && !(kind & 0x10); });
+    return known && text;
+}
+
+std::vector<quint16> formulaSheetRefs(QByteArrayView tokens, int biff)
+{
+    std::vector<quint16> refs;
+    if (biff != 8)
+        return refs;
+    (void)walk(
+        tokens, biff,
+        [&](qsizetype at, quint8, quint8 base, qsizetype) {
+            if (base == tNameX || (base >= tRef3d && base <= tAreaErr3d))
+                refs.push_back(qFromLittleEndian<quint16>(tokens.data() + at + 1));
+        },
+        [](quint8) {});
+    return refs;
 }
 
 } // namespace hvn::sources

@@ -1,7 +1,9 @@
 #pragma once
 // What an .xls formula's tokens say of its value's kind, to tell a kept result that cannot be
-// the formula's: a text operation whose file keeps a number for it.
+// the formula's (a text operation whose file keeps a number for it), and which sheets it cites.
 #include <QByteArrayView>
+
+#include <vector>
 
 namespace hvn::sources {
 
@@ -9,5 +11,10 @@ namespace hvn::sources {
 // such as LEFT or CONCATENATE), from its tokens in the file's BIFF version (2 to 8). False when
 // the tokens hold anything not known here: only a sure answer counts.
 [[nodiscard]] bool formulaGivesText(QByteArrayView tokens, int biff);
+
+// The sheet references (indexes into the workbook's list of them) of a BIFF8 formula's
+// references to other sheets and external names, as far as the tokens are known here; none for
+// other versions.
+[[nodiscard]] std::vector<quint16> formulaSheetRefs(QByteArrayView tokens, int biff);
 
 } // namespace hvn::sources

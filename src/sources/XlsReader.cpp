@@ -32,15 +32,6 @@ struct UnknownPage {
 // What a stand-alone BIFF2-4 stream's begin record says it holds.
 constexpr quint16 kWorksheet = 0x0010;
 
-// "A1" for row 0, column 0.
-QString cellName(int row, int col)
-{
-    QString letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
-}
-
 // The workbook's global records: code page, date system, formats, sheets and shared strings.
 // A BIFF2-4 file is one worksheet whose stream holds these records among its cells.
 struct Globals {
@@ -55,7 +46,15 @@ struct Globals {
         qsizetype offset;
     };
     std::vector<Sheet> sheets;
-    std::vector<std::string> strings;
+    SharedStrings strings;
+    // BIFF8 references to sheets: each names a workbook, the file itself or another one.
+    std::vector<bool> externalBook;      // by workbook reference, in order
+    std::vector<quint16> sheetRefBook;   // by sheet reference: its workbook reference
+    [[nodiscard]] bool citesOtherWorkbook(quint16 sheetRef) const
+    {
+        return sheetRef < sheetRefBook.size() && sheetRefBook[sheetRef] < externalBook.size()
+            && externalBook[sheetRefBook[sheetRef]];
+    }
 
     // Texts of one-byte characters in the workbook's code page (BIFF2 to BIFF5).
     [[nodiscard]] bool byteTexts() const { return biff < 8; }
@@ -148,8 +147,27 @@ void readSharedStrings(Globals& g, const Record& r, Records& records)
         p.add(c.data);
     }
     const quint32 unique = r.u32(4);
-    for (quint32 i = 0; i < unique; ++i)
-        g.strings.push_back(p.unicode(true).toStdString());
+    for (quint32 i = 0; i < unique; ++i) {
+        const QByteArray text = p.unicode(true).toUtf8();
+        g.strings.add(std::string_view(text.constData(), std::size_t(text.size())));
+    }
+}
+
+// A workbook reference: the file itself (its sheet count, then 0x0401), an add-in's functions
+// (1, then 0x3A01), or another workbook (its path follows).
+void readSupBook(Globals& g, const Record& r)
+{
+    const bool own = r.data.size() == 4 && (r.u16(2) == 0x0401 || r.u16(2) == 0x3A01);
+    g.externalBook.push_back(!own);
+}
+
+// The sheet references: a workbook reference and its first and last sheet, each.
+void readExternSheet(Globals& g, const Record& r)
+{
+    requireSize(r, 2, false);
+    const qsizetype count = std::min<qsizetype>(r.u16(0), (r.data.size() - 2) / 6);
+    for (qsizetype i = 0; i < count; ++i)
+        g.sheetRefBook.push_back(r.u16(2 + 6 * i));
 }
 
 Globals readGlobals(const QByteArray& stream)
@@ -194,6 +212,14 @@ Globals readGlobals(const QByteArray& stream)
         case rec::Format2: readFormat(g, r); break;
         case rec::BoundSheet: readBoundSheet(g, r); break;
         case rec::Sst: readSharedStrings(g, r, records); break;
+        case rec::SupBook:
+            if (g.biff == 8)
+                readSupBook(g, r);
+            break;
+        case rec::ExternSheet:
+            if (g.biff == 8)
+                readExternSheet(g, r);
+            break;
         default: break;
         }
     }
@@ -233,8 +259,8 @@ class SheetReader {
 public:
     explicit SheetReader(const Globals& g) : m_g(g), m_shapes(serialShapes(g.xfFormat, g.formats)) {}
 
-    // `missing`: the formula cells whose results the file does not hold.
-    SheetCells read(const QByteArray& stream, qsizetype offset, QStringList& missing)
+    // `book` learns the formula cells whose results the file does not hold.
+    SheetCells read(const QByteArray& stream, qsizetype offset, XlsBook& book)
     {
         Records records(stream, offset);
         Record r;
@@ -243,12 +269,9 @@ public:
             if (isBof(r.type))
                 ++depth;
             else if (r.type == rec::Eof && --depth == 0) {
-                // A writer that leaves the results to a spreadsheet gives text formulas no text
-                // and every formula 0: none of the sheet's results is the file's own.
-                if (!m_formulas.textless.isEmpty())
-                    missing = m_formulas.textless;
-                else if (!m_formulas.cells.isEmpty() && m_formulas.zeros == std::size_t(m_formulas.cells.size()))
-                    missing = m_formulas.cells;
+                book.formulasWithoutResults = m_formulas.names(kNamedCells);
+                book.formulasWithoutResultsCount = m_formulas.withoutResults();
+                book.formulasCiteOtherWorkbook = m_formulas.citeOtherWorkbook();
                 return std::move(m_cells);
             }
             else if (depth == 1 && m_g.biff == 2)
@@ -306,7 +329,7 @@ private:
             const quint32 i = r.u32(6);
             if (i >= m_g.strings.size())
                 throw Damaged{QStringLiteral("a cell cites a shared text %1 the workbook does not hold").arg(i)};
-            m_cells.set(row, col, m_g.strings[i]);
+            m_cells.set(row, col, m_g.strings.at(i));
             break;
         }
         case rec::Label:
@@ -381,16 +404,21 @@ private:
     // a STRING record. A text operation kept with a number is no result of the formula's.
     void formula(int row, int col, std::size_t xf, QByteArrayView result, QByteArrayView tokens, Records& records)
     {
-        m_formulas.cells.append(cellName(row, col));
+        const auto cites = [&] {
+            for (const quint16 ref : formulaSheetRefs(tokens, m_g.biff))
+                if (m_g.citesOtherWorkbook(ref))
+                    return true;
+            return false;
+        };
         if (qFromLittleEndian<quint16>(result.data() + 6) != 0xFFFF && formulaGivesText(tokens, m_g.biff)) {
-            m_formulas.textless.append(cellName(row, col));
+            m_formulas.missing(row, col, cites());
             return;
         }
         if (qFromLittleEndian<quint16>(result.data() + 6) != 0xFFFF) {
             double v;
             std::memcpy(&v, result.data(), 8);
             v = qFromLittleEndian(v);
-            m_formulas.zeros += v == 0 ? 1 : 0;
+            m_formulas.kept(row, col, v == 0, v == 0 && cites());
             number(row, col, xf, v);
             return;
         }
@@ -404,9 +432,10 @@ private:
                 before = records.at();
             if (s.type != (m_g.biff == 2 ? rec::String2 : rec::String)) {
                 records.rewind(before);
-                m_formulas.textless.append(cellName(row, col));
+                m_formulas.missing(row, col, cites());
                 return;
             }
+            m_formulas.kept(row, col, false);
             std::vector<QByteArrayView> more;
             while (!m_g.byteTexts() && records.peek(rec::Continue)) {
                 Record c;
@@ -416,22 +445,17 @@ private:
             m_cells.set(row, col, m_g.cellString(s, 0, std::move(more)));
             return;
         }
-        case 1: m_cells.set(row, col, booleanText(result[2] != 0)); return;
-        case 2: m_cells.set(row, col, errorCodeText(quint8(result[2]))); return;
-        default: return; // an empty text
+        case 1: m_cells.set(row, col, booleanText(result[2] != 0)); break;
+        case 2: m_cells.set(row, col, errorCodeText(quint8(result[2]))); break;
+        default: break; // an empty text
         }
+        m_formulas.kept(row, col, false);
     }
-
-    struct Formulas {
-        QStringList cells;    // every formula cell, by name
-        std::size_t zeros = 0; // of them with the number 0 for a result
-        QStringList textless; // text formulas without their text, or with a number for it
-    };
 
     const Globals& m_g;
     std::vector<SerialShape> m_shapes;
     SheetCells m_cells;
-    Formulas m_formulas;
+    FormulaTally m_formulas;
     std::size_t m_ixfe = 0;
 };
 
@@ -491,12 +515,12 @@ bool readXlsBook(const QByteArray& bytes, const QString& name, const QString& wa
                 wanted = &s;
         book.found = wanted != nullptr;
         if (wanted)
-            book.cells = SheetReader(g).read(cs.bytes, wanted->offset, book.formulasWithoutResults);
+            book.cells = SheetReader(g).read(cs.bytes, wanted->offset, book);
         return true;
     } catch (const Damaged& d) {
         failure = damagedWorkbook(name, d.what);
-    } catch (const SheetTextTooLong&) {
-        failure = damagedWorkbook(name, sheetTextTooLongDamage());
+    } catch (const SheetTooLarge& d) {
+        failure = damagedWorkbook(name, d.damage);
     } catch (const Locked&) {
         failure = protectedWorkbook(name);
     } catch (const UnknownPage& p) {

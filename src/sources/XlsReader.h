@@ -31,8 +31,11 @@ struct XlsBook {
     SheetCells cells;     // its cells
     // Its formula cells ("B2") when the file holds none of their results: a text formula without
     // its text (or with a number kept for it), or every formula of the sheet 0, as writers that
-    // leave them to a spreadsheet do.
+    // leave them to a spreadsheet do. The first kNamedCells of them, how many in all, and
+    // whether any cites another workbook.
     QStringList formulasWithoutResults;
+    std::size_t formulasWithoutResultsCount = 0;
+    bool formulasCiteOtherWorkbook = false;
 };
 
 // `name` is the file, for the messages. An empty wantedSheet reads only the sheet list;

@@ -209,17 +209,18 @@ QString richText(const Record& r, qsizetype at)
     return r.wide(at);
 }
 
-std::vector<std::string> sharedStrings(const ZipPackage& package, const QString& part)
+SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
 {
-    std::vector<std::string> out;
+    SharedStrings out;
     if (part.isEmpty())
         return out;
     Records records(package, part);
     Record r;
     while (records.next(r))
         if (r.type == brt::SstItem) {
-            out.push_back(richText(r, 0).toStdString());
-            records.allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * out.back().size();
+            const QByteArray text = richText(r, 0).toUtf8();
+            out.add(std::string_view(text.constData(), std::size_t(text.size())));
+            records.allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * std::size_t(text.size());
         }
     return out;
 }
@@ -227,11 +228,13 @@ std::vector<std::string> sharedStrings(const ZipPackage& package, const QString&
 // The cells of a sheet part, each written as its record and number format show it.
 class SheetReader {
 public:
-    SheetReader(const std::vector<SerialShape>& shapes, const std::vector<std::string>& strings, const QDate& dayZero,
+    SheetReader(const std::vector<SerialShape>& shapes, const SharedStrings& strings, const QDate& dayZero,
                 const QString& sheet)
         : m_shapes(shapes), m_strings(strings), m_dayZero(dayZero), m_sheet(sheet)
     {
     }
+
+    FormulaTally formulas;
 
     SheetCells read(const ZipPackage& package, const QString& part)
     {
@@ -279,21 +282,34 @@ private:
         switch (type) {
         case brt::CellBlank: return 0;
         case brt::CellRk: text = number(xf, rkNumber(r.u32(at))); break;
-        case brt::CellReal:
-        case brt::FmlaNum: text = number(xf, r.f64(at)); break;
-        case brt::CellError:
-        case brt::FmlaError: text = errorCodeText(r.u8(at)); break;
-        case brt::CellBool:
-        case brt::FmlaBool: text = booleanText(r.u8(at) != 0); break;
-        case brt::CellSt:
-        case brt::FmlaString: text = r.wide(at); break;
+        case brt::CellReal: text = number(xf, r.f64(at)); break;
+        case brt::CellError: text = errorCodeText(r.u8(at)); break;
+        case brt::CellBool: text = booleanText(r.u8(at) != 0); break;
+        case brt::CellSt: text = r.wide(at); break;
+        // A formula always keeps a value here; a writer that leaves the results to a spreadsheet
+        // keeps 0 or an empty text for every one.
+        case brt::FmlaNum: {
+            const double v = r.f64(at);
+            formulas.kept(row, c, v == 0);
+            text = number(xf, v);
+            break;
+        }
+        case brt::FmlaString:
+            text = r.wide(at);
+            formulas.kept(row, c, text.isEmpty());
+            break;
+        case brt::FmlaError:
+        case brt::FmlaBool:
+            formulas.kept(row, c, false);
+            text = type == brt::FmlaBool ? booleanText(r.u8(at) != 0) : errorCodeText(r.u8(at));
+            break;
         case brt::CellRString: text = richText(r, at); break;
         case brt::CellIsst: {
             const std::uint32_t i = r.u32(at);
             if (i >= m_strings.size())
                 throw Damaged{QStringLiteral("its sheet \"%1\" cites a shared string %2 it does not hold").arg(m_sheet).arg(i)};
-            m_cells.set(row, c, m_strings[i]);
-            return m_strings[i].size();
+            m_cells.set(row, c, m_strings.at(i));
+            return m_strings.at(i).size();
         }
         default: return 0;
         }
@@ -307,7 +323,7 @@ private:
     }
 
     const std::vector<SerialShape>& m_shapes;
-    const std::vector<std::string>& m_strings;
+    const SharedStrings& m_strings;
     QDate m_dayZero;
     QString m_sheet;
     std::uint32_t m_row = kMaxRows; // no row yet
@@ -321,11 +337,12 @@ bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& w
                   WorkbookFailure& failure)
 {
     return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
-                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet) {
+                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet, XlsxBook& out) {
                                const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
-                               const std::vector<std::string> strings =
-                                   sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
-                               return SheetReader(shapes, strings, wb.dayZero, sheet.name).read(package, sheet.part);
+                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+                               SheetReader reader(shapes, strings, wb.dayZero, sheet.name);
+                               out.cells = reader.read(package, sheet.part);
+                               noteFormulas(reader.formulas, out);
                            });
 }
 

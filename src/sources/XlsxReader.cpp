@@ -55,7 +55,7 @@ void bound(std::string& text, const QString& where)
 
 struct StringsHandler : orcus::sax_handler {
     xlsx::Depth depth;
-    std::vector<std::string> strings;
+    SharedStrings strings;
     std::string current;
     bool inItem = false, inT = false;
     std::uint64_t allowance = 0;
@@ -76,7 +76,7 @@ struct StringsHandler : orcus::sax_handler {
         if (e.name == "si") {
             allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * current.size();
             bound(current, where({}));
-            strings.push_back(current);
+            strings.add(current);
             inItem = false;
         }
     }
@@ -96,7 +96,7 @@ struct StringsHandler : orcus::sax_handler {
     [[nodiscard]] bool inText() const { return inT; }
 };
 
-std::vector<std::string> sharedStrings(const ZipPackage& package, const QString& part)
+SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
 {
     if (part.isEmpty())
         return {};
@@ -121,7 +121,7 @@ Styles readStyles(const ZipPackage& package, const QString& part)
     bool cellXfs = false;
     std::vector<std::size_t> xfFormats;
     while (!xml.xml().atEnd()) {
-        const QXmlStreamReader::TokenType t = xml.xml().readNext();
+        const QXmlStreamReader::TokenType t = xml.readNext();
         if (t == QXmlStreamReader::EndElement && xml.xml().name() == u"cellXfs")
             cellXfs = false;
         if (t != QXmlStreamReader::StartElement)
@@ -170,12 +170,13 @@ bool cellRef(std::string_view ref, int& row, int& col)
 // The cells of a sheet part, each written as its type and number format show it.
 class SheetHandler : public orcus::sax_handler {
 public:
-    SheetHandler(const Styles& styles, const std::vector<std::string>& strings, const QDate& dayZero, const QString& sheet)
+    SheetHandler(const Styles& styles, const SharedStrings& strings, const QDate& dayZero, const QString& sheet)
         : m_styles(styles), m_strings(strings), m_dayZero(dayZero), m_sheet(sheet)
     {
     }
     xlsx::Depth depth;
     SheetCells cells;
+    FormulaTally formulas;
 
     void attribute(const orcus::sax::parser_attribute& a)
     {
@@ -209,7 +210,7 @@ public:
             m_inline = m_type == "inlineStr";
             m_xf = m_s.empty() ? 0 : std::size_t(std::max(0, toInt(m_s)));
             m_value.clear();
-            m_hasValue = false;
+            m_hasValue = m_formula = false;
             m_cellBytes = 0;
         } else if (m_inCell) {
             // An inline string's text is in <is> alone, any other cell's in <v>.
@@ -217,6 +218,8 @@ public:
                 m_hasValue = true;
             if (e.name == "is")
                 m_inIs = true;
+            if (e.name == "f")
+                m_formula = true;
             m_inValue = m_inline ? m_inIs && e.name == "t" : e.name == "v";
         }
         m_r.clear();
@@ -232,6 +235,8 @@ public:
         } else if (m_inCell && e.name == "is") {
             m_inIs = false;
         } else if (m_inCell && e.name == "c") {
+            if (m_formula)
+                tallyFormula();
             if (m_hasValue)
                 put();
             if (!m_value.empty())
@@ -253,12 +258,27 @@ public:
     [[nodiscard]] std::uint64_t need() const { return xlsx::kBaseAllowance + m_allowance; }
     [[nodiscard]] QString where(const QString& part) const
     {
-        return m_inCell ? QStringLiteral("its cell %1 of sheet \"%2\"").arg(xlsx::cellName(m_row, m_col), m_sheet)
+        return m_inCell ? QStringLiteral("its cell %1 of sheet \"%2\"").arg(cellName(m_row, m_col), m_sheet)
                         : QStringLiteral("its part %1").arg(part);
     }
     [[nodiscard]] bool inText() const { return m_inValue; }
 
 private:
+    // A formula cell without a value, or with an empty one where a number belongs, keeps no
+    // result: as scripts and web applications write them, leaving it to a spreadsheet.
+    void tallyFormula()
+    {
+        const bool numeric = m_type.empty() || m_type == "n";
+        if (!m_hasValue || (numeric && m_value.empty())) {
+            formulas.missing(m_row, m_col);
+            return;
+        }
+        double number = -1;
+        if (numeric)
+            std::from_chars(m_value.data(), m_value.data() + m_value.size(), number);
+        formulas.kept(m_row, m_col, numeric ? number == 0 : m_type == "str" && m_value.empty());
+    }
+
     void put()
     {
         const std::string_view v(m_value);
@@ -268,7 +288,7 @@ private:
             const int i = toInt(v);
             if (i < 0 || std::size_t(i) >= m_strings.size())
                 throw Damaged{QStringLiteral("its sheet cites a shared string %1 it does not hold").arg(QString::fromStdString(m_value))};
-            cells.set(m_row, m_col, m_strings[std::size_t(i)]);
+            cells.set(m_row, m_col, m_strings.at(std::size_t(i)));
         } else if (m_type == "b") {
             cells.set(m_row, m_col, booleanText(v == "1" || v == "true"));
         } else if (m_type == "d") {
@@ -302,11 +322,12 @@ private:
     }
 
     const Styles& m_styles;
-    const std::vector<std::string>& m_strings;
+    const SharedStrings& m_strings;
     QDate m_dayZero;
     QString m_sheet;
     std::string m_r, m_t, m_s; // attributes of the element being opened
-    bool m_inData = false, m_inCell = false, m_inValue = false, m_hasValue = false, m_inline = false, m_inIs = false;
+    bool m_inData = false, m_inCell = false, m_inValue = false, m_hasValue = false, m_inline = false, m_inIs = false,
+         m_formula = false;
     std::size_t m_cellBytes = 0;       // all the text of the cell being read
     std::uint64_t m_allowance = 0;     // what the cells read so far may unpack to
     int m_row = -1, m_col = -1;
@@ -320,13 +341,13 @@ bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& w
                   WorkbookFailure& failure)
 {
     return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
-                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted) {
+                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted, XlsxBook& out) {
                                const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"));
-                               const std::vector<std::string> strings =
-                                   sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
                                SheetHandler sheet(styles, strings, wb.dayZero, wanted.name);
                                xlsx::parse(package, wanted.part, sheet);
-                               return std::move(sheet.cells);
+                               out.cells = std::move(sheet.cells);
+                               noteFormulas(sheet.formulas, out);
                            });
 }
 

@@ -82,14 +82,6 @@ std::size_t utf16Length(std::string_view utf8)
     return n;
 }
 
-QString cellName(int row, int col)
-{
-    QString letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
-}
-
 void malformed(const QString& part, std::uint64_t at, const char* what, bool cutShort)
 {
     if (cutShort)

@@ -27,8 +27,6 @@ inline constexpr std::uint64_t kCellTextFactor = 16;
 [[nodiscard]] std::string unescaped(std::string_view text);
 // UTF-16 units of UTF-8 text.
 [[nodiscard]] std::size_t utf16Length(std::string_view utf8);
-// "B12" from a zero-based row and column.
-[[nodiscard]] QString cellName(int row, int col);
 
 // Counts open elements, leaving out those a window opens for its own sake; a part that ends
 // before its root element closes is told apart.

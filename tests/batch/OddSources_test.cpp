@@ -1,7 +1,9 @@
 // Old and odd sources in hidden runs: workbooks in Mac code pages, .xlsb cells in their short
 // form, a package whose workbook part lives elsewhere, an encrypted package, text formulas kept
 // with a number, a quantity past the range, a password holding a line break, and a small
-// workbook whose cells cite one long shared string. Each is read as the file means it or
+// workbook whose cells cite one long shared string; and sources that must be read whole or
+// bounded: formulas without results, rows reaching the last column, huge shared-string tables,
+// deep nesting in the small parts, an endless text line. Each is read as the file means it or
 // refused naming the file (and the cells, the row, the code page); after each the books add up.
 #include "HiddenMachine.h"
 
@@ -283,6 +285,254 @@ TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
             EXPECT_FALSE(log.contains(c.neverShown)) << log.toStdString();
             EXPECT_FALSE(m.show(u"Customer"_s).contains(c.neverShown));
             EXPECT_FALSE(m.show(u"InventoryAdjustment"_s).contains(c.neverShown));
+        }
+        EXPECT_EQ(m.booksProblems(), QString());
+    }
+}
+
+// ---- sources read whole and bounded --------------------------------------------------------
+
+const QByteArray kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+const QByteArray kRelsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+
+// A part of a package: `head`, then `fill` `count` times, then `tail`.
+struct Part {
+    QByteArray name, head, fill;
+    std::uint64_t count = 0;
+    QByteArray tail{};
+};
+
+// An .xlsx of one sheet "Sheet1" holding `rows` (its sheetData), with a shared-string part, that
+// LibreOffice opens too; a part given in `parts` replaces the one of its name.
+QByteArray packageOf(const QByteArray& rows, const std::vector<Part>& parts = {})
+{
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const QByteArray type = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    std::vector<Part> all = {
+        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + type + "sheet.main+xml\"/>"
+                                "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + type + "worksheet+xml\"/>"
+                                "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + type + "sharedStrings+xml\"/></Types>", {}},
+        {"_rels/.rels", kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>", {}},
+        {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook " + main + " xmlns:r=\"" + kRel.chopped(1) +
+                                "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>", {}},
+        {"xl/_rels/workbook.xml.rels", kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                                           "<Relationship Id=\"rId2\" Type=\"" + kRel + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>", {}},
+        {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst " + main + "><si><t>unused</t></si></sst>", {}},
+        {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>", {}},
+    };
+    for (const Part& given : parts)
+        for (Part& p : all)
+            if (p.name == given.name)
+                p = given;
+    hvn::test::ZipWriter zip;
+    for (const Part& p : all)
+        zip.addRepeated(p.name, p.head, p.fill, p.count, p.tail);
+    return zip.bytes();
+}
+
+QStringList headerTexts()
+{
+    QStringList out;
+    for (const QByteArray& h : kHeader)
+        out << QString::fromLatin1(h);
+    return out;
+}
+
+// A cell holding a formula and no result, as scripts write them.
+QByteArray formulaCell(const QByteArray& ref, const QByteArray& formula, const char* type = nullptr)
+{
+    return "<c r=\"" + ref + "\"" + (type ? QByteArray(" t=\"") + type + "\"" : QByteArray()) + "><f>" + formula + "</f></c>";
+}
+
+// An invoice row whose quantity (2) and price (10) are formulas without results.
+QByteArray formulasWithoutResultsXlsx()
+{
+    return packageOf(inlineRow(1, headerTexts()) +
+                     inlineRow(2, {u"F-1"_s, u"Formula Co"_s, u"03/01/2026"_s, u"Widget"_s, u"Computed"_s}).chopped(6) +
+                     formulaCell("F2", "1+1") + formulaCell("G2", "5*2") + "</row>");
+}
+
+// Every cell a text or number formula without a result, the header row too.
+QByteArray onlyFormulasXlsx()
+{
+    QByteArray header = "<row r=\"1\">", invoice = "<row r=\"2\">";
+    const QByteArray values[] = {"\"F-2\"", "\"Only Formulas Co\"", "\"03/01/2026\"", "\"Widget\"", "\"All\"", "3-1", "2*5"};
+    for (std::size_t c = 0; c < std::size(kHeader); ++c) {
+        const QByteArray col(1, char('A' + c));
+        header += formulaCell(col + "1", "\"" + kHeader[c] + "\"", "str");
+        invoice += formulaCell(col + "2", values[c], c < 5 ? "str" : nullptr);
+    }
+    return packageOf(header + "</row>" + invoice + "</row>");
+}
+
+// An .xlsb whose quantity and price are formulas kept as 0, as a writer that leaves them to a
+// spreadsheet keeps every one.
+QByteArray zeroFormulasXlsb()
+{
+    const auto formula = [](int col, int value) {
+        const QByteArray tokens = QByteArray("\x1E", 1) + xls::u16(value); // the integer constant
+        return brt(9, xls::u32(quint32(col)) + xls::u32(0) + xls::f64(0) + xls::u16(0) + xls::u32(quint32(tokens.size())) +
+                          tokens + xls::u32(0));
+    };
+    QByteArray data = xlsbRow(0);
+    for (std::size_t c = 0; c < std::size(kHeader); ++c)
+        data += xlsbText(int(c), QString::fromLatin1(kHeader[c]));
+    data += xlsbRow(1) + xlsbText(0, u"F-3"_s) + xlsbText(1, u"Binary Formula Co"_s) + xlsbText(2, u"03/01/2026"_s) +
+            xlsbText(3, u"Widget"_s) + formula(5, 2) + formula(6, 10);
+    return xlsbOf(data);
+}
+
+// Sheet "Linked" whose quantity and price cite cells of another workbook, kept as 0.
+QByteArray linkedFormulasXls()
+{
+    QByteArray cells;
+    for (std::size_t c = 0; c < std::size(kHeader); ++c)
+        cells += xls::label(0, int(c), kHeader[c]);
+    cells += xls::label(1, 0, "L-1") + xls::label(1, 1, "Linked Co") + xls::label(1, 2, "03/01/2026") + xls::label(1, 3, "Widget");
+    for (const int col : {5, 6}) {
+        const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(1) + xls::u16(0xC000 | col); // [other.xls]Prices!F2
+        cells += xls::record(0x0006, xls::cellHead(1, col, 0) + xls::f64(0) + xls::u16(0) + xls::u32(0) +
+                                         xls::u16(int(tokens.size())) + tokens);
+    }
+    // The workbook's references: itself, then other.xls with its sheet Prices; sheet reference 0
+    // is that sheet.
+    const QByteArray references = xls::record(0x01AE, xls::u16(1) + xls::u16(0x0401)) +
+                                  xls::record(0x01AE, xls::u16(1) + xls::text16("\x01other.xls") + xls::text16("Prices")) +
+                                  xls::record(0x0017, xls::u16(1) + xls::u16(1) + xls::u16(0) + xls::u16(0));
+    return xls::compoundFile(xls::workbookStream({{"Linked", cells}}, {}, false, references));
+}
+
+// The header row, then `rows` rows each with one cell in the sheet's last column.
+QByteArray lastColumnXlsx(int rows)
+{
+    QByteArray data = inlineRow(1, headerTexts());
+    for (int r = 2; r <= rows + 1; ++r)
+        data += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+    return packageOf(data);
+}
+
+// A part whose elements nest a million deep.
+QByteArray nestedXlsx(const QByteArray& part)
+{
+    constexpr int kBlock = 10000, kDeep = 100 * kBlock;
+    return packageOf(inlineRow(1, headerTexts()), {{part, "<?xml version=\"1.0\"?><root>", QByteArray("<a>").repeated(kBlock), kDeep / kBlock,
+                                                    QByteArray("</a>").repeated(kDeep) + "</root>"}});
+}
+
+// A shared-string table of `count` copies of `item`.
+QByteArray manyStringsXlsx(const QByteArray& item, std::uint64_t count)
+{
+    constexpr int kBlock = 10000;
+    return packageOf(inlineRow(1, headerTexts()), {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>", item.repeated(kBlock), count / kBlock, "</sst>"}});
+}
+
+// The header, then one line of `mb` megabytes, written a piece at a time.
+QString oneLongLine(const Machine& m, int mb)
+{
+    const QString path = m.csv("long_line.csv", {});
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::Append));
+    const QByteArray piece = QByteArray("X-1,").repeated(1 << 18);
+    for (int i = 0; i < mb; ++i)
+        f.write(piece);
+    f.write("\r\n");
+    return path;
+}
+
+struct BoundCase {
+    const char* name;
+    std::function<QString(Machine&, QStringList& run, QProcessEnvironment& env)> prepare;
+    QStringList invoices; // the invoice lines saved (RefNumber|CustomerName|ItemLine.Amount); none when refused
+    QString reason;       // on standard error and in the log when refused
+    bool measured;        // held within the bounds (LibreOffice's own use is not the run's)
+};
+
+// As workbook(), with LibreOffice on the path.
+auto workbookWithOffice(const char* file, QByteArray bytes)
+{
+    return [file, bytes](Machine& m, QStringList& run, QProcessEnvironment&) {
+        run << u"/XL_SHEET=Sheet1"_s;
+        return writeSource(m, QString::fromUtf8(file), bytes);
+    };
+}
+
+auto withoutEnv(std::function<QString(Machine&, QStringList&, QProcessEnvironment&, QString&, QString&)> prepare)
+{
+    return [prepare](Machine& m, QStringList& run, QProcessEnvironment& env) {
+        QString type, map;
+        return prepare(m, run, env, type, map);
+    };
+}
+
+// Each source is read whole, its formulas computed, or refused naming the file and the cells
+// or the damage with nothing saved; every run stays within 10 s of processor time and 300 MB.
+TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
+{
+    const std::vector<BoundCase> cases = {
+        {"an .xlsx of formulas without results", workbookWithOffice("formulas.xlsx", formulasWithoutResultsXlsx()),
+         {u"F-1|Formula Co|20.00"_s}, {}, false},
+        {"an .xlsx of formulas without results and no LibreOffice", withoutEnv(workbook("formulas.xlsx", formulasWithoutResultsXlsx())), {},
+         u"formulas.xlsx holds no results for the formulas of its sheet \"Sheet1\" (cells F2, G2)"_s, true},
+        {"an .xlsx sheet of nothing but formulas without results", workbookWithOffice("only_formulas.xlsx", onlyFormulasXlsx()),
+         {u"F-2|Only Formulas Co|20.00"_s}, {}, false},
+        {"an .xlsb whose every formula is kept as 0, and no LibreOffice", withoutEnv(workbook("zeros.xlsb", zeroFormulasXlsb())), {},
+         u"zeros.xlsb holds no results for the formulas of its sheet \"Sheet1\" (cells F2, G2)"_s, true},
+        {"an .xls whose formulas without results cite another workbook",
+         [](Machine& m, QStringList& run, QProcessEnvironment&) {
+             run << u"/XL_SHEET=Linked"_s;
+             return writeSource(m, u"linked.xls"_s, linkedFormulasXls());
+         },
+         {}, u"linked.xls holds no results for the formulas of its sheet \"Linked\" (cells F2, G2): they cite another workbook"_s, true},
+        {"20,000 rows each with a cell in the last column", withoutEnv(workbook("last_column.xlsx", lastColumnXlsx(20000))), {},
+         u"last_column.xlsx is damaged: its rows hold more than 128 MB of cells in all"_s, true},
+        {"60 million empty shared strings", withoutEnv(workbook("empty_strings.xlsx", manyStringsXlsx("<si/>", 60000000))), {},
+         u"empty_strings.xlsx is damaged: its shared strings number more than 4194304"_s, true},
+        {"30 million one-letter shared strings", withoutEnv(workbook("short_strings.xlsx", manyStringsXlsx("<si><t>x</t></si>", 30000000))), {},
+         u"short_strings.xlsx is damaged: its shared strings number more than 4194304"_s, true},
+        {"the package relationships nested a million deep", withoutEnv(workbook("nested_rels.xlsx", nestedXlsx("_rels/.rels"))), {},
+         u"nested_rels.xlsx is damaged: its part _rels/.rels nests elements more than 256 deep"_s, true},
+        {"the workbook relationships nested a million deep",
+         withoutEnv(workbook("nested_wbrels.xlsx", nestedXlsx("xl/_rels/workbook.xml.rels"))), {},
+         u"nested_wbrels.xlsx is damaged: its part xl/_rels/workbook.xml.rels nests elements more than 256 deep"_s, true},
+        {"the workbook part nested a million deep", withoutEnv(workbook("nested_book.xlsx", nestedXlsx("xl/workbook.xml"))), {},
+         u"nested_book.xlsx is damaged: its part xl/workbook.xml nests elements more than 256 deep"_s, true},
+        {"a text file of one line of 256 MB", [](Machine& m, QStringList&, QProcessEnvironment&) { return oneLongLine(m, 256); }, {},
+         u"long_line.csv, line 2: a line of more than 4 MB"_s, true},
+        {"an encrypted package under an .xls name", withoutEnv(workbook("locked.xls", [] {
+             xls::Layout layout;
+             layout.streamName = u"EncryptedPackage"_s;
+             return xls::compoundFile(QByteArray(600, '\x5a'), layout);
+         }())),
+         {}, u"locked.xls is protected with a password. Save it without one and try again."_s, true},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.saveWizardSettings();
+        QStringList run{u"/AUTORUN"_s, u"/HIDE"_s};
+        QProcessEnvironment env;
+        const QString source = c.prepare(m, run, env);
+        const QString peakFile = m.dir.filePath(u"peak"_s);
+        if (c.measured)
+            m.wrapper = {u"/usr/bin/time"_s, u"-f"_s, u"%M %U %S"_s, u"-o"_s, peakFile};
+        const Outcome o = m.hvn(source, kFixtures + u"invoice_map.dat"_s, run, env);
+        EXPECT_EQ(o.exitCode, c.reason.isEmpty() ? 0 : 1) << o.err.toStdString();
+        if (c.measured) {
+            QFile peak(peakFile);
+            ASSERT_TRUE(peak.open(QIODevice::ReadOnly));
+            const QList<QByteArray> used = peak.readAll().trimmed().split('\n').last().split(' ');
+            ASSERT_EQ(used.size(), 3);
+            EXPECT_LT(used[0].toLongLong(), 300 * 1024) << "peak resident KiB";
+            EXPECT_LT(used[1].toDouble() + used[2].toDouble(), 10.0) << "seconds of processor time";
+        }
+        EXPECT_EQ(m.listing(u"Invoice"_s, {u"RefNumber"_s, u"CustomerName"_s, u"ItemLine.Amount"_s}), c.invoices);
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(o.err.contains(c.reason)) << o.err.toStdString();
+            EXPECT_TRUE(m.onlyLog().contains(c.reason)) << m.onlyLog().toStdString();
         }
         EXPECT_EQ(m.booksProblems(), QString());
     }

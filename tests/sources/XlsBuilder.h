@@ -65,9 +65,9 @@ struct Sheet {
 };
 
 // Globals: the 1904 flag, the number formats of the cell styles (xf 0 General, then one style
-// per entry of `xfFormats`, a built-in format number), the sheets. Then each sheet.
+// per entry of `xfFormats`, a built-in format number), the sheets, `moreGlobals`. Then each sheet.
 inline QByteArray workbookStream(const std::vector<Sheet>& sheets, const std::vector<int>& xfFormats = {},
-                                 bool date1904 = false)
+                                 bool date1904 = false, const QByteArray& moreGlobals = {})
 {
     const QByteArray bof = record(0x0809, u16(0x0600) + u16(0x0005) + QByteArray(12, '\0'));
     const QByteArray sheetBof = record(0x0809, u16(0x0600) + u16(0x0010) + QByteArray(12, '\0'));
@@ -82,7 +82,7 @@ inline QByteArray workbookStream(const std::vector<Sheet>& sheets, const std::ve
         offsetAt.push_back(globals.size() + 4);
         globals += record(0x0085, u32(0) + u16(0) + char(s.name.size()) + '\0' + s.name);
     }
-    globals += eof;
+    globals += moreGlobals + eof;
     QByteArray out = globals;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         qToLittleEndian<quint32>(quint32(out.size()), out.data() + offsetAt[i]);

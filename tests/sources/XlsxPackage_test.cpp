@@ -212,5 +212,38 @@ TEST(XlsxPackage, AHostilePartStopsAfterAFewMegabytes)
     EXPECT_LE(megabytes, int(xlsx::kBaseAllowance >> 20) + 2);
 }
 
+struct FormulaCase {
+    const char* name;
+    QByteArray cells; // of row 2
+    QStringList missing;
+};
+
+// What tells a sheet whose formulas keep their results from one whose writer left them to a
+// spreadsheet: a formula without a value, or every formula 0 or an empty text.
+TEST(XlsxPackage, FormulasWithoutResultsAreNamed)
+{
+    const std::vector<FormulaCase> cases{
+        {"no value", "<c r=\"A2\"><f>1+1</f></c><c r=\"B2\"><f>2</f><v>2</v></c>", {u"A2"_s}},
+        {"an empty value for a number", "<c r=\"A2\"><f>1+1</f><v></v></c><c r=\"B2\"><f>2</f><v>2</v></c>", {u"A2"_s}},
+        {"every formula 0 or an empty text",
+         "<c r=\"A2\"><f>1-1</f><v>0</v></c><c r=\"B2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"AB2\"><f>0</f><v>0</v></c>",
+         {u"A2"_s, u"B2"_s, u"AB2"_s}},
+        {"results kept, one of them 0", "<c r=\"A2\"><f>1-1</f><v>0</v></c><c r=\"B2\" t=\"str\"><f>\"x\"</f><v>x</v></c>", {}},
+        {"a kept empty text beside a kept number", "<c r=\"A2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"B2\"><f>3</f><v>3</v></c>", {}},
+        {"no formula", "<c r=\"A2\"><v>0</v></c>", {}},
+    };
+    for (const FormulaCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        XlsxBook book;
+        WorkbookFailure failure;
+        ASSERT_TRUE(readXlsxBook(xlsxOf({.sheet = sheetOf("<row r=\"1\">" + inlineCell("A1", "Name") + "</row><row r=\"2\">" +
+                                                          c.cells + "</row>")}),
+                                 u"book.xlsx"_s, u"Sheet1"_s, book, failure))
+            << failure.description.toStdString();
+        EXPECT_EQ(book.formulasWithoutResults, c.missing);
+        EXPECT_EQ(book.formulasWithoutResultsCount, std::size_t(c.missing.size()));
+    }
+}
+
 } // namespace
 } // namespace hvn::sources
