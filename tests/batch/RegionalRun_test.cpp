@@ -237,7 +237,7 @@ TEST(RegionalRun, LogTimeStampsFollowTheTimeSettings)
         const char* stamp;       // the whole Date/Time cell
     };
     const Case cases[] = {
-        {{u"LANG=en_US.UTF-8"_qs}, R"(\d\d/\d\d/\d{4} \d{1,2}:\d\d:\d\d [AP]M)"},
+        {{u"LANG=en_US.UTF-8"_qs}, R"(\d\d/\d\d/\d{4} \d{1,2}:\d\d:\d\d[ \x{202F}][AP]M)"},
         {{u"LANG=en_US.UTF-8"_qs, u"LC_TIME=en_GB.UTF-8"_qs, u"LC_MESSAGES=C"_qs}, R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"},
         {{u"LANG=C"_qs, u"LC_TIME=de_DE.UTF-8"_qs}, R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)"},
         {{u"LANG=no_NO.UTF-8"_qs}, R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)"},
