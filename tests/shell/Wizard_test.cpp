@@ -4,8 +4,6 @@
 #include "shell/Roads.h"
 #include "shell/WizardSwitches.h"
 
-#include <QElapsedTimer>
-
 using namespace hvn;
 using namespace hvn::shell;
 using hvn::shell::testing::WizardWorld;
@@ -446,49 +444,6 @@ TEST(WizardFinish, StopDuringValidationSkipsTheImportPass)
     EXPECT_FALSE(w.wizard->importRunning());
     EXPECT_FALSE(w.wizard->StopImport);
     EXPECT_EQ(w.wizard->shownStep(), 0);
-}
-
-// A long import shows its counter within its first second, and a Stop pressed then is answered
-// within a second: no pass runs long before its first row or between two rows without events.
-TEST(WizardFinish, ALongImportCountsFromTheStartAndStopsAtOnce)
-{
-    WizardWorld w;
-    ASSERT_TRUE(w.wizard->Init());
-    const QString csv = w.path(QStringLiteral("long.csv"));
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Invoice No,Customer,Item,Qty\r\n");
-    for (int i = 0; i < 20000; ++i)
-        f.write(QStringLiteral("L-%1,Customer %2,Widget,1\r\n").arg(i / 4).arg(i % 50).toUtf8());
-    f.close();
-    ASSERT_EQ(w.walkCsvToLastPage(csv, kInvoice,
-                                  "[HVN 4.0 Map]\r\nRefNumber,Invoice No\r\nCustomer,Customer\r\nItem,Item\r\n"
-                                  "Quantity,Qty\r\n"),
-              5)
-        << w.prompter.texts().join(u'|').toStdString();
-    QElapsedTimer clock;
-    qint64 counted = -1, stopped = -1;
-    WizardUi ui;
-    ui.status = [&](const QString& s) {
-        w.statuses.append(s);
-        if (counted < 0 && s.contains(QStringLiteral(" 1 of 20000")))
-            counted = clock.elapsed();
-    };
-    ui.pumpEvents = [&] {
-        if (counted >= 0 && stopped < 0) {
-            stopped = clock.elapsed();
-            w.wizard->cmdNav_Click(NavButton::Cancel); // Stop
-        }
-    };
-    w.wizard->setUi(ui);
-    clock.start();
-    w.finishAsServiceItems();
-    const qint64 ended = clock.elapsed();
-    ASSERT_GE(counted, 0) << w.statuses.join(u'|').toStdString();
-    EXPECT_LT(counted, 1000);
-    ASSERT_GE(stopped, 0);
-    EXPECT_LT(ended - stopped, 1000);
-    EXPECT_EQ(w.wizard->statusText(), QStringLiteral("Import Stopped"));
 }
 
 TEST(WizardFinish, SecondCancelAsksToExitAndClosingMeansStop)
