@@ -13,6 +13,7 @@
 #include "objlib/AppObject.h"
 #include "objlib/Session.h"
 #include "session/Connection.h"
+#include "sources/DatabaseSource.h"
 #include "sources/SourceLoading.h"
 #include "sources/SourceRow.h"
 
@@ -151,10 +152,15 @@ QString refusal(shell::Wizard& w)
     // standard error; its load says it again, into the log, and fails.
     const bool unlisted = o.cboXLSheet.entries.isEmpty() && readsSheet(o.txtFileName);
     if (const auto list = sources::sheetListOf(o.txtFileName); list && !unlisted && !o.XLSheetSwitch.isEmpty()
-        && sources::preselectedSheet(o.cboXLSheet, *list, o.XLSheetSwitch, QString()) < 0)
+        && sources::preselectedSheet(o.cboXLSheet, *list, o.XLSheetSwitch, QString()) < 0) {
+        const std::vector<sources::DatabaseObject> listed = sources::objectsOfNames(o.cboXLSheet.entries);
+        const auto found = sources::objectsNamed(listed, o.XLSheetSwitch);
+        if (*list == sources::SheetList::Odbc && found.size() > 1)
+            return error(QStringLiteral("XL_SHEET: ") + sources::severalObjectsText(o.XLSheetSwitch, found));
         return error(QStringLiteral("XL_SHEET names no sheet, table or query of ") + core::maskPasswords(o.txtFileName)
                      + QStringLiteral(": ")
                      + o.XLSheetSwitch);
+    }
     if (readsSheet(o.txtFileName) && core::trim(sourceOf(w).sheet).isEmpty())
         return error(QStringLiteral("No sheet, table or query is named for ") + core::maskPasswords(o.txtFileName));
     if (const auto map = sw.value(QStringLiteral("MAP_FILE")); map && !QFileInfo(*map).isFile())

@@ -58,39 +58,41 @@ private:
 void GridTableModel::reload()
 {
     beginResetModel();
+    m_shownOf = nullptr;
     endResetModel();
+}
+
+const std::vector<int>& GridTableModel::shownRows() const
+{
+    const Grid& g = m_source();
+    if (m_shownOf == &g && m_shownOfRows == g.rows())
+        return m_shown;
+    m_shown.clear();
+    m_shown.reserve(std::size_t(std::max(g.rows() - 1, 0)));
+    for (int r = 1; r < g.rows(); ++r)
+        if (!g.rowHidden(r))
+            m_shown.push_back(r);
+    m_shownOf = &g;
+    m_shownOfRows = g.rows();
+    return m_shown;
 }
 
 int GridTableModel::gridRow(int tableRow) const
 {
-    const Grid& g = m_source();
-    for (int r = 1, seen = -1; r < g.rows(); ++r) {
-        if (!g.rowHidden(r) && ++seen == tableRow)
-            return r;
-    }
-    return -1;
+    const std::vector<int>& shown = shownRows();
+    return tableRow >= 0 && std::size_t(tableRow) < shown.size() ? shown[std::size_t(tableRow)] : -1;
 }
 
 int GridTableModel::tableRow(int gridRow) const
 {
-    const Grid& g = m_source();
-    if (gridRow < 1 || gridRow >= g.rows() || g.rowHidden(gridRow))
-        return -1;
-    int n = 0;
-    for (int r = 1; r < gridRow; ++r)
-        n += g.rowHidden(r) ? 0 : 1;
-    return n;
+    const std::vector<int>& shown = shownRows();
+    const auto at = std::lower_bound(shown.begin(), shown.end(), gridRow);
+    return at != shown.end() && *at == gridRow ? int(at - shown.begin()) : -1;
 }
 
 int GridTableModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    const Grid& g = m_source();
-    int n = 0;
-    for (int r = 1; r < g.rows(); ++r)
-        n += g.rowHidden(r) ? 0 : 1;
-    return n;
+    return parent.isValid() ? 0 : int(shownRows().size());
 }
 
 int GridTableModel::columnCount(const QModelIndex& parent) const

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 namespace hvn::core {
 
@@ -29,8 +30,16 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
+    // The grid rows the table shows, in order. The view asks for the row count and a row's
+    // cells for every cell it measures or paints; counted afresh each time, a grid of 20,000
+    // rows took seconds to show. Made again on reload and when the grid's length changes.
+    const std::vector<int>& shownRows() const;
+
     Source m_source;
     bool m_editable = false;
+    mutable std::vector<int> m_shown;
+    mutable const Grid* m_shownOf = nullptr;
+    mutable int m_shownOfRows = -1;
 };
 
 class GridTableWidget final : public QTableView {

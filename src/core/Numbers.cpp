@@ -1,5 +1,6 @@
 #include "core/Numbers.h"
 #include "core/Decimal.h"
+#include "core/LocaleForms.h"
 #include "core/Text.h"
 
 #include <QLocale>
@@ -43,16 +44,32 @@ bool scanNumberBody(const QString& s, NumberParts& p, const Regional& form)
     const qsizetype lead = i;
     p.digits = s.left(lead);
     if (i < n && isGroup(s[i], form)) {
-        // Grouped: one to three leading digits, then groups of exactly three.
-        if (lead < 1 || lead > 3)
-            return false;
+        // Grouped: the last group of three digits, those before it of three or of the locale's
+        // own size ("1,23,456" under en_IN), the leading digits no more than a group.
+        bool western = true, own = true;
+        qsizetype last = 0;
+        // Asked of the locale only for a grouping that is not the Western one.
+        qsizetype secondary = 3;
+        bool asked = false;
         while (i < n && isGroup(s[i], form)) {
-            if (i + 4 > n || !isAsciiDigit(s[i + 1]) || !isAsciiDigit(s[i + 2]) || !isAsciiDigit(s[i + 3]))
+            qsizetype j = i + 1;
+            while (j < n && isAsciiDigit(s[j]))
+                ++j;
+            if (j == i + 1)
                 return false;
-            p.digits += s.mid(i + 1, 3);
-            i += 4;
+            if (last > 0) {
+                western = western && last == 3;
+                if (!western && !asked) {
+                    secondary = secondaryGroupOf(form.money);
+                    asked = true;
+                }
+                own = own && last == secondary;
+            }
+            last = j - i - 1;
+            p.digits += s.sliced(i + 1, last);
+            i = j;
         }
-        if (i < n && isAsciiDigit(s[i]))
+        if (last != 3 || lead < 1 || !((western && lead <= 3) || (own && lead <= secondary)))
             return false;
     }
     if (i < n && s[i] == form.decimal) {

@@ -1,5 +1,6 @@
 #include "core/Regional.h"
 #include "core/LocaleForms.h"
+#include "core/Text.h"
 
 #include <QtGlobal>
 
@@ -18,6 +19,44 @@ struct ExtraSign {
     const char16_t* sign;
 };
 constexpr std::array<ExtraSign, 3> kExtraSigns{{{u"AUD", u"A$"}, {u"CAD", u"CA$"}, {u"NZD", u"NZ$"}}};
+
+// The words a yes/no cell holds in a language, besides the English ones every locale reads.
+struct YesNoWords {
+    QLocale::Language language;
+    const char16_t* yes;
+    const char16_t* no;
+};
+constexpr YesNoWords kYesNoWords[] = {
+    {QLocale::French, u"OUI VRAI", u"NON FAUX"},
+    {QLocale::German, u"JA WAHR", u"NEIN FALSCH"},
+    {QLocale::Spanish, u"SÍ SI VERDADERO", u"FALSO"},
+    {QLocale::Italian, u"SÌ SI VERO", u"FALSO"},
+    {QLocale::Portuguese, u"SIM VERDADEIRO", u"NÃO NAO FALSO"},
+    {QLocale::Dutch, u"JA WAAR", u"NEE ONWAAR"},
+    {QLocale::NorwegianBokmal, u"JA SANN", u"NEI USANN"},
+    {QLocale::NorwegianNynorsk, u"JA SANN", u"NEI USANN"},
+    {QLocale::Swedish, u"JA SANT", u"NEJ FALSKT"},
+    {QLocale::Danish, u"JA SAND", u"NEJ FALSK"},
+    {QLocale::Finnish, u"KYLLÄ TOSI", u"EI EPÄTOSI"},
+    {QLocale::Polish, u"TAK PRAWDA", u"NIE FAŁSZ"},
+};
+
+// The digits of each group of a large number as the locale writes it, the last first.
+QList<qsizetype> groupSizes(const QLocale& locale)
+{
+    QList<qsizetype> sizes;
+    const QString grouped = locale.toString(1234567890LL);
+    qsizetype run = 0;
+    for (qsizetype i = grouped.size(); i-- > 0;) {
+        if (grouped[i].isDigit()) {
+            ++run;
+        } else if (run > 0) {
+            sizes.append(run);
+            run = 0;
+        }
+    }
+    return sizes;
+}
 
 bool isDateSeparator(QChar c) { return c == u'/' || c == u'-' || c == u'.'; }
 
@@ -95,10 +134,13 @@ const Regional*& current()
     return now;
 }
 
-// The long time forms of the scopes alive, innermost last; the system's below them all.
+// The long time forms of the scopes alive, innermost last; the system's below them all. The
+// system's is the time locale's: the system locale's language is that of its messages
+// (LC_MESSAGES=C would make it the C locale's), its time form that of LC_TIME.
 std::vector<QString>& timeForms()
 {
-    static std::vector<QString> forms{longTimeFormOf(QLocale())};
+    static const QString time = localeVariable("LC_TIME");
+    static std::vector<QString> forms{longTimeFormOf(time.isEmpty() ? QLocale::c() : QLocale(time))};
     return forms;
 }
 
@@ -160,14 +202,54 @@ QString longTimeFormOf(const QLocale& locale)
 
 const QString& longTimeForm() { return timeForms().back(); }
 
+std::optional<bool> yesNoWord(const QString& s, bool acceptNumbers)
+{
+    const QString u = trim(s).toUpper();
+    if (u == u"YES" || u == u"Y" || u == u"TRUE" || u == u"T" || (acceptNumbers && (u == u"1" || u == u"-1")))
+        return true;
+    if (u == u"NO" || u == u"N" || u == u"FALSE" || u == u"F" || (acceptNumbers && u == u"0"))
+        return false;
+    // The settings' language is that of the locale they were read from.
+    const QLocale::Language language = regional().money.language();
+    for (const YesNoWords& w : kYesNoWords) {
+        if (w.language != language)
+            continue;
+        if (QString::fromUtf16(w.yes).split(u' ').contains(u))
+            return true;
+        if (QString::fromUtf16(w.no).split(u' ').contains(u))
+            return false;
+    }
+    return std::nullopt;
+}
+
+int secondaryGroupOf(const QLocale& locale)
+{
+    const QList<qsizetype> sizes = groupSizes(locale);
+    return sizes.size() > 1 && sizes[0] == 3 ? int(sizes[1]) : 3;
+}
+
 namespace {
 
 // The variables the C library reads for the settings used here, in the order it reads them.
 constexpr std::array<const char*, 3> kCategories{"LC_TIME", "LC_NUMERIC", "LC_MONETARY"};
 
-// Whether a locale variable's value names a locale this program knows: its language, and its
-// territory when it gives one ("en_UK" gives one that is no territory's code).
-bool resolves(const QString& value)
+} // namespace
+
+QString localeVariable(const char* category, const std::function<QString(const char*)>& variable, const char** name)
+{
+    const auto read = [&](const char* n) { return variable ? variable(n) : qEnvironmentVariable(n); };
+    for (const char* n : {"LC_ALL", category, "LANG"}) {
+        const QString value = read(n);
+        if (value.isEmpty())
+            continue;
+        if (name)
+            *name = n;
+        return value;
+    }
+    return {};
+}
+
+bool localeNameResolves(const QString& value)
 {
     QString name = value;
     for (const QChar stop : {u'.', u'@'})
@@ -177,28 +259,22 @@ bool resolves(const QString& value)
         return true;
     const QLocale locale(name);
     const QStringList parts = QString(name).replace(u'-', u'_').split(u'_');
-    if (locale.language() == QLocale::C || QLocale::languageToCode(locale.language()) != parts.front())
+    // A language's other code names it too: "no" is Norwegian Bokmål ("nb").
+    if (locale.language() == QLocale::C || QLocale::codeToLanguage(parts.front()) != locale.language())
         return false;
     return parts.size() < 2 || QLocale::territoryToCode(locale.territory()) == parts.back().toUpper();
 }
 
-} // namespace
-
 QString unknownLocaleNotice(const std::function<QString(const char*)>& variable, const Regional& used)
 {
-    const auto read = [&](const char* name) { return variable ? variable(name) : qEnvironmentVariable(name); };
     QStringList seen;
     for (const char* category : kCategories) {
-        const char* name = "LC_ALL";
-        QString value = read(name);
-        if (value.isEmpty())
-            value = read(name = category);
-        if (value.isEmpty())
-            value = read(name = "LANG");
+        const char* name = nullptr;
+        const QString value = localeVariable(category, variable, &name);
         if (value.isEmpty() || seen.contains(QLatin1StringView(name)))
             continue;
         seen << QString::fromLatin1(name);
-        if (resolves(value))
+        if (localeNameResolves(value))
             continue;
         return QStringLiteral("%1 names the locale \"%2\", which this program does not know: dates are read %3 "
                               "(03/02/2026 is %4)")

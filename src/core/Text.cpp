@@ -1,4 +1,5 @@
 #include "core/Text.h"
+#include "core/LocaleForms.h"
 
 #include <QStringList>
 
@@ -72,10 +73,8 @@ QString trim(const QString& s)
 
 bool isYesWord(const QString& s, bool acceptNumbers)
 {
-    const QString u = trim(s).toUpper();
-    if (u == u"YES" || u == u"Y" || u == u"TRUE" || u == u"T")
-        return true;
-    return acceptNumbers && (u == u"1" || u == u"-1");
+    // The regional language's own yes ("OUI") counts too.
+    return yesNoWord(s, acceptNumbers) == true;
 }
 
 QString fileNameSafe(const QString& s)
@@ -141,14 +140,19 @@ qsizetype valueEnd(const QString& text, qsizetype from, LineEnds ends)
     return i;
 }
 
-// A text that is a connect string given whole: it begins with the item that names the source.
+// A text that is a connect string given whole: it begins with an item, one word and its "="
+// ("DSN=", "PWD=") or a key naming a password ("Database Password="), in whichever order the
+// items come; a message begins with words of its own.
 bool isWholeConnectString(const QString& text)
 {
-    const QStringView t = QStringView(text).trimmed();
-    for (const QStringView key : {u"DSN=", u"DRIVER=", u"FILEDSN="})
-        if (t.startsWith(key, Qt::CaseInsensitive))
-            return true;
-    return false;
+    const QString t = text.trimmed();
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 1)
+        return false;
+    const QString key = t.left(eq).trimmed();
+    if (!std::all_of(key.begin(), key.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u' '; }))
+        return false;
+    return !key.contains(u' ') || isPasswordKey(key);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "listimport/ItemStructures.h"
 
+#include "core/LocaleForms.h"
 #include "core/Numbers.h"
 #include "core/Text.h"
 #include "lists/Accounts.h"
@@ -69,12 +70,9 @@ constexpr HeaderColumn kFixedAssetHeader[] = {
 // "Acquired as New": blank is new; these words answer, any other leaves the flag as it is.
 std::optional<bool> acquiredAsNew(const QString& cell)
 {
-    if (cell.isEmpty() || core::isYesWord(cell, true))
+    if (cell.isEmpty())
         return true;
-    for (const char16_t* no : {u"NO", u"N", u"FALSE", u"F", u"0"})
-        if (cell.toUpper() == QStringView(no))
-            return false;
-    return std::nullopt;
+    return core::yesNoWord(cell, true);
 }
 
 using CellValue = std::variant<std::monostate, QString, double, QDate, bool>;

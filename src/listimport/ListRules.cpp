@@ -1,6 +1,7 @@
 #include "listimport/ListRules.h"
 
 #include "core/Numbers.h"
+#include "core/LocaleForms.h"
 #include "core/Text.h"
 #include "listimport/ListCustomFields.h"
 #include "listimport/ListFrame.h"
@@ -56,7 +57,7 @@ std::optional<bool> activeWord(const QString& cell)
 {
     const std::optional<int> code = lookUp(kActiveWords, cell);
     if (!code)
-        return std::nullopt;
+        return core::yesNoWord(cell); // the regional language's own yes and no
     return *code == 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/Numbers.h"
 #include "core/Prompter.h"
+#include "core/LocaleForms.h"
 #include "core/Text.h"
 #include "mapped/Formula.h"
 #include "mapped/MappedGrid.h"
@@ -22,6 +23,44 @@ const QString kFormulaText =
     QStringLiteral("One or more cells have a formula error. Please check your formula on the mapping screen.");
 const QString kPreamble = QStringLiteral("One or more records failed validation. Please review the rows in bold. "
                                          "Missing or invalid data are highlighted in yellow. ");
+
+// Columns of yes or no: any other word would be read as one of them unseen ("Oui" as no in an
+// English setting). Some readers take "1", "-1" and "0" too, and "Is Active" its own words.
+struct YesNoColumn {
+    const char16_t* key;
+    bool numbers = false;
+    const char16_t* alsoYes = nullptr;
+    const char16_t* alsoNo = nullptr;
+};
+constexpr YesNoColumn kYesNoColumns[] = {
+    {u"Is Active", false, u"ACTIVE", u"INACTIVE"},
+    {u"AmountIncludesVAT"},
+    {u"Is Tax Included", true},
+    {u"To Be Printed", true},
+    {u"To Be E-Mailed", true},
+    {u"Is Pending"},
+    {u"Markup Is Percent"},
+    {u"Is Bill Paid"},
+    {u"Eligible for 1099"},
+    {u"Acquired as New", true},
+    {u"Print Items in Group"},
+};
+
+const YesNoColumn* yesNoColumn(const QString& key)
+{
+    for (const YesNoColumn& c : kYesNoColumns)
+        if (key == QStringView(c.key))
+            return &c;
+    return nullptr;
+}
+
+bool readsAsYesOrNo(const YesNoColumn& column, const QString& cell)
+{
+    if (core::yesNoWord(cell, column.numbers))
+        return true;
+    const QString upper = core::trim(cell).toUpper();
+    return (column.alsoYes && upper == QStringView(column.alsoYes)) || (column.alsoNo && upper == QStringView(column.alsoNo));
+}
 
 // What the checks read of a cell, in either view: the trimmed cell, the text to compare and
 // parse, whether it reads as a number, and the colons that separate a name's levels.
@@ -65,6 +104,7 @@ private:
         Format format;
         bool required = false;
         bool custom = false;
+        const YesNoColumn* yesNo = nullptr;
     };
     // The checks of one cell, written once for both of its views: the bytes of a cell of plain
     // ASCII, or its text. False when the column's length code cannot be read.
@@ -122,6 +162,10 @@ bool Validator::testCell(int r, int c, const Column& column, const Cell& cell)
     if (asText(t) == kFormulaError) {
         mark(r, c);
         m_general = kFormulaText;
+    }
+    if (column.yesNo && !blank && !readsAsYesOrNo(*column.yesNo, QString(asText(t)))) {
+        mark(r, c);
+        columnMessage(column.key, QStringLiteral(" column must contain a yes or no value in QuickBooks."));
     }
     const Format& format = column.format;
     switch (format.kind) {
@@ -263,6 +307,7 @@ ValidationResult Validator::run()
         const QString caption = core::trim(m_g.text(0, c)).left(4);
         column.custom = caption == u"cfc-" || caption == u"cfi-" || caption == u"cfv-" || caption == u"cfe-";
         column.required = m_g.style(0, c).fore == core::kRed;
+        column.yesNo = yesNoColumn(key);
         const QString code = m_in.lengthCode ? m_in.lengthCode(key) : QString();
         column.format = formatOf(code);
         const Format& format = column.format;

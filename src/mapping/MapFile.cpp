@@ -156,19 +156,21 @@ MapLoadResult loadMap4(core::Grid& fg2, const QString& contents, core::Prompter&
                        const MapSource& source, UnusedMapLines* unused)
 {
     const QStringList lines = core::splitLines(contents);
-    const QStringList entries = fg2.colComboList(kSourceCol);
+    // A damaged file is no map, whatever columns its other lines name: it is told as damaged
+    // before any mismatch, so it never becomes the current map. The report's line is the file's.
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const QString& line = lines.at(k);
-        if (line.isEmpty())
+        if (line.isEmpty() || line.contains(kComma))
             continue;
-        if (!line.contains(kComma)) {
-            prompter.ask(core::errorReport(QStringLiteral("Error in frmVizad: Function LoadMap4"), 2,
-                                           unreadableLineText(source, source.firstLine + int(k), line), 9));
-            return MapLoadResult::Failed;
-        }
-        if (!sourcePasses(splitPieces(line).at(1), entries, true))
-            return refuse(prompter, msgBoxTitle);
+        const int fileLine = source.firstLine + int(k);
+        prompter.ask(core::errorReport(QStringLiteral("Error in frmVizad: Function LoadMap4"), fileLine,
+                                       unreadableLineText(source, fileLine, line), 9));
+        return MapLoadResult::Failed;
     }
+    const QStringList entries = fg2.colComboList(kSourceCol);
+    for (const QString& line : lines)
+        if (!line.isEmpty() && !sourcePasses(splitPieces(line).at(1), entries, true))
+            return refuse(prompter, msgBoxTitle);
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const QString& line = lines.at(k);
         if (line.isEmpty())

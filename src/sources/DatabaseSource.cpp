@@ -48,6 +48,45 @@ QString decimalText(QString plain)
     return core::regionalNumberText(trimmedDecimal(std::move(plain)));
 }
 
+std::vector<const DatabaseObject*> objectsNamed(const std::vector<DatabaseObject>& listed, const QString& name)
+{
+    std::vector<const DatabaseObject*> found;
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (const DatabaseObject& o : listed)
+            if (found.empty() && o.name.compare(name, cs) == 0)
+                found.push_back(&o);
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        if (!found.empty())
+            return found;
+        for (const DatabaseObject& o : listed)
+            if (o.parts.size() > 1 && o.parts.back().compare(name, cs) == 0)
+                found.push_back(&o);
+    }
+    return found;
+}
+
+std::vector<DatabaseObject> objectsOfNames(const QStringList& names)
+{
+    std::vector<DatabaseObject> out;
+    out.reserve(std::size_t(names.size()));
+    for (const QString& name : names) {
+        const QStringList parts = name.split(u'.');
+        out.push_back({name, ObjectKind::Table, parts.size() > 1 ? parts : QStringList()});
+    }
+    return out;
+}
+
+QString severalObjectsText(const QString& name, const std::vector<const DatabaseObject*>& found)
+{
+    QStringList names;
+    for (const DatabaseObject* o : found)
+        names.append(o->name);
+    return QStringLiteral("'%1' names %2 tables: %3. Name the one to load with its schema.")
+        .arg(name)
+        .arg(found.size())
+        .arg(names.join(QStringLiteral(", ")));
+}
+
 bool listedObjectName(const QString& name)
 {
     return !name.toUpper().contains(u"SYS");

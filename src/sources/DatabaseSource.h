@@ -60,6 +60,16 @@ private:
 // The same figure in the database's own form, for copies that must not depend on the locale.
 [[nodiscard]] QString trimmedDecimal(QString plain);
 
+// The listed objects a name stands for: the object of that name (in its letter case, else in
+// any); else every object whose own name, without its schema or database, is the name, so a
+// bare "customers" loads public.customers where no other schema has one. Empty: none.
+[[nodiscard]] std::vector<const DatabaseObject*> objectsNamed(const std::vector<DatabaseObject>& listed,
+                                                              const QString& name);
+// Names as a listing gives them, each split at its "." into its parts.
+[[nodiscard]] std::vector<DatabaseObject> objectsOfNames(const QStringList& names);
+// A name that stands for more than one object, and the names that tell them apart.
+[[nodiscard]] QString severalObjectsText(const QString& name, const std::vector<const DatabaseObject*>& found);
+
 // Listing is not the same as loading: an object whose upper-cased name holds "SYS" is left out.
 [[nodiscard]] bool listedObjectName(const QString& name);
 

@@ -160,13 +160,16 @@ private:
     const ServerTraits* m_traits = nullptr;
 };
 
-QString textColumn(SQLHSTMT st, SQLUSMALLINT col, bool& ok)
+// A column's bytes, read in parts; as text (SQL_C_CHAR) each part but the last ends in a NUL.
+// Null for NULL.
+QByteArray columnBytes(SQLHSTMT st, SQLUSMALLINT col, SQLSMALLINT cType, bool& ok)
 {
-    QByteArray all;
+    QByteArray all("");
     char buf[4096];
+    const qsizetype terminator = cType == SQL_C_CHAR ? 1 : 0;
     for (;;) {
         SQLLEN ind = 0;
-        const SQLRETURN r = SQLGetData(st, col, SQL_C_CHAR, buf, sizeof buf, &ind);
+        const SQLRETURN r = SQLGetData(st, col, cType, buf, sizeof buf, &ind);
         if (r == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(r)) {
@@ -175,12 +178,17 @@ QString textColumn(SQLHSTMT st, SQLUSMALLINT col, bool& ok)
         }
         if (ind == SQL_NULL_DATA)
             return {};
-        const bool more = ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof buf);
-        all.append(buf, more ? qsizetype(sizeof buf - 1) : qsizetype(ind));
+        const bool more = ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof buf - terminator);
+        all.append(buf, more ? qsizetype(sizeof buf - terminator) : qsizetype(ind));
         if (!more)
             break;
     }
-    return QString::fromUtf8(all);
+    return all;
+}
+
+QString textColumn(SQLHSTMT st, SQLUSMALLINT col, bool& ok)
+{
+    return QString::fromUtf8(columnBytes(st, col, SQL_C_CHAR, ok));
 }
 
 QStringList Connection::declaredYesNo(const DatabaseObject& o)
@@ -210,7 +218,7 @@ QStringList Connection::declaredYesNo(const DatabaseObject& o)
 }
 
 // How a column's values become the grid's text.
-enum class ValueKind { Text, Number, Date, Bit, YesNo, Money };
+enum class ValueKind { Text, Number, Decimal, Date, Bit, YesNo, Money, Binary };
 
 struct SqlTypeKind {
     SQLSMALLINT type;
@@ -218,13 +226,14 @@ struct SqlTypeKind {
 };
 constexpr SqlTypeKind kSqlTypeKinds[] = {
     {SQL_BIT, ValueKind::Bit},           {SQL_TYPE_DATE, ValueKind::Date}, {SQL_TYPE_TIMESTAMP, ValueKind::Date},
-    {SQL_DATE, ValueKind::Date},         {SQL_TIMESTAMP, ValueKind::Date}, {SQL_DECIMAL, ValueKind::Number},
-    {SQL_NUMERIC, ValueKind::Number},    {SQL_FLOAT, ValueKind::Number},   {SQL_REAL, ValueKind::Number},
-    {SQL_DOUBLE, ValueKind::Number},
+    {SQL_DATE, ValueKind::Date},         {SQL_TIMESTAMP, ValueKind::Date}, {SQL_DECIMAL, ValueKind::Decimal},
+    {SQL_NUMERIC, ValueKind::Decimal},   {SQL_FLOAT, ValueKind::Number},   {SQL_REAL, ValueKind::Number},
+    {SQL_DOUBLE, ValueKind::Number},     {SQL_BINARY, ValueKind::Binary},  {SQL_VARBINARY, ValueKind::Binary},
+    {SQL_LONGVARBINARY, ValueKind::Binary},
 };
 
-// Type names that say more than the SQL type: a driver may hand a boolean over as text and
-// money as a number in the server's currency form.
+// Type names that say more than the SQL type: a driver may hand a boolean or a decimal over as
+// text (SQLite's describes DECIMAL as VARCHAR) and money as a number in the server's currency form.
 struct TypeNameKind {
     const char16_t* name;
     ValueKind kind;
@@ -234,14 +243,18 @@ constexpr TypeNameKind kTypeNameKinds[] = {
     {u"boolean", ValueKind::YesNo},
     {u"money", ValueKind::Money},
     {u"smallmoney", ValueKind::Money},
+    {u"decimal", ValueKind::Decimal},
+    {u"numeric", ValueKind::Decimal},
 };
 
 ValueKind kindOf(SQLSMALLINT type, const QString& typeName, bool declaredYesNo)
 {
     if (declaredYesNo)
         return ValueKind::YesNo;
+    // "DECIMAL(10,3)" is a decimal.
+    const QString base = typeName.section(u'(', 0, 0).trimmed();
     for (const TypeNameKind& k : kTypeNameKinds)
-        if (typeName.compare(QString::fromUtf16(k.name), Qt::CaseInsensitive) == 0)
+        if (base.compare(QString::fromUtf16(k.name), Qt::CaseInsensitive) == 0)
             return k.kind;
     for (const SqlTypeKind& k : kSqlTypeKinds)
         if (k.type == type)
@@ -268,7 +281,7 @@ QString dateText(const SQL_TIMESTAMP_STRUCT& ts, bool& ok)
     return text;
 }
 
-QString cellText(SQLHSTMT st, SQLUSMALLINT col, ValueKind kind, SQLSMALLINT type, bool& ok)
+QString cellText(SQLHSTMT st, SQLUSMALLINT col, ValueKind kind, bool& ok)
 {
     SQLLEN ind = 0;
     switch (kind) {
@@ -296,11 +309,11 @@ QString cellText(SQLHSTMT st, SQLUSMALLINT col, ValueKind kind, SQLSMALLINT type
         const QString amount = moneyAmountText(text);
         return amount.isEmpty() ? text : decimalText(amount);
     }
-    case ValueKind::Number: {
-        // Only decimals carry trailing zeros of their scale; a float's text is its value.
-        const QString text = textColumn(st, col, ok);
-        return type == SQL_DECIMAL || type == SQL_NUMERIC ? decimalText(text) : core::regionalNumberText(text);
-    }
+    // Drivers write numbers with "."; only decimals carry trailing zeros of their scale.
+    case ValueKind::Decimal: return decimalText(textColumn(st, col, ok));
+    case ValueKind::Number: return core::regionalNumberText(textColumn(st, col, ok));
+    // Bytes are no text in any code page: the same hex digits on every driver.
+    case ValueKind::Binary: return QString::fromLatin1(columnBytes(st, col, SQL_C_BINARY, ok).toHex().toUpper());
     case ValueKind::Text: break;
     }
     return textColumn(st, col, ok);
@@ -331,7 +344,7 @@ bool copyRecords(SQLHSTMT st, const QStringList& yesNo, const SourceContext& ctx
         bool ok = SQL_SUCCEEDED(r);
         QStringList cells;
         for (SQLSMALLINT c = 0; c < n && ok; ++c)
-            cells.append(cellText(st, SQLUSMALLINT(c + 1), kinds[c], types[c], ok));
+            cells.append(cellText(st, SQLUSMALLINT(c + 1), kinds[c], ok));
         if (!ok) {
             fail = diagnose(SQL_HANDLE_STMT, st, QStringLiteral("Record %1 cannot be read").arg(copy.records() + 1));
             return false;
@@ -417,15 +430,14 @@ LoadResult LoadFileDSN(const SourceOptions& options, const SourceContext& ctx)
     OdbcFailure fail{kErrNoSuchObject, QStringLiteral("%1 holds no table named '%2'.")
                                            .arg(dsnName(options.fileName), options.sheet)};
     const ObjectList tables = listOdbcTables(options.fileName);
-    const DatabaseObject* chosen = nullptr;
-    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
-        for (const DatabaseObject& o : tables.objects)
-            if (!chosen && o.name.compare(options.sheet, cs) == 0)
-                chosen = &o;
+    const std::vector<const DatabaseObject*> found = objectsNamed(tables.objects, options.sheet);
+    const DatabaseObject* chosen = found.size() == 1 ? found.front() : nullptr;
     int line = 2;
     if (!tables.ok) {
         fail = {tables.errorNumber, tables.description};
         line = 1;
+    } else if (found.size() > 1) {
+        fail.description = dsnName(options.fileName) + QStringLiteral(": ") + severalObjectsText(options.sheet, found);
     } else if (chosen) {
         Connection db;
         line = 3;

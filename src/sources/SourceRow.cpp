@@ -119,10 +119,18 @@ int preselectedSheet(const settings::Combo& list, SheetList kind, const QString&
     for (const CaseRule& rule : kCaseRules) {
         if (rule.kind != kind)
             continue;
-        if (!xlSheetSwitch.isEmpty())
-            return list.find(xlSheetSwitch, rule.forSwitch);
-        if (!savedSheet.isEmpty())
-            return list.find(savedSheet, rule.forSaved);
+        const QString& asked = xlSheetSwitch.isEmpty() ? savedSheet : xlSheetSwitch;
+        if (asked.isEmpty())
+            continue;
+        const int at = list.find(asked, xlSheetSwitch.isEmpty() ? rule.forSaved : rule.forSwitch);
+        if (at >= 0 || kind != SheetList::Odbc)
+            return at;
+        // A table named without its schema, where one schema alone has it.
+        const std::vector<DatabaseObject> listed = objectsOfNames(list.entries);
+        const std::vector<const DatabaseObject*> found = objectsNamed(listed, asked);
+        if (found.size() == 1 && found.front()->name.compare(asked, Qt::CaseInsensitive) != 0)
+            return int(found.front() - listed.data());
+        return -1;
     }
     return -1;
 }

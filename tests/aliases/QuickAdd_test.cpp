@@ -5,6 +5,9 @@
 #include "lists/ListsFixture.h"
 #include "support/QStringPrint.h"
 
+#include <QDialog>
+#include <QWindow>
+
 namespace hvn::aliases {
 namespace {
 
@@ -120,10 +123,15 @@ TEST_F(QuickAddTest, FailedLoadKeepsThePreviousNames)
 
 TEST_F(QuickAddTest, TheDialogIsFixedInSizeWithItsWholeTitleAndNoMinimiseOrMaximise)
 {
-    for (const QuickAddMode mode : {QuickAddMode::Payee, QuickAddMode::Account}) {
-        QuickAddDialog d(*cx, mode);
+    // Alone, and opened over a window that can be maximised, as the alias window is.
+    QDialog owner;
+    owner.setWindowFlags(owner.windowFlags() | Qt::WindowMinMaxButtonsHint);
+    for (const auto& [mode, parent] : {std::pair{QuickAddMode::Payee, static_cast<QWidget*>(nullptr)},
+                                       std::pair{QuickAddMode::Account, static_cast<QWidget*>(nullptr)},
+                                       std::pair{QuickAddMode::Payee, static_cast<QWidget*>(&owner)}}) {
+        QuickAddDialog d(*cx, mode, parent);
         d.show();
-        const Qt::WindowFlags flags = d.windowFlags();
+        const Qt::WindowFlags flags = d.windowHandle() ? d.windowHandle()->flags() : d.windowFlags();
         SCOPED_TRACE(d.windowTitle().toStdString());
         EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));

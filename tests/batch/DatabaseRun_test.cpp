@@ -88,6 +88,11 @@ QByteArray setupSql(Server s)
     if (s == Server::Postgres)
         sql += QStringLiteral("CREATE SCHEMA archive;\nCREATE TABLE archive.customers (name varchar(40), active boolean);\n"
                               "INSERT INTO archive.customers VALUES ('Old Dora', false);\n");
+    // Bytes that are no text in any code page: a NUL, 0xFF, then "A".
+    sql += s == Server::Postgres ? QStringLiteral("CREATE TABLE files (name varchar(40), data bytea);\n"
+                                                  "INSERT INTO files VALUES ('Ann Grüße', '\\x00ff41');\n")
+                                 : QStringLiteral("CREATE TABLE files (name varchar(40), data BLOB);\n"
+                                                  "INSERT INTO files VALUES ('Ann Grüße', x'00FF41');\n");
     return sql.toUtf8();
 }
 
@@ -136,7 +141,8 @@ protected:
     // A hidden customer-list run of a table under the locale, its map binding every case of the
     // server to its field.
     static Outcome run(const Machine& m, Server s, const QString& source, const QString& table,
-                       const QString& locale = QStringLiteral("en_US.UTF-8"))
+                       const QString& locale = QStringLiteral("en_US.UTF-8"),
+                       const QString& binding = QStringLiteral("Is Active,active"))
     {
         QString map = QStringLiteral("[HVN 4.0 Map]\r\nCustomer Name,name\r\n");
         if (table == tableName(s)) {
@@ -144,7 +150,7 @@ protected:
                 if (typeOn(c, s))
                     map += QString::fromUtf8(c.field) + u',' + QString::fromUtf8(c.column) + QStringLiteral("\r\n");
         } else {
-            map += QStringLiteral("Is Active,active\r\n");
+            map += binding + QStringLiteral("\r\n");
         }
         const QString mapFile = m.dir.filePath(QStringLiteral("customers map.dat"));
         QFile f(mapFile);
@@ -330,6 +336,38 @@ TEST_F(DatabaseRun, ASchemaTableAndAViewLoad)
         const Outcome o = run(m, c.server, connect(c.server), QString::fromUtf8(c.table));
         EXPECT_EQ(o.exitCode, 0) << o.err.toStdString() << m.onlyLog().toStdString();
         EXPECT_EQ(customers(m), c.customers);
+    }
+}
+
+// A table named without its schema, as runs were written before the listing named schemas,
+// loads when one schema alone has it; a name in two schemas is refused naming both, with
+// nothing written. Bytes of a binary column come as the same hex digits on both servers.
+TEST_F(DatabaseRun, ABareTableNameLoadsAndBytesReadAsHex)
+{
+    struct Case {
+        Server server;
+        const char* table;
+        const char* binding;
+        int exitCode;
+        QStringList customers; // "name|notes"
+        const char* logHolds = "";
+    };
+    const Case cases[] = {
+        {Server::Postgres, "active_customers", "Is Active,active", 0, {u"Ann Grüße|"_qs}},
+        {Server::Postgres, "files", "Notes,data", 0, {u"Ann Grüße|00FF41"_qs}},
+        {Server::Maria, "files", "Notes,data", 0, {u"Ann Grüße|00FF41"_qs}},
+        {Server::Postgres, "customers", "Is Active,active", 1, {},
+         "'customers' names 2 tables: archive.customers, public.customers. Name the one to load with its schema."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(dsn(c.server).toStdString() + " " + c.table);
+        Machine m;
+        m.saveWizardSettings();
+        const Outcome o = run(m, c.server, connect(c.server), QString::fromUtf8(c.table), QStringLiteral("de_DE.UTF-8"),
+                              QString::fromUtf8(c.binding));
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err.toStdString() << m.onlyLog().toStdString();
+        EXPECT_EQ(customers(m, &notes), c.customers);
+        EXPECT_TRUE(m.onlyLog().contains(QString::fromUtf8(c.logHolds))) << m.onlyLog().toStdString();
     }
 }
 

@@ -249,6 +249,8 @@ TEST(Text, NoSpellingOfAPasswordEscapesTheMask)
          QStringLiteral("Zq7after")},
         {"a line break, given whole, last", QStringLiteral("dsn=S;UID=u;Pwd=Zq7line\r\nZq7after"), QStringLiteral("dsn=S;UID=u;Pwd=****"),
          QStringLiteral("Zq7after")},
+        {"the password first, then a line break and an '='", QStringLiteral("PWD=Zq7line\nZq7after=1;DSN=S"),
+         QStringLiteral("PWD=****;DSN=S"), QStringLiteral("Zq7after")},
         {"a line break inside a message, up to the ';'", QStringLiteral("Cannot connect to DSN=S;PWD=Zq7line\r\nZq7after;UID=u"),
          QStringLiteral("Cannot connect to DSN=S;PWD=****;UID=u"), QStringLiteral("Zq7after")},
     };

@@ -334,7 +334,7 @@ TEST_F(MapFileTest, LineWithoutCommaGivesTheErrorReport)
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked().front().title, QStringLiteral("Error in frmVizad: Function LoadMap4"));
     EXPECT_EQ(prompter.asked().front().text,
-              QStringLiteral("Line: 2 The map cannot be read: its line 3 (\"broken\") has no comma between the field "
+              QStringLiteral("Line: 3 The map cannot be read: its line 3 (\"broken\") has no comma between the field "
                              "and its column or value. The map was not loaded, and the file is left as it is.\r\r"
                              "(Error #9)"));
 }
@@ -343,7 +343,7 @@ TEST_F(MapFileTest, AMapThatCannotBeReadIsNeverCurrentAndStaysOnDiskAsItWas)
 {
     const QString broken = path(QStringLiteral("Invoice map.dat"));
     const QByteArray bytes("[HVN 4.0 Map]\r\nMemo,Amt\r\nbroken line\r\n");
-    const QString told = QStringLiteral("Line: 2 The map file \"%1\" cannot be read: its line 3 (\"broken line\") has "
+    const QString told = QStringLiteral("Line: 3 The map file \"%1\" cannot be read: its line 3 (\"broken line\") has "
                                         "no comma between the field and its column or value. The map was not loaded, "
                                         "and the file is left as it is.\r\r(Error #9)")
                              .arg(broken);
@@ -387,6 +387,27 @@ TEST_F(MapFileTest, AMapThatCannotBeReadIsNeverCurrentAndStaysOnDiskAsItWas)
         EXPECT_EQ(prompter.asked().size(), 1u);
         EXPECT_EQ(model().currentMap(), good);
     }
+}
+
+// A damaged map whose first lines name columns the file lacks is told as damaged, not as a
+// mismatch: Load Map of it keeps the bindings and the current map.
+TEST_F(MapFileTest, ADamagedMapNamingColumnsTheFileLacksIsToldAsDamaged)
+{
+    build(kFields, kColumns);
+    const QString good = path(QStringLiteral("good.dat"));
+    writeBytes(good, "[HVN 4.0 Map]\r\nMemo,Amt\r\n");
+    model().loadSavedMap(good);
+    const std::vector<Cells> bound = bindings(model().grid());
+    const QString broken = path(QStringLiteral("broken.dat"));
+    writeBytes(broken, "[HVN 4.0 Map]\r\nMemo,Gone\r\nAmount,Lost\r\nbroken line\r\n");
+    prompter.reset();
+    model().loadSavedMap(broken);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked().front().text.startsWith(
+        QStringLiteral("Line: 4 The map file \"%1\" cannot be read: its line 4 (\"broken line\")").arg(broken)))
+        << prompter.asked().front().text.toStdString();
+    EXPECT_EQ(bindings(model().grid()), bound);
+    EXPECT_EQ(model().currentMap(), good);
 }
 
 } // namespace

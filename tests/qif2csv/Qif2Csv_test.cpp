@@ -269,6 +269,11 @@ TEST(Qif2Csv, DatesAreReadInTheOrderTheExportOrTheLocaleGives)
          "the dates are read day first, the order of the locale fr_CA"},
         {"ambiguous throughout, en_CA", "D01/02/2024\n", u"en_CA.UTF-8"_s, {u"2024-01-02"_s},
          "the dates are read month first, the order of the locale en_CA"},
+        // A locale the program does not know is named as the variable gives it.
+        {"ambiguous throughout, an unknown locale", "D01/02/2024\n", u"en_UK.UTF-8"_s, {u"01/02/2024"_s},
+         "the dates are read month first, the order of the locale \"en_UK.UTF-8\", unknown, read as en_US"},
+        {"ambiguous throughout, no_NO", "D01/02/2024\n", u"no_NO.UTF-8"_s, {u"01.02.2024"_s},
+         "the dates are read day first, the order of the locale nb_NO: no date"},
         {"no date reads two ways", "D05/05/2024\nD2024-01-02\n", u"en_GB.UTF-8"_s, {u"05/05/2024"_s, u"02/01/2024"_s}, ""},
         {"dates that fit no one order", "D22/12/2017\nD12/25/2017\n", u"en_US.UTF-8"_s, {},
          "line 5: \"12/25/2017\" is not a date (the dates are read day first: line 2 holds \"22/12/2017\""},

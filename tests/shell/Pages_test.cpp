@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTableView>
 
@@ -156,6 +157,40 @@ TEST(Pages, FileGridKeepsRecordNumbersFixedAndDeletesSelectedRows)
     EXPECT_EQ(fg1.rowTexts(1), (QStringList{QStringLiteral("1"), QStringLiteral("INV-1"), QStringLiteral("Ann"),
                                             QStringLiteral("Gadget"), QStringLiteral("1")}));
     EXPECT_EQ(model->rowCount(), 1);
+}
+
+// A refresh of the pages, at an import's start and at its Stop, reloads every grid view: a
+// view of 20,000 rows is filled, measured and painted at once, and skips the rows hidden.
+TEST(Pages, AGridViewOfTwentyThousandRowsReloadsAtOnce)
+{
+    constexpr int kRows = 20000, kCols = 40;
+    core::Grid g(1, kCols);
+    QStringList cells;
+    for (int c = 0; c < kCols; ++c)
+        cells << QStringLiteral("Field %1").arg(c);
+    g.setRowTexts(0, cells);
+    for (int r = 1; r <= kRows; ++r)
+        g.addRow(cells);
+    core::GridTableWidget view([&g]() -> core::Grid& { return g; });
+    view.reload();
+    // What the view asks of the model while it measures a thousand rows near the end.
+    QAbstractItemModel* model = view.model();
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype read = 0;
+    for (int r = kRows - 1000; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            read += model->index(r, c).data().toString().size();
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(read, 1000 * (10 * 7 + 30 * 8)); // "Field 0".."Field 39"
+    EXPECT_EQ(model->rowCount(), kRows);
+
+    g.setRowHidden(2, true);
+    view.reload();
+    EXPECT_EQ(view.model()->rowCount(), kRows - 1);
+    EXPECT_EQ(view.gridModel()->gridRow(1), 3);
+    EXPECT_EQ(view.gridModel()->tableRow(2), -1);
+    EXPECT_EQ(view.gridModel()->tableRow(kRows), kRows - 2);
 }
 
 TEST(Pages, ClearMapThenNextSaysNothingIsMappedAndKeepsTheMapFile)

@@ -1,5 +1,7 @@
 #include "txn/common/LogGrid.h"
+#include "txn/common/LogWindow.h"
 
+#include "core/Links.h"
 #include "core/Prompter.h"
 #include "core/TextFile.h"
 #include "core/TxnLog.h"
@@ -7,12 +9,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 using namespace hvn;
@@ -100,7 +106,60 @@ std::map<QString, QString> readWorkbook(const QString& file, std::vector<int>* h
     return cells;
 }
 
+// A locale of the C library made for the test alone in `dir`, which LOCPATH is then to name;
+// false when this machine cannot make it.
+bool madeLocale(const QTemporaryDir& dir, const QString& name)
+{
+    QProcess p;
+    p.start(QStringLiteral("localedef"), {QStringLiteral("-i"), name, QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                         dir.filePath(name + QStringLiteral(".UTF-8"))});
+    p.waitForFinished(120000);
+    return QFileInfo::exists(dir.filePath(name + QStringLiteral(".UTF-8/LC_NUMERIC")));
+}
+
 } // namespace
+
+// Saved from the log window while the C library writes numbers with a decimal comma, the
+// workbook still writes its own numbers (column widths, margins) in the file format's form, and
+// a reader of its own finds its cells.
+TEST(LogGrid, AWorkbookSavedUnderADecimalCommaLocaleKeepsItsOwnNumberForm)
+{
+    QTemporaryDir locales;
+    for (const QString& name : {u"de_DE"_qs, u"fr_CA"_qs}) {
+        SCOPED_TRACE(name.toStdString());
+        if (!madeLocale(locales, name))
+            GTEST_SKIP() << "localedef cannot make " << name.toStdString() << " here";
+        QTemporaryDir dir;
+        core::ScriptedPrompter prompter;
+        const core::LinkOpener before = core::setLinkOpener([](const QUrl&) { return true; });
+        txn::LogWindow w(*txn::buildLogGrid(sampleLog(), nullptr), u"Invoice Transfer Log"_qs, u"Co"_qs, true, prompter);
+        w.setSaveDialog([&](QWidget*, const QString&, QString* chosen) {
+            *chosen = u"Microsoft Office Excel (*.xlsx)"_qs;
+            return dir.filePath(u"log"_qs);
+        });
+        qputenv("LOCPATH", locales.path().toUtf8());
+        const std::string was = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, (name + u".UTF-8"_qs).toUtf8().constData()), nullptr);
+        char probe[8];
+        std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+        const std::string written = probe;
+        w.cmdSaveClick();
+        std::setlocale(LC_ALL, was.c_str());
+        qunsetenv("LOCPATH");
+        core::setLinkOpener(before);
+        EXPECT_EQ(written, "1,5"); // the C library's own form under this locale
+        EXPECT_TRUE(prompter.asked().empty());
+        const QString path = dir.filePath(u"log.xlsx"_qs);
+        const QString sheet = unzipPart(path, u"xl/worksheets/sheet1.xml"_qs);
+        static const QRegularExpression comma(u"=\"-?[0-9]+,[0-9]+\""_qs);
+        static const QRegularExpression width(u"<col [^>]*width=\"[0-9]+(\\.[0-9]+)?\""_qs);
+        EXPECT_FALSE(comma.match(sheet).hasMatch()) << sheet.toStdString();
+        EXPECT_TRUE(width.match(sheet).hasMatch()) << sheet.toStdString();
+        std::vector<int> hidden;
+        const auto cells = readWorkbook(path, &hidden);
+        EXPECT_EQ(cells.at(u"C2"_qs), u"00123"_qs);
+    }
+}
 
 TEST(LogGrid, BuildsOneRowPerLoggedLine)
 {

@@ -35,6 +35,22 @@ TEST(LogWindow, FilterHidesImportedRowsAndClosingUnsavedAsks)
     EXPECT_EQ(prompter.asked().size(), 2u);
 }
 
+// A status met only far down the log is measured too: its column shows it whole.
+TEST(LogWindow, TheStatusColumnShowsEveryStatusWhole)
+{
+    const QString failed = u"Not imported: the customer Zed Traders is not on file"_qs;
+    core::Grid g(1, 3);
+    g.setRowTexts(0, {u"Date/Time"_qs, u"Status"_qs, u"RefNumber"_qs});
+    for (int r = 1; r <= 2000; ++r)
+        g.addRow({u"t"_qs, u"Imported"_qs, QString::number(r)});
+    g.addRow({u"t"_qs, failed, u"2001"_qs});
+    core::ScriptedPrompter prompter;
+    txn::LogWindow w(g, u"Invoice Transfer Log"_qs, u"Co - Invoice Transfer Log"_qs, true, prompter);
+    w.show();
+    auto* view = w.findChild<QTableView*>();
+    EXPECT_GE(view->columnWidth(1), view->fontMetrics().horizontalAdvance(failed));
+}
+
 // Save with a name typed without an ending: the chosen type's ending is added, an existing file
 // of that full name is asked about, and the saved file is opened; when no program opens it, a
 // box names the file.

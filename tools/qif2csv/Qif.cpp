@@ -1,4 +1,5 @@
 #include "Qif.h"
+#include "core/LocaleForms.h"
 
 #include "core/Numbers.h"
 
@@ -343,17 +344,16 @@ void DateEvidence::note(const QString& text, int line)
 QLocale dateLocale()
 {
     // As the C library takes it: LC_ALL, else LC_TIME, else LANG; "en_GB.UTF-8" names en_GB.
-    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const QByteArray value = qgetenv(variable);
-        if (value.isEmpty())
-            continue;
-        qsizetype end = value.size();
-        for (const char stop : {'.', '@'})
-            if (const qsizetype at = value.indexOf(stop); at >= 0 && at < end)
-                end = at;
-        return QLocale(QString::fromLatin1(value.left(end)));
-    }
-    return QLocale::c();
+    const QString value = core::localeVariable("LC_TIME");
+    return value.isEmpty() ? QLocale::c() : QLocale(value);
+}
+
+QString dateLocaleName(const QLocale& locale)
+{
+    const QString value = core::localeVariable("LC_TIME");
+    if (core::localeNameResolves(value))
+        return locale.name();
+    return QStringLiteral("\"%1\", unknown, read as %2").arg(value, locale.name());
 }
 
 bool localeReadsDayFirst(const QLocale& locale)

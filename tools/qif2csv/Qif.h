@@ -32,6 +32,8 @@ struct DateEvidence {
 
 // The user's locale for dates: LC_ALL, else LC_TIME, else LANG ("en_GB.UTF-8" is en_GB).
 [[nodiscard]] QLocale dateLocale();
+// The locale's name as the notes give it; an unknown one is named as the variable gives it too.
+[[nodiscard]] QString dateLocaleName(const QLocale& locale);
 // Whether the locale writes the day before the month; the C locale does not.
 [[nodiscard]] bool localeReadsDayFirst(const QLocale& locale);
 

@@ -113,7 +113,7 @@ Conversion convertExport(ExportText& text, const LineSink& sink)
         }
         headGiven = true; // the text again from its start holds the pieces of the test
         const QLocale locale = dateLocale();
-        c = convertQif(pieces, sink, evidence.order(localeReadsDayFirst(locale), locale.name()));
+        c = convertQif(pieces, sink, evidence.order(localeReadsDayFirst(locale), dateLocaleName(locale)));
     } else {
         c = convertOfx(pieces, sink);
     }

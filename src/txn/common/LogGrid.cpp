@@ -15,6 +15,7 @@
 
 #if __has_include(<xlsxwriter.h>)
 #define HVN_HAVE_XLSXWRITER 1
+#include <locale.h>
 #include <xlsxwriter.h>
 #endif
 #if defined(HVN_HAVE_ORCUS) && defined(HVN_HAVE_XLSXWRITER)
@@ -180,10 +181,51 @@ bool workbookWhole(const QString& path)
 }
 #endif
 
+#ifdef HVN_HAVE_XLSXWRITER
+// libxlsxwriter writes the numbers of a sheet (column widths, margins) with printf, under the
+// C library's numeric locale: "21,7109375" under de_DE, which no spreadsheet program reads.
+// While it lives, this thread writes numbers in the C locale's form, the file format's own.
+class CNumbersScope {
+public:
+    CNumbersScope()
+    {
+        const locale_t base = duplocale(uselocale(locale_t(nullptr)));
+        m_c = base ? newlocale(LC_NUMERIC_MASK, "C", base) : locale_t(nullptr);
+        if (!m_c) {
+            if (base)
+                freelocale(base);
+            return;
+        }
+        m_before = uselocale(m_c);
+    }
+    ~CNumbersScope()
+    {
+        if (!m_c)
+            return;
+        uselocale(m_before);
+        freelocale(m_c);
+    }
+    CNumbersScope(const CNumbersScope&) = delete;
+    CNumbersScope& operator=(const CNumbersScope&) = delete;
+    // Whether numbers are written in the C form; false when the locale could not be made.
+    [[nodiscard]] bool held() const { return m_c != locale_t(nullptr); }
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_before = nullptr;
+};
+#endif
+
 // The workbook goes to a file beside the target first, for the same reason.
 bool writeWorkbook(const core::Grid& g, const QString& path, QString* error)
 {
 #ifdef HVN_HAVE_XLSXWRITER
+    const CNumbersScope cNumbers;
+    if (!cNumbers.held()) {
+        if (error)
+            *error = path + QStringLiteral(": the numbers of a workbook cannot be written in its own form");
+        return false;
+    }
     const QString target = QFileInfo(path).absoluteFilePath();
     QTemporaryFile beside(target + QStringLiteral(".XXXXXX"));
     if (!beside.open()) {

@@ -13,11 +13,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace hvn::txn {
+
+namespace {
+// Room either side of a cell's text, as the view leaves it.
+constexpr int kCellMargin = 6;
+} // namespace
 
 class LogTableModel final : public QAbstractTableModel {
 public:
@@ -58,6 +66,7 @@ LogWindow::LogWindow(core::Grid grid, const QString& caption, const QString& gri
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->resizeColumnsToContents();
+    fitStatusColumn();
     m_filter = new QCheckBox(QStringLiteral("Filter for records that did not import"), this);
     m_filter->setVisible(showFilter);
     auto* save = new QPushButton(QStringLiteral("&Save"), this);
@@ -97,6 +106,28 @@ void LogWindow::showMissingLists(const core::TxnLog& log, const QString& caption
 {
     LogWindow w(buildMissingListGrid(log), QStringLiteral("HVN 5.0 - Exceptions"), caption, false, prompter, parent);
     w.exec();
+}
+
+void LogWindow::fitStatusColumn()
+{
+    // The view measures only its first rows; a status met further down ("Not imported: ...")
+    // would be cut. The statuses are few, so each is measured.
+    constexpr int kStatus = 1;
+    if (m_grid.cols() <= kStatus)
+        return;
+    QSet<QString> statuses;
+    for (int r = 0; r < m_grid.rows(); ++r)
+        statuses.insert(m_grid.text(r, kStatus));
+    QStyleOptionViewItem option;
+    option.initFrom(m_view);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    int width = m_view->columnWidth(kStatus);
+    for (const QString& status : statuses) {
+        option.text = status;
+        const QSize size = m_view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_view);
+        width = std::max({width, size.width(), m_view->fontMetrics().horizontalAdvance(status) + 2 * kCellMargin});
+    }
+    m_view->setColumnWidth(kStatus, width);
 }
 
 void LogWindow::applyHiddenRows()

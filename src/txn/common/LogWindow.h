@@ -44,6 +44,7 @@ public:
 private:
     void chkFilterErrorsToggled(bool on);
     void applyHiddenRows();
+    void fitStatusColumn();
 
     core::Grid m_grid;
     core::Prompter& m_prompter;
