@@ -215,9 +215,9 @@ TEST_F(ReceivePaymentTest, TheReferenceFindsItsInvoiceInAnyLetterCase)
     }
 }
 
-// A row refused for want of an invoice leaves nothing it made: not its new customer, nor its
-// payment method or deposit account, with or without the validate pass. A row that goes in
-// keeps what it made.
+// A row refused for want of an invoice leaves nothing it made in an unattended run: not its new
+// customer, nor its payment method or deposit account, with or without the validate pass. A
+// row that goes in keeps what it made.
 TEST_F(ReceivePaymentTest, ARefusedPaymentLeavesNoRecordItMade)
 {
     struct Case {
@@ -238,7 +238,7 @@ TEST_F(ReceivePaymentTest, ARefusedPaymentLeavesNoRecordItMade)
         fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Payment Method"_qs,
                           u"Deposit To"_qs},
                          {{u"STRASSE AG"_qs, u"1"_qs, c.ref, u"10"_qs, u"Wire"_qs, u"Sparkasse"_qs}});
-        ASSERT_TRUE(import());
+        ASSERT_TRUE(import(true));
         EXPECT_EQ(payments().size(), c.imported ? 1 : 0) << rowStatuses().join(u'|').toStdString();
         app->Customers().Clear();
         EXPECT_EQ(app->Customers().Find(u"STRASSE AG"_qs) != nullptr, c.imported);

@@ -404,9 +404,11 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
 {
     // A refused transaction leaves nothing its rows made: its party, accounts and items go back
     // with it. The pass holds the scope while the transaction opens, so that a box shown
-    // meanwhile commits none of it.
+    // meanwhile commits none of it. Only inside a batch of writes: an interactive pass holds no
+    // lock between its rows, where another program may be waiting to write.
     m_opening.reset();
-    if (objlib::CompanyFile* cf = m_env.app.companyFile()) {
+    objlib::CompanyFile* cf = m_env.app.companyFile();
+    if (cf && cf->db().inTransaction()) {
         m_opening = std::make_unique<objlib::Transaction>(cf->db(), true);
         if (!m_opening->ok()) {
             m_opening.reset();
