@@ -205,7 +205,7 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
         };
         (void)createCustomer(cx, name, prepare, &rec, &f);
     }
-    if (!f.isSet() && (isNew || !cx.options.chkListUpdate.checked)) {
+    if (!f.isSet() && (isNew || fillsExisting(cx))) {
         if (isNew)
             rec->set(u"CreateOption", 0);
         f = fillCustomer(cx, *rec, v, isNew);

@@ -23,6 +23,9 @@ struct ImportRun {
     // boxes of WriteCustomer, WriteVendor, WriteItem, WriteItemAcct and the kind-conflict box of
     // WriteSalesTaxItem; every other box of these writers shows whatever it holds.
     bool IgnoreErrors = false;
+    // The validate pass: the writers make what is missing but change no record on file, so a
+    // row's details reach its party when that row is imported, in row order.
+    bool Validating = false;
 };
 
 // What one pass has already found active or saved, so that a name the rows cite again is not
@@ -100,5 +103,12 @@ struct ListContext {
     CompanyInfo company;
     PassMemo memo{};
 };
+
+// A party on file takes the row's details: not with "Do not update ..." ticked, nor while
+// validating.
+[[nodiscard]] inline bool fillsExisting(const ListContext& cx)
+{
+    return !cx.options.chkListUpdate.checked && !cx.run.Validating;
+}
 
 } // namespace hvn::lists

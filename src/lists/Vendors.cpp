@@ -81,7 +81,7 @@ QString WriteVendor(ListContext& cx, const QString& name, const VendorValues& v)
         if (!m.SaveOrTake(rec) && vendorStops(cx, failureAt(AddStep, m), rec, name, &answer))
             return answer;
     }
-    if (isNew || !cx.options.chkListUpdate.checked) {
+    if (isNew || fillsExisting(cx)) {
         fillAddress(rec->Address(), v.address);
         fillContact(*rec, v);
     }
@@ -110,7 +110,7 @@ QString WriteOtherName(ListContext& cx, const QString& name, const VendorValues&
         if (!m.SaveOrTake(rec))
             f = failureAt(AddStep, m);
     }
-    if (!f.isSet() && (isNew || !cx.options.chkListUpdate.checked)) {
+    if (!f.isSet() && (isNew || fillsExisting(cx))) {
         AddressValues address = v.address;
         address.line5.clear();
         fillAddress(rec->Address(), address);

@@ -460,7 +460,7 @@ void clearCommitFault() { commitFault() = CommitFault{}; }
 
 } // namespace testhooks
 
-Transaction::Transaction(Db& db) : m_db(db), m_nested(db.inTransaction())
+Transaction::Transaction(Db& db, bool enclosing) : m_db(db), m_nested(db.inTransaction()), m_enclosing(enclosing)
 {
     m_db.resetAll();
     m_began = m_db.execKept(m_nested ? core::Literal("SAVEPOINT hvn_write") : core::Literal("BEGIN IMMEDIATE"));
@@ -482,7 +482,7 @@ bool Transaction::commit()
     if (!m_began || m_done)
         return false;
     m_db.resetAll();
-    if (const std::optional<int> fault = takeCommitFault()) {
+    if (const std::optional<int> fault = m_nested && m_enclosing ? std::nullopt : takeCommitFault()) {
         // A statement the engine refuses gives the failure a real message of its own.
         if (!m_db.exec("SELECT hvn_injected_commit_fault()") && (*fault & 0xff) != SQLITE_ERROR) {
             (void)m_db.takeFailure();

@@ -155,7 +155,9 @@ void clearCommitFault();
 // the open transaction and a refusal rolls back to it, so only its own writes are undone.
 class Transaction {
 public:
-    explicit Transaction(Db& db);
+    // `enclosing`: it only holds other writes together, each under a savepoint of its own; inside
+    // an open transaction its release then writes nothing, and no injected fault stands for it.
+    explicit Transaction(Db& db, bool enclosing = false);
     ~Transaction();
     [[nodiscard]] bool ok() const { return m_began; }
     [[nodiscard]] bool commit();
@@ -163,6 +165,7 @@ public:
 private:
     Db& m_db;
     bool m_nested = false;
+    bool m_enclosing = false;
     bool m_began = false;
     bool m_done = false;
 };

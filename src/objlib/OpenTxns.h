@@ -22,6 +22,22 @@ inline constexpr core::Literal OldestOpenSql = "SELECT id, txn_date, balance FRO
                                              "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 "
                                              "ORDER BY txn_date, id";
 
+// The transactions of the kind and party owing exactly `owing` (money units), oldest first (by
+// date, then id), from an index alone: auto-apply pays one of them before any older one.
+[[nodiscard]] std::vector<OpenRef> owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64 owing);
+// Its statement (kind, party, amount). txn_receivable_owing holds the kinds a customer's payment
+// is applied to by itself; any other kind finds none here.
+inline constexpr core::Literal OwingExactlySql = "SELECT id, txn_date FROM txn WHERE kind IN ('Invoice', "
+                                               "'StatementCharge') AND kind = ?1 AND entity = ?2 AND balance > 0 "
+                                               "AND balance = ?3 ORDER BY txn_date, id";
+
+// The ids of the transactions of the kind with a balance above zero whose reference is `refFold`
+// once case-folded, by id. Read from every open one of the kind: for a reference the exact
+// lookup did not find as given.
+[[nodiscard]] std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString& refFold);
+inline constexpr core::Literal OpenOfRefAnyCaseSql = "SELECT id, NULL FROM txn INDEXED BY txn_unpaid WHERE kind = ?1 "
+                                                   "AND balance <> 0 AND balance > 0 AND hvn_fold(ref_number) = ?2";
+
 // The ids of the vendor's bills not paid whose amount due is `owing` (money units), by id, from
 // an index alone; the first `atMost` of them when that is above zero.
 [[nodiscard]] std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, qint64 atMost = 0);

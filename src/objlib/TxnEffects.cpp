@@ -379,6 +379,30 @@ bool autoApply(Db& db, Record& rec)
         }
         return std::pair(std::move(out), left);
     };
+    // One open transaction owing the very amount is paid before any older one: found by the
+    // amount in an index, the oldest such first.
+    const auto exact = [&]() -> std::optional<QString> {
+        std::optional<Open> best;
+        for (const QString& k : def.targetKinds) {
+            const TxnKindDef* t = txnKind(k);
+            if (t->balanceMember.isEmpty() || total <= core::Money())
+                continue;
+            for (TxnStore::OpenRef& r : TxnStore::owingExactly(db, k, party, total.units())) {
+                if (best && std::tie(best->date, best->id) < std::tie(r.date, r.id))
+                    break;
+                const std::optional<PaidHeader> h = TxnStore::paidHeader(db, def.targetKinds, r.id);
+                if (!h || h->balance != total || otherLedger(db, rec, *h))
+                    continue;
+                best = Open{std::move(r.date), r.id, t};
+                break;
+            }
+        }
+        return best ? std::optional(TxnStore::txnId(best->id)) : std::nullopt;
+    };
+    if (const std::optional<QString> txnId = exact()) {
+        rec.AppliedTo().AddAppliedTo(*txnId, total);
+        return true;
+    }
     bool passedOver = false;
     auto [applied, left] = plan(total.units(), passedOver);
     if (passedOver && left > core::Money())

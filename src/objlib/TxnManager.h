@@ -61,6 +61,9 @@ public:
     // them: of the statement charges, the ones it may be, in the same order, each one that is
     // among them; the caller tests each, as it would the whole answer of QueryOpen.
     bool QueryOpenOfRef(const QString& customer, const QString& reference);
+    // Library side: the open transactions of the kind whose reference is the given one in any
+    // letter case, by id.
+    bool QueryOpenAnyCase(const QString& reference);
 
     // Library side: what a line's ItemInfo reads.
     [[nodiscard]] std::optional<LineItemInfo> itemInfo(const QString& itemName);

@@ -22,4 +22,19 @@ bool TxnManager::QueryOpenOfRef(const QString& customer, const QString& referenc
     return true;
 }
 
+bool TxnManager::QueryOpenAnyCase(const QString& reference)
+{
+    m_result.clear();
+    m_queried = true;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    std::vector<qint64> ids = TxnStore::openOfRefAnyCase(cf->db(), m_def.kind, reference.toCaseFolded());
+    if (failed(*cf, u"read the %1 transactions"))
+        return false;
+    setResult(std::move(ids), m_app.logging() ? QStringLiteral("open by reference \"%1\" in any case").arg(reference)
+                                              : QString());
+    return true;
+}
+
 } // namespace hvn::objlib

@@ -147,6 +147,28 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
     return out;
 }
 
+std::vector<OpenRef> owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
+{
+    Stmt* s = db.prepare(OwingExactlySql);
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, entityFold).bind(3, owing);
+    std::vector<OpenRef> out;
+    while (s->step())
+        out.push_back({s->integer(0), s->text(1)});
+    s->reset();
+    return out;
+}
+
+std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString& refFold)
+{
+    Stmt* s = db.prepare(OpenOfRefAnyCaseSql);
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, refFold);
+    return idsInOrder(s);
+}
+
 std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, qint64 atMost)
 {
     Stmt* s = db.prepare(BillsOwingSql);

@@ -43,6 +43,12 @@ bool unpaidIndexCurrent(Db& db)
 const char* const BillsOwingIndex =
     "CREATE INDEX IF NOT EXISTS txn_bill_owing ON txn (kind, entity, balance) WHERE kind = 'Bill' AND balance <> 0";
 
+// A customer's open invoices and statement charges by the amount they owe, oldest first within
+// an amount: a payment left to apply itself pays one owing exactly its amount before the oldest.
+const char* const ReceivableOwingIndex =
+    "CREATE INDEX IF NOT EXISTS txn_receivable_owing ON txn (kind, entity, balance, txn_date, id) "
+    "WHERE kind IN ('Invoice', 'StatementCharge') AND balance > 0";
+
 // A customer's statement charges with a balance by their reference upper-cased, for a payment
 // naming one: plain ASCII references only, as the engine's upper() knows no other letters; the
 // others are kept under no reference and read every time.
@@ -90,9 +96,10 @@ bool addBalanceColumn(Db& db)
 bool keepPartyIndexes(Db& db)
 {
     const auto current = [&db] {
-        Stmt* s = db.prepare("SELECT count(*) = 3 AND max(name = 'txn_settled') AND max(name = 'txn_bill_owing') "
-                             "AND max(name = 'txn_charge_ref') FROM sqlite_schema WHERE type = 'index' "
-                             "AND name IN ('txn_settled', 'txn_bill_owing', 'txn_charge_ref', 'txn_entity', 'txn_owing')");
+        Stmt* s = db.prepare("SELECT count(*) = 4 AND max(name = 'txn_settled') AND max(name = 'txn_bill_owing') "
+                             "AND max(name = 'txn_charge_ref') AND max(name = 'txn_receivable_owing') "
+                             "FROM sqlite_schema WHERE type = 'index' AND name IN ('txn_settled', 'txn_bill_owing', "
+                             "'txn_charge_ref', 'txn_receivable_owing', 'txn_entity', 'txn_owing')");
         const bool yes = s && s->step() && s->integer(0) == 1;
         if (s)
             s->reset();
@@ -107,7 +114,7 @@ bool keepPartyIndexes(Db& db)
     const bool unpaid = unpaidIndexCurrent(db) || (db.exec("DROP INDEX IF EXISTS txn_unpaid") && db.exec(UnpaidIndex));
     return unpaid
         && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
-        && db.exec(BillsOwingIndex) && db.exec(ChargeRefIndex)
+        && db.exec(BillsOwingIndex) && db.exec(ChargeRefIndex) && db.exec(ReceivableOwingIndex)
         && db.exec("DROP INDEX IF EXISTS txn_entity") && db.exec("DROP INDEX IF EXISTS txn_owing") && tx.commit();
 }
 

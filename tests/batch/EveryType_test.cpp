@@ -198,15 +198,16 @@ std::vector<TypeRun> typeRuns()
                        {u"S-1|Blue widget|2"_qs, u"S-1|Second widget|"_qs, u"S-2|New item|4"_qs},
                        true}},
          .exitCode = 2},
-        // The auto-applied payment 503 pays what is left of B-1001 and then B-1003. An invoice lists once per line.
+        // The auto-applied payment 503 pays B-1003, which owes exactly its amount, before what is left
+        // of the older B-1001. An invoice lists once per line.
         {.group = Group::Sales, .name = "customer payments", .type = u"Receive Payment"_qs,
          .source = kFixtures + u"receive_payments.csv"_qs, .map = kFixtures + u"receive_payment_map.dat"_qs,
          .after = {"invoices from text"}, .keyCaption = u"Check Number"_qs,
          .rows = allImported({u"501"_qs, u"502"_qs, u"503"_qs}),
          .listings = {{u"ReceivePayment"_qs, paymentColumns,
                        {u"501|Ann Baker|40.00|40.00"_qs, u"502|Newco Ltd|29.00|29.00"_qs,
-                        u"503|Ann Baker|10.00|5.50"_qs, u"503|Ann Baker|10.00|4.50"_qs}},
-                      {u"Invoice"_qs, invoiceBalance, {u"B-1001|0.00"_qs, u"B-1001|0.00"_qs, u"B-1002|0.00"_qs, u"B-1003|5.50"_qs},
+                        u"503|Ann Baker|10.00|10.00"_qs}},
+                      {u"Invoice"_qs, invoiceBalance, {u"B-1001|5.50"_qs, u"B-1001|5.50"_qs, u"B-1002|0.00"_qs, u"B-1003|0.00"_qs},
                        true}}},
         {.group = Group::Sales, .name = "customer payments by invoice number", .type = u"Receive Payment"_qs,
          .source = kFixtures + u"receive_payments_by_invoice.csv"_qs,

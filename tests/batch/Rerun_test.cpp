@@ -50,9 +50,9 @@ QString refusal(const QString& what, const QString& dependents)
     return what + u" cannot be deleted while other transactions depend on it: "_qs + dependents;
 }
 
-const QStringList kInvoiceBalances = {u"B-1001|0.00"_qs, u"B-1001|0.00"_qs, u"B-1002|0.00"_qs, u"B-1003|5.50"_qs};
-const QStringList kPaymentsOfFixture = {u"501|40.00|40.00"_qs, u"502|29.00|29.00"_qs, u"503|10.00|5.50"_qs,
-                                        u"503|10.00|4.50"_qs};
+// The auto-applied 503 pays B-1003, which owes exactly its 10.00.
+const QStringList kInvoiceBalances = {u"B-1001|5.50"_qs, u"B-1001|5.50"_qs, u"B-1002|0.00"_qs, u"B-1003|0.00"_qs};
+const QStringList kPaymentsOfFixture = {u"501|40.00|40.00"_qs, u"502|29.00|29.00"_qs, u"503|10.00|10.00"_qs};
 const QStringList kBalanceColumns = {u"RefNumber"_qs, u"BalanceRemaining"_qs};
 const QStringList kPaymentColumns = {u"CheckNumber"_qs, u"TotalAmount"_qs, u"AppliedTo.PaymentAmount"_qs};
 const QStringList kOrderColumns = {u"RefNumber"_qs, u"ItemLine.ItemName"_qs, u"ItemLine.FilledQuantity"_qs};
@@ -76,8 +76,8 @@ std::vector<Sequence> sequences()
     return {
         {.name = "invoices replaced after their payments stay as they were",
          .steps = {invoices, payments, with(invoices, Dups::Replace)},
-         .lastStatuses = {refusal(u"Invoice \"B-1001\""_qs, u"Receive Payment \"501\", Receive Payment \"503\""_qs),
-                          refusal(u"Invoice \"B-1001\""_qs, u"Receive Payment \"501\", Receive Payment \"503\""_qs),
+         .lastStatuses = {refusal(u"Invoice \"B-1001\""_qs, u"Receive Payment \"501\""_qs),
+                          refusal(u"Invoice \"B-1001\""_qs, u"Receive Payment \"501\""_qs),
                           refusal(u"Invoice \"B-1002\""_qs, u"Receive Payment \"502\""_qs),
                           refusal(u"Invoice \"B-1003\""_qs, u"Receive Payment \"503\""_qs)},
          .books = {{u"Invoice"_qs, kBalanceColumns, kInvoiceBalances},

@@ -102,6 +102,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
     // The first form, as its program wrote it: no balance column, no index of the transactions
     // not paid, the first tag.
     ASSERT_TRUE(execSql("DROP INDEX txn_unpaid; DROP INDEX txn_settled; DROP INDEX txn_bill_owing; DROP INDEX txn_charge_ref; "
+                        "DROP INDEX txn_receivable_owing; "
                         "CREATE INDEX txn_entity ON txn (kind, entity); "
                             "ALTER TABLE txn DROP COLUMN balance; "
                             "UPDATE meta SET value = 'hvn-company-1' WHERE key = 'format'"));
@@ -115,7 +116,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
     EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-5"));
     EXPECT_EQ(rowsOf(path(), "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
                              "WHERE type = 'index' AND tbl_name = 'txn' ORDER BY name)"),
-              QStringLiteral("txn_bill_owing,txn_charge_ref,txn_ref,txn_settled,txn_unpaid"));
+              QStringLiteral("txn_bill_owing,txn_charge_ref,txn_receivable_owing,txn_ref,txn_settled,txn_unpaid"));
 
     TxnManager& invoices = app->Invoices();
     invoices.Clear();

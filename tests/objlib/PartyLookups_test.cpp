@@ -88,9 +88,10 @@ protected:
         return out.join(u' ');
     }
 
-    // The same worked out from the whole list of the customer's open invoices: oldest first by
-    // date, then by the order saved, each paid up to what it owes until the amount runs out.
-    QString oldestFirst(const QString& customer, double amount)
+    // The same worked out from the whole list of the customer's open invoices: the oldest owing
+    // the very amount alone, else oldest first by date, then by the order saved, each paid up to
+    // what it owes until the amount runs out.
+    QString exactThenOldest(const QString& customer, double amount)
     {
         TxnManager& m = app->Invoices();
         m.Clear();
@@ -104,6 +105,10 @@ protected:
         std::sort(open.begin(), open.end());
         QStringList out;
         Money left = Money::fromDouble(amount);
+        // The oldest owing the very amount takes all of it.
+        for (const auto& [date, id, ref, balance] : open)
+            if (balance == left)
+                return ref + u'=' + balance.toString(2);
         for (const auto& [date, id, ref, balance] : open) {
             if (left <= Money())
                 break;
@@ -133,7 +138,7 @@ protected:
 // Of a customer's invoices of several dates, several on one date, of the same and of other
 // amounts, paid in full and in part, a payment that applies itself pays what the whole open list
 // gives oldest first; also in a file whose index of open transactions is of the earlier form.
-TEST_F(PartyLookups, AutoApplyPaysWhatTheWholeOpenListGivesOldestFirst)
+TEST_F(PartyLookups, AutoApplyPaysWhatTheWholeOpenListGivesExactThenOldest)
 {
     struct Invoice {
         const char* customer;
@@ -176,7 +181,7 @@ TEST_F(PartyLookups, AutoApplyPaysWhatTheWholeOpenListGivesOldestFirst)
             for (const double amount : amounts) {
                 SCOPED_TRACE(std::string(customer) + " " + std::to_string(amount));
                 const QString who = QString::fromLatin1(customer);
-                EXPECT_EQ(autoApplied(who, amount), oldestFirst(who, amount));
+                EXPECT_EQ(autoApplied(who, amount), exactThenOldest(who, amount));
             }
     }
     // The earlier program's index is put back in this program's form when the file is opened.

@@ -456,7 +456,7 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
             s->reset();
         return names;
     };
-    EXPECT_EQ(indexes(), QStringLiteral("txn_bill_owing,txn_charge_ref,txn_ref,txn_settled,txn_unpaid"));
+    EXPECT_EQ(indexes(), QStringLiteral("txn_bill_owing,txn_charge_ref,txn_receivable_owing,txn_ref,txn_settled,txn_unpaid"));
 }
 
 TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
@@ -477,6 +477,54 @@ TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
     RecordPtr back = reread(m, pay);
     ASSERT_EQ(back->AppliedTo().Count(), 2);
     EXPECT_EQ(back->money(u"UnusedPayment"), money(0));
+}
+
+// An open invoice or charge owing exactly the amount is paid before any older one, the oldest
+// of several first, found by the amount through an index; without one the oldest go first.
+TEST_F(TxnEffects, AutoApplyPaysOneOwingTheAmountBeforeTheOldest)
+{
+    std::map<QString, QString> refOf;
+    auto dated = [&](TxnManager& m, const QString& ref, int day, double owing) {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"CustomerName", QStringLiteral("Baker"));
+        r->set(u"RefNumber", ref);
+        r->set(u"TxnDate", QDate(2026, 3, day));
+        if (m.def().kind == u"StatementCharge") {
+            r->set(u"ItemName", QStringLiteral("Widget"));
+            r->set(u"Quantity", 1.0);
+            r->set(u"Rate", owing);
+        } else {
+            Line& l = r->ItemLines().Add();
+            l.set(u"ItemName", QStringLiteral("Widget"));
+            l.set(u"Quantity", 1.0);
+            l.set(u"Rate", owing);
+        }
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        refOf[r->TxnID()] = ref;
+    };
+    dated(app->Invoices(), QStringLiteral("OLD"), 1, 30);
+    dated(app->Invoices(), QStringLiteral("TEN-LATE"), 6, 10);
+    dated(app->Invoices(), QStringLiteral("TEN"), 3, 10);
+    dated(app->StatementCharges(), QStringLiteral("CHARGE"), 4, 20);
+    struct Case {
+        double amount;
+        QString applied; // ref=amount, in the payment's order
+    };
+    const std::vector<Case> cases = {
+        {10, QStringLiteral("TEN=10.00")},
+        {20, QStringLiteral("CHARGE=20.00")},
+        {30, QStringLiteral("OLD=30.00")},
+        {25, QStringLiteral("OLD=25.00")},
+        {45, QStringLiteral("OLD=30.00 TEN=10.00 CHARGE=5.00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(autoApplied(c.amount, refOf), c.applied);
+    }
+    const QString steps = plan(TxnStore::OwingExactlySql);
+    EXPECT_TRUE(steps.contains(QStringLiteral("txn_receivable_owing"))) << steps.toStdString();
+    EXPECT_FALSE(steps.contains(QStringLiteral("TEMP B-TREE"))) << steps.toStdString();
 }
 
 // Oldest by date across kinds, whatever order they were saved in; what the amount does not

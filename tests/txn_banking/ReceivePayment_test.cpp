@@ -142,6 +142,111 @@ TEST_F(ReceivePaymentTest, PaymentsPayTheNamedInvoiceOrChargeCappedAtItsBalance)
     EXPECT_EQ(balance(u"StatementCharge"_qs, charge), u"0.00"_qs);
 }
 
+// A payment left to apply itself pays an open invoice owing exactly its amount before any older
+// one; without one it pays the oldest first. Each case on the same three invoices.
+TEST_F(ReceivePaymentTest, AutoApplyPaysAnInvoiceOwingTheAmountBeforeTheOldest)
+{
+    struct Case {
+        const char* amount;
+        QString applied;  // the payment's applications
+        QString balances; // A-1 A-2 A-3 after it
+    };
+    const std::vector<Case> cases = {
+        {"50", u"A-2 50.00 0.00 "_qs, u"100.00 0.00 50.00"_qs},
+        {"50.00", u"A-2 50.00 0.00 "_qs, u"100.00 0.00 50.00"_qs},
+        // Controls the oldest-first rule already got right: the oldest owes the amount, or none does.
+        {"100", u"A-1 100.00 0.00 "_qs, u"0.00 50.00 50.00"_qs},
+        {"60", u"A-1 60.00 0.00 "_qs, u"40.00 50.00 50.00"_qs},
+        {"120", u"A-1 100.00 0.00 ;A-2 20.00 0.00 "_qs, u"0.00 30.00 50.00"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        restart();
+        std::vector<objlib::RecordPtr> open;
+        for (const auto& [ref, amount, day] : {std::tuple(u"A-1"_qs, 100, 1), std::tuple(u"A-2"_qs, 50, 5),
+                                               std::tuple(u"A-3"_qs, 50, 9)}) {
+            open.push_back(openInvoice(ref, u"Baker"_qs, amount));
+            open.back()->set(u"TxnDate", QDate(2026, 3, day));
+            ASSERT_TRUE(app->Invoices().Save(open.back()));
+        }
+        fg3 = rows({{u"Baker"_qs, u"1"_qs, u""_qs, QString::fromLatin1(c.amount)}});
+        ASSERT_TRUE(import());
+        ASSERT_EQ(payments().size(), 1);
+        EXPECT_EQ(payments()[0].section(u'|', 4, 4), c.applied);
+        QStringList balances;
+        for (const objlib::RecordPtr& inv : open)
+            balances << balance(u"Invoice"_qs, inv);
+        EXPECT_EQ(balances.join(u' '), c.balances);
+    }
+}
+
+// "Apply to Invoice" finds the invoice or charge whatever the letter case of either; another
+// customer's invoice of that reference in any case is still not this row's.
+TEST_F(ReceivePaymentTest, TheReferenceFindsItsInvoiceInAnyLetterCase)
+{
+    struct Case {
+        QString customer, ref;
+        QString applied; // "" when the row finds nothing
+    };
+    const QString missing = u"Could not find matching invoice to apply payment"_qs;
+    const std::vector<Case> cases = {
+        {u"Baker"_qs, u"C-2"_qs, u"C-2 10.00 0.00 "_qs}, // as stored: right before too
+        {u"Baker"_qs, u"c-2"_qs, u"C-2 10.00 0.00 "_qs},
+        {u"Baker"_qs, u"inv-x"_qs, u"Inv-X 10.00 0.00 "_qs},
+        {u"Baker"_qs, u"sc-9"_qs, u"Sc-9 10.00 0.00 "_qs},
+        {u"Cole"_qs, u"c-2"_qs, u""_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref.toStdString());
+        restart();
+        openInvoice(u"C-2"_qs, u"Baker"_qs, 40);
+        openInvoice(u"Inv-X"_qs, u"Baker"_qs, 40);
+        openCharge(u"Sc-9"_qs, u"Baker"_qs, 40);
+        fg3 = rows({{c.customer, u"1"_qs, c.ref, u"10"_qs}});
+        ASSERT_TRUE(import());
+        if (c.applied.isEmpty()) {
+            EXPECT_EQ(rowStatuses(), QStringList{missing});
+            EXPECT_TRUE(payments().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(rowStatuses(), QStringList{u"Imported"_qs});
+        ASSERT_EQ(payments().size(), 1);
+        EXPECT_EQ(payments()[0].section(u'|', 4, 4), c.applied);
+    }
+}
+
+// A row refused for want of an invoice leaves nothing it made in an unattended run: not its new
+// customer, nor its payment method or deposit account, with or without the validate pass. A
+// row that goes in keeps what it made.
+TEST_F(ReceivePaymentTest, ARefusedPaymentLeavesNoRecordItMade)
+{
+    struct Case {
+        const char* name;
+        bool validate;
+        QString ref;
+        bool imported;
+    };
+    const std::vector<Case> cases = {
+        {"no invoice, import pass alone", false, u"404"_qs, false},
+        {"no invoice, validated first", true, u"404"_qs, false},
+        {"a payment that goes in", true, u""_qs, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        options.chkValidate.checked = c.validate;
+        fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Payment Method"_qs,
+                          u"Deposit To"_qs},
+                         {{u"STRASSE AG"_qs, u"1"_qs, c.ref, u"10"_qs, u"Wire"_qs, u"Sparkasse"_qs}});
+        ASSERT_TRUE(import(true));
+        EXPECT_EQ(payments().size(), c.imported ? 1 : 0) << rowStatuses().join(u'|').toStdString();
+        app->Customers().Clear();
+        EXPECT_EQ(app->Customers().Find(u"STRASSE AG"_qs) != nullptr, c.imported);
+        EXPECT_EQ(app->PaymentMethods().Find(u"Wire"_qs) != nullptr, c.imported);
+        EXPECT_EQ(app->Accounts().Find(u"Sparkasse"_qs) != nullptr, c.imported);
+    }
+}
+
 // What the company file refuses leaves nothing saved and every balance as it was; the row says
 // why. The whole balance with a discount on top is more than the invoice owes; a negative amount
 // or discount would raise what the invoice or charge owes.

@@ -49,7 +49,8 @@ TEST(WizardPayments, PaymentsFromPageZeroToFinishPayTheirInvoices)
         {"one per row", {}, "receive_payments.csv",
          "[HVN 4.0 Map]\r\nCustomer,Customer\r\nCheck Number,Check Number\r\nTransaction Date,Transaction Date\r\n"
          "Apply to Invoice (blank auto-applies),Apply to Invoice (blank auto-applies)\r\nAmount,Amount\r\n",
-         {u"0.00"_qs, u"0.00"_qs, u"5.50"_qs}},
+         // The last row's 10.00 pays B-1003, owing exactly that, before the older B-1001.
+         {u"5.50"_qs, u"0.00"_qs, u"0.00"_qs}},
         {"by invoice number", {u"/RECPAY3"_qs}, "receive_payments_by_invoice.csv",
          "[HVN 4.0 Map]\r\nCheck Number,Check Number\r\nApply to Invoice,Apply to Invoice\r\nAmount,Amount\r\n",
          {u"0.00"_qs, u"9.00"_qs, u"0.00"_qs}},

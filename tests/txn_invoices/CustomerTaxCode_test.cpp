@@ -62,6 +62,62 @@ INSTANTIATE_TEST_SUITE_P(Editions, CustomerTaxCodeTest,
                                            EditionCase{"US", u"Tax"_qs, u"non"_qs, u"Non"_qs, true}),
                          [](const ::testing::TestParamInfo<EditionCase>& i) { return std::string(i.param.country); });
 
+// A row's code reaches its customer when that row is imported: a later row's "Non" leaves the
+// earlier invoice of the same customer taxed, with the validate pass or without, for a customer
+// on file and for one the import makes. Each invoice is 10.00 of a taxable item at 7.25%.
+using CustomerTaxCodeInRowOrder = InvoiceFixture;
+
+TEST_F(CustomerTaxCodeInRowOrder, ALaterRowsCodeLeavesTheEarlierInvoiceAsItsOwnRowMadeIt)
+{
+    struct Case {
+        const char* name;
+        bool validate;
+        bool onFile;       // Ann is on file with the code Tax before the import
+        QString firstCode; // the first row's "Sales Tax Code"
+    };
+    const std::vector<Case> cases = {
+        {"validated, on file, blank first", true, true, u""_qs},
+        {"validated, made by the import, blank first", true, false, u""_qs},
+        // Controls right before too: the first row names its code; no validate pass.
+        {"validated, on file, Tax first", true, true, u"Tax"_qs},
+        {"import pass alone, on file, blank first", false, true, u""_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options = settings::Options();
+        log.clear();
+        prompter.reset();
+        InvoiceFixture::SetUp();
+        objlib::CompanyFacts facts;
+        facts.Country = u"US"_qs;
+        open(facts);
+        objlib::RecordPtr widget = addItem(u"Widget"_qs, 10);
+        widget->set(u"SalesTaxCodeName", u"Tax"_qs);
+        ASSERT_TRUE(app->Items().Save(widget));
+        if (c.onFile) {
+            objlib::RecordPtr ann = app->Customers().Add(u"Ann"_qs, true, {});
+            ann->set(u"SalesTaxCodeName", u"Tax"_qs);
+            ASSERT_TRUE(app->Customers().Save(ann));
+        }
+        options.chkValidate.checked = c.validate;
+        fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Sales Tax Code"_qs, u"Sales Tax Item"_qs},
+                         {{u"I-1"_qs, u"Ann"_qs, u"Widget"_qs, c.firstCode, u"Sales Tax"_qs},
+                          {u"I-2"_qs, u"Ann"_qs, u"Widget"_qs, u"Non"_qs, u"Sales Tax"_qs}});
+        ASSERT_TRUE(importAll());
+        EXPECT_EQ(rowStatuses(), QStringList(2, kImportedStatus)) << questions().join(u'|').toStdString();
+        QStringList taxes;
+        for (const QString& ref : {u"I-1"_qs, u"I-2"_qs}) {
+            const auto saved = invoices(ref);
+            ASSERT_EQ(saved.size(), 1u) << ref.toStdString();
+            taxes << saved[0]->money(u"SalesTaxTotal").toString(2);
+        }
+        EXPECT_EQ(taxes.join(u' '), u"0.73 0.00"_qs);
+        const objlib::RecordPtr ann = app->Customers().Find(u"Ann"_qs);
+        ASSERT_NE(ann, nullptr);
+        EXPECT_EQ(ann->text(u"SalesTaxCodeName"), u"Non"_qs);
+    }
+}
+
 } // namespace
 
 } // namespace hvn::txn::test

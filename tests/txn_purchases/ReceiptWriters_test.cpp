@@ -226,6 +226,36 @@ TEST_F(BillPayments, ABillAppliedInThePendingPaymentIsNotMatchedAgain)
     }
 }
 
+// A payment by payee pays the bill owing the row's amount, not the older bill owing more; the
+// control, a payment of the older bill's amount, pays that one.
+TEST_F(BillPayments, APaymentByPayeePaysTheBillOwingItsAmountBeforeAnOlderOne)
+{
+    ASSERT_TRUE(run(u"Item Receipt w/Bill"_qs, itemReceiptBillSpec(),
+                    mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Transaction Date"_qs, u"Items Item"_qs, u"Items Qty"_qs,
+                                u"Items Cost"_qs},
+                               {{u"D-1"_qs, u"Dray Ltd"_qs, u"03/01/2026"_qs, u"Sprocket"_qs, u"1"_qs, u"100"_qs},
+                                {u"D-2"_qs, u"Dray Ltd"_qs, u"03/05/2026"_qs, u"Sprocket"_qs, u"1"_qs, u"50"_qs}})));
+    struct Case {
+        const char* amount;
+        const char* paid;  // the bill the payment pays
+        const char* other; // the other bill, still owing all of it
+        const char* owing;
+    };
+    const std::vector<Case> cases = {{"50.00", "D-2", "D-1", "100.00"}, {"100.00", "D-1", "D-2", "50.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        log.clear();
+        EXPECT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(),
+                        mappedGrid({u"RefNumber"_qs, u"Apply to Bill RefNumber"_qs, u"Payee"_qs, u"Amount"_qs,
+                                    u"Payment Method"_qs, u"Bank Account"_qs},
+                                   {{u"P"_qs + QString::fromLatin1(c.amount), {}, u"Dray Ltd"_qs,
+                                     QString::fromLatin1(c.amount), u"Check"_qs, u"Checking"_qs}})));
+        EXPECT_EQ(rowStatuses(), QStringList{kImportedStatus});
+        EXPECT_EQ(due(c.paid), std::pair(u"0.00"_qs, true));
+        EXPECT_EQ(due(c.other), std::pair(QString::fromLatin1(c.owing), false));
+    }
+}
+
 // Several bills of the payee owe the row's amount, one of them paid already: each payment by
 // payee takes the oldest one still owing, and once none is left the row finds no bill.
 TEST_F(BillPayments, PaymentsByPayeeTakeTheOldestOfTheBillsOwingTheSameAmount)

@@ -74,25 +74,36 @@ LineResult findOpenInvoice(WriterPass& pass, int step, const QString& reference,
 {
     found.reset();
     objlib::TxnManager& invoices = *pass.env().app.txnManager(kInvoice);
+    QString ref; // the reference trimmed and in capitals, when a stored one is not the very same
+    // Only what the payment reads of each is taken from its stored header: it is not decoded.
+    const auto firstMatching = [&] {
+        for (int k = 1; k <= invoices.Count(); ++k) {
+            std::optional<objlib::PaidHeader> inv = invoices.PeekPaid(k);
+            if (!inv)
+                continue;
+            if (inv->ref != reference) {
+                if (ref.isNull())
+                    ref = core::trim(reference).toUpper();
+                if (core::trim(inv->ref).toUpper() != ref)
+                    continue;
+            }
+            if (!customerMatches(inv->party, customer, match))
+                continue;
+            found = targetOf(kInvoice, std::move(*inv));
+            return;
+        }
+    };
     invoices.Clear();
     if (!invoices.Query(reference, reference, false, 0, objlib::TxnManager::OpenOnly))
         return queryFailed(pass, step, invoices);
-    QString ref; // the reference trimmed and in capitals, when a stored one is not the very same
-    // Only what the payment reads of each is taken from its stored header: it is not decoded.
-    for (int k = 1; k <= invoices.Count(); ++k) {
-        std::optional<objlib::PaidHeader> inv = invoices.PeekPaid(k);
-        if (!inv)
-            continue;
-        if (inv->ref != reference) {
-            if (ref.isNull())
-                ref = core::trim(reference).toUpper();
-            if (core::trim(inv->ref).toUpper() != ref)
-                continue;
-        }
-        if (!customerMatches(inv->party, customer, match))
-            continue;
-        found = targetOf(kInvoice, std::move(*inv));
-        break;
+    firstMatching();
+    // A reference is the same in any letter case, as the company file's own references are; the
+    // open invoices are read again only when the letters could differ.
+    if (!found && (reference.toCaseFolded() != reference || reference.toUpper() != reference)) {
+        invoices.Clear();
+        if (!invoices.QueryOpenAnyCase(reference))
+            return queryFailed(pass, step, invoices);
+        firstMatching();
     }
     invoices.Clear();
     return LineResult::success();

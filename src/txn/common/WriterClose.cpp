@@ -49,6 +49,11 @@ std::optional<WriterPass::Failure> WriterPass::close()
     case Saved::Refused: return libraryFailure(p, f);
     case Saved::Yes: break;
     }
+    // A replace keeps its rows' writes open until its own commit.
+    if (!p.scope && !commitRowScope(p)) {
+        f.runtime = rowScopeRefused(p);
+        return f;
+    }
     noteImported(p);
     const bool due = m_batch.counted(p.last - p.first + 1);
     if (std::optional<Failure> after = afterSaved(p, f))
@@ -77,7 +82,15 @@ std::optional<WriterPass::Failure> WriterPass::closeValidated(Pending& p, const 
     if (!manager(p.kindName).Validate(p.draft.recordPtr()))
         return libraryFailure(p, f);
     const int rows = p.last - p.first + 1;
-    m_pending.reset(); // a replace's deletes go back with it
+    // A replace's deletes go back; the list records the rows made stay, as the import pass
+    // cites them.
+    p.scope.reset();
+    if (!commitRowScope(p)) {
+        Failure refused = f;
+        refused.runtime = rowScopeRefused(p);
+        return refused;
+    }
+    m_pending.reset();
     if (m_batch.counted(rows))
         commitBatch();
     return std::nullopt;
@@ -151,8 +164,29 @@ std::optional<WriterPass::Failure> WriterPass::afterSaved(Pending& p, Failure f)
         return afterSaveFailure(
             LineResult::failure(writerPlace(m_spec.writerName), StepReplaceCommit, why, kLibraryRefused));
     }
+    if (!commitRowScope(p))
+        return afterSaveFailure(rowScopeRefused(p));
     m_dups.noteSaved(rec.TxnID());
     return std::nullopt;
+}
+
+bool WriterPass::commitRowScope(Pending& p)
+{
+    if (!p.rowScope)
+        return true;
+    const bool ok = p.rowScope->commit();
+    p.rowScope.reset();
+    return ok;
+}
+
+LineResult WriterPass::rowScopeRefused(const Pending& p)
+{
+    objlib::CompanyFile* cf = m_env.app.companyFile();
+    const objlib::CallError e = cf ? cf->takeFailure(QStringLiteral("save the %1").arg(p.kindName))
+                                   : objlib::CallError{};
+    m_env.app.noteFailure(e);
+    const QString why = e.isSet() ? e.description : QStringLiteral("The company file refused the transaction");
+    return LineResult::failure(writerPlace(m_spec.writerName), StepRowScope, why, kLibraryRefused);
 }
 
 } // namespace hvn::txn

@@ -64,6 +64,7 @@ WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
     : m_spec(spec), m_env(env), m_validate(validate), m_prompter(env.prompter, [this] { commitBatch(); })
 {
     m_run.IgnoreErrors = env.ignoreErrors;
+    m_run.Validating = validate;
     m_lists = std::make_unique<lists::ListContext>(
         lists::ListContext{env.app, m_prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)});
     m_session = std::make_unique<session::SessionContext>(session::SessionContext{env.app, m_prompter, {}, {}});
@@ -83,8 +84,8 @@ WriterPass::~WriterPass()
 
 void WriterPass::commitBatch()
 {
-    // Never halfway through a replace: its deletes go in with the new transaction or not at all.
-    if (m_pending && m_pending->scope)
+    // Never halfway through a transaction: what its rows wrote goes in with it or not at all.
+    if (m_opening || (m_pending && (m_pending->scope || m_pending->rowScope)))
         return;
     if (m_batch.commit()) {
         m_uncommitted.clear();
@@ -419,6 +420,29 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
 
 std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QString& key)
 {
+    // A refused transaction leaves nothing its rows made: its party, accounts and items go back
+    // with it. The pass holds the scope while the transaction opens, so that a box shown
+    // meanwhile commits none of it. Only inside a batch of writes: an interactive pass holds no
+    // lock between its rows, where another program may be waiting to write.
+    m_opening.reset();
+    objlib::CompanyFile* cf = m_env.app.companyFile();
+    if (cf && cf->db().inTransaction()) {
+        m_opening = std::make_unique<objlib::Transaction>(cf->db(), true);
+        if (!m_opening->ok()) {
+            m_opening.reset();
+            const objlib::CallError e = cf->takeFailure(QStringLiteral("write the %1").arg(m_spec.txnKind));
+            m_env.app.noteFailure(e);
+            return rowFailure(i, StepRowScope, e.description);
+        }
+    }
+    const std::optional<Failure> f = openWithin(i, key);
+    if (f || !m_pending)
+        m_opening.reset();
+    return f;
+}
+
+std::optional<WriterPass::Failure> WriterPass::openWithin(int i, const QString& key)
+{
     m_party = party(i);
     if (m_spec.party) {
         if (const LineResult r = m_spec.party(*this, i, m_party); !r.ok) {
@@ -449,7 +473,8 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     // Only a replace uses the key again, once its deletes are committed.
     DuplicateKey dupKey = scope ? duplicateKey(i) : DuplicateKey{};
     m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, &kind, {},
-                                                  std::move(dupKey), std::move(scope), std::move(replaced)});
+                                                  std::move(dupKey), std::move(m_opening), std::move(scope),
+                                                  std::move(replaced)});
     const LineResult r = kind.header ? kind.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;
@@ -487,9 +512,12 @@ TxnDraft* WriterPass::pending()
 
 void WriterPass::handleError(const Failure& f)
 {
-    // A replace that failed puts the old transactions back before anything is committed.
-    if (m_pending)
+    // A replace that failed puts the old transactions back, and what the transaction's rows
+    // made goes with it, before anything is committed.
+    if (m_pending) {
         m_pending->scope.reset();
+        m_pending->rowScope.reset();
+    }
     // What went in before the error stays in, whatever the answer to the question.
     commitBatch();
     QString question;

@@ -274,6 +274,7 @@ private:
     // A later row of the pending transaction against its first row's header: a refusal, or a
     // remark on each cell the transaction does not take.
     [[nodiscard]] std::optional<Failure> checkHeader(int i);
+    [[nodiscard]] std::optional<Failure> openWithin(int i, const QString& key);
     [[nodiscard]] std::optional<Failure> close();
     // The stages of close(). A library refusal: its errors as the question and the log give them.
     [[nodiscard]] Failure libraryFailure(const Pending& p, Failure f);
@@ -298,6 +299,10 @@ private:
     // Ends the replace's write transaction of the pending transaction: what it deleted and saved
     // stays; false when the company file refused.
     [[nodiscard]] bool commitScope();
+    // Keeps what the pending transaction's rows wrote; false when the company file refused, and
+    // the failure then.
+    [[nodiscard]] bool commitRowScope(Pending& p);
+    [[nodiscard]] LineResult rowScopeRefused(const Pending& p);
     void handleError(const Failure& f);
     // The statuses of the rows of a failed transaction (import pass).
     void assignFailure(const Failure& f, const QString& status) { assignFailure(*m_ledger, f, status); }
@@ -337,6 +342,8 @@ private:
     std::unique_ptr<session::SessionContext> m_session;
     LineContext m_lines;
     std::unique_ptr<Pending> m_pending;
+    // What the rows of the transaction being opened write, until its Pending holds it.
+    std::unique_ptr<objlib::Transaction> m_opening;
     std::optional<mapping::UomTable> m_units;
     std::unique_ptr<RowLedger> m_ledger; // import pass only
     // Validate pass only: each row's own refusal, logged when the pass ends before its last row

@@ -16,7 +16,8 @@ enum FrameStep {
     StepChargeLines = 450,
     StepCustomFields = 470,
     StepMissedLookup = 480,
-    StepHeaderClash = 490
+    StepHeaderClash = 490,
+    StepRowScope = 500
 };
 
 
@@ -37,6 +38,10 @@ struct WriterPass::Pending {
     const WriterSpec* kind = nullptr;
     QSet<int> aside;    // rows whose line was taken out again
     DuplicateKey dupKey;
+    // What the transaction's rows write before it is saved or validated (the list records its
+    // steps make): kept with the transaction, taken back when it is refused. Opened before the
+    // replace's scope, so that one nests inside it.
+    std::unique_ptr<objlib::Transaction> rowScope;
     // Replace: the write transaction holding the deletes of the old transactions; the new one is
     // built and saved inside it, and a failure rolls both back.
     std::unique_ptr<objlib::Transaction> scope;
