@@ -42,7 +42,7 @@ TEST_F(DepositTest, RowsOfAReferenceMakeOneDepositWithTheFirstRowsHeaderAndALine
     const auto deposits = all(u"Deposit"_qs);
     ASSERT_EQ(deposits.size(), 2u) << prompter.texts().join(u'|').toStdString();
     const objlib::RecordPtr& d1 = deposits[0];
-    EXPECT_EQ(d1->text(u"DepositToAccountName"), u"Checking"_qs) << "a later row's account is no header";
+    EXPECT_EQ(d1->text(u"DepositToAccountName"), u"Checking"_qs) << "another letter case names the same account";
     EXPECT_EQ(d1->date(u"TxnDate"), QDate(2026, 3, 1));
     EXPECT_EQ(d1->text(u"Memo"), u"March takings"_qs);
     EXPECT_EQ(depositLines(d1), (QStringList{u"Ann Baker|Sales|first|101|Check|Shop|125.40"_qs,

@@ -73,10 +73,14 @@ bool sameCell(const HeaderStep& s, const QString& first, const QString& later)
 // the transaction. Any other header column (a note, a template, terms) moves no money: the first
 // row's value stands.
 constexpr std::u16string_view kDecisiveColumns[] = {
-    u"Customer",   u"Vendor",     u"Payee",          u"Transaction Date", u"Bank Account", u"Credit Card Account",
-    u"Deposit to Account", u"Deposit To", u"AR Account", u"AP Account", u"Account",      u"Inventory Site",
-    u"Currency",   u"Exchange Rate", u"Sales Tax Item", u"Is Tax Included", u"AmountIncludesVAT", u"Tax1Total",
-    u"Tax2Total",  u"RefNumber",
+    u"Customer", u"Vendor", u"Payee", u"Transaction Date",
+    // where the money (or the stock) goes
+    u"Bank Account", u"Credit Card Account", u"Deposit to Account", u"Deposit To", u"AR Account", u"AP Account",
+    u"Account", u"Inventory Site",
+    // how much it is
+    u"Currency", u"Exchange Rate", u"Sales Tax Item", u"Is Tax Included", u"AmountIncludesVAT", u"Tax1Total",
+    u"Tax2Total",
+    u"RefNumber",
 };
 
 constexpr std::u16string_view kPartyColumns[] = {u"Customer", u"Vendor", u"Payee"};
