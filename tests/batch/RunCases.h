@@ -12,7 +12,7 @@ namespace hvn::batch::testing {
 // The options a case may tick; every run sets each of them, on or off.
 inline const QStringList kOptionKeys = {u"IgnoreDups"_qs,   u"DeleteDups"_qs, u"NoAddAccount"_qs,
                                         u"NoAddItem"_qs,    u"NoAddVend"_qs,  u"NoAddCust"_qs,
-                                        u"NoAddEmployee"_qs, u"TruncateFields"_qs};
+                                        u"NoAddEmployee"_qs, u"TruncateFields"_qs, u"eCom"_qs};
 
 struct Run {
     QString type;
@@ -37,6 +37,8 @@ struct Case {
     bool seedItems = false;
     QString logHolds = {}; // a line the last run's log holds exactly once
     QStringList absent = {}; // "Kind|Name": a record the company file must not hold afterwards
+    QString country = {};    // the edition of a file made anew; empty: the US file
+    void (*seed)(const QString& company) = nullptr; // records on file before the first run
 };
 
 // A map binding each column of the file to the field of its own name, and the run's fixed values.
@@ -53,9 +55,13 @@ inline QString identityMap(const QString& csv, const QStringList& fixed = {})
 inline void runCase(const Case& c)
 {
     Machine m;
+    if (!c.country.isEmpty())
+        m.newEdition(c.country);
     m.saveWizardSettings();
     if (c.seedItems)
         seedInventoryItems(m.company);
+    if (c.seed)
+        c.seed(m.company);
     for (std::size_t i = 0; i < c.runs.size(); ++i) {
         const Run& run = c.runs[i];
         SCOPED_TRACE(i + 1);
