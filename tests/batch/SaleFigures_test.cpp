@@ -21,7 +21,7 @@ struct Seeding {
     {
         EXPECT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
     }
-    void save(objlib::ListManager& m, const objlib::RecordPtr& r)
+    void save(objlib::ListManager& m, objlib::RecordPtr r)
     {
         EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
     }
