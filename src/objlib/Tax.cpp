@@ -4,6 +4,10 @@
 #include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace hvn::objlib::Tax {
 
 namespace {
@@ -82,10 +86,23 @@ bool hasTaxLine(Db& db, const Record& rec)
 {
     for (const auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i)
-            if (const Record* item = peek(db, u"Item", list.Item(i)->text(u"ItemName"));
-                item && (item->ItemType() == SalesTaxItem || item->ItemType() == SalesTaxGroupItem))
+            if (isTaxItem(peek(db, u"Item", list.Item(i)->text(u"ItemName"))))
                 return true;
     return false;
+}
+
+// A job without a tax code or item of its own has its customer's.
+QString customerText(Db& db, const Record* customer, const char16_t* member)
+{
+    for (QString name = customer ? customer->FullName() : QString(); customer;) {
+        if (const QString own = customer->text(member); !own.trimmed().isEmpty())
+            return own;
+        if (!name.contains(u':'))
+            break;
+        name = name.section(u':', 0, -2);
+        customer = peek(db, u"Customer", name);
+    }
+    return {};
 }
 
 // Each line of the lists whose lines carry the code member.
@@ -138,12 +155,11 @@ void unstamp(Record& rec)
                     list.Item(i)->put(m, Value());
 }
 
-// US: the taxable lines at the one rate, rounded once; each line's code and the rate it bore
-// into `rates` when given.
-Figures usFigures(Db& db, const Record& rec, MicroPercent rate, Stamps* rates = nullptr)
+// US: the taxable lines at one rate, rounded once, none when the customer's code is not taxable;
+// each line's code and the rate it bore into `rates` when given.
+core::Money usTax(Db& db, const Record& rec, const QString& customerCodeName, MicroPercent rate, Stamps* rates = nullptr)
 {
-    Figures f;
-    const Record* customerCode = peek(db, u"SalesTaxCode", rec.text(kCustomerCode));
+    const Record* customerCode = peek(db, u"SalesTaxCode", customerCodeName);
     const bool customerPays = !customerCode || customerCode->flag(u"IsTaxable");
     core::Money taxable;
     eachCodedLine(rec, u"SalesTaxCodeName", [&](const Line& line) {
@@ -154,9 +170,42 @@ Figures usFigures(Db& db, const Record& rec, MicroPercent rate, Stamps* rates = 
         if (rates)
             rates->push_back(code ? std::optional(LineRates{code->text(u"Name"), taxed ? rate : 0}) : std::nullopt);
     });
-    if (customerPays)
-        f.sales = Decimal::taxAt(taxable, rate, amountsIncludeTax(rec) ? std::optional(rate) : std::nullopt);
+    if (!customerPays)
+        return {};
+    return Decimal::taxAt(taxable, rate, amountsIncludeTax(rec) ? std::optional(rate) : std::nullopt);
+}
+
+Figures usFigures(Db& db, const Record& rec, MicroPercent rate, Stamps* rates = nullptr)
+{
+    Figures f;
+    f.sales = usTax(db, rec, rec.text(kCustomerCode), rate, rates);
     return f;
+}
+
+const QString kRangeText = QStringLiteral("The tax is outside the money range (at most 99,999,999,999,999.99 either way)");
+
+// A line of a sales-tax item that gives no amount: on US sales, its item's rate on the taxable
+// lines; elsewhere nothing. Lines that give one are the tax as given.
+QString workTaxLines(Record& rec, Db& db, bool usSales, const QString& customerCodeName)
+{
+    std::vector<std::pair<Line*, core::Money>> worked;
+    for (auto& [name, list] : rec.lineLists())
+        for (int i = 1; i <= list.Count(); ++i) {
+            Line& line = *list.Item(i);
+            if (line.isSet(u"Amount") || line.shape().indexOf(u"Amount") < 0)
+                continue;
+            const QString item = line.text(u"ItemName");
+            if (!isTaxItem(peek(db, u"Item", item)))
+                continue;
+            // Worked before any is set, so one tax line is never taxed by another.
+            const core::Money tax = usSales ? usTax(db, rec, customerCodeName, itemRate(db, item).value_or(0)) : core::Money();
+            if (!tax.inRange())
+                return kRangeText;
+            worked.emplace_back(&line, tax);
+        }
+    for (auto& [line, tax] : worked)
+        line->put(u"Amount", tax);
+    return {};
 }
 
 // CA, UK, AU: the code a line is taxed at (its own, else its item's) with its rates, none for a
@@ -216,14 +265,15 @@ Figures stampedFigures(Db& db, Record& rec, const QString& country, MicroPercent
     return f;
 }
 
-// The caller gave a total: one set now that was not worked out, or set again on a rewrite.
-bool givenTotals(const Record& rec)
+// The totals the caller gave: each one set now that was not worked out, or set again on a rewrite.
+std::array<bool, std::size(kTotals)> givenTotals(const Record& rec)
 {
     const bool worked = rec.flag(kComputed);
-    for (const Total& t : kTotals)
-        if (const int i = rec.shape().indexOf(t.member); i >= 0 && rec.at(i).isSet() && (!worked || rec.changed(i)))
-            return true;
-    return false;
+    std::array<bool, std::size(kTotals)> given{};
+    for (std::size_t k = 0; k < std::size(kTotals); ++k)
+        if (const int i = rec.shape().indexOf(kTotals[k].member); i >= 0)
+            given[k] = rec.at(i).isSet() && (!worked || rec.changed(i));
+    return given;
 }
 
 bool salesKind(const Record& rec)
@@ -237,21 +287,28 @@ QString work(Record& rec, Db& db, const QString& country)
 {
     const int flagAt = rec.shape().indexOf(kComputed);
     const bool us = country == u"US";
+    const bool usSales = us && flagAt >= 0 && salesKind(rec);
+    const Record* customer = usSales ? peek(db, u"Customer", rec.text(u"CustomerName")) : nullptr;
+    const QString customerCode = customerText(db, customer, u"SalesTaxCodeName");
+    if (QString e = workTaxLines(rec, db, usSales, rec.isSet(kCustomerCode) ? rec.text(kCustomerCode) : customerCode);
+        !e.isEmpty())
+        return e;
     // US purchases carry no sales tax.
-    if (flagAt < 0 || (us && !salesKind(rec)))
+    if (flagAt < 0 || (us && !usSales))
         return {};
     unstamp(rec);
-    if (givenTotals(rec)) {
+    // A total the caller gives is kept, and the others are worked out (in the US the one total).
+    const auto given = givenTotals(rec);
+    const bool anyGiven = std::find(given.begin(), given.end(), true) != given.end();
+    if (us && anyGiven) {
         rec.putAt(flagAt, Value());
         return {};
     }
     Figures f;
     if (us) {
-        const Record* customer = peek(db, u"Customer", rec.text(u"CustomerName"));
-        const QString customerCode = customer ? customer->text(u"SalesTaxCodeName") : QString();
         QString taxItem = rec.text(u"SalesTaxItemName");
-        if (taxItem.trimmed().isEmpty() && customer)
-            taxItem = customer->text(u"SalesTaxItemName");
+        if (taxItem.trimmed().isEmpty())
+            taxItem = customerText(db, customer, u"SalesTaxItemName");
         const std::optional<MicroPercent> rate = itemRate(db, taxItem);
         // Without a sales-tax item there is no tax to work out, and no line to read for it.
         if (rate && hasTaxLine(db, rec)) {
@@ -273,15 +330,16 @@ QString work(Record& rec, Db& db, const QString& country)
     } else {
         f = stampedFigures(db, rec, country, 0);
     }
-    for (const Total& t : kTotals) {
-        const int at = rec.shape().indexOf(t.member);
-        const core::Money v = f.*t.figure;
+    for (std::size_t k = 0; k < std::size(kTotals); ++k) {
+        const int at = rec.shape().indexOf(kTotals[k].member);
+        const core::Money v = f.*kTotals[k].figure;
         if (!v.inRange())
-            return QStringLiteral("The tax is outside the money range (at most 99,999,999,999,999.99 either way)");
-        if (at >= 0)
+            return kRangeText;
+        if (at >= 0 && !given[k])
             rec.putAt(at, v == core::Money() ? Value() : Value(v));
     }
-    rec.putAt(flagAt, Value(true));
+    // Only a tax worked out whole is the books check's to work out again.
+    rec.putAt(flagAt, anyGiven ? Value() : Value(true));
     return {};
 }
 
@@ -308,6 +366,11 @@ void keepLineRates(Record& rec, Db& db, const QString& country)
     // A US sale without a sales-tax item had nothing worked out: it kept no rate.
     if (rec.flag(kComputed) && (!us || rec.isSet(kPercentage)))
         (void)stampedFigures(db, rec, country, percentOf(rec.number(kPercentage)));
+}
+
+bool isTaxItem(const Record* item)
+{
+    return item && (item->ItemType() == SalesTaxItem || item->ItemType() == SalesTaxGroupItem);
 }
 
 bool setItemRate(Db& db, const QString& itemName, double percent, QString* error)

@@ -6,8 +6,10 @@
 //   on the transaction; a customer whose code is not taxable pays none. Purchases carry none.
 //   CA, UK, AU: each line's tax code (else its item's) with its rates, rounded on each line; in
 //   CA the GST or HST part goes to Tax1Total, the PST or QST part to Tax2Total.
-// Amounts that include tax have it taken out of them. A tax total the caller gives, or a US line
-// of a sales-tax item, is the tax as given: nothing is worked out.
+// A job without a sales-tax code or item of its own has its customer's. Amounts that include tax
+// have it taken out of them. A tax total the caller gives is kept and the others are worked out;
+// a US line of a sales-tax item with an amount is the tax as given, one without an amount is
+// worked out at its item's rate on the taxable lines.
 #include "objlib/Db.h"
 #include "objlib/Record.h"
 
@@ -17,6 +19,9 @@ namespace hvn::objlib::Tax {
 // and marks them worked out (IsTaxComputed), so a rewrite works them out again. An empty text,
 // or why the tax cannot be kept (beyond the money range).
 [[nodiscard]] QString work(Record& rec, Db& db, const QString& country);
+
+// A sales-tax item or group.
+[[nodiscard]] bool isTaxItem(const Record* item);
 
 // The tax a purchase line's amount includes, which its stock value leaves out: at the rates the
 // work-out kept on the line; when the transaction's tax was given, at the rates its code (its

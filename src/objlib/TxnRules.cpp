@@ -1,7 +1,9 @@
 #include "objlib/TxnRules.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/Decimal.h"
+#include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
+#include "objlib/Tax.h"
 #include "objlib/TxnStore.h"
 #include <QJsonDocument>
 #include <cmath>
@@ -44,8 +46,26 @@ std::optional<double> defaultRate(Db& db, const QString& itemName, const QString
 
 const QString kRangeText = QStringLiteral("The %1 is outside the money range (at most 99,999,999,999,999.99 either way)");
 
-// False when the line's amount, given or computed, leaves the money range.
-bool computeLine(MemberSet& line, Db& db, const QString& priceMember)
+// A group stands for its members: each at its own price or cost for the line's quantity of it,
+// rounded as a line of its own; nothing when the sum leaves the money range.
+std::optional<core::Money> groupAmount(Db& db, const Record& group, double quantity, const QString& priceMember)
+{
+    std::optional<core::Money> sum = core::Money();
+    const LineList* members = group.findLines(QStringLiteral("ComponentLines"));
+    for (int i = 1; members && sum && i <= members->Count(); ++i) {
+        const Line& member = *members->Item(i);
+        const std::optional<double> rate = defaultRate(db, member.text(u"ItemName"), priceMember);
+        if (!rate)
+            continue;
+        const std::optional<core::Money> amount = Decimal::productAtCents(quantity * lineQuantity(member), *rate);
+        sum = amount ? core::Money::checkedSum(*sum, *amount) : std::nullopt;
+    }
+    return sum;
+}
+
+// False when the line's amount, given or computed, leaves the money range. A line of a sales-tax
+// item without rate or amount is left for the tax work-out when `taxWaits`.
+bool computeLine(MemberSet& line, Db& db, const QString& priceMember, bool taxWaits)
 {
     if (line.shape().indexOf(u"Rate") < 0 || line.isSet(u"Amount")) {
         if (!line.isSet(u"Amount"))
@@ -59,9 +79,20 @@ bool computeLine(MemberSet& line, Db& db, const QString& priceMember)
             line.put(u"Rate", amount.toDouble() / line.number(u"Quantity"));
         return true;
     }
-    if (!line.isSet(u"Rate") && !priceMember.isEmpty() && !line.text(u"ItemName").isEmpty())
+    if (!line.isSet(u"Rate") && !priceMember.isEmpty() && !line.text(u"ItemName").isEmpty()) {
+        static const ListKindDef* const items = listKind(u"Item");
+        const Record* item = ListStore::peekRecord(db, *items, foldKey(line.text(u"ItemName")));
+        if (item && item->ItemType() == GroupItem) {
+            const std::optional<core::Money> amount = groupAmount(db, *item, lineQuantity(line), priceMember);
+            if (amount)
+                line.put(u"Amount", *amount);
+            return amount.has_value();
+        }
+        if (taxWaits && Tax::isTaxItem(item))
+            return true;
         if (const auto price = defaultRate(db, line.text(u"ItemName"), priceMember))
             line.put(u"Rate", *price);
+    }
     if (!line.isSet(u"Rate"))
         return true;
     // Worked on the decimal figures and rounded to cents once: 1 x 1.005 is 1.01.
@@ -97,11 +128,11 @@ std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName)
 QString computeLines(Record& rec, Db& db)
 {
     const TxnKindDef& def = *rec.txnDef();
-    if (def.amountInHeader && !computeLine(rec, db, def.priceMember))
+    if (def.amountInHeader && !computeLine(rec, db, def.priceMember, false))
         return kRangeText.arg(QStringLiteral("amount"));
     for (auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i)
-            if (!computeLine(*list.Item(i), db, def.priceMember))
+            if (!computeLine(*list.Item(i), db, def.priceMember, true))
                 return kRangeText.arg(QStringLiteral("amount of %1 %2").arg(name).arg(i));
     return {};
 }

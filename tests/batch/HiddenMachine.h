@@ -67,6 +67,15 @@ struct Machine {
         env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         return env;
     }
+    // The company file made anew in an edition's country.
+    void newEdition(const QString& country) const
+    {
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(company + suffix);
+        const Outcome made = runProgram(kCompanyTool, {QStringLiteral("new"), company, QStringLiteral("--country"), country},
+                                        environment());
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    }
     // What a first session in the wizard saves: the file has a header row; new items are
     // service items booked to Sales.
     void saveWizardSettings() const

@@ -12,7 +12,7 @@ namespace hvn::batch::testing {
 // The options a case may tick; every run sets each of them, on or off.
 inline const QStringList kOptionKeys = {u"IgnoreDups"_qs,   u"DeleteDups"_qs, u"NoAddAccount"_qs,
                                         u"NoAddItem"_qs,    u"NoAddVend"_qs,  u"NoAddCust"_qs,
-                                        u"NoAddEmployee"_qs, u"TruncateFields"_qs};
+                                        u"NoAddEmployee"_qs, u"TruncateFields"_qs, u"eCom"_qs};
 
 struct Run {
     QString type;
@@ -40,6 +40,7 @@ struct Case {
     QStringList company = {}; // options of the new company file ("--country", "CA"...)
     void (*seed)(const QString& company) = nullptr; // records on file before the first run
     QStringList lastStatusesHold = {}; // every row of the last run, in order, each a text its status holds
+    QString country = {};    // the edition of a file made anew; empty: the US file
 };
 
 // A map binding each column of the file to the field of its own name, and the run's fixed values.
@@ -58,6 +59,8 @@ inline void runCase(const Case& c)
     Machine m;
     if (!c.company.isEmpty())
         m.renewCompany(c.company);
+    else if (!c.country.isEmpty())
+        m.newEdition(c.country);
     m.saveWizardSettings();
     if (c.seedItems)
         seedInventoryItems(m.company);

@@ -29,15 +29,6 @@ void write(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// The company file made anew in the edition's country.
-void newEdition(Machine& m, const QString& country)
-{
-    for (const QString& suffix : {u""_qs, u"-wal"_qs, u"-shm"_qs})
-        QFile::remove(m.company + suffix);
-    const Outcome made = runProgram(kCompanyTool, {u"new"_qs, m.company, u"--country"_qs, country}, m.environment());
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-}
-
 // One hidden run of a type over a text file whose first line names the columns.
 void runText(Machine& m, const QString& type, const QString& csv, const QStringList& ticked = {})
 {
@@ -312,7 +303,7 @@ TEST_P(TaxByEdition, TaxWithoutTaxColumnsIsWorkedOutAndGivenTaxIsKept)
 {
     const EditionCase& c = GetParam();
     Machine m;
-    newEdition(m, c.country);
+    m.newEdition(c.country);
     m.saveWizardSettings();
     if (c.country == u"US") {
         // A rate set as the user sets it, and a group of it with the file's everyday item.

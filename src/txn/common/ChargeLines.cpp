@@ -2,6 +2,8 @@
 
 #include "core/Numbers.h"
 #include "core/Text.h"
+#include "objlib/AppObject.h"
+#include "objlib/Session.h"
 #include "settings/Options.h"
 
 namespace hvn::txn {
@@ -12,11 +14,19 @@ std::vector<ChargeLine> chargeLines(const settings::Options& o)
         {o.ShipItem, QStringLiteral("Shipping")},
         {o.HandlingItem, QStringLiteral("Handling")},
         {o.DiscountItem, QStringLiteral("Discount")},
-        {o.TaxItem, QStringLiteral("SalesTax")},
+        {o.TaxItem, QStringLiteral("SalesTax"), true},
     };
 }
 
 namespace {
+
+// The totals the edition works a transaction's tax into.
+std::vector<const char16_t*> taxTotals(objlib::AppObject* app)
+{
+    if (app && app->Session().Country() != u"US")
+        return {u"Tax1Total", u"Tax2Total"};
+    return {u"SalesTaxTotal"};
+}
 
 QString placeOf(const TxnDraft& draft)
 {
@@ -57,16 +67,23 @@ LineResult writeChargeLines(TxnDraft& draft, const core::Grid& fg3, int row, Lin
     if (!ctx.options || !ctx.options->chkEcom.checked)
         return LineResult::success();
     const TxnDraft::Mark mark = draft.mark();
+    bool taxGiven = false;
     for (const ChargeLine& c : chargeLines(*ctx.options)) {
         QString amount = core::trim(fg3.cell(row, c.amountCaption));
         if (amount.isEmpty())
             continue;
+        const std::size_t before = draft.itemOrigins().size();
         LineResult r = writeChargeLine(draft, row, c.item, amount);
         if (!r.ok) {
             draft.rollback(mark);
             return r;
         }
+        taxGiven = taxGiven || (c.isTax && draft.itemOrigins().size() > before);
     }
+    objlib::Record& txn = draft.record();
+    for (const char16_t* total : taxGiven ? taxTotals(ctx.app) : std::vector<const char16_t*>{})
+        if (txn.shape().indexOf(total) >= 0 && !txn.isSet(total))
+            txn.set(total, core::Money());
     return LineResult::success();
 }
 

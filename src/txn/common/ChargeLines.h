@@ -8,6 +8,7 @@ namespace hvn::txn {
 struct ChargeLine {
     QString item;          // the e-commerce item setting
     QString amountCaption; // the fg3 column of the amount
+    bool isTax = false;    // the transaction's tax as the file gives it
 };
 
 // The four charges in the order they are added.
@@ -19,7 +20,8 @@ struct ChargeLine {
 
 // The charge lines of a transaction from its last row, when the e-commerce option is ticked.
 // The frame calls it in the import pass, after every other line and before the save. A failure
-// takes back the charge lines this call added.
+// takes back the charge lines this call added. A tax line added is the transaction's tax: the
+// tax totals it leaves unset are given as zero, so no tax is worked out on top of it.
 [[nodiscard]] LineResult writeChargeLines(TxnDraft& draft, const core::Grid& fg3, int row, LineContext& ctx);
 
 } // namespace hvn::txn

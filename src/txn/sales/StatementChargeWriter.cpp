@@ -64,7 +64,8 @@ const std::array<HeaderStep, 11> kSteps{{
     {6, nullptr, nullptr, C::Text, W::Always, nullptr, &item},
     {7, nullptr, nullptr, C::Text, W::Always, nullptr, &quantity},
     {8, u"Description", u"Desc", C::Text, W::Always, nullptr, nullptr},
-    {9, u"Price", u"Rate", C::Money, W::Always, nullptr, nullptr},
+    // A rate keeps its places: the amount is worked once, on the decimal figures.
+    {9, u"Price", u"Rate", C::Double, W::Always, nullptr, nullptr},
     {10, u"Bill Date", u"BillDate", C::Date, W::Always, nullptr, nullptr},
     {11, u"Due Date", u"DueDate", C::Date, W::Always, nullptr, nullptr},
     {12, u"Class", u"ClassName", C::Text, W::Always, &makeClass, nullptr},
