@@ -68,6 +68,28 @@ protected:
 
     RecordPtr reread(TxnManager& m, const RecordPtr& r) { return m.GetByTxnID(r->TxnID()); }
 
+    // A saved invoice or statement charge of Baker's for one Widget at the rate, dated in March.
+    RecordPtr datedOfBaker(TxnManager& m, const QString& ref, int day, double rate = 10)
+    {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"CustomerName", QStringLiteral("Baker"));
+        r->set(u"RefNumber", ref);
+        r->set(u"TxnDate", QDate(2026, 3, day));
+        if (m.def().kind == u"StatementCharge") {
+            r->set(u"ItemName", QStringLiteral("Widget"));
+            r->set(u"Quantity", 1.0);
+            r->set(u"Rate", rate);
+        } else {
+            Line& l = r->ItemLines().Add();
+            l.set(u"ItemName", QStringLiteral("Widget"));
+            l.set(u"Quantity", 1.0);
+            l.set(u"Rate", rate);
+        }
+        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        return r;
+    }
+
     // A saved payment of Baker's: applied to the invoice given, else left to apply itself.
     RecordPtr bakerPays(double amount, const RecordPtr& applied = nullptr)
     {
@@ -485,23 +507,7 @@ TEST_F(TxnEffects, AutoApplyPaysOneOwingTheAmountBeforeTheOldest)
 {
     std::map<QString, QString> refOf;
     auto dated = [&](TxnManager& m, const QString& ref, int day, double owing) {
-        m.Clear();
-        RecordPtr r = m.New();
-        r->set(u"CustomerName", QStringLiteral("Baker"));
-        r->set(u"RefNumber", ref);
-        r->set(u"TxnDate", QDate(2026, 3, day));
-        if (m.def().kind == u"StatementCharge") {
-            r->set(u"ItemName", QStringLiteral("Widget"));
-            r->set(u"Quantity", 1.0);
-            r->set(u"Rate", owing);
-        } else {
-            Line& l = r->ItemLines().Add();
-            l.set(u"ItemName", QStringLiteral("Widget"));
-            l.set(u"Quantity", 1.0);
-            l.set(u"Rate", owing);
-        }
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
-        refOf[r->TxnID()] = ref;
+        refOf[datedOfBaker(m, ref, day, owing)->TxnID()] = ref;
     };
     dated(app->Invoices(), QStringLiteral("OLD"), 1, 30);
     dated(app->Invoices(), QStringLiteral("TEN-LATE"), 6, 10);
@@ -531,23 +537,7 @@ TEST_F(TxnEffects, AutoApplyPaysOneOwingTheAmountBeforeTheOldest)
 // reach stays owed.
 TEST_F(TxnEffects, AutoApplyTakesTheDatesOfEveryKindInOrder)
 {
-    auto dated = [&](TxnManager& m, const QString& ref, int day) {
-        m.Clear();
-        RecordPtr r = m.New();
-        r->set(u"CustomerName", QStringLiteral("Baker"));
-        r->set(u"RefNumber", ref);
-        r->set(u"TxnDate", QDate(2026, 3, day));
-        if (m.def().kind == u"StatementCharge") {
-            r->set(u"ItemName", QStringLiteral("Widget"));
-            r->set(u"Quantity", 1.0);
-        } else {
-            Line& l = r->ItemLines().Add();
-            l.set(u"ItemName", QStringLiteral("Widget"));
-            l.set(u"Quantity", 1.0);
-        }
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
-        return r;
-    };
+    auto dated = [&](TxnManager& m, const QString& ref, int day) { return datedOfBaker(m, ref, day); };
     RecordPtr late = dated(app->Invoices(), QStringLiteral("L"), 20);
     RecordPtr early = dated(app->Invoices(), QStringLiteral("E"), 2);
     RecordPtr charge = dated(app->StatementCharges(), QStringLiteral("S"), 5);

@@ -238,10 +238,11 @@ TEST_F(BillPayments, APaymentByPayeePaysTheBillOwingItsAmountBeforeAnOlderOne)
     struct Case {
         const char* amount;
         const char* paid;  // the bill the payment pays
-        const char* other; // the other bill, still owing all of it
-        const char* owing;
+        const char* other; // the other bill
+        std::pair<QString, bool> otherDue; // paid by the case before, or still owing all of it
     };
-    const std::vector<Case> cases = {{"50.00", "D-2", "D-1", "100.00"}, {"100.00", "D-1", "D-2", "50.00"}};
+    const std::vector<Case> cases = {{"50.00", "D-2", "D-1", {u"100.00"_qs, false}},
+                                     {"100.00", "D-1", "D-2", {u"0.00"_qs, true}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         log.clear();
@@ -252,7 +253,7 @@ TEST_F(BillPayments, APaymentByPayeePaysTheBillOwingItsAmountBeforeAnOlderOne)
                                      QString::fromLatin1(c.amount), u"Check"_qs, u"Checking"_qs}})));
         EXPECT_EQ(rowStatuses(), QStringList{kImportedStatus});
         EXPECT_EQ(due(c.paid), std::pair(u"0.00"_qs, true));
-        EXPECT_EQ(due(c.other), std::pair(QString::fromLatin1(c.owing), false));
+        EXPECT_EQ(due(c.other), c.otherDue);
     }
 }
 
