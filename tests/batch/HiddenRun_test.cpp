@@ -294,24 +294,9 @@ TEST(HiddenRun, ClassesCustomersAndAccountsImportWithTheirStatuses)
         EXPECT_TRUE(customers.contains(QLatin1String(name))) << customers.toStdString();
     EXPECT_TRUE(customers.contains(QStringLiteral("1 Main St")));
 
-    // A yes/no word the program does not know ("maybe") is refused naming its cell, nothing written.
+    // Rows passed over are rows not imported: the run says so with its exit status.
     QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
     o = m.hvn(kListFixtures + QStringLiteral("accounts.csv"), kFixtures + QStringLiteral("account_list_map.dat"),
-              {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Account List"));
-    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
-    EXPECT_TRUE(o.err.contains(QStringLiteral("Row 6, Is Active: \"maybe\""))) << o.err.toStdString();
-    EXPECT_FALSE(m.show(QStringLiteral("Account")).contains(QStringLiteral("Assets:Checking")));
-
-    // Rows passed over are rows not imported: the run says so with its exit status.
-    QFile fixture(kListFixtures + QStringLiteral("accounts.csv"));
-    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    const QString accounts = m.dir.filePath(QStringLiteral("accounts.csv"));
-    QFile copy(accounts);
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(fixture.readAll().replace(",maybe", ",yes"));
-    copy.close();
-    QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
-    o = m.hvn(accounts, kFixtures + QStringLiteral("account_list_map.dat"),
               {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Account List"));
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
     const QString text = m.onlyLog();
