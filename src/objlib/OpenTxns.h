@@ -27,8 +27,9 @@ inline constexpr core::Literal OldestOpenSql = "SELECT id, txn_date, balance FRO
 [[nodiscard]] std::vector<OpenRef> owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64 owing);
 // Its statement (kind, party, amount). txn_receivable_owing holds the kinds a customer's payment
 // is applied to by itself; any other kind finds none here.
+// The amount is above zero; a range on the balance beside it would make the engine sort.
 inline constexpr core::Literal OwingExactlySql = "SELECT id, txn_date FROM txn WHERE kind IN ('Invoice', "
-                                               "'StatementCharge') AND kind = ?1 AND entity = ?2 AND balance > 0 "
+                                               "'StatementCharge') AND kind = ?1 AND entity = ?2 AND balance <> 0 "
                                                "AND balance = ?3 ORDER BY txn_date, id";
 
 // The ids of the transactions of the kind with a balance above zero whose reference is `refFold`

@@ -47,7 +47,7 @@ const char* const BillsOwingIndex =
 // an amount: a payment left to apply itself pays one owing exactly its amount before the oldest.
 const char* const ReceivableOwingIndex =
     "CREATE INDEX IF NOT EXISTS txn_receivable_owing ON txn (kind, entity, balance, txn_date, id) "
-    "WHERE kind IN ('Invoice', 'StatementCharge') AND balance > 0";
+    "WHERE kind IN ('Invoice', 'StatementCharge') AND balance <> 0";
 
 // A customer's statement charges with a balance by their reference upper-cased, for a payment
 // naming one: plain ASCII references only, as the engine's upper() knows no other letters; the
