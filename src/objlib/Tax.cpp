@@ -328,7 +328,8 @@ QString work(Record& rec, Db& db, const QString& country)
             f = stampedFigures(db, rec, country, *rate);
         }
     } else {
-        f = stampedFigures(db, rec, country, 0);
+        // Lines keep the rates of a tax worked out whole; beside a given total they keep none.
+        f = anyGiven ? lineFigures(db, rec, country == u"CA") : stampedFigures(db, rec, country, 0);
     }
     for (std::size_t k = 0; k < std::size(kTotals); ++k) {
         const int at = rec.shape().indexOf(kTotals[k].member);
