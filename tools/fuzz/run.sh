@@ -10,7 +10,13 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(delimited textfile mapfile fieldlengths formula aliasfile qifconvert workbook)
+# Every target by default: one per <target>_fuzz.cpp, as the build makes them.
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in tools/fuzz/*_fuzz.cpp; do
+    f=${f##*/}
+    targets+=("${f%_fuzz.cpp}")
+  done
+fi
 
 bash scripts/install-deps
 BUILD_DIR=build-fuzz
