@@ -23,7 +23,9 @@ BUILD_DIR=build-fuzz
 LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 # Every unit is instrumented for coverage (fuzzer-no-link); the targets link libFuzzer itself.
-cmake -S . -B "$BUILD_DIR" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+# clang 16: the targets link the whole library, and older clangs refuse some of its C++20 (a
+# lambda capturing a structured binding).
+cmake -S . -B "$BUILD_DIR" -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug \
       "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=fuzzer-no-link" -DHVN_SANITIZE=ON -DHVN_FUZZ=ON -DHVN_TESTS=OFF -DHVN_BENCH=OFF \
       "${LAUNCHER[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j"${BUILD_JOBS:-3}" --target "${targets[@]/#/fuzz_}"
