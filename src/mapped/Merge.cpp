@@ -198,6 +198,164 @@ QString truncated(const QString& v, const MapEntry& e, bool truncate, QString& r
     return v;
 }
 
+// The map of the run, sorted by file column, each field marked for lookup and date, with the
+// company lists loaded; none when the map is refused (said to the user).
+std::optional<std::vector<MapEntry>> prepareMap(MergeRun& run, CrossReference& xref)
+{
+    setupFG3(run.fg3, run.layout);
+    run.log.clear();
+    std::optional<MergeFailure> failure;
+    std::vector<MapEntry> map = buildMap(run, failure);
+    if (failure) {
+        if (run.prompter)
+            run.prompter->ask(core::errorReport(QStringLiteral("Error in frmVizad: Function Populate_FG3"),
+                                                failure->line, failure->description, 13));
+        return std::nullopt;
+    }
+    // Rows are visited file column by file column, so lookups and missing lines come in that order.
+    std::stable_sort(map.begin(), map.end(), [](const MapEntry& a, const MapEntry& b) {
+        return (a.kind == SourceKind::Column ? a.column : 0) < (b.kind == SourceKind::Column ? b.column : 0);
+    });
+
+    xref.setStatusSink(run.status);
+    xref.loadTables(run.layout.importType, run.smallQuery);
+    run.log.clear(); // the loaders' leftovers never reach the report
+    for (MapEntry& e : map) {
+        // A fixed value is the user's own word, but "Do not add new ..." is too: what it names
+        // must be on file as a cell's name must.
+        e.lookedUp = e.kind == SourceKind::Column ? xref.looksUp(e.key)
+                                                  : e.kind == SourceKind::Static && xref.guardsNewNames(e.key);
+        e.transactionDate = e.caption == u"Transaction Date";
+    }
+    return map;
+}
+
+// Rows that take the general road: each cell as text, through dates, lookups, formulas and
+// cutting to length. A row is filled in one go: its cells, then the whole texts of the cells
+// cut to fit, then the refusals.
+class TextRows {
+public:
+    TextRows(const std::vector<MapEntry>& map, CrossReference& xref, bool truncate)
+        : m_map(map), m_xref(xref), m_truncate(truncate)
+    {
+    }
+
+    void merge(const core::Grid& fg1, core::Grid& fg3, int i)
+    {
+        // Only the cells the last row filled are emptied again.
+        if (m_texts.size() != fg3.cols())
+            m_texts.fill(QString(), fg3.cols());
+        for (const int col : m_filledCols)
+            m_texts[col] = QString();
+        m_filledCols.clear();
+        m_wholes.clear();
+        m_refusals.clear();
+        bool filled = false;
+        for (const MapEntry& e : m_map) {
+            QString value;
+            if (!valueOf(e, fg1, i, value))
+                continue;
+            if (e.fg3Col < 0 || e.fg3Col >= m_texts.size())
+                continue;
+            filled = true;
+            m_filledCols.push_back(e.fg3Col);
+            forgetWhole(e.fg3Col);
+            // The marker is tested before cutting, so a short field still shows it whole.
+            if (e.kind == SourceKind::Formula && value.contains(kFormulaError)) {
+                m_texts[e.fg3Col] = kFormulaError;
+                continue;
+            }
+            QString refused;
+            m_texts[e.fg3Col] = truncated(value, e, m_truncate, refused);
+            if (!refused.isEmpty())
+                m_refusals.emplace_back(e.fg3Col, refused);
+            // Rows are grouped on what the file gave, not on what fits the field.
+            if (m_texts[e.fg3Col] != value)
+                m_wholes.emplace_back(e.fg3Col, value);
+        }
+        if (!filled)
+            return;
+        if (fg3.rows() < i + 1)
+            fg3.setRows(i + 1);
+        fg3.setRowTexts(i, m_texts);
+        for (const auto& [col, whole] : m_wholes)
+            fg3.setWholeText(i, col, whole);
+        for (const auto& [col, why] : m_refusals)
+            fg3.setRefused(i, col, why);
+    }
+
+private:
+    // The field's value in row i, a lookup's miss kept as a refusal; false: an empty cell, which
+    // fills nothing.
+    bool valueOf(const MapEntry& e, const core::Grid& fg1, int i, QString& value)
+    {
+        if (e.kind == SourceKind::Column) {
+            value = fg1.trimmedText(i, e.column);
+            if (value.isEmpty())
+                return false;
+            if (e.transactionDate) {
+                // The rows of one transaction mostly give the same date.
+                if (value != m_lastDate.first)
+                    m_lastDate = {value, normaliseTransactionDate(value)};
+                value = m_lastDate.second;
+            }
+            if (e.lookedUp) {
+                const QString given = value;
+                QString missed;
+                value = m_xref.lookup(e.key, value, &missed);
+                // The writers must not go on without what the cell named.
+                if (!missed.isEmpty())
+                    m_refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, given, missed));
+            }
+        } else if (e.kind == SourceKind::Static) {
+            value = e.text;
+            if (e.lookedUp && !core::trim(value).isEmpty()) {
+                QString missed;
+                value = m_xref.lookup(e.key, core::trim(value), &missed, true);
+                if (!missed.isEmpty())
+                    m_refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, core::trim(e.text), missed));
+            }
+        } else {
+            value = evaluateFormula(e.text, fg1, i);
+        }
+        return true;
+    }
+
+    void forgetWhole(int col)
+    {
+        std::erase_if(m_wholes, [col](const auto& w) { return w.first == col; });
+    }
+
+    const std::vector<MapEntry>& m_map;
+    CrossReference& m_xref;
+    const bool m_truncate;
+    QStringList m_texts;
+    std::vector<int> m_filledCols;
+    std::vector<std::pair<int, QString>> m_wholes;
+    std::vector<std::pair<int, QString>> m_refusals;
+    std::pair<QString, QString> m_lastDate; // the last date cell read and its standard form
+};
+
+// Every file row into fg3: the ASCII road where the map and the row allow it, else the text one.
+void mergeRows(MergeRun& run, const std::vector<MapEntry>& map, CrossReference& xref)
+{
+    const bool truncate = run.options.chkTruncate.checked;
+    const int n = run.fg1.rows() - 1;
+    const int m = run.fg1.cols() - 1;
+    std::optional<AsciiRows> ascii;
+    if (AsciiRows::apply(map))
+        ascii.emplace(map);
+    TextRows text(map, xref, truncate);
+    const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
+    for (int i = 1; i <= n && m >= 1; ++i) {
+        if (run.status)
+            run.status(core::progressText(progress, i, n));
+        if (ascii && ascii->merge(run.fg1, run.fg3, i, truncate))
+            continue;
+        text.merge(run.fg1, run.fg3, i);
+    }
+}
+
 } // namespace
 
 QString normaliseTransactionDate(const QString& value)
@@ -219,123 +377,12 @@ QString normaliseTransactionDate(const QString& value)
 MergeResult populateFG3(MergeRun& run)
 {
     MergeResult result;
-    setupFG3(run.fg3, run.layout);
-    run.log.clear();
     result.exceptionsCaption = QStringLiteral("Lists Missing in QuickBooks");
-
-    std::optional<MergeFailure> failure;
-    std::vector<MapEntry> map = buildMap(run, failure);
-    // Rows are visited file column by file column, so lookups and missing lines come in that order.
-    std::stable_sort(map.begin(), map.end(), [](const MapEntry& a, const MapEntry& b) {
-        return (a.kind == SourceKind::Column ? a.column : 0) < (b.kind == SourceKind::Column ? b.column : 0);
-    });
-    if (failure) {
-        if (run.prompter)
-            run.prompter->ask(core::errorReport(QStringLiteral("Error in frmVizad: Function Populate_FG3"),
-                                                failure->line, failure->description, 13));
-        return result;
-    }
-
     CrossReference xref(run.options, run.lookups, run.log);
-    xref.setStatusSink(run.status);
-    xref.loadTables(run.layout.importType, run.smallQuery);
-    run.log.clear(); // the loaders' leftovers never reach the report
-    for (MapEntry& e : map) {
-        // A fixed value is the user's own word, but "Do not add new ..." is too: what it names
-        // must be on file as a cell's name must.
-        e.lookedUp = e.kind == SourceKind::Column ? xref.looksUp(e.key)
-                                                  : e.kind == SourceKind::Static && xref.guardsNewNames(e.key);
-        e.transactionDate = e.caption == u"Transaction Date";
-    }
-
-    const bool truncate = run.options.chkTruncate.checked;
-    const int n = run.fg1.rows() - 1;
-    const int m = run.fg1.cols() - 1;
-    core::Grid& fg3 = run.fg3;
-    // A row is filled in one go: its cells, then the whole texts of the cells cut to fit.
-    QStringList texts;
-    std::vector<int> filledCols;
-    std::vector<std::pair<int, QString>> wholes;
-    std::vector<std::pair<int, QString>> refusals;
-    const auto forgetWhole = [&wholes](int col) { std::erase_if(wholes, [col](const auto& w) { return w.first == col; }); };
-    std::pair<QString, QString> lastDate; // the last date cell read and its standard form
-    std::optional<AsciiRows> ascii;
-    if (AsciiRows::apply(map))
-        ascii.emplace(map);
-    const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
-    for (int i = 1; i <= n && m >= 1; ++i) {
-        if (run.status)
-            run.status(core::progressText(progress, i, n));
-        if (ascii && ascii->merge(run.fg1, fg3, i, truncate))
-            continue;
-        // Only the cells the last row filled are emptied again.
-        if (texts.size() != fg3.cols())
-            texts.fill(QString(), fg3.cols());
-        for (const int col : filledCols)
-            texts[col] = QString();
-        filledCols.clear();
-        wholes.clear();
-        refusals.clear();
-        bool filled = false;
-        for (const MapEntry& e : map) {
-            QString value;
-            if (e.kind == SourceKind::Column) {
-                value = run.fg1.trimmedText(i, e.column);
-                if (value.isEmpty())
-                    continue;
-                if (e.transactionDate) {
-                    // The rows of one transaction mostly give the same date.
-                    if (value != lastDate.first)
-                        lastDate = {value, normaliseTransactionDate(value)};
-                    value = lastDate.second;
-                }
-                if (e.lookedUp) {
-                    const QString given = value;
-                    QString missed;
-                    value = xref.lookup(e.key, value, &missed);
-                    // The writers must not go on without what the cell named.
-                    if (!missed.isEmpty())
-                        refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, given, missed));
-                }
-            } else if (e.kind == SourceKind::Static) {
-                value = e.text;
-                if (e.lookedUp && !core::trim(value).isEmpty()) {
-                    QString missed;
-                    value = xref.lookup(e.key, core::trim(value), &missed, true);
-                    if (!missed.isEmpty())
-                        refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, core::trim(e.text), missed));
-                }
-            } else {
-                value = evaluateFormula(e.text, run.fg1, i);
-            }
-            if (e.fg3Col < 0 || e.fg3Col >= texts.size())
-                continue;
-            filled = true;
-            filledCols.push_back(e.fg3Col);
-            forgetWhole(e.fg3Col);
-            // The marker is tested before cutting, so a short field still shows it whole.
-            if (e.kind == SourceKind::Formula && value.contains(kFormulaError)) {
-                texts[e.fg3Col] = kFormulaError;
-                continue;
-            }
-            QString refused;
-            texts[e.fg3Col] = truncated(value, e, truncate, refused);
-            if (!refused.isEmpty())
-                refusals.emplace_back(e.fg3Col, refused);
-            // Rows are grouped on what the file gave, not on what fits the field.
-            if (texts[e.fg3Col] != value)
-                wholes.emplace_back(e.fg3Col, value);
-        }
-        if (!filled)
-            continue;
-        if (fg3.rows() < i + 1)
-            fg3.setRows(i + 1);
-        fg3.setRowTexts(i, texts);
-        for (const auto& [col, whole] : wholes)
-            fg3.setWholeText(i, col, whole);
-        for (const auto& [col, why] : refusals)
-            fg3.setRefused(i, col, why);
-    }
+    const std::optional<std::vector<MapEntry>> map = prepareMap(run, xref);
+    if (!map)
+        return result;
+    mergeRows(run, *map, xref);
     result.ok = true;
     result.exceptionsOccurred = xref.exceptionsOccurred();
     return result;
