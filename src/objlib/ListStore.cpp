@@ -146,14 +146,31 @@ std::optional<ListRow> findInSpace(Db& db, const QString& nameSpace, const QStri
     return e ? e->row : std::nullopt;
 }
 
-const Record* peekRecord(Db& db, const ListKindDef& def, const QString& fold)
+namespace {
+
+// The cache entry's record, decoded on first use; nothing when none is stored.
+const RecordPtr* decoded(Db& db, const ListKindDef& def, const QString& fold)
 {
     ListCache::Entry* e = lookup(db, LookupBy::Kind, def.kind, fold);
     if (!e || !e->row)
         return nullptr;
     if (!e->decoded)
         e->decoded = load(def, *e->row);
-    return e->decoded.get();
+    return &e->decoded;
+}
+
+} // namespace
+
+const Record* peekRecord(Db& db, const ListKindDef& def, const QString& fold)
+{
+    const RecordPtr* found = decoded(db, def, fold);
+    return found ? found->get() : nullptr;
+}
+
+std::shared_ptr<const Record> holdRecord(Db& db, const ListKindDef& def, const QString& fold)
+{
+    const RecordPtr* found = decoded(db, def, fold);
+    return found ? *found : nullptr;
 }
 
 RecordPtr findRecord(Db& db, const ListKindDef& def, const QString& fold)

@@ -36,6 +36,8 @@ namespace ListStore {
 [[nodiscard]] RecordPtr findRecord(Db& db, const ListKindDef& def, const QString& fold);
 // The stored record itself, decoded once: for reading only.
 [[nodiscard]] const Record* peekRecord(Db& db, const ListKindDef& def, const QString& fold);
+// The same, held: it outlives the cache's entry, for a reader that keeps it across writes.
+[[nodiscard]] std::shared_ptr<const Record> holdRecord(Db& db, const ListKindDef& def, const QString& fold);
 [[nodiscard]] bool insert(Db& db, Record& rec);
 [[nodiscard]] bool update(Db& db, const Record& rec);
 // Before an update: the members, addresses and line lists the caller did not set come from

@@ -1,6 +1,7 @@
 #include "objlib/Stock.h"
 #include "objlib/CompanyFile.h"
 #include "core/Decimal.h"
+#include "objlib/LineItems.h"
 #include "objlib/StockLedger.h"
 #include "objlib/StockLines.h"
 #include <cmath>
@@ -10,8 +11,8 @@
 
 namespace hvn::objlib::Stock {
 
-using Ledgers::MoveRow;
-using Ledgers::Position;
+using LedgerTables::MoveRow;
+using LedgerTables::Position;
 
 namespace {
 
@@ -76,7 +77,7 @@ QString qty(double q)
     return QString::number(q, 'g', 12);
 }
 
-void checkUnits(Db& db, const Record& rec, const KindMove& m, ErrorList& out)
+void checkUnits(Db& db, const Record& rec, LineItems& items, const KindMove& m, ErrorList& out)
 {
     const LineList* lines = rec.findLines(linesOf(m));
     for (int i = 1; lines && i <= lines->Count(); ++i) {
@@ -84,7 +85,7 @@ void checkUnits(Db& db, const Record& rec, const KindMove& m, ErrorList& out)
         const QString unit = line.text(u"UnitOfMeasure").trimmed();
         if (unit.isEmpty())
             continue;
-        const std::optional<ItemFacts> item = itemFacts(db, line.text(u"ItemName"));
+        const std::optional<ItemFacts> item = factsOf(items.of(line));
         if (item && isStock(item->type) && !unitRatio(db, *item, unit))
             out.add(err::InvalidReference,
                     QStringLiteral("%1 line %2: the unit of measure \"%3\" is not in the unit set of the item \"%4\"")
@@ -96,7 +97,7 @@ void checkUnits(Db& db, const Record& rec, const KindMove& m, ErrorList& out)
 
 bool addTables(Db& db)
 {
-    return Ledgers::createTables(db);
+    return LedgerTables::createTables(db);
 }
 
 bool openItem(Db& db, const Record& item)
@@ -121,7 +122,7 @@ bool openItem(Db& db, const Record& item)
     return ok;
 }
 
-void check(Db& db, const Record& rec, ErrorList& out)
+void refusals(Db& db, const Record& rec, LineItems& items, ErrorList& out)
 {
     struct Taken {
         double received = 0;
@@ -130,11 +131,11 @@ void check(Db& db, const Record& rec, ErrorList& out)
     const KindMove* m = moveOf(rec);
     if (!m)
         return;
-    checkUnits(db, rec, *m, out);
+    checkUnits(db, rec, items, *m, out);
     if (!namesANumber(rec.findLines(linesOf(*m))))
         return;
     std::map<std::tuple<qint64, QChar, QString>, Taken> taken;
-    for (const Intent& it : intentsOf(db, rec)) {
+    for (const Intent& it : intentsOf(db, rec, items)) {
         if (it.number.isEmpty())
             continue;
         const double dq = numberQuantity(it);
@@ -176,7 +177,7 @@ void showOnHand(Db& db, Record& item)
     const qint64 type = item.integer(u"ItemType");
     if (item.kind() != u"Item" || item.rowId == 0 || !isStock(type))
         return;
-    const Figures held = Ledgers::current(db, item.rowId).value_or(Figures{});
+    const Figures held = LedgerTables::current(db, item.rowId).value_or(Figures{});
     item.put(u"QuantityOnHand", held.quantity);
     item.put(u"TotalValue", held.value);
     if (held.quantity > kQuantityEps)
@@ -209,28 +210,29 @@ struct Pending {
     }
 };
 
-Ledger::Ledger(Db& db) : m_db(db), m_pending(std::make_unique<Pending>()) {}
+Moves::Moves(Db& db) : m_db(db), m_pending(std::make_unique<Pending>()) {}
 
-Ledger::~Ledger() = default;
+Moves::~Moves() = default;
 
-bool Ledger::takeBack(const Record& stored)
+bool Moves::takeBack(const Record& stored)
 {
     const KindMove* m = moveOf(stored);
     if (!m)
         return true;
     std::vector<std::pair<qint64, Position>> first;
-    if (!Ledgers::remove(m_db, stored.rowId, first))
+    if (!LedgerTables::remove(m_db, stored.rowId, first))
         return false;
     for (const auto& [item, at] : first)
         m_pending->markDirty(item, at);
     const LineList* lines = stored.findLines(linesOf(*m));
-    for (const Intent& it : intentsOf(m_db, stored))
+    LineItems items(m_db);
+    for (const Intent& it : intentsOf(m_db, stored, items))
         if (!it.number.isEmpty() && !moveNumber(m_db, it, -lines->Item(it.index)->number(u"QuantityDifference")))
             return false;
     return true;
 }
 
-bool Ledger::move(Record& rec)
+bool Moves::move(Record& rec, LineItems& items)
 {
     Pending& p = *m_pending;
     p.planned.clear();
@@ -241,12 +243,12 @@ bool Ledger::move(Record& rec)
         return true;
     const QString date = isoDate(rec.date(u"TxnDate"));
     LineList& lines = rec.lines(linesOf(*p.kind));
-    for (Intent& it : intentsOf(m_db, rec)) {
+    for (Intent& it : intentsOf(m_db, rec, items)) {
         if (!p.held.count(it.item)) {
-            const bool fast = !p.dirty.count(it.item) && !Ledgers::movesAfter(m_db, it.item, date, rec.rowId);
+            const bool fast = !p.dirty.count(it.item) && !LedgerTables::movesAfter(m_db, it.item, date, rec.rowId);
             p.fast[it.item] = fast;
-            p.held[it.item] = fast ? Ledgers::current(m_db, it.item).value_or(Figures{})
-                                   : Ledgers::before(m_db, it.item, Position{date, rec.rowId ? rec.rowId : std::numeric_limits<qint64>::max(), 0, 0});
+            p.held[it.item] = fast ? LedgerTables::current(m_db, it.item).value_or(Figures{})
+                                   : LedgerTables::before(m_db, it.item, Position{date, rec.rowId ? rec.rowId : std::numeric_limits<qint64>::max(), 0, 0});
         }
         Figures& now = p.held[it.item];
         const Moved moved = cost(now, it.in, it.purchaseCost);
@@ -260,7 +262,7 @@ bool Ledger::move(Record& rec)
     return m_db.failure() == DbFailure::None;
 }
 
-bool Ledger::settle(Record* written)
+bool Moves::settle(Record* written)
 {
     Pending& p = *m_pending;
     if (written && p.kind) {
@@ -269,24 +271,24 @@ bool Ledger::settle(Record* written)
         for (const Pending::Planned& plan : p.planned) {
             const MoveRow row{Position{date, written->rowId, lineRow(*lines.Item(plan.it.index)), plan.it.part},
                               plan.it.item, plan.it.in, plan.moved, plan.after};
-            if (!Ledgers::insert(m_db, row))
+            if (!LedgerTables::insert(m_db, row))
                 return false;
             if (!p.fast[plan.it.item])
                 p.markDirty(plan.it.item, row.at);
         }
         for (const auto& [item, fast] : p.fast)
-            if (fast && !p.dirty.count(item) && !Ledgers::setCurrent(m_db, item, p.held[item]))
+            if (fast && !p.dirty.count(item) && !LedgerTables::setCurrent(m_db, item, p.held[item]))
                 return false;
     }
     for (const auto& [item, from] : p.dirty)
-        if (!Ledgers::replay(m_db, item, from, purchaseCostOf(m_db, item)))
+        if (!LedgerTables::replay(m_db, item, from, purchaseCostOf(m_db, item)))
             return false;
     // The record's own lines as the re-costing left them.
     if (written && p.kind && !p.dirty.empty()) {
         LineList& lines = written->lines(linesOf(*p.kind));
         for (const Pending::Planned& plan : p.planned)
             if (plan.it.part == 0 && p.dirty.count(plan.it.item))
-                if (const std::optional<Moved> moved = Ledgers::movedBy(m_db, lineRow(*lines.Item(plan.it.index))))
+                if (const std::optional<Moved> moved = LedgerTables::movedBy(m_db, lineRow(*lines.Item(plan.it.index))))
                     putMoved(*lines.Item(plan.it.index), *p.kind, plan.it, *moved);
     }
     p.dirty.clear();

@@ -15,6 +15,10 @@
 #include <optional>
 #include <vector>
 
+namespace hvn::objlib {
+class LineItems;
+}
+
 namespace hvn::objlib::Stock {
 
 struct OnHand {
@@ -28,8 +32,8 @@ struct OnHand {
 [[nodiscard]] bool openItem(Db& db, const Record& item);
 // Refusals of what the record asks of stock as the file is now: a unit not in the item's set, a
 // serial number for more than one unit, received while on hand or sold already, more of a lot
-// than is on hand.
-void check(Db& db, const Record& rec, ErrorList& out);
+// than is on hand. Each line's item found through `items`.
+void refusals(Db& db, const Record& rec, LineItems& items, ErrorList& out);
 // The item record's QuantityOnHand, AverageCost and TotalValue as they are now.
 void showOnHand(Db& db, Record& item);
 // Files of an earlier form: each taxed line given the rates its tax was worked out at, and the
@@ -47,17 +51,17 @@ struct Pending;
 // The stock moves of one write (a save, a replace, a delete), inside its SQL transaction:
 // what stored transactions moved is taken back, the new record's lines move, and then each item
 // touched ahead of later lines is worked forward again from there.
-class Ledger {
+class Moves {
 public:
-    explicit Ledger(Db& db);
-    ~Ledger();
-    Ledger(const Ledger&) = delete;
-    Ledger& operator=(const Ledger&) = delete;
+    explicit Moves(Db& db);
+    ~Moves();
+    Moves(const Moves&) = delete;
+    Moves& operator=(const Moves&) = delete;
 
     // Takes back what a stored transaction moved, ahead of rewriting or deleting it.
     [[nodiscard]] bool takeBack(const Record& stored);
     // Fills what each inventory line moves; ahead of the record's write.
-    [[nodiscard]] bool move(Record& rec);
+    [[nodiscard]] bool move(Record& rec, LineItems& items);
     // Keeps the moves of the record just written (none after a delete) and re-costs what
     // followed them.
     [[nodiscard]] bool settle(Record* written);

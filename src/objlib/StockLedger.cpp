@@ -2,7 +2,7 @@
 #include "objlib/TxnCache.h"
 #include <cmath>
 
-namespace hvn::objlib::Stock::Ledgers {
+namespace hvn::objlib::Stock::LedgerTables {
 
 namespace {
 
@@ -264,4 +264,4 @@ bool replay(Db& db, qint64 item, const Position& from, double purchaseCost)
     return setCurrent(db, item, now);
 }
 
-} // namespace hvn::objlib::Stock::Ledgers
+} // namespace hvn::objlib::Stock::LedgerTables

@@ -7,7 +7,7 @@
 #include "objlib/StockCost.h"
 #include <vector>
 
-namespace hvn::objlib::Stock::Ledgers {
+namespace hvn::objlib::Stock::LedgerTables {
 
 // A move's place in its item's history: by date, then in the order saved.
 struct Position {
@@ -42,4 +42,4 @@ struct MoveRow {
 // item's figures now.
 [[nodiscard]] bool replay(Db& db, qint64 item, const Position& from, double purchaseCost);
 
-} // namespace hvn::objlib::Stock::Ledgers
+} // namespace hvn::objlib::Stock::LedgerTables

@@ -1,6 +1,7 @@
 #include "objlib/StockLines.h"
 #include "core/Decimal.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/LineItems.h"
 #include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
 #include "objlib/Tax.h"
@@ -62,14 +63,18 @@ std::optional<ItemFacts> itemFacts(Db& db, const QString& name)
     static const ListKindDef* const items = listKind(u"Item");
     if (name.isEmpty())
         return std::nullopt;
-    // The row keeps the item's type beside its record: a line of a service item (most lines)
-    // needs no record decoded.
+    // The row keeps the item's type beside its record: a member of another type needs no record
+    // decoded.
     const QString fold = ListStore::foldedForLookup(name);
     const std::optional<ListRow> row = ListStore::findInKind(db, items->kind, fold);
     if (!row || (!isStock(row->typeCode) && row->typeCode != GroupItem))
         return std::nullopt;
-    const Record* item = ListStore::peekRecord(db, *items, fold);
-    if (!item)
+    return factsOf(ListStore::peekRecord(db, *items, fold));
+}
+
+std::optional<ItemFacts> factsOf(const Record* item)
+{
+    if (!item || (!isStock(item->ItemType()) && item->ItemType() != GroupItem))
         return std::nullopt;
     ItemFacts f{item->rowId, item->integer(u"ItemType"), item->FullName(), item->number(u"PurchaseCost"),
                 item->text(u"UnitOfMeasureSetName"), {}};
@@ -104,9 +109,9 @@ namespace {
 
 // A purchase line's amount without the tax it includes: the line less its own tax, so the two
 // add up to the line.
-core::Money withoutTax(Db& db, const Record& rec, const Line& line)
+core::Money withoutTax(Db& db, LineItems& items, const Record& rec, const Line& line)
 {
-    return line.money(u"Amount") - Tax::includedIn(db, rec, line);
+    return line.money(u"Amount") - Tax::includedIn(db, items, rec, line);
 }
 
 Input adjustmentInput(const Line& line)
@@ -147,14 +152,14 @@ void addMembers(Db& db, const KindMove& m, const ItemFacts& group, double quanti
 
 } // namespace
 
-std::vector<Intent> intentsOf(Db& db, const Record& rec)
+std::vector<Intent> intentsOf(Db& db, const Record& rec, LineItems& items)
 {
     std::vector<Intent> out;
     const KindMove* m = moveOf(rec);
     const LineList* lines = m ? rec.findLines(linesOf(*m)) : nullptr;
     for (int i = 1; lines && i <= lines->Count(); ++i) {
         const Line& line = *lines->Item(i);
-        const std::optional<ItemFacts> item = itemFacts(db, line.text(u"ItemName"));
+        const std::optional<ItemFacts> item = factsOf(items.of(line));
         if (!item)
             continue;
         Intent it;
@@ -175,7 +180,7 @@ std::vector<Intent> intentsOf(Db& db, const Record& rec)
             const double ratio = unitRatio(db, *item, line.text(u"UnitOfMeasure")).value_or(1.0);
             it.in.quantity = m->direction * TxnRules::lineQuantity(line) * ratio;
             if (m->rule == Rule::AtAmount)
-                it.in.value = m->direction < 0 ? -withoutTax(db, rec, line) : withoutTax(db, rec, line);
+                it.in.value = m->direction < 0 ? -withoutTax(db, items, rec, line) : withoutTax(db, items, rec, line);
         }
         if (const QString serial = line.text(u"SerialNumber").trimmed(); !serial.isEmpty())
             it.numberKind = u'S', it.number = serial;

@@ -1,12 +1,16 @@
 #pragma once
-// What the lines of a transaction ask of stock, read once for the ledger, its check and its
-// rebuild: which kinds move stock and how, each line's items (a group's inventory members, a
+// What the lines of a transaction ask of stock, read once for the moves of a write, a save's
+// refusals and the rebuild: which kinds move stock and how, each line's items (a group's inventory members, a
 // quantity in the item's base unit, a purchase's amount without its tax) and its serial or lot
 // number. Private to the stock ledger's files.
 #include "objlib/Db.h"
 #include "objlib/Record.h"
 #include "objlib/StockCost.h"
 #include <vector>
+
+namespace hvn::objlib {
+class LineItems;
+}
 
 namespace hvn::objlib::Stock {
 
@@ -41,6 +45,8 @@ struct ItemFacts {
 
 // The facts of an inventory part, assembly or group of that name; nothing for any other item.
 [[nodiscard]] std::optional<ItemFacts> itemFacts(Db& db, const QString& name);
+// The same, of an item found already.
+[[nodiscard]] std::optional<ItemFacts> factsOf(const Record* item);
 // How many of the item's base unit one of the unit is; nothing for a unit not in its set.
 [[nodiscard]] std::optional<double> unitRatio(Db& db, const ItemFacts& item, const QString& unit);
 
@@ -57,8 +63,9 @@ struct Intent {
     bool receives = false;
 };
 
-// What each line of the record that moves stock asks of which item, in line order.
-[[nodiscard]] std::vector<Intent> intentsOf(Db& db, const Record& rec);
+// What each line of the record that moves stock asks of which item, in line order; each line's
+// item found through `items`.
+[[nodiscard]] std::vector<Intent> intentsOf(Db& db, const Record& rec, LineItems& items);
 
 // The id of a stored line, from its TxnLineID.
 [[nodiscard]] qint64 lineRow(const Line& line);

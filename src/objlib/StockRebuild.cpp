@@ -1,5 +1,6 @@
 // The stock tables of a file of an earlier form worked out again, in date order.
 #include "objlib/Stock.h"
+#include "objlib/LineItems.h"
 #include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
 #include "objlib/StockLedger.h"
@@ -11,8 +12,8 @@
 
 namespace hvn::objlib::Stock {
 
-using Ledgers::MoveRow;
-using Ledgers::Position;
+using LedgerTables::MoveRow;
+using LedgerTables::Position;
 
 namespace {
 
@@ -62,7 +63,7 @@ bool reopen(Db& db, const std::map<qint64, std::pair<double, qint64>>& openings)
         if (std::abs(f.quantity) >= kQuantityEps)
             f.average = f.value.toDouble() / f.quantity;
         Stmt* o = db.prepare("UPDATE stock SET opening_quantity = ?2, opening_value = ?3 WHERE item = ?1");
-        if (!o || !o->bind(1, item).bindReal(2, f.quantity).bind(3, opening.second).run() || !Ledgers::setCurrent(db, item, f))
+        if (!o || !o->bind(1, item).bindReal(2, f.quantity).bind(3, opening.second).run() || !LedgerTables::setCurrent(db, item, f))
             return false;
         o->reset();
     }
@@ -111,7 +112,8 @@ bool replayOne(Db& db, qint64 id, const QString& kind, const Rework& rework, std
         Tax::keepLineRates(*rec, db, rework.country);
     if (!rework.valuesMarked)
         unmarkWorkedValues(*rec);
-    const std::vector<Intent> intents = m ? intentsOf(db, *rec) : std::vector<Intent>{};
+    LineItems items(db);
+    const std::vector<Intent> intents = m ? intentsOf(db, *rec, items) : std::vector<Intent>{};
     if (intents.empty())
         return !taxed || TxnStore::update(db, *rec);
     const QString date = isoDate(rec->date(u"TxnDate"));
@@ -119,7 +121,7 @@ bool replayOne(Db& db, qint64 id, const QString& kind, const Rework& rework, std
     std::vector<MoveRow> rows;
     for (const Intent& it : intents) {
         if (!held.count(it.item))
-            held[it.item] = Ledgers::current(db, it.item).value_or(Figures{});
+            held[it.item] = LedgerTables::current(db, it.item).value_or(Figures{});
         Figures& now = held[it.item];
         const Moved moved = cost(now, it.in, it.purchaseCost);
         Line& line = *lines.Item(it.index);
@@ -132,7 +134,7 @@ bool replayOne(Db& db, qint64 id, const QString& kind, const Rework& rework, std
     if (!TxnStore::update(db, *rec))
         return false;
     for (const MoveRow& r : rows)
-        if (!Ledgers::insert(db, r))
+        if (!LedgerTables::insert(db, r))
             return false;
     return true;
 }
@@ -152,7 +154,7 @@ bool rebuild(Db& db, const QString& country, bool valuesMarked)
         if (!replayOne(db, id, kind, rework, held))
             return false;
     for (const auto& [item, now] : held)
-        if (!Ledgers::setCurrent(db, item, now))
+        if (!LedgerTables::setCurrent(db, item, now))
             return false;
     return db.failure() == DbFailure::None;
 }

@@ -1,6 +1,7 @@
 #include "objlib/Tax.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/Decimal.h"
+#include "objlib/LineItems.h"
 #include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
 
@@ -47,9 +48,8 @@ MicroPercent percentOf(double rate)
 }
 
 // A sales-tax item's rate; a group's is the sum of its members' rates.
-std::optional<MicroPercent> itemRate(Db& db, const QString& name)
+std::optional<MicroPercent> itemRate(Db& db, const Record* item)
 {
-    const Record* item = peek(db, u"Item", name);
     if (!item)
         return std::nullopt;
     if (item->ItemType() == SalesTaxItem)
@@ -68,11 +68,11 @@ std::optional<MicroPercent> itemRate(Db& db, const QString& name)
 }
 
 // The line's own code, else its item's.
-QString codeOf(Db& db, const Line& line, const char16_t* member)
+QString codeOf(LineItems& items, const Line& line, const char16_t* member)
 {
     if (const QString own = line.text(member); !own.trimmed().isEmpty())
         return own;
-    const Record* item = peek(db, u"Item", line.text(u"ItemName"));
+    const Record* item = items.of(line);
     return item ? item->text(member) : QString();
 }
 
@@ -82,11 +82,11 @@ bool amountsIncludeTax(const Record& rec)
 }
 
 // A US line of a sales-tax item or group is the tax itself.
-bool hasTaxLine(Db& db, const Record& rec)
+bool hasTaxLine(LineItems& items, const Record& rec)
 {
     for (const auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i)
-            if (isTaxItem(peek(db, u"Item", list.Item(i)->text(u"ItemName"))))
+            if (isTaxItem(items.of(*list.Item(i))))
                 return true;
     return false;
 }
@@ -157,13 +157,14 @@ void unstamp(Record& rec)
 
 // US: the taxable lines at one rate, rounded once, none when the customer's code is not taxable;
 // each line's code and the rate it bore into `rates` when given.
-core::Money usTax(Db& db, const Record& rec, const QString& customerCodeName, MicroPercent rate, Stamps* rates = nullptr)
+core::Money usTax(Db& db, LineItems& items, const Record& rec, const QString& customerCodeName, MicroPercent rate,
+                  Stamps* rates = nullptr)
 {
     const Record* customerCode = peek(db, u"SalesTaxCode", customerCodeName);
     const bool customerPays = !customerCode || customerCode->flag(u"IsTaxable");
     core::Money taxable;
     eachCodedLine(rec, u"SalesTaxCodeName", [&](const Line& line) {
-        const Record* code = peek(db, u"SalesTaxCode", codeOf(db, line, u"SalesTaxCodeName"));
+        const Record* code = peek(db, u"SalesTaxCode", codeOf(items, line, u"SalesTaxCodeName"));
         const bool taxed = customerPays && code && code->flag(u"IsTaxable");
         if (taxed)
             taxable += line.money(u"Amount");
@@ -175,10 +176,10 @@ core::Money usTax(Db& db, const Record& rec, const QString& customerCodeName, Mi
     return Decimal::taxAt(taxable, rate, amountsIncludeTax(rec) ? std::optional(rate) : std::nullopt);
 }
 
-Figures usFigures(Db& db, const Record& rec, MicroPercent rate, Stamps* rates = nullptr)
+Figures usFigures(Db& db, LineItems& items, const Record& rec, MicroPercent rate, Stamps* rates = nullptr)
 {
     Figures f;
-    f.sales = usTax(db, rec, rec.text(kCustomerCode), rate, rates);
+    f.sales = usTax(db, items, rec, rec.text(kCustomerCode), rate, rates);
     return f;
 }
 
@@ -186,7 +187,7 @@ const QString kRangeText = QStringLiteral("The tax is outside the money range (a
 
 // A line of a sales-tax item that gives no amount: on US sales, its item's rate on the taxable
 // lines; elsewhere nothing. Lines that give one are the tax as given.
-QString workTaxLines(Record& rec, Db& db, bool usSales, const QString& customerCodeName)
+QString workTaxLines(Record& rec, Db& db, LineItems& items, bool usSales, const QString& customerCodeName)
 {
     std::vector<std::pair<Line*, core::Money>> worked;
     for (auto& [name, list] : rec.lineLists())
@@ -194,11 +195,12 @@ QString workTaxLines(Record& rec, Db& db, bool usSales, const QString& customerC
             Line& line = *list.Item(i);
             if (line.isSet(u"Amount") || line.shape().indexOf(u"Amount") < 0)
                 continue;
-            const QString item = line.text(u"ItemName");
-            if (!isTaxItem(peek(db, u"Item", item)))
+            const Record* item = items.of(line);
+            if (!isTaxItem(item))
                 continue;
             // Worked before any is set, so one tax line is never taxed by another.
-            const core::Money tax = usSales ? usTax(db, rec, customerCodeName, itemRate(db, item).value_or(0)) : core::Money();
+            const core::Money tax =
+                usSales ? usTax(db, items, rec, customerCodeName, itemRate(db, item).value_or(0)) : core::Money();
             if (!tax.inRange())
                 return kRangeText;
             worked.emplace_back(&line, tax);
@@ -210,9 +212,9 @@ QString workTaxLines(Record& rec, Db& db, bool usSales, const QString& customerC
 
 // CA, UK, AU: the code a line is taxed at (its own, else its item's) with its rates, none for a
 // code that is not taxable; nothing for a line without a code.
-std::optional<LineRates> codeRates(Db& db, const Line& line, bool twoParts)
+std::optional<LineRates> codeRates(Db& db, LineItems& items, const Line& line, bool twoParts)
 {
-    const Record* code = peek(db, u"TaxCode", codeOf(db, line, u"TaxCodeName"));
+    const Record* code = peek(db, u"TaxCode", codeOf(items, line, u"TaxCodeName"));
     if (!code)
         return std::nullopt;
     LineRates r{code->text(u"Name")};
@@ -232,12 +234,12 @@ std::pair<core::Money, core::Money> partsOf(core::Money amount, const LineRates&
 
 // CA, UK, AU: each line at its code's rates, rounded on the line; each line's rates into
 // `rates` when given.
-Figures lineFigures(Db& db, const Record& rec, bool twoParts, Stamps* rates = nullptr)
+Figures lineFigures(Db& db, LineItems& items, const Record& rec, bool twoParts, Stamps* rates = nullptr)
 {
     Figures f;
     const bool included = amountsIncludeTax(rec);
     eachCodedLine(rec, u"TaxCodeName", [&](const Line& line) {
-        const std::optional<LineRates> r = codeRates(db, line, twoParts);
+        const std::optional<LineRates> r = codeRates(db, items, line, twoParts);
         if (rates)
             rates->push_back(r);
         if (!r)
@@ -251,16 +253,16 @@ Figures lineFigures(Db& db, const Record& rec, bool twoParts, Stamps* rates = nu
 
 // The figures of the lines at their rates (US: at `usRate`), each line stamped with what it was
 // taxed at.
-Figures stampedFigures(Db& db, Record& rec, const QString& country, MicroPercent usRate)
+Figures stampedFigures(Db& db, LineItems& items, Record& rec, const QString& country, MicroPercent usRate)
 {
     Stamps rates;
     if (country == u"US") {
-        const Figures f = usFigures(db, rec, usRate, &rates);
+        const Figures f = usFigures(db, items, rec, usRate, &rates);
         stamp(rec, u"SalesTaxCodeName", rates, false);
         return f;
     }
     const bool twoParts = country == u"CA";
-    const Figures f = lineFigures(db, rec, twoParts, &rates);
+    const Figures f = lineFigures(db, items, rec, twoParts, &rates);
     stamp(rec, u"TaxCodeName", rates, twoParts);
     return f;
 }
@@ -283,14 +285,14 @@ bool salesKind(const Record& rec)
 
 } // namespace
 
-QString work(Record& rec, Db& db, const QString& country)
+QString work(Record& rec, Db& db, LineItems& items, const QString& country)
 {
     const int flagAt = rec.shape().indexOf(kComputed);
     const bool us = country == u"US";
     const bool usSales = us && flagAt >= 0 && salesKind(rec);
     const Record* customer = usSales ? peek(db, u"Customer", rec.text(u"CustomerName")) : nullptr;
     const QString customerCode = customerText(db, customer, u"SalesTaxCodeName");
-    if (QString e = workTaxLines(rec, db, usSales, rec.isSet(kCustomerCode) ? rec.text(kCustomerCode) : customerCode);
+    if (QString e = workTaxLines(rec, db, items, usSales, rec.isSet(kCustomerCode) ? rec.text(kCustomerCode) : customerCode);
         !e.isEmpty())
         return e;
     // US purchases carry no sales tax.
@@ -309,9 +311,9 @@ QString work(Record& rec, Db& db, const QString& country)
         QString taxItem = rec.text(u"SalesTaxItemName");
         if (taxItem.trimmed().isEmpty())
             taxItem = customerText(db, customer, u"SalesTaxItemName");
-        const std::optional<MicroPercent> rate = itemRate(db, taxItem);
+        const std::optional<MicroPercent> rate = itemRate(db, peek(db, u"Item", taxItem));
         // Without a sales-tax item there is no tax to work out, and no line to read for it.
-        if (rate && hasTaxLine(db, rec)) {
+        if (rate && hasTaxLine(items, rec)) {
             rec.putAt(flagAt, Value());
             return {};
         }
@@ -325,11 +327,11 @@ QString work(Record& rec, Db& db, const QString& country)
         if (rate) {
             if (!rec.isSet(kCustomerCode) && !customerCode.isEmpty())
                 rec.put(kCustomerCode, customerCode);
-            f = stampedFigures(db, rec, country, *rate);
+            f = stampedFigures(db, items, rec, country, *rate);
         }
     } else {
         // Lines keep the rates of a tax worked out whole; beside a given total they keep none.
-        f = anyGiven ? lineFigures(db, rec, country == u"CA") : stampedFigures(db, rec, country, 0);
+        f = anyGiven ? lineFigures(db, items, rec, country == u"CA") : stampedFigures(db, items, rec, country, 0);
     }
     for (std::size_t k = 0; k < std::size(kTotals); ++k) {
         const int at = rec.shape().indexOf(kTotals[k].member);
@@ -344,14 +346,14 @@ QString work(Record& rec, Db& db, const QString& country)
     return {};
 }
 
-core::Money includedIn(Db& db, const Record& rec, const Line& line)
+core::Money includedIn(Db& db, LineItems& items, const Record& rec, const Line& line)
 {
     if (!amountsIncludeTax(rec))
         return {};
     // Outside CA no code has a second part: its rate is unset, so none is taken.
     const std::optional<LineRates> r = line.isSet(kLineRate)
         ? std::optional(LineRates{line.text(kLineCode), percentOf(line.number(kLineRate)), percentOf(line.number(kLineRate2))})
-        : rec.flag(kComputed) ? std::nullopt : codeRates(db, line, true);
+        : rec.flag(kComputed) ? std::nullopt : codeRates(db, items, line, true);
     if (!r)
         return {};
     const auto [tax1, tax2] = partsOf(line.money(u"Amount"), *r, true);
@@ -364,9 +366,10 @@ void keepLineRates(Record& rec, Db& db, const QString& country)
     if (rec.shape().indexOf(kComputed) < 0 || (us && !salesKind(rec)))
         return;
     unstamp(rec);
+    LineItems items(db);
     // A US sale without a sales-tax item had nothing worked out: it kept no rate.
     if (rec.flag(kComputed) && (!us || rec.isSet(kPercentage)))
-        (void)stampedFigures(db, rec, country, percentOf(rec.number(kPercentage)));
+        (void)stampedFigures(db, items, rec, country, percentOf(rec.number(kPercentage)));
 }
 
 bool isTaxItem(const Record* item)

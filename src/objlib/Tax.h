@@ -13,12 +13,16 @@
 #include "objlib/Db.h"
 #include "objlib/Record.h"
 
+namespace hvn::objlib {
+class LineItems;
+}
+
 namespace hvn::objlib::Tax {
 
 // At save, once the lines have their amounts: fills SalesTaxTotal or Tax1Total and Tax2Total
-// and marks them worked out (IsTaxComputed), so a rewrite works them out again. An empty text,
-// or why the tax cannot be kept (beyond the money range).
-[[nodiscard]] QString work(Record& rec, Db& db, const QString& country);
+// and marks them worked out (IsTaxComputed), so a rewrite works them out again; each line's item
+// found through `items`. An empty text, or why the tax cannot be kept (beyond the money range).
+[[nodiscard]] QString work(Record& rec, Db& db, LineItems& items, const QString& country);
 
 // A sales-tax item or group.
 [[nodiscard]] bool isTaxItem(const Record* item);
@@ -26,7 +30,7 @@ namespace hvn::objlib::Tax {
 // The tax a purchase line's amount includes, which its stock value leaves out: at the rates the
 // work-out kept on the line; when the transaction's tax was given, at the rates its code (its
 // own, else its item's) has now. None when the amounts do not include tax.
-[[nodiscard]] core::Money includedIn(Db& db, const Record& rec, const Line& line);
+[[nodiscard]] core::Money includedIn(Db& db, LineItems& items, const Record& rec, const Line& line);
 
 // A stored transaction whose tax was worked out by an earlier form, its lines given the code and
 // rates they were taxed at (US: the rate kept on it), its totals left as they are.

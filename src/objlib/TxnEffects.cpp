@@ -324,7 +324,7 @@ bool applyPayments(Db& db, const Record& rec, int sign)
 
 } // namespace
 
-void check(Db& db, const Record& rec, ErrorList& out)
+void check(Db& db, const Record& rec, LineItems& items, ErrorList& out)
 {
     checkPaymentKind(rec, out);
     switch (rec.txnDef()->effect) {
@@ -332,7 +332,7 @@ void check(Db& db, const Record& rec, ErrorList& out)
     case TxnEffect::PaysBalance: checkApplied(db, rec, out); break;
     case TxnEffect::None: break;
     }
-    Stock::check(db, rec, out);
+    Stock::refusals(db, rec, items, out);
 }
 
 bool autoApply(Db& db, Record& rec)

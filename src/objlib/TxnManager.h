@@ -12,8 +12,9 @@ namespace hvn::objlib {
 
 class AppObject;
 class CompanyFile;
+class LineItems;
 namespace Stock {
-class Ledger;
+class Moves;
 }
 
 class TxnManager {
@@ -113,14 +114,13 @@ private:
     [[nodiscard]] bool write(Record& rec, const QStringList& deleting);
     // The stages of write(), inside its SQL transaction. The stored record's effects taken back
     // and the transactions named deleted; a delete refused goes into `refused`.
-    [[nodiscard]] bool takeBackReplaced(Db& db, Stock::Ledger& stock, Record& rec, const QStringList& deleting,
+    [[nodiscard]] bool takeBackReplaced(Db& db, Stock::Moves& stock, Record& rec, const QStringList& deleting,
                                         ErrorList& refused);
-    // The record's lines, tax, applications, totals and dates worked out (after a failed
-    // take-back, `ok` false, no payment is applied), then what the file refuses of it; false when
-    // the file failed.
-    [[nodiscard]] bool workOut(CompanyFile& cf, Record& rec, bool ok, ErrorList& refused);
+    // The record's lines, tax, applications, totals and dates worked out, then what the file
+    // refuses of it put in `refused`; false when the file failed.
+    [[nodiscard]] bool workOut(CompanyFile& cf, LineItems& items, Record& rec, ErrorList& refused);
     // The record, its stock moves and its effects stored; the caller commits.
-    [[nodiscard]] bool store(CompanyFile& cf, Stock::Ledger& stock, Record& rec);
+    [[nodiscard]] bool store(CompanyFile& cf, Stock::Moves& stock, LineItems& items, Record& rec);
     void refuse(Record* rec, const ErrorList& found);
     void fail(int number, const QString& message);
     // True after a failed read or write since begin(), with the failure in the error list.

@@ -1,6 +1,7 @@
 #include "objlib/TxnRules.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/Decimal.h"
+#include "objlib/LineItems.h"
 #include "objlib/ListManagers.h"
 #include "objlib/ListStore.h"
 #include "objlib/Tax.h"
@@ -32,16 +33,21 @@ QString nextKey(const Record& rec)
     return QStringLiteral("NextRef.") + rec.kind();
 }
 
+const Record* peekItem(Db& db, const QString& itemName)
+{
+    static const ListKindDef* const items = listKind(u"Item");
+    return ListStore::peekRecord(db, *items, foldKey(itemName));
+}
+
 // A missing rate comes from the item: its sales price on sales, its cost on purchases. An item
 // for sales or purchases alone has one price, kept as its sales price.
-std::optional<double> defaultRate(Db& db, const QString& itemName, const QString& priceMember)
+std::optional<double> defaultRate(const Record* item, const QString& priceMember)
 {
-    const auto info = itemInfo(db, itemName);
-    if (!info)
+    if (!item)
         return std::nullopt;
-    if (priceMember == u"PurchaseCost" && (info->IsSalesAndPurchase || info->PurchaseCost != 0))
-        return info->PurchaseCost;
-    return info->SalesPrice;
+    if (priceMember == u"PurchaseCost" && (item->flag(u"IsSalesAndPurchase") || item->number(u"PurchaseCost") != 0))
+        return item->number(u"PurchaseCost");
+    return item->number(u"SalesPrice");
 }
 
 const QString kRangeText = QStringLiteral("The %1 is outside the money range (at most 99,999,999,999,999.99 either way)");
@@ -54,7 +60,7 @@ std::optional<core::Money> groupAmount(Db& db, const Record& group, double quant
     const LineList* members = group.findLines(QStringLiteral("ComponentLines"));
     for (int i = 1; members && sum && i <= members->Count(); ++i) {
         const Line& member = *members->Item(i);
-        const std::optional<double> rate = defaultRate(db, member.text(u"ItemName"), priceMember);
+        const std::optional<double> rate = defaultRate(peekItem(db, member.text(u"ItemName")), priceMember);
         if (!rate)
             continue;
         const std::optional<core::Money> amount = Decimal::productAtCents(quantity * lineQuantity(member), *rate);
@@ -65,7 +71,7 @@ std::optional<core::Money> groupAmount(Db& db, const Record& group, double quant
 
 // False when the line's amount, given or computed, leaves the money range. A line of a sales-tax
 // item without rate or amount is left for the tax work-out when `taxWaits`.
-bool computeLine(MemberSet& line, Db& db, const QString& priceMember, bool taxWaits)
+bool computeLine(MemberSet& line, Db& db, LineItems& items, const QString& priceMember, bool taxWaits)
 {
     if (line.shape().indexOf(u"Rate") < 0 || line.isSet(u"Amount")) {
         if (!line.isSet(u"Amount"))
@@ -80,8 +86,7 @@ bool computeLine(MemberSet& line, Db& db, const QString& priceMember, bool taxWa
         return true;
     }
     if (!line.isSet(u"Rate") && !priceMember.isEmpty() && !line.text(u"ItemName").isEmpty()) {
-        static const ListKindDef* const items = listKind(u"Item");
-        const Record* item = ListStore::peekRecord(db, *items, foldKey(line.text(u"ItemName")));
+        const Record* item = items.of(line);
         if (item && item->ItemType() == GroupItem) {
             const std::optional<core::Money> amount = groupAmount(db, *item, lineQuantity(line), priceMember);
             if (amount)
@@ -90,7 +95,7 @@ bool computeLine(MemberSet& line, Db& db, const QString& priceMember, bool taxWa
         }
         if (taxWaits && Tax::isTaxItem(item))
             return true;
-        if (const auto price = defaultRate(db, line.text(u"ItemName"), priceMember))
+        if (const auto price = defaultRate(item, priceMember))
             line.put(u"Rate", *price);
     }
     if (!line.isSet(u"Rate"))
@@ -112,8 +117,7 @@ double lineQuantity(const MemberSet& line)
 
 std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName)
 {
-    static const ListKindDef* const items = listKind(u"Item");
-    const Record* item = ListStore::peekRecord(db, *items, foldKey(itemName));
+    const Record* item = peekItem(db, itemName);
     if (!item)
         return std::nullopt;
     LineItemInfo info;
@@ -125,14 +129,14 @@ std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName)
     return info;
 }
 
-QString computeLines(Record& rec, Db& db)
+QString computeLines(Record& rec, Db& db, LineItems& items)
 {
     const TxnKindDef& def = *rec.txnDef();
-    if (def.amountInHeader && !computeLine(rec, db, def.priceMember, false))
+    if (def.amountInHeader && !computeLine(rec, db, items, def.priceMember, false))
         return kRangeText.arg(QStringLiteral("amount"));
     for (auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i)
-            if (!computeLine(*list.Item(i), db, def.priceMember, true))
+            if (!computeLine(*list.Item(i), db, items, def.priceMember, true))
                 return kRangeText.arg(QStringLiteral("amount of %1 %2").arg(name).arg(i));
     return {};
 }

@@ -7,14 +7,16 @@
 
 namespace hvn::objlib {
 class CompanyFile;
+class LineItems;
 }
 
 namespace hvn::objlib::TxnRules {
 
 // Amount = Quantity x Rate (Rate alone counts once) when the amount is not given; a rate is
-// derived from a given amount and quantity; the item's price or cost fills a missing rate.
+// derived from a given amount and quantity; the item's price or cost fills a missing rate, each
+// line's item found through `items`.
 // Amounts are stored in cents. Answers why a line's amount is outside the money range, else "".
-[[nodiscard]] QString computeLines(Record& rec, Db& db);
+[[nodiscard]] QString computeLines(Record& rec, Db& db, LineItems& items);
 // A line's quantity as its amount reads it: a line without one is one unit. What a linked line
 // takes of its order line is read the same way.
 [[nodiscard]] double lineQuantity(const MemberSet& line);

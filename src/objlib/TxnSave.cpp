@@ -1,11 +1,25 @@
-// The manager's checks and writes: Validate's and Save's check, then a save's stages (what it
-// replaces taken back, the record worked out, then stored) and a delete, each in one SQL
-// transaction.
+// The manager's checks and writes: Validate's and Save's check, then a save's stages and a
+// delete, each in one SQL transaction. A save, in this order:
+//
+//   check (Validate's too, outside the write lock): names, currency, lines, a journal's balance,
+//     and a new record's links, applications and stock as the file is now
+//   -> write lock -> take back: the stored record's effects and stock moves, the transactions
+//      it replaces deleted
+//   -> work out: lines (a missing rate from the line's item), tax, applications, totals, dates,
+//      currency -> refusals: links, applications and stock, a reference on file already
+//   -> store: reference number, stock moves, the record, the later lines of its items re-costed,
+//      its effects, the next number -> commit.
+//
+// Under the write lock each line's item is found once, by the first step that asks, and handed
+// to the steps after (LineItems); the check before it reads the file as it was before the lock.
+// A refusal or a failure at any stage writes nothing, and takes what the save filled in back off
+// the caller's record (SaveUndo).
 #include "objlib/TxnManager.h"
 #include "objlib/AppObject.h"
 #include "objlib/Checker.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
+#include "objlib/LineItems.h"
 #include "objlib/Stock.h"
 #include "objlib/Tax.h"
 #include "objlib/TxnEffects.h"
@@ -71,7 +85,8 @@ bool TxnManager::check(Record& rec, bool saving)
     const bool checkedInWrite = saving && m_def.effect == TxnEffect::PaysBalance;
     if (rec.rowId == 0 && (!checkedInWrite || !found.isEmpty())) {
         const RecordPtr inCurrency = CurrencyRules::withLedger(cf->db(), cf->facts(), rec);
-        TxnEffects::check(cf->db(), inCurrency ? *inCurrency : rec, found);
+        LineItems items(cf->db());
+        TxnEffects::check(cf->db(), inCurrency ? *inCurrency : rec, items, found);
     }
     if (failed(*cf, u"check the %1")) {
         rec.Errors() = m_errors;
@@ -85,7 +100,7 @@ bool TxnManager::check(Record& rec, bool saving)
 namespace {
 
 // Takes the stored transaction's effects back, ahead of rewriting or deleting it.
-std::optional<RecordPtr> takeBack(Db& db, Stock::Ledger& stock, const TxnKindDef& def, qint64 row)
+std::optional<RecordPtr> takeBack(Db& db, Stock::Moves& stock, const TxnKindDef& def, qint64 row)
 {
     const auto stored = TxnStore::byId(db, def.kind, row);
     if (!stored)
@@ -160,7 +175,7 @@ QString TxnManager::dependentsRefusal(Db& db, qint64 row)
         .arg(self, names.join(QStringLiteral(", ")));
 }
 
-bool TxnManager::takeBackReplaced(Db& db, Stock::Ledger& stock, Record& rec, const QStringList& deleting,
+bool TxnManager::takeBackReplaced(Db& db, Stock::Moves& stock, Record& rec, const QStringList& deleting,
                                   ErrorList& refused)
 {
     if (rec.rowId != 0) {
@@ -181,25 +196,25 @@ bool TxnManager::takeBackReplaced(Db& db, Stock::Ledger& stock, Record& rec, con
     return true;
 }
 
-bool TxnManager::workOut(CompanyFile& cf, Record& rec, bool ok, ErrorList& refused)
+bool TxnManager::workOut(CompanyFile& cf, LineItems& items, Record& rec, ErrorList& refused)
 {
     Db& db = cf.db();
-    QString outOfRange = TxnRules::computeLines(rec, db);
+    QString outOfRange = TxnRules::computeLines(rec, db, items);
     if (outOfRange.isEmpty())
-        outOfRange = Tax::work(rec, db, cf.facts().Country);
-    ok = ok && TxnEffects::autoApply(db, rec);
+        outOfRange = Tax::work(rec, db, items, cf.facts().Country);
+    const bool applied = TxnEffects::autoApply(db, rec);
     if (outOfRange.isEmpty())
         outOfRange = TxnRules::computeTotals(rec);
     TxnRules::defaultDate(rec);
     TxnRules::defaultDueDate(rec, db);
-    if (!ok)
+    if (!applied)
         return false;
     if (outOfRange.isEmpty() && !CurrencyRules::settle(db, cf.facts(), rec))
         outOfRange = QStringLiteral("The total of the %1 in the home currency is outside the money range").arg(m_def.display);
     if (!outOfRange.isEmpty())
         refused.add(err::OutOfRange, outOfRange);
     else
-        TxnEffects::check(db, rec, refused);
+        TxnEffects::check(db, rec, items, refused);
     if (m_refMustBeNew && !TxnRules::refIsNew(rec, db, m_samePartyOnly, m_besides)) {
         refused.Clear(); // on file already says all
         refused.add(err::RefExists, existsText(rec));
@@ -207,11 +222,11 @@ bool TxnManager::workOut(CompanyFile& cf, Record& rec, bool ok, ErrorList& refus
     return true;
 }
 
-bool TxnManager::store(CompanyFile& cf, Stock::Ledger& stock, Record& rec)
+bool TxnManager::store(CompanyFile& cf, Stock::Moves& stock, LineItems& items, Record& rec)
 {
     Db& db = cf.db();
     // What the lines move is stored with them; what later lines of their items moved follows.
-    return TxnRules::assignRef(rec, cf, m_app.Session().AutoAssignFlag()) && stock.move(rec)
+    return TxnRules::assignRef(rec, cf, m_app.Session().AutoAssignFlag()) && stock.move(rec, items)
         && (rec.rowId == 0 ? TxnStore::insert(db, rec) : TxnStore::update(db, rec)) && stock.settle(&rec)
         && TxnEffects::apply(db, rec, 1) && TxnRules::noteRef(rec, cf);
 }
@@ -222,7 +237,8 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
     Db& db = cf.db();
     SaveUndo undo{rec};
     Transaction tx(db);
-    Stock::Ledger stock(db);
+    Stock::Moves stock(db);
+    LineItems items(db);
     ErrorList refused;
     const auto refusedNow = [&] {
         if (refused.isEmpty())
@@ -234,10 +250,10 @@ bool TxnManager::write(Record& rec, const QStringList& deleting)
     bool ok = tx.ok() && takeBackReplaced(db, stock, rec, deleting, refused);
     if (refusedNow())
         return false;
-    ok = workOut(cf, rec, ok, refused);
+    ok = ok && workOut(cf, items, rec, refused);
     if (refusedNow())
         return false;
-    ok = ok && store(cf, stock, rec) && tx.commit();
+    ok = ok && store(cf, stock, items, rec) && tx.commit();
     if (!ok) {
         undo.restore();
         if (!failed(cf, u"save the %1"))
@@ -258,7 +274,7 @@ bool TxnManager::Delete(const QString& txnId, bool)
     if (ok) {
         // Tested inside the write lock, so no payment slips in between the test and the delete.
         Transaction tx(cf->db());
-        Stock::Ledger stock(cf->db());
+        Stock::Moves stock(cf->db());
         const QString why = tx.ok() ? dependentsRefusal(cf->db(), row) : QString();
         refused = !why.isEmpty();
         if (refused)

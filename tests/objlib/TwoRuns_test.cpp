@@ -285,6 +285,49 @@ TEST_F(TwoRuns, ARecordTheOtherChangedBetweenTwoReadsIsReadFresh)
     }
 }
 
+// Between two saves of one run, another program changes the item a line names: the next save
+// reads the item as it is on file then, not as an earlier save found it. Here the rate a line
+// without one takes, on a sale and on a purchase.
+TEST_F(TwoRuns, AnItemTheOtherChangedBetweenTwoSavesIsReadFresh)
+{
+    addList(app->Vendors(), QStringLiteral("Acme"));
+    struct Case {
+        const char* kind;
+        double rateBefore;
+        const char16_t* member; // of the item, set by the other program
+        double value;
+        double rateAfter;
+    };
+    // An item for sales or purchases alone has one price, kept as its sales price, until it
+    // is given a cost.
+    const Case cases[] = {
+        {"Invoice", 5, u"SalesPrice", 7, 7},
+        {"Bill", 7, u"PurchaseCost", 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TxnManager& m = *app->txnManager(QString::fromLatin1(c.kind));
+        const auto saveOne = [&m]() -> double {
+            m.Clear();
+            RecordPtr r = m.New();
+            r->set(m.def().entityMember, m.def().entityMember == u"CustomerName" ? QStringLiteral("Baker")
+                                                                                 : QStringLiteral("Acme"));
+            Line& l = r->ItemLines().Add();
+            l.set(u"ItemName", QStringLiteral("widget"));
+            l.set(u"Quantity", 2.0);
+            EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+            return r->ItemLines().Item(1)->number(u"Rate");
+        };
+        EXPECT_EQ(saveOne(), c.rateBefore);
+        RecordPtr item = other->Items().Find(QStringLiteral("Widget"));
+        ASSERT_TRUE(item);
+        item->set(c.member, c.value);
+        ASSERT_TRUE(other->Items().Save(item));
+        EXPECT_EQ(saveOne(), c.rateAfter);
+    }
+    expectBooksAddUp();
+}
+
 // A transaction is decoded once while its row is unchanged: what is read must still follow
 // every change, whoever made it, and a copy changed by its reader must not change the next read.
 TEST_F(TwoRuns, ATransactionReadAgainIsAsStoredNow)
