@@ -1,5 +1,6 @@
 #include "lists/ListContext.h"
 #include "core/Text.h"
+#include "objlib/NameKey.h"
 #include <algorithm>
 
 namespace hvn::lists {

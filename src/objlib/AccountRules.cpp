@@ -1,6 +1,6 @@
 #include "objlib/AccountRules.h"
-#include "objlib/CompanyFile.h"
-#include "objlib/ListManagers.h"
+#include "objlib/NameKey.h"
+#include "objlib/TypeCodes.h"
 
 namespace hvn::objlib::AccountRules {
 

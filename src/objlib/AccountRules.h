@@ -2,9 +2,9 @@
 // What the company file asks of accounts: each account member takes accounts of the types the
 // package allows there, an account number names one account, and a sub-account has its
 // parent's type. Payments stay in the A/R or A/P account of what they pay.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include "objlib/ErrorList.h"
-#include "objlib/ListStore.h"
+#include "objlib/store/ListStore.h"
 #include "objlib/Record.h"
 
 namespace hvn::objlib::AccountRules {

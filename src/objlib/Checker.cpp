@@ -1,6 +1,6 @@
 #include "objlib/Checker.h"
 #include "objlib/AccountRules.h"
-#include "objlib/CompanyFile.h"
+#include "objlib/NameKey.h"
 
 #include <array>
 #include <type_traits>

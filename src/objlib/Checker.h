@@ -1,9 +1,9 @@
 #pragma once
 // The checks Validate and Save make before anything is written: members given wrongly,
 // required members, and references to list records that must exist and be active.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include "objlib/ErrorList.h"
-#include "objlib/ListStore.h"
+#include "objlib/store/ListStore.h"
 #include "objlib/Record.h"
 
 #include <array>

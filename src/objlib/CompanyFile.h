@@ -1,7 +1,7 @@
 #pragma once
 // The embedded company file: one SQLite file holding the lists, the transactions, the custom
 // fields and the company's facts.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include "objlib/ErrorList.h"
 #include "objlib/Preferences.h"
 #include <QHash>
@@ -48,10 +48,5 @@ private:
     CompanyFacts m_facts;
 
 };
-
-// The folded key of a name: Unicode case folding, so Find ignores letter case in any script.
-[[nodiscard]] QString foldKey(const QString& fullName);
-// foldKey(fullName) put at the end of out, without a string of its own.
-void appendFoldKey(QString& out, const QString& fullName);
 
 } // namespace hvn::objlib

@@ -1,9 +1,9 @@
 #include "objlib/CurrencyRules.h"
 #include "core/Decimal.h"
 #include "objlib/AccountRules.h"
-#include "objlib/CompanyFile.h"
-#include "objlib/ListManagers.h"
-#include "objlib/ListStore.h"
+#include "objlib/NameKey.h"
+#include "objlib/TypeCodes.h"
+#include "objlib/store/ListStore.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // A/P account in that currency, made when none is on file. A transaction of such a party is in
 // the party's currency: it keeps that currency, its exchange rate (home currency per unit) and
 // its total in the home currency, and its A/R or A/P account is one in the same currency.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include "objlib/ErrorList.h"
 #include "objlib/Preferences.h"
 #include "objlib/Record.h"

@@ -4,8 +4,9 @@
 #include "objlib/Checker.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/ListStore.h"
-#include "objlib/Stock.h"
+#include "objlib/NameKey.h"
+#include "objlib/store/ListStore.h"
+#include "objlib/stock/Stock.h"
 
 namespace hvn::objlib {
 

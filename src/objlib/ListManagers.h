@@ -1,21 +1,9 @@
 #pragma once
 // The list managers whose add calls take more than a name, an active flag and a parent.
 #include "objlib/ListManager.h"
+#include "objlib/TypeCodes.h"
 
 namespace hvn::objlib {
-
-// Account type codes as the callers pass them.
-enum AccountTypeCode : int {
-    AccountsPayable = 1, AccountsReceivable, Bank, CostOfGoodsSold, CreditCard, Equity, Expense,
-    FixedAsset, Income, LongTermLiability, OtherAsset, OtherCurrentAsset, OtherCurrentLiability,
-    OtherExpense, OtherIncome,
-};
-
-// Item kind codes (ItemType) as the callers pass them.
-enum ItemTypeCode : int {
-    ServiceItem = 1, InventoryItem, NonInventoryItem, OtherChargeItem, SubtotalItem, GroupItem,
-    DiscountItem, PaymentItem, SalesTaxItem, SalesTaxGroupItem, AssemblyItem, FixedAssetItem,
-};
 
 class AccountManager : public ListManager {
 public:

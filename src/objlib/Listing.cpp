@@ -1,8 +1,9 @@
 #include "objlib/Listing.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/ListStore.h"
-#include "objlib/Stock.h"
-#include "objlib/TxnStore.h"
+#include "objlib/store/ListStore.h"
+#include "objlib/stock/Stock.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnQueries.h"
 
 namespace hvn::objlib {
 

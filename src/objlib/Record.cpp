@@ -1,5 +1,4 @@
 #include "objlib/Record.h"
-#include "objlib/TxnManager.h"
 #include "core/Text.h"
 #include "objlib/JsonText.h"
 #include <QJsonDocument>

@@ -163,7 +163,14 @@ private:
     std::vector<std::unique_ptr<Line>> m_lines;
 };
 
-class TxnManager;
+// What a record asks of the manager that handed it out: the records sit below their managers, so
+// they reach them through this alone.
+class RecordOwner {
+public:
+    virtual ~RecordOwner() = default;
+    [[nodiscard]] virtual std::optional<LineItemInfo> itemInfo(const QString& itemName) = 0;
+    [[nodiscard]] virtual bool SaveCustomFields(Record& rec) = 0;
+};
 
 class Record : public MemberSet {
 public:
@@ -235,7 +242,7 @@ public:
 
     // Library side.
     qint64 rowId = 0;
-    TxnManager* owner = nullptr;
+    RecordOwner* owner = nullptr;
     // Read without its lines, for a reader of the header alone: never written back.
     bool withoutLines = false;
 

@@ -1,6 +1,6 @@
 #include "objlib/Seeds.h"
-#include "objlib/ListManagers.h"
-#include "objlib/ListStore.h"
+#include "objlib/TypeCodes.h"
+#include "objlib/store/ListStore.h"
 
 namespace hvn::objlib {
 

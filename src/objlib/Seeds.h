@@ -1,7 +1,7 @@
 #pragma once
 // What a new company of each edition holds beside its chart of accounts: its everyday tax
 // codes and, with units of measure on, the usual unit-of-measure sets.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include "objlib/Preferences.h"
 
 namespace hvn::objlib {

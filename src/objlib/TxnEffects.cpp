@@ -1,10 +1,13 @@
 #include "objlib/TxnEffects.h"
 #include "objlib/AccountRules.h"
-#include "objlib/CompanyFile.h"
-#include "objlib/OpenTxns.h"
-#include "objlib/Stock.h"
+#include "objlib/LineQuantity.h"
+#include "objlib/NameKey.h"
+#include "objlib/stock/Stock.h"
 #include "objlib/TxnRules.h"
-#include "objlib/TxnStore.h"
+#include "objlib/store/PaidHeaders.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnStore.h"
 #include <algorithm>
 #include <limits>
 #include <tuple>

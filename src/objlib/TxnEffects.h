@@ -2,7 +2,7 @@
 // What saving a transaction does to others, inside the save's own SQL transaction: lines linked
 // to order lines raise their filled quantity, payments lower the open balance of what they pay.
 // Undoing a stored transaction (before it is rewritten or deleted) takes its effects back.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include "objlib/ErrorList.h"
 #include "objlib/Record.h"
 

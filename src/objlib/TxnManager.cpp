@@ -1,9 +1,12 @@
 #include "objlib/TxnManager.h"
 #include "objlib/AppObject.h"
-#include "objlib/OpenTxns.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/NameKey.h"
 #include "objlib/TxnRules.h"
-#include "objlib/TxnStore.h"
+#include "objlib/store/PaidHeaders.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnStore.h"
 
 namespace hvn::objlib {
 

@@ -4,7 +4,8 @@
 // The same manager is reached through AppObject and through Company.
 #include "objlib/ErrorList.h"
 #include "objlib/Record.h"
-#include "objlib/TxnStore.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnRow.h"
 #include <QSet>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace Stock {
 class Moves;
 }
 
-class TxnManager {
+class TxnManager : public RecordOwner {
 public:
     TxnManager(AppObject& app, const TxnKindDef& def) : m_app(app), m_def(def) {}
     TxnManager(const TxnManager&) = delete;
@@ -67,7 +68,7 @@ public:
     bool QueryOpenAnyCase(const QString& reference);
 
     // Library side: what a line's ItemInfo reads.
-    [[nodiscard]] std::optional<LineItemInfo> itemInfo(const QString& itemName);
+    [[nodiscard]] std::optional<LineItemInfo> itemInfo(const QString& itemName) override;
     // Query result since the last Clear; before any query, the held records. A found
     // transaction is read and decoded when Item first hands it out, as the file holds it then:
     // a caller that stops at the first that suits reads no other.
@@ -90,7 +91,7 @@ public:
     [[nodiscard]] std::vector<RecordPtr> Dependents(const QString& txnId);
     [[nodiscard]] RecordPtr GetByTxnID(const QString& txnId, bool unused1 = true, const QString& unused2 = {});
     // Stores the custom-field values of the record and of its lines.
-    [[nodiscard]] bool SaveCustomFields(Record& rec);
+    [[nodiscard]] bool SaveCustomFields(Record& rec) override;
 
     ErrorList& Errors() { return m_errors; }
     [[nodiscard]] const CallError& lastError() const { return m_last; }

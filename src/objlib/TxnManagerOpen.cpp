@@ -1,7 +1,8 @@
 #include "objlib/TxnManager.h"
 #include "objlib/AppObject.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/OpenTxns.h"
+#include "objlib/NameKey.h"
+#include "objlib/store/TxnQueries.h"
 
 namespace hvn::objlib {
 

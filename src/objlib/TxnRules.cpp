@@ -1,15 +1,21 @@
 #include "objlib/TxnRules.h"
+#include "core/Decimal.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/Decimal.h"
-#include "objlib/LineItems.h"
-#include "objlib/ListManagers.h"
-#include "objlib/ListStore.h"
-#include "objlib/Tax.h"
-#include "objlib/TxnStore.h"
+#include "objlib/LineQuantity.h"
+#include "objlib/NameKey.h"
+#include "objlib/TypeCodes.h"
+#include "objlib/store/ListStore.h"
+#include "objlib/tax/Tax.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnStore.h"
+#include "objlib/store/LineItems.h"
 #include <QJsonDocument>
 #include <cmath>
 
 namespace hvn::objlib::TxnRules {
+
+namespace Decimal = core::Decimal;
 
 namespace {
 
@@ -109,11 +115,6 @@ bool computeLine(MemberSet& line, Db& db, LineItems& items, const QString& price
 }
 
 } // namespace
-
-double lineQuantity(const MemberSet& line)
-{
-    return line.isSet(u"Quantity") ? line.number(u"Quantity") : 1.0;
-}
 
 std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName)
 {

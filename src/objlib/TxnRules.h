@@ -1,7 +1,7 @@
 #pragma once
 // What Save computes on a transaction: line amounts, totals, the open balance, the date and
 // the auto-assigned reference number.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include "objlib/Record.h"
 #include <QSet>
 
@@ -17,9 +17,6 @@ namespace hvn::objlib::TxnRules {
 // line's item found through `items`.
 // Amounts are stored in cents. Answers why a line's amount is outside the money range, else "".
 [[nodiscard]] QString computeLines(Record& rec, Db& db, LineItems& items);
-// A line's quantity as its amount reads it: a line without one is one unit. What a linked line
-// takes of its order line is read the same way.
-[[nodiscard]] double lineQuantity(const MemberSet& line);
 // Subtotal, TotalAmount and the kind's balance member; answers why a sum leaves the money
 // range, else "".
 [[nodiscard]] QString computeTotals(Record& rec);

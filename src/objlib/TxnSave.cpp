@@ -19,12 +19,14 @@
 #include "objlib/Checker.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
-#include "objlib/LineItems.h"
-#include "objlib/Stock.h"
-#include "objlib/Tax.h"
+#include "objlib/stock/Stock.h"
+#include "objlib/tax/Tax.h"
+#include "objlib/store/LineItems.h"
 #include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
-#include "objlib/TxnStore.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnStore.h"
 
 namespace hvn::objlib {
 

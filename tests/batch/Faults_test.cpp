@@ -5,7 +5,7 @@
 #include "HiddenMachine.h"
 
 #include "batch/AutoRun.h"
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include "objlib/Listing.h"
 #include "shell/Roads.h"
 #include "shell/WizardTestSupport.h"

@@ -3,7 +3,7 @@
 // display, a new company file read back with the companyfile tool.
 #include "support/QStringPrint.h"
 #include "objlib/AppObject.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 #include "objlib/ListManagers.h"
 #include "settings/SettingsStore.h"
 

@@ -4,7 +4,7 @@
 #include "ListsFixture.h"
 #include "lists/Customers.h"
 #include "lists/ListReports.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 #include "objlib/CompanyFile.h"
 
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // amounts include tax, sums that leave the money range, values that are no number, journal
 // lines below zero and linked quantities.
 #include "CompanyFixture.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 #include "objlib/ListManagers.h"
 #include "support/QStringPrint.h"
 

@@ -1,8 +1,10 @@
 // The books check on a file whose books add up, and on copies broken on purpose one rule at a
 // time by writing a stored transaction directly, as no Save would.
 #include "CompanyFixture.h"
-#include "objlib/BooksCheck.h"
-#include "objlib/TxnStore.h"
+#include "objlib/check/BooksCheck.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnStore.h"
 #include "support/QStringPrint.h"
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // A temporary company file opened through a fresh AppObject.
 #include "objlib/AppObject.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 #include "core/Literal.h"
 #include <QTemporaryDir>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 // A transaction inside a batch keeps the pages it changes in a journal of its own so that it can
 // roll back alone. The engine keeps that journal in memory up to a size and then moves it into a
 // file; a transaction that outgrows the memory must still roll back alone, or commit, as a small one does.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "CompanyFixture.h"
-#include "objlib/ListStore.h"
+#include "objlib/store/ListStore.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 // Kept statements: a literal's by its address, SQL made at run time by its text, wherever its
 // buffer lies.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 
 #include <QTemporaryDir>
 #include <cstring>

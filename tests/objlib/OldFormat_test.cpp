@@ -2,7 +2,7 @@
 // up to date once (the balances filled from the stored records), and then answers the open
 // queries and pays invoices as a new file does.
 #include "CompanyFixture.h"
-#include "objlib/LockWait.h"
+#include "objlib/store/LockWait.h"
 #include "support/QStringPrint.h"
 #include <QFile>
 #include <chrono>

@@ -5,7 +5,7 @@
 // to date once, whoever opens them and whenever one is killed.
 #include "CompanyFixture.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/TestHooks.h"
+#include "objlib/store/TestHooks.h"
 #include "support/QStringPrint.h"
 #include <QFile>
 #include <csignal>

@@ -2,7 +2,7 @@
 // leaves to it whatever it does not read itself.
 #include "objlib/Kinds.h"
 #include "objlib/Record.h"
-#include "objlib/StoredHeader.h"
+#include "objlib/store/StoredHeader.h"
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <sqlite3.h>

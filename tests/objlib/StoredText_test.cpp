@@ -2,9 +2,9 @@
 // written before and after read back alike.
 #include "CompanyFixture.h"
 #include "objlib/Kinds.h"
+#include "objlib/NameKey.h"
 #include "objlib/Record.h"
 #include "objlib/JsonText.h"
-#include "objlib/CompanyFile.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>

@@ -1,10 +1,12 @@
 // Figures on the decimals, the tax worked out again when a stored transaction is rewritten, a
 // tax rate changed after a save, and the books check on a tax damaged on purpose.
 #include "CompanyFixture.h"
-#include "objlib/Decimal.h"
+#include "core/Decimal.h"
 #include "objlib/ListManagers.h"
-#include "objlib/Tax.h"
-#include "objlib/TxnStore.h"
+#include "objlib/tax/Tax.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnStore.h"
 #include "support/QStringPrint.h"
 
 #include <limits>
@@ -14,6 +16,7 @@ namespace hvn::objlib::test {
 namespace {
 
 using core::Money;
+namespace Decimal = core::Decimal;
 using namespace Qt::StringLiterals;
 
 Money money(const char* text)

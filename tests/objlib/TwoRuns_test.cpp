@@ -1,8 +1,8 @@
 // Two application objects on one company file, as two hidden runs at once: neither loses the
 // other's field, a reference asked to be new is written once, a name the other made clashes.
 #include "CompanyFixture.h"
-#include "objlib/Db.h"
-#include "objlib/TxnStore.h"
+#include "objlib/store/Db.h"
+#include "objlib/store/TxnStore.h"
 #include "support/QStringPrint.h"
 #include <sqlite3.h>
 #include <functional>

@@ -1,7 +1,7 @@
 // Rules that reach other transactions: journal balance, payments lowering open balances,
 // lines linked to order lines raising their filled quantity; each read back from the file.
 #include "CompanyFixture.h"
-#include "objlib/OpenTxns.h"
+#include "objlib/store/TxnQueries.h"
 #include "objlib/TxnRules.h"
 #include "support/QStringPrint.h"
 

@@ -1,6 +1,6 @@
 #include "objlib/CompanyFile.h"
 #include "objlib/Kinds.h"
-#include "objlib/TxnStore.h"
+#include "objlib/store/TxnStore.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>

@@ -4,7 +4,7 @@
 #include "WindowTestSupport.h"
 #include "WizardTestSupport.h"
 #include "mapped/GridZoomWindow.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 #include "settings/OptionsWindow.h"
 #include "shell/AboutWindow.h"
 #include "shell/HelpWindow.h"

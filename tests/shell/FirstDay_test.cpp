@@ -7,7 +7,7 @@
 #include "core/QtPrompter.h"
 #include "mapped/GridZoomWindow.h"
 #include "mapping/MappingPage.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 #include "objlib/OpenCompany.h"
 #include "objlib/TxnManager.h"
 #include "shell/AboutWindow.h"

@@ -2,7 +2,7 @@
 // and assemblies only, read back; an item of another kind ends the import; the duplicate
 // options tell adjustments apart by reference.
 #include "txn/banking/InventoryAdjustmentWriter.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 #include "txn_invoices/InvoiceFixture.h"
 
 #include "objlib/AppObject.h"

@@ -4,7 +4,7 @@
 // refused, names of the four kinds and numbering by the company file.
 #include "core/Regional.h"
 #include "txn_banking/BankingFixture.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 
 #include "settings/Options.h"
 

@@ -1,7 +1,7 @@
 // Payments by check number on a company file that holds open invoices, a statement charge, a
 // check and a journal entry: each read back from the file after the writer's one pass.
 #include "txn/banking/ReceivePayment2Writer.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 #include "support/OpenReceivables.h"
 #include "txn_banking/BankingFixture.h"
 

@@ -2,7 +2,7 @@
 // first line of its item on the order, or taken out with one of the four reasons as the row's
 // status; open quantities as the file holds them less what the pending invoice already takes.
 #include "txn_invoices/InvoiceFixture.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 
 #include "objlib/AppObject.h"
 

@@ -2,7 +2,7 @@
 // the import: every filled expense column group, totals of amounts that include VAT, and a
 // line received against an order without a quantity.
 #include "txn_purchases/PurchaseFixture.h"
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 
 #include "settings/Options.h"
 #include "txn/purchases/ReceiptWriters.h"

@@ -7,12 +7,12 @@
 //   companyfile check PATH       prints each broken rule of the books; exit 1 when there is one,
 //                                2 when the file cannot be read
 //   companyfile rate PATH ITEM PERCENT  sets a sales-tax item's rate
-#include "objlib/BooksCheck.h"
+#include "objlib/check/BooksCheck.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/Listing.h"
 #include "objlib/NewCompany.h"
 #include "objlib/OpenCompany.h"
-#include "objlib/Tax.h"
+#include "objlib/tax/Tax.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>

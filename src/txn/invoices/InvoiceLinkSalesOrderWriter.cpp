@@ -7,6 +7,7 @@
 
 #include "core/Text.h"
 #include "objlib/AppObject.h"
+#include "objlib/LineQuantity.h"
 #include "objlib/TxnRules.h"
 #include "settings/Options.h"
 

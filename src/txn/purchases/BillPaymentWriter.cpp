@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "objlib/AppObject.h"
 #include "objlib/NameKey.h"
+#include "objlib/store/TxnStore.h"
 #include "txn/common/PurchaseHeader.h"
 
 #include <array>

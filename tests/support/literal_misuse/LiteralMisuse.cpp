@@ -1,5 +1,5 @@
 // Built by CMakeLists.txt beside it once per case: only the literals of the last case compile.
-#include "objlib/Db.h"
+#include "objlib/store/Db.h"
 #include "txn/common/WriterFrame.h"
 
 using namespace hvn;

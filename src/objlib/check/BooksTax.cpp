@@ -1,0 +1,172 @@
+#include "objlib/check/BooksTax.h"
+
+#include <QLocale>
+#include <cmath>
+#include <optional>
+
+namespace hvn::objlib::BooksTax {
+
+namespace {
+
+using Wide = __int128;
+using core::Money;
+
+// Rates are kept to millionths of a percent; 100% is 10^8 of them.
+constexpr Wide kMillion = 1'000'000;
+constexpr Wide kWhole = 100 * kMillion;
+
+// The rate as the shortest decimal that reads back as its double, taken to millionths of a
+// percent, half away from zero; nothing for a rate no bookkeeper would write.
+std::optional<Wide> millionths(double percent)
+{
+    if (!std::isfinite(percent) || std::abs(percent) > 1e9)
+        return std::nullopt;
+    const QString text = QString::number(percent, 'f', QLocale::FloatingPointShortest);
+    Wide whole = 0, fraction = 0;
+    int places = 0;
+    bool afterPoint = false, up = false;
+    for (const QChar c : text) {
+        if (c == u'.') {
+            afterPoint = true;
+        } else if (c.isDigit() && !afterPoint) {
+            whole = whole * 10 + c.digitValue();
+        } else if (c.isDigit() && places < 6) {
+            fraction = fraction * 10 + c.digitValue();
+            ++places;
+        } else if (c.isDigit() && places == 6) {
+            up = c.digitValue() >= 5; // the first place dropped decides
+            ++places;
+        }
+    }
+    for (; places < 6; ++places)
+        fraction *= 10;
+    const Wide size = whole * kMillion + fraction + (up ? 1 : 0);
+    return percent < 0 ? -size : size;
+}
+
+// numerator / denominator to the nearest whole, half away from zero; the denominator above 0.
+Wide nearest(Wide numerator, Wide denominator)
+{
+    const Wide size = numerator < 0 ? -numerator : numerator;
+    const Wide q = (2 * size + denominator) / (2 * denominator);
+    return numerator < 0 ? -q : q;
+}
+
+Money ofCents(Wide cents)
+{
+    if (cents > Money::MaxUnits / 100 || cents < -Money::MaxUnits / 100)
+        return Money::fromUnits(Money::OverflowUnits);
+    return Money::fromUnits(std::int64_t(cents * 100));
+}
+
+// The part of an amount (in ten-thousandths) at `part` millionths of a percent: on top of it,
+// or, when it includes tax, within it at `whole` in all.
+Money partOf(Wide units, Wide part, bool included, Wide whole)
+{
+    // units x part is in 10^-4 x 10^-8 of money; a cent is 10^-2.
+    if (!included)
+        return ofCents(nearest(units * part, Wide(10'000'000'000LL)));
+    if (kWhole + whole <= 0)
+        return Money::fromUnits(Money::OverflowUnits);
+    return ofCents(nearest(units * part, (kWhole + whole) * 100));
+}
+
+bool includesTax(const Record& rec)
+{
+    return rec.flag(u"AmountIncludesVAT") || rec.flag(u"IsTaxIncluded");
+}
+
+// A line's saved rate, when the save worked tax out on it.
+std::optional<double> savedRate(const Line& line, const char16_t* member)
+{
+    if (line.shape().indexOf(member) < 0 || !line.isSet(member))
+        return std::nullopt;
+    return line.number(member);
+}
+
+// Each line that keeps what it was taxed at.
+template <class Fn>
+void eachSavedLine(const Record& rec, Fn fn)
+{
+    for (const auto& [name, list] : rec.lineLists())
+        if (list.shape().indexOf(u"LineTaxRate") >= 0)
+            for (int i = 1; i <= list.Count(); ++i)
+                fn(*list.Item(i));
+}
+
+struct Totals {
+    Money sales, tax1, tax2;
+};
+
+Totals usTotals(const Record& rec)
+{
+    Money taxable;
+    eachSavedLine(rec, [&](const Line& line) {
+        if (const auto rate = savedRate(line, u"LineTaxRate"); rate && *rate != 0)
+            taxable += line.money(u"Amount");
+    });
+    const double rate = rec.isSet(u"SalesTaxPercentage") ? rec.number(u"SalesTaxPercentage") : 0;
+    return {ofAmount(taxable, rate, 0, includesTax(rec)).first, {}, {}};
+}
+
+Totals lineTotals(const Record& rec, bool twoParts)
+{
+    Totals t;
+    const bool included = includesTax(rec);
+    eachSavedLine(rec, [&](const Line& line) {
+        const auto rate = savedRate(line, u"LineTaxRate");
+        if (!rate)
+            return;
+        const double second = twoParts ? savedRate(line, u"LineTax2Rate").value_or(0) : 0;
+        const Parts p = ofAmount(line.money(u"Amount"), *rate, second, included);
+        t.tax1 += p.first;
+        t.tax2 += p.second;
+    });
+    return t;
+}
+
+struct Total {
+    const char16_t* member;
+    Money Totals::*worked;
+};
+const Total kTotals[] = {
+    {u"SalesTaxTotal", &Totals::sales},
+    {u"Tax1Total", &Totals::tax1},
+    {u"Tax2Total", &Totals::tax2},
+};
+
+} // namespace
+
+Parts ofAmount(Money amount, double wholePercent, double secondPercent, bool amountIncludesTax)
+{
+    const auto whole = millionths(wholePercent);
+    const auto second = millionths(secondPercent);
+    if (!whole || !second)
+        return {Money::fromUnits(Money::OverflowUnits), Money::fromUnits(Money::OverflowUnits)};
+    return {partOf(amount.units(), *whole - *second, amountIncludesTax, *whole),
+            partOf(amount.units(), *second, amountIncludesTax, *whole)};
+}
+
+QStringList problems(const QString& country, const Record& rec, const QString& name)
+{
+    if (rec.shape().indexOf(u"IsTaxComputed") < 0 || !rec.flag(u"IsTaxComputed"))
+        return {};
+    const Totals worked = country == u"US" ? usTotals(rec) : lineTotals(rec, country == u"CA");
+    QStringList stored, again;
+    bool same = true;
+    for (const Total& t : kTotals) {
+        if (rec.shape().indexOf(t.member) < 0)
+            continue;
+        const Money kept = rec.money(t.member);
+        const QString label = QString::fromUtf16(t.member) + u' ';
+        stored << label + kept.toString(2);
+        again << label + (worked.*t.worked).toString(2);
+        same = same && kept == worked.*t.worked;
+    }
+    if (same)
+        return {};
+    return {QStringLiteral("%1: its tax (%2) is not what its lines give at their rates (%3)")
+                .arg(name, stored.join(QStringLiteral(", ")), again.join(QStringLiteral(", ")))};
+}
+
+} // namespace hvn::objlib::BooksTax

@@ -1,0 +1,540 @@
+#include "objlib/store/Db.h"
+#include "objlib/store/DbTempFolder.h"
+#include "objlib/store/ListCache.h"
+#include "objlib/store/LockWait.h"
+#include "objlib/store/TestHooks.h"
+#include "objlib/store/TxnCache.h"
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <csignal>
+#include <sys/statvfs.h>
+#include <cstring>
+
+#include <optional>
+
+namespace hvn::objlib {
+
+Stmt& Stmt::bind(int i, const QString& v)
+{
+    // Most texts bound are short and plain ASCII, which is UTF-8 as it is: copied through a
+    // buffer on the stack, with no conversion and no allocation of its own.
+    constexpr qsizetype Short = 256;
+    const qsizetype n = v.size();
+    if (n <= Short) {
+        char buf[Short];
+        const QChar* c = v.constData();
+        qsizetype k = 0;
+        while (k < n && c[k].unicode() < 0x80) {
+            buf[k] = char(c[k].unicode());
+            ++k;
+        }
+        if (k == n) {
+            m_clean = false;
+            sqlite3_bind_text(m_s, i, buf, int(n), SQLITE_TRANSIENT);
+            return *this;
+        }
+    }
+    return bindUtf8(i, v.toUtf8());
+}
+
+Stmt& Stmt::bindUtf8(int i, const QByteArray& utf8)
+{
+    m_clean = false;
+    sqlite3_bind_text(m_s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Stmt& Stmt::bind(int i, qint64 v)
+{
+    m_clean = false;
+    sqlite3_bind_int64(m_s, i, v);
+    return *this;
+}
+
+Stmt& Stmt::bindReal(int i, double v)
+{
+    m_clean = false;
+    sqlite3_bind_double(m_s, i, v);
+    return *this;
+}
+
+Stmt& Stmt::bindNull(int i)
+{
+    m_clean = false;
+    sqlite3_bind_null(m_s, i);
+    return *this;
+}
+
+bool Stmt::step()
+{
+    m_clean = false;
+    const int rc = sqlite3_step(m_s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        m_db->noteFailure(rc);
+    return rc == SQLITE_ROW;
+}
+
+bool Stmt::run()
+{
+    m_clean = false;
+    int rc;
+    while ((rc = sqlite3_step(m_s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        m_db->noteFailure(rc);
+    return rc == SQLITE_DONE;
+}
+
+QString Stmt::text(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_s, col)) : QString();
+}
+
+QByteArray Stmt::utf8(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+    return p ? QByteArray(p, sqlite3_column_bytes(m_s, col)) : QByteArray();
+}
+
+qint64 Stmt::integer(int col) const
+{
+    return sqlite3_column_int64(m_s, col);
+}
+
+double Stmt::real(int col) const
+{
+    return sqlite3_column_double(m_s, col);
+}
+
+bool Stmt::isNull(int col) const
+{
+    return sqlite3_column_type(m_s, col) == SQLITE_NULL;
+}
+
+void Stmt::reset()
+{
+    sqlite3_reset(m_s);
+    sqlite3_clear_bindings(m_s);
+    m_clean = true;
+}
+
+namespace {
+
+// Less room than the engine needs to grow its shared-memory file by one step (32 KiB) and write
+// a few pages is a full disk, though a few blocks may still be free.
+constexpr unsigned long long kRoomNeeded = 64 * 1024;
+
+bool noRoomIn(const std::string& folder)
+{
+    struct statvfs fs {};
+    return !folder.empty() && ::statvfs(folder.c_str(), &fs) == 0
+        && static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoomNeeded;
+}
+
+} // namespace
+
+Db::Db() = default;
+
+Db::~Db()
+{
+    close();
+}
+
+bool Db::inTransaction() const
+{
+    return m_h && sqlite3_get_autocommit(m_h) == 0;
+}
+
+quint64 Db::listGeneration()
+{
+    const bool locked = m_writeLock && inTransaction();
+    if (locked && m_versionReadUnderLock)
+        return m_generation + m_listWrites;
+    m_versionReadUnderLock = locked;
+    if (Stmt* s = prepare("PRAGMA data_version")) {
+        const qint64 v = s->step() ? s->integer(0) : -1;
+        s->reset();
+        if (v != m_dataVersion) {
+            m_dataVersion = v;
+            ++m_generation;
+        }
+    }
+    return m_generation + m_listWrites;
+}
+
+quint64 Db::outsideChanges()
+{
+    (void)listGeneration();
+    return m_generation + m_rollbacks;
+}
+
+ListCache& Db::listCache()
+{
+    if (!m_listCache)
+        m_listCache = std::make_unique<ListCache>();
+    if (const quint64 g = listGeneration(); g != m_cacheGeneration) {
+        m_listCache->clear();
+        m_cacheGeneration = g;
+    }
+    return *m_listCache;
+}
+
+TxnCache& Db::txnCache()
+{
+    if (!m_txnCache)
+        m_txnCache = std::make_unique<TxnCache>();
+    if (const quint64 g = outsideChanges(); g != m_txnCacheGeneration) {
+        m_txnCache->clear();
+        m_txnCacheGeneration = g;
+    }
+    return *m_txnCache;
+}
+
+void Db::deferCheckpoints()
+{
+    if (m_h && !m_checkpointsDeferred && sqlite3_wal_autocheckpoint(m_h, 0) == SQLITE_OK)
+        m_checkpointsDeferred = true;
+}
+
+void Db::checkpointNow()
+{
+    if (!m_h || !m_checkpointsDeferred)
+        return;
+    m_checkpointsDeferred = false;
+    // Passive: a reader of another program is never made to wait; what it still needs is
+    // copied by the next checkpoint.
+    (void)sqlite3_wal_checkpoint_v2(m_h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    (void)sqlite3_wal_autocheckpoint(m_h, 1000); // the engine's own default
+}
+
+bool Db::open(const QString& path, bool create)
+{
+    return openAs(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+bool Db::openToRead(const QString& path)
+{
+    return openAs(path, SQLITE_OPEN_READONLY);
+}
+
+bool Db::openAs(const QString& path, int flags)
+{
+    close();
+    // Each connection is used by one thread at a time, so the engine's locks (on the
+    // connection, and on its allocation counters) are pure cost.
+    // The journal that lets one transaction of a batch roll back alone is kept in memory, in one
+    // block of up to 128 KiB: in blocks of 1 KiB its allocations cost more than the pages it holds,
+    // and in a file a score of writes a transaction. The engine here fails a larger journal that
+    // outgrows its block ("disk full"), so the block stays at 128 KiB. Both settings take only
+    // before the engine's first use: if something else used it first, the journal at least stays
+    // in memory, in small blocks.
+    static const bool journalBlock = [] {
+        (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10) == SQLITE_OK;
+    }();
+    flags |= SQLITE_OPEN_NOMUTEX;
+    // The journal spills beside the company file, never to a temporary folder that may be full.
+    m_folder = QFileInfo(path).absolutePath().toStdString();
+    const char* vfs = tempFolderVfs(QFileInfo(path).absolutePath());
+    if (const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, vfs); rc != SQLITE_OK) {
+        m_error = m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("cannot open");
+        noteFailure(rc);
+        sqlite3_close(m_h);
+        m_h = nullptr;
+        return false;
+    }
+    m_lockWait = std::make_unique<LockWait>(path);
+    sqlite3_busy_handler(m_h, [](void* wait, int count) { return static_cast<LockWait*>(wait)->again(count) ? 1 : 0; },
+                         m_lockWait.get());
+    sqlite3_update_hook(m_h, [](void* self, int op, const char*, const char* table, sqlite3_int64 row) {
+        Db* db = static_cast<Db*>(self);
+        if (std::strcmp(table, "list_record") == 0)
+            ++db->m_listWrites;
+        else if (db->m_txnCache && std::strcmp(table, "txn") == 0)
+            db->m_txnCache->written(op == SQLITE_INSERT, row);
+    }, this);
+    sqlite3_rollback_hook(m_h, [](void* self) {
+        ++static_cast<Db*>(self)->m_listWrites;
+        ++static_cast<Db*>(self)->m_rollbacks;
+    }, this);
+    // Names compare by Unicode case folding, in SQL as in the library.
+    sqlite3_create_function(m_h, "hvn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            const QByteArray folded = QString::fromUtf8(p ? p : "").toCaseFolded().toUtf8();
+            sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+        }, nullptr, nullptr);
+    // A reader takes the file in the form it has.
+    const bool writes = (flags & SQLITE_OPEN_READONLY) == 0;
+    return (!writes || exec("PRAGMA journal_mode=WAL")) && exec("PRAGMA foreign_keys=ON")
+        && exec("PRAGMA synchronous=NORMAL") && (journalBlock || exec("PRAGMA temp_store=MEMORY"));
+}
+
+void Db::close()
+{
+    for (auto& [sql, s] : m_cache)
+        sqlite3_finalize(s->handle());
+    m_cache.clear();
+    for (auto& [sql, s] : m_textCache)
+        sqlite3_finalize(s->handle());
+    m_textCache.clear();
+    if (m_h)
+        sqlite3_close(m_h);
+    m_h = nullptr;
+    m_dataVersion = -1;
+    m_checkpointsDeferred = false;
+    m_writeLock = false;
+    m_versionReadUnderLock = false;
+    ++m_listWrites;
+    ++m_rollbacks;
+}
+
+bool Db::exec(const char* sql)
+{
+    return execAs(sql, nullptr);
+}
+
+bool Db::execKept(core::Literal sql)
+{
+    return execAs(sql.data(), &sql);
+}
+
+bool Db::execAs(const char* sql, const core::Literal* kept)
+{
+    // A rollback to a savepoint calls no hook, and may take back list writes.
+    if (std::strncmp(sql, "ROLLBACK", 8) == 0) {
+        ++m_listWrites;
+        ++m_rollbacks;
+    }
+    if (std::strncmp(sql, "BEGIN", 5) == 0) {
+        m_writeLock = false;
+        m_versionReadUnderLock = false;
+    }
+    if (kept) {
+        Stmt* s = prepare(*kept);
+        const bool ok = s && s->run();
+        if (s && !ok)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
+        if (s)
+            s->reset();
+        if (!ok)
+            return false;
+    } else {
+        char* msg = nullptr;
+        if (const int rc = sqlite3_exec(m_h, sql, nullptr, nullptr, &msg); rc != SQLITE_OK) {
+            m_error = QString::fromUtf8(msg ? msg : "error");
+            sqlite3_free(msg);
+            noteFailure(rc);
+            return false;
+        }
+    }
+    if (std::strcmp(sql, "BEGIN IMMEDIATE") == 0 || std::strcmp(sql, "BEGIN EXCLUSIVE") == 0)
+        m_writeLock = true;
+    return true;
+}
+
+void Db::noteFailure(int rc)
+{
+    if (m_failure != DbFailure::None)
+        return;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: m_failure = DbFailure::Busy; break;
+    case SQLITE_FULL: m_failure = DbFailure::Full; break;
+    case SQLITE_READONLY: m_failure = DbFailure::ReadOnly; break;
+    // A full disk meets the engine first where it grows its shared-memory or log file, which it
+    // reports as an I/O error: the folder's free room tells the two apart.
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: m_failure = noRoomIn(m_folder) ? DbFailure::Full : DbFailure::Other; break;
+    default: m_failure = DbFailure::Other; break;
+    }
+}
+
+DbFailure Db::takeFailure()
+{
+    const DbFailure f = m_failure;
+    m_failure = DbFailure::None;
+    return f;
+}
+
+Stmt* Db::cleaned(Stmt* s)
+{
+    // Most users reset a statement when done with it: that one is not reset again.
+    if (!s->m_clean)
+        s->reset();
+    return s;
+}
+
+Stmt* Db::compile(const char* sql, std::size_t size)
+{
+    sqlite3_stmt* s = nullptr;
+    if (const int rc = sqlite3_prepare_v3(m_h, sql, int(size), SQLITE_PREPARE_PERSISTENT, &s, nullptr); rc != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
+        noteFailure(rc);
+        return nullptr;
+    }
+    return new Stmt(s, this);
+}
+
+Stmt* Db::prepare(core::Literal sql)
+{
+    if (auto it = m_cache.find(sql.data()); it != m_cache.end())
+        return cleaned(it->second.get());
+    Stmt* s = compile(sql.data(), sql.size());
+    if (s)
+        m_cache.emplace(sql.data(), std::unique_ptr<Stmt>(s));
+    return s;
+}
+
+Stmt* Db::prepareText(std::string_view sql)
+{
+    if (auto it = m_textCache.find(sql); it != m_textCache.end())
+        return cleaned(it->second.get());
+    Stmt* s = compile(sql.data(), sql.size());
+    if (s)
+        m_textCache.emplace(std::string(sql), std::unique_ptr<Stmt>(s));
+    return s;
+}
+
+void Db::resetAll()
+{
+    // Only those stepping: the others hold no read, and a save would reset every cached one.
+    const auto resetBusy = [](const std::unique_ptr<Stmt>& s) {
+        if (!s->m_clean && sqlite3_stmt_busy(s->handle()))
+            sqlite3_reset(s->handle());
+    };
+    for (const auto& [sql, s] : m_cache)
+        resetBusy(s);
+    for (const auto& [sql, s] : m_textCache)
+        resetBusy(s);
+}
+
+qint64 Db::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_h);
+}
+
+QString Db::lastError() const
+{
+    return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : m_error;
+}
+
+namespace {
+
+struct CommitFault {
+    int commitsToPass = -1; // -1: none armed
+    int code = 0;
+    bool kill = false;
+};
+
+CommitFault& commitFault()
+{
+    static CommitFault f;
+    return f;
+}
+
+// The armed fault when this commit is the one to fail.
+std::optional<int> takeCommitFault()
+{
+    CommitFault& f = commitFault();
+    if (f.commitsToPass < 0)
+        return std::nullopt;
+    if (f.commitsToPass > 0) {
+        --f.commitsToPass;
+        return std::nullopt;
+    }
+    f.commitsToPass = -1;
+    if (f.kill)
+        std::raise(SIGKILL);
+    return f.code;
+}
+
+} // namespace
+
+namespace testhooks {
+
+void failCommitAfter(int commitsToPass, int sqliteCode) { commitFault() = CommitFault{commitsToPass, sqliteCode}; }
+void killAtCommit(int commitsToPass) { commitFault() = CommitFault{commitsToPass, 0, true}; }
+void clearCommitFault() { commitFault() = CommitFault{}; }
+
+} // namespace testhooks
+
+Transaction::Transaction(Db& db, bool enclosing) : m_db(db), m_nested(db.inTransaction()), m_enclosing(enclosing)
+{
+    m_db.resetAll();
+    m_began = m_db.execKept(m_nested ? core::Literal("SAVEPOINT hvn_write") : core::Literal("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction()
+{
+    if (m_began && !m_done) {
+        m_db.resetAll();
+        if (m_nested)
+            (void)(m_db.execKept("ROLLBACK TO hvn_write") && m_db.execKept("RELEASE hvn_write"));
+        else
+            (void)m_db.execKept("ROLLBACK");
+    }
+}
+
+bool Transaction::commit()
+{
+    if (!m_began || m_done)
+        return false;
+    m_db.resetAll();
+    if (const std::optional<int> fault = m_nested && m_enclosing ? std::nullopt : takeCommitFault()) {
+        // A statement the engine refuses gives the failure a real message of its own.
+        if (!m_db.exec("SELECT hvn_injected_commit_fault()") && (*fault & 0xff) != SQLITE_ERROR) {
+            (void)m_db.takeFailure();
+            m_db.noteFailure(*fault);
+        }
+        return false;
+    }
+    m_done = m_db.execKept(m_nested ? core::Literal("RELEASE hvn_write") : core::Literal("COMMIT"));
+    return m_done;
+}
+
+} // namespace hvn::objlib
+
+namespace hvn::objlib {
+
+WriteBatch::~WriteBatch()
+{
+    (void)commit();
+    if (m_deferred)
+        m_deferred->checkpointNow();
+}
+
+void WriteBatch::begin(Db* db)
+{
+    if (m_db || !db || db->inTransaction())
+        return;
+    db->resetAll();
+    if (db->execKept("BEGIN IMMEDIATE")) {
+        m_db = db;
+        m_count = 0;
+        if (!m_deferred) {
+            db->deferCheckpoints();
+            m_deferred = db;
+        }
+    } else {
+        (void)db->takeFailure(); // each write then meets the lock and says so itself
+    }
+}
+
+bool WriteBatch::commit()
+{
+    if (!m_db)
+        return true;
+    Db* db = m_db;
+    m_db = nullptr;
+    m_count = 0;
+    db->resetAll();
+    if (db->execKept("COMMIT"))
+        return true;
+    if (db->inTransaction())
+        (void)db->execKept("ROLLBACK");
+    return false;
+}
+
+} // namespace hvn::objlib

@@ -1,0 +1,29 @@
+#pragma once
+// The item each line of one transaction names, found when a step of its save first asks for it
+// and kept for the steps after: the line's price, its tax code or tax item, what it moves of
+// stock. Inside the save's write lock no other program changes an item, so every step reads the
+// item the first one found; a record held, should the list cache drop its entry meanwhile.
+#include "objlib/store/Db.h"
+#include "objlib/Record.h"
+#include <QHash>
+#include <memory>
+
+namespace hvn::objlib {
+
+class LineItems {
+public:
+    explicit LineItems(Db& db) : m_db(db) {}
+    LineItems(const LineItems&) = delete;
+    LineItems& operator=(const LineItems&) = delete;
+
+    // The item a line (or a header of one item) names, inactive ones too; nothing when it names
+    // none or none of that name is on file. Kept by the line's place in memory: asked of the
+    // lines of one record, which outlives this.
+    [[nodiscard]] const Record* of(const MemberSet& line);
+
+private:
+    Db& m_db;
+    QHash<const MemberSet*, std::shared_ptr<const Record>> m_found;
+};
+
+} // namespace hvn::objlib

@@ -1,0 +1,251 @@
+#include "objlib/store/TxnQueries.h"
+#include "objlib/Kinds.h"
+#include "objlib/store/TxnCache.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnStore.h"
+#include "objlib/store/TxnStoreDetail.h"
+#include <algorithm>
+
+// The lookups of the transaction store: by reference, by party, the open ones of a party, and
+// the transactions that name another.
+
+namespace hvn::objlib::TxnStore {
+
+namespace {
+
+using detail::keepsLookups;
+
+// Whether a row's balance (column `col`; null for a kind without one) passes the filter.
+bool kept(const Stmt& s, int col, Balance keep)
+{
+    if (keep == Balance::Any || s.isNull(col))
+        return true;
+    const qint64 balance = s.integer(col);
+    return keep == Balance::Open ? balance > 0 : balance != 0;
+}
+
+// Rows of a statement selecting id, data and balance, less those the filter leaves out.
+std::vector<TxnRow> rows(Stmt* s, Balance keep = Balance::Any)
+{
+    std::vector<TxnRow> out;
+    while (s->step())
+        if (kept(*s, 2, keep))
+            out.push_back({s->integer(0), s->utf8(1)});
+    s->reset();
+    return out;
+}
+
+// Ids of a statement selecting id and balance, less those the filter leaves out.
+std::vector<qint64> ids(Stmt* s, Balance keep = Balance::Any)
+{
+    std::vector<qint64> out;
+    while (s->step())
+        if (kept(*s, 1, keep))
+            out.push_back(s->integer(0));
+    s->reset();
+    return out;
+}
+
+// The same put in id order: a sort of plain numbers costs less than the engine's.
+std::vector<qint64> idsInOrder(Stmt* s, Balance keep = Balance::Any)
+{
+    std::vector<qint64> out = ids(s, keep);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+std::vector<qint64> query(Db& db, const QString& kind, const QString& from, const QString& to, Balance balance)
+{
+    Stmt* s = nullptr;
+    if (from.isEmpty() && to.isEmpty()) {
+        s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
+        if (s)
+            s->bind(1, kind);
+    } else if (from == to) {
+        // One reference: an equality the index answers, not a range scan of the kind.
+        s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+        if (s)
+            s->bind(1, kind).bind(2, from);
+    } else {
+        // An open upper bound is the highest character, so the range stays one the index answers.
+        const QString hi = to.isEmpty() ? QStringLiteral("\U0010FFFF") : to;
+        s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number >= ?2 AND ref_number <= ?3 "
+                       "AND ref_number <> '' ORDER BY id");
+        if (s)
+            s->bind(1, kind).bind(2, from).bind(3, hi);
+    }
+    return s ? ids(s, balance) : std::vector<qint64>{};
+}
+
+std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance)
+{
+    // Held from an earlier lookup while the connection shows none of its rows written since, and
+    // no other row of the table written but one of another reference.
+    TxnCache& cache = db.txnCache();
+    const bool keeps = keepsLookups(kind, ref);
+    const std::vector<TxnCache::RefRow>* found = keeps ? cache.findRef(kind, ref) : nullptr;
+    std::vector<TxnCache::RefRow> read;
+    if (!found) {
+        Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+        if (!s)
+            return {};
+        s->bind(1, kind).bind(2, ref);
+        while (s->step())
+            read.push_back({s->integer(0), s->utf8(1), s->isNull(2) ? std::nullopt : std::optional(s->integer(2))});
+        s->reset();
+        found = &read;
+        // A read that failed may have stopped short.
+        if (keeps && db.failure() == DbFailure::None)
+            found = cache.putRef(kind, ref, std::move(read));
+    }
+    std::vector<TxnRow> out;
+    for (const TxnCache::RefRow& r : *found)
+        if (!r.balance || balance == Balance::Any || (balance == Balance::Open ? *r.balance > 0 : *r.balance != 0))
+            out.push_back({r.id, r.data});
+    return out;
+}
+
+std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold, Balance balance)
+{
+    const TxnKindDef* def = txnKind(kind);
+    if (!def || def->balanceMember.isEmpty())
+        balance = Balance::Any;
+    // The index of the transactions not paid, named: left to itself the engine would rather
+    // walk all of the party's transactions in id order than sort the few it needs. It holds the
+    // balance, so the ids come from the index alone, in date order: put in id order here, as a
+    // sort of plain numbers costs less than the engine's.
+    if (balance == Balance::Any) {
+        Stmt* s = db.prepare(PartyTxnsSql);
+        if (!s)
+            return {};
+        s->bind(1, kind).bind(2, entityFold);
+        return idsInOrder(s);
+    }
+    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid WHERE kind = ?1 AND entity = ?2 "
+                         "AND balance <> 0");
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, entityFold);
+    return idsInOrder(s, balance);
+}
+
+std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
+{
+    // Oldest first from the index: reading stops at the one whose balance reaches `reach`.
+    Stmt* s = db.prepare(OldestOpenSql);
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, entityFold);
+    std::vector<OpenRef> out;
+    qint64 taken = 0;
+    while (taken < reach && s->step()) {
+        out.push_back({s->integer(0), s->text(1)});
+        taken += s->integer(2);
+    }
+    s->reset();
+    return out;
+}
+
+std::vector<OpenRef> owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
+{
+    Stmt* s = db.prepare(OwingExactlySql);
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, entityFold).bind(3, owing);
+    std::vector<OpenRef> out;
+    while (s->step())
+        out.push_back({s->integer(0), s->text(1)});
+    s->reset();
+    return out;
+}
+
+std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString& refFold)
+{
+    Stmt* s = db.prepare(OpenOfRefAnyCaseSql);
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, refFold);
+    return idsInOrder(s);
+}
+
+std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, qint64 atMost)
+{
+    Stmt* s = db.prepare(BillsOwingSql);
+    if (!s)
+        return {};
+    s->bind(1, vendorFold).bind(2, owing).bind(3, atMost > 0 ? atMost : qint64(-1));
+    return ids(s);
+}
+
+std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refUpper)
+{
+    Stmt* s = db.prepare(ChargesOfRefSql);
+    if (!s)
+        return {};
+    s->bind(1, customerFold).bind(2, refUpper);
+    return idsInOrder(s);
+}
+
+std::vector<TxnRow> all(Db& db, const QString& kind)
+{
+    Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 ORDER BY id");
+    if (!s)
+        return {};
+    s->bind(1, kind);
+    return rows(s);
+}
+
+std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id)
+{
+    Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND id = ?2");
+    if (!s)
+        return std::nullopt;
+    s->bind(1, kind).bind(2, id);
+    std::vector<TxnRow> r = rows(s);
+    if (r.empty())
+        return std::nullopt;
+    return r.front();
+}
+
+std::vector<std::pair<const TxnKindDef*, TxnRow>> dependents(Db& db, const QString& kind, qint64 id)
+{
+    std::vector<std::pair<const TxnKindDef*, TxnRow>> out;
+    // Only the kinds that may name this one are read, and of them only lines holding the quoted
+    // TxnID; each candidate is then loaded to be sure the name sits in a member that links.
+    const QString quoted = QStringLiteral("%\"%1\"%").arg(txnId(id));
+    for (const TxnKindDef& def : txnKinds()) {
+        if (!def.targetKinds.contains(kind))
+            continue;
+        Stmt* s = db.prepare("SELECT DISTINCT t.id, t.data FROM txn_line l JOIN txn t ON t.id = l.txn "
+                             "WHERE t.kind = ?1 AND l.data LIKE ?2 AND t.id <> ?3 ORDER BY t.id");
+        if (!s)
+            return out;
+        s->bind(1, def.kind).bind(2, quoted).bind(3, id);
+        for (TxnRow& row : rows(s)) {
+            const RecordPtr rec = load(db, def, row);
+            bool names = false;
+            for (const auto& [name, list] : rec->lineLists())
+                for (int i = 1; i <= list.Count() && !names; ++i)
+                    names = list.Item(i)->text(u"LinkTxnID") == txnId(id)
+                        || (name == u"AppliedTo" && list.Item(i)->text(u"TxnID") == txnId(id));
+            if (names)
+                out.emplace_back(&def, std::move(row));
+        }
+    }
+    return out;
+}
+
+bool refExists(Db& db, const QString& kind, const QString& ref)
+{
+    Stmt* s = db.prepare("SELECT 1 FROM txn WHERE kind = ?1 AND ref_number = ?2 LIMIT 1");
+    if (!s)
+        return false;
+    s->bind(1, kind).bind(2, ref);
+    const bool found = s->step();
+    s->reset();
+    return found;
+}
+
+} // namespace hvn::objlib::TxnStore

@@ -1,0 +1,122 @@
+#include "objlib/store/TxnSchema.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/Kinds.h"
+#include "objlib/store/TxnCache.h"
+#include <QJsonDocument>
+
+// The changes to the transaction tables that files made before need, and the party indexes the
+// lookups read through.
+
+namespace hvn::objlib::TxnStore {
+
+namespace {
+
+// Whether the statement gives a row.
+bool yields(Db& db, core::Literal sql)
+{
+    Stmt* s = db.prepare(sql);
+    const bool yes = s && s->step();
+    if (s)
+        s->reset();
+    return yes;
+}
+
+bool hasBalanceColumn(Db& db)
+{
+    return yields(db, "SELECT 1 FROM pragma_table_info('txn') WHERE name = 'balance'");
+}
+
+// Holds the date, the id and the balance too, so the open transactions of a party come oldest
+// first (by date, then id) from the index alone, and a reader stops at the last it needs.
+const char* const UnpaidIndex =
+    "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, id, balance) WHERE balance <> 0";
+
+// Files made before kept a date's open transactions in balance order: read oldest first, they
+// had to be sorted whole.
+bool unpaidIndexCurrent(Db& db)
+{
+    return yields(db, "SELECT 1 FROM pragma_index_info('txn_unpaid') WHERE name = 'id'");
+}
+
+// A vendor's bills not paid by the amount they owe, in id order within an amount, for a payment
+// by payee and amount. Bills alone: an open invoice goes into one index of its customer, not two
+// (in a long history each costs a page read and written at the customer's place).
+const char* const BillsOwingIndex =
+    "CREATE INDEX IF NOT EXISTS txn_bill_owing ON txn (kind, entity, balance) WHERE kind = 'Bill' AND balance <> 0";
+
+// A customer's open invoices and statement charges by the amount they owe, oldest first within
+// an amount: a payment left to apply itself pays one owing exactly its amount before the oldest.
+const char* const ReceivableOwingIndex =
+    "CREATE INDEX IF NOT EXISTS txn_receivable_owing ON txn (kind, entity, balance, txn_date, id) "
+    "WHERE kind IN ('Invoice', 'StatementCharge') AND balance <> 0";
+
+// A customer's statement charges with a balance by their reference upper-cased, for a payment
+// naming one: plain ASCII references only, as the engine's upper() knows no other letters; the
+// others are kept under no reference and read every time.
+const char* const ChargeRefIndex =
+    "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, CASE WHEN length(CAST(ref_number AS BLOB)) "
+    "= length(ref_number) THEN upper(ref_number) END) WHERE kind = 'StatementCharge' AND balance > 0";
+
+} // namespace
+
+bool addBalanceColumn(Db& db)
+{
+    if (hasBalanceColumn(db))
+        return true;
+    Transaction tx(db);
+    if (!tx.ok())
+        return false;
+    // Another program may have brought the file up to date while this one waited for the lock.
+    if (hasBalanceColumn(db))
+        return true;
+    if (!db.exec("ALTER TABLE txn ADD COLUMN balance INTEGER"))
+        return false;
+    for (const TxnKindDef& def : txnKinds()) {
+        if (def.balanceMember.isEmpty())
+            continue;
+        for (const TxnRow& row : all(db, def.kind)) {
+            Record rec(&def);
+            rec.loadJson(QJsonDocument::fromJson(row.data).object());
+            Stmt* s = db.prepare("UPDATE txn SET balance = ?2 WHERE id = ?1");
+            if (!s)
+                return false;
+            s->bind(1, row.id).bind(2, qint64(rec.money(def.balanceMember).units()));
+            bool ok;
+            {
+                const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
+                ok = s->run();
+            }
+            s->reset();
+            if (!ok)
+                return false;
+        }
+    }
+    return db.exec(UnpaidIndex) && tx.commit();
+}
+
+bool keepPartyIndexes(Db& db)
+{
+    const auto current = [&db] {
+        Stmt* s = db.prepare("SELECT count(*) = 4 AND max(name = 'txn_settled') AND max(name = 'txn_bill_owing') "
+                             "AND max(name = 'txn_charge_ref') AND max(name = 'txn_receivable_owing') "
+                             "FROM sqlite_schema WHERE type = 'index' AND name IN ('txn_settled', 'txn_bill_owing', "
+                             "'txn_charge_ref', 'txn_receivable_owing', 'txn_entity', 'txn_owing')");
+        const bool yes = s && s->step() && s->integer(0) == 1;
+        if (s)
+            s->reset();
+        return yes && unpaidIndexCurrent(db);
+    };
+    if (current())
+        return true;
+    Transaction tx(db);
+    if (!tx.ok())
+        return false;
+    // Looked at again under the write lock: another program may have done it meanwhile.
+    const bool unpaid = unpaidIndexCurrent(db) || (db.exec("DROP INDEX IF EXISTS txn_unpaid") && db.exec(UnpaidIndex));
+    return unpaid
+        && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
+        && db.exec(BillsOwingIndex) && db.exec(ChargeRefIndex) && db.exec(ReceivableOwingIndex)
+        && db.exec("DROP INDEX IF EXISTS txn_entity") && db.exec("DROP INDEX IF EXISTS txn_owing") && tx.commit();
+}
+
+} // namespace hvn::objlib::TxnStore

@@ -1,0 +1,403 @@
+#include "objlib/tax/Tax.h"
+#include "core/Decimal.h"
+#include "objlib/NameKey.h"
+#include "objlib/TypeCodes.h"
+#include "objlib/store/ListStore.h"
+#include "objlib/store/LineItems.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace hvn::objlib::Tax {
+
+namespace Decimal = core::Decimal;
+
+namespace {
+
+using Decimal::MicroPercent;
+
+const char16_t* const kComputed = u"IsTaxComputed";
+const char16_t* const kPercentage = u"SalesTaxPercentage";
+const char16_t* const kCustomerCode = u"CustomerSalesTaxCodeName";
+
+struct Figures {
+    core::Money sales, tax1, tax2;
+};
+
+// Each tax total and where the figures keep it.
+struct Total {
+    const char16_t* member;
+    core::Money Figures::*figure;
+};
+const Total kTotals[] = {
+    {u"SalesTaxTotal", &Figures::sales},
+    {u"Tax1Total", &Figures::tax1},
+    {u"Tax2Total", &Figures::tax2},
+};
+
+const Record* peek(Db& db, const char16_t* kind, const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return nullptr;
+    const ListKindDef* def = listKind(kind);
+    return def ? ListStore::peekRecord(db, *def, foldKey(name)) : nullptr;
+}
+
+MicroPercent percentOf(double rate)
+{
+    return Decimal::microPercent(rate).value_or(0);
+}
+
+// A sales-tax item's rate; a group's is the sum of its members' rates.
+std::optional<MicroPercent> itemRate(Db& db, const Record* item)
+{
+    if (!item)
+        return std::nullopt;
+    if (item->ItemType() == SalesTaxItem)
+        return percentOf(item->number(u"TaxRate"));
+    if (item->ItemType() != SalesTaxGroupItem)
+        return std::nullopt;
+    QStringList members;
+    if (const LineList* lines = item->findLines(QStringLiteral("ComponentLines")))
+        for (int i = 1; i <= lines->Count(); ++i)
+            members << lines->Item(i)->text(u"ItemName");
+    MicroPercent sum = 0;
+    for (const QString& m : members)
+        if (const Record* member = peek(db, u"Item", m); member && member->ItemType() == SalesTaxItem)
+            sum += percentOf(member->number(u"TaxRate"));
+    return sum;
+}
+
+// The line's own code, else its item's.
+QString codeOf(LineItems& items, const Line& line, const char16_t* member)
+{
+    if (const QString own = line.text(member); !own.trimmed().isEmpty())
+        return own;
+    const Record* item = items.of(line);
+    return item ? item->text(member) : QString();
+}
+
+bool amountsIncludeTax(const Record& rec)
+{
+    return rec.flag(u"AmountIncludesVAT") || rec.flag(u"IsTaxIncluded");
+}
+
+// A US line of a sales-tax item or group is the tax itself.
+bool hasTaxLine(LineItems& items, const Record& rec)
+{
+    for (const auto& [name, list] : rec.lineLists())
+        for (int i = 1; i <= list.Count(); ++i)
+            if (isTaxItem(items.of(*list.Item(i))))
+                return true;
+    return false;
+}
+
+// A job without a tax code or item of its own has its customer's.
+QString customerText(Db& db, const Record* customer, const char16_t* member)
+{
+    for (QString name = customer ? customer->FullName() : QString(); customer;) {
+        if (const QString own = customer->text(member); !own.trimmed().isEmpty())
+            return own;
+        if (!name.contains(u':'))
+            break;
+        name = name.section(u':', 0, -2);
+        customer = peek(db, u"Customer", name);
+    }
+    return {};
+}
+
+// Each line of the lists whose lines carry the code member.
+template <class R, class Fn>
+void eachCodedLine(R& rec, const char16_t* codeMember, Fn fn)
+{
+    for (auto& [name, list] : rec.lineLists())
+        if (list.shape().indexOf(codeMember) >= 0)
+            for (int i = 1; i <= list.Count(); ++i)
+                fn(*list.Item(i));
+}
+
+// What the tax work-out keeps on each line: the code and the rates the line was taxed at.
+const char16_t* const kLineCode = u"LineTaxCodeName";
+const char16_t* const kLineRate = u"LineTaxRate";
+const char16_t* const kLineRate2 = u"LineTax2Rate";
+
+// A code's rates as the line was taxed at them: all of it and its second part (CA).
+struct LineRates {
+    QString code;
+    MicroPercent all = 0;
+    MicroPercent second = 0;
+};
+
+// The rates each coded line of a list was taxed at, in line order; nothing for a line without a code.
+using Stamps = std::vector<std::optional<LineRates>>;
+
+// Keeps on each coded line the rates it was taxed at, the second part only where there is one.
+void stamp(Record& rec, const char16_t* codeMember, const Stamps& rates, bool twoParts)
+{
+    std::size_t next = 0;
+    eachCodedLine(rec, codeMember, [&](Line& line) {
+        const std::optional<LineRates>& r = rates[next++];
+        if (!r)
+            return;
+        line.put(kLineCode, r->code);
+        line.put(kLineRate, double(r->all) / 1e6);
+        if (twoParts)
+            line.put(kLineRate2, double(r->second) / 1e6);
+    });
+}
+
+// A line of a transaction whose tax is not worked out keeps no rates of an earlier save.
+void unstamp(Record& rec)
+{
+    for (auto& [name, list] : rec.lineLists())
+        if (list.shape().indexOf(kLineCode) >= 0)
+            for (int i = 1; i <= list.Count(); ++i)
+                for (const char16_t* m : {kLineCode, kLineRate, kLineRate2})
+                    list.Item(i)->put(m, Value());
+}
+
+// US: the taxable lines at one rate, rounded once, none when the customer's code is not taxable;
+// each line's code and the rate it bore into `rates` when given.
+core::Money usTax(Db& db, LineItems& items, const Record& rec, const QString& customerCodeName, MicroPercent rate,
+                  Stamps* rates = nullptr)
+{
+    const Record* customerCode = peek(db, u"SalesTaxCode", customerCodeName);
+    const bool customerPays = !customerCode || customerCode->flag(u"IsTaxable");
+    core::Money taxable;
+    eachCodedLine(rec, u"SalesTaxCodeName", [&](const Line& line) {
+        const Record* code = peek(db, u"SalesTaxCode", codeOf(items, line, u"SalesTaxCodeName"));
+        const bool taxed = customerPays && code && code->flag(u"IsTaxable");
+        if (taxed)
+            taxable += line.money(u"Amount");
+        if (rates)
+            rates->push_back(code ? std::optional(LineRates{code->text(u"Name"), taxed ? rate : 0}) : std::nullopt);
+    });
+    if (!customerPays)
+        return {};
+    return Decimal::taxAt(taxable, rate, amountsIncludeTax(rec) ? std::optional(rate) : std::nullopt);
+}
+
+Figures usFigures(Db& db, LineItems& items, const Record& rec, MicroPercent rate, Stamps* rates = nullptr)
+{
+    Figures f;
+    f.sales = usTax(db, items, rec, rec.text(kCustomerCode), rate, rates);
+    return f;
+}
+
+const QString kRangeText = QStringLiteral("The tax is outside the money range (at most 99,999,999,999,999.99 either way)");
+
+// A line of a sales-tax item that gives no amount: on US sales, its item's rate on the taxable
+// lines; elsewhere nothing. Lines that give one are the tax as given.
+QString workTaxLines(Record& rec, Db& db, LineItems& items, bool usSales, const QString& customerCodeName)
+{
+    std::vector<std::pair<Line*, core::Money>> worked;
+    for (auto& [name, list] : rec.lineLists())
+        for (int i = 1; i <= list.Count(); ++i) {
+            Line& line = *list.Item(i);
+            if (line.isSet(u"Amount") || line.shape().indexOf(u"Amount") < 0)
+                continue;
+            const Record* item = items.of(line);
+            if (!isTaxItem(item))
+                continue;
+            // Worked before any is set, so one tax line is never taxed by another.
+            const core::Money tax =
+                usSales ? usTax(db, items, rec, customerCodeName, itemRate(db, item).value_or(0)) : core::Money();
+            if (!tax.inRange())
+                return kRangeText;
+            worked.emplace_back(&line, tax);
+        }
+    for (auto& [line, tax] : worked)
+        line->put(u"Amount", tax);
+    return {};
+}
+
+// CA, UK, AU: the code a line is taxed at (its own, else its item's) with its rates, none for a
+// code that is not taxable; nothing for a line without a code.
+std::optional<LineRates> codeRates(Db& db, LineItems& items, const Line& line, bool twoParts)
+{
+    const Record* code = peek(db, u"TaxCode", codeOf(items, line, u"TaxCodeName"));
+    if (!code)
+        return std::nullopt;
+    LineRates r{code->text(u"Name")};
+    if (code->flag(u"IsTaxable")) {
+        r.all = percentOf(code->number(u"TaxRate"));
+        r.second = twoParts ? percentOf(code->number(u"Tax2Rate")) : 0;
+    }
+    return r;
+}
+
+// The two parts of a line's tax at its rates.
+std::pair<core::Money, core::Money> partsOf(core::Money amount, const LineRates& r, bool included)
+{
+    const auto within = included ? std::optional(r.all) : std::nullopt;
+    return {Decimal::taxAt(amount, r.all - r.second, within), Decimal::taxAt(amount, r.second, within)};
+}
+
+// CA, UK, AU: each line at its code's rates, rounded on the line; each line's rates into
+// `rates` when given.
+Figures lineFigures(Db& db, LineItems& items, const Record& rec, bool twoParts, Stamps* rates = nullptr)
+{
+    Figures f;
+    const bool included = amountsIncludeTax(rec);
+    eachCodedLine(rec, u"TaxCodeName", [&](const Line& line) {
+        const std::optional<LineRates> r = codeRates(db, items, line, twoParts);
+        if (rates)
+            rates->push_back(r);
+        if (!r)
+            return;
+        const auto [tax1, tax2] = partsOf(line.money(u"Amount"), *r, included);
+        f.tax1 += tax1;
+        f.tax2 += tax2;
+    });
+    return f;
+}
+
+// The figures of the lines at their rates (US: at `usRate`), each line stamped with what it was
+// taxed at.
+Figures stampedFigures(Db& db, LineItems& items, Record& rec, const QString& country, MicroPercent usRate)
+{
+    Stamps rates;
+    if (country == u"US") {
+        const Figures f = usFigures(db, items, rec, usRate, &rates);
+        stamp(rec, u"SalesTaxCodeName", rates, false);
+        return f;
+    }
+    const bool twoParts = country == u"CA";
+    const Figures f = lineFigures(db, items, rec, twoParts, &rates);
+    stamp(rec, u"TaxCodeName", rates, twoParts);
+    return f;
+}
+
+// The totals the caller gave: each one set now that was not worked out, or set again on a rewrite.
+std::array<bool, std::size(kTotals)> givenTotals(const Record& rec)
+{
+    const bool worked = rec.flag(kComputed);
+    std::array<bool, std::size(kTotals)> given{};
+    for (std::size_t k = 0; k < std::size(kTotals); ++k)
+        if (const int i = rec.shape().indexOf(kTotals[k].member); i >= 0)
+            given[k] = rec.at(i).isSet() && (!worked || rec.changed(i));
+    return given;
+}
+
+bool salesKind(const Record& rec)
+{
+    return rec.shape().indexOf(u"SalesTaxTotal") >= 0;
+}
+
+} // namespace
+
+QString work(Record& rec, Db& db, LineItems& items, const QString& country)
+{
+    const int flagAt = rec.shape().indexOf(kComputed);
+    const bool us = country == u"US";
+    const bool usSales = us && flagAt >= 0 && salesKind(rec);
+    const Record* customer = usSales ? peek(db, u"Customer", rec.text(u"CustomerName")) : nullptr;
+    const QString customerCode = customerText(db, customer, u"SalesTaxCodeName");
+    if (QString e = workTaxLines(rec, db, items, usSales, rec.isSet(kCustomerCode) ? rec.text(kCustomerCode) : customerCode);
+        !e.isEmpty())
+        return e;
+    // US purchases carry no sales tax.
+    if (flagAt < 0 || (us && !usSales))
+        return {};
+    unstamp(rec);
+    // A total the caller gives is kept, and the others are worked out (in the US the one total).
+    const auto given = givenTotals(rec);
+    const bool anyGiven = std::find(given.begin(), given.end(), true) != given.end();
+    if (us && anyGiven) {
+        rec.putAt(flagAt, Value());
+        return {};
+    }
+    Figures f;
+    if (us) {
+        QString taxItem = rec.text(u"SalesTaxItemName");
+        if (taxItem.trimmed().isEmpty())
+            taxItem = customerText(db, customer, u"SalesTaxItemName");
+        const std::optional<MicroPercent> rate = itemRate(db, peek(db, u"Item", taxItem));
+        // Without a sales-tax item there is no tax to work out, and no line to read for it.
+        if (rate && hasTaxLine(items, rec)) {
+            rec.putAt(flagAt, Value());
+            return {};
+        }
+        // Kept as the package keeps them, so the books check reads the rate the tax was worked at.
+        // Two statements, not a conditional of two temporaries, which GCC's optimiser misreads.
+        const int percentage = rec.shape().indexOf(kPercentage);
+        if (rate)
+            rec.putAt(percentage, Value(double(*rate) / 1e6));
+        else
+            rec.putAt(percentage, Value());
+        if (rate) {
+            if (!rec.isSet(kCustomerCode) && !customerCode.isEmpty())
+                rec.put(kCustomerCode, customerCode);
+            f = stampedFigures(db, items, rec, country, *rate);
+        }
+    } else {
+        // Lines keep the rates of a tax worked out whole; beside a given total they keep none.
+        f = anyGiven ? lineFigures(db, items, rec, country == u"CA") : stampedFigures(db, items, rec, country, 0);
+    }
+    for (std::size_t k = 0; k < std::size(kTotals); ++k) {
+        const int at = rec.shape().indexOf(kTotals[k].member);
+        const core::Money v = f.*kTotals[k].figure;
+        if (!v.inRange())
+            return kRangeText;
+        if (at >= 0 && !given[k])
+            rec.putAt(at, v == core::Money() ? Value() : Value(v));
+    }
+    // Only a tax worked out whole is the books check's to work out again.
+    rec.putAt(flagAt, anyGiven ? Value() : Value(true));
+    return {};
+}
+
+core::Money includedIn(Db& db, LineItems& items, const Record& rec, const Line& line)
+{
+    if (!amountsIncludeTax(rec))
+        return {};
+    // Outside CA no code has a second part: its rate is unset, so none is taken.
+    const std::optional<LineRates> r = line.isSet(kLineRate)
+        ? std::optional(LineRates{line.text(kLineCode), percentOf(line.number(kLineRate)), percentOf(line.number(kLineRate2))})
+        : rec.flag(kComputed) ? std::nullopt : codeRates(db, items, line, true);
+    if (!r)
+        return {};
+    const auto [tax1, tax2] = partsOf(line.money(u"Amount"), *r, true);
+    return tax1 + tax2;
+}
+
+void keepLineRates(Record& rec, Db& db, const QString& country)
+{
+    const bool us = country == u"US";
+    if (rec.shape().indexOf(kComputed) < 0 || (us && !salesKind(rec)))
+        return;
+    unstamp(rec);
+    LineItems items(db);
+    // A US sale without a sales-tax item had nothing worked out: it kept no rate.
+    if (rec.flag(kComputed) && (!us || rec.isSet(kPercentage)))
+        (void)stampedFigures(db, items, rec, country, percentOf(rec.number(kPercentage)));
+}
+
+bool isTaxItem(const Record* item)
+{
+    return item && (item->ItemType() == SalesTaxItem || item->ItemType() == SalesTaxGroupItem);
+}
+
+bool setItemRate(Db& db, const QString& itemName, double percent, QString* error)
+{
+    if (!(percent >= 0 && percent <= 100)) {
+        *error = QStringLiteral("The rate of a sales-tax item is a percentage from 0 to 100, not %1").arg(percent);
+        return false;
+    }
+    static const ListKindDef* const items = listKind(u"Item");
+    Transaction tx(db);
+    RecordPtr item = tx.ok() ? ListStore::findRecord(db, *items, foldKey(itemName)) : nullptr;
+    if (!item || item->ItemType() != SalesTaxItem) {
+        *error = tx.ok() ? QStringLiteral("No sales-tax item \"%1\" is on file").arg(itemName) : db.lastError();
+        return false;
+    }
+    item->put(u"TaxRate", percent);
+    if (!ListStore::update(db, *item) || !tx.commit()) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace hvn::objlib::Tax
