@@ -119,6 +119,13 @@ void Stmt::reset()
     m_clean = true;
 }
 
+void Stmt::stopped()
+{
+    // Resetting a statement run to its end would also wipe the connection's last failure.
+    if (sqlite3_stmt_busy(m_s))
+        reset();
+}
+
 namespace {
 
 // Less room than the engine needs to grow its shared-memory file by one step (32 KiB) and write
@@ -357,7 +364,7 @@ DbFailure Db::takeFailure()
 
 StmtUse Db::cleaned(Stmt* s)
 {
-    // Each use resets its statement when it ends: one not clean here is still in another use.
+    // A use ends by resetting its statement only when it is still stepping.
     if (!s->m_clean)
         s->reset();
     return StmtUse(s);

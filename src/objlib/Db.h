@@ -43,23 +43,26 @@ public:
     [[nodiscard]] qint64 integer(int col) const;
     [[nodiscard]] double real(int col) const;
     [[nodiscard]] bool isNull(int col) const;
-    // For a use that runs the statement again (once a row); the end of the use resets it anyway.
+    // For a use that runs the statement again (once a row).
     void reset();
     sqlite3_stmt* handle() const { return m_s; }
 
 private:
     friend class Db;
     friend class StmtUse;
+    // Resets the statement if it is still stepping.
+    void stopped();
     sqlite3_stmt* m_s;
     Db* m_db;
     // Reset with no bindings since its last use: prepare() hands it out as it is.
     bool m_clean = true;
 };
 
-// One use of a kept statement, from prepare() to the end of its scope, when the statement is
-// reset however the use ends: a read stopped early (a row found, a failure, an early return)
-// holds no read of the file and no bindings past it. A statement reset already is not reset
-// again, here or when prepare() hands it out next.
+// One use of a kept statement, from prepare() to the end of its scope. However the use ends, a
+// statement still stepping (a read stopped at the row it wanted, or left by an early return) is
+// reset then, so it holds no read of the file. One run to its end holds none already and is left
+// as it is, its failure still the connection's to report, until prepare() hands it out again and
+// resets it: a statement is reset once a use either way.
 class StmtUse {
 public:
     StmtUse() = default;
@@ -84,7 +87,7 @@ public:
     void end()
     {
         if (m_s && !m_s->m_clean)
-            m_s->reset();
+            m_s->stopped();
         m_s = nullptr;
     }
 
