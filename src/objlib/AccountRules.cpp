@@ -100,15 +100,14 @@ void checkAccount(Db& db, const Record& account, const QString& fullName, ErrorL
     const QString number = account.text(u"AccountNumber");
     if (number.trimmed().isEmpty())
         return;
-    Stmt* s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Account' AND id <> ?1 "
-                         "AND json_extract(data, '$.m.AccountNumber') = ?2 LIMIT 1");
+    StmtUse s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Account' AND id <> ?1 "
+                           "AND json_extract(data, '$.m.AccountNumber') = ?2 LIMIT 1");
     if (!s)
         return;
     s->bind(1, account.rowId).bind(2, number);
     if (s->step())
         out.add(err::NumberExists, QStringLiteral("The account number \"%1\" is already used by the account \"%2\"")
                                        .arg(number, s->text(0)));
-    s->reset();
 }
 
 QString ledgerAccount(Db& db, const MemberSet& set, QStringView member)
@@ -118,15 +117,14 @@ QString ledgerAccount(Db& db, const MemberSet& set, QStringView member)
         return {};
     if (const QString named = set.text(member); !named.isEmpty())
         return named;
-    Stmt* s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Account' AND type_code = ?1 "
-                         "ORDER BY is_active DESC, id LIMIT 1");
+    StmtUse s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Account' AND type_code = ?1 "
+                           "ORDER BY is_active DESC, id LIMIT 1");
     if (!s)
         return {};
     s->bind(1, qint64(type));
     QString found;
     if (s->step())
         found = s->text(0);
-    s->reset();
     return found;
 }
 

@@ -164,7 +164,7 @@ std::optional<ListRow> Checker::reference(const QString& ref, const QString& val
 bool Checker::unitExists(const QString& value)
 {
     // One statement over the unit sets, by folded name, instead of loading every set.
-    Stmt* s = m_db.prepare(
+    StmtUse s = m_db.prepare(
         "SELECT 1 FROM list_record WHERE kind = 'UnitOfMeasureSet' AND is_active <> 0 AND ("
         "hvn_fold(json_extract(data, '$.m.BaseUnitName')) = ?1 OR EXISTS (SELECT 1 FROM "
         "json_each(data, '$.l.RelatedUnits') WHERE hvn_fold(json_extract(value, '$.Name')) = ?1)) LIMIT 1");
@@ -172,7 +172,6 @@ bool Checker::unitExists(const QString& value)
         return false;
     s->bind(1, foldKey(value));
     const bool found = s->step();
-    s->reset();
     return found;
 }
 

@@ -208,7 +208,7 @@ bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString
             {QStringLiteral("CreditCardInfoAllowed"), flagText(facts.prefs.CreditCardInfoAllowed)},
         };
         for (const auto& [k, v] : meta) {
-            Stmt* s = db.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2)");
+            StmtUse s = db.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2)");
             ok = ok && s && s->bind(1, k).bind(2, v).run();
         }
         ok = ok && seedLists(db, facts) && tx.commit();
@@ -309,13 +309,12 @@ QString CompanyFile::meta(const QString& key) const
     QHash<QString, QString>& kept = metaValues();
     if (const auto it = kept.constFind(key); it != kept.cend())
         return *it;
-    Stmt* s = m_db.prepare("SELECT value FROM meta WHERE key = ?1");
+    StmtUse s = m_db.prepare("SELECT value FROM meta WHERE key = ?1");
     if (!s)
         return {};
     s->bind(1, key);
     const bool found = s->step();
     const QString v = found ? s->text(0) : QString();
-    s->reset();
     if (found)
         kept.insert(key, v);
     return v;
@@ -325,12 +324,11 @@ bool CompanyFile::setMeta(const QString& key, const QString& value)
 {
     QHash<QString, QString>& kept = metaValues();
     kept.remove(key);
-    Stmt* s = m_db.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    StmtUse s = m_db.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2) "
+                             "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     if (!s)
         return false;
     const bool ok = s->bind(1, key).bind(2, value).run();
-    s->reset();
     if (ok)
         metaValues().insert(key, value);
     return ok;
@@ -358,10 +356,9 @@ bool CompanyFile::bringUpToDate(const QString& path)
     if (!tx.ok())
         return false;
     QString format;
-    if (Stmt* s = m_db.prepare("SELECT value FROM meta WHERE key = 'format'")) {
+    if (StmtUse s = m_db.prepare("SELECT value FROM meta WHERE key = 'format'")) {
         if (s->step())
             format = s->text(0);
-        s->reset();
     }
     const bool current = format == QLatin1String(FormatTag);
     const bool valuesMarked = format == QLatin1String(ValuesMarkedTag);

@@ -72,16 +72,15 @@ bool sameCurrency(const QString& a, const QString& b)
 // The first active account of that type in the currency; empty when none.
 QString findLedger(Db& db, int type, const QString& currency, const QString& home)
 {
-    Stmt* s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Account' AND type_code = ?1 "
-                         "AND is_active <> 0 AND (hvn_fold(coalesce(json_extract(data, '$.m.CurrencyName'), '')) = ?2 "
-                         "OR (?3 AND coalesce(json_extract(data, '$.m.CurrencyName'), '') = '')) ORDER BY id LIMIT 1");
+    StmtUse s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Account' AND type_code = ?1 "
+                           "AND is_active <> 0 AND (hvn_fold(coalesce(json_extract(data, '$.m.CurrencyName'), '')) = ?2 "
+                           "OR (?3 AND coalesce(json_extract(data, '$.m.CurrencyName'), '') = '')) ORDER BY id LIMIT 1");
     if (!s)
         return {};
     s->bind(1, qint64(type)).bind(2, foldKey(currency)).bind(3, qint64(sameCurrency(currency, home) ? 1 : 0));
     QString found;
     if (s->step())
         found = s->text(0);
-    s->reset();
     return found;
 }
 

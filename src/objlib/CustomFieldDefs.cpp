@@ -19,14 +19,13 @@ bool CustomFieldDefManager::load(int owner)
         m_errors.add(err::NoSession, QStringLiteral("No company file is open"));
         return false;
     }
-    Stmt* s = cf->db().prepare("SELECT owner, name FROM custom_field_def "
-                               "WHERE ?1 = 0 OR owner = ?1 ORDER BY id");
+    StmtUse s = cf->db().prepare("SELECT owner, name FROM custom_field_def "
+                                 "WHERE ?1 = 0 OR owner = ?1 ORDER BY id");
     if (!s)
         return false;
     s->bind(1, qint64(owner));
     while (s->step())
         m_result.push_back({s->text(1), int(s->integer(0))});
-    s->reset();
     return true;
 }
 
@@ -60,10 +59,8 @@ bool CustomFieldDefManager::Add(int owner, const QString& name)
         return false;
     }
     Transaction tx(cf->db());
-    Stmt* s = tx.ok() ? cf->db().prepare("INSERT INTO custom_field_def (owner, name) VALUES (?1, ?2)") : nullptr;
+    StmtUse s = tx.ok() ? cf->db().prepare("INSERT INTO custom_field_def (owner, name) VALUES (?1, ?2)") : StmtUse();
     const bool ok = s && s->bind(1, qint64(owner)).bind(2, name).run();
-    if (s)
-        s->reset();
     if (!ok || !tx.commit()) {
         // A second definition of the name breaks the table's unique key; anything else is the file.
         const QString why = cf->db().lastError();

@@ -11,10 +11,8 @@ namespace {
 
 qint64 number(Db& db, core::Literal sql)
 {
-    Stmt* s = db.prepare(sql);
+    StmtUse s = db.prepare(sql);
     const qint64 n = s && s->step() ? s->integer(0) : -1;
-    if (s)
-        s->reset();
     return n;
 }
 

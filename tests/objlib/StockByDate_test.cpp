@@ -6,6 +6,9 @@
 #include "CompanyFixture.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/store/TestHooks.h"
+#include "objlib/store/TxnCache.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnStore.h"
 #include "support/QStringPrint.h"
 #include <QFile>
 #include <csignal>
@@ -285,6 +288,46 @@ TEST_F(StockByDate, EveryStepGivesTheFiguresOfItsItemInDateOrder)
             expectBooksAddUp();
         }
     }
+}
+
+// A re-costing rewrites lines of later transactions and none of their rows: a sale read before
+// reads its new cost after, while the lookup of its reference, which the row alone answers, is
+// still held and still finds it.
+TEST_F(StockByDate, AReCostedSaleReadsItsNewCostWhileItsReferenceLookupStaysHeld)
+{
+    start({});
+    part(u"Widget"_qs, 5);
+    ASSERT_NE(txn("Bill", u"B1"_qs, day(1), {{u"Widget"_qs, 10, 5}}), QString()) << last.toStdString();
+    const QString sale = txn("Invoice", u"S1"_qs, day(5), {{u"Widget"_qs, 2, 20}});
+    ASSERT_NE(sale, QString()) << last.toStdString();
+    TxnManager& invoices = app->Invoices();
+    Db& db = app->companyFile()->db();
+    const auto lookUp = [&] {
+        invoices.Clear();
+        EXPECT_TRUE(invoices.Query(u"S1"_qs, u"S1"_qs));
+        EXPECT_EQ(invoices.Count(), 1);
+        invoices.Clear();
+    };
+    // Read twice, so both are surely held from the first read.
+    for (int i = 0; i < 2; ++i) {
+        lookUp();
+        EXPECT_EQ(movedBy(invoices, sale), u"-2/-10.00"_qs);
+    }
+    ASSERT_NE(db.txnCache().findRef(u"Invoice"_qs, u"S1"_qs), nullptr);
+
+    // Bought dearer before the sale: 10 at 5 and 10 at 8 make the two sold cost 13.00.
+    ASSERT_NE(txn("Bill", u"B2"_qs, day(2), {{u"Widget"_qs, 10, 8}}), QString()) << last.toStdString();
+    const std::vector<TxnCache::RefRow>* held = db.txnCache().findRef(u"Invoice"_qs, u"S1"_qs);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->size(), 1u);
+    EXPECT_EQ(TxnStore::txnId(held->front().id), sale);
+    lookUp();
+    EXPECT_EQ(movedBy(invoices, sale), u"-2/-13.00"_qs);
+    AppObject fresh;
+    ASSERT_TRUE(fresh.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0));
+    EXPECT_EQ(movedBy(fresh.Invoices(), sale), u"-2/-13.00"_qs);
+    EXPECT_EQ(onHand(path(), u"Widget"_qs).value, u"117.00"_qs);
+    expectBooksAddUp();
 }
 
 // A purchase whose amounts include tax puts into stock the line less its own tax, whichever kind

@@ -470,12 +470,10 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
     app = std::make_unique<AppObject>();
     ASSERT_TRUE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path(), 0));
     const auto indexes = [this] {
-        Stmt* s = app->companyFile()->db().prepare(
+        StmtUse s = app->companyFile()->db().prepare(
             "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type = 'index' "
             "AND tbl_name = 'txn' ORDER BY name)");
         const QString names = s && s->step() ? s->text(0) : QString();
-        if (s)
-            s->reset();
         return names;
     };
     EXPECT_EQ(indexes(), QStringLiteral("txn_bill_owing,txn_charge_ref,txn_receivable_owing,txn_ref,txn_settled,txn_unpaid"));

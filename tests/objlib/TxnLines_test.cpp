@@ -15,11 +15,10 @@ using LineKey = std::pair<QString, qint64>; // list and place in it
 std::map<LineKey, QString> storedIds(Db& db, qint64 txn)
 {
     std::map<LineKey, QString> out;
-    Stmt* s = db.prepare("SELECT id, list, seq FROM txn_line WHERE txn = ?1");
+    StmtUse s = db.prepare("SELECT id, list, seq FROM txn_line WHERE txn = ?1");
     s->bind(1, txn);
     while (s->step())
         out[{s->text(1), s->integer(2)}] = QStringLiteral("TL") + QString::number(s->integer(0));
-    s->reset();
     return out;
 }
 
@@ -35,9 +34,8 @@ std::map<LineKey, QString> carriedIds(const Record& rec)
 
 qint64 largestLineId(Db& db)
 {
-    Stmt* s = db.prepare("SELECT seq FROM sqlite_sequence WHERE name = 'txn_line'");
+    StmtUse s = db.prepare("SELECT seq FROM sqlite_sequence WHERE name = 'txn_line'");
     const qint64 n = s->step() ? s->integer(0) : 0;
-    s->reset();
     return n;
 }
 

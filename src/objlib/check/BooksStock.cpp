@@ -249,7 +249,7 @@ private:
         for (const auto& [fold, p] : m_byName)
             if (isPart(p.type))
                 m_books[p.id];
-        if (Stmt* s = m_db.prepare("SELECT item, opening_quantity, opening_value FROM stock")) {
+        if (StmtUse s = m_db.prepare("SELECT item, opening_quantity, opening_value FROM stock")) {
             while (s->step())
                 if (const auto it = m_books.find(s->integer(0)); it != m_books.end()) {
                     it->second.quantity = s->real(1);
@@ -259,7 +259,6 @@ private:
                         it->second.average = it->second.value.toDouble() / it->second.quantity;
                     }
                 }
-            s->reset();
         }
     }
 
@@ -287,8 +286,8 @@ private:
 
     void walkLines()
     {
-        Stmt* s = m_db.prepare("SELECT t.id, t.kind, t.data, l.id, l.list, l.seq, l.data FROM txn t "
-                               "JOIN txn_line l ON l.txn = t.id ORDER BY t.txn_date, t.id, l.id");
+        StmtUse s = m_db.prepare("SELECT t.id, t.kind, t.data, l.id, l.list, l.seq, l.data FROM txn t "
+                                 "JOIN txn_line l ON l.txn = t.id ORDER BY t.txn_date, t.id, l.id");
         if (!s)
             return;
         while (s->step()) {
@@ -307,7 +306,6 @@ private:
                                       .arg(s->integer(5));
             onLine(*rule, header, line, item->second, s->integer(3), where);
         }
-        s->reset();
     }
 
     void onLine(const KindRule& rule, const QJsonObject& header, const QJsonObject& line, const Part& item,
@@ -357,11 +355,10 @@ private:
             Held after;
         };
         std::map<std::pair<qint64, int>, Kept> kept;
-        if (Stmt* s = m_db.prepare("SELECT line, part, item, quantity, value, on_hand, on_hand_value, average FROM stock_move")) {
+        if (StmtUse s = m_db.prepare("SELECT line, part, item, quantity, value, on_hand, on_hand_value, average FROM stock_move")) {
             while (s->step())
                 kept[{s->integer(0), int(s->integer(1))}] = {s->integer(2), s->real(3), Money::fromUnits(s->integer(4)),
                                                              heldAt(*s, 5)};
-            s->reset();
         }
         for (const auto& [key, e] : m_expected) {
             const QString name = nameOf(e.item);
@@ -394,10 +391,9 @@ private:
     void compareItems()
     {
         std::map<qint64, Held> held;
-        if (Stmt* s = m_db.prepare("SELECT item, quantity, value, average FROM stock")) {
+        if (StmtUse s = m_db.prepare("SELECT item, quantity, value, average FROM stock")) {
             while (s->step())
                 held[s->integer(0)] = heldAt(*s, 1);
-            s->reset();
         }
         for (const auto& [id, b] : m_books) {
             const auto h = held.find(id);

@@ -38,13 +38,12 @@ struct NumberOnHand {
 NumberOnHand readNumber(Db& db, qint64 item, QChar kind, const QString& number)
 {
     NumberOnHand out;
-    Stmt* s = db.prepare("SELECT received, quantity FROM stock_number WHERE item = ?1 AND kind = ?2 AND number = ?3");
+    StmtUse s = db.prepare("SELECT received, quantity FROM stock_number WHERE item = ?1 AND kind = ?2 AND number = ?3");
     if (!s)
         return out;
     s->bind(1, item).bind(2, QString(kind)).bind(3, number);
     if (s->step())
         out = {s->real(0), s->real(1)};
-    s->reset();
     return out;
 }
 
@@ -56,12 +55,11 @@ double numberQuantity(const Intent& it)
 
 double purchaseCostOf(Db& db, qint64 item)
 {
-    Stmt* s = db.prepare("SELECT json_extract(data, '$.m.PurchaseCost') FROM list_record WHERE id = ?1");
+    StmtUse s = db.prepare("SELECT json_extract(data, '$.m.PurchaseCost') FROM list_record WHERE id = ?1");
     if (!s)
         return 0;
     s->bind(1, item);
     const double cost = s->step() ? s->real(0) : 0.0;
-    s->reset();
     return cost;
 }
 
@@ -107,8 +105,8 @@ bool openItem(Db& db, const Record& item)
     const double q = item.number(u"QuantityOnHand");
     const double cost = item.number(u"PurchaseCost");
     const core::Money v = core::Decimal::productAtCents(q, cost).value_or(core::Money::fromUnits(core::Money::OverflowUnits));
-    Stmt* s = db.prepare("INSERT OR REPLACE INTO stock (item, opening_quantity, opening_value, quantity, value, average) "
-                         "VALUES (?1, ?2, ?3, ?2, ?3, ?4)");
+    StmtUse s = db.prepare("INSERT OR REPLACE INTO stock (item, opening_quantity, opening_value, quantity, value, average) "
+                           "VALUES (?1, ?2, ?3, ?2, ?3, ?4)");
     if (!s)
         return false;
     s->bind(1, item.rowId).bindReal(2, q).bind(3, qint64(v.units()));
@@ -117,7 +115,6 @@ bool openItem(Db& db, const Record& item)
     else
         s->bindNull(4);
     const bool ok = s->run();
-    s->reset();
     return ok;
 }
 

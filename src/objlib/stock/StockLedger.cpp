@@ -77,23 +77,14 @@ Input inputAt(Stmt& s, int col)
     return in;
 }
 
-// The line's own figures, as its record shows them, and its transaction's cached record dropped.
+// The line's own figures, as its record shows them. The engine tells the cache of writes to the
+// transaction's row only, so the record decoded with the old figures is dropped here.
 bool rewriteLine(Db& db, qint64 txn, qint64 line, const Moved& m)
 {
-    Stmt* s = db.prepare("UPDATE txn_line SET data = json_set(data, '$.QuantityDifference', ?2, "
-                         "'$.ValueDifference', ?3) WHERE id = ?1");
-    bool ok = s && s->bind(1, line).bindReal(2, m.quantity).bind(3, qint64(m.value.units())).run();
-    if (s)
-        s->reset();
-    Stmt* t = ok ? db.prepare("UPDATE txn SET kind = kind WHERE id = ?1") : nullptr;
-    if (!t)
-        return false;
-    {
-        // Written only so the record read before is dropped.
-        const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
-        ok = t->bind(1, txn).run();
-    }
-    t->reset();
+    const StmtUse s = db.prepare("UPDATE txn_line SET data = json_set(data, '$.QuantityDifference', ?2, "
+                                 "'$.ValueDifference', ?3) WHERE id = ?1");
+    const bool ok = s && s->bind(1, line).bindReal(2, m.quantity).bind(3, qint64(m.value.units())).run();
+    db.txnCache().dropLines(txn);
     return ok;
 }
 
@@ -106,76 +97,70 @@ bool createTables(Db& db)
 
 std::optional<Figures> current(Db& db, qint64 item)
 {
-    Stmt* s = db.prepare("SELECT quantity, value, average FROM stock WHERE item = ?1");
+    StmtUse s = db.prepare("SELECT quantity, value, average FROM stock WHERE item = ?1");
     if (!s)
         return std::nullopt;
     s->bind(1, item);
     std::optional<Figures> out;
     if (s->step())
         out = figuresAt(*s, 0);
-    s->reset();
     return out;
 }
 
 bool setCurrent(Db& db, qint64 item, const Figures& now)
 {
-    Stmt* s = db.prepare("INSERT INTO stock (item, opening_quantity, opening_value, quantity, value, average) "
-                         "VALUES (?1, 0, 0, ?2, ?3, ?4) ON CONFLICT (item) DO UPDATE SET quantity = excluded.quantity, "
-                         "value = excluded.value, average = excluded.average");
+    StmtUse s = db.prepare("INSERT INTO stock (item, opening_quantity, opening_value, quantity, value, average) "
+                           "VALUES (?1, 0, 0, ?2, ?3, ?4) ON CONFLICT (item) DO UPDATE SET quantity = excluded.quantity, "
+                           "value = excluded.value, average = excluded.average");
     if (!s)
         return false;
     s->bind(1, item).bindReal(2, now.quantity).bind(3, qint64(now.value.units()));
     bindAverage(*s, 4, now);
     const bool ok = s->run();
-    s->reset();
     return ok;
 }
 
 Figures before(Db& db, qint64 item, const Position& at)
 {
-    Stmt* s = db.prepare("SELECT on_hand, on_hand_value, average FROM stock_move INDEXED BY stock_move_item "
-                         "WHERE item = ?1 AND (txn_date, txn, line, part) < (?2, ?3, ?4, ?5) "
-                         "ORDER BY txn_date DESC, txn DESC, line DESC, part DESC LIMIT 1");
+    StmtUse s = db.prepare("SELECT on_hand, on_hand_value, average FROM stock_move INDEXED BY stock_move_item "
+                           "WHERE item = ?1 AND (txn_date, txn, line, part) < (?2, ?3, ?4, ?5) "
+                           "ORDER BY txn_date DESC, txn DESC, line DESC, part DESC LIMIT 1");
     if (s) {
         s->bind(1, item);
         bindPosition(*s, 2, at);
         std::optional<Figures> out;
         if (s->step())
             out = figuresAt(*s, 0);
-        s->reset();
         if (out)
             return *out;
     }
     Figures opening;
-    Stmt* o = db.prepare("SELECT opening_quantity, opening_value FROM stock WHERE item = ?1");
+    StmtUse o = db.prepare("SELECT opening_quantity, opening_value FROM stock WHERE item = ?1");
     if (o && o->bind(1, item).step()) {
         opening.quantity = o->real(0);
         opening.value = core::Money::fromUnits(o->integer(1));
         if (std::abs(opening.quantity) >= kQuantityEps)
             opening.average = opening.value.toDouble() / opening.quantity;
     }
-    if (o)
-        o->reset();
     return opening;
 }
 
 bool movesAfter(Db& db, qint64 item, const QString& date, qint64 txn)
 {
-    Stmt* s = db.prepare("SELECT 1 FROM stock_move INDEXED BY stock_move_item WHERE item = ?1 "
-                         "AND (txn_date > ?2 OR (txn_date = ?2 AND ?3 <> 0 AND txn > ?3)) LIMIT 1");
+    StmtUse s = db.prepare("SELECT 1 FROM stock_move INDEXED BY stock_move_item WHERE item = ?1 "
+                           "AND (txn_date > ?2 OR (txn_date = ?2 AND ?3 <> 0 AND txn > ?3)) LIMIT 1");
     if (!s)
         return true;
     s->bind(1, item).bind(2, date).bind(3, txn);
     const bool found = s->step();
-    s->reset();
     return found;
 }
 
 bool insert(Db& db, const MoveRow& row)
 {
-    Stmt* s = db.prepare("INSERT OR REPLACE INTO stock_move (txn_date, txn, line, part, item, rule, asked_quantity, "
-                         "new_quantity, asked_value, new_value, quantity, value, on_hand, on_hand_value, average) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+    StmtUse s = db.prepare("INSERT OR REPLACE INTO stock_move (txn_date, txn, line, part, item, rule, asked_quantity, "
+                           "new_quantity, asked_value, new_value, quantity, value, on_hand, on_hand_value, average) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
     if (!s)
         return false;
     bindPosition(*s, 1, row.at);
@@ -196,14 +181,13 @@ bool insert(Db& db, const MoveRow& row)
     s->bindReal(13, row.after.quantity).bind(14, qint64(row.after.value.units()));
     bindAverage(*s, 15, row.after);
     const bool ok = s->run();
-    s->reset();
     return ok;
 }
 
 bool remove(Db& db, qint64 txn, std::vector<std::pair<qint64, Position>>& first)
 {
-    Stmt* s = db.prepare("SELECT item, txn_date, txn, line, part FROM stock_move WHERE txn = ?1 "
-                         "ORDER BY item, txn_date, txn, line, part");
+    StmtUse s = db.prepare("SELECT item, txn_date, txn, line, part FROM stock_move WHERE txn = ?1 "
+                           "ORDER BY item, txn_date, txn, line, part");
     if (!s)
         return false;
     s->bind(1, txn);
@@ -212,24 +196,20 @@ bool remove(Db& db, qint64 txn, std::vector<std::pair<qint64, Position>>& first)
         if (first.empty() || first.back().first != item)
             first.emplace_back(item, Position{s->text(1), s->integer(2), s->integer(3), int(s->integer(4))});
     }
-    s->reset();
-    Stmt* d = db.prepare("DELETE FROM stock_move WHERE txn = ?1");
+    StmtUse d = db.prepare("DELETE FROM stock_move WHERE txn = ?1");
     const bool ok = d && d->bind(1, txn).run();
-    if (d)
-        d->reset();
     return ok && db.failure() == DbFailure::None;
 }
 
 std::optional<Moved> movedBy(Db& db, qint64 line)
 {
-    Stmt* s = db.prepare("SELECT quantity, value FROM stock_move WHERE line = ?1 AND part = 0");
+    StmtUse s = db.prepare("SELECT quantity, value FROM stock_move WHERE line = ?1 AND part = 0");
     if (!s)
         return std::nullopt;
     s->bind(1, line);
     std::optional<Moved> out;
     if (s->step())
         out = Moved{s->real(0), core::Money::fromUnits(s->integer(1))};
-    s->reset();
     return out;
 }
 
@@ -237,10 +217,10 @@ bool replay(Db& db, qint64 item, const Position& from, double purchaseCost)
 {
     Figures now = before(db, item, from);
     std::vector<MoveRow> rows;
-    Stmt* s = db.prepare("SELECT txn_date, txn, line, part, rule, asked_quantity, new_quantity, asked_value, "
-                         "new_value, quantity, value, on_hand, on_hand_value, average FROM stock_move "
-                         "INDEXED BY stock_move_item WHERE item = ?1 AND (txn_date, txn, line, part) >= (?2, ?3, ?4, ?5) "
-                         "ORDER BY txn_date, txn, line, part");
+    StmtUse s = db.prepare("SELECT txn_date, txn, line, part, rule, asked_quantity, new_quantity, asked_value, "
+                           "new_value, quantity, value, on_hand, on_hand_value, average FROM stock_move "
+                           "INDEXED BY stock_move_item WHERE item = ?1 AND (txn_date, txn, line, part) >= (?2, ?3, ?4, ?5) "
+                           "ORDER BY txn_date, txn, line, part");
     if (!s)
         return false;
     s->bind(1, item);
@@ -248,7 +228,6 @@ bool replay(Db& db, qint64 item, const Position& from, double purchaseCost)
     while (s->step())
         rows.push_back({Position{s->text(0), s->integer(1), s->integer(2), int(s->integer(3))}, item, inputAt(*s, 4),
                         Moved{s->real(9), core::Money::fromUnits(s->integer(10))}, figuresAt(*s, 11)});
-    s->reset();
     if (db.failure() != DbFailure::None)
         return false;
     for (MoveRow& row : rows) {

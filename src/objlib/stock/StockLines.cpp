@@ -209,14 +209,13 @@ bool moveNumber(Db& db, const Intent& it, double dq)
 {
     if (it.number.isEmpty() || it.part != 0)
         return true;
-    Stmt* s = db.prepare("INSERT INTO stock_number (item, kind, number, received, quantity) VALUES (?1, ?2, ?3, ?4, ?5) "
-                         "ON CONFLICT (item, kind, number) DO UPDATE SET received = received + excluded.received, "
-                         "quantity = quantity + excluded.quantity");
+    StmtUse s = db.prepare("INSERT INTO stock_number (item, kind, number, received, quantity) VALUES (?1, ?2, ?3, ?4, ?5) "
+                           "ON CONFLICT (item, kind, number) DO UPDATE SET received = received + excluded.received, "
+                           "quantity = quantity + excluded.quantity");
     if (!s)
         return false;
     const bool ok = s->bind(1, it.item).bind(2, QString(it.numberKind)).bind(3, it.number)
                         .bindReal(4, it.receives ? dq : 0.0).bindReal(5, dq).run();
-    s->reset();
     return ok;
 }
 

@@ -30,16 +30,12 @@ struct Rework {
 std::map<qint64, std::pair<double, qint64>> keptOpenings(Db& db)
 {
     std::map<qint64, std::pair<double, qint64>> openings;
-    if (Stmt* s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'stock'"); s && s->step()) {
-        s->reset();
-        if (Stmt* o = db.prepare("SELECT item, opening_quantity, opening_value FROM stock")) {
-            while (o->step())
-                openings[o->integer(0)] = {o->real(1), o->integer(2)};
-            o->reset();
-        }
-    } else if (s) {
-        s->reset();
-    }
+    StmtUse s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'stock'");
+    const bool kept = s && s->step();
+    s.end();
+    if (StmtUse o = kept ? db.prepare("SELECT item, opening_quantity, opening_value FROM stock") : StmtUse())
+        while (o->step())
+            openings[o->integer(0)] = {o->real(1), o->integer(2)};
     return openings;
 }
 
@@ -64,10 +60,9 @@ bool reopen(Db& db, const std::map<qint64, std::pair<double, qint64>>& openings)
         Figures f{opening.first, core::Money::fromUnits(opening.second), std::nullopt};
         if (std::abs(f.quantity) >= kQuantityEps)
             f.average = f.value.toDouble() / f.quantity;
-        Stmt* o = db.prepare("UPDATE stock SET opening_quantity = ?2, opening_value = ?3 WHERE item = ?1");
+        StmtUse o = db.prepare("UPDATE stock SET opening_quantity = ?2, opening_value = ?3 WHERE item = ?1");
         if (!o || !o->bind(1, item).bindReal(2, f.quantity).bind(3, opening.second).run() || !LedgerTables::setCurrent(db, item, f))
             return false;
-        o->reset();
     }
     return true;
 }
@@ -76,10 +71,9 @@ bool reopen(Db& db, const std::map<qint64, std::pair<double, qint64>>& openings)
 std::vector<std::pair<qint64, QString>> inDateOrder(Db& db)
 {
     std::vector<std::pair<qint64, QString>> order;
-    if (Stmt* s = db.prepare("SELECT id, kind FROM txn ORDER BY txn_date, id")) {
+    if (StmtUse s = db.prepare("SELECT id, kind FROM txn ORDER BY txn_date, id")) {
         while (s->step())
             order.emplace_back(s->integer(0), s->text(1));
-        s->reset();
     }
     return order;
 }

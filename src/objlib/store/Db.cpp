@@ -119,6 +119,13 @@ void Stmt::reset()
     m_clean = true;
 }
 
+void Stmt::stopped()
+{
+    // Resetting a statement run to its end would also wipe the connection's last failure.
+    if (sqlite3_stmt_busy(m_s))
+        reset();
+}
+
 namespace {
 
 // Less room than the engine needs to grow its shared-memory file by one step (32 KiB) and write
@@ -152,9 +159,8 @@ quint64 Db::listGeneration()
     if (locked && m_versionReadUnderLock)
         return m_generation + m_listWrites;
     m_versionReadUnderLock = locked;
-    if (Stmt* s = prepare("PRAGMA data_version")) {
+    if (const StmtUse s = prepare("PRAGMA data_version")) {
         const qint64 v = s->step() ? s->integer(0) : -1;
-        s->reset();
         if (v != m_dataVersion) {
             m_dataVersion = v;
             ++m_generation;
@@ -312,12 +318,10 @@ bool Db::execAs(const char* sql, const core::Literal* kept)
         m_versionReadUnderLock = false;
     }
     if (kept) {
-        Stmt* s = prepare(*kept);
+        const StmtUse s = prepare(*kept);
         const bool ok = s && s->run();
         if (s && !ok)
             m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
-        if (s)
-            s->reset();
         if (!ok)
             return false;
     } else {
@@ -358,12 +362,12 @@ DbFailure Db::takeFailure()
     return f;
 }
 
-Stmt* Db::cleaned(Stmt* s)
+StmtUse Db::cleaned(Stmt* s)
 {
-    // Most users reset a statement when done with it: that one is not reset again.
+    // A use ends by resetting its statement only when it is still stepping.
     if (!s->m_clean)
         s->reset();
-    return s;
+    return StmtUse(s);
 }
 
 Stmt* Db::compile(const char* sql, std::size_t size)
@@ -377,24 +381,24 @@ Stmt* Db::compile(const char* sql, std::size_t size)
     return new Stmt(s, this);
 }
 
-Stmt* Db::prepare(core::Literal sql)
+StmtUse Db::prepare(core::Literal sql)
 {
     if (auto it = m_cache.find(sql.data()); it != m_cache.end())
         return cleaned(it->second.get());
     Stmt* s = compile(sql.data(), sql.size());
     if (s)
         m_cache.emplace(sql.data(), std::unique_ptr<Stmt>(s));
-    return s;
+    return StmtUse(s);
 }
 
-Stmt* Db::prepareText(std::string_view sql)
+StmtUse Db::prepareText(std::string_view sql)
 {
     if (auto it = m_textCache.find(sql); it != m_textCache.end())
         return cleaned(it->second.get());
     Stmt* s = compile(sql.data(), sql.size());
     if (s)
         m_textCache.emplace(std::string(sql), std::unique_ptr<Stmt>(s));
-    return s;
+    return StmtUse(s);
 }
 
 void Db::resetAll()

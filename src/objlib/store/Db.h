@@ -6,10 +6,12 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,6 +20,7 @@ namespace hvn::objlib {
 
 class Db;
 class ListCache;
+class StmtUse;
 class LockWait;
 class TxnCache;
 
@@ -40,15 +43,58 @@ public:
     [[nodiscard]] qint64 integer(int col) const;
     [[nodiscard]] double real(int col) const;
     [[nodiscard]] bool isNull(int col) const;
+    // For a use that runs the statement again (once a row).
     void reset();
     sqlite3_stmt* handle() const { return m_s; }
 
 private:
     friend class Db;
+    friend class StmtUse;
+    // Resets the statement if it is still stepping.
+    void stopped();
     sqlite3_stmt* m_s;
     Db* m_db;
     // Reset with no bindings since its last use: prepare() hands it out as it is.
     bool m_clean = true;
+};
+
+// One use of a kept statement, from prepare() to the end of its scope. However the use ends, a
+// statement still stepping (a read stopped at the row it wanted, or left by an early return) is
+// reset then, so it holds no read of the file. One run to its end holds none already and is left
+// as it is, its failure still the connection's to report, until prepare() hands it out again and
+// resets it: a statement is reset once a use either way.
+class StmtUse {
+public:
+    StmtUse() = default;
+    ~StmtUse() { end(); }
+    StmtUse(StmtUse&& o) noexcept : m_s(std::exchange(o.m_s, nullptr)) {}
+    StmtUse& operator=(StmtUse&& o) noexcept
+    {
+        if (this != &o) {
+            end();
+            m_s = std::exchange(o.m_s, nullptr);
+        }
+        return *this;
+    }
+    StmtUse(const StmtUse&) = delete;
+    StmtUse& operator=(const StmtUse&) = delete;
+
+    explicit operator bool() const { return m_s != nullptr; }
+    friend bool operator==(const StmtUse& u, std::nullptr_t) { return u.m_s == nullptr; }
+    Stmt* operator->() const { return m_s; }
+    Stmt& operator*() const { return *m_s; }
+    // Ends the use before its scope does.
+    void end()
+    {
+        if (m_s && !m_s->m_clean)
+            m_s->stopped();
+        m_s = nullptr;
+    }
+
+private:
+    friend class Db;
+    explicit StmtUse(Stmt* s) : m_s(s) {}
+    Stmt* m_s = nullptr;
 };
 
 // Why the company file refused a request, as callers must tell them apart: a file another
@@ -70,12 +116,13 @@ public:
     [[nodiscard]] bool exec(const char* sql);
     // As exec, for one statement run over and over (a savepoint, a commit): parsed once.
     [[nodiscard]] bool execKept(core::Literal sql);
-    // The statement for that SQL literal, reset and with no bindings. It is kept by the literal's
-    // address, which stands for the one text all run long.
-    [[nodiscard]] Stmt* prepare(core::Literal sql);
+    // A use of the statement for that SQL literal, reset and with no bindings; empty when the SQL
+    // does not compile. It is kept by the literal's address, which stands for the one text all
+    // run long.
+    [[nodiscard]] StmtUse prepare(core::Literal sql);
     // The same for SQL made at run time, kept by its text: an address of such a text may be
     // used again for another.
-    [[nodiscard]] Stmt* prepareText(std::string_view sql);
+    [[nodiscard]] StmtUse prepareText(std::string_view sql);
     // Ends every statement still stepping, so a commit or rollback meets no open read.
     void resetAll();
     [[nodiscard]] qint64 lastInsertId() const;
@@ -111,7 +158,7 @@ private:
     // kept: the statement is parsed once and kept under the literal.
     [[nodiscard]] bool execAs(const char* sql, const core::Literal* kept);
     [[nodiscard]] Stmt* compile(const char* sql, std::size_t size);
-    [[nodiscard]] static Stmt* cleaned(Stmt* s);
+    [[nodiscard]] static StmtUse cleaned(Stmt* s);
 
     // Heterogeneous lookup: a run-time text is found without copying it into a key.
     struct TextHash {

@@ -7,9 +7,9 @@ namespace hvn::objlib {
 
 namespace {
 
-ListRow readRow(Stmt* s)
+ListRow readRow(const Stmt& s)
 {
-    return {s->integer(0), s->text(1), s->text(2), s->integer(3) != 0, s->utf8(4), s->integer(5)};
+    return {s.integer(0), s.text(1), s.text(2), s.integer(3) != 0, s.utf8(4), s.integer(5)};
 }
 
 qint64 typeCodeOf(const Record& rec)
@@ -85,7 +85,7 @@ ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QStrin
     const ListCache::Scope scope = scopeOf(by, where);
     if (ListCache::Entry* e = cache.find(scope, fold))
         return e;
-    Stmt* s = by == LookupBy::Kind
+    StmtUse s = by == LookupBy::Kind
         ? db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE kind = ?1 AND fold_key = ?2")
         : db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE name_space = ?1 AND fold_key = ?2");
     if (!s)
@@ -93,8 +93,7 @@ ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QStrin
     s->bind(1, where).bind(2, fold);
     std::optional<ListRow> out;
     if (s->step())
-        out = readRow(s);
-    s->reset();
+        out = readRow(*s);
     if (db.failure() != DbFailure::None)
         return nullptr;
     return &cache.put(scope, fold, std::move(out));
@@ -111,14 +110,13 @@ QString foldedForLookup(const QString& name)
 
 bool mergeStored(Db& db, Record& rec)
 {
-    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE id = ?1");
+    StmtUse s = db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE id = ?1");
     if (!s)
         return false;
     s->bind(1, rec.rowId);
     std::optional<ListRow> row;
     if (s->step())
-        row = readRow(s);
-    s->reset();
+        row = readRow(*s);
     if (!row)
         return db.failure() == DbFailure::None;
     RecordPtr stored = load(*rec.listDef(), *row);
@@ -181,8 +179,8 @@ RecordPtr findRecord(Db& db, const ListKindDef& def, const QString& fold)
 
 bool insert(Db& db, Record& rec)
 {
-    Stmt* s = db.prepare("INSERT INTO list_record (kind, name_space, full_name, fold_key, "
-                         "is_active, type_code, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    StmtUse s = db.prepare("INSERT INTO list_record (kind, name_space, full_name, fold_key, "
+                           "is_active, type_code, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     if (!s)
         return false;
     const QString full = rec.FullName();
@@ -191,7 +189,6 @@ bool insert(Db& db, Record& rec)
     s->bind(1, rec.kind()).bind(2, rec.listDef()->nameSpace).bind(3, full).bind(4, fold)
         .bind(5, qint64(rec.IsActive())).bind(6, typeCodeOf(rec)).bindUtf8(7, dataOf(rec));
     const bool ok = s->run();
-    s->reset();
     if (ok) {
         own.written();
         rec.rowId = db.lastInsertId();
@@ -205,16 +202,15 @@ bool update(Db& db, const Record& rec)
     const QString full = rec.FullName();
     const QByteArray data = dataOf(rec);
     // A save that changes nothing writes nothing: no page of the file is touched.
-    if (Stmt* same = db.prepare("SELECT 1 FROM list_record WHERE id = ?1 AND full_name = ?2 AND is_active = ?3 "
-                                "AND type_code = ?4 AND data = ?5")) {
+    if (StmtUse same = db.prepare("SELECT 1 FROM list_record WHERE id = ?1 AND full_name = ?2 AND is_active = ?3 "
+                                  "AND type_code = ?4 AND data = ?5")) {
         same->bind(1, rec.rowId).bind(2, full).bind(3, qint64(rec.IsActive())).bind(4, typeCodeOf(rec)).bindUtf8(5, data);
         const bool unchanged = same->step();
-        same->reset();
         if (unchanged)
             return true;
     }
-    Stmt* s = db.prepare("UPDATE list_record SET full_name = ?2, fold_key = ?3, is_active = ?4, "
-                         "type_code = ?5, data = ?6 WHERE id = ?1");
+    StmtUse s = db.prepare("UPDATE list_record SET full_name = ?2, fold_key = ?3, is_active = ?4, "
+                           "type_code = ?5, data = ?6 WHERE id = ?1");
     if (!s)
         return false;
     const QString fold = foldKey(full);
@@ -222,7 +218,6 @@ bool update(Db& db, const Record& rec)
     s->bind(1, rec.rowId).bind(2, full).bind(3, fold).bind(4, qint64(rec.IsActive()))
         .bind(5, typeCodeOf(rec)).bindUtf8(6, data);
     const bool ok = s->run();
-    s->reset();
     if (ok)
         own.written();
     return ok;
@@ -230,18 +225,17 @@ bool update(Db& db, const Record& rec)
 
 std::vector<ListRow> query(Db& db, const QString& kind, const ListFilter& f)
 {
-    Stmt* s = db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record "
-                         "WHERE kind = ?1 AND (?2 = 0 OR type_code = ?2) "
-                         "AND (?3 = '' OR fold_key >= ?3) AND (?4 = '' OR fold_key <= ?4) "
-                         "ORDER BY fold_key");
+    StmtUse s = db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record "
+                           "WHERE kind = ?1 AND (?2 = 0 OR type_code = ?2) "
+                           "AND (?3 = '' OR fold_key >= ?3) AND (?4 = '' OR fold_key <= ?4) "
+                           "ORDER BY fold_key");
     std::vector<ListRow> out;
     if (!s)
         return out;
     s->bind(1, kind).bind(2, f.typeCode).bind(3, f.range ? f.from : QString())
         .bind(4, f.range ? f.to : QString());
     while (s->step())
-        out.push_back(readRow(s));
-    s->reset();
+        out.push_back(readRow(*s));
     return out;
 }
 

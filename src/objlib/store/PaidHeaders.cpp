@@ -94,7 +94,7 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
         const std::size_t n = hasPaid ? 3 : 2;
         const QByteArray data = withStoredMembers(def.shape, stored.data, std::span(members, n), std::span(values, n));
         if (!data.isEmpty()) {
-            Stmt* s = db.prepare("UPDATE txn SET balance = ?2, data = ?3 WHERE id = ?1");
+            StmtUse s = db.prepare("UPDATE txn SET balance = ?2, data = ?3 WHERE id = ?1");
             if (!s)
                 return false;
             s->bind(1, stored.id).bind(2, qint64(open->units())).bindUtf8(3, data);
@@ -103,11 +103,10 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
                 const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::Lookups);
                 ok = s->run();
             }
-            s->reset();
             return ok;
         }
     }
-    Stmt* s = db.prepare(hasPaid ? core::Literal("UPDATE txn SET balance = ?2, data = json_set(data, "
+    StmtUse s = db.prepare(hasPaid ? core::Literal("UPDATE txn SET balance = ?2, data = json_set(data, "
                                                  "'$.m.AppliedAmount', ?3, ?4, ?2, '$.m.IsPaid', json(?5)) WHERE id = ?1")
                                  : core::Literal("UPDATE txn SET balance = ?2, data = json_set(data, "
                                                  "'$.m.AppliedAmount', ?3, ?4, ?2) WHERE id = ?1"));
@@ -123,7 +122,6 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
         const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
         ok = s->run();
     }
-    s->reset();
     return ok;
 }
 
@@ -155,7 +153,7 @@ std::optional<PaidHeader> paidHeader(Db& db, const QStringList& kinds, qint64 id
     TxnCache& cache = db.txnCache();
     if (const PaidHeader* found = cache.findPaid(id))
         return kinds.contains(found->def->kind) ? std::optional(*found) : std::nullopt;
-    Stmt* s = db.prepare("SELECT kind, data FROM txn WHERE id = ?1");
+    StmtUse s = db.prepare("SELECT kind, data FROM txn WHERE id = ?1");
     if (!s)
         return std::nullopt;
     s->bind(1, id);
@@ -165,7 +163,6 @@ std::optional<PaidHeader> paidHeader(Db& db, const QStringList& kinds, qint64 id
         def = txnKind(s->text(0));
         data = s->utf8(1);
     }
-    s->reset();
     if (!def)
         return std::nullopt;
     PaidHeader h = paidMembers(*def, id, data);

@@ -45,6 +45,12 @@ void TxnCache::drop(qint64 id)
     }
 }
 
+void TxnCache::dropLines(qint64 id)
+{
+    if (const auto it = m_entries.constFind(id); it != m_entries.cend() && !(*it)->withoutLines)
+        m_entries.erase(it);
+}
+
 void TxnCache::clear()
 {
     m_entries.clear();

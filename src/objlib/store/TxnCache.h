@@ -2,8 +2,9 @@
 // The transactions one connection has decoded, by row id, so a transaction read several times
 // while one row is written (found, checked, then paid) is decoded once. Entries are never handed
 // out to be changed: readers share them read-only, or get a copy to change. The connection
-// drops an entry when its row is written (a transaction's lines are only ever written with its
-// row) and everything on a rollback or another program's commit (see Db::txnCache). An entry
+// drops an entry when its row is written, a re-costing the entry of each transaction whose lines
+// it rewrites (dropLines), and everything on a rollback or another program's commit (see
+// Db::txnCache). An entry
 // may hold the header alone, for readers that need no more; reading the lines later completes it.
 // Each write of a row of the table opens a TxnCache::Write, which says what is kept across it.
 // Beside them, what paying a transaction reads of it, dropped with the row as they are, and the
@@ -100,6 +101,10 @@ public:
     // A row of the table written (insert, update or delete, as the engine's update hook says).
     void written(bool inserted, qint64 id);
     void drop(qint64 id);
+    // The transaction's lines were rewritten and its row left as it was (a re-costing): only a
+    // record decoded with its lines is stale. A header read alone, what paying reads and the
+    // lookups by reference all come from the row, and stay.
+    void dropLines(qint64 id);
     void clear();
 
 private:

@@ -34,7 +34,7 @@ using detail::lineId;
 // The header's record completed with its lines: the caller's own.
 std::shared_ptr<Record> addLines(Db& db, std::shared_ptr<Record> rec)
 {
-    Stmt* s = db.prepare("SELECT id, list, data FROM txn_line WHERE txn = ?1 ORDER BY list, seq");
+    StmtUse s = db.prepare("SELECT id, list, data FROM txn_line WHERE txn = ?1 ORDER BY list, seq");
     if (!s)
         return rec;
     s->bind(1, rec->rowId);
@@ -45,7 +45,6 @@ std::shared_ptr<Record> addLines(Db& db, std::shared_ptr<Record> rec)
         line.CustomFields().loadJson(o.value(QStringLiteral("cf")).toObject());
         line.put(u"TxnLineID", lineId(s->integer(0)));
     }
-    s->reset();
     rec->markStored();
     return rec;
 }

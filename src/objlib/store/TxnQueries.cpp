@@ -24,32 +24,31 @@ bool kept(const Stmt& s, int col, Balance keep)
     return keep == Balance::Open ? balance > 0 : balance != 0;
 }
 
-// Rows of a statement selecting id, data and balance, less those the filter leaves out.
-std::vector<TxnRow> rows(Stmt* s, Balance keep = Balance::Any)
+// Rows of a statement selecting id, data and balance, less those the filter leaves out; the use
+// ends with the read.
+std::vector<TxnRow> rows(StmtUse s, Balance keep = Balance::Any)
 {
     std::vector<TxnRow> out;
     while (s->step())
         if (kept(*s, 2, keep))
             out.push_back({s->integer(0), s->utf8(1)});
-    s->reset();
     return out;
 }
 
 // Ids of a statement selecting id and balance, less those the filter leaves out.
-std::vector<qint64> ids(Stmt* s, Balance keep = Balance::Any)
+std::vector<qint64> ids(StmtUse s, Balance keep = Balance::Any)
 {
     std::vector<qint64> out;
     while (s->step())
         if (kept(*s, 1, keep))
             out.push_back(s->integer(0));
-    s->reset();
     return out;
 }
 
 // The same put in id order: a sort of plain numbers costs less than the engine's.
-std::vector<qint64> idsInOrder(Stmt* s, Balance keep = Balance::Any)
+std::vector<qint64> idsInOrder(StmtUse s, Balance keep = Balance::Any)
 {
-    std::vector<qint64> out = ids(s, keep);
+    std::vector<qint64> out = ids(std::move(s), keep);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -58,7 +57,7 @@ std::vector<qint64> idsInOrder(Stmt* s, Balance keep = Balance::Any)
 
 std::vector<qint64> query(Db& db, const QString& kind, const QString& from, const QString& to, Balance balance)
 {
-    Stmt* s = nullptr;
+    StmtUse s;
     if (from.isEmpty() && to.isEmpty()) {
         s = db.prepare("SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number = '' ORDER BY id");
         if (s)
@@ -76,7 +75,7 @@ std::vector<qint64> query(Db& db, const QString& kind, const QString& from, cons
         if (s)
             s->bind(1, kind).bind(2, from).bind(3, hi);
     }
-    return s ? ids(s, balance) : std::vector<qint64>{};
+    return s ? ids(std::move(s), balance) : std::vector<qint64>{};
 }
 
 std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance)
@@ -88,13 +87,12 @@ std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Ba
     const std::vector<TxnCache::RefRow>* found = keeps ? cache.findRef(kind, ref) : nullptr;
     std::vector<TxnCache::RefRow> read;
     if (!found) {
-        Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+        StmtUse s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
         if (!s)
             return {};
         s->bind(1, kind).bind(2, ref);
         while (s->step())
             read.push_back({s->integer(0), s->utf8(1), s->isNull(2) ? std::nullopt : std::optional(s->integer(2))});
-        s->reset();
         found = &read;
         // A read that failed may have stopped short.
         if (keeps && db.failure() == DbFailure::None)
@@ -117,24 +115,24 @@ std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& en
     // balance, so the ids come from the index alone, in date order: put in id order here, as a
     // sort of plain numbers costs less than the engine's.
     if (balance == Balance::Any) {
-        Stmt* s = db.prepare(PartyTxnsSql);
+        StmtUse s = db.prepare(PartyTxnsSql);
         if (!s)
             return {};
         s->bind(1, kind).bind(2, entityFold);
-        return idsInOrder(s);
+        return idsInOrder(std::move(s));
     }
-    Stmt* s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid WHERE kind = ?1 AND entity = ?2 "
-                         "AND balance <> 0");
+    StmtUse s = db.prepare("SELECT id, balance FROM txn INDEXED BY txn_unpaid WHERE kind = ?1 AND entity = ?2 "
+                           "AND balance <> 0");
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
-    return idsInOrder(s, balance);
+    return idsInOrder(std::move(s), balance);
 }
 
 std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFold, qint64 reach)
 {
     // Oldest first from the index: reading stops at the one whose balance reaches `reach`.
-    Stmt* s = db.prepare(OldestOpenSql);
+    StmtUse s = db.prepare(OldestOpenSql);
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold);
@@ -144,66 +142,64 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
         out.push_back({s->integer(0), s->text(1)});
         taken += s->integer(2);
     }
-    s->reset();
     return out;
 }
 
 std::vector<OpenRef> owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
 {
-    Stmt* s = db.prepare(OwingExactlySql);
+    StmtUse s = db.prepare(OwingExactlySql);
     if (!s)
         return {};
     s->bind(1, kind).bind(2, entityFold).bind(3, owing);
     std::vector<OpenRef> out;
     while (s->step())
         out.push_back({s->integer(0), s->text(1)});
-    s->reset();
     return out;
 }
 
 std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString& refFold)
 {
-    Stmt* s = db.prepare(OpenOfRefAnyCaseSql);
+    StmtUse s = db.prepare(OpenOfRefAnyCaseSql);
     if (!s)
         return {};
     s->bind(1, kind).bind(2, refFold);
-    return idsInOrder(s);
+    return idsInOrder(std::move(s));
 }
 
 std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, qint64 atMost)
 {
-    Stmt* s = db.prepare(BillsOwingSql);
+    StmtUse s = db.prepare(BillsOwingSql);
     if (!s)
         return {};
     s->bind(1, vendorFold).bind(2, owing).bind(3, atMost > 0 ? atMost : qint64(-1));
-    return ids(s);
+    return ids(std::move(s));
 }
 
 std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refUpper)
 {
-    Stmt* s = db.prepare(ChargesOfRefSql);
+    StmtUse s = db.prepare(ChargesOfRefSql);
     if (!s)
         return {};
     s->bind(1, customerFold).bind(2, refUpper);
-    return idsInOrder(s);
+    return idsInOrder(std::move(s));
 }
 
 std::vector<TxnRow> all(Db& db, const QString& kind)
 {
-    Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 ORDER BY id");
+    StmtUse s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 ORDER BY id");
     if (!s)
         return {};
     s->bind(1, kind);
-    return rows(s);
+    return rows(std::move(s));
 }
 
 std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id)
 {
-    Stmt* s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND id = ?2");
+    StmtUse s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND id = ?2");
     if (!s)
         return std::nullopt;
     s->bind(1, kind).bind(2, id);
-    std::vector<TxnRow> r = rows(s);
+    std::vector<TxnRow> r = rows(std::move(s));
     if (r.empty())
         return std::nullopt;
     return r.front();
@@ -218,12 +214,12 @@ std::vector<std::pair<const TxnKindDef*, TxnRow>> dependents(Db& db, const QStri
     for (const TxnKindDef& def : txnKinds()) {
         if (!def.targetKinds.contains(kind))
             continue;
-        Stmt* s = db.prepare("SELECT DISTINCT t.id, t.data FROM txn_line l JOIN txn t ON t.id = l.txn "
-                             "WHERE t.kind = ?1 AND l.data LIKE ?2 AND t.id <> ?3 ORDER BY t.id");
+        StmtUse s = db.prepare("SELECT DISTINCT t.id, t.data FROM txn_line l JOIN txn t ON t.id = l.txn "
+                               "WHERE t.kind = ?1 AND l.data LIKE ?2 AND t.id <> ?3 ORDER BY t.id");
         if (!s)
             return out;
         s->bind(1, def.kind).bind(2, quoted).bind(3, id);
-        for (TxnRow& row : rows(s)) {
+        for (TxnRow& row : rows(std::move(s))) {
             const RecordPtr rec = load(db, def, row);
             bool names = false;
             for (const auto& [name, list] : rec->lineLists())
@@ -239,12 +235,11 @@ std::vector<std::pair<const TxnKindDef*, TxnRow>> dependents(Db& db, const QStri
 
 bool refExists(Db& db, const QString& kind, const QString& ref)
 {
-    Stmt* s = db.prepare("SELECT 1 FROM txn WHERE kind = ?1 AND ref_number = ?2 LIMIT 1");
+    StmtUse s = db.prepare("SELECT 1 FROM txn WHERE kind = ?1 AND ref_number = ?2 LIMIT 1");
     if (!s)
         return false;
     s->bind(1, kind).bind(2, ref);
     const bool found = s->step();
-    s->reset();
     return found;
 }
 

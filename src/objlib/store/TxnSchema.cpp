@@ -14,10 +14,8 @@ namespace {
 // Whether the statement gives a row.
 bool yields(Db& db, core::Literal sql)
 {
-    Stmt* s = db.prepare(sql);
+    StmtUse s = db.prepare(sql);
     const bool yes = s && s->step();
-    if (s)
-        s->reset();
     return yes;
 }
 
@@ -77,7 +75,7 @@ bool addBalanceColumn(Db& db)
         for (const TxnRow& row : all(db, def.kind)) {
             Record rec(&def);
             rec.loadJson(QJsonDocument::fromJson(row.data).object());
-            Stmt* s = db.prepare("UPDATE txn SET balance = ?2 WHERE id = ?1");
+            StmtUse s = db.prepare("UPDATE txn SET balance = ?2 WHERE id = ?1");
             if (!s)
                 return false;
             s->bind(1, row.id).bind(2, qint64(rec.money(def.balanceMember).units()));
@@ -86,7 +84,6 @@ bool addBalanceColumn(Db& db)
                 const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
                 ok = s->run();
             }
-            s->reset();
             if (!ok)
                 return false;
         }
@@ -97,13 +94,11 @@ bool addBalanceColumn(Db& db)
 bool keepPartyIndexes(Db& db)
 {
     const auto current = [&db] {
-        Stmt* s = db.prepare("SELECT count(*) = 4 AND max(name = 'txn_settled') AND max(name = 'txn_bill_owing') "
-                             "AND max(name = 'txn_charge_ref') AND max(name = 'txn_receivable_owing') "
-                             "FROM sqlite_schema WHERE type = 'index' AND name IN ('txn_settled', 'txn_bill_owing', "
-                             "'txn_charge_ref', 'txn_receivable_owing', 'txn_entity', 'txn_owing')");
+        StmtUse s = db.prepare("SELECT count(*) = 4 AND max(name = 'txn_settled') AND max(name = 'txn_bill_owing') "
+                               "AND max(name = 'txn_charge_ref') AND max(name = 'txn_receivable_owing') "
+                               "FROM sqlite_schema WHERE type = 'index' AND name IN ('txn_settled', 'txn_bill_owing', "
+                               "'txn_charge_ref', 'txn_receivable_owing', 'txn_entity', 'txn_owing')");
         const bool yes = s && s->step() && s->integer(0) == 1;
-        if (s)
-            s->reset();
         return yes && unpaidIndexCurrent(db);
     };
     if (current())

@@ -57,7 +57,7 @@ struct PendingLine {
 bool insertRun(Db& db, qint64 txn, std::span<const PendingLine> run, QByteArray& data)
 {
     const int n = int(run.size());
-    Stmt* s = db.prepareText(linesInsertSql(n));
+    StmtUse s = db.prepareText(linesInsertSql(n));
     if (!s)
         return false;
     for (int i = 0; i < n; ++i) {
@@ -72,7 +72,6 @@ bool insertRun(Db& db, qint64 txn, std::span<const PendingLine> run, QByteArray&
         s->bind(at + 2, txn).bind(at + 3, *p.list).bind(at + 4, qint64(p.seq)).bindUtf8(at + 5, data);
     }
     const bool ok = s->run();
-    s->reset();
     if (!ok)
         return false;
     const qint64 last = db.lastInsertId();
@@ -145,8 +144,8 @@ bool insert(Db& db, Record& rec)
 {
     if (rec.withoutLines)
         return false; // read for a lookup, never to be written back
-    Stmt* s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    StmtUse s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     if (!s)
         return false;
     const QString ref = refOf(rec);
@@ -160,7 +159,6 @@ bool insert(Db& db, Record& rec)
                                     rec.kind(), ref);
         ok = s->run();
     }
-    s->reset();
     if (!ok)
         return false;
     rec.rowId = db.lastInsertId();
@@ -173,10 +171,8 @@ bool update(Db& db, Record& rec)
     if (rec.withoutLines)
         return false; // read for a lookup, never to be written back
     bool ok = updateHeader(db, rec);
-    Stmt* d = ok ? db.prepare("DELETE FROM txn_line WHERE txn = ?1") : nullptr;
+    StmtUse d = ok ? db.prepare("DELETE FROM txn_line WHERE txn = ?1") : StmtUse();
     ok = d && d->bind(1, rec.rowId).run();
-    if (d)
-        d->reset();
     return ok && insertLines(db, rec);
 }
 
@@ -184,8 +180,8 @@ bool updateHeader(Db& db, const Record& rec)
 {
     if (rec.withoutLines)
         return false; // read for a lookup, never to be written back
-    Stmt* s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5, balance = ?6 "
-                         "WHERE id = ?1");
+    StmtUse s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5, balance = ?6 "
+                           "WHERE id = ?1");
     if (!s)
         return false;
     s->bind(1, rec.rowId).bind(2, refOf(rec)).bind(3, entityOf(rec))
@@ -197,13 +193,12 @@ bool updateHeader(Db& db, const Record& rec)
         const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
         ok = s->run();
     }
-    s->reset();
     return ok;
 }
 
 bool remove(Db& db, qint64 id)
 {
-    Stmt* s = db.prepare("DELETE FROM txn WHERE id = ?1");
+    StmtUse s = db.prepare("DELETE FROM txn WHERE id = ?1");
     if (!s)
         return false;
     bool ok;
@@ -211,7 +206,6 @@ bool remove(Db& db, qint64 id)
         const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
         ok = s->bind(1, id).run();
     }
-    s->reset();
     return ok;
 }
 
