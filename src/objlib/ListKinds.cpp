@@ -1,5 +1,5 @@
 // The list kinds of the company file, one entry each.
-#include "objlib/Kinds.h"
+#include "objlib/ListKinds.h"
 
 namespace hvn::objlib {
 

@@ -1,4 +1,4 @@
-#include "objlib/Kinds.h"
+#include "objlib/ShapeDef.h"
 #include "objlib/JsonText.h"
 #include <QSet>
 #include <algorithm>

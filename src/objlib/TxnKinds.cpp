@@ -1,6 +1,7 @@
 // The transaction kinds of the company file, one entry each. A further kind is one more
 // entry: its members, its party, its addresses, its line lists and its balance.
-#include "objlib/Kinds.h"
+#include "objlib/TxnKinds.h"
+#include "objlib/ListKinds.h"
 
 namespace hvn::objlib {
 
