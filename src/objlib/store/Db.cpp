@@ -364,7 +364,7 @@ DbFailure Db::takeFailure()
 
 StmtUse Db::cleaned(Stmt* s)
 {
-    // A use ends by resetting its statement only when it is still stepping.
+    // The last use ran it to its end and left it so, its failure still to be read: reset it now.
     if (!s->m_clean)
         s->reset();
     return StmtUse(s);
