@@ -105,6 +105,12 @@ run "every_type.sh" bench/every_type.sh "$bin" --rows "8 16" --types invoice
 run "history.sh" bench/history.sh "$bin" --history 8 --rows 8
 run "qif2csv_memory.sh" bench/qif2csv_memory.sh "$bin" --records "20 40"
 run "qif_two_runs.sh" bench/qif_two_runs.sh "$bin" --records 20 --trials 1
+# The profile lands in the caller's folder and the script ends well, where perf can record here
+# (a container may forbid it; the script would install perf, which a test does not do).
+if command -v perf >/dev/null && perf record -q -e cpu-clock -o "$work/probe.perf" true >/dev/null 2>&1; then
+  out=$( cd "$work" && "$src/bench/profile.sh" "$bin" --rows 8 --out prof 2>&1 ) || fail "profile.sh exited $?: $(printf '%s' "$out" | tail -n 5)"
+  [ -s "$work/prof/batch.perf" ] && [ -s "$work/prof/shares.txt" ] || fail "profile.sh left no profile in the caller's folder"
+fi
 for script in bench/same_result.sh bench/profile.sh scripts/build scripts/test-sanitize .ci/run; do
   bash -n "$src/$script" || fail "$script does not parse"
   has_run_bit "$script" || fail "$script has no run bit in git"
