@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <memory>
 
 namespace hvn::objlib::test {
@@ -14,6 +15,16 @@ namespace hvn::objlib::test {
 class CompanyFixture : public ::testing::Test {
 protected:
     void SetUp() override { open(CompanyFacts{}); }
+
+    // Whatever a test asked of the file, no kept statement was planned again at each use (a
+    // bound value the engine's plan hangs on); a test that changes the schema replans them once,
+    // rightly.
+    void TearDown() override
+    {
+        if (app && app->companyFile() && schemaVersion() == m_schemaVersion) {
+            EXPECT_EQ(app->companyFile()->db().recompiled(), std::vector<std::string>{});
+        }
+    }
 
     void open(const CompanyFacts& facts)
     {
@@ -23,6 +34,7 @@ protected:
         ASSERT_TRUE(CompanyFile::create(m_path, facts, &error)) << error.toStdString();
         app = std::make_unique<AppObject>();
         ASSERT_TRUE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, m_path, 0));
+        m_schemaVersion = schemaVersion();
     }
 
     // A saved list record of the generic kind, or a failure naming the errors.
@@ -101,6 +113,20 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
     int m_files = 0;
+    int m_schemaVersion = -1;
+
+    int schemaVersion() const
+    {
+        sqlite3* h = nullptr;
+        sqlite3_stmt* s = nullptr;
+        int version = -1;
+        if (sqlite3_open_v2(m_path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            version = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(h);
+        return version;
+    }
 };
 
 } // namespace hvn::objlib::test

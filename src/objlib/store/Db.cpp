@@ -253,6 +253,10 @@ bool Db::openAs(const QString& path, int flags)
     m_lockWait = std::make_unique<LockWait>(path);
     sqlite3_busy_handler(m_h, [](void* wait, int count) { return static_cast<LockWait*>(wait)->again(count) ? 1 : 0; },
                          m_lockWait.get());
+    // One plan a statement whatever its bindings: else a bound value the engine can compare with
+    // a partial index's condition (a kind beside txn_bill_owing's) or a bound LIKE pattern has it
+    // parse and plan the statement again at each new binding, which costs more than the read.
+    sqlite3_db_config(m_h, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     sqlite3_update_hook(m_h, [](void* self, int op, const char*, const char* table, sqlite3_int64 row) {
         Db* db = static_cast<Db*>(self);
         if (std::strcmp(table, "list_record") == 0)
@@ -399,6 +403,20 @@ StmtUse Db::prepareText(std::string_view sql)
     if (s)
         m_textCache.emplace(std::string(sql), std::unique_ptr<Stmt>(s));
     return StmtUse(s);
+}
+
+std::vector<std::string> Db::recompiled() const
+{
+    std::vector<std::string> out;
+    const auto note = [&out](const std::unique_ptr<Stmt>& s) {
+        if (sqlite3_stmt_status(s->handle(), SQLITE_STMTSTATUS_REPREPARE, 0) > 0)
+            out.emplace_back(sqlite3_sql(s->handle()));
+    };
+    for (const auto& [sql, s] : m_cache)
+        note(s);
+    for (const auto& [sql, s] : m_textCache)
+        note(s);
+    return out;
 }
 
 void Db::resetAll()

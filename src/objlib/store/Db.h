@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -125,6 +126,9 @@ public:
     [[nodiscard]] StmtUse prepareText(std::string_view sql);
     // Ends every statement still stepping, so a commit or rollback meets no open read.
     void resetAll();
+    // The SQL of each kept statement the engine has compiled again since it was kept: after the
+    // schema changed, or at each new binding of a parameter its plan hangs on.
+    [[nodiscard]] std::vector<std::string> recompiled() const;
     [[nodiscard]] qint64 lastInsertId() const;
     [[nodiscard]] QString lastError() const;
     // The first failure since the last takeFailure(), reads included: a read that fails is
