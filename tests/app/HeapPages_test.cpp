@@ -60,6 +60,10 @@ TEST(HeapPages, FreedMemoryIsKeptAndLaterAreasAreAdvised)
     ASSERT_TRUE(hvn::app::keepHeapForReuse());
     // What one pass frees stays for the next, never handed back to be touched afresh.
     EXPECT_FALSE(mi_option_is_enabled(mi_option_allow_decommit));
+    // The area taken before the settings keeps its leave to give memory back, after a delay that
+    // outlasts a run of a day.
+    EXPECT_GE(mi_option_get(mi_option_decommit_delay), 24L * 3600 * 1000);
+    EXPECT_GE(mi_option_get(mi_option_segment_decommit_delay), 24L * 3600 * 1000);
     if (!systemGivesHugePages())
         GTEST_SKIP() << "the system gives no 2 MiB pages";
     // A block larger than the first area the allocator took comes from an area of its own.
