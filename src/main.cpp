@@ -4,5 +4,6 @@
 int main(int argc, char** argv)
 {
     (void)hvn::app::adviseHugeHeap();
+    (void)hvn::app::keepHeapForReuse();
     return hvn::shell::runProgram(argc, argv);
 }

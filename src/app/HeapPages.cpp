@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
+#ifdef HVN_MIMALLOC
+#include <mimalloc.h>
+#endif
 
 namespace hvn::app {
 
@@ -26,6 +29,22 @@ bool adviseHugeHeap()
     }
     std::free(probe);
     return advised;
+}
+
+bool keepHeapForReuse()
+{
+#ifdef HVN_MIMALLOC
+    // The area the allocator took before main keeps the leave to give memory back it had then:
+    // a delay longer than any run keeps it from taking that leave.
+    constexpr long kNeverMs = 24L * 3600 * 1000;
+    mi_option_set(mi_option_decommit_delay, kNeverMs);
+    mi_option_set(mi_option_segment_decommit_delay, kNeverMs);
+    mi_option_disable(mi_option_allow_decommit);
+    mi_option_enable(mi_option_large_os_pages);
+    return true;
+#else
+    return false;
+#endif
 }
 
 } // namespace hvn::app

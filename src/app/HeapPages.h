@@ -8,4 +8,11 @@ namespace hvn::app {
 // Returns whether the advice was taken (not where the system gives no such pages).
 bool adviseHugeHeap();
 
+// Has the allocator keep the memory a run frees for its next blocks rather than hand it back to
+// the system, which would make each page of it a first touch again when the next pass grows
+// into it; and has each further area it takes (a run past the first tens of megabytes) asked
+// for in 2 MiB pages as the first. Returns whether the allocator takes these settings (not the
+// allocators the sanitizers bring).
+bool keepHeapForReuse();
+
 } // namespace hvn::app

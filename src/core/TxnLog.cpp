@@ -207,6 +207,10 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
                                   const SecretColumns& secret)
 {
     const QString field = oneField(status);
+    // A pass logs every row of the grid: the table of statuses is made once at its full size
+    // rather than grown through every size below it.
+    if (m_rowStatus.isEmpty())
+        m_rowStatus.reserve(fg3.rows());
     LineBuffer entry;
     for (int r = firstRow; r <= lastRow; ++r) {
         if (r > firstRow)

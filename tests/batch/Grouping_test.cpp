@@ -255,6 +255,18 @@ std::vector<Case> headerCellCases()
          .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"Memo"_qs, u"TotalAmount"_qs},
                     {u"800|Order 77 line 1|35.00"_qs, u"800|Order 77 line 1|35.00"_qs, u"800|Order 77 line 1|35.00"_qs,
                      u"801||3.00"_qs, u"801||3.00"_qs}}}},
+        // Blanks around a later row's cells leave them the same; a row past ASCII, or a name in
+        // another letter case, is compared as text.
+        {.name = "invoice_rows_padded_or_past_ascii",
+         .runs = {{u"Invoice"_qs,
+                   kNotedInvoiceHeader + u"821,Ann Baker,03/01/2026,Week 1,,Widget,1,1.00\n"
+                                         u"821, Ann Baker , 03/01/2026,Week 1 ,,Widget,1,2.00\n"
+                                         u"821,Ann Baker,03/01/2026,W\u00EBek 1,,Widget,1,3.00\n"
+                                         u"821,ann baker,03/01/2026,Week 2,,Widget,1,4.00\n"_qs}},
+         .lastStatuses = {kImported, kImported, notUsed(u"Memo"_qs, u"W\u00EBek 1"_qs, 3, u"Week 1"_qs, 1),
+                          notUsed(u"Memo"_qs, u"Week 2"_qs, 4, u"Week 1"_qs, 1)},
+         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"Memo"_qs, u"TotalAmount"_qs},
+                    {u"821|Week 1|10.00"_qs, u"821|Week 1|10.00"_qs, u"821|Week 1|10.00"_qs, u"821|Week 1|10.00"_qs}}}},
         {.name = "invoice_rows_of_two_sales_tax_items",
          .runs = {{u"Invoice"_qs,
                    kNotedInvoiceHeader + u"810,Ann Baker,03/01/2026,,Sales Tax,Widget,1,10.00\n"

@@ -37,6 +37,22 @@ bool applies(When w, const WriterPass& pass)
     return false;
 }
 
+// A later row's cell under a caption clashes with nothing when it is blank or repeats the first
+// row's bytes once trimmed: read on the grid's bytes of plain ASCII, without making either text.
+// False when the cells must be read as text to tell.
+bool blankOrRepeatedAscii(const WriterPass& pass, int first, int later, core::Literal16 caption)
+{
+    const int col = pass.column(caption);
+    if (col < 0)
+        return true;
+    const core::Grid& grid = pass.env().fg3;
+    std::string_view given, repeated;
+    if (!grid.asciiText(later, col, repeated))
+        return false;
+    repeated = core::trim(repeated);
+    return repeated.empty() || (grid.asciiText(first, col, given) && core::trim(given) == repeated);
+}
+
 // A later row's cell says what the first row's says: names by the record they name (the company
 // file finds a name whatever its letter case), dates, amounts and yes-words by what they read as.
 bool sameCell(const HeaderStep& s, const QString& first, const QString& later)
@@ -262,6 +278,8 @@ HeaderCheck sameHeaderTable(std::span<const HeaderStep> steps)
     return [steps](const WriterPass& pass, int first, int row) {
         std::vector<HeaderClash> clashes;
         auto compare = [&](const HeaderStep& s, core::Literal16 caption) {
+            if (blankOrRepeatedAscii(pass, first, row, caption))
+                return;
             // A blank cell on a later row is the common form: the header is the first row's.
             const QString later = pass.cell(row, caption);
             if (later.isEmpty())
