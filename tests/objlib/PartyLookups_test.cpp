@@ -1,6 +1,7 @@
 // Lookups by party that read only what they need from an index, held to what the whole list of
 // the party's open transactions gives, in each form of the indexes a file may have.
 #include "CompanyFixture.h"
+#include "objlib/NameKey.h"
 #include "objlib/store/TxnQueries.h"
 #include "support/QStringPrint.h"
 
@@ -244,6 +245,72 @@ TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
     // The reference of plain letters in any case, and one beyond ASCII, each find theirs.
     EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), QStringLiteral("sC1")).count(u'#'), 3);
     EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), QStringLiteral("STRASSE")).count(u'#'), 2);
+    expectBooksAddUp();
+}
+
+// Lookups that name their kind by a bound value, asked of several kinds in turn as a run of
+// payments asks them, each on its one plan, answer what a connection of its own reads with
+// plain statements.
+TEST_F(PartyLookups, LookupsOfEachKindInTurnAnswerWhatAPlainReadGives)
+{
+    const RecordPtr paid = saveInvoice(QStringLiteral("Baker"), QStringLiteral("I1"), 10, 3);
+    pays(QStringLiteral("Baker"), 10, paid);
+    saveInvoice(QStringLiteral("Baker"), QStringLiteral("I1"), 20, 4);
+    saveInvoice(QStringLiteral("Cole"), QStringLiteral("i1"), 30, 5);
+    saveInvoice(QStringLiteral("Cole"), QStringLiteral("I2"), 40, 6);
+    saveCharge(QStringLiteral("Baker"), QStringLiteral("I1"));
+    pays(QStringLiteral("Cole"), 5, saveCharge(QStringLiteral("Cole"), QStringLiteral("SC1")));
+
+    // What a plain read of the file gives: the ids in order, open ones only when asked.
+    const auto plain = [this](const char* sql, const QString& kind, const QString& key, bool openOnly) {
+        sqlite3* h = nullptr;
+        sqlite3_stmt* s = nullptr;
+        std::vector<qint64> out;
+        if (sqlite3_open(path().toUtf8().constData(), &h) == SQLITE_OK
+            && sqlite3_prepare_v2(h, sql, -1, &s, nullptr) == SQLITE_OK) {
+            const QByteArray k = kind.toUtf8(), v = key.toUtf8();
+            sqlite3_bind_text(s, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(s, 3, openOnly ? 1 : 0);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out.push_back(sqlite3_column_int64(s, 0));
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(h);
+        return out;
+    };
+    struct Case {
+        const char* kind;
+        const char* key; // a reference, else a customer
+        TxnStore::Balance balance;
+    };
+    using B = TxnStore::Balance;
+    const Case byRef[] = {
+        {"Invoice", "I1", B::Any},         {"StatementCharge", "I1", B::Open}, {"Invoice", "I1", B::Open},
+        {"Bill", "I1", B::Any},            {"Invoice", "i1", B::Open},         {"StatementCharge", "SC1", B::Any},
+        {"ReceivePayment", "", B::Any},    {"Invoice", "I2", B::Open},         {"StatementCharge", "SC1", B::Open},
+    };
+    for (const Case& c : byRef) {
+        SCOPED_TRACE(std::string("by reference ") + c.kind + " " + c.key);
+        const QString kind = QString::fromLatin1(c.kind), ref = QString::fromLatin1(c.key);
+        std::vector<qint64> found;
+        for (const TxnRow& row : TxnStore::queryRef(db(), kind, ref, c.balance))
+            found.push_back(row.id);
+        EXPECT_EQ(found, plain("SELECT id FROM txn WHERE kind = ?1 AND ref_number = ?2 AND (?3 = 0 OR balance "
+                               "IS NULL OR balance > 0) ORDER BY id",
+                               kind, ref, c.balance == B::Open));
+    }
+    const Case byParty[] = {
+        {"Invoice", "Baker", B::Open}, {"StatementCharge", "Cole", B::Open}, {"Invoice", "Cole", B::Any},
+        {"StatementCharge", "Baker", B::Any}, {"Invoice", "Cole", B::Open}, {"ReceivePayment", "Baker", B::Any},
+    };
+    for (const Case& c : byParty) {
+        SCOPED_TRACE(std::string("by party ") + c.kind + " " + c.key);
+        const QString kind = QString::fromLatin1(c.kind), key = foldKey(QString::fromLatin1(c.key));
+        EXPECT_EQ(TxnStore::queryByEntity(db(), kind, key, c.balance),
+                  plain("SELECT id FROM txn WHERE kind = ?1 AND entity = ?2 AND (?3 = 0 OR balance <> 0) ORDER BY id",
+                        kind, key, c.balance == B::Open));
+    }
     expectBooksAddUp();
 }
 
