@@ -27,6 +27,11 @@ enum class Balance {
 // by the same statement that finds them, and held by the connection while it shows none of them
 // written since and no row of the table written but one of another reference (see TxnCache).
 [[nodiscard]] std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance = Balance::Any);
+// Its statement (kind, reference). The index is named: left to choose, the engine weighs the
+// partial indexes of one kind against the kind bound, and a plan that hangs on a bound value is
+// compiled again at every use, at several times the cost of the probe itself.
+inline constexpr core::Literal RefRowsSql = "SELECT id, data, balance FROM txn INDEXED BY txn_ref WHERE kind = ?1 "
+                                          "AND ref_number = ?2 ORDER BY id";
 // An index holds the transactions not paid, so a party's open ones are found without reading
 // its paid ones.
 [[nodiscard]] std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold,
