@@ -21,8 +21,7 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        other = std::make_unique<AppObject>();
-        ASSERT_TRUE(other->Session().OpenSession(QStringLiteral("t2"), QStringLiteral("t2"), 2, {}, path(), 0));
+        openAnother(other);
         addList(app->Customers(), QStringLiteral("Baker"));
         addList(app->Vendors(), QStringLiteral("Acme"));
         addItem(QStringLiteral("Widget"), 10);
@@ -30,19 +29,10 @@ protected:
 
     Db& db() { return app->companyFile()->db(); }
 
-    // A transaction of the party with one line of `quantity` Widgets at 10.00.
+    // A transaction of Baker's, or Acme's when a bill, of `quantity` Widgets.
     static RecordPtr save(TxnManager& m, const QString& ref, double quantity = 1)
     {
-        m.Clear();
-        RecordPtr r = m.New();
-        r->set(m.def().entityMember, m.def().kind == u"Bill" ? QStringLiteral("Acme") : QStringLiteral("Baker"));
-        r->set(u"RefNumber", ref);
-        Line& l = r->ItemLines().Add();
-        l.set(u"ItemName", QStringLiteral("Widget"));
-        l.set(u"Quantity", quantity);
-        l.set(u"Rate", 10.0);
-        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
-        return r;
+        return saveWidgets(m, m.def().kind == u"Bill" ? QStringLiteral("Acme") : QStringLiteral("Baker"), ref, quantity);
     }
 
     static void pay(AppObject& a, const RecordPtr& invoice, double amount)
