@@ -68,6 +68,28 @@ protected:
         return inv;
     }
 
+    // A transaction of the party, one line of `quantity` Widgets at 10.00; saved.
+    static RecordPtr saveWidgets(TxnManager& m, const QString& party, const QString& ref, double quantity)
+    {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(m.def().entityMember, party);
+        r->set(u"RefNumber", ref);
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", QStringLiteral("Widget"));
+        l.set(u"Quantity", quantity);
+        l.set(u"Rate", 10.0);
+        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+        return r;
+    }
+
+    // A second run on the same company file, as another program would be.
+    void openAnother(std::unique_ptr<AppObject>& run) const
+    {
+        run = std::make_unique<AppObject>();
+        ASSERT_TRUE(run->Session().OpenSession(QStringLiteral("t2"), QStringLiteral("t2"), 2, {}, m_path, 0));
+    }
+
     QString path() const { return m_path; }
 
     // Runs SQL on the company file behind the library's back, as another program or an older

@@ -49,20 +49,6 @@ QString rowsOf(const QString& path, const char* query)
 
 class OldFormat : public CompanyFixture {
 protected:
-    RecordPtr save(TxnManager& m, const QString& party, const QString& ref, double quantity)
-    {
-        m.Clear();
-        RecordPtr r = m.New();
-        r->set(m.def().entityMember, party);
-        r->set(u"RefNumber", ref);
-        Line& l = r->ItemLines().Add();
-        l.set(u"ItemName", QStringLiteral("Widget"));
-        l.set(u"Quantity", quantity);
-        l.set(u"Rate", 10.0);
-        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
-        return r;
-    }
-
     void pay(TxnManager& m, const QString& party, const RecordPtr& target, double amount)
     {
         m.Clear();
@@ -89,11 +75,11 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
     addList(app->Customers(), QStringLiteral("Baker"));
     addList(app->Vendors(), QStringLiteral("Acme"));
     addItem(QStringLiteral("Widget"), 10);
-    RecordPtr paid = save(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I1"), 1);
-    RecordPtr part = save(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I2"), 2);
-    save(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I3"), 3);
-    save(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B1"), 2);
-    RecordPtr paidBill = save(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B2"), 1);
+    RecordPtr paid = saveWidgets(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I1"), 1);
+    RecordPtr part = saveWidgets(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I2"), 2);
+    saveWidgets(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I3"), 3);
+    saveWidgets(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B1"), 2);
+    RecordPtr paidBill = saveWidgets(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B2"), 1);
     pay(app->ReceivePayments(), QStringLiteral("Baker"), paid, 10);
     pay(app->ReceivePayments(), QStringLiteral("Baker"), part, 10);
     pay(app->BillPayments(), QStringLiteral("Acme"), paidBill, 10);

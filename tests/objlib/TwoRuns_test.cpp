@@ -14,8 +14,7 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        other = std::make_unique<AppObject>();
-        ASSERT_TRUE(other->Session().OpenSession(QStringLiteral("t2"), QStringLiteral("t2"), 2, {}, path(), 0));
+        openAnother(other);
         addList(app->Customers(), QStringLiteral("Baker"));
         addItem(QStringLiteral("Widget"), 5);
     }

@@ -87,7 +87,7 @@ std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Ba
     const std::vector<TxnCache::RefRow>* found = keeps ? cache.findRef(kind, ref) : nullptr;
     std::vector<TxnCache::RefRow> read;
     if (!found) {
-        StmtUse s = db.prepare("SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 ORDER BY id");
+        StmtUse s = db.prepare(RefRowsSql);
         if (!s)
             return {};
         s->bind(1, kind).bind(2, ref);

@@ -27,6 +27,10 @@ enum class Balance {
 // by the same statement that finds them, and held by the connection while it shows none of them
 // written since and no row of the table written but one of another reference (see TxnCache).
 [[nodiscard]] std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Balance balance = Balance::Any);
+// Its statement (kind, reference), planned once: the connection keeps every statement to one
+// plan whatever is bound (see Db::openAs), so the probe of txn_ref is all a lookup costs.
+inline constexpr core::Literal RefRowsSql = "SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 "
+                                          "ORDER BY id";
 // An index holds the transactions not paid, so a party's open ones are found without reading
 // its paid ones.
 [[nodiscard]] std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold,
