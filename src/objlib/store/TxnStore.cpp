@@ -117,15 +117,6 @@ QByteArray headerJson(const Record& rec)
 }
 
 // The balance column: the kind's balance in money units; none for a kind without a balance.
-void bindBalance(Stmt& s, int i, const Record& rec)
-{
-    const QString& member = rec.txnDef()->balanceMember;
-    if (member.isEmpty())
-        s.bindNull(i);
-    else
-        s.bind(i, qint64(rec.money(member).units()));
-}
-
 QString entityOf(const Record& rec)
 {
     return foldKey(rec.text(rec.txnDef()->entityMember));
@@ -134,6 +125,18 @@ QString entityOf(const Record& rec)
 QString refOf(const Record& rec)
 {
     return rec.text(rec.txnDef()->refMember);
+}
+
+// The header's columns, bound at the places the insert and the update both give them:
+// ?2 reference, ?3 party, ?4 date, ?5 members, ?6 balance (none for a kind without one).
+void bindHeader(Stmt& s, const Record& rec, const QString& ref)
+{
+    s.bind(2, ref).bind(3, entityOf(rec)).bind(4, isoDate(rec.date(u"TxnDate"))).bindUtf8(5, headerJson(rec));
+    const QString& member = rec.txnDef()->balanceMember;
+    if (member.isEmpty())
+        s.bindNull(6);
+    else
+        s.bind(6, qint64(rec.money(member).units()));
 }
 
 } // namespace
@@ -149,9 +152,8 @@ bool insert(Db& db, Record& rec)
     if (!s)
         return false;
     const QString ref = refOf(rec);
-    s->bind(1, rec.kind()).bind(2, ref).bind(3, entityOf(rec))
-        .bind(4, isoDate(rec.date(u"TxnDate"))).bindUtf8(5, headerJson(rec));
-    bindBalance(*s, 6, rec);
+    s->bind(1, rec.kind());
+    bindHeader(*s, rec, ref);
     bool ok;
     {
         const bool keeps = keepsLookups(rec.kind(), ref);
@@ -184,9 +186,8 @@ bool updateHeader(Db& db, const Record& rec)
                            "WHERE id = ?1");
     if (!s)
         return false;
-    s->bind(1, rec.rowId).bind(2, refOf(rec)).bind(3, entityOf(rec))
-        .bind(4, isoDate(rec.date(u"TxnDate"))).bindUtf8(5, headerJson(rec));
-    bindBalance(*s, 6, rec);
+    s->bind(1, rec.rowId);
+    bindHeader(*s, rec, refOf(rec));
     bool ok;
     {
         // The row's kind or reference may change: a lookup of either may gain or lose it.
