@@ -390,15 +390,15 @@ bool autoApply(Db& db, Record& rec)
             const TxnKindDef* t = txnKind(k);
             if (t->balanceMember.isEmpty() || total <= core::Money())
                 continue;
-            for (TxnStore::OpenRef& r : TxnStore::owingExactly(db, k, party, total.units())) {
+            TxnStore::owingExactly(db, k, party, total.units(), [&](TxnStore::OpenRef&& r) {
                 if (best && std::tie(best->date, best->id) < std::tie(r.date, r.id))
-                    break;
+                    return true;
                 const std::optional<PaidHeader> h = TxnStore::paidHeader(db, def.targetKinds, r.id);
                 if (!h || h->balance != total || otherLedger(db, rec, *h))
-                    continue;
+                    return false;
                 best = Open{std::move(r.date), r.id, t};
-                break;
-            }
+                return true;
+            });
         }
         return best ? std::optional(TxnStore::txnId(best->id)) : std::nullopt;
     };

@@ -3,6 +3,7 @@
 // references they are asked for.
 #include "CompanyFixture.h"
 #include "objlib/store/Db.h"
+#include "objlib/store/TxnCache.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
 #include "support/QStringPrint.h"
@@ -167,6 +168,60 @@ TEST_F(RefLookups, AReferenceFindsWhatTheFileHoldsAfterEachChange)
     EXPECT_EQ(recompiled(), compiled);
     app->ReceivePayments().Clear();
     other->ReceivePayments().Clear();
+    expectBooksAddUp();
+}
+
+// Once full, the connection keeps the lookups it holds and answers a further one from the file
+// without keeping it: a run of more rows than it holds still finds its first rows' in its second
+// pass. A row written frees its place.
+TEST_F(RefLookups, AFullCacheKeepsWhatItHoldsAndStillAnswersEachReference)
+{
+    TxnManager& invoices = app->Invoices();
+    const RecordPtr first = save(invoices, QStringLiteral("R1"), 2);
+    save(invoices, QStringLiteral("R2"));
+    TxnCache& cache = db().txnCache();
+    EXPECT_EQ(lookUp(invoices, QStringLiteral("R1"), true), onFile(invoices, QStringLiteral("R1"), true));
+    ASSERT_NE(cache.findRef(u"Invoice"_qs, u"R1"_qs), nullptr);
+    // References no row has, up to the limit, each held.
+    for (qint64 i = 1; i < TxnCache::kMaxLookups; ++i) {
+        std::vector<TxnCache::RefRow> none;
+        ASSERT_NE(cache.putRef(u"Invoice"_qs, QStringLiteral("none %1").arg(i), none), nullptr) << i;
+    }
+    std::vector<TxnCache::RefRow> more{{-1, QByteArrayLiteral("{}"), 5}};
+    EXPECT_EQ(cache.putRef(u"Invoice"_qs, u"more"_qs, more), nullptr);
+    ASSERT_EQ(more.size(), 1u); // left with the caller, whole
+    EXPECT_EQ(more.front().data, QByteArrayLiteral("{}"));
+    for (const bool openOnly : {false, true}) {
+        SCOPED_TRACE(openOnly);
+        EXPECT_EQ(lookUp(invoices, QStringLiteral("R2"), openOnly), onFile(invoices, QStringLiteral("R2"), openOnly));
+    }
+    EXPECT_EQ(cache.findRef(u"Invoice"_qs, u"R2"_qs), nullptr);
+    EXPECT_NE(cache.findRef(u"Invoice"_qs, u"R1"_qs), nullptr);
+    EXPECT_NE(cache.findRef(u"Invoice"_qs, u"none 1"_qs), nullptr);
+    // Paying R1 writes its row: its lookup goes, and the next one asked for is kept.
+    pay(*app, first, 5);
+    EXPECT_EQ(cache.findRef(u"Invoice"_qs, u"R1"_qs), nullptr);
+    EXPECT_EQ(lookUp(invoices, QStringLiteral("R2"), true), onFile(invoices, QStringLiteral("R2"), true));
+    EXPECT_NE(cache.findRef(u"Invoice"_qs, u"R2"_qs), nullptr);
+    EXPECT_EQ(lookUp(invoices, QStringLiteral("R1"), true), onFile(invoices, QStringLiteral("R1"), true));
+
+    // What paying reads, alike.
+    PaidHeader h;
+    h.def = &invoices.def();
+    for (qint64 id = 1'000'000; id < 1'000'000 + TxnCache::kMaxLookups; ++id) {
+        h.id = id;
+        cache.putPaid(h);
+    }
+    h.id = 5'000'000;
+    cache.putPaid(h);
+    EXPECT_EQ(cache.findPaid(5'000'000), nullptr);
+    EXPECT_NE(cache.findPaid(1'000'000), nullptr);
+    h.id = 1'000'000;
+    h.balance = Money::fromDouble(7);
+    cache.putPaid(h); // one held is replaced, full or not
+    ASSERT_NE(cache.findPaid(1'000'000), nullptr);
+    EXPECT_EQ(cache.findPaid(1'000'000)->balance, Money::fromDouble(7));
+    app->ReceivePayments().Clear();
     expectBooksAddUp();
 }
 

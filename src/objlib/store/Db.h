@@ -234,8 +234,11 @@ class WriteBatch {
 public:
     // Counted in rows, not transactions: a commit writes the pages its batch touched, which
     // grow with the rows written, so a file of one-row payments pays no more commits per row
-    // than a file of four-line invoices.
-    static constexpr int kEvery = 400;
+    // than a file of four-line invoices. A page written at random (a payment's invoice in each
+    // customer's place of several indexes) goes into the log once per batch that touches it,
+    // so larger batches write it fewer times; the lock is held longer, still for a fraction of
+    // a second.
+    static constexpr int kEvery = 1600;
     WriteBatch() = default;
     // Commits, and checkpoints the file the batches deferred checkpoints on.
     ~WriteBatch();

@@ -2,14 +2,17 @@
 
 namespace hvn::objlib {
 
-const std::vector<TxnCache::RefRow>* TxnCache::putRef(const QString& kind, const QString& ref, std::vector<RefRow> rows)
+const std::vector<TxnCache::RefRow>* TxnCache::putRef(const QString& kind, const QString& ref, std::vector<RefRow>& rows)
 {
-    if (m_refsPut >= kMaxLookups || m_refOf.size() >= 4 * kMaxLookups)
-        dropRefs();
-    ++m_refsPut;
+    RefsByRef* refs = refsOf(kind);
+    qsizetype held = 0;
+    for (const auto& [k, r] : m_refs)
+        held += r.size();
+    const bool replaces = refs && refs->contains(ref);
+    if (!replaces && (held >= kMaxLookups || m_refOf.size() + qsizetype(rows.size()) > 4 * kMaxLookups))
+        return nullptr;
     for (const RefRow& r : rows)
         m_refOf.insert(r.id, RefKey{kind, ref});
-    RefsByRef* refs = refsOf(kind);
     if (!refs)
         refs = &m_refs.emplace_back(kind, RefsByRef()).second;
     return &*refs->insert(ref, std::move(rows));
@@ -69,7 +72,6 @@ void TxnCache::dropRefs()
 {
     m_refs.clear();
     m_refOf.clear();
-    m_refsPut = 0;
 }
 
 } // namespace hvn::objlib

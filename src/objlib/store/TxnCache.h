@@ -26,7 +26,10 @@ public:
     static constexpr qsizetype kMax = 256;
     // What paying reads and the lookups by reference are small: enough for the rows of a run's
     // two passes, so the writing pass reads again only what changed since the validating one.
-    static constexpr qsizetype kMaxLookups = 8192;
+    // Once full, what is held stays and a further one is not kept: a run of more rows still
+    // finds its first rows' in its second pass, where starting again would keep only the last
+    // rows', which the second pass reaches last.
+    static constexpr qsizetype kMaxLookups = 32768;
 
     // Shared, never to be changed: an entry dropped later lives on in its readers unchanged.
     // A record read without its lines is found only when `headerWillDo`.
@@ -51,9 +54,8 @@ public:
     }
     void putPaid(const PaidHeader& header)
     {
-        if (m_paid.size() >= kMaxLookups)
-            m_paid.clear();
-        m_paid.insert(header.id, header);
+        if (m_paid.size() < kMaxLookups || m_paid.contains(header.id))
+            m_paid.insert(header.id, header);
     }
 
     // A row of a kind and reference, with its balance column (none when null).
@@ -71,8 +73,9 @@ public:
         const auto it = refs->constFind(ref);
         return it == refs->cend() ? nullptr : &*it;
     }
-    // Keeps the rows read, and gives them back as held.
-    const std::vector<RefRow>* putRef(const QString& kind, const QString& ref, std::vector<RefRow> rows);
+    // Keeps the rows read, taking them, and gives them back as held; null, the rows left with
+    // the caller, when the cache is full.
+    const std::vector<RefRow>* putRef(const QString& kind, const QString& ref, std::vector<RefRow>& rows);
     // What the cache keeps across one statement that writes rows of the table. Every write
     // opens one, just before its statement runs, for as long as it runs; the engine's update hook
     // reports each row written (written()), and a row written outside any scope keeps nothing.
@@ -128,7 +131,6 @@ private:
     QHash<qint64, std::shared_ptr<const Record>> m_entries;
     QHash<qint64, PaidHeader> m_paid;
     std::vector<std::pair<QString, RefsByRef>> m_refs; // by kind
-    qsizetype m_refsPut = 0; // lookups kept since the last drop of them all
     QHash<qint64, RefKey> m_refOf; // the lookup a row is held in
     std::optional<RefKey> m_expected;
 };

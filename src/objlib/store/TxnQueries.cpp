@@ -96,7 +96,8 @@ std::vector<TxnRow> queryRef(Db& db, const QString& kind, const QString& ref, Ba
         found = &read;
         // A read that failed may have stopped short.
         if (keeps && db.failure() == DbFailure::None)
-            found = cache.putRef(kind, ref, std::move(read));
+            if (const std::vector<TxnCache::RefRow>* kept = cache.putRef(kind, ref, read))
+                found = kept;
     }
     std::vector<TxnRow> out;
     for (const TxnCache::RefRow& r : *found)
@@ -145,16 +146,16 @@ std::vector<OpenRef> openOf(Db& db, const QString& kind, const QString& entityFo
     return out;
 }
 
-std::vector<OpenRef> owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64 owing)
+void owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64 owing,
+                  const std::function<bool(OpenRef&&)>& take)
 {
     StmtUse s = db.prepare(OwingExactlySql);
     if (!s)
-        return {};
+        return;
     s->bind(1, kind).bind(2, entityFold).bind(3, owing);
-    std::vector<OpenRef> out;
     while (s->step())
-        out.push_back({s->integer(0), s->text(1)});
-    return out;
+        if (take({s->integer(0), s->text(1)}))
+            return;
 }
 
 std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString& refFold)

@@ -6,6 +6,7 @@
 #include "objlib/store/Db.h"
 #include "objlib/store/TxnRow.h"
 #include <QDate>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -63,8 +64,11 @@ inline constexpr core::Literal OldestOpenSql = "SELECT id, txn_date, balance FRO
                                              "ORDER BY txn_date, id";
 
 // The transactions of the kind and party owing exactly `owing` (money units), oldest first (by
-// date, then id), from an index alone: auto-apply pays one of them before any older one.
-[[nodiscard]] std::vector<OpenRef> owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64 owing);
+// date, then id), from an index alone, each handed to `take` until it says it has what it needs:
+// auto-apply pays one of them before any older one, and a party may owe the same on each of
+// its invoices.
+void owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64 owing,
+                  const std::function<bool(OpenRef&&)>& take);
 // Its statement (kind, party, amount). txn_receivable_owing holds the kinds a customer's payment
 // is applied to by itself; any other kind finds none here.
 // The amount is above zero; a range on the balance beside it would make the engine sort.
