@@ -221,6 +221,16 @@ TEST_F(RefLookups, AFullCacheKeepsWhatItHoldsAndStillAnswersEachReference)
     cache.putPaid(h); // one held is replaced, full or not
     ASSERT_NE(cache.findPaid(1'000'000), nullptr);
     EXPECT_EQ(cache.findPaid(1'000'000)->balance, Money::fromDouble(7));
+
+    // However few lookups are held, the rows they hold are bounded too.
+    cache.clear();
+    std::vector<TxnCache::RefRow> many(2 * TxnCache::kMaxLookups + 1);
+    for (qint64 i = 0; i < qint64(many.size()); ++i)
+        many[i].id = -(i + 1);
+    EXPECT_EQ(cache.putRef(u"Invoice"_qs, u"many"_qs, many), nullptr);
+    EXPECT_EQ(many.size(), size_t(2 * TxnCache::kMaxLookups + 1));
+    many.pop_back();
+    EXPECT_NE(cache.putRef(u"Invoice"_qs, u"many"_qs, many), nullptr);
     app->ReceivePayments().Clear();
     expectBooksAddUp();
 }

@@ -9,7 +9,7 @@ const std::vector<TxnCache::RefRow>* TxnCache::putRef(const QString& kind, const
     for (const auto& [k, r] : m_refs)
         held += r.size();
     const bool replaces = refs && refs->contains(ref);
-    if (!replaces && (held >= kMaxLookups || m_refOf.size() + qsizetype(rows.size()) > 4 * kMaxLookups))
+    if (!replaces && (held >= kMaxLookups || m_refOf.size() + qsizetype(rows.size()) > 2 * kMaxLookups))
         return nullptr;
     for (const RefRow& r : rows)
         m_refOf.insert(r.id, RefKey{kind, ref});

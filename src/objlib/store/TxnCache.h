@@ -28,7 +28,8 @@ public:
     // two passes, so the writing pass reads again only what changed since the validating one.
     // Once full, what is held stays and a further one is not kept: a run of more rows still
     // finds its first rows' in its second pass, where starting again would keep only the last
-    // rows', which the second pass reaches last.
+    // rows', which the second pass reaches last. The lookups hold twice as many rows at most,
+    // as a reference may name several transactions.
     static constexpr qsizetype kMaxLookups = 32768;
 
     // Shared, never to be changed: an entry dropped later lives on in its readers unchanged.
