@@ -83,6 +83,22 @@ protected:
         return r;
     }
 
+    // A saved payment of the party (a customer's, or a vendor's by check from Checking) applying
+    // `amount` to the transaction given.
+    static void payApplied(TxnManager& m, const QString& party, const RecordPtr& target, double amount)
+    {
+        m.Clear();
+        RecordPtr p = m.New();
+        p->set(m.def().entityMember, party);
+        p->set(u"TotalAmount", core::Money::fromDouble(amount));
+        if (m.def().kind == u"BillPayment") {
+            p->set(u"PaymentKind", 1);
+            p->set(u"BankAccountName", QStringLiteral("Checking"));
+        }
+        p->AppliedTo().AddAppliedTo(target->TxnID(), core::Money::fromDouble(amount));
+        EXPECT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
+    }
+
     // A second run on the same company file, as another program would be.
     void openAnother(std::unique_ptr<AppObject>& run) const
     {

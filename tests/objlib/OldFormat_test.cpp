@@ -49,20 +49,6 @@ QString rowsOf(const QString& path, const char* query)
 
 class OldFormat : public CompanyFixture {
 protected:
-    void pay(TxnManager& m, const QString& party, const RecordPtr& target, double amount)
-    {
-        m.Clear();
-        RecordPtr p = m.New();
-        p->set(m.def().entityMember, party);
-        p->set(u"TotalAmount", Money::fromDouble(amount));
-        if (m.def().kind == u"BillPayment") {
-            p->set(u"PaymentKind", 1);
-            p->set(u"BankAccountName", QStringLiteral("Checking"));
-        }
-        p->AppliedTo().AddAppliedTo(target->TxnID(), Money::fromDouble(amount));
-        EXPECT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
-    }
-
     void reopen()
     {
         app = std::make_unique<AppObject>();
@@ -80,9 +66,9 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
     saveWidgets(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("I3"), 3);
     saveWidgets(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B1"), 2);
     RecordPtr paidBill = saveWidgets(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B2"), 1);
-    pay(app->ReceivePayments(), QStringLiteral("Baker"), paid, 10);
-    pay(app->ReceivePayments(), QStringLiteral("Baker"), part, 10);
-    pay(app->BillPayments(), QStringLiteral("Acme"), paidBill, 10);
+    payApplied(app->ReceivePayments(), QStringLiteral("Baker"), paid, 10);
+    payApplied(app->ReceivePayments(), QStringLiteral("Baker"), part, 10);
+    payApplied(app->BillPayments(), QStringLiteral("Acme"), paidBill, 10);
     app.reset();
 
     // The first form, as its program wrote it: no balance column, no index of the transactions

@@ -38,13 +38,7 @@ protected:
 
     static void pay(AppObject& a, const RecordPtr& invoice, double amount)
     {
-        TxnManager& m = a.ReceivePayments();
-        m.Clear();
-        RecordPtr p = m.New();
-        p->set(u"CustomerName", QStringLiteral("Baker"));
-        p->set(u"TotalAmount", Money::fromDouble(amount));
-        p->AppliedTo().AddAppliedTo(invoice->TxnID(), Money::fromDouble(amount));
-        EXPECT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
+        payApplied(a.ReceivePayments(), QStringLiteral("Baker"), invoice, amount);
     }
 
     // Each row found as a payment reads it: id, reference, party, balance in units.

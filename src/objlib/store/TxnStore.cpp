@@ -116,7 +116,6 @@ QByteArray headerJson(const Record& rec)
     return out;
 }
 
-// The balance column: the kind's balance in money units; none for a kind without a balance.
 QString entityOf(const Record& rec)
 {
     return foldKey(rec.text(rec.txnDef()->entityMember));
