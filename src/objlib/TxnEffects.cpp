@@ -417,6 +417,8 @@ bool autoApply(Db& db, Record& rec)
 
 bool apply(Db& db, const Record& rec, int sign)
 {
+    if (rec.txnDef()->effect != TxnEffect::None)
+        db.keepMorePages();
     switch (rec.txnDef()->effect) {
     case TxnEffect::FillsOrder: return applyLinks(db, rec, sign);
     case TxnEffect::PaysBalance: return applyPayments(db, rec, sign);

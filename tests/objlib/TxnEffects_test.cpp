@@ -217,6 +217,29 @@ TEST_F(TxnEffects, PaymentsLowerTheBalanceTheyApplyToAndAreRefusedAboveIt)
         }
 }
 
+// A run that only adds transactions keeps the engine's page cache; the first that pays or fills
+// others, whose pages lie all over the file, keeps more of them.
+TEST_F(TxnEffects, OnlyATransactionThatChangesOthersWidensThePageCache)
+{
+    const auto cacheSize = [this] {
+        StmtUse s = app->companyFile()->db().prepare("PRAGMA cache_size");
+        return s && s->step() ? s->integer(0) : 0;
+    };
+    const qint64 engines = cacheSize();
+    ASSERT_NE(engines, 0);
+    TxnManager& invoices = *app->txnManager(QStringLiteral("Invoice"));
+    RecordPtr inv = saved(invoices, QStringLiteral("Baker"), QStringLiteral("W-1"), {{QStringLiteral("Widget"), 10}});
+    EXPECT_EQ(cacheSize(), engines);
+    TxnManager& m = *app->txnManager(QStringLiteral("ReceivePayment"));
+    m.Clear();
+    RecordPtr pay = m.New();
+    pay->set(m.def().entityMember, QStringLiteral("Baker"));
+    pay->set(u"TotalAmount", money(30));
+    pay->AppliedTo().AddAppliedTo(inv->TxnID(), money(30), money(0), QString());
+    ASSERT_TRUE(m.Save(pay)) << errorsOf(m).toStdString();
+    EXPECT_EQ(cacheSize(), -16384);
+}
+
 // A payment sets the applied amount, balance and paid flag of what it pays in place: after
 // partial payments, two applications to one transaction, a delete and a replace, the stored
 // transaction reads as rewriting it whole would have stored it, and its open state follows.

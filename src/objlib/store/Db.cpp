@@ -214,6 +214,13 @@ void Db::checkpointNow()
     (void)sqlite3_wal_autocheckpoint(m_h, 1000); // the engine's own default
 }
 
+void Db::keepMorePages()
+{
+    constexpr const char* kWiderCache = "PRAGMA cache_size=-16384"; // KiB
+    if (m_h && !m_morePages)
+        m_morePages = exec(kWiderCache);
+}
+
 bool Db::open(const QString& path, bool create)
 {
     return openAs(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
@@ -294,6 +301,7 @@ void Db::close()
     m_h = nullptr;
     m_dataVersion = -1;
     m_checkpointsDeferred = false;
+    m_morePages = false;
     m_writeLock = false;
     m_versionReadUnderLock = false;
     ++m_listWrites;

@@ -156,6 +156,10 @@ public:
     // Copies what the write-ahead log holds into the file (synced as before) and lets the engine
     // checkpoint on its own again.
     void checkpointNow();
+    // A transaction saved with effects on others rewrites their pages all over the file, and the
+    // engine's 2 MiB of pages would let them go to read them again from the log: such a run keeps
+    // more. Asked once per connection; a run that only adds keeps the engine's own size.
+    void keepMorePages();
 
 private:
     [[nodiscard]] bool openAs(const QString& path, int flags);
@@ -188,6 +192,7 @@ private:
     std::unique_ptr<TxnCache> m_txnCache;
     quint64 m_txnCacheGeneration = 0;
     bool m_checkpointsDeferred = false;
+    bool m_morePages = false;
     std::unique_ptr<LockWait> m_lockWait; // how a write waits for another run's write lock
     std::string m_folder; // the company file's, to tell a full disk from other failures
 };
