@@ -299,6 +299,7 @@ bool applyLinks(Db& db, const Record& rec, int sign)
                         std::max(0.0, target->number(u"FilledQuantity") + sign * TxnRules::lineQuantity(line)));
     });
     for (auto& [row, order] : orders) {
+        db.keepMorePages();
         markFilled(*order.rec);
         if (!TxnStore::update(db, *order.rec))
             return false;
@@ -319,6 +320,7 @@ bool applyPayments(Db& db, const Record& rec, int sign)
         const std::optional<PaidHeader> t = seePaid(db, *rec.txnDef(), l.text(u"TxnID"));
         if (!t || t->def->balanceMember.isEmpty())
             continue;
+        db.keepMorePages();
         if (!TxnStore::updateApplied(db, *t, sign > 0 ? t->applied + appliedOf(l) : t->applied - appliedOf(l)))
             return false;
     }
@@ -417,8 +419,6 @@ bool autoApply(Db& db, Record& rec)
 
 bool apply(Db& db, const Record& rec, int sign)
 {
-    if (rec.txnDef()->effect != TxnEffect::None)
-        db.keepMorePages();
     switch (rec.txnDef()->effect) {
     case TxnEffect::FillsOrder: return applyLinks(db, rec, sign);
     case TxnEffect::PaysBalance: return applyPayments(db, rec, sign);

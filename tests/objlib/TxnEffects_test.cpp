@@ -217,15 +217,26 @@ TEST_F(TxnEffects, PaymentsLowerTheBalanceTheyApplyToAndAreRefusedAboveIt)
         }
 }
 
-// A run that only adds transactions keeps the engine's page cache; the first that pays or fills
-// others, whose pages lie all over the file, keeps more of them.
-TEST_F(TxnEffects, OnlyATransactionThatChangesOthersWidensThePageCache)
+// A run that only adds transactions, invoices among them, keeps the engine's page cache; the
+// first save that pays others, whose pages lie all over the file, keeps more of them.
+TEST_F(TxnEffects, OnlyASaveThatChangesOthersWidensThePageCache)
 {
+    // Read through the pragma's table, which asks the connection at each step: the pragma
+    // itself gives the size it was compiled with.
     const auto cacheSize = [this] {
-        StmtUse s = app->companyFile()->db().prepare("PRAGMA cache_size");
+        StmtUse s = app->companyFile()->db().prepare("SELECT cache_size FROM pragma_cache_size");
         return s && s->step() ? s->integer(0) : 0;
     };
-    const qint64 engines = cacheSize();
+    qint64 engines = 0;
+    {
+        sqlite3* h = nullptr;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_open(":memory:", &h) == SQLITE_OK
+            && sqlite3_prepare_v2(h, "PRAGMA cache_size", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            engines = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(h);
+    }
     ASSERT_NE(engines, 0);
     TxnManager& invoices = *app->txnManager(QStringLiteral("Invoice"));
     RecordPtr inv = saved(invoices, QStringLiteral("Baker"), QStringLiteral("W-1"), {{QStringLiteral("Widget"), 10}});

@@ -156,9 +156,9 @@ public:
     // Copies what the write-ahead log holds into the file (synced as before) and lets the engine
     // checkpoint on its own again.
     void checkpointNow();
-    // A transaction saved with effects on others rewrites their pages all over the file, and the
-    // engine's 2 MiB of pages would let them go to read them again from the log: such a run keeps
-    // more. Asked once per connection; a run that only adds keeps the engine's own size.
+    // A save that pays or fills other transactions rewrites their pages all over the file, and
+    // the engine's 2 MiB of pages would let them go to read them again from the log: such a run
+    // keeps more. Asked once per connection; a run that only adds keeps the engine's own size.
     void keepMorePages();
 
 private:
