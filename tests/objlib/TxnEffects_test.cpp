@@ -241,14 +241,8 @@ TEST_F(TxnEffects, OnlyASaveThatChangesOthersWidensThePageCache)
     TxnManager& invoices = *app->txnManager(QStringLiteral("Invoice"));
     RecordPtr inv = saved(invoices, QStringLiteral("Baker"), QStringLiteral("W-1"), {{QStringLiteral("Widget"), 10}});
     EXPECT_EQ(cacheSize(), engines);
-    TxnManager& m = *app->txnManager(QStringLiteral("ReceivePayment"));
-    m.Clear();
-    RecordPtr pay = m.New();
-    pay->set(m.def().entityMember, QStringLiteral("Baker"));
-    pay->set(u"TotalAmount", money(30));
-    pay->AppliedTo().AddAppliedTo(inv->TxnID(), money(30), money(0), QString());
-    ASSERT_TRUE(m.Save(pay)) << errorsOf(m).toStdString();
-    EXPECT_EQ(cacheSize(), -16384);
+    payApplied(app->ReceivePayments(), QStringLiteral("Baker"), inv, 30);
+    EXPECT_EQ(cacheSize(), -Db::kMorePagesKiB);
 }
 
 // A payment sets the applied amount, balance and paid flag of what it pays in place: after

@@ -216,9 +216,8 @@ void Db::checkpointNow()
 
 void Db::keepMorePages()
 {
-    constexpr const char* kWiderCache = "PRAGMA cache_size=-16384"; // KiB
     if (m_h && !m_morePages)
-        m_morePages = exec(kWiderCache);
+        m_morePages = exec(("PRAGMA cache_size=-" + std::to_string(kMorePagesKiB)).c_str());
 }
 
 bool Db::open(const QString& path, bool create)

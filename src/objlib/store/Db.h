@@ -160,6 +160,7 @@ public:
     // the engine's 2 MiB of pages would let them go to read them again from the log: such a run
     // keeps more. Asked once per connection; a run that only adds keeps the engine's own size.
     void keepMorePages();
+    static constexpr int kMorePagesKiB = 16 * 1024;
 
 private:
     [[nodiscard]] bool openAs(const QString& path, int flags);
