@@ -4,6 +4,7 @@
 #include "core/QtPrompter.h"
 #include "shell/MainWindow.h"
 #include "app/Program.h"
+#include "shell/HiddenMain.h"
 #include "shell/Links.h"
 #include "shell/Roads.h"
 #include "shell/SplashWindow.h"
@@ -24,14 +25,6 @@
 
 namespace hvn::shell {
 namespace {
-
-bool displayAvailable()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform)
-        return true;
-    return (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
-}
 
 // xdg-open says whether some program took the link only by its exit status (3: no program for
 // it, 4: the program failed), so it runs as a child whose end is looked at. Without xdg-open, Qt's
@@ -59,50 +52,11 @@ bool openOnDesktop(const QUrl& url)
     return true;
 }
 
-QStringList argumentsOf(int argc, char** argv)
-{
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
-    return args;
-}
-
 int hiddenRoad(Program& p)
 {
     // The icon shows the run is at work before anything else loads.
     batch::BatchTray tray;
-    core::BatchPrompter batch(p.msgBoxTitle());
-    p.prompter = &batch;
-    // The window is never shown, but start-up runs as in the interactive start.
-    settings::SettingsStore store;
-    objlib::AppObject app;
-    Wizard wizard(p, store, app);
-    int endCode = -1;
-    WizardUi ui;
-    ui.endNow = [&endCode](int code) { endCode = code; };
-    wizard.setUi(ui);
-    setActiveWizard(&wizard);
-    const bool started = wizard.Init();
-    if (!started || wizard.ended()) {
-        setActiveWizard(nullptr);
-        const QString folder = wizard.options().LogFileFolder.isEmpty()
-            ? p.switches.value(QStringLiteral("LOG_FILE")).value_or(QString())
-            : wizard.options().LogFileFolder;
-        const QString result = batch::recordFailedStart(p, batch.said(), folder);
-        p.prompter = nullptr;
-        std::fprintf(stderr, "HVN AutoRun: %s\n", result.toUtf8().constData());
-        return endCode > 0 ? endCode : 1;
-    }
-    const QString result = runAutoRun(p);
-    const bool rowsLeftOut = wizard.rowsLeftOut();
-    if (!wizard.ended())
-        wizard.Form_Unload();
-    setActiveWizard(nullptr);
-    p.prompter = nullptr;
-    if (result != u"OK")
-        tray.remove();
-    // Nobody is there to read a box: the reason goes to standard error and the exit status.
-    return autoRunExitCode(result, rowsLeftOut);
+    return shell::hiddenRoad(p, [&tray] { tray.remove(); });
 }
 
 int interactiveRoad(QApplication& app, Program& p)

@@ -1,8 +1,9 @@
 # Each folder of src/ may include only itself and the folders below it in this order, so that
-# facts every subsystem needs live low and nothing reaches up. The entry point (shell/UiMain)
-# picks between the wizard and the unattended run, so it alone may include batch/.
+# facts every subsystem needs live low and nothing reaches up. The entry points (shell/UiMain,
+# with windows, and shell/HiddenMain, without) pick between the wizard and the unattended run, so
+# they alone may include batch/.
 set(layers core app objlib settings sources mapping mapped session lists txn listimport aliases shell batch)
-set(allowed_up "shell/UiMain\\.(cpp|h)$:batch")
+set(allowed_up "shell/(UiMain|HiddenMain)\\.(cpp|h)$:batch")
 
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.cpp ${SRC}/*.h)
 set(bad)

@@ -1,0 +1,9 @@
+#include "app/HeapPages.h"
+#include "shell/UiMain.h"
+
+int main(int argc, char** argv)
+{
+    (void)hvn::app::adviseHugeHeap();
+    (void)hvn::app::keepHeapForReuse();
+    return hvn::shell::runProgram(argc, argv);
+}
