@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The hidden batch road without a display and without a company file: each edition makes its
 # data folder, waits on nothing and exits non-zero with the reason on standard error. Such a run
-# loads no windowing library; a start that may show windows goes to the windowed program beside
+# loads no windowing library, nor what only the windows use; a start that may show windows goes to the windowed program beside
 # the program, under the name it was started by.
 set -u
 hvn=$1
@@ -29,6 +29,9 @@ run PennockQuickBooksBridge "Pennock QuickBooks Bridge"
 
 if readelf -d "$hvn" | grep -E 'NEEDED.*lib(Qt6(Gui|Widgets)|X11|EGL|GL)'; then
   fail "the program without windows links a windowing library"
+fi
+if readelf -d "$hvn" | grep -E 'NEEDED.*libxlsxwriter'; then
+  fail "the program without windows links the log window's workbook writer"
 fi
 
 # Where a display may be, the windowed program takes over: missing, the start fails saying so.
