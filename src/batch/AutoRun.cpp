@@ -224,6 +224,9 @@ bool mapAndMerge(shell::Wizard& w, BatchLog& log, const Pause& pause, QString& r
     pause();
     w.setStatus(QStringLiteral("AutoRun - Merging field data..."));
     (void)w.populate();
+    // Nobody sees the file's grid again in a hidden run: what it held goes to the writers.
+    if (w.program().hiddenBatch())
+        w.fg1() = core::Grid();
     w.SetStep(3);
     pause();
     if (w.fg3().rows() < 2) {
