@@ -30,22 +30,6 @@ namespace {
 // The most runs of one second in one folder that get a log.
 constexpr int kMaxLogsPerSecond = 1000;
 
-// The lines of a text split at each CR LF, as a tokenizer keeping empty parts gives them: a CR
-// alone stays inside its line. Found by the CR, which a long entry rarely holds.
-template <typename Sink>
-void eachLine(QStringView text, const Sink& sink)
-{
-    qsizetype from = 0;
-    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', cr + 1)) {
-        if (cr + 1 < text.size() && text[cr + 1] == u'\n') {
-            sink(text.sliced(from, cr - from));
-            from = cr + 2;
-            cr = from - 1;
-        }
-    }
-    sink(text.sliced(from));
-}
-
 } // namespace
 
 QString batchLogPath(const QString& folder, const QString& stamp, int run)
@@ -85,17 +69,18 @@ QStringList BatchLog::lines(const QStringList& txnLogLines) const
 
 QString BatchLog::save(app::Program& p, const QString& logFileFolder, const QStringList& txnLogLines)
 {
-    return saveLines(p, logFileFolder, !txnLogLines.isEmpty(), [&](const auto& sink) {
+    return saveLines(p, logFileFolder, !txnLogLines.isEmpty(), [&](const LineSinks& sinks) {
         for (const QString& line : txnLogLines)
-            sink(line);
+            sinks.text(line);
     });
 }
 
 QString BatchLog::saveLog(app::Program& p, const QString& logFileFolder, const core::TxnLog& txnLog)
 {
-    return saveLines(p, logFileFolder, !txnLog.isEmpty(), [&](const auto& sink) {
-        for (const QString& entry : txnLog.entries())
-            eachLine(entry, sink);
+    // An entry's lines are joined by the line break the file takes: it goes out as it is kept.
+    return saveLines(p, logFileFolder, !txnLog.isEmpty(), [&](const LineSinks& sinks) {
+        for (const QByteArray& entry : txnLog.utf8Entries())
+            sinks.utf8(entry);
     });
 }
 
@@ -131,8 +116,14 @@ QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool 
         if (block.size() >= 64 * 1024)
             flush();
     };
+    const auto sinkUtf8 = [&](QByteArrayView lines) {
+        block.append(lines);
+        block.append("\r\n", 2);
+        if (block.size() >= 64 * 1024)
+            flush();
+    };
     if (ok) {
-        txnLines(sink);
+        txnLines(LineSinks{sink, sinkUtf8});
         for (const QString& m : m_messages)
             sink(m);
         flush();

@@ -54,8 +54,13 @@ public:
     [[nodiscard]] const QString& path() const { return m_path; }
 
 private:
-    // Calls the sink with every line of the transaction log, in order.
-    using LineSource = std::function<void(const std::function<void(QStringView)>& sink)>;
+    // Calls a sink with every line of the transaction log, in order: a line as text, or lines
+    // already in UTF-8 (several of them joined by line breaks) as they are.
+    struct LineSinks {
+        std::function<void(QStringView)> text;
+        std::function<void(QByteArrayView)> utf8;
+    };
+    using LineSource = std::function<void(const LineSinks& sinks)>;
     QString saveLines(app::Program& p, const QString& logFileFolder, bool anyLine, const LineSource& txnLines);
 
     Clock m_clock;

@@ -3,6 +3,7 @@
 #include "core/LocaleForms.h"
 #include "core/Numbers.h"
 #include "core/Text.h"
+#include "core/Utf8.h"
 
 #include <QVarLengthArray>
 
@@ -77,11 +78,30 @@ TxnLog::SecretColumns TxnLog::secretColumns(const core::Grid& fg3)
 
 TxnLog::TxnLog() = default;
 
+QByteArray TxnLog::utf8OfEntry(QStringView entry)
+{
+    // Converted in a buffer with room for the worst case, which serves the next entry too; the
+    // entry is kept at its own size.
+    m_scratch.resize(0);
+    core::appendUtf8(m_scratch, entry);
+    return QByteArray(m_scratch.constData(), m_scratch.size());
+}
+
 void TxnLog::writeExceptionArray(const QString& entry, bool allowDuplicates)
 {
-    if (!allowDuplicates && m_entries.contains(entry))
+    QByteArray utf8 = utf8OfEntry(entry);
+    if (!allowDuplicates && m_entries.contains(utf8))
         return;
-    m_entries.append(entry);
+    m_entries.append(std::move(utf8));
+}
+
+QStringList TxnLog::entries() const
+{
+    QStringList out;
+    out.reserve(m_entries.size());
+    for (const QByteArray& e : m_entries)
+        out.append(QString::fromUtf8(e));
+    return out;
 }
 
 void TxnLog::writeTransactionFileHeader(const core::Grid& fg3)
@@ -194,7 +214,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString&
 {
     LineBuffer line;
     appendRowLine(line, fg3, row, oneField(status), secretColumns(fg3));
-    writeExceptionArray(QString(reinterpret_cast<const QChar*>(line.constData()), line.size()), true);
+    m_entries.append(utf8OfEntry(QStringView(line.constData(), line.size())));
     m_rowStatus.insert(row, status);
 }
 
@@ -218,14 +238,14 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
         appendRowLine(entry, fg3, r, field, secret);
         m_rowStatus.insert(r, status);
     }
-    writeExceptionArray(QString(reinterpret_cast<const QChar*>(entry.constData()), entry.size()), true);
+    m_entries.append(utf8OfEntry(QStringView(entry.constData(), entry.size())));
 }
 
 QStringList TxnLog::lines() const
 {
     QStringList out;
-    for (const QString& e : m_entries)
-        out.append(e.split(QStringLiteral("\r\n")));
+    for (const QByteArray& e : m_entries)
+        out.append(QString::fromUtf8(e).split(QStringLiteral("\r\n")));
     return out;
 }
 

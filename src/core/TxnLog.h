@@ -4,6 +4,7 @@
 // memory; the log window shows it and the batch run appends it to its log file.
 #include "core/Grid.h"
 
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -44,7 +45,10 @@ public:
                               const SecretColumns& secret);
 
     // The entries in order (the first entry of the log is at index 0).
-    [[nodiscard]] const QStringList& entries() const { return m_entries; }
+    [[nodiscard]] QStringList entries() const;
+    // The same in UTF-8, as they are kept: a log of a long run is held until the run writes it
+    // out, at half the size of text.
+    [[nodiscard]] const QByteArrayList& utf8Entries() const { return m_entries; }
     [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
     // Whether a grid row has a line of its own since the log was last emptied.
     [[nodiscard]] bool rowLogged(int row) const { return m_rowStatus.contains(row); }
@@ -69,11 +73,14 @@ private:
     void appendRowLine(LineBuffer& line, const core::Grid& fg3, int row, QStringView status,
                        const std::vector<bool>& secret) const;
 
+    [[nodiscard]] QByteArray utf8OfEntry(QStringView entry);
+
     // The stamp of the current second, made once and shared by the lines built within it.
     [[nodiscard]] const QString& stampNow() const;
 
     Clock m_clock; // unset: the system clock
-    QStringList m_entries;
+    QByteArrayList m_entries;
+    QByteArray m_scratch;
     QHash<int, QString> m_rowStatus;
     mutable qint64 m_stampSecond = -1;
     mutable QString m_stamp;

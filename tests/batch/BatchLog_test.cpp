@@ -149,12 +149,13 @@ TEST(BatchLogSave, UnwritableFolderIsToldOnceNotPerLine)
 }
 
 // The run's entries split into lines at each CR LF only: a CR or an LF alone stays inside its
-// line, and an entry ending in CR LF or holding nothing gives an empty line.
+// line, and an entry ending in CR LF or holding nothing gives an empty line. Letters beyond ASCII
+// come back and go out as they went in.
 TEST(BatchLogSave, EntriesSplitAtEachCrLfOnly)
 {
     const QStringList entries{QStringLiteral("plain"),      QStringLiteral("a\r\nb"),   QStringLiteral("cr\ralone"),
                               QStringLiteral("ends\r\n"),    QStringLiteral(""),         QStringLiteral("\r\r\n\r\n\n"),
-                              QStringLiteral("\r\nfirst"),   QStringLiteral("last\r")};
+                              QStringLiteral("\r\nfirst"),   QStringLiteral("last\r"),   QStringLiteral("Café\r\n東京 €")};
     LogWorld w;
     core::TxnLog txn([&w] { return w.now; });
     QByteArray expected;
