@@ -109,18 +109,19 @@ QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool 
         ok = ok && f.write(block) == block.size();
         block.clear();
     };
-    // Each line is encoded straight into the block, without a buffer of its own.
-    const auto sink = [&](QStringView line) {
-        core::appendUtf8(block, line);
+    const auto endLine = [&] {
         block.append("\r\n", 2);
         if (block.size() >= 64 * 1024)
             flush();
     };
+    // Each line is encoded straight into the block, without a buffer of its own.
+    const auto sink = [&](QStringView line) {
+        core::appendUtf8(block, line);
+        endLine();
+    };
     const auto sinkUtf8 = [&](QByteArrayView lines) {
         block.append(lines);
-        block.append("\r\n", 2);
-        if (block.size() >= 64 * 1024)
-            flush();
+        endLine();
     };
     if (ok) {
         txnLines(LineSinks{sink, sinkUtf8});

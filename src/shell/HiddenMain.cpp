@@ -75,12 +75,17 @@ int hiddenRoad(Program& p, const std::function<void()>& removeIcon)
 namespace {
 
 // The windowed program takes this process's place; its name (argv[0]) stays, as the edition is
-// read from it.
+// read from it. Only the one beside this program: never one the working folder happens to hold.
 int startWindowedProgram(char** argv)
 {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path windowed = (ec ? std::filesystem::path(".") : self.parent_path()) / kWindowedProgram;
+    if (ec) {
+        std::fprintf(stderr, "The wizard's windows could not be started: this program's folder is unknown (%s)\n",
+                     ec.message().c_str());
+        return 1; // nothing was done
+    }
+    const std::filesystem::path windowed = self.parent_path() / kWindowedProgram;
     ::execv(windowed.c_str(), argv);
     std::fprintf(stderr, "The wizard's windows could not be started: %s: %s\n", windowed.c_str(), std::strerror(errno));
     return 1; // nothing was done
