@@ -26,14 +26,13 @@ const char* typeName(MemberType t)
 } // namespace
 
 MemberSet::MemberSet(const ShapeDef* shape)
-    : m_shape(shape), m_values(std::size_t(shape->size())), m_changed(std::size_t(shape->size()), false),
-      m_altered(std::size_t(shape->size()), false)
+    : m_shape(shape), m_values(std::size_t(shape->size())), m_marks(std::size_t(shape->size()), 0)
 {
 }
 
 bool MemberSet::anyChanged() const
 {
-    return std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end();
+    return std::any_of(m_marks.begin(), m_marks.end(), [](std::uint8_t m) { return (m & Changed) != 0; });
 }
 
 bool MemberSet::anySet() const
@@ -43,7 +42,7 @@ bool MemberSet::anySet() const
 
 bool MemberSet::anyAltered() const
 {
-    return std::find(m_altered.begin(), m_altered.end(), true) != m_altered.end();
+    return std::any_of(m_marks.begin(), m_marks.end(), [](std::uint8_t m) { return (m & Altered) != 0; });
 }
 
 namespace {
@@ -83,9 +82,9 @@ bool MemberSet::set(QStringView member, const Value& v)
     Value& slot = m_values[std::size_t(i)];
     if (!(slot == *converted)) {
         slot = *converted;
-        m_altered[std::size_t(i)] = true;
+        m_marks[std::size_t(i)] |= Altered;
     }
-    m_changed[std::size_t(i)] = true;
+    m_marks[std::size_t(i)] |= Changed;
     return true;
 }
 
@@ -93,9 +92,9 @@ void MemberSet::unset(QStringView member)
 {
     if (const int i = m_shape->indexOf(member); i >= 0) {
         if (m_values[std::size_t(i)].isSet())
-            m_altered[std::size_t(i)] = true;
+            m_marks[std::size_t(i)] |= Altered;
         m_values[std::size_t(i)] = Value();
-        m_changed[std::size_t(i)] = true;
+        m_marks[std::size_t(i)] |= Changed;
     }
 }
 

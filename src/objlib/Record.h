@@ -5,6 +5,7 @@
 #include "objlib/Kinds.h"
 #include "objlib/Value.h"
 #include <QJsonObject>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <memory>
@@ -41,20 +42,16 @@ public:
     // Library side: by index, and past the read-only mark.
     [[nodiscard]] const Value& at(int i) const { return m_values[std::size_t(i)]; }
     // Whether the caller set (or unset) the member; what the library put or loaded is not.
-    [[nodiscard]] bool changed(int i) const { return m_changed[std::size_t(i)]; }
+    [[nodiscard]] bool changed(int i) const { return (m_marks[std::size_t(i)] & Changed) != 0; }
     [[nodiscard]] bool anyChanged() const;
     // Whether a set or unset gave the member a value other than the one it held: a member set
     // to what it already held is changed (its references are checked) but not altered (a save
     // need not write it, and a merge keeps what the file holds).
-    [[nodiscard]] bool altered(int i) const { return m_altered[std::size_t(i)]; }
+    [[nodiscard]] bool altered(int i) const { return (m_marks[std::size_t(i)] & Altered) != 0; }
     [[nodiscard]] bool anyAltered() const;
     [[nodiscard]] bool anySet() const;
     void putAt(int i, const Value& v) { m_values[std::size_t(i)] = v; }
-    void clearChanged()
-    {
-        m_changed.assign(m_changed.size(), false);
-        m_altered.assign(m_altered.size(), false);
-    }
+    void clearChanged() { m_marks.assign(m_marks.size(), 0); }
     void put(QStringView member, const Value& v);
     [[nodiscard]] const ErrorList& problems() const { return m_problems; }
     void clearProblems() { m_problems.Clear(); }
@@ -72,8 +69,10 @@ private:
 
     const ShapeDef* m_shape;
     std::vector<Value> m_values;
-    std::vector<bool> m_changed;
-    std::vector<bool> m_altered;
+    // Changed and Altered, a member each: one block for both, as a run makes a score of member
+    // sets a row.
+    enum Mark : std::uint8_t { Changed = 1, Altered = 2 };
+    std::vector<std::uint8_t> m_marks;
     ErrorList m_problems;
 };
 

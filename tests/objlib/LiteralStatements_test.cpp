@@ -127,6 +127,50 @@ TEST(LiteralStatements, AReadWhoseUseEndsEarlyHoldsNothingOfTheFile)
     sqlite3_close(other);
 }
 
+
+// A kept statement reads each text bound from a buffer of its own that outlives the caller's:
+// every use of it writes what that use was given, short or long, ASCII or not, whatever the
+// texts before it were, and a binding refused while a row is read leaves that row as it was.
+TEST(LiteralStatements, EachUseWritesTheTextsItWasGiven)
+{
+    QTemporaryDir dir;
+    Db db;
+    ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("texts.db")), true));
+    ASSERT_TRUE(db.exec("CREATE TABLE t (n INTEGER, a TEXT, b TEXT)"));
+    const QString longText = QString(20000, u'x') + QStringLiteral("end");
+    const struct {
+        QString a, b;
+    } rows[] = {
+        {QStringLiteral("Customer 0001"), QStringLiteral("short")},
+        {QStringLiteral("A name longer than a string keeps in place, with more"), QString()},
+        {QStringLiteral("Caf\u00e9 \u00c5ngstr\u00f6m"), QStringLiteral("b")},
+        {longText, QStringLiteral("after the long one")},
+        {QString(), QStringLiteral("x")},
+        {QStringLiteral("C"), QString(300, u'y')},
+    };
+    qint64 n = 0;
+    for (const auto& r : rows) {
+        StmtUse s = db.prepare("INSERT INTO t VALUES (?1, ?2, ?3)");
+        ASSERT_NE(s, nullptr);
+        s->bind(1, ++n).bind(2, r.a).bindUtf8(3, r.b.toUtf8());
+        ASSERT_TRUE(s->run()) << db.lastError().toStdString();
+    }
+    StmtUse read = db.prepare("SELECT a, b FROM t ORDER BY n");
+    for (const auto& r : rows) {
+        ASSERT_TRUE(read && read->step());
+        EXPECT_EQ(read->text(0), r.a);
+        EXPECT_EQ(read->text(1), r.b);
+    }
+    EXPECT_FALSE(read->step());
+
+    StmtUse echo = db.prepare("SELECT ?1");
+    ASSERT_NE(echo, nullptr);
+    echo->bind(1, QStringLiteral("first"));
+    ASSERT_TRUE(echo->step());
+    echo->bind(1, QStringLiteral("second")); // refused: the statement is not reset
+    EXPECT_EQ(echo->text(0), QStringLiteral("first"));
+}
+
 } // namespace
 
 } // namespace hvn::objlib::test

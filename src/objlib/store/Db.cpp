@@ -29,8 +29,7 @@ Stmt& Stmt::bind(int i, const QString& v)
             ++k;
         }
         if (k == n) {
-            m_clean = false;
-            sqlite3_bind_text(m_s, i, buf, int(n), SQLITE_TRANSIENT);
+            bindText(i, buf, n);
             return *this;
         }
     }
@@ -39,9 +38,25 @@ Stmt& Stmt::bind(int i, const QString& v)
 
 Stmt& Stmt::bindUtf8(int i, const QByteArray& utf8)
 {
-    m_clean = false;
-    sqlite3_bind_text(m_s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    bindText(i, utf8.constData(), utf8.size());
     return *this;
+}
+
+void Stmt::bindText(int i, const char* utf8, qsizetype n)
+{
+    m_clean = false;
+    constexpr qsizetype LongText = 16 * 1024; // not kept for the life of the statement
+    if (m_texts.empty())
+        m_texts.resize(std::size_t(std::max(sqlite3_bind_parameter_count(m_s), 0)));
+    // The kept text is only rewritten once the engine has let go of it: a statement that is not
+    // reset refuses the binding and still holds the text it has.
+    if (i >= 1 && std::size_t(i) <= m_texts.size() && n <= LongText && sqlite3_bind_null(m_s, i) == SQLITE_OK) {
+        std::string& kept = m_texts[std::size_t(i) - 1];
+        kept.assign(utf8, std::size_t(n));
+        sqlite3_bind_text(m_s, i, kept.data(), int(n), SQLITE_STATIC);
+        return;
+    }
+    sqlite3_bind_text(m_s, i, utf8, int(n), SQLITE_TRANSIENT);
 }
 
 Stmt& Stmt::bind(int i, qint64 v)

@@ -28,6 +28,9 @@ class TxnCache;
 class Stmt {
 public:
     Stmt(sqlite3_stmt* s, Db* db) : m_s(s), m_db(db) {}
+    // The engine holds pointers into the texts kept here: a Stmt stays where it was made.
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
     Stmt& bind(int i, const QString& v);
     // Text that is UTF-8 already.
     Stmt& bindUtf8(int i, const QByteArray& utf8);
@@ -53,8 +56,13 @@ private:
     friend class StmtUse;
     // Resets the statement if it is still stepping.
     void stopped();
+    void bindText(int i, const char* utf8, qsizetype n);
     sqlite3_stmt* m_s;
     Db* m_db;
+    // The text bound to each parameter, which the engine reads in place until the next binding
+    // or reset: each keeps its room from one use to the next, where the engine would take a
+    // fresh copy of every text it is given. Sized once, so none moves while the engine holds it.
+    std::vector<std::string> m_texts;
     // Reset with no bindings since its last use: prepare() hands it out as it is.
     bool m_clean = true;
 };
