@@ -10,14 +10,29 @@ namespace hvn::core {
 
 namespace {
 
-// The prefix, then the ASCII tail.
-QString prefixed(QStringView prefix, std::string_view tail)
+// The prefix, then the ASCII tail, over what text held.
+void writePrefixed(QString& text, QStringView prefix, std::string_view tail)
 {
-    QString text(prefix.size() + qsizetype(tail.size()), Qt::Uninitialized);
+    text.resize(prefix.size() + qsizetype(tail.size()));
     QChar* const out = text.data();
     std::copy_n(prefix.data(), prefix.size(), out);
     std::transform(tail.begin(), tail.end(), out + prefix.size(), [](char c) { return QLatin1Char(c); });
+}
+
+QString prefixed(QStringView prefix, std::string_view tail)
+{
+    QString text(prefix.size() + qsizetype(tail.size()), Qt::Uninitialized);
+    writePrefixed(text, prefix, tail);
     return text;
+}
+
+// "12 of 400" in digits, its end returned.
+char* rowOfCount(char* digits, int row, int count)
+{
+    char* at = std::to_chars(digits, digits + 12, row).ptr;
+    for (const char c : std::string_view(" of "))
+        *at++ = c;
+    return std::to_chars(at, at + 12, count).ptr;
 }
 
 } // namespace
@@ -25,16 +40,20 @@ QString prefixed(QStringView prefix, std::string_view tail)
 QString progressText(const QString& prefix, int row, int count)
 {
     char digits[32];
-    char* at = std::to_chars(digits, digits + 12, row).ptr;
-    for (const char c : std::string_view(" of "))
-        *at++ = c;
-    at = std::to_chars(at, at + 12, count).ptr;
-    return prefixed(prefix, std::string_view(digits, std::size_t(at - digits)));
+    const char* const end = rowOfCount(digits, row, count);
+    return prefixed(prefix, std::string_view(digits, std::size_t(end - digits)));
 }
 
-QString numberedText(QStringView prefix, int n)
+void progressText(QString& text, const QString& prefix, int row, int count)
 {
-    char digits[16];
+    char digits[32];
+    const char* const end = rowOfCount(digits, row, count);
+    writePrefixed(text, prefix, std::string_view(digits, std::size_t(end - digits)));
+}
+
+QString numberedText(QStringView prefix, qint64 n)
+{
+    char digits[24];
     return prefixed(prefix, std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)));
 }
 

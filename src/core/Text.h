@@ -39,8 +39,11 @@ namespace hvn::core {
 // "Processing 12 of 400": the prefix, the row, " of " and the count, made in one allocation
 // (a pass makes one for every row).
 [[nodiscard]] QString progressText(const QString& prefix, int row, int count);
+// The same written over text: no new memory once the status line that showed the last one
+// has copied it rather than kept it.
+void progressText(QString& text, const QString& prefix, int row, int count);
 // The prefix and the number ("#12"), made in one allocation.
-[[nodiscard]] QString numberedText(QStringView prefix, int n);
+[[nodiscard]] QString numberedText(QStringView prefix, qint64 n);
 
 // Case-insensitive (Unicode) equality after the trim rule.
 [[nodiscard]] bool sameName(const QString& a, const QString& b);

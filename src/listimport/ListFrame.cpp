@@ -146,8 +146,10 @@ bool ListPass::beginRow(int i, int n)
 {
     if (m_env.stopImport)
         return false;
-    if (m_env.status)
-        m_env.status(core::progressText(m_env.statusPrefix, i, n));
+    if (m_env.status) {
+        core::progressText(m_progress, m_env.statusPrefix, i, n);
+        m_env.status(m_progress);
+    }
     return true;
 }
 

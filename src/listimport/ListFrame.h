@@ -105,6 +105,7 @@ private:
     std::vector<std::pair<int, QString>> m_unlogged; // rows of the open batch and their status
     core::HookedPrompter m_prompter;
     lists::ListContext m_lists;
+    QString m_progress; // the status line, rewritten for each row
     bool m_headerWritten = false;
     bool m_exceptions = false;
 };

@@ -347,9 +347,12 @@ void mergeRows(MergeRun& run, const std::vector<MapEntry>& map, CrossReference& 
         ascii.emplace(map);
     TextRows text(map, xref, truncate);
     const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
+    QString line;
     for (int i = 1; i <= n && m >= 1; ++i) {
-        if (run.status)
-            run.status(core::progressText(progress, i, n));
+        if (run.status) {
+            core::progressText(line, progress, i, n);
+            run.status(line);
+        }
         if (ascii && ascii->merge(run.fg1, run.fg3, i, truncate))
             continue;
         text.merge(run.fg1, run.fg3, i);

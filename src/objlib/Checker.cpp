@@ -146,7 +146,8 @@ std::optional<ListRow> Checker::reference(const QString& ref, const QString& val
             m_out.add(err::InvalidReference, missingReferenceText(ref, value));
         return std::nullopt;
     }
-    const QString fold = ListStore::foldedForLookup(value);
+    foldKeyInto(m_fold, value);
+    const QString& fold = m_fold;
     const auto row = ref == NameSpaceNames ? ListStore::findInSpace(m_db, ref, fold)
                                            : ListStore::findInKind(m_db, ref, fold);
     if (!row) {

@@ -47,6 +47,7 @@ private:
     Db& m_db;
     ErrorList& m_out;
     bool m_adoptNames = false;
+    QString m_fold; // the key of the name reference() looks up
 };
 
 [[nodiscard]] QString missingReferenceText(const QString& ref, const QString& value);

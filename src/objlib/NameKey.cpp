@@ -35,6 +35,12 @@ bool sameNameKey(QStringView a, QStringView b)
     return a.sliced(i).toString().toCaseFolded() == b.sliced(i).toString().toCaseFolded();
 }
 
+void foldKeyInto(QString& out, const QString& fullName)
+{
+    out.resize(0);
+    appendFoldKey(out, fullName);
+}
+
 void appendFoldKey(QString& out, const QString& fullName)
 {
     // Folding changes nothing in ASCII but A to Z, which become a to z: most names are folded

@@ -12,6 +12,9 @@ namespace hvn::objlib {
 [[nodiscard]] QString foldKey(const QString& fullName);
 // foldKey(fullName) put at the end of out, without a string of its own.
 void appendFoldKey(QString& out, const QString& fullName);
+// foldKey(fullName) written over out, in the memory out has when no one else holds it: a
+// lookup's key made again for each name asked for.
+void foldKeyInto(QString& out, const QString& fullName);
 
 // foldKey(a) == foldKey(b), without making either text while both are ASCII.
 [[nodiscard]] bool sameNameKey(QStringView a, QStringView b);

@@ -26,8 +26,9 @@ const char* typeName(MemberType t)
 } // namespace
 
 MemberSet::MemberSet(const ShapeDef* shape)
-    : m_shape(shape), m_values(std::size_t(shape->size())), m_marks(std::size_t(shape->size()), 0)
+    : m_shape(shape), m_values(std::size_t(shape->size())), m_marks(shape->size())
 {
+    clearChanged();
 }
 
 bool MemberSet::anyChanged() const
@@ -265,6 +266,10 @@ void LineList::clearTouched()
 Line& LineList::Add()
 {
     m_touched = true;
+    // Room for a few lines at the first: most transactions have no more, and growing through
+    // one and two costs an allocation each.
+    if (m_lines.capacity() == 0)
+        m_lines.reserve(4);
     m_lines.push_back(std::make_unique<Line>(m_shape, this));
     return *m_lines.back();
 }

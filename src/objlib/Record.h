@@ -5,6 +5,8 @@
 #include "objlib/Kinds.h"
 #include "objlib/Value.h"
 #include <QJsonObject>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -51,7 +53,7 @@ public:
     [[nodiscard]] bool anyAltered() const;
     [[nodiscard]] bool anySet() const;
     void putAt(int i, const Value& v) { m_values[std::size_t(i)] = v; }
-    void clearChanged() { m_marks.assign(m_marks.size(), 0); }
+    void clearChanged() { std::fill(m_marks.begin(), m_marks.end(), std::uint8_t(0)); }
     void put(QStringView member, const Value& v);
     [[nodiscard]] const ErrorList& problems() const { return m_problems; }
     void clearProblems() { m_problems.Clear(); }
@@ -69,10 +71,10 @@ private:
 
     const ShapeDef* m_shape;
     std::vector<Value> m_values;
-    // Changed and Altered, a member each: one block for both, as a run makes a score of member
-    // sets a row.
+    // Changed and Altered, a member each, inside the set for every shape of up to 48 members (the
+    // largest has 45): a run makes a score of member sets a row.
     enum Mark : std::uint8_t { Changed = 1, Altered = 2 };
-    std::vector<std::uint8_t> m_marks;
+    QVarLengthArray<std::uint8_t, 48> m_marks;
     ErrorList m_problems;
 };
 

@@ -9,6 +9,8 @@
 #include "settings/OptionsFrame.h"
 #include "app/Program.h"
 
+#include <algorithm>
+
 namespace hvn::shell {
 namespace {
 Wizard* g_active = nullptr;
@@ -40,7 +42,10 @@ Wizard::~Wizard() = default;
 
 void Wizard::setStatus(const QString& text)
 {
-    m_status = text;
+    // Copied, not shared: a pass rewrites its line in place row after row, and a share kept here
+    // would have it take new memory for each.
+    m_status.resize(text.size());
+    std::copy(text.cbegin(), text.cend(), m_status.begin());
     if (m_ui.status)
         m_ui.status(text);
 }

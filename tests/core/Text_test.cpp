@@ -25,6 +25,26 @@ TEST(Text, ProgressLines)
     EXPECT_EQ(progressText(QString(), -2147483647 - 1, -7), QStringLiteral("-2147483648 of -7"));
     EXPECT_EQ(numberedText(u"#", 12), QStringLiteral("#12"));
     EXPECT_EQ(numberedText(u"", -2147483647 - 1), QStringLiteral("-2147483648"));
+    EXPECT_EQ(numberedText(u"TX", 9007199254740993), QStringLiteral("TX9007199254740993"));
+
+    // Written over a line of its own, a pass's line is the same text and takes no new memory
+    // once the line is long enough; a copy shown elsewhere keeps what it showed.
+    QString line;
+    const struct { const char16_t* prefix; int row, count; } cases[] = {
+        {u"Processing ", 12, 400}, {u"Étape ", 0, 2147483647}, {u"", -2147483647 - 1, -7}, {u"Validating ", 1, 1}};
+    for (const auto& c : cases) {
+        const QString prefix = QString::fromUtf16(c.prefix);
+        progressText(line, prefix, c.row, c.count);
+        EXPECT_EQ(line, progressText(prefix, c.row, c.count));
+    }
+    progressText(line, QStringLiteral("Processing "), 99, 400);
+    const QChar* const at = line.constData();
+    progressText(line, QStringLiteral("Processing "), 100, 400);
+    EXPECT_EQ(line.constData(), at);
+    const QString shown = line;
+    progressText(line, QStringLiteral("Processing "), 101, 400);
+    EXPECT_EQ(shown, QStringLiteral("Processing 100 of 400"));
+    EXPECT_EQ(line, QStringLiteral("Processing 101 of 400"));
 }
 
 TEST(Text, YesWordsAndNames)

@@ -122,12 +122,20 @@ TEST(NameKey, TwoNamesAreTheSameWhenTheirLookupKeysAre)
         {u"\u00e9t\u00e9", u"\u00c9T\u00c9"}, {u"abc\u00e9", u"ABC"}, {u"Ab\U0001F600", u"aB\U0001F600"},
         {u"Zo\u00eb", u"ZO\u00cb"},
     };
+    QString key;  // one key made again for each name, as a lookup makes it
+    QString held; // what a cache kept of the key before
+    QString heldWas;
     for (const auto& [x, y] : cases) {
         const QString a = QString::fromUtf16(x), b = QString::fromUtf16(y);
         SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
         const bool expected = foldKey(a) == foldKey(b);
         EXPECT_EQ(sameNameKey(a, b), expected);
         EXPECT_EQ(sameNameKey(b, a), expected);
+        foldKeyInto(key, a);
+        EXPECT_EQ(key, foldKey(a));
+        EXPECT_EQ(held, heldWas); // writing the key again leaves a kept copy as it was
+        held = key;
+        heldWas = foldKey(a);
     }
     // Where upper-casing and the lookup part, the lookup's answer stands.
     EXPECT_FALSE(sameNameKey(u"Stra\u00dfe AG", u"STRASSE AG"));

@@ -325,6 +325,43 @@ TEST(ShapeMembers, EveryMemberIsFoundAtItsPlaceAndNoOtherNameIs)
     EXPECT_EQ(ShapeDef().indexOf(u"RefNumber"), -1);
 }
 
+// What a caller changed and what that altered are told apart for every member, in a set of any
+// size: the marks of a small set live inside it, a larger one's beside it.
+TEST(MemberMarks, ChangedAndAlteredHoldForSetsOfAnySize)
+{
+    for (const int n : {1, 47, 48, 49, 120}) {
+        SCOPED_TRACE(n);
+        QStringList names;
+        for (int i = 0; i < n; ++i)
+            names.append(QStringLiteral("M%1").arg(i));
+        const ShapeDef shape(QStringLiteral("Wide"), names.join(u' '));
+        ASSERT_EQ(shape.size(), n);
+        MemberSet s(&shape);
+        EXPECT_FALSE(s.anyChanged());
+        EXPECT_FALSE(s.anyAltered());
+        const QString last = names.back();
+        ASSERT_TRUE(s.set(last, Value(QStringLiteral("a"))));
+        EXPECT_TRUE(s.changed(n - 1));
+        EXPECT_TRUE(s.altered(n - 1));
+        for (int i = 0; i + 1 < n; ++i)
+            EXPECT_FALSE(s.changed(i) || s.altered(i)) << i;
+
+        MemberSet copy = s; // the marks go with the set
+        s.clearChanged();
+        EXPECT_FALSE(s.anyChanged() || s.anyAltered());
+        EXPECT_TRUE(copy.changed(n - 1) && copy.altered(n - 1));
+        EXPECT_EQ(s.text(last), QStringLiteral("a"));
+
+        // The value it holds again: changed, not altered; an unset of a set member alters it.
+        ASSERT_TRUE(s.set(last, Value(QStringLiteral("a"))));
+        EXPECT_TRUE(s.changed(n - 1));
+        EXPECT_FALSE(s.altered(n - 1));
+        s.unset(names.front());
+        EXPECT_TRUE(s.changed(0));
+        EXPECT_EQ(s.altered(0), n == 1);
+    }
+}
+
 } // namespace
 
 } // namespace hvn::objlib::test

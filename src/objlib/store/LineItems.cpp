@@ -1,5 +1,6 @@
 #include "objlib/store/LineItems.h"
 #include "objlib/store/ListStore.h"
+#include "objlib/NameKey.h"
 
 namespace hvn::objlib {
 
@@ -9,8 +10,11 @@ const Record* LineItems::of(const MemberSet& line)
         return found->get();
     static const ListKindDef* const items = listKind(u"Item");
     const QString name = line.text(u"ItemName");
-    std::shared_ptr<const Record> item =
-        name.trimmed().isEmpty() ? nullptr : ListStore::holdRecord(m_db, *items, ListStore::foldedForLookup(name));
+    std::shared_ptr<const Record> item;
+    if (!name.trimmed().isEmpty()) {
+        foldKeyInto(m_fold, name);
+        item = ListStore::holdRecord(m_db, *items, m_fold);
+    }
     return m_found.insert(&line, std::move(item))->get();
 }
 

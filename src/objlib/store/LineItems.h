@@ -24,6 +24,7 @@ public:
 private:
     Db& m_db;
     QHash<const MemberSet*, std::shared_ptr<const Record>> m_found;
+    QString m_fold; // the key of the item of() looks up
 };
 
 } // namespace hvn::objlib

@@ -1,5 +1,6 @@
 #include "objlib/store/ListStore.h"
 #include "objlib/NameKey.h"
+#include "core/Text.h"
 #include "objlib/store/ListCache.h"
 #include <QJsonDocument>
 
@@ -21,9 +22,11 @@ qint64 typeCodeOf(const Record& rec)
     return 0;
 }
 
-QByteArray dataOf(const Record& rec)
+// In a buffer kept from one save to the next, which a statement copies when bound.
+const QByteArray& dataOf(const Record& rec)
 {
-    QByteArray out;
+    thread_local QByteArray out;
+    out.resize(0);
     rec.appendJson(out, true);
     return out;
 }
@@ -254,7 +257,7 @@ RecordPtr load(const ListKindDef& def, const ListRow& row)
 
 QString listId(qint64 id)
 {
-    return QStringLiteral("LI") + QString::number(id);
+    return core::numberedText(u"LI", id);
 }
 
 } // namespace ListStore

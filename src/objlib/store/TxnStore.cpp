@@ -85,6 +85,10 @@ bool insertRun(Db& db, qint64 txn, std::span<const PendingLine> run, QByteArray&
 bool insertLines(Db& db, Record& rec)
 {
     std::vector<PendingLine> pending;
+    std::size_t count = 0;
+    for (const auto& [name, list] : rec.lineLists())
+        count += std::size_t(list.Count());
+    pending.reserve(count);
     for (auto& [name, list] : rec.lineLists()) {
         for (int i = 1; i <= list.Count(); ++i) {
             Line& line = *list.Item(i);
@@ -93,7 +97,7 @@ bool insertLines(Db& db, Record& rec)
             pending.push_back({&name, i, &line, keeps, keeps ? existing.mid(2).toLongLong() : 0});
         }
     }
-    QByteArray data;
+    thread_local QByteArray data; // each line's members, kept as headerJson's buffer is
     for (std::size_t from = 0; from < pending.size();) {
         // A run of lines alike in keeping their ids or not, in the order they are stored.
         const bool keeps = pending[from].keeps;
@@ -109,9 +113,12 @@ bool insertLines(Db& db, Record& rec)
     return true;
 }
 
-QByteArray headerJson(const Record& rec)
+// In a buffer kept from one save to the next, which the statement copies when bound: a header
+// made afresh grew through every size below its own.
+const QByteArray& headerJson(const Record& rec)
 {
-    QByteArray out;
+    thread_local QByteArray out;
+    out.resize(0);
     rec.appendJson(out, false, rec.shape().indexOf(u"TxnID"));
     return out;
 }
@@ -211,9 +218,7 @@ bool remove(Db& db, qint64 id)
 
 QString txnId(qint64 id)
 {
-    QString out = QStringLiteral("TX");
-    out += QString::number(id);
-    return out;
+    return core::numberedText(u"TX", id);
 }
 
 qint64 rowOf(const QString& id)

@@ -57,6 +57,8 @@ objlib::LineList& TxnDraft::expenseLines()
 
 objlib::Line& TxnDraft::addItemLine(int row, LineRole role)
 {
+    if (m_items.capacity() == 0)
+        m_items.reserve(4); // as the line list does
     m_items.push_back({row, role});
     return itemLines().Add();
 }

@@ -285,6 +285,7 @@ bool WriterPass::run()
     int i = 1;
     bool halted = false;
     int metFirst = 0, metLast = 0; // the rows whose writes met the file in use, or a full disk
+    QString progress; // the status line, rewritten for each row
     while (i <= m_n) {
         if (m_env.stopImport) {
             stopped = true;
@@ -295,8 +296,10 @@ bool WriterPass::run()
             stopped = halted = true;
             break;
         }
-        if (m_env.status)
-            m_env.status(core::progressText(m_env.statusPrefix, i, m_n));
+        if (m_env.status) {
+            core::progressText(progress, m_env.statusPrefix, i, m_n);
+            m_env.status(progress);
+        }
         std::optional<Failure> f = processRow(i);
         if (m_env.app.StopError().isSet() && metFirst == 0) {
             metFirst = f ? f->first : i;
