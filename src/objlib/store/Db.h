@@ -252,7 +252,7 @@ public:
     // customer's place of several indexes) goes into the log once per batch that touches it,
     // so larger batches write it fewer times; the lock is held longer, still for a fraction of
     // a second.
-    static constexpr int kEvery = 1600;
+    static constexpr int kEvery = 4000;
     WriteBatch() = default;
     // Commits, and checkpoints the file the batches deferred checkpoints on.
     ~WriteBatch();
