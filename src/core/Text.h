@@ -36,11 +36,10 @@ namespace hvn::core {
 // with every character it holds.
 [[nodiscard]] QStringList splitConnectItems(const QString& text);
 
-// "Processing 12 of 400": the prefix, the row, " of " and the count, made in one allocation
-// (a pass makes one for every row).
+// "Processing 12 of 400": the prefix, the row, " of " and the count, made in one allocation.
 [[nodiscard]] QString progressText(const QString& prefix, int row, int count);
-// The same written over text: no new memory once the status line that showed the last one
-// has copied it rather than kept it.
+// The same written over text, as a pass does for each row: no new memory once the status line
+// that showed the last one has copied it rather than kept it.
 void progressText(QString& text, const QString& prefix, int row, int count);
 // The prefix and the number ("#12"), made in one allocation.
 [[nodiscard]] QString numberedText(QStringView prefix, qint64 n);

@@ -45,12 +45,12 @@ Stmt& Stmt::bindUtf8(int i, const QByteArray& utf8)
 void Stmt::bindText(int i, const char* utf8, qsizetype n)
 {
     m_clean = false;
-    constexpr qsizetype LongText = 16 * 1024; // not kept for the life of the statement
+    constexpr qsizetype kLongText = 16 * 1024; // not kept for the life of the statement
     if (m_texts.empty())
         m_texts.resize(std::size_t(std::max(sqlite3_bind_parameter_count(m_s), 0)));
     // The kept text is only rewritten once the engine has let go of it: a statement that is not
     // reset refuses the binding and still holds the text it has.
-    if (i >= 1 && std::size_t(i) <= m_texts.size() && n <= LongText && sqlite3_bind_null(m_s, i) == SQLITE_OK) {
+    if (i >= 1 && std::size_t(i) <= m_texts.size() && n <= kLongText && sqlite3_bind_null(m_s, i) == SQLITE_OK) {
         std::string& kept = m_texts[std::size_t(i) - 1];
         kept.assign(utf8, std::size_t(n));
         sqlite3_bind_text(m_s, i, kept.data(), int(n), SQLITE_STATIC);
