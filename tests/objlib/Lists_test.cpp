@@ -9,6 +9,7 @@ namespace {
 const QString NameExists = QStringLiteral("Name specified already exists on file");
 }
 
+using namespace Qt::StringLiterals;
 using Lists = CompanyFixture;
 
 TEST_F(Lists, NameListsShareOneNameSpaceWithTheExactClashText)
@@ -130,6 +131,52 @@ TEST_F(Lists, StoredTextReadsAsTextWhateverItsBytes)
         ASSERT_TRUE(back);
         EXPECT_EQ(back->text(u"Phone"), c.read);
     }
+}
+
+// A few members read from a record's stored text are what its decoded record holds, whatever
+// form the text is in; the columns' members (full name, active, id) come from the row as there.
+TEST_F(Lists, AFewMembersReadFromTheStoredTextAreWhatTheRecordHolds)
+{
+    RecordPtr baker = addList(app->Customers(), u"Baker"_s);
+    baker->set(u"SalesTaxCodeName", u"Tax"_s);
+    baker->set(u"Phone", u"55-0100"_s);
+    ASSERT_TRUE(app->Customers().Save(baker));
+    addList(app->Customers(), u"Job 1"_s, u"Baker"_s);
+    addList(app->Customers(), u"Gone"_s, {}, false);
+    for (const char* name : {"Moved", "Broken", "Mistyped"}) {
+        RecordPtr r = addList(app->Customers(), QString::fromLatin1(name));
+        r->set(u"Phone", u"X"_s);
+        ASSERT_TRUE(app->Customers().Save(r));
+    }
+    // Text the reader of a few members leaves to the whole decoding: the members not first, a
+    // byte that is no UTF-8, a number where text belongs.
+    ASSERT_TRUE(execSql("UPDATE list_record SET data = json_object('s', json('{}'), 'm', json_extract(data, '$.m')) "
+                        "WHERE full_name = 'Moved'"));
+    ASSERT_TRUE(execSql("UPDATE list_record SET data = CAST(replace(data, '\"X\"', '\"5' || CAST(x'ff' AS TEXT) "
+                        "|| '\"') AS TEXT) WHERE full_name = 'Broken'"));
+    ASSERT_TRUE(execSql("UPDATE list_record SET data = replace(data, '\"X\"', '5') WHERE full_name = 'Mistyped'"));
+    app->Customers().Clear();
+
+    Db& db = app->companyFile()->db();
+    const ListKindDef& def = *listKind(u"Customer");
+    const ShapeDef& shape = def.shape;
+    const int wanted[] = {shape.indexOf(u"SalesTaxCodeName"), shape.indexOf(u"Phone"), shape.indexOf(u"FullName"),
+                          shape.indexOf(u"IsActive"), shape.indexOf(u"ListID"), shape.indexOf(u"Name"), -1};
+    for (const QString& name : {u"Baker"_s, u"baker:JOB 1"_s, u"Gone"_s, u"Moved"_s, u"Broken"_s, u"Mistyped"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString fold = ListStore::foldedForLookup(name);
+        Value v[std::size(wanted)];
+        QString full;
+        ASSERT_TRUE(ListStore::peekMembers(db, def, fold, wanted, v, &full));
+        const Record* whole = ListStore::peekRecord(db, def, fold);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(full, whole->FullName());
+        for (std::size_t i = 0; i + 1 < std::size(wanted); ++i)
+            EXPECT_EQ(v[i], whole->at(wanted[i])) << shape.at(wanted[i]).name.toStdString();
+        EXPECT_FALSE(v[std::size(wanted) - 1].isSet());
+    }
+    Value v[std::size(wanted)];
+    EXPECT_FALSE(ListStore::peekMembers(db, def, ListStore::foldedForLookup(u"Nobody"_s), wanted, v));
 }
 
 TEST_F(Lists, LevelsAreMadeOneByOneUnderTheirParents)

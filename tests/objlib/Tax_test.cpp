@@ -264,6 +264,42 @@ TEST_F(TaxRewrites, ARefusedSaveLeavesNoWorkedTaxOnTheRecord)
     EXPECT_FALSE(inv->flag(u"IsTaxComputed"));
 }
 
+// A job without a tax code of its own is taxed as its customer is, however deep it lies; one
+// with a code of its own keeps it.
+TEST_F(TaxRewrites, AJobTakesItsCustomersTaxUnlessItHasItsOwn)
+{
+    edition("US");
+    setCustomerTax(u"Sales Tax"_s);
+    addList(app->Customers(), u"Job 1"_s, u"Baker"_s);
+    addList(app->Customers(), u"Phase 2"_s, u"Baker:Job 1"_s);
+    RecordPtr own = addList(app->Customers(), u"Job 2"_s, u"Baker"_s);
+    own->set(u"SalesTaxCodeName", u"Non"_s);
+    ASSERT_TRUE(app->Customers().Save(own)) << app->Customers().Errors().messages().join(u';').toStdString();
+    const struct {
+        QString customer;
+        const char* tax;
+        QString code;
+    } cases[] = {
+        {u"Baker:Job 1"_s, "7.25", u"Tax"_s},
+        {u"baker:job 1:PHASE 2"_s, "7.25", u"Tax"_s},
+        {u"Baker:Job 2"_s, "0.00", u"Non"_s},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.customer.toStdString());
+        RecordPtr inv = invoice(c.customer, {u"Widget"_s}, 100);
+        const QString ref = u"J"_s + QString::number(++n);
+        inv->set(u"RefNumber", ref);
+        inv->ItemLines().Item(1)->set(u"SalesTaxCodeName", u"Tax"_s);
+        ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
+        const RecordPtr r = stored(ref);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->money(u"SalesTaxTotal"), money(c.tax));
+        EXPECT_EQ(r->text(u"CustomerSalesTaxCodeName"), c.code);
+    }
+    expectBooksAddUp();
+}
+
 // What is on file keeps the tax it was saved with when the item's rate changes later.
 TEST_F(TaxRewrites, ARateChangedAfterASaveLeavesWhatIsOnFile)
 {

@@ -2,6 +2,7 @@
 #include "objlib/NameKey.h"
 #include "core/Text.h"
 #include "objlib/store/ListCache.h"
+#include "objlib/store/StoredHeader.h"
 #include <QJsonDocument>
 
 namespace hvn::objlib {
@@ -172,6 +173,41 @@ std::shared_ptr<const Record> holdRecord(Db& db, const ListKindDef& def, const Q
 {
     const RecordPtr* found = decoded(db, def, fold);
     return found ? *found : nullptr;
+}
+
+bool peekMembers(Db& db, const ListKindDef& def, const QString& fold, std::span<const int> wanted,
+                 std::span<Value> out, QString* fullName)
+{
+    // A run reads a few members of each of its customers for the tax: decoded whole, each would
+    // stay in the cache as a record many times the size of its text.
+    ListCache::Entry* e = lookup(db, LookupBy::Kind, def.kind, fold);
+    if (!e || !e->row || wanted.size() != out.size())
+        return false;
+    const ListRow& row = *e->row;
+    if (!e->decoded && row.data.isValidUtf8() && readStoredMembers(def.shape, row.data, wanted, out)) {
+        // What load() takes from the row's columns rather than its text.
+        const int fullAt = def.shape.indexOf(u"FullName");
+        const int activeAt = def.shape.indexOf(u"IsActive");
+        const int idAt = def.shape.indexOf(u"ListID");
+        for (std::size_t j = 0; j < wanted.size(); ++j) {
+            if (wanted[j] < 0)
+                continue;
+            if (wanted[j] == fullAt)
+                out[j] = Value(row.fullName);
+            else if (wanted[j] == activeAt)
+                out[j] = Value(row.active);
+            else if (wanted[j] == idAt)
+                out[j] = Value(listId(row.id));
+        }
+    } else {
+        if (!e->decoded)
+            e->decoded = load(def, row);
+        for (std::size_t j = 0; j < wanted.size(); ++j)
+            out[j] = wanted[j] < 0 ? Value() : e->decoded->at(wanted[j]);
+    }
+    if (fullName)
+        *fullName = row.fullName;
+    return true;
 }
 
 RecordPtr findRecord(Db& db, const ListKindDef& def, const QString& fold)

@@ -4,6 +4,7 @@
 #include "objlib/store/ListRow.h"
 #include "objlib/Record.h"
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace hvn::objlib {
@@ -30,6 +31,12 @@ namespace ListStore {
 [[nodiscard]] const Record* peekRecord(Db& db, const ListKindDef& def, const QString& fold);
 // The same, held: it outlives the cache's entry, for a reader that keeps it across writes.
 [[nodiscard]] std::shared_ptr<const Record> holdRecord(Db& db, const ListKindDef& def, const QString& fold);
+// Some members of that record (indexes into the kind's shape; `out` in the same order) as
+// peekRecord's record holds them, and its full name, for a reader that needs a few: read from
+// the stored text, the record decoded only where that text cannot be read so. False when none
+// is stored or the read failed.
+[[nodiscard]] bool peekMembers(Db& db, const ListKindDef& def, const QString& fold, std::span<const int> wanted,
+                               std::span<Value> out, QString* fullName = nullptr);
 [[nodiscard]] bool insert(Db& db, Record& rec);
 [[nodiscard]] bool update(Db& db, const Record& rec);
 // Before an update: the members, addresses and line lists the caller did not set come from

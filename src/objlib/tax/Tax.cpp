@@ -93,18 +93,32 @@ bool hasTaxLine(LineItems& items, const Record& rec)
     return false;
 }
 
-// A job without a tax code or item of its own has its customer's.
-QString customerText(Db& db, const Record* customer, const char16_t* member)
+// A customer's sales-tax code and item: a job without one of its own has its customer's. The two
+// members alone are read of each: the customers of a run are not decoded whole to be kept for them.
+struct CustomerTax {
+    QString code, item;
+};
+CustomerTax customerTax(Db& db, const QString& customerName)
 {
-    for (QString name = customer ? customer->FullName() : QString(); customer;) {
-        if (const QString own = customer->text(member); !own.trimmed().isEmpty())
-            return own;
-        if (!name.contains(u':'))
+    CustomerTax out;
+    const ListKindDef* def = listKind(u"Customer");
+    if (!def)
+        return out;
+    const int at[] = {def->shape.indexOf(u"SalesTaxCodeName"), def->shape.indexOf(u"SalesTaxItemName")};
+    QString* const into[] = {&out.code, &out.item};
+    Value own[std::size(at)];
+    QString full;
+    for (QString name = customerName; !name.trimmed().isEmpty() && (out.code.isEmpty() || out.item.isEmpty());) {
+        if (!ListStore::peekMembers(db, *def, foldKey(name), at, own, &full))
             break;
-        name = name.section(u':', 0, -2);
-        customer = peek(db, u"Customer", name);
+        for (std::size_t i = 0; i < std::size(at); ++i)
+            if (const QString text = own[i].text(); into[i]->isEmpty() && !text.trimmed().isEmpty())
+                *into[i] = text;
+        if (!full.contains(u':'))
+            break;
+        name = full.section(u':', 0, -2);
     }
-    return {};
+    return out;
 }
 
 // Each line of the lists whose lines carry the code member.
@@ -292,8 +306,8 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
     const int flagAt = rec.shape().indexOf(kComputed);
     const bool us = country == u"US";
     const bool usSales = us && flagAt >= 0 && salesKind(rec);
-    const Record* customer = usSales ? peek(db, u"Customer", rec.text(u"CustomerName")) : nullptr;
-    const QString customerCode = customerText(db, customer, u"SalesTaxCodeName");
+    const CustomerTax customer = usSales ? customerTax(db, rec.text(u"CustomerName")) : CustomerTax();
+    const QString& customerCode = customer.code;
     if (QString e = workTaxLines(rec, db, items, usSales, rec.isSet(kCustomerCode) ? rec.text(kCustomerCode) : customerCode);
         !e.isEmpty())
         return e;
@@ -312,7 +326,7 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
     if (us) {
         QString taxItem = rec.text(u"SalesTaxItemName");
         if (taxItem.trimmed().isEmpty())
-            taxItem = customerText(db, customer, u"SalesTaxItemName");
+            taxItem = customer.item;
         const std::optional<MicroPercent> rate = itemRate(db, peek(db, u"Item", taxItem));
         // Without a sales-tax item there is no tax to work out, and no line to read for it.
         if (rate && hasTaxLine(items, rec)) {
