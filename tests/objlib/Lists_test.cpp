@@ -162,21 +162,40 @@ TEST_F(Lists, AFewMembersReadFromTheStoredTextAreWhatTheRecordHolds)
     const ShapeDef& shape = def.shape;
     const int wanted[] = {shape.indexOf(u"SalesTaxCodeName"), shape.indexOf(u"Phone"), shape.indexOf(u"FullName"),
                           shape.indexOf(u"IsActive"), shape.indexOf(u"ListID"), shape.indexOf(u"Name"), -1};
+    // Read once, then again as kept, in another order and with one more member.
+    const int again[] = {shape.indexOf(u"Name"), shape.indexOf(u"ListID"), shape.indexOf(u"Email"),
+                         shape.indexOf(u"SalesTaxCodeName")};
+    for (const int at : again)
+        ASSERT_GE(at, 0);
     for (const QString& name : {u"Baker"_s, u"baker:JOB 1"_s, u"Gone"_s, u"Moved"_s, u"Broken"_s, u"Mistyped"_s}) {
         SCOPED_TRACE(name.toStdString());
         const QString fold = ListStore::foldedForLookup(name);
         Value v[std::size(wanted)];
+        Value w[std::size(again)];
         QString full;
         ASSERT_TRUE(ListStore::peekMembers(db, def, fold, wanted, v, &full));
+        ASSERT_TRUE(ListStore::peekMembers(db, def, fold, again, w));
         const Record* whole = ListStore::peekRecord(db, def, fold);
         ASSERT_NE(whole, nullptr);
         EXPECT_EQ(full, whole->FullName());
         for (std::size_t i = 0; i + 1 < std::size(wanted); ++i)
             EXPECT_EQ(v[i], whole->at(wanted[i])) << shape.at(wanted[i]).name.toStdString();
         EXPECT_FALSE(v[std::size(wanted) - 1].isSet());
+        for (std::size_t i = 0; i < std::size(again); ++i)
+            EXPECT_EQ(w[i], whole->at(again[i])) << shape.at(again[i]).name.toStdString();
     }
     Value v[std::size(wanted)];
     EXPECT_FALSE(ListStore::peekMembers(db, def, ListStore::foldedForLookup(u"Nobody"_s), wanted, v));
+
+    // A member kept from an earlier read gives way to a save of the record.
+    ASSERT_TRUE(ListStore::peekMembers(db, def, ListStore::foldedForLookup(u"Baker:Job 1"_s), wanted, v));
+    EXPECT_EQ(v[0].text(), u""_s);
+    RecordPtr job = app->Customers().Find(u"Baker:Job 1"_s);
+    ASSERT_NE(job, nullptr);
+    job->set(u"SalesTaxCodeName", u"Non"_s);
+    ASSERT_TRUE(app->Customers().Save(job)) << app->Customers().Errors().messages().join(u';').toStdString();
+    ASSERT_TRUE(ListStore::peekMembers(db, def, ListStore::foldedForLookup(u"baker:job 1"_s), wanted, v));
+    EXPECT_EQ(v[0].text(), u"Non"_s);
 }
 
 TEST_F(Lists, LevelsAreMadeOneByOneUnderTheirParents)

@@ -9,7 +9,9 @@
 #include "objlib/Record.h"
 
 #include <QHash>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace hvn::objlib {
@@ -19,6 +21,9 @@ public:
     struct Entry {
         std::optional<ListRow> row;
         RecordPtr decoded; // made on first use; never handed out to be changed
+        // Members read from the row's text alone (index into the shape, value), for a reader
+        // that asks for the same few of a record again and again; apart, as most entries have none; a copy of the cache shares them, as they follow from the text.
+        std::shared_ptr<std::vector<std::pair<int, Value>>> picked;
     };
     // Where a lookup searched: a kind or a name space.
     struct Scope {
@@ -40,7 +45,7 @@ public:
     }
     Entry& put(const Scope& scope, const QString& fold, std::optional<ListRow> row)
     {
-        return *entries(scope, true)->insert(fold, Entry{std::move(row), nullptr});
+        return *entries(scope, true)->insert(fold, Entry{std::move(row), nullptr, {}});
     }
     [[nodiscard]] bool holds(const Key& key, qint64 id)
     {
