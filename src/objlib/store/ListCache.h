@@ -22,7 +22,8 @@ public:
         std::optional<ListRow> row;
         RecordPtr decoded; // made on first use; never handed out to be changed
         // Members read from the row's text alone (index into the shape, value), for a reader
-        // that asks for the same few of a record again and again; apart, as most entries have none; a copy of the cache shares them, as they follow from the text.
+        // that asks for the same few of a record again and again. Held apart, as most entries
+        // have none; a copy of the cache may share them, as they follow from the same text.
         std::shared_ptr<std::vector<std::pair<int, Value>>> picked;
     };
     // Where a lookup searched: a kind or a name space.
