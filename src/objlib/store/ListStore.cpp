@@ -187,50 +187,47 @@ bool peekMembers(Db& db, const ListKindDef& def, const QString& fold, std::span<
     const ListRow& row = *e->row;
     if (fullName)
         *fullName = row.fullName;
-    if (e->decoded) {
-        for (std::size_t j = 0; j < wanted.size(); ++j)
-            out[j] = wanted[j] < 0 ? Value() : e->decoded->at(wanted[j]);
-        return true;
-    }
-    if (!e->picked)
-        e->picked = std::make_shared<std::vector<std::pair<int, Value>>>();
-    std::vector<std::pair<int, Value>>& picked = *e->picked;
-    const auto pickedAt = [&picked](int member) {
-        return std::find_if(picked.begin(), picked.end(), [member](const auto& p) { return p.first == member; });
-    };
-    bool held = true;
-    for (std::size_t j = 0; j < wanted.size() && held; ++j) {
-        if (wanted[j] < 0) {
-            out[j] = Value();
-        } else if (const auto it = pickedAt(wanted[j]); it != picked.end()) {
-            out[j] = it->second;
-        } else {
-            held = false;
+    if (!e->decoded) {
+        if (!e->picked)
+            e->picked = std::make_shared<std::vector<std::pair<int, Value>>>();
+        std::vector<std::pair<int, Value>>& picked = *e->picked;
+        const auto pickedAt = [&picked](int member) {
+            return std::find_if(picked.begin(), picked.end(), [member](const auto& p) { return p.first == member; });
+        };
+        bool held = true;
+        for (std::size_t j = 0; j < wanted.size() && held; ++j) {
+            if (wanted[j] < 0) {
+                out[j] = Value();
+            } else if (const auto it = pickedAt(wanted[j]); it != picked.end()) {
+                out[j] = it->second;
+            } else {
+                held = false;
+            }
         }
-    }
-    if (held)
-        return true;
-    if (row.data.isValidUtf8() && readStoredMembers(def.shape, row.data, wanted, out)) {
-        // What load() takes from the row's columns rather than its text.
-        const int fullAt = def.shape.indexOf(u"FullName");
-        const int activeAt = def.shape.indexOf(u"IsActive");
-        const int idAt = def.shape.indexOf(u"ListID");
-        for (std::size_t j = 0; j < wanted.size(); ++j) {
-            if (wanted[j] < 0)
-                continue;
-            if (wanted[j] == fullAt)
-                out[j] = Value(row.fullName);
-            else if (wanted[j] == activeAt)
-                out[j] = Value(row.active);
-            else if (wanted[j] == idAt)
-                out[j] = Value(listId(row.id));
-            if (pickedAt(wanted[j]) == picked.end())
-                picked.emplace_back(wanted[j], out[j]);
+        if (held)
+            return true;
+        if (row.data.isValidUtf8() && readStoredMembers(def.shape, row.data, wanted, out)) {
+            // What load() takes from the row's columns rather than its text.
+            const int fullAt = def.shape.indexOf(u"FullName");
+            const int activeAt = def.shape.indexOf(u"IsActive");
+            const int idAt = def.shape.indexOf(u"ListID");
+            for (std::size_t j = 0; j < wanted.size(); ++j) {
+                if (wanted[j] < 0)
+                    continue;
+                if (wanted[j] == fullAt)
+                    out[j] = Value(row.fullName);
+                else if (wanted[j] == activeAt)
+                    out[j] = Value(row.active);
+                else if (wanted[j] == idAt)
+                    out[j] = Value(listId(row.id));
+                if (pickedAt(wanted[j]) == picked.end())
+                    picked.emplace_back(wanted[j], out[j]);
+            }
+            return true;
         }
-        return true;
+        e->decoded = load(def, row);
+        e->picked.reset();
     }
-    e->decoded = load(def, row);
-    e->picked.reset();
     for (std::size_t j = 0; j < wanted.size(); ++j)
         out[j] = wanted[j] < 0 ? Value() : e->decoded->at(wanted[j]);
     return true;

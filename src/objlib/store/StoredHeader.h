@@ -14,10 +14,10 @@ namespace hvn::objlib {
 // text that is not such JSON): the caller then reads it with loadJson.
 [[nodiscard]] bool loadStoredHeader(Record& rec, const QByteArray& json);
 
-// Reads only some members of a stored header (indexes into the shape, `out` in the same order;
-// one not stored stays null), for a reader that needs a few and no record; the others are read
-// past unconverted. False for a header that does not begin with its members, or a member asked
-// for whose value loadStoredHeader would refuse: the caller then decodes the record.
+// Reads only some members of a stored header or list record (indexes into the shape, `out` in
+// the same order; one not stored stays null), for a reader that needs a few and no record; the
+// others are read past unconverted. False for text that does not begin with its members, or a
+// member asked for whose value loadStoredHeader would refuse: the caller then decodes the record.
 [[nodiscard]] bool readStoredMembers(const ShapeDef& shape, const QByteArray& json, std::span<const int> wanted,
                                      std::span<Value> out);
 
