@@ -26,10 +26,10 @@ void Grid::resize(int rows, int cols)
     m_rowInfo.resize(rows);
     if (cols < m_cols)
         for (RowInfo& ri : m_rowInfo)
-        {
-            std::erase_if(ri.whole, [cols](const auto& w) { return w.first >= cols; });
-            std::erase_if(ri.missed, [cols](const auto& w) { return w.first >= cols; });
-        }
+            if (ri.notes) {
+                std::erase_if(ri.notes->whole, [cols](const auto& w) { return w.first >= cols; });
+                std::erase_if(ri.notes->missed, [cols](const auto& w) { return w.first >= cols; });
+            }
     m_colKeys.resize(cols);
     m_combo.resize(cols);
     m_rows = rows;
@@ -108,10 +108,11 @@ void Grid::setText(int row, int col, const QString& value)
         return;
     // The text the cell holds already (a date validation writes back in its own form): nothing
     // to store, and no cut text to forget.
-    if (m_rowInfo[row].whole.empty() && m_cells[row].holds(col, value))
+    RowInfo& info = m_rowInfo[row];
+    if (!info.hasWhole() && m_cells[row].holds(col, value))
         return;
-    if (!m_rowInfo[row].missed.empty() && m_cells[row].text(col) != value)
-        std::erase_if(m_rowInfo[row].missed, [col](const auto& w) { return w.first == col; });
+    if (info.hasMissed() && m_cells[row].text(col) != value)
+        std::erase_if(info.notes->missed, [col](const auto& w) { return w.first == col; });
     m_cells[row].setText(col, value);
     forgetWhole(row, col);
 }
@@ -119,20 +120,20 @@ void Grid::setText(int row, int col, const QString& value)
 void Grid::setRefused(int row, int col, const QString& why)
 {
     if (inRange(row, col) && !why.isEmpty())
-        m_rowInfo[row].missed.emplace_back(col, why);
+        m_rowInfo[row].notesToWrite().missed.emplace_back(col, why);
 }
 
 QString Grid::rowRefused(int row) const
 {
-    if (row < 0 || row >= m_rows || m_rowInfo[row].missed.empty())
+    if (row < 0 || row >= m_rows || !m_rowInfo[row].hasMissed())
         return {};
-    return m_rowInfo[row].missed.front().second;
+    return m_rowInfo[row].notes->missed.front().second;
 }
 
 void Grid::forgetWhole(int row, int col)
 {
-    if (!m_rowInfo[row].whole.empty())
-        std::erase_if(m_rowInfo[row].whole, [col](const auto& w) { return w.first == col; });
+    if (m_rowInfo[row].hasWhole())
+        std::erase_if(m_rowInfo[row].notes->whole, [col](const auto& w) { return w.first == col; });
 }
 
 void Grid::setWholeText(int row, int col, const QString& whole)
@@ -141,16 +142,17 @@ void Grid::setWholeText(int row, int col, const QString& whole)
         return;
     forgetWhole(row, col);
     if (whole != m_cells[row].text(col))
-        m_rowInfo[row].whole.emplace_back(col, whole);
+        m_rowInfo[row].notesToWrite().whole.emplace_back(col, whole);
 }
 
 QString Grid::wholeText(int row, int col) const
 {
     if (!inRange(row, col))
         return {};
-    for (const auto& [c, w] : m_rowInfo[row].whole)
-        if (c == col)
-            return w;
+    if (const RowNotes* notes = m_rowInfo[row].notes.get())
+        for (const auto& [c, w] : notes->whole)
+            if (c == col)
+                return w;
     return m_cells[row].text(col);
 }
 
@@ -170,10 +172,11 @@ void Grid::setRowTexts(int row, const QStringList& values)
     if (row < 0 || row >= m_rows)
         return;
     // A refusal goes with a cell given another value; a row written back as it was keeps it.
-    std::erase_if(m_rowInfo[row].missed,
-                  [&](const auto& w) { return values.value(w.first) != m_cells[row].text(w.first); });
+    if (RowNotes* notes = m_rowInfo[row].notes.get()) {
+        std::erase_if(notes->missed, [&](const auto& w) { return values.value(w.first) != m_cells[row].text(w.first); });
+        notes->whole.clear();
+    }
     m_cells[row] = PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols)));
-    m_rowInfo[row].whole.clear();
 }
 
 void Grid::setRowUtf8(int row, std::span<const std::string_view> cells)
@@ -181,12 +184,20 @@ void Grid::setRowUtf8(int row, std::span<const std::string_view> cells)
     if (row < 0 || row >= m_rows)
         return;
     cells = cells.first(std::min(cells.size(), std::size_t(m_cols)));
-    std::erase_if(m_rowInfo[row].missed, [&](const auto& w) {
-        const std::string_view given = std::size_t(w.first) < cells.size() ? cells[std::size_t(w.first)] : std::string_view();
-        return QString::fromUtf8(given.data(), qsizetype(given.size())) != m_cells[row].text(w.first);
-    });
+    if (RowNotes* notes = m_rowInfo[row].notes.get()) {
+        std::erase_if(notes->missed, [&](const auto& w) {
+            const std::string_view given = std::size_t(w.first) < cells.size() ? cells[std::size_t(w.first)] : std::string_view();
+            return QString::fromUtf8(given.data(), qsizetype(given.size())) != m_cells[row].text(w.first);
+        });
+        notes->whole.clear();
+    }
     m_cells[row] = PackedRow::fromCells(cells);
-    m_rowInfo[row].whole.clear();
+}
+
+void Grid::reserveRows(int rows)
+{
+    m_cells.reserve(std::size_t(std::max(rows, 0)));
+    m_rowInfo.reserve(std::size_t(std::max(rows, 0)));
 }
 
 int Grid::addRow(const QStringList& values)
@@ -281,7 +292,7 @@ void Grid::removeRows(std::vector<int> rows)
             continue;
         if (w != r) {
             m_cells[w] = std::move(m_cells[r]);
-            m_rowInfo[w] = m_rowInfo[r];
+            m_rowInfo[w] = std::move(m_rowInfo[r]);
         }
         ++w;
     }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,8 @@ public:
     // Keeps what fits; new cells are empty.
     void resize(int rows, int cols);
     void setRows(int rows) { resize(rows, m_cols); }
+    // Room for rows rows, for a caller that adds them one at a time up to a count it knows.
+    void reserveRows(int rows);
     void setCols(int cols) { resize(m_rows, cols); }
     void clear() { *this = Grid(); }
 
@@ -145,12 +148,42 @@ public:
     int cursorCol = 0;
 
 private:
+    // Few rows have a cut cell or a refusal: those lists live apart, so a large grid keeps
+    // 16 bytes a row beside its cells rather than two empty lists.
+    struct RowNotes {
+        std::vector<std::pair<int, QString>> whole; // (column, text before the cut)
+        std::vector<std::pair<int, QString>> missed; // (column, why the merge could not fill it)
+    };
     struct RowInfo {
         bool bold = false;
         bool hidden = false;
         bool generated = false;
-        std::vector<std::pair<int, QString>> whole; // (column, text before the cut)
-        std::vector<std::pair<int, QString>> missed; // (column, why the merge could not fill it)
+        std::unique_ptr<RowNotes> notes;
+
+        RowInfo() = default;
+        RowInfo(const RowInfo& o)
+            : bold(o.bold), hidden(o.hidden), generated(o.generated),
+              notes(o.notes ? std::make_unique<RowNotes>(*o.notes) : nullptr)
+        {
+        }
+        RowInfo& operator=(const RowInfo& o)
+        {
+            if (this != &o)
+                *this = RowInfo(o);
+            return *this;
+        }
+        RowInfo(RowInfo&&) noexcept = default;
+        RowInfo& operator=(RowInfo&&) noexcept = default;
+        ~RowInfo() = default;
+
+        [[nodiscard]] bool hasWhole() const { return notes && !notes->whole.empty(); }
+        [[nodiscard]] bool hasMissed() const { return notes && !notes->missed.empty(); }
+        RowNotes& notesToWrite()
+        {
+            if (!notes)
+                notes = std::make_unique<RowNotes>();
+            return *notes;
+        }
     };
     void forgetWhole(int row, int col);
     [[nodiscard]] QString trimmedFilled(int row, int col) const;

@@ -215,7 +215,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString&
     LineBuffer line;
     appendRowLine(line, fg3, row, oneField(status), secretColumns(fg3));
     m_entries.append(utf8OfEntry(QStringView(line.constData(), line.size())));
-    m_rowStatus.insert(row, status);
+    setRowStatus(row, numberOfStatus(status));
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status)
@@ -227,18 +227,67 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
                                   const SecretColumns& secret)
 {
     const QString field = oneField(status);
-    // A pass logs every row of the grid: the table of statuses is made once at its full size
+    // A pass logs every row of the grid: the rows' statuses are given room for all at once
     // rather than grown through every size below it.
-    if (m_rowStatus.isEmpty())
-        m_rowStatus.reserve(fg3.rows());
+    if (m_statusOfRow.empty())
+        m_statusOfRow.reserve(std::size_t(std::max(fg3.rows(), 0)));
+    const quint32 number = numberOfStatus(status);
     LineBuffer entry;
     for (int r = firstRow; r <= lastRow; ++r) {
         if (r > firstRow)
             entry.append(u"\r\n", 2);
         appendRowLine(entry, fg3, r, field, secret);
-        m_rowStatus.insert(r, status);
+        setRowStatus(r, number);
     }
     m_entries.append(utf8OfEntry(QStringView(entry.constData(), entry.size())));
+}
+
+quint32 TxnLog::numberOfStatus(const QString& status)
+{
+    if (const auto it = m_statusIndex.constFind(status); it != m_statusIndex.cend())
+        return *it;
+    m_statuses.append(status);
+    const auto number = quint32(m_statuses.size());
+    m_statusIndex.insert(status, number);
+    return number;
+}
+
+void TxnLog::setRowStatus(int row, quint32 number)
+{
+    if (row < 0) {
+        m_statusOfOtherRow.insert(row, number);
+        return;
+    }
+    if (std::size_t(row) >= m_statusOfRow.size())
+        m_statusOfRow.resize(std::size_t(row) + 1);
+    m_statusOfRow[std::size_t(row)] = number;
+}
+
+quint32 TxnLog::statusNumber(int row) const
+{
+    if (row < 0)
+        return m_statusOfOtherRow.value(row);
+    return std::size_t(row) < m_statusOfRow.size() ? m_statusOfRow[std::size_t(row)] : 0;
+}
+
+QString TxnLog::rowStatus(int row) const
+{
+    const quint32 number = statusNumber(row);
+    return number ? m_statuses.at(qsizetype(number) - 1) : QString();
+}
+
+std::vector<std::pair<QString, int>> TxnLog::statusCounts() const
+{
+    std::vector<int> rows(std::size_t(m_statuses.size()) + 1);
+    for (const quint32 number : m_statusOfRow)
+        ++rows[number];
+    for (const quint32 number : m_statusOfOtherRow)
+        ++rows[number];
+    std::vector<std::pair<QString, int>> out;
+    for (qsizetype i = 0; i < m_statuses.size(); ++i)
+        if (const int n = rows[std::size_t(i) + 1])
+            out.emplace_back(m_statuses.at(i), n);
+    return out;
 }
 
 QStringList TxnLog::lines() const

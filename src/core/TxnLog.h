@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace hvn::core {
@@ -26,7 +27,10 @@ public:
     void clear()
     {
         m_entries.clear();
-        m_rowStatus.clear();
+        m_statuses.clear();
+        m_statusIndex.clear();
+        m_statusOfRow.clear();
+        m_statusOfOtherRow.clear();
     }
     // WriteExceptionArray: appends an entry; without allowDuplicates only when no equal entry exists.
     void writeExceptionArray(const QString& entry, bool allowDuplicates);
@@ -51,11 +55,11 @@ public:
     [[nodiscard]] const QByteArrayList& utf8Entries() const { return m_entries; }
     [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
     // Whether a grid row has a line of its own since the log was last emptied.
-    [[nodiscard]] bool rowLogged(int row) const { return m_rowStatus.contains(row); }
+    [[nodiscard]] bool rowLogged(int row) const { return statusNumber(row) != 0; }
     // The status of a grid row's last line; "" when it has none.
-    [[nodiscard]] QString rowStatus(int row) const { return m_rowStatus.value(row); }
-    // The last status each logged grid row was given.
-    [[nodiscard]] const QHash<int, QString>& rowStatuses() const { return m_rowStatus; }
+    [[nodiscard]] QString rowStatus(int row) const;
+    // Each status some logged grid row has as its last, with the number of rows that have it.
+    [[nodiscard]] std::vector<std::pair<QString, int>> statusCounts() const;
     // Every line of every entry, in order: what the batch log file receives.
     [[nodiscard]] QStringList lines() const;
 
@@ -81,7 +85,15 @@ private:
     Clock m_clock; // unset: the system clock
     QByteArrayList m_entries;
     QByteArray m_scratch;
-    QHash<int, QString> m_rowStatus;
+    // Rows' last statuses: a run logs tens of thousands of rows with a handful of statuses, so
+    // each row keeps the number of its status (1 up; 0 for a row not logged).
+    void setRowStatus(int row, quint32 number);
+    [[nodiscard]] quint32 statusNumber(int row) const;
+    [[nodiscard]] quint32 numberOfStatus(const QString& status);
+    QStringList m_statuses;
+    QHash<QString, quint32> m_statusIndex;
+    std::vector<quint32> m_statusOfRow;
+    QHash<int, quint32> m_statusOfOtherRow; // rows below 0
     mutable qint64 m_stampSecond = -1;
     mutable QString m_stamp;
 };

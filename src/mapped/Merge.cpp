@@ -348,6 +348,9 @@ void mergeRows(MergeRun& run, const std::vector<MapEntry>& map, CrossReference& 
     TextRows text(map, xref, truncate);
     const QString progress = QStringLiteral("Matching fields...Please wait - Processing ");
     QString line;
+    // fg3 grows a row at a time: room for all of them at once, not in doublings past the count.
+    if (m >= 1)
+        run.fg3.reserveRows(n + 1);
     for (int i = 1; i <= n && m >= 1; ++i) {
         if (run.status) {
             core::progressText(line, progress, i, n);

@@ -62,6 +62,20 @@ TEST(Grid, WholeTextsOfCutCellsFollowTheirRowsUntilTheCellIsWritten)
     g.setRowTexts(2, {QStringLiteral("Y")});
     EXPECT_EQ(g.wholeText(2, 0), QStringLiteral("Y"));
     g.setWholeText(2, 0, QStringLiteral("Y-long"));
+    g.setRefused(2, 0, QStringLiteral("too long"));
+    // A copy keeps its own: what one forgets or is told, the other is not.
+    Grid copy = g;
+    copy.setText(2, 0, QStringLiteral("Z"));
+    copy.setWholeText(1, 0, QStringLiteral("X-long"));
+    EXPECT_EQ(g.wholeText(2, 0), QStringLiteral("Y-long"));
+    EXPECT_EQ(g.rowRefused(2), QStringLiteral("too long"));
+    EXPECT_EQ(g.wholeText(1, 0), QStringLiteral("X"));
+    EXPECT_EQ(copy.wholeText(2, 0), QStringLiteral("Z"));
+    EXPECT_EQ(copy.rowRefused(2), QString());
+    EXPECT_EQ(copy.wholeText(1, 0), QStringLiteral("X-long"));
+    copy = g;
+    EXPECT_EQ(copy.wholeText(2, 0), QStringLiteral("Y-long"));
+    EXPECT_EQ(copy.rowRefused(2), QStringLiteral("too long"));
     g.resize(3, 0);
     g.resize(3, 2);
     EXPECT_EQ(g.wholeText(2, 0), QString()) << "a dropped column takes its whole texts along";

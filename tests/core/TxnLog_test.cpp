@@ -1,6 +1,7 @@
 #include "core/TxnLog.h"
 #include "core/Regional.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,7 +124,44 @@ TEST(TxnLog, TabsAndLineBreaksNeverSplitAFieldOrALine)
     EXPECT_EQ(fields.at(1), u"Refused: line two"_qs);
     EXPECT_EQ(fields.at(3), u"a b c"_qs);
     EXPECT_EQ(fields.at(4), u"***************1111"_qs);
-    EXPECT_EQ(log.rowStatuses().value(1), u"Refused:\tline\r\ntwo"_qs);
+    EXPECT_EQ(log.rowStatus(1), u"Refused:\tline\r\ntwo"_qs);
+}
+
+// A row logged again keeps its last status only, and is counted once, under that status; the
+// rows between those logged, and every row after the log is emptied, have none.
+TEST(TxnLog, EachRowIsCountedOnceUnderItsLastStatus)
+{
+    core::Grid g(1, 1);
+    g.setText(0, 0, u"RefNumber"_qs);
+    for (int r = 1; r <= 6; ++r)
+        g.addRow({QString::number(r)});
+    core::TxnLog log = fixedLog();
+    log.writeTransactionFile(g, 1, 3, u"Imported"_qs);
+    log.writeTransactionFile(g, 2, u"Refused"_qs);
+    log.writeTransactionFile(g, 5, 6, u"Imported"_qs);
+    log.writeTransactionFile(g, 40, u"Stopped"_qs); // a row past the grid
+    log.writeTransactionFile(g, -1, u"Stopped"_qs);
+
+    const struct {
+        int row;
+        const char16_t* status; // nullptr: not logged
+    } rows[] = {{0, nullptr}, {1, u"Imported"}, {2, u"Refused"}, {3, u"Imported"}, {4, nullptr},
+                {6, u"Imported"}, {7, nullptr}, {40, u"Stopped"}, {41, nullptr}, {-1, u"Stopped"}, {-2, nullptr}};
+    for (const auto& c : rows) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(log.rowLogged(c.row), c.status != nullptr);
+        EXPECT_EQ(log.rowStatus(c.row), c.status ? QString::fromUtf16(c.status) : QString());
+    }
+    auto counts = log.statusCounts();
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<std::pair<QString, int>>{{u"Imported"_qs, 4}, {u"Refused"_qs, 1}, {u"Stopped"_qs, 2}}));
+
+    log.clear();
+    EXPECT_FALSE(log.rowLogged(1));
+    EXPECT_FALSE(log.rowLogged(-1));
+    EXPECT_TRUE(log.statusCounts().empty());
+    log.writeTransactionFile(g, 3, u"Refused"_qs);
+    EXPECT_EQ(log.statusCounts(), (std::vector<std::pair<QString, int>>{{u"Refused"_qs, 1}}));
 }
 
 // A wide grid logs one field per caption however far apart its filled cells are, trimmed, and

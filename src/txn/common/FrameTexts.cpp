@@ -70,15 +70,15 @@ QString summaryText(const QString& importType, bool exceptions, bool stopped, Su
 RowTally tallyRows(const core::TxnLog& log)
 {
     RowTally t;
-    for (const QString& status : log.rowStatuses()) {
+    for (const auto& [status, rows] : log.statusCounts()) {
         if (status == kImportedStatus) {
-            ++t.imported;
+            t.imported += rows;
         } else if (status.startsWith(kImportedStatus + QStringLiteral(" - "))
                    || status.startsWith(kImportedStatus + QStringLiteral("; "))) {
-            ++t.imported;
-            ++t.remarked;
+            t.imported += rows;
+            t.remarked += rows;
         } else {
-            ++t.notImported;
+            t.notImported += rows;
         }
     }
     return t;
