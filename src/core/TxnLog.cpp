@@ -215,7 +215,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString&
     LineBuffer line;
     appendRowLine(line, fg3, row, oneField(status), secretColumns(fg3));
     m_entries.append(utf8OfEntry(QStringView(line.constData(), line.size())));
-    setRowStatus(row, numberOfStatus(status));
+    setRowStatus(row, m_statuses.numberOf(status));
 }
 
 void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastRow, const QString& status)
@@ -231,7 +231,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
     // rather than grown through every size below it.
     if (m_statusOfRow.empty())
         m_statusOfRow.reserve(std::size_t(std::max(fg3.rows(), 0)));
-    const quint32 number = numberOfStatus(status);
+    const quint32 number = m_statuses.numberOf(status);
     LineBuffer entry;
     for (int r = firstRow; r <= lastRow; ++r) {
         if (r > firstRow)
@@ -240,16 +240,6 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
         setRowStatus(r, number);
     }
     m_entries.append(utf8OfEntry(QStringView(entry.constData(), entry.size())));
-}
-
-quint32 TxnLog::numberOfStatus(const QString& status)
-{
-    if (const auto it = m_statusIndex.constFind(status); it != m_statusIndex.cend())
-        return *it;
-    m_statuses.append(status);
-    const auto number = quint32(m_statuses.size());
-    m_statusIndex.insert(status, number);
-    return number;
 }
 
 void TxnLog::setRowStatus(int row, quint32 number)
@@ -272,21 +262,20 @@ quint32 TxnLog::statusNumber(int row) const
 
 QString TxnLog::rowStatus(int row) const
 {
-    const quint32 number = statusNumber(row);
-    return number ? m_statuses.at(qsizetype(number) - 1) : QString();
+    return m_statuses.text(statusNumber(row));
 }
 
 std::vector<std::pair<QString, int>> TxnLog::statusCounts() const
 {
-    std::vector<int> rows(std::size_t(m_statuses.size()) + 1);
+    std::vector<int> rows(std::size_t(m_statuses.count()) + 1);
     for (const quint32 number : m_statusOfRow)
         ++rows[number];
     for (const quint32 number : m_statusOfOtherRow)
         ++rows[number];
     std::vector<std::pair<QString, int>> out;
-    for (qsizetype i = 0; i < m_statuses.size(); ++i)
-        if (const int n = rows[std::size_t(i) + 1])
-            out.emplace_back(m_statuses.at(i), n);
+    for (quint32 number = 1; number <= m_statuses.count(); ++number)
+        if (const int n = rows[number])
+            out.emplace_back(m_statuses.text(number), n);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // grid's captions and one line per logged grid row with its time stamp and status. Kept in
 // memory; the log window shows it and the batch run appends it to its log file.
 #include "core/Grid.h"
+#include "core/StatusNumbers.h"
 
 #include <QByteArrayList>
 #include <QDateTime>
@@ -28,7 +29,6 @@ public:
     {
         m_entries.clear();
         m_statuses.clear();
-        m_statusIndex.clear();
         m_statusOfRow.clear();
         m_statusOfOtherRow.clear();
     }
@@ -85,13 +85,10 @@ private:
     Clock m_clock; // unset: the system clock
     QByteArrayList m_entries;
     QByteArray m_scratch;
-    // Rows' last statuses: a run logs tens of thousands of rows with a handful of statuses, so
-    // each row keeps the number of its status (1 up; 0 for a row not logged).
+    // Rows' last statuses, each row the number of its status (0 for a row not logged).
     void setRowStatus(int row, quint32 number);
     [[nodiscard]] quint32 statusNumber(int row) const;
-    [[nodiscard]] quint32 numberOfStatus(const QString& status);
-    QStringList m_statuses;
-    QHash<QString, quint32> m_statusIndex;
+    StatusNumbers m_statuses;
     std::vector<quint32> m_statusOfRow;
     QHash<int, quint32> m_statusOfOtherRow; // rows below 0
     mutable qint64 m_stampSecond = -1;

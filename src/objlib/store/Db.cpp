@@ -235,6 +235,12 @@ void Db::keepMorePages()
         m_morePages = exec(("PRAGMA cache_size=-" + std::to_string(kMorePagesKiB)).c_str());
 }
 
+void Db::releaseCachedPages()
+{
+    if (m_h)
+        (void)sqlite3_db_release_memory(m_h);
+}
+
 bool Db::open(const QString& path, bool create)
 {
     return openAs(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));

@@ -168,6 +168,9 @@ public:
     // the engine's 2 MiB of pages would let them go to read them again from the log: such a run
     // keeps more. Asked once per connection; a run that only adds keeps the engine's own size.
     void keepMorePages();
+    // Lets go of the pages the engine holds unchanged: a pass that has written its last batch
+    // reads little more, and what comes next (the log of every row) takes their memory.
+    void releaseCachedPages();
     static constexpr int kMorePagesKiB = 16 * 1024;
 
 private:

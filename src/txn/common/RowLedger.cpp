@@ -5,8 +5,9 @@ namespace hvn::txn {
 void RowLedger::assign(int first, int last, const QString& status)
 {
     ++m_tags;
+    const quint32 number = m_statuses.numberOf(status);
     for (int r = std::max(first, 1); r <= last && r < int(m_rows.size()); ++r)
-        m_rows[std::size_t(r)] = {status, m_tags};
+        m_rows[std::size_t(r)] = {number, m_tags};
 }
 
 QString failedRowStatus(int failedRow)
@@ -32,19 +33,19 @@ void RowLedger::assignFailed(int first, int last, int failedRow, const QString& 
 void RowLedger::fillUnassigned(int lastReached, const QString& beyond, const QString& unkeyed)
 {
     for (int r = 1; r < int(m_rows.size()); ++r)
-        if (m_rows[std::size_t(r)].status.isEmpty())
+        if (statusText(m_rows[std::size_t(r)]).isEmpty())
             assign(r, r, r > lastReached ? beyond : unkeyed);
 }
 
 QString RowLedger::status(int row) const
 {
-    return row >= 1 && row < int(m_rows.size()) ? m_rows[std::size_t(row)].status : QString();
+    return row >= 1 && row < int(m_rows.size()) ? statusText(m_rows[std::size_t(row)]) : QString();
 }
 
 bool RowLedger::has(const QString& status) const
 {
     for (std::size_t r = 1; r < m_rows.size(); ++r)
-        if (m_rows[r].status == status)
+        if (statusText(m_rows[r]) == status)
             return true;
     return false;
 }
@@ -52,7 +53,7 @@ bool RowLedger::has(const QString& status) const
 bool RowLedger::assignedAny() const
 {
     for (std::size_t r = 1; r < m_rows.size(); ++r)
-        if (!m_rows[r].status.isEmpty())
+        if (!statusText(m_rows[r]).isEmpty())
             return true;
     return false;
 }
@@ -60,7 +61,7 @@ bool RowLedger::assignedAny() const
 bool RowLedger::hasOtherThan(const QString& status) const
 {
     for (std::size_t r = 1; r < m_rows.size(); ++r)
-        if (m_rows[r].status != status)
+        if (statusText(m_rows[r]) != status)
             return true;
     return false;
 }
@@ -73,10 +74,12 @@ void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const QString&
     while (r <= n) {
         const Row& head = m_rows[std::size_t(r)];
         int last = r;
+        // One number, one text: rows of one call with one status are one entry.
         while (last < n && m_rows[std::size_t(last + 1)].tag == head.tag && m_rows[std::size_t(last + 1)].status == head.status)
             ++last;
-        if (!head.status.isEmpty() && (only.isEmpty() || head.status == only))
-            log.writeTransactionFile(fg3, r, last, head.status, secret);
+        const QString& status = statusText(head);
+        if (!status.isEmpty() && (only.isEmpty() || status == only))
+            log.writeTransactionFile(fg3, r, last, status, secret);
         r = last + 1;
     }
 }

@@ -3,6 +3,7 @@
 // outcome of a row replacing an earlier one (a row tried again that then succeeds); at the end
 // of the pass every row holds exactly one status, written to the log one transaction per entry.
 #include "core/Grid.h"
+#include "core/StatusNumbers.h"
 #include "core/TxnLog.h"
 
 #include <QSet>
@@ -34,9 +35,11 @@ public:
 
 private:
     struct Row {
-        QString status;
+        quint32 status = 0; // in m_statuses
         int tag = 0; // rows assigned by one call share a tag
     };
+    [[nodiscard]] const QString& statusText(const Row& row) const { return m_statuses.text(row.status); }
+    core::StatusNumbers m_statuses;
     std::vector<Row> m_rows; // index 0 unused
     int m_tags = 0;
 };

@@ -598,6 +598,8 @@ void WriterPass::afterLoop(int i, bool stopped)
     commitBatch();
     if (!m_ledger)
         return;
+    if (objlib::CompanyFile* cf = m_env.app.companyFile())
+        cf->db().releaseCachedPages();
     const QString noKey = noKeyStatus(m_spec.keyCaption);
     m_ledger->fillUnassigned(stopped ? i - 1 : m_n, kStoppedStatus, noKey);
     if (m_ledger->hasOtherThan(kImportedStatus))
