@@ -46,7 +46,7 @@ public:
     // Keeps what fits; new cells are empty.
     void resize(int rows, int cols);
     void setRows(int rows) { resize(rows, m_cols); }
-    // Room for rows rows, for a caller that adds them one at a time up to a count it knows.
+    // Room for that many rows, for a caller that adds them one at a time up to a count it knows.
     void reserveRows(int rows);
     void setCols(int cols) { resize(m_rows, cols); }
     void clear() { *this = Grid(); }
