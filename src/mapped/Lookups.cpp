@@ -52,6 +52,9 @@ void CrossReference::loadTables(const QString& importType, bool split)
             o.ItemXRefField.clear();
     }
     m_taxItems = m_source && m_source->listsTaxItems();
+    // "Do not add new items" covers the tax items in every edition, listed with the items or not.
+    if (o.chkNoAddItems.checked && !m_listType && !m_taxItems)
+        (void)load(m_taxItemsApart, [&] { return m_source->loadTaxItems(split); });
     // Sales types load the table too: their account cells are looked up as well.
     if (!m_listType && (o.chkNoAddAccounts.checked || o.AcctXRef)) {
         if (!load(m_accounts, [&] { return m_source->loadAccounts(split); }))
@@ -100,7 +103,7 @@ bool CrossReference::lookupApplies(Kind kind, const QString& key) const
     case Kind::Item:
         // A sales-tax item is no new item either, but it has no cross-reference value.
         if (key == u"Sales Tax Item")
-            return o.chkNoAddItems.checked && !m_listType && m_taxItems;
+            return o.chkNoAddItems.checked && !m_listType;
         return (!o.ItemXRefField.isEmpty() || o.chkNoAddItems.checked) && !m_listType
             && oneOf(key, {u"Item", u"Service Item", u"Items Item"});
     case Kind::Account:
@@ -123,13 +126,15 @@ bool CrossReference::lookupApplies(Kind kind, const QString& key) const
     return false;
 }
 
-QString CrossReference::lookupOne(Kind kind, const QString& value)
+QString CrossReference::lookupOne(Kind kind, const QString& key, const QString& value)
 {
     const settings::Options& o = m_options;
     std::optional<const XRefRow*> hit;
     switch (kind) {
     case Kind::Item:
-        hit = find(m_items, value, o.chkNoAddItems.checked ? 0 : 1, false);
+        // An unread list of tax items finds none: better refused than made against the user's word.
+        hit = find(key == u"Sales Tax Item" && !m_taxItems ? m_taxItemsApart : m_items, value,
+                   o.chkNoAddItems.checked ? 0 : 1, false);
         break;
     case Kind::Account:
         if (o.AcctXRef) {
@@ -226,7 +231,7 @@ QString CrossReference::lookup(const QString& key, const QString& value, QString
         // A value emptied by an earlier miss is reported once and not looked up again.
         if (core::trim(v).isEmpty())
             break;
-        v = lookupOne(kind, v);
+        v = lookupOne(kind, key, v);
     }
     if (missed)
         *missed = m_lastMiss;

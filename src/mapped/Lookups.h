@@ -38,6 +38,8 @@ public:
     virtual bool useAccountNumbers() = 0;
     // Whether the item table holds the sales-tax items and groups, as a US file's does.
     virtual bool listsTaxItems() { return true; }
+    // The sales-tax items and groups of a file whose item table leaves them out.
+    virtual std::optional<XRefTable> loadTaxItems(bool /*split*/) { return std::nullopt; }
 };
 
 class CrossReference {
@@ -78,7 +80,7 @@ private:
     QString m_lastMiss; // the details of the last miss
     [[nodiscard]] bool lookupApplies(Kind kind, const QString& key) const;
     [[nodiscard]] bool noAddTicked(Kind kind) const;
-    [[nodiscard]] QString lookupOne(Kind kind, const QString& value);
+    [[nodiscard]] QString lookupOne(Kind kind, const QString& key, const QString& value);
 
     settings::Options& m_options;
     LookupSource* m_source;
@@ -91,6 +93,7 @@ private:
     bool m_taxItems = false;
     bool m_exceptions = false;
     Table m_items, m_accounts, m_employees, m_customers, m_vendors;
+    Table m_taxItemsApart; // where the item table leaves them out
 };
 
 } // namespace hvn::mapped

@@ -3,6 +3,8 @@
 #include "objlib/AppObject.h"
 #include "settings/Options.h"
 
+#include <span>
+
 namespace hvn::session {
 
 namespace {
@@ -26,6 +28,15 @@ const ItemKind Kinds[] = {
     {objlib::SalesTaxItem, false, u"Loading Item Sales Tax", u"Loading Item Sales Tax Items"},
 };
 
+// The sales-tax items are the last kind: a file outside the US does not list them with the
+// others, but "Do not add new items" still has to find them.
+std::span<const ItemKind> tableKinds(const QString& country)
+{
+    return country == u"US" ? std::span(Kinds) : std::span(Kinds).first(std::size(Kinds) - 1);
+}
+
+const std::span<const ItemKind> TaxKinds = std::span(Kinds).last(1);
+
 const QString Idle = QStringLiteral("Idle");
 
 } // namespace
@@ -37,17 +48,23 @@ ItemCrossReference::ItemCrossReference(SessionContext ctx, const settings::Optio
 
 bool ItemCrossReference::GetItemCustomFieldMap(const QString& customField)
 {
-    return load(customField, false);
+    return load(customField, false, false);
 }
 
 bool ItemCrossReference::GetItemCustomFieldMap_A_Z(const QString& customField)
 {
-    return load(customField, true);
+    return load(customField, true, false);
 }
 
-bool ItemCrossReference::load(const QString& customField, bool byRanges)
+bool ItemCrossReference::GetSalesTaxItemMap(bool byRanges)
 {
-    m_items.reset();
+    return load({}, byRanges, true);
+}
+
+bool ItemCrossReference::load(const QString& customField, bool byRanges, bool taxItems)
+{
+    XRefTable& table = taxItems ? m_taxItems : m_items;
+    table.reset();
     const QString suffix = m_options.chkNoAddItems.checked
         ? QStringLiteral(" to verify import items exists in QuickBooks...")
         : QStringLiteral(" for cross reference...");
@@ -55,12 +72,10 @@ bool ItemCrossReference::load(const QString& customField, bool byRanges)
     if (byRanges)
         m.setOptionFlag(true);
     bool ok = true;
-    for (const ItemKind& kind : Kinds) {
-        if (kind.code == objlib::SalesTaxItem && m_country != u"US")
-            continue;
+    for (const ItemKind& kind : taxItems ? TaxKinds : tableKinds(m_country)) {
         const auto store = [&](const objlib::Record& r) {
             const objlib::CustomField* f = kind.customField ? r.CustomFields().find(customField) : nullptr;
-            m_items.append({r.FullName(), f ? f->Value : QString()});
+            table.append({r.FullName(), f ? f->Value : QString()});
         };
         const auto oneQuery = [&](objlib::ItemTypeCode code) {
             m.Clear();
@@ -94,8 +109,9 @@ bool ItemCrossReference::load(const QString& customField, bool byRanges)
     if (ok)
         m.Clear();
     else
-        m_ctx.reportManagerError(byRanges ? QStringLiteral("Error in frmVizad: Function GetItemCustomFieldMap_A_Z")
-                                          : QStringLiteral("Error in frmVizad: Function GetItemCustFieldMap"),
+        m_ctx.reportManagerError(taxItems   ? QStringLiteral("Error in frmVizad: Function GetSalesTaxItemMap")
+                                 : byRanges ? QStringLiteral("Error in frmVizad: Function GetItemCustomFieldMap_A_Z")
+                                            : QStringLiteral("Error in frmVizad: Function GetItemCustFieldMap"),
                                  4, m);
     m_ctx.setStatus(Idle);
     return ok;

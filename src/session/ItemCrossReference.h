@@ -7,7 +7,7 @@
 // Columns: 0 the item's full name, 1 the custom field's value (always empty for subtotal and
 // sales-tax items). Items are stored kind by kind (service, inventory part, assembly,
 // non-inventory part, other charge, group, discount, subtotal, and sales tax with the tax
-// groups for US files);
+// groups for US files; other files' tax items and groups are read into a table of their own);
 // a lookup ignores letter case and the blanks around the value, and the first match wins.
 #include "session/SessionContext.h"
 #include "session/XRefTable.h"
@@ -28,16 +28,22 @@ public:
     // The full name of the first item whose column field (0 name, 1 custom-field value)
     // matches; empty text when none does.
     [[nodiscard]] QString GetItemCustomFieldFromArray(const QString& itemName, int field);
+    // The sales-tax items and groups alone, into taxItems() (column 1 empty), one query per kind
+    // or by name slices; False after a reported error.
+    [[nodiscard]] bool GetSalesTaxItemMap(bool byRanges);
 
     XRefTable& items() { return m_items; }
+    XRefTable& taxItems() { return m_taxItems; }
 
 private:
-    [[nodiscard]] bool load(const QString& customField, bool byRanges);
+    // taxItems: the tax kinds into m_taxItems, else the table's kinds into m_items.
+    [[nodiscard]] bool load(const QString& customField, bool byRanges, bool taxItems);
 
     SessionContext m_ctx;
     const settings::Options& m_options;
     QString m_country;
     XRefTable m_items{4, CaseRule::Lower};
+    XRefTable m_taxItems{2, CaseRule::Lower};
 };
 
 } // namespace hvn::session

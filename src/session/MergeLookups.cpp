@@ -72,4 +72,9 @@ bool MergeLookups::listsTaxItems()
     return m_country == u"US";
 }
 
+std::optional<mapped::XRefTable> MergeLookups::loadTaxItems(bool split)
+{
+    return loaded(m_items.GetSalesTaxItemMap(split), m_items.taxItems(), 0);
+}
+
 } // namespace hvn::session

@@ -18,6 +18,7 @@ public:
     std::optional<mapped::XRefTable> loadVendors(bool split) override;
     bool useAccountNumbers() override;
     bool listsTaxItems() override;
+    std::optional<mapped::XRefTable> loadTaxItems(bool split) override;
 
 private:
     SessionContext m_ctx;

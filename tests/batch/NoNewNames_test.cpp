@@ -114,12 +114,19 @@ namespace {
 
 using namespace testing;
 
-// A customer taxed by the file's "Sales Tax" item, and a taxable item to sell.
+// A customer taxed by the file's "Sales Tax" item (made here in a CA file, which starts with
+// none), and a taxable item to sell.
 void seedTaxedCustomer(const QString& company)
 {
     objlib::AppObject app;
     ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
-    objlib::RecordPtr widget = app.Items().AddServiceSalesOrPurchase(u"Widget"_qs, {}, {}, 100, u"Sales"_qs, u"Tax"_qs);
+    const bool us = app.Session().Country() == u"US";
+    if (!us) {
+        objlib::RecordPtr tax = app.Items().AddSalesTax(u"Sales Tax"_qs, {}, 0, {});
+        ASSERT_TRUE(app.Items().Save(tax));
+    }
+    objlib::RecordPtr widget =
+        app.Items().AddServiceSalesOrPurchase(u"Widget"_qs, {}, {}, 100, u"Sales"_qs, us ? u"Tax"_qs : QString());
     ASSERT_TRUE(app.Items().Save(widget));
     objlib::RecordPtr ann = app.Customers().Add(u"Ann Baker"_qs);
     ann->set(u"SalesTaxItemName", u"Sales Tax"_qs);
@@ -132,7 +139,8 @@ const QString kRefused = u"Sales Tax Item \"Metro Tax\": Item does not exist in 
 
 // An unknown sales-tax item is no new item either: neither made at 0% nor handed to the
 // customer, whose later invoices would book no tax; the row is refused, a known one (in any
-// letter case) taxes as before.
+// letter case) taxes as before. A CA file lists its tax items apart from its other items, and
+// is held to the same word.
 std::vector<Case> taxItemCases()
 {
     const QStringList columns = {u"RefNumber"_qs, u"SalesTaxItemName"_qs, u"SalesTaxTotal"_qs};
@@ -159,6 +167,19 @@ std::vector<Case> taxItemCases()
          .logHolds = kNoTaxItem,
          .absent = {u"Item|Metro Tax"_qs},
          .seed = &seedTaxedCustomer},
+        {.name = "a_column_in_a_CA_file",
+         .runs = {{u"Invoice"_qs,
+                   kTaxedInvoice + u",Sales Tax Item\n"
+                                   u"401,Ann Baker,03/01/2026,Widget,1,100.00,G,Metro Tax\n"
+                                   u"402,Ann Baker,03/01/2026,Widget,1,100.00,G,sales tax\n"_qs,
+                   {u"NoAddItem"_qs}, {}, 2}},
+         .lastStatuses = {kRefused, u"Imported"_qs},
+         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"SalesTaxItemName"_qs, u"Tax1Total"_qs}, {u"402|Sales Tax|5.00"_qs}},
+                   customer},
+         .logHolds = kNoTaxItem,
+         .absent = {u"Item|Metro Tax"_qs},
+         .seed = &seedTaxedCustomer,
+         .country = u"CA"_qs},
     };
 }
 

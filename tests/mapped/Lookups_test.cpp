@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace hvn;
 using mapped::XRefTable;
 using mapped::test::Binding;
@@ -92,35 +94,50 @@ TEST_F(LookupFixture, MissingLinesOfEachKind)
     }
 }
 
-// A sales-tax item is checked by name under "Do not add new items", where the item table lists
-// the tax items; the item cross reference leaves it alone, as it has no custom-field value.
+// A sales-tax item is checked by name under "Do not add new items", in the item table where it
+// lists the tax items (US files), else in a list of them read apart; a list that could not be
+// read finds none. The item cross reference leaves it alone, as it has no custom-field value.
 TEST_F(LookupFixture, SalesTaxItemsAreNoNewItemsEither)
 {
+    enum Where { Listed, Apart, Unread };
     struct Case {
         const char* name;
-        bool noAdd, xref, listed;
+        bool noAdd, xref;
+        Where where;
         QString type, first, second; // the cells after the merge; empty: refused
     };
     const Case cases[] = {
-        {"do not add", true, false, true, u"Invoice"_qs, u"Sales Tax"_qs, {}},
-        {"do not add, a sales receipt", true, false, true, u"Sales Receipt"_qs, u"Sales Tax"_qs, {}},
-        {"item cross reference", false, true, true, u"Invoice"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
-        {"tax items not listed", true, false, false, u"Journal Entry"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
-        {"a list import", true, false, true, u"Customer List"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
+        {"do not add", true, false, Listed, u"Invoice"_qs, u"Sales Tax"_qs, {}},
+        {"do not add, a sales receipt", true, false, Listed, u"Sales Receipt"_qs, u"Sales Tax"_qs, {}},
+        {"item cross reference", false, true, Listed, u"Invoice"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
+        {"tax items apart", true, false, Apart, u"Invoice"_qs, u"Sales Tax"_qs, {}},
+        {"tax items apart, a journal entry", true, false, Apart, u"Journal Entry"_qs, u"Sales Tax"_qs, {}},
+        {"tax items apart, item cross reference", false, true, Apart, u"Invoice"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
+        {"tax items unread", true, false, Unread, u"Invoice"_qs, {}, {}},
+        {"a list import", true, false, Listed, u"Customer List"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
+        {"a list import, tax items apart", true, false, Apart, u"Customer List"_qs, u"sales tax"_qs, u"Metro Tax"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options = settings::Options();
         options.chkNoAddItems.checked = c.noAdd;
         options.ItemXRefField = c.xref ? u"Code"_qs : QString();
-        lookups.taxItems = c.listed;
-        lookups.items = XRefTable{{u"Widget"_qs, {u"sales tax"_qs}}, {u"Sales Tax"_qs, {u""_qs}}};
+        const mapped::XRefRow salesTax{u"Sales Tax"_qs, {u""_qs}};
+        lookups.taxItems = c.where == Listed;
+        lookups.items = XRefTable{{u"Widget"_qs, {u"sales tax"_qs}}};
+        if (c.where == Listed)
+            lookups.items->push_back(salesTax);
+        lookups.taxItemsApart = c.where == Apart ? std::optional(XRefTable{salesTax}) : std::nullopt;
+        lookups.loaded.clear();
         log.clear();
         ASSERT_TRUE(merge(c.type, {u"Sales Tax Item"_qs}, {{u"sales tax"_qs}, {u"Metro Tax"_qs}}).ok);
         EXPECT_EQ(fg3.text(1, 0), c.first);
         EXPECT_EQ(fg3.text(2, 0), c.second);
         EXPECT_EQ(fg3.rowRefused(2).isEmpty(), !c.second.isEmpty()) << fg3.rowRefused(2).toStdString();
         EXPECT_EQ(log.entries().isEmpty(), !c.second.isEmpty());
+        // Read apart only when the item table lacks them and "Do not add" asks for them.
+        const bool readApart = std::ranges::count(lookups.loaded, u"tax items"_qs) == 1;
+        EXPECT_EQ(readApart, c.noAdd && c.where != Listed && !c.type.contains(u"List"));
     }
 }
 

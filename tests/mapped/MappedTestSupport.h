@@ -52,6 +52,7 @@ public:
     std::optional<XRefTable> items, accounts, employees, customers, vendors;
     bool accountNumbers = false;
     bool taxItems = true;
+    std::optional<XRefTable> taxItemsApart;
     std::vector<QString> loaded;
 
     std::optional<XRefTable> loadItems(const QString&, bool) override { loaded.push_back(QStringLiteral("items")); return items; }
@@ -61,6 +62,7 @@ public:
     std::optional<XRefTable> loadVendors(bool) override { loaded.push_back(QStringLiteral("vendors")); return vendors; }
     bool useAccountNumbers() override { return accountNumbers; }
     bool listsTaxItems() override { return taxItems; }
+    std::optional<XRefTable> loadTaxItems(bool) override { loaded.push_back(QStringLiteral("tax items")); return taxItemsApart; }
 };
 
 } // namespace hvn::mapped::test

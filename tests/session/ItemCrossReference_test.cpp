@@ -88,13 +88,27 @@ TEST_F(ItemXRef, SalesTaxGroupsAreListedWithTheTaxItems)
     }
 }
 
+// Outside the US the tax items and groups are read apart, and only they.
 TEST_F(ItemXRef, ANonUSFileLoadsNoSalesTaxItems)
 {
-    open(QStringLiteral("UK"));
-    ItemCrossReference x(context(), options, QStringLiteral("UK"));
-    ASSERT_TRUE(x.GetItemCustomFieldMap(QStringLiteral("Code")));
-    EXPECT_EQ(x.GetItemCustomFieldFromArray(QStringLiteral("State Tax"), 0), QString());
-    EXPECT_EQ(x.GetItemCustomFieldFromArray(QStringLiteral("Bolt"), 0), QStringLiteral("Bolt"));
+    for (const QString& country : {QStringLiteral("UK"), QStringLiteral("CA")}) {
+        SCOPED_TRACE(country.toStdString());
+        open(country);
+        objlib::RecordPtr group = app->Items().AddSalesTaxGroup(QStringLiteral("Metro Group"), {});
+        group->ComponentLines().AddComponent(1, QStringLiteral("State Tax"));
+        saveItem(group, {});
+        ItemCrossReference x(context(), options, country);
+        ASSERT_TRUE(x.GetItemCustomFieldMap(QStringLiteral("Code")));
+        EXPECT_EQ(x.GetItemCustomFieldFromArray(QStringLiteral("State Tax"), 0), QString());
+        EXPECT_EQ(x.GetItemCustomFieldFromArray(QStringLiteral("Bolt"), 0), QStringLiteral("Bolt"));
+        for (bool byRanges : {false, true}) {
+            ASSERT_TRUE(x.GetSalesTaxItemMap(byRanges));
+            EXPECT_EQ(x.taxItems().rowCount(), 2);
+            EXPECT_EQ(x.taxItems().lookup(QStringLiteral("state tax"), 0), QStringLiteral("State Tax"));
+            EXPECT_EQ(x.taxItems().lookup(QStringLiteral("Metro Group"), 0), QStringLiteral("Metro Group"));
+            EXPECT_EQ(x.GetItemCustomFieldFromArray(QStringLiteral("Bolt"), 0), QStringLiteral("Bolt"));
+        }
+    }
 }
 
 TEST_F(ItemXRef, AFailedLoadIsReportedAndEndsIdle)
