@@ -152,6 +152,43 @@ QString nameCurrency(Db& db, const QString& name, const QString& home)
     return home;
 }
 
+// An account in the home currency serves a transaction in any currency, but for A/R and A/P,
+// kept in their names' currencies: those and foreign accounts serve only their own.
+bool serves(const QString& in, bool ledger, const QString& currency, const QString& home)
+{
+    return sameCurrency(in, currency) || (!ledger && sameCurrency(in, home));
+}
+
+bool isLedger(const Record& account)
+{
+    const qint64 type = account.integer(u"AccountType");
+    return type == AccountsReceivable || type == AccountsPayable;
+}
+
+// A deposit line from an account or a name in another foreign currency would move money between
+// currencies at a rate nobody gave. A name is held to its line's A/R or A/P account as a
+// journal line's is; on another line a name in the home currency serves as its account would.
+void checkDepositLines(Db& db, const QString& currency, const QString& home, const Record& rec, ErrorList& out)
+{
+    const LineList* lines = rec.findLines(QStringLiteral("DepositLines"));
+    if (!lines)
+        return;
+    for (int i = 1; i <= lines->Count(); ++i) {
+        const Line& line = *lines->Item(i);
+        bool ledger = false;
+        if (const Record* account = accountRecord(db, line.text(u"FromAccountName"))) {
+            ledger = isLedger(*account);
+            if (const QString in = accountCurrency(*account, home); !serves(in, ledger, currency, home))
+                out.add(err::WrongCurrency, QStringLiteral("Deposit line %1 is from the account \"%2\" in %3, but the %4 is in %5")
+                                                .arg(i).arg(account->FullName(), in, rec.display(), currency));
+        }
+        if (const QString name = line.text(u"EntityName"); !name.isEmpty())
+            if (const QString in = nameCurrency(db, name, home); !serves(in, ledger, currency, home))
+                out.add(err::WrongCurrency, QStringLiteral("Deposit line %1 names \"%2\" in %3, but the %4 is in %5")
+                                                .arg(i).arg(name, in, rec.display(), currency));
+    }
+}
+
 // Transactions in the currency of the account the money leaves or reaches.
 struct Banked {
     const char16_t* kind;
@@ -189,12 +226,13 @@ void checkBanked(Db& db, const Banked& b, const QString& home, const Record& rec
         if (const QString in = nameCurrency(db, payee, home); !sameCurrency(in, currency))
             out.add(err::WrongCurrency, QStringLiteral("The %1's payee \"%2\" is in %3, but its account \"%4\" is in %5")
                                             .arg(rec.display(), payee, in, account->FullName(), currency));
+    checkDepositLines(db, currency, home, rec, out);
     checkRate(rec, currency, home, out);
 }
 
 // A journal entry is in its given currency, else in that of its first line in another than the
-// home currency, else in the home currency. Accounts in the home currency serve it whatever its
-// currency, but for A/R and A/P, whose lines are in the entry's currency with their names.
+// home currency, else in the home currency; its lines' accounts serve it, and the names of its
+// A/R and A/P lines are in its currency.
 void checkJournal(Db& db, const QString& home, const Record& rec, ErrorList& out)
 {
     const LineList* lines = rec.findLines(QStringLiteral("JournalLines"));
@@ -211,8 +249,7 @@ void checkJournal(Db& db, const QString& home, const Record& rec, ErrorList& out
         const Line& line = *lines->Item(i);
         Posting p{accountRecord(db, line.text(u"AccountName")), {}, line.text(u"EntityName"), {}, false};
         if (p.account) {
-            const qint64 type = p.account->integer(u"AccountType");
-            p.ledger = type == AccountsReceivable || type == AccountsPayable;
+            p.ledger = isLedger(*p.account);
             p.accountIn = accountCurrency(*p.account, home);
         }
         if (p.ledger && !p.name.isEmpty())
@@ -226,7 +263,7 @@ void checkJournal(Db& db, const QString& home, const Record& rec, ErrorList& out
         currency = home;
     for (std::size_t i = 0; i < postings.size(); ++i) {
         const Posting& p = postings[i];
-        if (p.account && !sameCurrency(p.accountIn, currency) && (p.ledger || !sameCurrency(p.accountIn, home)))
+        if (p.account && !serves(p.accountIn, p.ledger, currency, home))
             out.add(err::WrongCurrency, QStringLiteral("Journal line %1 posts to the account \"%2\" in %3, but the %4 is in %5")
                                             .arg(i + 1).arg(p.account->FullName(), p.accountIn, rec.display(), currency));
         if (!p.nameIn.isEmpty() && !sameCurrency(p.nameIn, currency))

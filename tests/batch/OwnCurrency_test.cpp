@@ -1,5 +1,6 @@
-// In a multicurrency file a check, card charge, deposit or journal entry is in the currency of
-// the account it is drawn on or posts to, and of its party: hidden runs into a Canadian file
+// In a multicurrency file a check, card charge or credit, deposit or journal entry is in the
+// currency of the account it is drawn on or posts to, and of its party, and a deposit's lines
+// come from no account or name in another foreign currency: hidden runs into a Canadian file
 // with US-dollar accounts and names, each row in another currency or at a rate other than 1 in
 // the home currency refused with nothing saved, beside rows in their own currency saved as before.
 #include "RunCases.h"
@@ -63,6 +64,8 @@ std::vector<Case> drawnCases()
         {u"Check"_qs, u"Check"_qs, u"Bank Account"_qs, u"BankAccountName"_qs, u"Checking"_qs, u"US Checking"_qs},
         {u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, u"Credit Card Account"_qs, u"CreditCardAccountName"_qs,
          u"Visa"_qs, u"US Visa"_qs},
+        {u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, u"Credit Card Account"_qs, u"CreditCardAccountName"_qs,
+         u"Visa"_qs, u"US Visa"_qs},
     };
     std::vector<Case> cases;
     for (const Drawn& k : kinds) {
@@ -96,19 +99,30 @@ std::vector<Case> drawnCases()
 std::vector<Case> postedCases()
 {
     const QString homeRate = u"The %1 is in the home currency (Canadian Dollar): its exchange rate is 1, not 1.5"_qs;
+    const QString depositFromDollars =
+        u"Deposit line 2 is from the account \"US Checking\" in US Dollar, but the Deposit is in Canadian Dollar"_qs;
     const QString journalCustomer = u"Journal line 1 names \"Boston Client\" in US Dollar, but the Journal Entry is in Euro"_qs;
     return {
         canadian(u"Deposit"_qs,
-                 u"RefNumber,Deposit to Account,Transaction Date,Currency,Exchange Rate,From Account,Amount\n"
-                 u"D1,Checking,03/01/2026,USD,1.37,Opening Balance Equity,100.00\n"
-                 u"D2,Checking,03/01/2026,,1.5,Opening Balance Equity,100.00\n"
-                 u"D3,US Checking,03/01/2026,USD,1.37,Opening Balance Equity,100.00\n"
-                 u"D4,Checking,03/01/2026,CAD,,Opening Balance Equity,100.00\n"_qs,
+                 u"RefNumber,Deposit to Account,Transaction Date,Currency,Exchange Rate,Received From,From Account,Amount\n"
+                 u"D1,Checking,03/01/2026,USD,1.37,,Opening Balance Equity,100.00\n"
+                 u"D2,Checking,03/01/2026,,1.5,,Opening Balance Equity,100.00\n"
+                 u"D3,US Checking,03/01/2026,USD,1.37,,Opening Balance Equity,100.00\n"
+                 u"D4,Checking,03/01/2026,CAD,,,Opening Balance Equity,100.00\n"
+                 u"D5,Checking,03/01/2026,,,,Opening Balance Equity,100.00\n"
+                 u"D5,Checking,03/01/2026,,,,US Checking,50.00\n"
+                 u"D6,Checking,03/01/2026,,,Boston Client,Opening Balance Equity,100.00\n"
+                 u"D7,US Checking,03/01/2026,USD,1.37,Boston Client,US Visa,100.00\n"_qs,
                  {u"The Deposit is in US Dollar, but its account \"Checking\" is in Canadian Dollar"_qs,
-                  homeRate.arg(u"Deposit"_qs), kImported, kImported},
+                  homeRate.arg(u"Deposit"_qs), kImported, kImported, depositFromDollars, depositFromDollars,
+                  u"Deposit line 1 names \"Boston Client\" in US Dollar, but the Deposit is in Canadian Dollar"_qs,
+                  kImported},
                  {u"Deposit"_qs, // a deposit keeps no reference
-                  {u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs},
-                  {u"US Checking|US Dollar|1.37|100.00"_qs, u"Checking|Canadian Dollar||100.00"_qs}}),
+                  {u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs,
+                   u"DepositLine.FromAccountName"_qs},
+                  {u"US Checking|US Dollar|1.37|100.00|Opening Balance Equity"_qs,
+                   u"Checking|Canadian Dollar||100.00|Opening Balance Equity"_qs,
+                   u"US Checking|US Dollar|1.37|100.00|US Visa"_qs}}),
         canadian(u"Journal Entry"_qs,
                  u"RefNumber,Transaction Date,Currency,Exchange Rate,Account,Name,Debit,Credit\n"
                  u"J1,03/01/2026,EUR,1.5,Accounts Receivable,Boston Client,10.00,\n"

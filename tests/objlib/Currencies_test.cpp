@@ -200,8 +200,9 @@ TEST_F(Currencies, TransactionsDisagreeingWithTheirPartysCurrencyAreRefused)
 }
 
 // A check, card transaction or deposit is in the currency of its account, and so is its payee; a
-// journal entry's A/R and A/P lines and their names, and its accounts in a foreign currency,
-// are in the entry's currency (given, else its first foreign line's).
+// journal entry's or deposit's A/R and A/P lines and their names, and its accounts in a foreign
+// currency, are in the entry's currency (a journal's given, else its first foreign line's); a
+// deposit line's name in a foreign currency is in the deposit's too.
 TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
 {
     RecordPtr bank = app->Accounts().Add(Bank, u"Euro Bank"_qs, {});
@@ -230,6 +231,15 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
     const auto deposit = [&](const char* currency, double rate) {
         return drawn(u"Deposit", u"DepositToAccountName", "Checking", currency, rate);
     };
+    // A deposit of 10.00 from the account, received from the name where given.
+    const auto depositFrom = [&](const char* account, const char* from, const char* name) {
+        RecordPtr r = drawn(u"Deposit", u"DepositToAccountName", account, "", 0);
+        objlib::Line& l = *r->DepositLines().Item(1);
+        l.set(u"FromAccountName", QString::fromLatin1(from));
+        if (*name)
+            l.set(u"EntityName", QString::fromLatin1(name));
+        return r;
+    };
     const auto journal = [this](const char* currency, const char* ledger, const char* name) {
         RecordPtr r = app->txnManager(u"JournalEntry")->New();
         if (*currency)
@@ -254,6 +264,14 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
          u"The Deposit is in Euro, but its account \"Checking\" is in US Dollar"_qs},
         {"a rate in the home currency", deposit("", 1.5),
          u"The Deposit is in the home currency (US Dollar): its exchange rate is 1, not 1.5"_qs},
+        {"a deposit from its customer's own receivables",
+         depositFrom("Euro Bank", "Accounts Receivable - EUR", "Rhein"), {}},
+        {"a deposit from a foreign account in another", depositFrom("Checking", "Euro Bank", ""),
+         u"Deposit line 1 is from the account \"Euro Bank\" in Euro, but the Deposit is in US Dollar"_qs},
+        {"a deposit from a customer in another", depositFrom("Checking", "Sales", "Rhein"),
+         u"Deposit line 1 names \"Rhein\" in Euro, but the Deposit is in US Dollar"_qs},
+        {"a deposit from receivables in the home currency", depositFrom("Euro Bank", "Accounts Receivable", "Rhein"),
+         u"Deposit line 1 is from the account \"Accounts Receivable\" in US Dollar, but the Deposit is in Euro"_qs},
         {"a journal in its customer's currency", journal("Euro", "Accounts Receivable - EUR", "Rhein"), {}},
         {"a journal taking its customer's", journal("", "Accounts Receivable", "Rhein"),
          u"Journal line 1 posts to the account \"Accounts Receivable\" in US Dollar, but the Journal Entry is in Euro"_qs},
