@@ -145,18 +145,23 @@ std::vector<Case> taxItemCases()
 {
     const QStringList columns = {u"RefNumber"_qs, u"SalesTaxItemName"_qs, u"SalesTaxTotal"_qs};
     const Books customer{u"Customer"_qs, {u"Name"_qs, u"SalesTaxItemName"_qs}, {u"Ann Baker|Sales Tax"_qs}};
+    // Two rows naming the tax item in a column: an unknown one, then a known one in other letters.
+    const auto aColumn = [&](std::string name, const QString& code, Books invoice, const QString& country) {
+        return Case{.name = std::move(name),
+                    .runs = {{u"Invoice"_qs,
+                              kTaxedInvoice + u",Sales Tax Item\n"_qs + u"401,Ann Baker,03/01/2026,Widget,1,100.00,"_qs
+                                  + code + u",Metro Tax\n402,Ann Baker,03/01/2026,Widget,1,100.00,"_qs + code
+                                  + u",sales tax\n"_qs,
+                              {u"NoAddItem"_qs}, {}, 2}},
+                    .lastStatuses = {kRefused, u"Imported"_qs},
+                    .books = {std::move(invoice), customer},
+                    .logHolds = kNoTaxItem,
+                    .absent = {u"Item|Metro Tax"_qs},
+                    .seed = &seedTaxedCustomer,
+                    .country = country};
+    };
     return {
-        {.name = "a_column",
-         .runs = {{u"Invoice"_qs,
-                   kTaxedInvoice + u",Sales Tax Item\n"
-                                   u"401,Ann Baker,03/01/2026,Widget,1,100.00,Tax,Metro Tax\n"
-                                   u"402,Ann Baker,03/01/2026,Widget,1,100.00,Tax,sales tax\n"_qs,
-                   {u"NoAddItem"_qs}, {}, 2}},
-         .lastStatuses = {kRefused, u"Imported"_qs},
-         .books = {{u"Invoice"_qs, columns, {u"402|Sales Tax|7.25"_qs}}, customer},
-         .logHolds = kNoTaxItem,
-         .absent = {u"Item|Metro Tax"_qs},
-         .seed = &seedTaxedCustomer},
+        aColumn("a_column", u"Tax"_qs, {u"Invoice"_qs, columns, {u"402|Sales Tax|7.25"_qs}}, {}),
         {.name = "a_fixed_value",
          .runs = {{u"Invoice"_qs, kTaxedInvoice + u"\n402,Ann Baker,03/01/2026,Widget,1,100.00,Tax\n"_qs,
                    {u"NoAddItem"_qs}, {}, 0, {u"Sales Tax Item,Sales Tax"_qs}},
@@ -167,19 +172,9 @@ std::vector<Case> taxItemCases()
          .logHolds = kNoTaxItem,
          .absent = {u"Item|Metro Tax"_qs},
          .seed = &seedTaxedCustomer},
-        {.name = "a_column_in_a_CA_file",
-         .runs = {{u"Invoice"_qs,
-                   kTaxedInvoice + u",Sales Tax Item\n"
-                                   u"401,Ann Baker,03/01/2026,Widget,1,100.00,G,Metro Tax\n"
-                                   u"402,Ann Baker,03/01/2026,Widget,1,100.00,G,sales tax\n"_qs,
-                   {u"NoAddItem"_qs}, {}, 2}},
-         .lastStatuses = {kRefused, u"Imported"_qs},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"SalesTaxItemName"_qs, u"Tax1Total"_qs}, {u"402|Sales Tax|5.00"_qs}},
-                   customer},
-         .logHolds = kNoTaxItem,
-         .absent = {u"Item|Metro Tax"_qs},
-         .seed = &seedTaxedCustomer,
-         .country = u"CA"_qs},
+        aColumn("a_column_in_a_CA_file", u"G"_qs,
+                {u"Invoice"_qs, {u"RefNumber"_qs, u"SalesTaxItemName"_qs, u"Tax1Total"_qs}, {u"402|Sales Tax|5.00"_qs}},
+                u"CA"_qs),
     };
 }
 
