@@ -171,10 +171,13 @@ struct Postings {
     const char16_t* account;
     const char16_t* name;
     const char16_t* verb; // how a refusal says the line meets its account
+    // A deposit's name is whom the money came from; an expense line's is the customer the cost
+    // is billed to later, in the customer's own currency, so only an A/R or A/P line holds it.
+    bool everyName;
 };
 
-constexpr Postings kDepositLines{u"DepositLines", u"FromAccountName", u"EntityName", u"is from"};
-constexpr Postings kExpenseLines{u"ExpenseLines", u"AccountName", u"CustomerName", u"posts to"};
+constexpr Postings kDepositLines{u"DepositLines", u"FromAccountName", u"EntityName", u"is from", true};
+constexpr Postings kExpenseLines{u"ExpenseLines", u"AccountName", u"CustomerName", u"posts to", false};
 
 // A line to an account or a name in another foreign currency would move money between
 // currencies at a rate nobody gave. A name is held to its line's A/R or A/P account as a
@@ -195,7 +198,7 @@ void checkLines(Db& db, const Postings& p, const QString& currency, const QStrin
                                                 .arg(rec.display()).arg(i)
                                                 .arg(QString::fromUtf16(p.verb), account->FullName(), in, currency));
         }
-        if (const QString name = line.text(p.name); !name.isEmpty())
+        if (const QString name = line.text(p.name); !name.isEmpty() && (p.everyName || ledger))
             if (const QString in = nameCurrency(db, name, home); !serves(in, ledger, currency, home))
                 out.add(err::WrongCurrency, QStringLiteral("%1 line %2 names \"%3\" in %4, but the %1 is in %5")
                                                 .arg(rec.display()).arg(i).arg(name, in, currency));
