@@ -165,27 +165,43 @@ bool isLedger(const Record& account)
     return type == AccountsReceivable || type == AccountsPayable;
 }
 
-// A deposit line from an account or a name in another foreign currency would move money between
+// The lines of a transaction that post to an account, each perhaps naming a party.
+struct Postings {
+    const char16_t* list;
+    const char16_t* account;
+    const char16_t* name;
+    const char16_t* verb; // how a refusal says the line meets its account
+    // A deposit's name is whom the money came from; an expense line's is the customer the cost
+    // is billed to later, in the customer's own currency, so only an A/R or A/P line holds it.
+    bool everyName;
+};
+
+constexpr Postings kDepositLines{u"DepositLines", u"FromAccountName", u"EntityName", u"is from", true};
+constexpr Postings kExpenseLines{u"ExpenseLines", u"AccountName", u"CustomerName", u"posts to", false};
+
+// A line to an account or a name in another foreign currency would move money between
 // currencies at a rate nobody gave. A name is held to its line's A/R or A/P account as a
 // journal line's is; on another line a name in the home currency serves as its account would.
-void checkDepositLines(Db& db, const QString& currency, const QString& home, const Record& rec, ErrorList& out)
+void checkLines(Db& db, const Postings& p, const QString& currency, const QString& home, const Record& rec,
+                ErrorList& out)
 {
-    const LineList* lines = rec.findLines(QStringLiteral("DepositLines"));
+    const LineList* lines = rec.findLines(QString::fromUtf16(p.list));
     if (!lines)
         return;
     for (int i = 1; i <= lines->Count(); ++i) {
         const Line& line = *lines->Item(i);
         bool ledger = false;
-        if (const Record* account = accountRecord(db, line.text(u"FromAccountName"))) {
+        if (const Record* account = accountRecord(db, line.text(p.account))) {
             ledger = isLedger(*account);
             if (const QString in = accountCurrency(*account, home); !serves(in, ledger, currency, home))
-                out.add(err::WrongCurrency, QStringLiteral("Deposit line %1 is from the account \"%2\" in %3, but the %4 is in %5")
-                                                .arg(i).arg(account->FullName(), in, rec.display(), currency));
+                out.add(err::WrongCurrency, QStringLiteral("%1 line %2 %3 the account \"%4\" in %5, but the %1 is in %6")
+                                                .arg(rec.display()).arg(i)
+                                                .arg(QString::fromUtf16(p.verb), account->FullName(), in, currency));
         }
-        if (const QString name = line.text(u"EntityName"); !name.isEmpty())
+        if (const QString name = line.text(p.name); !name.isEmpty() && (p.everyName || ledger))
             if (const QString in = nameCurrency(db, name, home); !serves(in, ledger, currency, home))
-                out.add(err::WrongCurrency, QStringLiteral("Deposit line %1 names \"%2\" in %3, but the %4 is in %5")
-                                                .arg(i).arg(name, in, rec.display(), currency));
+                out.add(err::WrongCurrency, QStringLiteral("%1 line %2 names \"%3\" in %4, but the %1 is in %5")
+                                                .arg(rec.display()).arg(i).arg(name, in, currency));
     }
 }
 
@@ -226,7 +242,8 @@ void checkBanked(Db& db, const Banked& b, const QString& home, const Record& rec
         if (const QString in = nameCurrency(db, payee, home); !sameCurrency(in, currency))
             out.add(err::WrongCurrency, QStringLiteral("The %1's payee \"%2\" is in %3, but its account \"%4\" is in %5")
                                             .arg(rec.display(), payee, in, account->FullName(), currency));
-    checkDepositLines(db, currency, home, rec, out);
+    for (const Postings* p : {&kDepositLines, &kExpenseLines})
+        checkLines(db, *p, currency, home, rec, out);
     checkRate(rec, currency, home, out);
 }
 
@@ -332,6 +349,8 @@ void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
         out.add(err::WrongCurrency, QStringLiteral("The %1 is in %2, but its %3 \"%4\" is in %5")
                                         .arg(rec.display(), given, kind.toLower(), party, currency));
     checkRate(rec, currency, home, out);
+    // A vendor's expense lines are held to its currency as a check's are to its account's.
+    checkLines(db, kExpenseLines, currency, home, rec, out);
     const Ledger& l = *ledgerOf(kind);
     const QString named = rec.text(l.member);
     if (own.isEmpty() || named.isEmpty())

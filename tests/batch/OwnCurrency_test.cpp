@@ -1,8 +1,9 @@
 // In a multicurrency file a check, card charge or credit, deposit or journal entry is in the
-// currency of the account it is drawn on or posts to, and of its party, and a deposit's lines
-// come from no account or name in another foreign currency: hidden runs into a Canadian file
-// with US-dollar accounts and names, each row in another currency or at a rate other than 1 in
-// the home currency refused with nothing saved, beside rows in their own currency saved as before.
+// currency of the account it is drawn on or posts to, and of its party, and a deposit's or
+// expense line comes from or posts to no account or name in another foreign currency: hidden
+// runs into a Canadian file with US-dollar accounts and names, each row in another currency or at
+// a rate other than 1 in the home currency refused with nothing saved, beside rows in their own
+// currency saved as before.
 #include "RunCases.h"
 
 #include <tuple>
@@ -53,34 +54,38 @@ Case canadian(const QString& type, const QString& csv, const QStringList& status
             .lastStatusesHold = statuses};
 }
 
-// A check or card charge: its account column and its home and dollar accounts.
+// A check or card charge: its account column, its home and dollar accounts, and another US-dollar
+// account a line of its may post to.
 struct Drawn {
-    QString type, kind, column, member, home, dollars;
+    QString type, kind, column, member, home, dollars, otherDollars;
 };
 
 std::vector<Case> drawnCases()
 {
     const std::vector<Drawn> kinds = {
-        {u"Check"_qs, u"Check"_qs, u"Bank Account"_qs, u"BankAccountName"_qs, u"Checking"_qs, u"US Checking"_qs},
+        {u"Check"_qs, u"Check"_qs, u"Bank Account"_qs, u"BankAccountName"_qs, u"Checking"_qs, u"US Checking"_qs,
+         u"US Visa"_qs},
         {u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, u"Credit Card Account"_qs, u"CreditCardAccountName"_qs,
-         u"Visa"_qs, u"US Visa"_qs},
+         u"Visa"_qs, u"US Visa"_qs, u"US Checking"_qs},
         {u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, u"Credit Card Account"_qs, u"CreditCardAccountName"_qs,
-         u"Visa"_qs, u"US Visa"_qs},
+         u"Visa"_qs, u"US Visa"_qs, u"US Checking"_qs},
     };
     std::vector<Case> cases;
     for (const Drawn& k : kinds) {
         const auto row = [&k](const char* ref, const QString& account, const char* payee, const char* currency,
-                              const char* rate) {
-            return u"%1,%2,%3,03/01/2026,%4,%5,Payroll Expenses,10.00\n"_qs.arg(QString::fromLatin1(ref), account,
-                                                                                 QString::fromLatin1(payee),
-                                                                                 QString::fromLatin1(currency),
-                                                                                 QString::fromLatin1(rate));
+                              const char* rate, const QString& expense = u"Payroll Expenses"_qs) {
+            return u"%1,%2,%3,03/01/2026,%4,%5,%6,10.00\n"_qs.arg(QString::fromLatin1(ref), account,
+                                                                 QString::fromLatin1(payee),
+                                                                 QString::fromLatin1(currency),
+                                                                 QString::fromLatin1(rate), expense);
         };
         const QString csv = u"RefNumber,%1,Payee,Transaction Date,Currency,Exchange Rate,Expenses Account,"
                             u"Expenses Amount\n"_qs.arg(k.column)
             + row("201", k.home, "Hudson Supply", "EUR", "1.5") + row("202", k.home, "Hudson Supply", "", "")
             + row("203", k.home, "Maple Hardware", "", "1.5") + row("204", k.dollars, "Maple Hardware", "USD", "1.37")
-            + row("205", k.dollars, "Hudson Supply", "USD", "1.37") + row("206", k.home, "Maple Hardware", "CAD", "1");
+            + row("205", k.dollars, "Hudson Supply", "USD", "1.37") + row("206", k.home, "Maple Hardware", "CAD", "1")
+            + row("207", k.home, "Maple Hardware", "", "", k.otherDollars)
+            + row("208", k.dollars, "Hudson Supply", "USD", "1.37", k.otherDollars);
         const QString payee = u"The %1's payee \"%2\" is in %3, but its account \"%4\" is in %5"_qs;
         cases.push_back(canadian(
             k.type, csv,
@@ -88,10 +93,14 @@ std::vector<Case> drawnCases()
              payee.arg(k.type, u"Hudson Supply"_qs, u"US Dollar"_qs, k.home, u"Canadian Dollar"_qs),
              u"The %1 is in the home currency (Canadian Dollar): its exchange rate is 1, not 1.5"_qs.arg(k.type),
              payee.arg(k.type, u"Maple Hardware"_qs, u"Canadian Dollar"_qs, k.dollars, u"US Dollar"_qs), kImported,
+             kImported,
+             u"%1 line 1 posts to the account \"%2\" in US Dollar, but the %1 is in Canadian Dollar"_qs.arg(
+                 k.type, k.otherDollars),
              kImported},
             {k.kind,
-             {u"RefNumber"_qs, k.member, u"ExchangeRate"_qs, u"TotalAmount"_qs},
-             {u"205|%1|1.37|10.00"_qs.arg(k.dollars), u"206|%1|1|10.00"_qs.arg(k.home)}}));
+             {u"RefNumber"_qs, k.member, u"ExchangeRate"_qs, u"TotalAmount"_qs, u"ExpenseLine.AccountName"_qs},
+             {u"205|%1|1.37|10.00|Payroll Expenses"_qs.arg(k.dollars), u"206|%1|1|10.00|Payroll Expenses"_qs.arg(k.home),
+              u"208|%1|1.37|10.00|%2"_qs.arg(k.dollars, k.otherDollars)}}));
     }
     return cases;
 }

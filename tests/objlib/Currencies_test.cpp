@@ -208,6 +208,9 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
     RecordPtr bank = app->Accounts().Add(Bank, u"Euro Bank"_qs, {});
     bank->set(u"CurrencyName", u"Euro"_qs);
     ASSERT_TRUE(app->Accounts().Save(bank));
+    RecordPtr card = app->Accounts().Add(CreditCard, u"Euro Card"_qs, {});
+    card->set(u"CurrencyName", u"Euro"_qs);
+    ASSERT_TRUE(app->Accounts().Save(card));
     // A transaction of 10.00 from or to Sales; its currency and rate where given.
     const auto drawn = [this](const char16_t* kind, const char16_t* accountMember, const char* account,
                               const char* currency, double rate) {
@@ -238,6 +241,16 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
         l.set(u"FromAccountName", QString::fromLatin1(from));
         if (*name)
             l.set(u"EntityName", QString::fromLatin1(name));
+        return r;
+    };
+    // A check, card charge or credit, or bill of 10.00 whose line posts to `to`, for the customer where given.
+    const auto paid = [&](const char16_t* kind, const char16_t* member, const char* from, const char* to,
+                          const char* customer) {
+        RecordPtr r = drawn(kind, member, from, "", 0);
+        objlib::Line& l = *r->ExpenseLines().Item(1);
+        l.set(u"AccountName", QString::fromLatin1(to));
+        if (*customer)
+            l.set(u"CustomerName", QString::fromLatin1(customer));
         return r;
     };
     const auto journal = [this](const char* currency, const char* ledger, const char* name) {
@@ -272,6 +285,19 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
          u"Deposit line 1 names \"Rhein\" in Euro, but the Deposit is in US Dollar"_qs},
         {"a deposit from receivables in the home currency", depositFrom("Euro Bank", "Accounts Receivable", "Rhein"),
          u"Deposit line 1 is from the account \"Accounts Receivable\" in US Dollar, but the Deposit is in Euro"_qs},
+        {"a check to a foreign account in another", paid(u"Check", u"BankAccountName", "Checking", "Euro Bank", ""),
+         u"Check line 1 posts to the account \"Euro Bank\" in Euro, but the Check is in US Dollar"_qs},
+        {"a check billed to a customer in another", paid(u"Check", u"BankAccountName", "Checking", "Payroll Expenses", "Rhein"),
+         {}},
+        {"a check to receivables for a customer in another",
+         paid(u"Check", u"BankAccountName", "Checking", "Accounts Receivable", "Rhein"),
+         u"Check line 1 names \"Rhein\" in Euro, but the Check is in US Dollar"_qs},
+        {"a card charge to a home expense account",
+         paid(u"CreditCardCharge", u"CreditCardAccountName", "Euro Card", "Payroll Expenses", ""), {}},
+        {"a card credit to an account in its own currency",
+         paid(u"CreditCardCredit", u"CreditCardAccountName", "Euro Card", "Euro Bank", ""), {}},
+        {"a bill to payables in the home currency", paid(u"Bill", u"VendorName", "Lyon", "Accounts Payable", ""),
+         u"Bill line 1 posts to the account \"Accounts Payable\" in US Dollar, but the Bill is in Euro"_qs},
         {"a journal in its customer's currency", journal("Euro", "Accounts Receivable - EUR", "Rhein"), {}},
         {"a journal taking its customer's", journal("", "Accounts Receivable", "Rhein"),
          u"Journal line 1 posts to the account \"Accounts Receivable\" in US Dollar, but the Journal Entry is in Euro"_qs},
