@@ -170,38 +170,39 @@ struct Postings {
     const char16_t* list;
     const char16_t* account;
     const char16_t* name;
-    const char16_t* verb; // how a refusal says the line meets its account
-    // A deposit's name is whom the money came from; an expense line's is the customer the cost
-    // is billed to later, in the customer's own currency, so only an A/R or A/P line holds it.
-    bool everyName;
+    const char16_t* verb;  // how a refusal says the line meets its account
+    const char16_t* label; // how a refusal names the line's transaction; null: as it displays
 };
 
-constexpr Postings kDepositLines{u"DepositLines", u"FromAccountName", u"EntityName", u"is from", true};
-constexpr Postings kExpenseLines{u"ExpenseLines", u"AccountName", u"CustomerName", u"posts to", false};
+constexpr Postings kDepositLines{u"DepositLines", u"FromAccountName", u"EntityName", u"is from", nullptr};
+constexpr Postings kExpenseLines{u"ExpenseLines", u"AccountName", u"CustomerName", u"posts to", nullptr};
+constexpr Postings kJournalLines{u"JournalLines", u"AccountName", u"EntityName", u"posts to", u"Journal"};
 
-// A line to an account or a name in another foreign currency would move money between
-// currencies at a rate nobody gave. A name is held to its line's A/R or A/P account as a
-// journal line's is; on another line a name in the home currency serves as its account would.
+// A line to an account in another foreign currency would move money between currencies at a
+// rate nobody gave. The name of an A/R or A/P line is in the transaction's currency, as that
+// account is; another line's name (whom a deposit came from, the customer an expense is billed
+// to) moves no money of its own.
 void checkLines(Db& db, const Postings& p, const QString& currency, const QString& home, const Record& rec,
                 ErrorList& out)
 {
     const LineList* lines = rec.findLines(QString::fromUtf16(p.list));
     if (!lines)
         return;
+    const QString label = p.label ? QString::fromUtf16(p.label) : rec.display();
     for (int i = 1; i <= lines->Count(); ++i) {
         const Line& line = *lines->Item(i);
-        bool ledger = false;
-        if (const Record* account = accountRecord(db, line.text(p.account))) {
-            ledger = isLedger(*account);
-            if (const QString in = accountCurrency(*account, home); !serves(in, ledger, currency, home))
-                out.add(err::WrongCurrency, QStringLiteral("%1 line %2 %3 the account \"%4\" in %5, but the %1 is in %6")
-                                                .arg(rec.display()).arg(i)
-                                                .arg(QString::fromUtf16(p.verb), account->FullName(), in, currency));
-        }
-        if (const QString name = line.text(p.name); !name.isEmpty() && (p.everyName || ledger))
-            if (const QString in = nameCurrency(db, name, home); !serves(in, ledger, currency, home))
-                out.add(err::WrongCurrency, QStringLiteral("%1 line %2 names \"%3\" in %4, but the %1 is in %5")
-                                                .arg(rec.display()).arg(i).arg(name, in, currency));
+        const Record* account = accountRecord(db, line.text(p.account));
+        if (!account)
+            continue;
+        const bool ledger = isLedger(*account);
+        if (const QString in = accountCurrency(*account, home); !serves(in, ledger, currency, home))
+            out.add(err::WrongCurrency, QStringLiteral("%1 line %2 %3 the account \"%4\" in %5, but the %6 is in %7")
+                                            .arg(label).arg(i)
+                                            .arg(QString::fromUtf16(p.verb), account->FullName(), in, rec.display(), currency));
+        if (const QString name = line.text(p.name); ledger && !name.isEmpty())
+            if (const QString in = nameCurrency(db, name, home); !sameCurrency(in, currency))
+                out.add(err::WrongCurrency, QStringLiteral("%1 line %2 names \"%3\" in %4, but the %5 is in %6")
+                                                .arg(label).arg(i).arg(name, in, rec.display(), currency));
     }
 }
 
@@ -248,45 +249,27 @@ void checkBanked(Db& db, const Banked& b, const QString& home, const Record& rec
 }
 
 // A journal entry is in its given currency, else in that of its first line in another than the
-// home currency, else in the home currency; its lines' accounts serve it, and the names of its
-// A/R and A/P lines are in its currency.
+// home currency (its account's, else its A/R or A/P name's), else in the home currency.
 void checkJournal(Db& db, const QString& home, const Record& rec, ErrorList& out)
 {
-    const LineList* lines = rec.findLines(QStringLiteral("JournalLines"));
+    const LineList* lines = rec.findLines(QString::fromUtf16(kJournalLines.list));
     if (!lines)
         return;
-    struct Posting {
-        const Record* account;
-        QString accountIn, name, nameIn;
-        bool ledger;
-    };
-    std::vector<Posting> postings;
     QString currency = rec.text(u"CurrencyName");
-    for (int i = 1; i <= lines->Count(); ++i) {
+    for (int i = 1; i <= lines->Count() && currency.isEmpty(); ++i) {
         const Line& line = *lines->Item(i);
-        Posting p{accountRecord(db, line.text(u"AccountName")), {}, line.text(u"EntityName"), {}, false};
-        if (p.account) {
-            p.ledger = isLedger(*p.account);
-            p.accountIn = accountCurrency(*p.account, home);
-        }
-        if (p.ledger && !p.name.isEmpty())
-            p.nameIn = nameCurrency(db, p.name, home);
-        for (const QString* in : {&p.accountIn, &p.nameIn})
-            if (currency.isEmpty() && !in->isEmpty() && !sameCurrency(*in, home))
-                currency = *in;
-        postings.push_back(std::move(p));
+        const Record* account = accountRecord(db, line.text(kJournalLines.account));
+        if (!account)
+            continue;
+        const QString name = line.text(kJournalLines.name);
+        for (const QString& in : {accountCurrency(*account, home),
+                                  isLedger(*account) && !name.isEmpty() ? nameCurrency(db, name, home) : QString()})
+            if (currency.isEmpty() && !in.isEmpty() && !sameCurrency(in, home))
+                currency = in;
     }
     if (currency.isEmpty())
         currency = home;
-    for (std::size_t i = 0; i < postings.size(); ++i) {
-        const Posting& p = postings[i];
-        if (p.account && !serves(p.accountIn, p.ledger, currency, home))
-            out.add(err::WrongCurrency, QStringLiteral("Journal line %1 posts to the account \"%2\" in %3, but the %4 is in %5")
-                                            .arg(i + 1).arg(p.account->FullName(), p.accountIn, rec.display(), currency));
-        if (!p.nameIn.isEmpty() && !sameCurrency(p.nameIn, currency))
-            out.add(err::WrongCurrency, QStringLiteral("Journal line %1 names \"%2\" in %3, but the %4 is in %5")
-                                            .arg(i + 1).arg(p.name, p.nameIn, rec.display(), currency));
-    }
+    checkLines(db, kJournalLines, currency, home, rec, out);
     checkRate(rec, currency, home, out);
 }
 

@@ -25,8 +25,8 @@ namespace hvn::objlib::CurrencyRules {
 // Refusals of a transaction whose currency, exchange rate or A/R or A/P account does not agree
 // with its party's currency; a party without a currency of its own is in the home currency.
 // Checks, card charges and credits and deposits are in their account's currency, their payee
-// too; a journal entry's or deposit's A/R and A/P lines and its accounts in another than the
-// home currency are in the entry's, and so are a deposit line's names in another. Writes nothing.
+// too; the A/R and A/P lines of a journal entry, deposit or expense lines, their names, and
+// their accounts in another than the home currency are in the transaction's. Writes nothing.
 void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out);
 // The transaction as its links and payments are checked: with its A/R or A/P account in its
 // currency when it names none and one is on file; nothing when it reads as it is.

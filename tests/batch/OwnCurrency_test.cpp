@@ -1,6 +1,6 @@
 // In a multicurrency file a check, card charge or credit, deposit or journal entry is in the
 // currency of the account it is drawn on or posts to, and of its party, and a deposit's or
-// expense line comes from or posts to no account or name in another foreign currency: hidden
+// expense line comes from or posts to no account, nor A/R name, in another foreign currency: hidden
 // runs into a Canadian file with US-dollar accounts and names, each row in another currency or at
 // a rate other than 1 in the home currency refused with nothing saved, beside rows in their own
 // currency saved as before.
@@ -120,18 +120,20 @@ std::vector<Case> postedCases()
                  u"D4,Checking,03/01/2026,CAD,,,Opening Balance Equity,100.00\n"
                  u"D5,Checking,03/01/2026,,,,Opening Balance Equity,100.00\n"
                  u"D5,Checking,03/01/2026,,,,US Checking,50.00\n"
-                 u"D6,Checking,03/01/2026,,,Boston Client,Opening Balance Equity,100.00\n"
-                 u"D7,US Checking,03/01/2026,USD,1.37,Boston Client,US Visa,100.00\n"_qs,
+                 u"D6,Checking,03/01/2026,,,Boston Client,Accounts Receivable,100.00\n"
+                 u"D7,US Checking,03/01/2026,USD,1.37,Boston Client,US Visa,100.00\n"
+                 u"D8,Checking,03/01/2026,,,Boston Client,Opening Balance Equity,80.00\n"_qs,
                  {u"The Deposit is in US Dollar, but its account \"Checking\" is in Canadian Dollar"_qs,
                   homeRate.arg(u"Deposit"_qs), kImported, kImported, depositFromDollars, depositFromDollars,
                   u"Deposit line 1 names \"Boston Client\" in US Dollar, but the Deposit is in Canadian Dollar"_qs,
-                  kImported},
+                  kImported, kImported},
                  {u"Deposit"_qs, // a deposit keeps no reference
                   {u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs,
                    u"DepositLine.FromAccountName"_qs},
                   {u"US Checking|US Dollar|1.37|100.00|Opening Balance Equity"_qs,
                    u"Checking|Canadian Dollar||100.00|Opening Balance Equity"_qs,
-                   u"US Checking|US Dollar|1.37|100.00|US Visa"_qs}}),
+                   u"US Checking|US Dollar|1.37|100.00|US Visa"_qs,
+                   u"Checking|||80.00|Opening Balance Equity"_qs}}),
         canadian(u"Journal Entry"_qs,
                  u"RefNumber,Transaction Date,Currency,Exchange Rate,Account,Name,Debit,Credit\n"
                  u"J1,03/01/2026,EUR,1.5,Accounts Receivable,Boston Client,10.00,\n"

@@ -200,9 +200,9 @@ TEST_F(Currencies, TransactionsDisagreeingWithTheirPartysCurrencyAreRefused)
 }
 
 // A check, card transaction or deposit is in the currency of its account, and so is its payee; a
-// journal entry's or deposit's A/R and A/P lines and their names, and its accounts in a foreign
-// currency, are in the entry's currency (a journal's given, else its first foreign line's); a
-// deposit line's name in a foreign currency is in the deposit's too.
+// journal entry's, deposit's or expense lines' A/R and A/P lines and their names, and its accounts
+// in a foreign currency, are in the entry's currency (a journal's given, else its first foreign
+// line's); another line's name, whom a deposit came from or an expense is billed to, is not held.
 TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
 {
     RecordPtr bank = app->Accounts().Add(Bank, u"Euro Bank"_qs, {});
@@ -281,7 +281,8 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
          depositFrom("Euro Bank", "Accounts Receivable - EUR", "Rhein"), {}},
         {"a deposit from a foreign account in another", depositFrom("Checking", "Euro Bank", ""),
          u"Deposit line 1 is from the account \"Euro Bank\" in Euro, but the Deposit is in US Dollar"_qs},
-        {"a deposit from a customer in another", depositFrom("Checking", "Sales", "Rhein"),
+        {"a deposit received from a customer in another", depositFrom("Checking", "Sales", "Rhein"), {}},
+        {"a deposit from receivables for a customer in another", depositFrom("Checking", "Accounts Receivable", "Rhein"),
          u"Deposit line 1 names \"Rhein\" in Euro, but the Deposit is in US Dollar"_qs},
         {"a deposit from receivables in the home currency", depositFrom("Euro Bank", "Accounts Receivable", "Rhein"),
          u"Deposit line 1 is from the account \"Accounts Receivable\" in US Dollar, but the Deposit is in Euro"_qs},
