@@ -351,6 +351,10 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
     BatchLog log(std::move(clock));
     auto* batch = dynamic_cast<core::BatchPrompter*>(p.prompter);
     if (batch) {
+        // What start-up said (a value of the settings file it could not read and skipped) belongs
+        // in the log too: the user reads the log, not standard error.
+        for (const QString& line : batch->said())
+            log.note(line);
         batch->setSink([&log](const QString& line) { log.note(line); });
         log.setFedByPrompter(true);
     }

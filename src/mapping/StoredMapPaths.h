@@ -1,6 +1,7 @@
 #pragma once
 // The remembered map file of each import type, kept in the settings store ("MapFiles").
 #include "mapping/MapFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 
 namespace hvn::mapping {
@@ -10,11 +11,11 @@ public:
     explicit StoredMapPaths(settings::SettingsStore& store) : m_store(store) {}
     [[nodiscard]] QString mapFile(const QString& importType) const override
     {
-        return m_store.read(QStringLiteral("MapFiles"), importType);
+        return m_store.read(settings::kMapFilesSection, importType);
     }
     void setMapFile(const QString& importType, const QString& path) override
     {
-        m_store.write(QStringLiteral("MapFiles"), importType, path);
+        m_store.write(settings::kMapFilesSection, importType, path);
         (void)m_store.flush();
     }
 

@@ -20,14 +20,15 @@ public:
     {
     }
 
-    [[nodiscard]] QString text(const QString& section, const QString& key) const { return m_store.read(section, key); }
-    [[nodiscard]] QString text(const QString& key) const { return m_store.read(key, key); }
+    [[nodiscard]] QString text(const SectionKey& at) const { return m_store.read(at.section, at.key); }
 
     // A check box's stored state: nullopt when absent, or when unreadable (reported, skipped).
     // 0 unticked, 1 ticked, 2 greyed (not ticked).
-    [[nodiscard]] std::optional<bool> box(const QString& section, const QString& key, int line) const
+    [[nodiscard]] std::optional<bool> box(const SectionKey& at, int line) const
     {
-        const QString stored = text(section, key);
+        const QString& section = at.section;
+        const QString& key = at.key;
+        const QString stored = text(at);
         if (stored.isEmpty())
             return std::nullopt;
         const auto n = core::parseNumber(stored, core::Regional::plain());
@@ -56,32 +57,13 @@ private:
     QString m_title;
 };
 
-struct AdvancedOption {
-    const char16_t* key;
-    const char16_t* exactSwitch; // its switch, as typed, keeps the stored value away
-    CheckBox Options::*box;
-    bool Options::*variable; // null: the box alone
-};
-
-const AdvancedOption kAdvanced[] = {
-    {u"JE_DEBITCREDIT", u"JE_DEBITCREDIT", &Options::chkJE_DebitCredit, &Options::JEDebitCredit},
-    {u"BillColRow", u"BILLCOLROW", &Options::chkBillColRow, &Options::BillColRow},
-    {u"CheckColRow", u"CHECKCOLROW", &Options::chkCheckColRow, &Options::CheckColRow},
-    {u"Cust_Company", u"CUST_COMPANY", &Options::chkCust_Company, &Options::CustCompany},
-    {u"CustomFields", u"CUSTOMFIELDS", &Options::chkCustomFields, &Options::CustomFields},
-    {u"AcctXRef", u"ACCTXREF", &Options::chkAcctXRef, &Options::AcctXRef},
-    {u"ItemXRef", u"ITEMXREF", &Options::chkItemXRef, nullptr},
-};
-
-QString str(const char16_t* s) { return QString::fromUtf16(s); }
-
 void restoreItemXRefField(Options& o, const Reader& r)
 {
     if (!o.chkItemXRef.checked) {
         o.ItemXRefField.clear();
         return;
     }
-    const QString field = r.text(kAdvancedSection, QStringLiteral("ItemXRefField"));
+    const QString field = r.text(kItemXRefFieldKey);
     if (field.isEmpty())
         return;
     if (o.selectText(&Options::cboItemXRef, field))
@@ -93,9 +75,9 @@ void restoreItemXRefField(Options& o, const Reader& r)
 void restoreOffsetAccount(Options& o, const Reader& r)
 {
     if (core::trim(o.JEOffsetAccount).isEmpty()) {
-        if (const auto on = r.box(kAdvancedSection, QStringLiteral("JE_OFFSET_ACCOUNT"), 4))
+        if (const auto on = r.box(kJeOffsetAccountKey, 4))
             o.setChecked(&Options::chkJE_Offset_Account, *on);
-        const QString account = r.text(kAdvancedSection, QStringLiteral("JE_OFFSET_ACCOUNTFIELD"));
+        const QString account = r.text(kJeOffsetAccountFieldKey);
         if (account.isEmpty())
             return;
         if (o.selectText(&Options::cboJE_Offset_Account, account)) {
@@ -120,10 +102,10 @@ void GetPreferences_v4(Options& o, const SettingsStore& store, const app::Progra
                        const QStringList& accountFullNames)
 {
     const Reader r(store, program, QStringLiteral("GetPreferences_v4"));
-    for (const AdvancedOption& a : kAdvanced) {
-        if (program.switches.hasExact(str(a.exactSwitch)))
+    for (const AdvancedKey& a : advancedKeys()) {
+        if (program.switches.hasExact(a.exactSwitch))
             continue;
-        const auto on = r.box(kAdvancedSection, str(a.key), 1);
+        const auto on = r.box({kAdvancedSection, a.key}, 1);
         if (!on)
             continue;
         o.setChecked(a.box, *on);
@@ -144,15 +126,15 @@ void GetPreferences(Options& o, const SettingsStore& store, const app::Program& 
 {
     const Reader r(store, program, QStringLiteral("GetPreferences"));
     for (const CheckBoxKey& k : checkBoxKeys()) {
-        if (const auto on = r.box(k.key, k.key, 1))
+        if (const auto on = r.box({k.key, k.key}, 1))
             o.setChecked(k.box, *on);
     }
 
-    if (!r.text(QStringLiteral("eCom")).isEmpty())
+    if (!r.text(kEcomKey).isEmpty())
         o.fraFileStructureEnabled = o.chkEcom.checked;
     if (!o.chkEcom.checked)
         return;
-    const QString fileType = r.text(QStringLiteral("FileType"));
+    const QString fileType = r.text(kFileTypeKey);
     if (fileType.isEmpty() || fileType == u"0") {
         o.FileType = 0;
         o.optFileStructure = 0;

@@ -40,21 +40,21 @@ void restoreFileName(Options& o, const SettingsStore& store, const SourceSwitche
 {
     if (w.fileSource)
         o.setFileType(core::trim(*w.fileSource).toUpper() == u"DSN" ? 1 : 0);
-    else if (const QString stored = store.read(QStringLiteral("FileSource"), QStringLiteral("FileSource"));
+    else if (const QString stored = store.read(kFileSourceKey.section, kFileSourceKey.key);
              !stored.isEmpty())
         o.setFileType(stored == u"DSN" ? 1 : 0);
 
     const QString candidate = w.textFile.value_or(QString());
     if (!candidate.isEmpty() && (QFileInfo::exists(candidate) || candidate.contains(u"DSN")))
         o.txtFileName = candidate;
-    else if (const QString stored = store.read(QStringLiteral("FilePath"), QStringLiteral("FilePath"));
+    else if (const QString stored = store.read(kFilePathKey.section, kFilePathKey.key);
              !stored.isEmpty())
         o.txtFileName = stored;
 }
 
 void restoreTxnType(Options& o, const SettingsStore& store, const SourceSwitches& w)
 {
-    const QString stored = store.read(QStringLiteral("TxnType"), QStringLiteral("TxnType"));
+    const QString stored = store.read(kTxnTypeKey.section, kTxnTypeKey.key);
     if (stored.isEmpty() || !o.selectText(&Options::cboTxnType, stored)) {
         if (stored.isEmpty() || o.cboTxnType.index < 0)
             o.select(&Options::cboTxnType, 0);
@@ -151,15 +151,15 @@ void GetProgramSettings(Options& o, const SettingsStore& store, const app::Progr
     restoreFileName(o, store, w);
     layOutSource(o);
     restoreTxnType(o, store, w);
-    restoreFormatList(o, &Options::cboDelimiter, store.read(QStringLiteral("Delimiter"), QStringLiteral("Delimiter")),
+    restoreFormatList(o, &Options::cboDelimiter, store.read(kDelimiterKey.section, kDelimiterKey.key),
                       w.delimiter, &Options::FieldDelimiter,
                       {QStringLiteral("TAB"), QStringLiteral("COMMA"), QStringLiteral("PIPE")},
                       {QStringLiteral("\t"), QStringLiteral(","), QStringLiteral("|")});
     restoreFormatList(o, &Options::cboNewRecChar,
-                      store.read(QStringLiteral("RecordTerm"), QStringLiteral("RecordTerm")), w.recordTerm,
+                      store.read(kRecordTermKey.section, kRecordTermKey.key), w.recordTerm,
                       &Options::RecordTerminator, {QStringLiteral("CR/LF"), QStringLiteral("CR"), QStringLiteral("LF")},
                       {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n")});
-    o.savedXLSheet = store.read(QStringLiteral("XLSheet"), QStringLiteral("XLSheet"));
+    o.savedXLSheet = store.read(kXLSheetKey.section, kXLSheetKey.key);
     restoreItemSettings(o, store);
 }
 

@@ -45,7 +45,7 @@ Row advanced(const QString& label, const QString& value, const QString& key)
 std::vector<Row> reportRows(const Options& o, const SettingsStore& store, const ReportFacts& f,
                             const SessionVersions& v, const QString& commandLine)
 {
-    const QString fileType = store.read(QStringLiteral("FileType"), QStringLiteral("FileType")) == u"1"
+    const QString fileType = store.read(kFileTypeKey.section, kFileTypeKey.key) == u"1"
                                  ? QStringLiteral("Enabled - Separate columns (fields) for each item sold")
                                  : QStringLiteral("Disabled - Separate rows (records) for each item sold");
     const auto L = [](const char* s) { return QString::fromLatin1(s); };

@@ -60,4 +60,52 @@ const std::vector<EcomKey>& ecomKeys()
     return keys;
 }
 
+const std::vector<AdvancedKey>& advancedKeys()
+{
+    static const std::vector<AdvancedKey> keys = {
+        {QStringLiteral("JE_DEBITCREDIT"), QStringLiteral("JE_DEBITCREDIT"), &Options::chkJE_DebitCredit, &Options::JEDebitCredit},
+        {QStringLiteral("BillColRow"), QStringLiteral("BILLCOLROW"), &Options::chkBillColRow, &Options::BillColRow},
+        {QStringLiteral("CheckColRow"), QStringLiteral("CHECKCOLROW"), &Options::chkCheckColRow, &Options::CheckColRow},
+        {QStringLiteral("Cust_Company"), QStringLiteral("CUST_COMPANY"), &Options::chkCust_Company, &Options::CustCompany},
+        {QStringLiteral("CustomFields"), QStringLiteral("CUSTOMFIELDS"), &Options::chkCustomFields, &Options::CustomFields},
+        {QStringLiteral("AcctXRef"), QStringLiteral("ACCTXREF"), &Options::chkAcctXRef, &Options::AcctXRef},
+        {QStringLiteral("ItemXRef"), QStringLiteral("ITEMXREF"), &Options::chkItemXRef, nullptr},
+    };
+    return keys;
+}
+
+const std::vector<StoredKey>& storedKeys()
+{
+    static const std::vector<StoredKey> keys = [] {
+        std::vector<StoredKey> k;
+        const auto run = [&k](const SectionKey& at) { k.push_back({at, ReadBy::Run}); };
+        const auto windows = [&k](const QString& section, const QString& key) {
+            k.push_back({{section, key}, ReadBy::WindowsOnly});
+        };
+        for (const SectionKey& at : {kFileSourceKey, kFilePathKey, kTxnTypeKey, kDelimiterKey, kRecordTermKey, kXLSheetKey})
+            run(at);
+        for (const CheckBoxKey& c : checkBoxKeys())
+            run({c.key, c.key});
+        run(kFileTypeKey);
+        for (const ItemComboKey& c : itemComboKeys())
+            run({kItemSettingsSection, c.key});
+        for (const EcomKey& e : ecomKeys())
+            run({kItemSettingsSection, e.key});
+        run({kRefNoPrefixSection, kRefNoPrefixKey});
+        for (const AdvancedKey& a : advancedKeys())
+            run({kAdvancedSection, a.key});
+        for (const SectionKey& at : {kItemXRefFieldKey, kJeOffsetAccountKey, kJeOffsetAccountFieldKey})
+            run(at);
+        run({kMapFilesSection, kImportTypeKey});
+        for (const SectionKey& at : {kLastFileNameKey, kLastFileSizeKey, kLastFileDateTimeKey, kExeLocationKey})
+            run(at);
+        windows(kAliasFilesSection, kImportTypeKey);
+        for (const QString& section : {QStringLiteral("GridZoom"), QStringLiteral("Aliases")})
+            for (const char* key : {"SaveWindow", "Height", "Width", "Left", "Top"})
+                windows(section, QString::fromLatin1(key));
+        return k;
+    }();
+    return keys;
+}
+
 } // namespace hvn::settings

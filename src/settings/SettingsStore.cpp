@@ -1,4 +1,5 @@
 #include "settings/SettingsStore.h"
+#include "settings/SettingsKeys.h"
 
 #include <QDir>
 #include <QSettings>
@@ -64,6 +65,8 @@ QString SettingsStore::decodeName(const QString& encoded)
 
 QString SettingsStore::read(const QString& section, const QString& key) const
 {
+    if (m_observer)
+        m_observer(section, key);
     const QVariant v = m_settings->value(encodeName(section) + QLatin1Char('/') + encodeName(key));
     // An unquoted "a, b" edited into the file by hand reads as a list.
     if (v.typeId() == QMetaType::QStringList)
@@ -92,12 +95,11 @@ bool SettingsStore::flush(QString* error)
 void recordProgramFacts(SettingsStore& store, const QString& versionLabel, const QString& programFolder)
 {
     store.write(QStringLiteral("BuildNumber"), QStringLiteral("BuildNumber"), versionLabel);
-    const QString exe = QStringLiteral("ExeLocation");
-    if (store.read(exe, exe).isEmpty()) {
+    if (store.read(kExeLocationKey.section, kExeLocationKey.key).isEmpty()) {
         QString folder = QDir::toNativeSeparators(programFolder);
         while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
             folder.chop(1);
-        store.write(exe, exe, folder);
+        store.write(kExeLocationKey.section, kExeLocationKey.key, folder);
     }
 }
 

@@ -6,6 +6,7 @@
 // Section and key names are escaped before they reach QSettings, which would otherwise read
 // "/" as a group separator and "\" as "/": import types such as "Item Receipt w/Bill" are keys.
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -34,12 +35,18 @@ public:
     // Writes pending values to the file; false with a reason when the file cannot be written.
     [[nodiscard]] bool flush(QString* error = nullptr);
 
+    // Told of every read, by section and key as the reader named them: what the program reads
+    // is then seen rather than assumed (the documentation's test).
+    using ReadObserver = std::function<void(const QString& section, const QString& key)>;
+    void setReadObserver(ReadObserver observer) { m_observer = std::move(observer); }
+
     // The escaping of section and key names, both ways.
     [[nodiscard]] static QString encodeName(const QString& name);
     [[nodiscard]] static QString decodeName(const QString& encoded);
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    ReadObserver m_observer;
 };
 
 // Init's two program facts: "BuildNumber" at every start, "ExeLocation" only while empty.

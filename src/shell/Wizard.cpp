@@ -220,7 +220,7 @@ void Wizard::cmdFileOpen_Click()
 
 QString Wizard::browseStartFolder() const
 {
-    return sources::browseStartFolder(m_options.BrowsePath, m_store.read(QStringLiteral("FilePath"), QStringLiteral("FilePath")));
+    return sources::browseStartFolder(m_options.BrowsePath, m_store.read(settings::kFilePathKey.section, settings::kFilePathKey.key));
 }
 
 void Wizard::browseChosen(const QString& chosen, int filterIndex)

@@ -40,7 +40,6 @@ namespace hvn::shell {
 using app::Program;
 
 // Where the last imported file is recorded.
-inline const QString kLastFileSection = QStringLiteral("LastFileImported");
 
 // cmdNav: the four navigation buttons.
 enum class NavButton { Back = 0, Next = 1, Finish = 2, Cancel = 3 };

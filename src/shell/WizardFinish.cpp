@@ -175,9 +175,9 @@ void Wizard::endOfImport(bool imported)
     // Only a file that was imported is the one the next run should ask about.
     if (imported && m_options.optFileType == 0) {
         const sources::LastFileImported r = sources::recordAfterImport(m_options.txtFileName, sourceContext());
-        m_store.write(kLastFileSection, QStringLiteral("FileName"), r.name);
-        m_store.write(kLastFileSection, QStringLiteral("FileSize"), r.size);
-        m_store.write(kLastFileSection, QStringLiteral("FileDateTime"), r.date);
+        m_store.write(settings::kLastFileNameKey.section, settings::kLastFileNameKey.key, r.name);
+        m_store.write(settings::kLastFileSizeKey.section, settings::kLastFileSizeKey.key, r.size);
+        m_store.write(settings::kLastFileDateTimeKey.section, settings::kLastFileDateTimeKey.key, r.date);
         // Without this record the next import of the same file is not questioned: say so.
         if (QString error; !m_store.flush(&error))
             m_program.ask().tell(error, m_msgBoxTitle, core::Icon::Warning);

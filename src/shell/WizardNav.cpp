@@ -142,9 +142,9 @@ bool Wizard::nextFromSource()
             warn(QStringLiteral("File does not exist! Please enter a valid filename."), QStringLiteral("txtFileName"));
             return false;
         }
-        const sources::LastFileImported stored{m_store.read(kLastFileSection, QStringLiteral("FileName")),
-                                               m_store.read(kLastFileSection, QStringLiteral("FileSize")),
-                                               m_store.read(kLastFileSection, QStringLiteral("FileDateTime"))};
+        const auto read = [this](const settings::SectionKey& at) { return m_store.read(at.section, at.key); };
+        const sources::LastFileImported stored{read(settings::kLastFileNameKey), read(settings::kLastFileSizeKey),
+                                               read(settings::kLastFileDateTimeKey)};
         if (!sources::confirmSameFile(sourceOptions(), stored, ctx)) {
             busy(false);
             return false;

@@ -363,7 +363,7 @@ TEST(WizardFinish, TypeWithoutWriterSaysSoAndImportsNothing)
                                      QStringLiteral("Importing Invoice is not available in this version.")}));
     EXPECT_EQ(w.wizard->statusText(), QStringLiteral("Nothing Imported"));
     EXPECT_EQ(w.wizard->shownStep(), 0);
-    EXPECT_EQ(w.store->read(kLastFileSection, QStringLiteral("FileName")), QString()) << "nothing was imported";
+    EXPECT_EQ(w.store->read(settings::kLastFileSection, QStringLiteral("FileName")), QString()) << "nothing was imported";
     // The same file again loads without the same-file question.
     w.wizard->cmdNav_Click(NavButton::Next);
     EXPECT_EQ(w.wizard->currentStep(), 1);

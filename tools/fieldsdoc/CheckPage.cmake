@@ -1,0 +1,12 @@
+# Regenerates the fields page and fails when it differs from the one in docs/.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TOOL} ${WORK}/fields.md RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fieldsdoc failed (${rc}): ${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/fields.md ${PAGE} RESULT_VARIABLE same)
+if(NOT same EQUAL 0)
+  execute_process(COMMAND diff -u ${PAGE} ${WORK}/fields.md OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "docs/fields.md is not what the field catalogue gives; run `bash scripts/fields-doc`:\n${d}")
+endif()
