@@ -56,6 +56,10 @@ const std::vector<WrongFile> wrongFiles{
      QStringLiteral("%1 is not a company file: it is an empty file")},
     {"a text file", [](const Machine& m) { replaceCompany(m, "RefNumber,Customer\r\n1001,Baker\r\n"); },
      QStringLiteral("%1 is not a company file: it is not a SQLite database")},
+    {"a damaged SQLite database",
+     [](const Machine& m) { replaceCompany(m, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff')); },
+     QStringLiteral("%1 is not a company file this program can read: it is a damaged SQLite database "
+                    "(file is not a database)")},
     {"a company file of a later form",
      [](const Machine& m) { ASSERT_TRUE(execOn(m.company, "UPDATE meta SET value = 'hvn-company-6' WHERE key = 'format'")); },
      QStringLiteral("%1 is a company file of a later form (hvn-company-6), made by a later version of this program: "
