@@ -1,4 +1,5 @@
 #include "objlib/CompanyFile.h"
+#include "objlib/CompanyForm.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/stock/StockRebuild.h"
 #include "objlib/store/ListStore.h"
@@ -9,7 +10,6 @@
 #include "objlib/store/TxnSchema.h"
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,10 +27,8 @@ namespace {
 // purchase that includes tax then went into stock less the tax of the line's own code alone):
 // they are brought up to date when opened, and then carry the new tag, which a program of an
 // earlier form refuses.
-const char* const FormatTag = "hvn-company-5";
-const char* const EarlierFormatTags[] = {"hvn-company-1", "hvn-company-2", "hvn-company-3", "hvn-company-4"};
 // From this form on an adjustment marks the value it was given apart from one worked out.
-const char* const ValuesMarkedTag = "hvn-company-4";
+constexpr int ValuesMarkedForm = 4;
 
 const char* const Schema = R"(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -192,7 +190,7 @@ bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString
     if (ok) {
         Transaction tx(db);
         const std::pair<QString, QString> meta[] = {
-            {QStringLiteral("format"), QString::fromLatin1(FormatTag)},
+            {QStringLiteral("format"), formTag(ThisForm)},
             {QStringLiteral("CompanyName"), facts.CompanyName},
             {QStringLiteral("Country"), facts.Country},
             {QStringLiteral("VersionNumber"), facts.VersionNumber},
@@ -240,29 +238,44 @@ bool CompanyFile::openAs(const QString& path, bool toRead, CallError* error)
     };
     if (!QFileInfo(path).isFile())
         return refuse({0x80040408, QStringLiteral("The company file %1 could not be found").arg(path)});
+    const QString opening = QStringLiteral("open the company file %1").arg(path);
+    // What the file is, read before anything may write to it: only a company file of a form this
+    // build writes or brings up to date is opened for writing.
+    const FileForm form = readFileForm(path, m_db);
+    if (form.kind == FileKind::Unreadable) {
+        const CallError e = takeFailure(opening);
+        return refuse(e.isSet() ? e : CallError{err::ReadFailed, QStringLiteral("Cannot %1: %2").arg(opening, form.reason)});
+    }
+    if (const CallError no = refusalOf(form, path); no.isSet())
+        return refuse(no);
+    const CallError earlier{err::ReadFailed, QStringLiteral("The company file %1 is of an earlier form and needs to be "
+                                                            "brought up to date first (companyfile open does it)").arg(path)};
+    if (toRead && form.kind == FileKind::EarlierForm)
+        return refuse(earlier);
     // Writes need the file and, for the write-ahead log, its folder: said plainly at open rather
-    // than as a failure of every row, and never as "not a company file".
+    // than as a failure of every row.
     const QFileInfo info(path);
     if (!toRead && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
         return refuse({0x80040418, info.isWritable()
             ? QStringLiteral("The company file %1 cannot be written: its folder is read-only").arg(path)
             : QStringLiteral("The company file %1 is read-only").arg(path)});
-    const CallError notOurs{0x80040402, QStringLiteral("%1 is not a company file").arg(path)};
-    if (!(toRead ? m_db.openToRead(path) : m_db.open(path, false)) || !loadFacts()) {
-        // A file the engine could not read for a full disk, or another program's lock, is said
-        // as such: it may well be a company file.
-        const bool other = m_db.failure() == DbFailure::Other || m_db.failure() == DbFailure::None;
-        const CallError e = takeFailure(QStringLiteral("open the company file %1").arg(path));
-        return refuse(other ? notOurs : e);
-    }
-    if (meta(QStringLiteral("format")) != QLatin1String(FormatTag)) {
-        if (toRead)
-            return refuse({err::ReadFailed, QStringLiteral("The company file %1 is of an earlier form and needs to be "
-                                                           "brought up to date first (companyfile open does it)").arg(path)});
-        if (!bringUpToDate(path)) {
-            const CallError e = takeFailure(QStringLiteral("bring the company file %1 up to date").arg(path));
-            return refuse(e.isSet() ? e : notOurs);
+    // Another program may have put a file of another kind or form in its place since it was read:
+    // it is told for what it is now.
+    const auto refuseAsItIsNow = [&](const QString& doing) {
+        CallError e = takeFailure(doing);
+        if (!e.isSet()) {
+            m_db.close();
+            e = refusalOf(readFileForm(path, m_db), path);
         }
+        return refuse(e.isSet() ? e : refusalOf({FileKind::OtherProgram, {}, {}}, path));
+    };
+    if (!(toRead ? m_db.openToRead(path) : m_db.open(path, false)) || !loadFacts())
+        return refuseAsItIsNow(opening);
+    if (formOfTag(meta(QStringLiteral("format"))) != ThisForm) {
+        if (toRead)
+            return refuse(earlier);
+        if (!bringUpToDate(path))
+            return refuseAsItIsNow(QStringLiteral("bring the company file %1 up to date").arg(path));
     }
     // A file that cannot take them now (another program holds it) still reads through its own.
     if (!toRead)
@@ -360,20 +373,21 @@ bool CompanyFile::bringUpToDate(const QString& path)
         if (s->step())
             format = s->text(0);
     }
-    const bool current = format == QLatin1String(FormatTag);
-    const bool valuesMarked = format == QLatin1String(ValuesMarkedTag);
+    const int form = formOfTag(format);
+    // A later program may have taken the file to its own form meanwhile: never written back.
+    if (form < 1 || form > ThisForm)
+        return false;
+    const bool current = form == ThisForm;
+    const bool valuesMarked = form == ValuesMarkedForm;
     metaValues().remove(QStringLiteral("format"));
     return (current || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db, m_facts.Country, valuesMarked)
-                        && setMeta(QStringLiteral("format"), QString::fromLatin1(FormatTag))))
+                        && setMeta(QStringLiteral("format"), formTag(ThisForm))))
         && m_db.failure() == DbFailure::None && tx.commit();
 }
 
 bool CompanyFile::loadFacts()
 {
-    const QString format = meta(QStringLiteral("format"));
-    if (format != QLatin1String(FormatTag)
-        && std::none_of(std::begin(EarlierFormatTags), std::end(EarlierFormatTags),
-                        [&](const char* tag) { return format == QLatin1String(tag); }))
+    if (const int form = formOfTag(meta(QStringLiteral("format"))); form < 1 || form > ThisForm)
         return false;
     auto flag = [this](const char* k) { return meta(QString::fromLatin1(k)) == u"1"; };
     m_facts.CompanyName = meta(QStringLiteral("CompanyName"));

@@ -32,21 +32,6 @@ struct RunSetup {
     QStringList run{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")};
 };
 
-QString writeBytes(const Machine& m, const char* name, const QByteArray& bytes)
-{
-    const QString path = m.dir.filePath(QString::fromLatin1(name));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Another user for a file's own permissions to count: the superuser writes a read-only file.
 QStringList asNobody(Machine& m)
 {

@@ -156,6 +156,22 @@ struct Machine {
     }
 };
 
+// A file of those bytes in the machine's folder.
+inline QString writeBytes(const Machine& m, const char* name, const QByteArray& bytes)
+{
+    const QString path = m.dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // A stock part Widget and an assembly Kit to adjust, and a service item when one is named.
 inline void seedInventoryItems(const QString& company, const QString& service = {})
 {

@@ -22,15 +22,6 @@ const QByteArray kSplitPurchase =
     "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD13.01.2024\nT-300.00\nN501\nPHardware Co\nLSupplies\n"
     "SSupplies\nEnails\n$-200.00\nS[Savings]\nEset aside\n$-100.00\n^\nD14.01.2024\nT-50\nN502\nPSelf\nL[Savings]\n^\n";
 
-QString writeBytes(const Machine& m, const char* name, const QByteArray& bytes)
-{
-    const QString path = m.dir.filePath(QString::fromLatin1(name));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-
 // The named columns of every line of a company-file listing, joined by '|'.
 QStringList listed(const QString& listing, const QStringList& columns)
 {

@@ -134,6 +134,36 @@ TEST_F(OldFormat, AFileOfAnotherFormIsStillNotACompanyFile)
     EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-9"));
 }
 
+// A later program that takes the file to its own form while this one waits to bring it up to
+// date: the form is looked at again under the write lock, the file keeps the later form, and it
+// is said to be of that form.
+TEST_F(OldFormat, AFileALaterProgramTookToItsFormMeanwhileKeepsThatForm)
+{
+    const QString file = path();
+    app.reset();
+    ASSERT_TRUE(execSql("DROP TABLE IF EXISTS stock_move; UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'"));
+    const int mark = ::open(QFile::encodeName(file + u"-updating"_s).constData(), O_RDONLY | O_CREAT, 0666);
+    ASSERT_TRUE(mark >= 0 && ::flock(mark, LOCK_EX) == 0);
+    sqlite3* later = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &later), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(later, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread work([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sqlite3_exec(later, "UPDATE meta SET value = 'hvn-company-6' WHERE key = 'format'; COMMIT", nullptr, nullptr, nullptr);
+        ::close(mark);
+    });
+    testing::internal::CaptureStderr();
+    CompanyFile opened;
+    CallError error;
+    EXPECT_FALSE(opened.open(file, &error));
+    (void)testing::internal::GetCapturedStderr();
+    work.join();
+    sqlite3_close(later);
+    EXPECT_EQ(error.description, u"%1 is a company file of a later form (hvn-company-6), made by a later version of this "
+                                 "program: this version cannot open it"_s.arg(file));
+    EXPECT_EQ(rowsOf(file, "SELECT value FROM meta WHERE key = 'format'"), u"hvn-company-6"_s);
+}
+
 // Bringing a file of an earlier form up to date writes nothing until it commits, so a run that
 // meets another run at that work waits as long as it takes, and says so; a lock held by a program
 // that is not at that work is waited for as any other and said to be a file in use.

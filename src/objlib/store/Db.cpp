@@ -5,6 +5,7 @@
 #include "objlib/store/TestHooks.h"
 #include "objlib/store/TxnCache.h"
 #include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 #include <csignal>
 #include <sys/statvfs.h>
@@ -251,7 +252,12 @@ bool Db::openToRead(const QString& path)
     return openAs(path, SQLITE_OPEN_READONLY);
 }
 
-bool Db::openAs(const QString& path, int flags)
+bool Db::openToLook(const QString& path)
+{
+    return openAs(path, SQLITE_OPEN_READONLY, true);
+}
+
+bool Db::openAs(const QString& path, int flags, bool asItLies)
 {
     close();
     // Each connection is used by one thread at a time, so the engine's locks (on the
@@ -270,7 +276,12 @@ bool Db::openAs(const QString& path, int flags)
     // The journal spills beside the company file, never to a temporary folder that may be full.
     m_folder = QFileInfo(path).absolutePath().toStdString();
     const char* vfs = tempFolderVfs(QFileInfo(path).absolutePath());
-    if (const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_h, flags, vfs); rc != SQLITE_OK) {
+    QByteArray name = path.toUtf8();
+    if (asItLies) {
+        name = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    if (const int rc = sqlite3_open_v2(name.constData(), &m_h, flags, vfs); rc != SQLITE_OK) {
         m_error = m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("cannot open");
         noteFailure(rc);
         sqlite3_close(m_h);

@@ -120,6 +120,9 @@ public:
     [[nodiscard]] bool open(const QString& path, bool create);
     // For reading only: the engine writes nothing to the file, and its form is left as it is.
     [[nodiscard]] bool openToRead(const QString& path);
+    // For a first look at a file that no connection holds in write-ahead form: read as it lies,
+    // taking no lock and making no file beside it, which a reader of such a file otherwise leaves.
+    [[nodiscard]] bool openToLook(const QString& path);
     void close();
     [[nodiscard]] bool isOpen() const { return m_h != nullptr; }
     [[nodiscard]] bool exec(const char* sql);
@@ -174,7 +177,7 @@ public:
     static constexpr int kMorePagesKiB = 16 * 1024;
 
 private:
-    [[nodiscard]] bool openAs(const QString& path, int flags);
+    [[nodiscard]] bool openAs(const QString& path, int flags, bool asItLies = false);
     // kept: the statement is parsed once and kept under the literal.
     [[nodiscard]] bool execAs(const char* sql, const core::Literal* kept);
     [[nodiscard]] Stmt* compile(const char* sql, std::size_t size);
