@@ -258,6 +258,10 @@ void MainWindow::refresh()
         side->refresh(d);
     m_pageControls->show();
     m_fileGrid->refresh();
+    if (w.fg1Loads() != m_fg1LoadShown) {
+        m_fg1LoadShown = w.fg1Loads();
+        m_fileGrid->table()->showFromStart();
+    }
     m_mapping->refresh();
     m_mapped->refresh();
     // After a validation that failed, the first failing row comes to the top once.
@@ -288,8 +292,16 @@ void MainWindow::refresh()
     m_refreshing = false;
 }
 
+void MainWindow::commitOpenEditors()
+{
+    for (core::EditingTableView* view : findChildren<core::EditingTableView*>())
+        view->commitOpenEditor();
+}
+
 void MainWindow::click(int button)
 {
+    // A button's Alt key or Enter leaves the focus in a cell editor, where a click takes it away.
+    commitOpenEditors();
     m_wizard.cmdNav_Click(NavButton(button));
     // A press that stayed on its page may still have marked cells or moved the focus row.
     refresh();
@@ -386,6 +398,7 @@ void MainWindow::activate()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    commitOpenEditors();
     if (m_wizard.requestClose())
         event->accept();
     else
