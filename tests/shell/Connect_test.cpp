@@ -90,3 +90,35 @@ TEST(Connect, RefusedConnectionSaysSoAndKeepsTheSource)
     EXPECT_TRUE(w.prompter.asked().front().text.startsWith(QStringLiteral("Error connecting to database\r\n\r\n")));
     EXPECT_EQ(w.prompter.asked().front().icon, core::Icon::Critical);
 }
+
+// A Quicken file restored at start-up greys the format lists; choosing DSN and connecting shows
+// the object list enabled, without the focus leaving the file name.
+TEST(Connect, ObjectListIsEnabledAfterARestoredQuickenSource)
+{
+    if (!hvn::testing::haveSqliteOdbc())
+        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    hvn::testing::TempOdbc odbc;
+    WizardWorld w;
+    w.store->write(QStringLiteral("FilePath"), QStringLiteral("FilePath"), QStringLiteral(HVN_FIXTURES_DIR "/qif/abc.qif"));
+    MainWindow win(*w.wizard);
+    win.setEndNow([](int) {});
+    ASSERT_TRUE(win.init([](int) {}));
+    win.show();
+    win.activate();
+    auto* objects = win.findChild<QComboBox*>(QStringLiteral("cboXLSheet"));
+    ASSERT_NE(objects, nullptr);
+    EXPECT_FALSE(objects->isEnabled()) << "the restored Quicken file greys the lists";
+    QRadioButton* dsn = nullptr;
+    for (QRadioButton* b : win.findChildren<QRadioButton*>())
+        if (b->text() == u"DSN")
+            dsn = b;
+    ASSERT_NE(dsn, nullptr);
+    dsn->setChecked(true);
+    answerConnectDialog(QStringLiteral("HvnTest"), QString(), true);
+    win.findChild<QPushButton*>(QStringLiteral("cmdFileOpen"))->click();
+    ASSERT_TRUE(w.options().txtFileName.startsWith(QStringLiteral("DSN=HvnTest")))
+        << w.options().txtFileName.toStdString() << w.prompter.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(objects->isVisibleTo(&win));
+    EXPECT_TRUE(objects->isEnabled());
+    EXPECT_EQ(objects->currentText(), QStringLiteral("Cust\"omers"));
+}
