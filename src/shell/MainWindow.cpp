@@ -175,7 +175,10 @@ GridPage* MainWindow::buildFileGridPage()
     auto* remove = new QPushButton(QStringLiteral("&Delete Selected Rows"));
     remove->setObjectName(QStringLiteral("cmdDeleteRows"));
     remove->setToolTip(QStringLiteral("Select/De-select rows using the Ctrl key"));
-    connect(remove, &QPushButton::clicked, this, [this] { m_wizard.cmdDeleteRows_Click(); });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        commitOpenEditors();
+        m_wizard.cmdDeleteRows_Click();
+    });
     page->addBelow(names);
     page->addBelow(remove);
     page->addBelow(zoomButton(QStringLiteral("cmdZoom"), mapped::ZoomSource::FileGrid));
@@ -367,6 +370,8 @@ QPushButton* MainWindow::zoomButton(const QString& name, mapped::ZoomSource sour
 
 void MainWindow::cmdZoom_Click(mapped::ZoomSource source)
 {
+    // The larger grid starts from a copy: it gets what the open editor shows.
+    commitOpenEditors();
     mapped::ZoomHooks hooks;
     hooks.status = [this](const QString& t) { m_wizard.setStatus(t); };
     hooks.busy = makeUi().busy;

@@ -1,13 +1,16 @@
 // Leaving a page of the real main window, offscreen, by each key and by the mouse: what an open
-// cell editor shows reaches the map and the books; a new source shows its grid from its start.
+// cell editor shows reaches the map and the books, and the buttons under the grids; a new
+// source shows its grid from its start.
 #include "WindowTestSupport.h"
 #include "WizardTestSupport.h"
 #include "core/Text.h"
+#include "mapped/GridZoomWindow.h"
 #include "mapping/MappingGrid.h"
 #include "objlib/check/BooksCheck.h"
 #include "shell/MainWindow.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -37,25 +40,6 @@ const char* nameOf(Way w)
 {
     static const char* const names[] = {"Alt+N", "Alt+B", "Alt+F", "Enter", "click"};
     return names[int(w)];
-}
-
-// "Ref|Memo|PO" of every invoice of a company file.
-QStringList memosOf(const QString& file)
-{
-    objlib::AppObject app;
-    objlib::CallError error;
-    if (!app.openFile(file, &error))
-        return {error.description};
-    objlib::TxnManager& invoices = app.Invoices();
-    invoices.Clear();
-    QStringList out;
-    if (invoices.Query(u"A"_qs, u"Z"_qs))
-        for (int i = 1; i <= invoices.Count(); ++i) {
-            const objlib::RecordPtr r = invoices.Item(i);
-            out << r->text(u"RefNumber") + u'|' + r->text(u"Memo") + u'|' + r->text(u"PONumber");
-        }
-    out.sort();
-    return out;
 }
 
 // The wizard's window over invoices with a note column the saved map leaves unbound.
@@ -223,7 +207,7 @@ TEST(LeavingPages, OpenEditorsReachTheMapAndTheBooksWhicheverWayThePageIsLeft)
                 EXPECT_TRUE(saved.contains(QStringLiteral("\r\nMemo,")) && saved.contains(e.typed)) << saved.toStdString();
             }
             const QString books = p.w.path(QStringLiteral("company.db"));
-            EXPECT_EQ(memosOf(books), e.books);
+            EXPECT_EQ(invoicesOf(books, {u"RefNumber"_qs, u"Memo"_qs, u"PONumber"_qs}), e.books);
             QStringList broken;
             QString unread;
             EXPECT_TRUE(objlib::checkBooksAt(books, &broken, &unread)) << unread.toStdString();
@@ -305,4 +289,46 @@ TEST(LeavingPages, CancelByItsKeyKeepsTheOpenEditorsText)
     EXPECT_EQ(p.page(), 3);
     EXPECT_EQ(p.w.wizard->fg3().text(1, col), QStringLiteral("PO-9"));
     EXPECT_EQ(v->model()->index(0, col).data().toString(), QStringLiteral("PO-9"));
+}
+
+// The buttons under the grids act on what the open editor shows: the larger grid opens on it,
+// and deleting other rows keeps it.
+TEST(LeavingPages, ButtonsUnderTheGridsTakeTheOpenEditorsText)
+{
+    {
+        Walk p;
+        p.toPage(3);
+        core::Grid& fg3 = p.w.wizard->fg3();
+        const int col = fg3.colIndex(QStringLiteral("PO Number"));
+        ASSERT_GE(col, 0);
+        QWidget* editor = p.openEditor(p.view("fg3"), 0, col);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("PO-5"));
+        QString zoomed;
+        WhenModal<mapped::GridZoomWindow> zoom([&](mapped::GridZoomWindow& d) {
+            zoomed = d.zoom().fg().text(1, col);
+            d.reject();
+        });
+        QTest::keyClick(editor, Qt::Key_V, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return zoom.seen() == 1; }, 2000));
+        EXPECT_EQ(zoomed, QStringLiteral("PO-5"));
+        EXPECT_EQ(fg3.text(1, col), QStringLiteral("PO-5"));
+    }
+    Walk p;
+    p.toPage(1);
+    core::Grid& fg1 = p.w.wizard->fg1();
+    ASSERT_EQ(fg1.rows(), 4);
+    const int note = fg1.colIndex(QStringLiteral("Note"));
+    ASSERT_GT(note, 0);
+    QTableView* v = p.view("fg1");
+    auto* editor = qobject_cast<QLineEdit*>(p.openEditor(v, 0, note));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("edited note"));
+    v->selectionModel()->select(v->model()->index(2, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(editor, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fg1.rows() < 4; }, 2000)) << p.said().toStdString();
+    ASSERT_EQ(fg1.rows(), 3);
+    EXPECT_EQ(fg1.text(1, note), QStringLiteral("edited note"));
+    EXPECT_EQ(fg1.text(2, note), QStringLiteral("first note"));
 }
