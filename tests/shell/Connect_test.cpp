@@ -32,6 +32,17 @@ void answerConnectDialog(const QString& dsn, const QString& password, bool accep
     });
 }
 
+// The DSN option chosen as a click does; false when the window has none.
+bool chooseDsn(MainWindow& win)
+{
+    for (QRadioButton* b : win.findChildren<QRadioButton*>())
+        if (b->text() == u"DSN") {
+            b->setChecked(true);
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 TEST(Connect, ChosenDataSourceBecomesTheSourceWithoutItsPasswordAndNextLoadsItsTable)
@@ -45,12 +56,7 @@ TEST(Connect, ChosenDataSourceBecomesTheSourceWithoutItsPasswordAndNextLoadsItsT
     ASSERT_TRUE(win.init([](int) {}));
     win.show();
     win.activate();
-    QRadioButton* dsn = nullptr;
-    for (QRadioButton* b : win.findChildren<QRadioButton*>())
-        if (b->text() == u"DSN")
-            dsn = b;
-    ASSERT_NE(dsn, nullptr);
-    dsn->setChecked(true);
+    ASSERT_TRUE(chooseDsn(win));
     auto* button = win.findChild<QPushButton*>(QStringLiteral("cmdFileOpen"));
     ASSERT_NE(button, nullptr);
 
@@ -108,12 +114,7 @@ TEST(Connect, ObjectListIsEnabledAfterARestoredQuickenSource)
     auto* objects = win.findChild<QComboBox*>(QStringLiteral("cboXLSheet"));
     ASSERT_NE(objects, nullptr);
     EXPECT_FALSE(objects->isEnabled()) << "the restored Quicken file greys the lists";
-    QRadioButton* dsn = nullptr;
-    for (QRadioButton* b : win.findChildren<QRadioButton*>())
-        if (b->text() == u"DSN")
-            dsn = b;
-    ASSERT_NE(dsn, nullptr);
-    dsn->setChecked(true);
+    ASSERT_TRUE(chooseDsn(win));
     answerConnectDialog(QStringLiteral("HvnTest"), QString(), true);
     win.findChild<QPushButton*>(QStringLiteral("cmdFileOpen"))->click();
     ASSERT_TRUE(w.options().txtFileName.startsWith(QStringLiteral("DSN=HvnTest")))
