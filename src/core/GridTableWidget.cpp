@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -154,8 +155,32 @@ bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
+bool EditingTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool open = QTableView::edit(index, trigger, event);
+    if (open)
+        m_editing = index;
+    return open;
+}
+
+void EditingTableView::commitOpenEditor()
+{
+    QWidget* editor = m_editing.isValid() ? indexWidget(m_editing) : nullptr;
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_editing = QPersistentModelIndex();
+}
+
+void EditingTableView::showFromStart()
+{
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
 GridTableWidget::GridTableWidget(GridTableModel::Source source, bool editable, QWidget* parent)
-    : QTableView(parent), m_model(new GridTableModel(std::move(source), this))
+    : EditingTableView(parent), m_model(new GridTableModel(std::move(source), this))
 {
     m_model->setEditable(editable);
     setModel(m_model);

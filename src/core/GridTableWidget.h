@@ -42,7 +42,25 @@ private:
     mutable int m_shownOfRows = -1;
 };
 
-class GridTableWidget final : public QTableView {
+// A table view whose open cell editor can be written back from outside. A page left by a key
+// (Alt+N, Enter) keeps the focus in the editor, and the page's next reload would drop its text.
+class EditingTableView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+    // The open editor's text into the model, the editor closed; nothing when none is open.
+    void commitOpenEditor();
+    // Back to the first row and column.
+    void showFromStart();
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    QPersistentModelIndex m_editing;
+};
+
+class GridTableWidget final : public EditingTableView {
 public:
     // Read-only unless editable: then cells are edited in place and whole rows are selected,
     // list style, the selection kept in the grid.

@@ -1,6 +1,7 @@
 #include "mapping/MappingPage.h"
 #include "mapping/MappingGrid.h"
 #include "app/Program.h"
+#include "core/GridTableWidget.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -144,7 +145,8 @@ MappingPage::MappingPage(MappingGrid& mapping, app::Program& program, QWidget* p
     intro->setWordWrap(true);
     m_currentMap = redLabel(QStringLiteral("Current Map:"), this);
     m_model = new MappingTableModel(m_mapping, this);
-    m_view = new QTableView(this);
+    m_view = new core::EditingTableView(this);
+    m_view->setObjectName(QStringLiteral("fg2"));
     m_view->setModel(m_model);
     m_view->setItemDelegateForColumn(kSourceCol, new SourceColumnDelegate(m_mapping, m_view));
     m_view->setColumnHidden(kLengthCol, true);

@@ -4,7 +4,10 @@
 #include <QWidget>
 
 class QLabel;
-class QTableView;
+
+namespace hvn::core {
+class EditingTableView;
+}
 
 namespace hvn::app {
 struct Program;
@@ -36,7 +39,7 @@ private:
     app::Program& m_program;
     MappingTableModel* m_model = nullptr;
     QLabel* m_currentMap = nullptr;
-    QTableView* m_view = nullptr;
+    core::EditingTableView* m_view = nullptr;
     QString m_shownType;
 };
 

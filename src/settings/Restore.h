@@ -33,4 +33,8 @@ void layOutSource(Options& o);
 enum class SourceArrangement { Text, ExcelSheet, AccessObject, DatabaseObject };
 void arrangeSourceRow(Options& o, SourceArrangement a);
 
+// The delimiter, record and sheet or object lists enabled from what the row shows: greyed only
+// while it is set up for a Quicken or Money file. Every change of the row ends with it.
+void enableSourceLists(Options& o);
+
 } // namespace hvn::settings

@@ -121,6 +121,13 @@ void arrangeSourceRow(Options& o, SourceArrangement a)
     }
 }
 
+void enableSourceLists(Options& o)
+{
+    const QString name = o.txtFileName.toUpper();
+    const bool quickenMoney = o.layout.delimiterShown && (name.endsWith(u"QIF") || name.endsWith(u"OFX"));
+    o.cboDelimiter.enabled = o.cboNewRecChar.enabled = o.cboXLSheet.enabled = !quickenMoney;
+}
+
 void layOutSource(Options& o)
 {
     if (o.txtFileName.size() <= 3)
@@ -143,6 +150,7 @@ void layOutSource(Options& o)
         if (endsWithAny({u"QIF", u"OFX"}))
             (void)o.selectText(&Options::cboDelimiter, QStringLiteral("Comma"));
     }
+    enableSourceLists(o);
 }
 
 void GetProgramSettings(Options& o, const SettingsStore& store, const app::Program& program)

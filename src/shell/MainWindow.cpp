@@ -175,7 +175,10 @@ GridPage* MainWindow::buildFileGridPage()
     auto* remove = new QPushButton(QStringLiteral("&Delete Selected Rows"));
     remove->setObjectName(QStringLiteral("cmdDeleteRows"));
     remove->setToolTip(QStringLiteral("Select/De-select rows using the Ctrl key"));
-    connect(remove, &QPushButton::clicked, this, [this] { m_wizard.cmdDeleteRows_Click(); });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        commitOpenEditors();
+        m_wizard.cmdDeleteRows_Click();
+    });
     page->addBelow(names);
     page->addBelow(remove);
     page->addBelow(zoomButton(QStringLiteral("cmdZoom"), mapped::ZoomSource::FileGrid));
@@ -258,6 +261,10 @@ void MainWindow::refresh()
         side->refresh(d);
     m_pageControls->show();
     m_fileGrid->refresh();
+    if (w.fg1Loads() != m_fg1LoadShown) {
+        m_fg1LoadShown = w.fg1Loads();
+        m_fileGrid->table()->showFromStart();
+    }
     m_mapping->refresh();
     m_mapped->refresh();
     // After a validation that failed, the first failing row comes to the top once.
@@ -288,8 +295,16 @@ void MainWindow::refresh()
     m_refreshing = false;
 }
 
+void MainWindow::commitOpenEditors()
+{
+    for (core::EditingTableView* view : findChildren<core::EditingTableView*>())
+        view->commitOpenEditor();
+}
+
 void MainWindow::click(int button)
 {
+    // A button's Alt key or Enter leaves the focus in a cell editor, where a click takes it away.
+    commitOpenEditors();
     m_wizard.cmdNav_Click(NavButton(button));
     // A press that stayed on its page may still have marked cells or moved the focus row.
     refresh();
@@ -355,6 +370,8 @@ QPushButton* MainWindow::zoomButton(const QString& name, mapped::ZoomSource sour
 
 void MainWindow::cmdZoom_Click(mapped::ZoomSource source)
 {
+    // The larger grid starts from a copy: it gets what the open editor shows.
+    commitOpenEditors();
     mapped::ZoomHooks hooks;
     hooks.status = [this](const QString& t) { m_wizard.setStatus(t); };
     hooks.busy = makeUi().busy;
@@ -386,6 +403,7 @@ void MainWindow::activate()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    commitOpenEditors();
     if (m_wizard.requestClose())
         event->accept();
     else

@@ -53,6 +53,9 @@ protected:
 
 private:
     void click(int button);
+    // Every grid's open cell editor written back before a page is left, the window closes or a
+    // button under a grid acts on it.
+    void commitOpenEditors();
     void focusControl(const QString& name);
     void showMissingLists();
     void showTransactionLog();
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<settings::OptionControls> m_pageControls;
     std::function<void(int)> m_endNow;
     bool m_refreshing = false;
+    int m_fg1LoadShown = 0;
 };
 
 } // namespace hvn::shell

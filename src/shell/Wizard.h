@@ -170,6 +170,8 @@ public:
     settings::SettingsStore& store() { return m_store; }
     objlib::AppObject& app() { return m_app; }
     core::Grid& fg1() { return m_fg1; }
+    // How many times fg1 was loaded: a view shows a new load from its first row and column.
+    [[nodiscard]] int fg1Loads() const { return m_fg1Loads; }
     core::Grid& fg3() { return m_fg3; }
     mapping::MappingGrid& fg2() { return *m_fg2; }
     const mapping::FieldLists& fieldLists() const { return m_fieldLists; }

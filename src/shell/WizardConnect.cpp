@@ -1,5 +1,6 @@
 // The Connect half of the source page's Browse/Connect button.
 #include "shell/Wizard.h"
+#include "settings/Restore.h"
 #include "sources/OdbcSource.h"
 
 namespace hvn::shell {
@@ -14,6 +15,7 @@ bool Wizard::cmdFileOpen_Connect(const sources::ConnectChoice& choice)
     m_options.txtFileName = out.connectString;
     m_options.cboXLSheet.entries = out.tables.names();
     m_options.cboXLSheet.index = m_options.cboXLSheet.entries.isEmpty() ? -1 : 0;
+    settings::enableSourceLists(m_options);
     changed();
     return true;
 }

@@ -107,11 +107,6 @@ void listExcel2007(Options& o, const QString& name, const SourceContext& ctx)
         o.select(&Options::cboXLSheet, 0);
 }
 
-void enableFormatLists(Options& o, bool on)
-{
-    o.cboDelimiter.enabled = o.cboNewRecChar.enabled = o.cboXLSheet.enabled = on;
-}
-
 } // namespace
 
 int preselectedSheet(const settings::Combo& list, SheetList kind, const QString& xlSheetSwitch, const QString& savedSheet)
@@ -154,6 +149,7 @@ void optFileType_Click(Options& o, int index)
         o.cmdFileOpenCaption = QStringLiteral("&Connect");
         if (!o.txtFileName.left(3).toUpper().startsWith(u"DSN"))
             o.txtFileName.clear();
+        settings::enableSourceLists(o);
         return;
     }
     const QString upper = o.txtFileName.toUpper();
@@ -164,6 +160,7 @@ void optFileType_Click(Options& o, int index)
     else
         settings::arrangeSourceRow(o, SourceArrangement::Text);
     o.cmdFileOpenCaption = QStringLiteral("&Browse");
+    settings::enableSourceLists(o);
 }
 
 void txtFileName_LostFocus(Options& o, const SourceContext& ctx, const TableListers& listers)
@@ -190,10 +187,8 @@ void txtFileName_LostFocus(Options& o, const SourceContext& ctx, const TableList
     } else if (isQuickenMoney(upper)) {
         settings::arrangeSourceRow(o, SourceArrangement::Text);
         (void)o.selectText(&Options::cboDelimiter, QStringLiteral("Comma"));
-        enableFormatLists(o, false);
-        return;
     }
-    enableFormatLists(o, true);
+    settings::enableSourceLists(o);
 }
 
 TableListers databaseListers()
@@ -253,7 +248,7 @@ bool browseChosen(Options& o, const QString& chosen, const SourceContext& ctx, c
     }
     if (quicken)
         (void)o.selectText(&Options::cboDelimiter, QStringLiteral("Comma"));
-    enableFormatLists(o, !quicken);
+    settings::enableSourceLists(o);
     return true;
 }
 

@@ -32,6 +32,17 @@ void answerConnectDialog(const QString& dsn, const QString& password, bool accep
     });
 }
 
+// The DSN option chosen as a click does; false when the window has none.
+bool chooseDsn(MainWindow& win)
+{
+    for (QRadioButton* b : win.findChildren<QRadioButton*>())
+        if (b->text() == u"DSN") {
+            b->setChecked(true);
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 TEST(Connect, ChosenDataSourceBecomesTheSourceWithoutItsPasswordAndNextLoadsItsTable)
@@ -45,12 +56,7 @@ TEST(Connect, ChosenDataSourceBecomesTheSourceWithoutItsPasswordAndNextLoadsItsT
     ASSERT_TRUE(win.init([](int) {}));
     win.show();
     win.activate();
-    QRadioButton* dsn = nullptr;
-    for (QRadioButton* b : win.findChildren<QRadioButton*>())
-        if (b->text() == u"DSN")
-            dsn = b;
-    ASSERT_NE(dsn, nullptr);
-    dsn->setChecked(true);
+    ASSERT_TRUE(chooseDsn(win));
     auto* button = win.findChild<QPushButton*>(QStringLiteral("cmdFileOpen"));
     ASSERT_NE(button, nullptr);
 
@@ -89,4 +95,31 @@ TEST(Connect, RefusedConnectionSaysSoAndKeepsTheSource)
     ASSERT_EQ(w.prompter.asked().size(), 1u);
     EXPECT_TRUE(w.prompter.asked().front().text.startsWith(QStringLiteral("Error connecting to database\r\n\r\n")));
     EXPECT_EQ(w.prompter.asked().front().icon, core::Icon::Critical);
+}
+
+// A Quicken file restored at start-up greys the format lists; choosing DSN and connecting shows
+// the object list enabled, without the focus leaving the file name.
+TEST(Connect, ObjectListIsEnabledAfterARestoredQuickenSource)
+{
+    if (!hvn::testing::haveSqliteOdbc())
+        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    hvn::testing::TempOdbc odbc;
+    WizardWorld w;
+    w.store->write(QStringLiteral("FilePath"), QStringLiteral("FilePath"), QStringLiteral(HVN_FIXTURES_DIR "/qif/abc.qif"));
+    MainWindow win(*w.wizard);
+    win.setEndNow([](int) {});
+    ASSERT_TRUE(win.init([](int) {}));
+    win.show();
+    win.activate();
+    auto* objects = win.findChild<QComboBox*>(QStringLiteral("cboXLSheet"));
+    ASSERT_NE(objects, nullptr);
+    EXPECT_FALSE(objects->isEnabled()) << "the restored Quicken file greys the lists";
+    ASSERT_TRUE(chooseDsn(win));
+    answerConnectDialog(QStringLiteral("HvnTest"), QString(), true);
+    win.findChild<QPushButton*>(QStringLiteral("cmdFileOpen"))->click();
+    ASSERT_TRUE(w.options().txtFileName.startsWith(QStringLiteral("DSN=HvnTest")))
+        << w.options().txtFileName.toStdString() << w.prompter.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(objects->isVisibleTo(&win));
+    EXPECT_TRUE(objects->isEnabled());
+    EXPECT_EQ(objects->currentText(), QStringLiteral("Cust\"omers"));
 }

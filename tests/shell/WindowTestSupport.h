@@ -53,10 +53,11 @@ struct ProgramOf {
     ~ProgramOf() { app::setProgram(nullptr); }
 };
 
-// "Ref|total|balance" of every invoice of a company file, read from the file by an object
-// library of its own.
-inline QStringList invoicesOf(const QString& file)
+// The fields named, joined by "|", of every invoice of a company file ("Ref|total|balance" when
+// none are named), read from the file by an object library of its own.
+inline QStringList invoicesOf(const QString& file, const QStringList& fields = {})
 {
+    static const QStringList kRefTotalBalance{u"RefNumber"_qs, u"TotalAmount"_qs, u"BalanceRemaining"_qs};
     objlib::AppObject app;
     objlib::CallError error;
     if (!app.openFile(file, &error))
@@ -67,7 +68,10 @@ inline QStringList invoicesOf(const QString& file)
     if (invoices.Query(u"A"_qs, u"Z"_qs))
         for (int i = 1; i <= invoices.Count(); ++i) {
             const objlib::RecordPtr r = invoices.Item(i);
-            out << r->text(u"RefNumber") + u'|' + r->text(u"TotalAmount") + u'|' + r->text(u"BalanceRemaining");
+            QStringList values;
+            for (const QString& field : fields.isEmpty() ? kRefTotalBalance : fields)
+                values << r->text(field);
+            out << values.join(u'|');
         }
     out.sort();
     return out;
