@@ -30,7 +30,8 @@ namespace hvn::core {
 
 // A billable cell, read by the same words: 1 (billable) for a yes-word, B, BILLABLE or "1"; 2 (not
 // billable) for N, NOT BILLABLE or "2"; 3 (has been billed) for H, HAS BEEN BILLED or "3"; 0 for
-// the other no-words (NO, FALSE, F, the language's own no). No value for any other word.
+// the other no-words (NO, FALSE, F, the language's own no), in any case, not trimmed. No value for
+// any other text.
 [[nodiscard]] std::optional<int> billableWord(const QString& s);
 
 // How many digits the locale puts between group separators left of the last three: 2 for

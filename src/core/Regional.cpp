@@ -232,11 +232,12 @@ std::optional<int> billableWord(const QString& s)
         {u"B", 1}, {u"BILLABLE", 1}, {u"1", 1}, {u"N", 2}, {u"NOT BILLABLE", 2}, {u"2", 2},
         {u"H", 3}, {u"HAS BEEN BILLED", 3}, {u"3", 3},
     };
-    const QString u = trim(s).toUpper();
+    // The whole text, not trimmed: " yes" is no billable word.
+    const QString u = s.toUpper();
     for (const Word& w : kWords)
         if (u == QStringView(w.text))
             return w.code;
-    if (const std::optional<bool> yes = yesNoWord(u))
+    if (const std::optional<bool> yes = yesNoWord(u); yes && u == trim(u))
         return *yes ? 1 : 0;
     return std::nullopt;
 }

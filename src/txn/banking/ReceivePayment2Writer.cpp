@@ -173,7 +173,7 @@ const WriterSpec& receivePayment2Spec()
         s.partyOf = &matchName;
         s.party = &customerParty;
         s.header = paymentHeader(&partyAsCustomerStep);
-        s.moreHeaderColumns = {kCustomer};
+        s.partyCaption = kCustomer; // told apart by matchName
         s.line = &payRow;
         s.beforeStart = &nameCommunicationLog;
         return s;

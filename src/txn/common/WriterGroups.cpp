@@ -86,7 +86,12 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
     const int first = m_pending->first;
     const core::Grid& grid = m_env.fg3;
     QStringList kept;
+    // The payee is part of the grouping key: rows of another payee are another transaction.
+    const int partyCol = grid.colIndex(m_pending->kind->partyCaption.isEmpty() ? m_spec.partyCaption
+                                                                               : m_pending->kind->partyCaption);
     for (const int col : m_headerCols) {
+        if (col == partyCol)
+            continue;
         // Most later rows leave the cell blank or repeat it: told on the bytes of plain ASCII.
         std::string_view later8, first8;
         if (grid.asciiText(i, col, later8)) {
