@@ -28,6 +28,12 @@ namespace hvn::core {
 // acceptNumbers "1" and "-1" are yes, "0" no. No value for a blank or any other word.
 [[nodiscard]] std::optional<bool> yesNoWord(const QString& s, bool acceptNumbers = false);
 
+// A billable cell, read by the same words: 1 (billable) for a yes-word, B, BILLABLE or "1"; 2 (not
+// billable) for N, NOT BILLABLE or "2"; 3 (has been billed) for H, HAS BEEN BILLED or "3"; 0 for
+// the other no-words (NO, FALSE, F, the language's own no), in any case, not trimmed. No value for
+// any other text.
+[[nodiscard]] std::optional<int> billableWord(const QString& s);
+
 // How many digits the locale puts between group separators left of the last three: 2 for
 // en_IN ("1,23,456.78"), 3 for most.
 [[nodiscard]] int secondaryGroupOf(const QLocale& locale);

@@ -222,6 +222,26 @@ std::optional<bool> yesNoWord(const QString& s, bool acceptNumbers)
     return std::nullopt;
 }
 
+std::optional<int> billableWord(const QString& s)
+{
+    struct Word {
+        const char16_t* text;
+        int code;
+    };
+    static constexpr Word kWords[] = {
+        {u"B", 1}, {u"BILLABLE", 1}, {u"1", 1}, {u"N", 2}, {u"NOT BILLABLE", 2}, {u"2", 2},
+        {u"H", 3}, {u"HAS BEEN BILLED", 3}, {u"3", 3},
+    };
+    // The whole text, not trimmed: " yes" is no billable word.
+    const QString u = s.toUpper();
+    for (const Word& w : kWords)
+        if (u == QStringView(w.text))
+            return w.code;
+    if (const std::optional<bool> yes = yesNoWord(u); yes && u == trim(u))
+        return *yes ? 1 : 0;
+    return std::nullopt;
+}
+
 int secondaryGroupOf(const QLocale& locale)
 {
     const QList<qsizetype> sizes = groupSizes(locale);

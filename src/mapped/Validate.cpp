@@ -31,6 +31,7 @@ struct YesNoColumn {
     bool numbers = false;
     const char16_t* alsoYes = nullptr;
     const char16_t* alsoNo = nullptr;
+    bool billable = false; // the billable words (core::billableWord)
 };
 constexpr YesNoColumn kYesNoColumns[] = {
     {u"Is Active", false, u"ACTIVE", u"INACTIVE"},
@@ -44,6 +45,9 @@ constexpr YesNoColumn kYesNoColumns[] = {
     {u"Eligible for 1099"},
     {u"Acquired as New", true},
     {u"Print Items in Group"},
+    {u"Billable", false, nullptr, nullptr, true},
+    {u"Items Billable", false, nullptr, nullptr, true},
+    {u"Expenses Billable", false, nullptr, nullptr, true},
 };
 
 const YesNoColumn* yesNoColumn(const QString& key)
@@ -56,6 +60,8 @@ const YesNoColumn* yesNoColumn(const QString& key)
 
 bool readsAsYesOrNo(const YesNoColumn& column, const QString& cell)
 {
+    if (column.billable)
+        return core::billableWord(cell).has_value();
     if (core::yesNoWord(cell, column.numbers))
         return true;
     const QString upper = core::trim(cell).toUpper();
@@ -105,7 +111,16 @@ private:
         bool required = false;
         bool custom = false;
         const YesNoColumn* yesNo = nullptr;
+        bool header = false; // a header column of a grouped type
     };
+    // A blank header cell on a later row of a transaction: the row takes the first row's.
+    [[nodiscard]] bool takenFromRowAbove(int r, const Column& column) const
+    {
+        if (!column.header || r < 2 || m_keyCol < 0)
+            return false;
+        const QString key = core::trim(m_g.text(r, m_keyCol));
+        return !key.isEmpty() && key == core::trim(m_g.text(r - 1, m_keyCol));
+    }
     // The checks of one cell, written once for both of its views: the bytes of a cell of plain
     // ASCII, or its text. False when the column's length code cannot be read.
     template <typename Cell>
@@ -127,6 +142,7 @@ private:
     QString m_columns;
     bool m_customFields = false;
     bool m_priceLevel = false;
+    int m_keyCol = -1; // the group key's column of a grouped type
     // The last date text read and its standard form (none when it is no date).
     std::optional<std::pair<QString, std::optional<QString>>> m_lastDate;
 };
@@ -155,7 +171,7 @@ bool Validator::testCell(int r, int c, const Column& column, const Cell& cell)
     const auto t = trimmedCell(cell);
     const bool blank = t.size() == 0;
     m_customFields = m_customFields || (column.custom && !blank);
-    if (column.required && blank) {
+    if (column.required && blank && !takenFromRowAbove(r, column)) {
         mark(r, c);
         m_general = kRequiredText + u' ';
     }
@@ -294,6 +310,7 @@ ValidationResult Validator::run()
 {
     ValidationResult res;
     m_priceLevel = m_in.importType == u"Price Level List";
+    m_keyCol = m_in.groupKey.isEmpty() ? -1 : m_g.colIndex(m_in.groupKey);
     // A cell is marked only once it has been cleared, so when no data cell has a style yet
     // there is nothing to clear.
     const bool clearCells = m_g.hasStylesAfter(0);
@@ -308,6 +325,7 @@ ValidationResult Validator::run()
         column.custom = caption == u"cfc-" || caption == u"cfi-" || caption == u"cfv-" || caption == u"cfe-";
         column.required = m_g.style(0, c).fore == core::kRed;
         column.yesNo = yesNoColumn(key);
+        column.header = m_in.headerColumns.contains(key);
         const QString code = m_in.lengthCode ? m_in.lengthCode(key) : QString();
         column.format = formatOf(code);
         const Format& format = column.format;
@@ -325,7 +343,7 @@ ValidationResult Validator::run()
             std::string_view bytes;
             const bool ascii = m_g.asciiText(r, c, bytes);
             if (blankOnlyRequired && ascii && bytes.empty()) {
-                if (required) {
+                if (required && !takenFromRowAbove(r, column)) {
                     mark(r, c);
                     m_general = kRequiredText + u' ';
                 }

@@ -21,6 +21,10 @@ struct ValidateInput {
     std::function<QString(const QString& key)> lengthCode;
     core::Prompter* prompter = nullptr;
     std::function<void(const QString&)> status;
+    // A grouped type: the column whose consecutive equal cells make one transaction, and the
+    // header columns a later row of it may leave blank (it takes the first row's).
+    QString groupKey;
+    QStringList headerColumns;
 };
 
 struct ValidationResult {

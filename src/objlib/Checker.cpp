@@ -15,21 +15,19 @@ QString missingReferenceText(const QString& ref, const QString& value)
 
 namespace {
 
-// The lists of the shared name space: a transaction's party and the names on its lines.
-bool namesParty(const QString& ref)
-{
-    return ref == NameSpaceNames || ref == u"Customer" || ref == u"Vendor" || ref == u"Employee" || ref == u"OtherName";
-}
-
 // Tax codes are short and typed in any case; the package keeps the code of its list ("s" is "S").
 bool namesTaxCode(const QString& ref) { return ref == u"SalesTaxCode" || ref == u"TaxCode"; }
+
+// A saved transaction refers to the record, not to the text typed: every name it cites holds the
+// list's own spelling. Currencies are cited by their code, which has rules of its own.
+bool adoptedOnSave(const QString& ref) { return ref != u"Currency"; }
 
 } // namespace
 
 template <class Set, class Owner>
 void Checker::check(Set& set, const Owner& owner, bool changedOnly)
 {
-    const auto adopts = [this](const QString& ref) { return namesTaxCode(ref) || (m_adoptNames && namesParty(ref)); };
+    const auto adopts = [this](const QString& ref) { return namesTaxCode(ref) || (m_adoptNames && adoptedOnSave(ref)); };
     const ShapeDef& shape = set.shape();
     for (int i = 0; i < shape.size(); ++i) {
         const MemberDef& d = shape.at(i);

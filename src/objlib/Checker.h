@@ -21,9 +21,9 @@ public:
     // Every part of a record: its problems, members, subs and lines. A tax code found then holds
     // the code of its list ("s" is stored as "S").
     void record(Record& rec);
-    // As record(); each reference found to a customer, vendor, employee or other name then holds
-    // that record's own full name too, since the package refers to the record, not to the text
-    // typed ("ZED TRADERS" is stored as "Zed Traders").
+    // As record(); each reference found (a customer, an item, an account...) then holds that
+    // record's own full name too, since the package refers to the record, not to the text typed
+    // ("ZED TRADERS" is stored as "Zed Traders", "widget" as "Widget").
     void recordAdoptingNames(Record& rec);
     // The record a reference names, or nothing after an error naming the list and the value.
     std::optional<ListRow> reference(const QString& ref, const QString& value, bool activeOnly = true);

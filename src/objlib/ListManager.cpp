@@ -165,13 +165,24 @@ bool ListManager::check(Record& rec, bool forSave, bool take)
     Checker checker(cf->db(), found);
     checker.record(rec);
     const QString name = rec.text(u"Name");
-    const QString parent = m_def.levels ? rec.text(u"ParentName") : QString();
-    const QString full = parent.isEmpty() ? name : parent + QLatin1Char(':') + name;
+    QString parent = m_def.levels ? rec.text(u"ParentName") : QString();
+    QString full = parent.isEmpty() ? name : parent + QLatin1Char(':') + name;
     if (name.isEmpty())
         found.add(err::NameMissing, QStringLiteral("%1 needs a value for Name").arg(m_def.display));
     checkName(m_def, name, full, found);
-    if (m_def.levels && parent.isEmpty() && full.contains(QLatin1Char(':')))
-        (void)checker.parent(m_def.kind, full.left(full.lastIndexOf(QLatin1Char(':'))));
+    // A new level is named under its parent as the list spells it ("Ann Baker:Kitchen" for
+    // "ann baker:Kitchen"), whatever the case typed.
+    if (const qsizetype colon = full.lastIndexOf(QLatin1Char(':')); m_def.levels && colon > 0) {
+        const QString typed = full.left(colon);
+        const std::optional<ListRow> above = parent.isEmpty()
+            ? checker.parent(m_def.kind, typed)
+            : ListStore::findInKind(cf->db(), m_def.kind, ListStore::foldedForLookup(typed));
+        if (above && above->fullName != typed) {
+            full = above->fullName + full.mid(colon);
+            if (!parent.isEmpty())
+                parent = above->fullName;
+        }
+    }
     if (const auto clash = name.isEmpty() ? std::nullopt : clashOf(cf->db(), m_def, rec, full);
         clash && !(take && clash->kind == m_def.kind))
         found.add(err::NameExists, NameExistsText);
@@ -194,6 +205,8 @@ bool ListManager::check(Record& rec, bool forSave, bool take)
         return false;
     }
     if (forSave) {
+        if (!parent.isEmpty() && parent != rec.text(u"ParentName"))
+            rec.put(u"ParentName", parent);
         rec.put(u"FullName", full);
         rec.put(u"Sublevel", qint64(m_def.levels ? full.count(QLatin1Char(':')) : 0));
     }

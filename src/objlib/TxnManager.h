@@ -66,6 +66,9 @@ public:
     // Library side: the open transactions of the kind whose reference is the given one in any
     // letter case, by id.
     bool QueryOpenAnyCase(const QString& reference);
+    // Library side: the transactions of the reference as Query finds them, or when it finds none,
+    // those whose reference is the given one in another letter case, by id.
+    bool QueryAnyCase(const QString& reference, qint64 status = AllTxns);
 
     // Library side: what a line's ItemInfo reads.
     [[nodiscard]] std::optional<LineItemInfo> itemInfo(const QString& itemName) override;

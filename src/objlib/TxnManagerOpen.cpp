@@ -38,4 +38,21 @@ bool TxnManager::QueryOpenAnyCase(const QString& reference)
     return true;
 }
 
+bool TxnManager::QueryAnyCase(const QString& reference, qint64 status)
+{
+    if (!Query(reference, reference, false, 0, status) || Count() > 0 || reference.isEmpty()
+        || reference.toUpper() == reference.toLower())
+        return m_queried;
+    CompanyFile* cf = begin(nullptr);
+    if (!cf)
+        return false;
+    const TxnStore::Balance balance = status == OpenOnly ? TxnStore::Balance::Open : TxnStore::Balance::Any;
+    std::vector<qint64> ids = TxnStore::refAnyCase(cf->db(), m_def.kind, reference, balance);
+    if (failed(*cf, u"read the %1 transactions"))
+        return false;
+    setResult(std::move(ids), m_app.logging() ? QStringLiteral("by reference \"%1\" in any case").arg(reference)
+                                              : QString());
+    return true;
+}
+
 } // namespace hvn::objlib

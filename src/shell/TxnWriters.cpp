@@ -30,46 +30,61 @@ bool runPass(Wizard& w, Pass pass, bool validate)
 
 } // namespace
 
+namespace {
+
+struct Plug {
+    const char16_t* name;
+    Pass pass;
+    const txn::WriterSpec& (*spec)();
+};
+
+// One row per transaction writer, in the order of the type list.
+constexpr Plug kPlugs[] = {
+    {u"WriteInvoice", &txn::WriteInvoice, &txn::invoiceSpec},
+    {u"WriteInvoiceCreditMemo", &txn::WriteInvoiceCreditMemo, &txn::invoiceCreditMemoSpec},
+    {u"WriteInvoiceLinkSalesOrder", &txn::WriteInvoiceLinkSalesOrder, &txn::invoiceLinkSalesOrderSpec},
+    {u"WriteEstimate", &txn::WriteEstimate, &txn::estimateSpec},
+    {u"WriteSalesOrder", &txn::WriteSalesOrder, &txn::salesOrderSpec},
+    {u"WriteSalesReceipt", &txn::WriteSalesReceipt, &txn::salesReceiptSpec},
+    {u"WriteCreditMemo", &txn::WriteCreditMemo, &txn::creditMemoSpec},
+    {u"WriteStatementCharge", &txn::WriteStatementCharge, &txn::statementChargeSpec},
+    {u"WriteJournalEntry", &txn::WriteJournalEntry, &txn::journalEntrySpec},
+    {u"WriteDeposit", &txn::WriteDeposit, &txn::depositSpec},
+    {u"WriteBankStatement", &txn::WriteBankStatement, &txn::bankStatementSpec},
+    {u"WriteCheck", &txn::WriteCheck, &txn::checkSpec},
+    {u"WriteCheckEmployee", &txn::WriteCheckEmployee, &txn::employeeCheckSpec},
+    {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge, &txn::creditCardChargeSpec},
+    {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit, &txn::creditCardCreditSpec},
+    {u"WriteBill", &txn::WriteBill, &txn::billSpec},
+    {u"WriteVendorCredit", &txn::WriteVendorCredit, &txn::vendorCreditSpec},
+    {u"WritePurchaseOrder", &txn::WritePurchaseOrder, &txn::purchaseOrderSpec},
+    {u"WritePurchaseOrderBill", &txn::WritePurchaseOrderBill, &txn::purchaseOrderBillSpec},
+    {u"WriteItemReceipt", &txn::WriteItemReceipt, &txn::itemReceiptSpec},
+    {u"WriteItemReceiptBill", &txn::WriteItemReceiptBill, &txn::itemReceiptBillSpec},
+    {u"WriteBillPayment", &txn::WriteBillPayment, &txn::billPaymentSpec},
+    {u"WriteTimeTracking", &txn::WriteTimeTracking, &txn::timeTrackingSpec},
+    {u"WriteInventoryAdjustment", &txn::WriteInventoryAdjustment, &txn::inventoryAdjustmentSpec},
+    {u"WriteReceivePayment", &txn::WriteReceivePayment, &txn::receivePaymentSpec},
+    {u"WriteReceivePayment3", &txn::WriteReceivePayment3, &txn::receivePayment3Spec},
+    {u"WriteReceivePayment2", &txn::WriteReceivePayment2, &txn::receivePayment2Spec},
+};
+
+} // namespace
+
 void plugTxnWriters(Wizard& wizard)
 {
-    struct Plug {
-        const char16_t* name;
-        Pass pass;
-    };
-    // One row per transaction writer, in the order of the type list.
-    static constexpr Plug kPlugs[] = {
-        {u"WriteInvoice", &txn::WriteInvoice},
-        {u"WriteInvoiceCreditMemo", &txn::WriteInvoiceCreditMemo},
-        {u"WriteInvoiceLinkSalesOrder", &txn::WriteInvoiceLinkSalesOrder},
-        {u"WriteEstimate", &txn::WriteEstimate},
-        {u"WriteSalesOrder", &txn::WriteSalesOrder},
-        {u"WriteSalesReceipt", &txn::WriteSalesReceipt},
-        {u"WriteCreditMemo", &txn::WriteCreditMemo},
-        {u"WriteStatementCharge", &txn::WriteStatementCharge},
-        {u"WriteJournalEntry", &txn::WriteJournalEntry},
-        {u"WriteDeposit", &txn::WriteDeposit},
-        {u"WriteBankStatement", &txn::WriteBankStatement},
-        {u"WriteCheck", &txn::WriteCheck},
-        {u"WriteCheckEmployee", &txn::WriteCheckEmployee},
-        {u"WriteCreditCardCharge", &txn::WriteCreditCardCharge},
-        {u"WriteCreditCardCredit", &txn::WriteCreditCardCredit},
-        {u"WriteBill", &txn::WriteBill},
-        {u"WriteVendorCredit", &txn::WriteVendorCredit},
-        {u"WritePurchaseOrder", &txn::WritePurchaseOrder},
-        {u"WritePurchaseOrderBill", &txn::WritePurchaseOrderBill},
-        {u"WriteItemReceipt", &txn::WriteItemReceipt},
-        {u"WriteItemReceiptBill", &txn::WriteItemReceiptBill},
-        {u"WriteBillPayment", &txn::WriteBillPayment},
-        {u"WriteTimeTracking", &txn::WriteTimeTracking},
-        {u"WriteInventoryAdjustment", &txn::WriteInventoryAdjustment},
-        {u"WriteReceivePayment", &txn::WriteReceivePayment},
-        {u"WriteReceivePayment3", &txn::WriteReceivePayment3},
-        {u"WriteReceivePayment2", &txn::WriteReceivePayment2},
-    };
     for (const Plug& p : kPlugs)
         (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {
             return runPass(wizard, pass, validate);
         });
+}
+
+const txn::WriterSpec* txnWriterSpec(const QString& writerName)
+{
+    for (const Plug& p : kPlugs)
+        if (writerName == QStringView(p.name))
+            return &p.spec();
+    return nullptr;
 }
 
 } // namespace hvn::shell

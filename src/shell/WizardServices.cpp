@@ -6,7 +6,9 @@
 #include "session/Connection.h"
 #include "session/MergeLookups.h"
 #include "app/Program.h"
+#include "shell/TxnWriters.h"
 #include "shell/Wizard.h"
+#include "txn/common/WriterFrame.h"
 
 
 namespace hvn::shell {
@@ -60,7 +62,12 @@ QString validateMappedGrid(Wizard& w)
     const QHash<QString, QString> codes = mapped::lengthCodesByKey(w.fg2().grid(), w.fieldListCaptions(type));
     mapped::ValidateInput in{type, w.taxCodes(), w.app().Session().QBXMLVersion(),
                              [&codes](const QString& key) { return codes.value(key); }, &w.program().ask(),
-                             [&w](const QString& t) { w.setStatus(t); }};
+                             [&w](const QString& t) { w.setStatus(t); }, {}, {}};
+    if (const DispatchEntry* entry = w.dispatch().find(type, w.options().RecPay2, w.options().RecPay3))
+        if (const txn::WriterSpec* spec = txnWriterSpec(entry->writerName); spec && txn::groupsRows(*spec)) {
+            in.groupKey = spec->keyCaption;
+            in.headerColumns = txn::namedHeaderColumns(*spec);
+        }
     const mapped::ValidationResult r = mapped::validateFG3(w.fg3(), in);
     w.fg3().cursorRow = r.firstFailingRow;
     return r.answer;

@@ -916,14 +916,14 @@ TEST(HiddenRun, ImportsPaymentsByCheckNumberAndSkipsThemWhenRunAgain)
         f.write("Check Number,Customer,Apply to Invoice,Amount,Discount Amount,Discount Account,Transaction Date,"
                 "Payment Method,Deposit To,Memo\r\n"
                 "2001,Acme:Job1,INV-3,40.00,,,03/20/2026,Check,Checking,\r\n"
-                "2001,Acme:Job1,INV-9,1.00,,,03/20/2026,Check,Checking,\r\n"
+                "2003,Acme:Job1,INV-9,1.00,,,03/20/2026,Check,Checking,\r\n"
                 "2002,Baker,,1.00,,,03/20/2026,Cash,Checking,\r\n");
     }
     const QStringList job{u"/RECPAY2"_qs, u"/RECPAY2_USEJOB"_qs};
     const std::vector<Run> runs = {
         {{u"/RECPAY2"_qs}, nullptr, kFixtures + u"receive_payments2.csv"_qs, 6, 0, 1},
         {job, nullptr, jobRows, 2, 0, 1},
-        {job, "IgnoreDups", jobRows, 0, 3, 0},
+        {job, "IgnoreDups", jobRows, 0, 2, 1},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.csv.toStdString() + (r.setting ? " skip" : ""));

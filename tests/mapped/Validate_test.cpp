@@ -33,7 +33,7 @@ struct Sheet {
     mapped::ValidationResult run()
     {
         return mapped::validateFG3(fg3, {type, taxCodes, version, [this](const QString& k) { return codes.value(k); },
-                                         &prompter, {}});
+                                         &prompter, {}, {}, {}});
     }
     bool yellow(int r, int c) const { return fg3.style(r, c).back == core::kYellow; }
     QString type;
@@ -275,4 +275,38 @@ TEST(ValidateFG3, RowsOfPlainAsciiAreJudgedAsRowsOfOtherText)
     }
     EXPECT_EQ(s.fg3.text(1, 1), u"01/05/2012"_qs);
     EXPECT_TRUE(s.yellow(5, 2));
+}
+
+// A billable column reads the billable words and the yes/no words; any other word is marked.
+TEST(ValidateFG3, BillableColumnsReadTheBillableWords)
+{
+    const std::vector<std::pair<QString, bool>> cells = {
+        {u"Billable"_qs, true}, {u"b"_qs, true}, {u"Y"_qs, true}, {u"not billable"_qs, true},
+        {u"Has Been Billed"_qs, true}, {u"NO"_qs, true}, {u"3"_qs, true}, {u""_qs, true},
+        {u"maybe"_qs, false}, {u"4"_qs, false},
+    };
+    for (const QString& column : {u"Billable"_qs, u"Items Billable"_qs, u"Expenses Billable"_qs})
+        for (const auto& [cell, reads] : cells) {
+            SCOPED_TRACE((column + u": "_qs + cell).toStdString());
+            Sheet s(u"Time Tracking"_qs, {u"Name *"_qs, column}, {u""_qs, u""_qs}, {{u"Dana Cole"_qs, cell}});
+            EXPECT_EQ(s.run().passed(), reads);
+            EXPECT_EQ(s.yellow(1, 1), !reads);
+        }
+}
+
+// A later row of a transaction may leave a required header cell blank: it takes the first row's.
+// A required line cell, or a header cell of a row that starts a transaction, is still required.
+TEST(ValidateFG3, LaterRowsOfATransactionMayLeaveHeaderCellsBlank)
+{
+    Sheet s(u"Invoice"_qs, {u"RefNumber *"_qs, u"Customer *"_qs, u"Item *"_qs}, {u""_qs, u""_qs, u""_qs},
+            {{u"1"_qs, u"Ann Baker"_qs, u"Widget"_qs},
+             {u"1"_qs, u""_qs, u"Widget"_qs},
+             {u"1"_qs, u"Ann Baker"_qs, u""_qs},
+             {u"2"_qs, u""_qs, u"Widget"_qs}});
+    const auto r = mapped::validateFG3(s.fg3, {s.type, {}, s.version, [&s](const QString& k) { return s.codes.value(k); },
+                                               &s.prompter, {}, u"RefNumber"_qs, {u"Customer"_qs}});
+    EXPECT_FALSE(r.passed());
+    EXPECT_FALSE(s.yellow(2, 1));
+    EXPECT_TRUE(s.yellow(3, 2));
+    EXPECT_TRUE(s.yellow(4, 1));
 }

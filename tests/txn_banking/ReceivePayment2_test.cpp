@@ -211,26 +211,22 @@ TEST_F(ReceivePayment2Test, ACheckNumberAndACustomerMakeOnePayment)
 }
 
 // A reference that finds nothing, with the log on, in the wizard and in a batch run: the row
-// is logged and left out, the next row of the check opens its payment; a payment with no row
-// left is not saved.
-TEST_F(ReceivePayment2Test, AnUnmatchedReferenceIsLoggedAndLeftOutOfItsPayment)
+// is logged, and the payment of its check goes with it, as a failing row takes its whole
+// transaction: nothing of check 3 is saved, half a payment least of all.
+TEST_F(ReceivePayment2Test, AnUnmatchedReferenceDropsItsWholePayment)
 {
     for (const bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "batch" : "wizard");
         restart();
         batchRun = batch;
-        ASSERT_TRUE(importRows({{u"Acme"_qs, u"3"_qs, u"INV-9"_qs, u"10"_qs, {}, {}, u"first"_qs},
-                                {u"Acme"_qs, u"3"_qs, u"INV-2"_qs, u"20"_qs, {}, {}, u"second"_qs},
+        ASSERT_TRUE(importRows({{u"Acme"_qs, u"3"_qs, u"INV-2"_qs, u"20"_qs, {}, {}, u"first"_qs},
+                                {u"Acme"_qs, u"3"_qs, u"INV-9"_qs, u"10"_qs, {}, {}, u"second"_qs},
                                 {u"Baker"_qs, u"4"_qs, u"INV-1"_qs, u"5"_qs}}));
-        EXPECT_EQ(rowStatuses(), (QStringList{kNoMatch, kImportedStatus, kNoMatch}));
+        EXPECT_EQ(rowStatuses(), (QStringList{u"Not imported: row 2 of this transaction failed"_qs, kNoMatch, kNoMatch}));
         EXPECT_TRUE(exceptionsOccurred);
         EXPECT_EQ(statusBar, batch ? u"Processing 3 of 3"_qs : u"Processing 3 of 3 Exception - No Matching Invoice"_qs);
-        EXPECT_TRUE(questions().isEmpty()) << "Baker's payment had no row left: " << questions().join(u'|').toStdString();
-        const auto saved = payments();
-        ASSERT_EQ(saved.size(), 1u);
-        EXPECT_EQ(saved[0]->text(u"Memo"), u"second"_qs) << "the row taken first gives the header";
-        EXPECT_EQ(applied(saved[0]), QStringList{u"INV-2 20.00 0.00"_qs});
-        EXPECT_EQ(saved[0]->money(u"TotalAmount").toString(2), u"20.00"_qs);
+        EXPECT_TRUE(questions().isEmpty()) << questions().join(u'|').toStdString();
+        EXPECT_TRUE(payments().empty());
     }
 }
 

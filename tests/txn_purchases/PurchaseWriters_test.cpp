@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Writers, EditionTest,
                                            TaxMembers{&kCredit, false, false, true, true},
                                            TaxMembers{&kEmployeeCheck, false, false, false, false}));
 
-// How rows group: the charge and the check on reference and payee as the cells give them; the
-// credit and the employee check on the reference, a new payee starting a new transaction and a
-// blank one continuing it. Rows before the first key start nothing and are logged so.
+// How rows group: on the reference, a new payee starting a new transaction and a blank one
+// continuing it, as any blank header cell of a later row does. Rows before the first key start
+// nothing and are logged so.
 struct Grouping {
     const PurchaseKind* kind;
     QStringList transactions; // "ref/payee:lines" in the order saved
@@ -113,13 +113,11 @@ TEST_P(GroupingTest, RowsGroupOnTheReferenceAndThePayee)
     EXPECT_TRUE(exceptionsOccurred) << "a row was left out";
 }
 
-const QStringList kPayeeCellGroups{u"7/Acme:Fuel 2.00"_qs, u"7/:Fuel 3.00"_qs, u"7/Beta:Fuel 4.00"_qs,
-                                   u"8/Beta:Fuel 5.00"_qs};
 const QStringList kPayeeChangeGroups{u"7/Acme:Fuel 2.00,Fuel 3.00"_qs, u"7/Beta:Fuel 4.00"_qs,
                                      u"8/Beta:Fuel 5.00"_qs};
 
 INSTANTIATE_TEST_SUITE_P(Writers, GroupingTest,
-                         ::testing::Values(Grouping{&kCheck, kPayeeCellGroups}, Grouping{&kCharge, kPayeeCellGroups},
+                         ::testing::Values(Grouping{&kCheck, kPayeeChangeGroups}, Grouping{&kCharge, kPayeeChangeGroups},
                                            Grouping{&kCredit, kPayeeChangeGroups},
                                            Grouping{&kEmployeeCheck, kPayeeChangeGroups}));
 

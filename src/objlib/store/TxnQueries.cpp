@@ -167,6 +167,15 @@ std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString&
     return idsInOrder(std::move(s));
 }
 
+std::vector<qint64> refAnyCase(Db& db, const QString& kind, const QString& ref, Balance balance)
+{
+    StmtUse s = db.prepare(RefAnyCaseSql);
+    if (!s)
+        return {};
+    s->bind(1, kind).bind(2, ref.toUpper()).bind(3, ref.toLower()).bind(4, ref.toCaseFolded());
+    return idsInOrder(std::move(s), balance);
+}
+
 std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, qint64 atMost)
 {
     StmtUse s = db.prepare(BillsOwingSql);

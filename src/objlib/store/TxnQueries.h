@@ -76,6 +76,13 @@ inline constexpr core::Literal OwingExactlySql = "SELECT id, txn_date FROM txn W
                                                "'StatementCharge') AND kind = ?1 AND entity = ?2 AND balance <> 0 "
                                                "AND balance = ?3 ORDER BY txn_date, id";
 
+// The ids of the kind's transactions whose reference is `ref` in any letter case, by id, of the
+// balance asked for: read from the reference index between the reference upper-cased and
+// lower-cased, which holds every spelling of it.
+[[nodiscard]] std::vector<qint64> refAnyCase(Db& db, const QString& kind, const QString& ref, Balance balance);
+inline constexpr core::Literal RefAnyCaseSql = "SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number >= ?2 "
+                                               "AND ref_number <= ?3 AND hvn_fold(ref_number) = ?4 ORDER BY id";
+
 // The ids of the transactions of the kind with a balance above zero whose reference is `refFold`
 // once case-folded, by id. Read from every open one of the kind: for a reference the exact
 // lookup did not find as given.

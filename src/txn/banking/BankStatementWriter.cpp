@@ -150,8 +150,7 @@ const WriterSpec& bankStatementSpec()
         s.kindErrorPrefix.insert(kDeposit, QStringLiteral("deposits  "));
         s.kindOf = &kindOfRow;
         s.duplicates = false;
-        // One transaction per row.
-        s.groupKey = [](const WriterPass&, int row) { return QString::number(row); };
+        s.oneRowEach = true;
         s.header = &statementRow;
         s.noLinesHint = true; // only a check can lack its line
         return s;

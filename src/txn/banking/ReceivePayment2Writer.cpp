@@ -137,17 +137,12 @@ LineResult findTarget(WriterPass& pass, int row, const QString& ref, std::option
 }
 
 // A reference that finds nothing: with the log off the import ends there. With it on the row
-// alone is left out, logged and counted; the payment of its check goes on with the next rows.
+// fails, and with it the payment of its check: a payment is all its rows or none of them.
 LineResult unmatched(WriterPass& pass, int row, const QString& ref)
 {
-    const LineResult r = missingInvoice(pass, row, StepLookup,
-                                        QStringLiteral("Could not find an unpaid invoice ") + ref
-                                            + QStringLiteral(" for ") + pass.cell(row, kCustomer));
-    if (!r.quiet)
-        return r;
-    pass.env().exceptionsOccurred = true;
-    pass.setAside(row, r.description);
-    return LineResult::success();
+    return missingInvoice(pass, row, StepLookup,
+                          QStringLiteral("Could not find an unpaid invoice ") + ref + QStringLiteral(" for ")
+                              + pass.cell(row, kCustomer));
 }
 
 LineResult payRow(WriterPass& pass, TxnDraft& draft, int row)
@@ -161,25 +156,10 @@ LineResult payRow(WriterPass& pass, TxnDraft& draft, int row)
             return unmatched(pass, row, ref);
     }
     objlib::Record& payment = draft.record();
-    // Every row taken says whether it applies itself: until one has, the payment has no header.
-    static const RowStep header = paymentHeader(&partyAsCustomerStep);
-    if (!payment.isSet(u"IsAutoApply"))
-        if (LineResult r = header(pass, draft, row); !r.ok)
-            return r;
     const RowAmount amount = rowAmount(pass, row);
     if (LineResult r = addToPaymentTotal(pass, payment, amount, StepAmount); !r.ok)
         return r;
     return applyPaymentRow(pass, payment, target ? &*target : nullptr, !target, amount, row, StepApply);
-}
-
-// A payment whose every row was left out has nothing to save; those rows already say why.
-LineResult nothingTaken(WriterPass& pass, TxnDraft& draft, int, int)
-{
-    if (draft.record().isSet(u"IsAutoApply"))
-        return LineResult::success();
-    LineResult r = refused(pass, StepLookup, kNoMatchingInvoice, kNotFound);
-    r.quiet = true;
-    return r;
 }
 
 } // namespace
@@ -192,8 +172,9 @@ const WriterSpec& receivePayment2Spec()
         s.groupKey = &checkKey;
         s.partyOf = &matchName;
         s.party = &customerParty;
+        s.header = paymentHeader(&partyAsCustomerStep);
+        s.partyCaption = kCustomer; // told apart by matchName
         s.line = &payRow;
-        s.beforeClose = &nothingTaken;
         s.beforeStart = &nameCommunicationLog;
         return s;
     }();

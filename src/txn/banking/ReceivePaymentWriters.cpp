@@ -205,6 +205,7 @@ WriterSpec paymentSpec(const QString& writerName)
     s.keyCaption = kCheckNumber;
     s.prefixesReference = false;
     s.honoursAutoAssign = true;
+    s.headerSteps = kHeader;
     return s;
 }
 
@@ -229,6 +230,7 @@ const WriterSpec& receivePayment3Spec()
         s.party = &customerOfInvoiceParty;
         s.validateSkipsExisting = true;
         s.header = headerAfter(&customerOfFirstInvoice);
+        s.ownRowColumns = {kApplyByInvoice};
         s.line = &applyByInvoice;
         return s;
     }();

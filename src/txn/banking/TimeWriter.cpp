@@ -158,8 +158,8 @@ LineResult duration(HeaderWork& h)
 
 LineResult billable(HeaderWork& h)
 {
-    if (core::isYesWord(h.cell(u"Billable")))
-        h.txn.set(u"BillableStatus", qint64(Billable));
+    if (const int code = ReturnBillableStatus(h.cell(u"Billable")); code != NotSet)
+        h.txn.set(u"BillableStatus", qint64(code));
     return LineResult::success();
 }
 

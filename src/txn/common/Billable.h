@@ -7,8 +7,8 @@ namespace hvn::txn {
 
 enum BillableCode : int { NotSet = 0, Billable = 1, NotBillable = 2, HasBeenBilled = 3 };
 
-// The whole text, upper-cased and not trimmed, against the words of each code; any other text
-// (NO, FALSE and F among them) gives 0.
+// The code of a billable cell as core::billableWord reads it; any other text (NO, FALSE and F
+// among them) gives 0. The validation refuses a word it does not read.
 [[nodiscard]] int ReturnBillableStatus(const QString& text);
 
 } // namespace hvn::txn

@@ -37,82 +37,6 @@ bool applies(When w, const WriterPass& pass)
     return false;
 }
 
-// A later row's cell under a caption clashes with nothing when it is blank or repeats the first
-// row's bytes once trimmed: read on the grid's bytes of plain ASCII, without making either text.
-// False when the cells must be read as text to tell.
-bool blankOrRepeatedAscii(const WriterPass& pass, int first, int later, core::Literal16 caption)
-{
-    const int col = pass.column(caption);
-    if (col < 0)
-        return true;
-    const core::Grid& grid = pass.env().fg3;
-    std::string_view given, repeated;
-    if (!grid.asciiText(later, col, repeated))
-        return false;
-    repeated = core::trim(repeated);
-    return repeated.empty() || (grid.asciiText(first, col, given) && core::trim(given) == repeated);
-}
-
-// A later row's cell says what the first row's says: names by the record they name (the company
-// file finds a name whatever its letter case), dates, amounts and yes-words by what they read as.
-bool sameCell(const HeaderStep& s, const QString& first, const QString& later)
-{
-    if (first == later)
-        return true;
-    if (s.special || s.make)
-        return first.compare(later, Qt::CaseInsensitive) == 0;
-    switch (s.conv) {
-    case Conv::Date: {
-        const auto a = core::parseDate(first), b = core::parseDate(later);
-        return a && b && *a == *b;
-    }
-    case Conv::Money: {
-        const auto a = core::Money::parseAmount(first), b = core::Money::parseAmount(later);
-        return a && b && *a == *b;
-    }
-    case Conv::Double: {
-        const auto a = core::parseNumber(first), b = core::parseNumber(later);
-        return a && b && *a == *b;
-    }
-    case Conv::YesOrUnset:
-    case Conv::YesOrNo: return core::isYesWord(first) == core::isYesWord(later);
-    case Conv::YesOrUnsetNumbers: return core::isYesWord(first, true) == core::isYesWord(later, true);
-    case Conv::Text:
-    case Conv::First25:
-    case Conv::AlwaysTrue: break;
-    }
-    return false;
-}
-
-// The header columns that decide what a transaction moves and whose it is: its party, date,
-// accounts, currency and rate, tax and reference. A later row giving another value is no part of
-// the transaction. Any other header column (a note, a template, terms) moves no money: the first
-// row's value stands.
-constexpr std::u16string_view kDecisiveColumns[] = {
-    u"Customer", u"Vendor", u"Payee", u"Transaction Date",
-    // where the money (or the stock) goes
-    u"Bank Account", u"Credit Card Account", u"Deposit to Account", u"Deposit To", u"AR Account", u"AP Account",
-    u"Account", u"Inventory Site",
-    // how much it is
-    u"Currency", u"Exchange Rate", u"Sales Tax Item", u"Is Tax Included", u"AmountIncludesVAT", u"Tax1Total",
-    u"Tax2Total",
-    u"RefNumber",
-};
-
-constexpr std::u16string_view kPartyColumns[] = {u"Customer", u"Vendor", u"Payee"};
-
-// What the party step reads besides the name that decides money: a new party's currency and a
-// customer's sales-tax item.
-constexpr core::Literal16 kPartyMoneyColumns[] = {u"Currency", u"Sales Tax Item"};
-
-bool listed(std::span<const std::u16string_view> columns, core::Literal16 caption)
-{
-    return std::find(columns.begin(), columns.end(), caption.view()) != columns.end();
-}
-
-bool decidesMoney(core::Literal16 caption) { return listed(kDecisiveColumns, caption); }
-bool isPartyColumn(core::Literal16 caption) { return listed(kPartyColumns, caption); }
-
 LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
 {
     const QStringView member(s.member);
@@ -273,37 +197,10 @@ RowStep headerTable(std::span<const HeaderStep> steps)
     return [steps](WriterPass& pass, TxnDraft& draft, int row) { return runHeaderSteps(pass, draft, row, steps); };
 }
 
-HeaderCheck sameHeaderTable(std::span<const HeaderStep> steps)
-{
-    return [steps](const WriterPass& pass, int first, int row) {
-        std::vector<HeaderClash> clashes;
-        auto compare = [&](const HeaderStep& s, core::Literal16 caption) {
-            if (blankOrRepeatedAscii(pass, first, row, caption))
-                return;
-            // A blank cell on a later row is the common form: the header is the first row's.
-            const QString later = pass.cell(row, caption);
-            if (later.isEmpty())
-                return;
-            const QString given = pass.cell(first, caption);
-            if (!sameCell(s, given, later))
-                clashes.push_back(HeaderClash{caption.toString(), given, later, decidesMoney(caption)});
-        };
-        for (const HeaderStep& s : steps) {
-            if (!s.caption || !applies(s.when, pass))
-                continue;
-            compare(s, s.caption);
-            if (s.special && isPartyColumn(s.caption))
-                for (const core::Literal16 detail : kPartyMoneyColumns)
-                    compare(s, detail);
-        }
-        return clashes;
-    };
-}
-
 void setHeader(WriterSpec& s, std::span<const HeaderStep> steps)
 {
     s.header = headerTable(steps);
-    s.sameHeader = sameHeaderTable(steps);
+    s.headerSteps = steps;
 }
 
 LineResult customerStep(HeaderWork& h) { return customer(h, true); }

@@ -61,12 +61,7 @@ struct HeaderStep {
 // The header step of a writer: its table run over the first row.
 [[nodiscard]] RowStep headerTable(std::span<const HeaderStep> steps);
 
-// The check of a later row of a transaction: each column of the table (each name column of its
-// own steps, and a party's currency and tax item) the row gives otherwise than the first row.
-// A column that decides money or party refuses the row's transaction; any other is not used.
-[[nodiscard]] HeaderCheck sameHeaderTable(std::span<const HeaderStep> steps);
-
-// The header step of a writer and its check of later rows, from one table.
+// The header step of a writer from its table, which names its header columns too.
 void setHeader(WriterSpec& s, std::span<const HeaderStep> steps);
 
 // "Type mismatch" of a cell that does not convert, at a step of the writer.

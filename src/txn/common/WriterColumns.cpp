@@ -11,7 +11,7 @@ namespace hvn::txn {
 
 QString WriterPass::cell(int row, const QString& caption) const
 {
-    return core::trim(m_env.fg3.cell(row, caption));
+    return cellAt(row, m_env.fg3.colIndex(caption));
 }
 
 int WriterPass::column(core::Literal16 literal) const
@@ -42,12 +42,23 @@ int WriterPass::column(core::Literal16 literal) const
 
 QString WriterPass::cellAt(int row, int col) const
 {
-    return col < 0 ? QString() : m_env.fg3.trimmedText(row, col);
+    if (col < 0)
+        return QString();
+    if (row == m_headerRow)
+        noteHeaderColumn(col);
+    else if (inheritsAt(row, col))
+        return headerValue(row, col);
+    return m_env.fg3.trimmedText(row, col);
 }
 
 std::optional<double> WriterPass::number(int row, core::Literal16 caption, bool& blank) const
 {
     const int col = column(caption);
+    if (col >= 0 && (row == m_headerRow || inheritsAt(row, col))) {
+        const QString text = cellAt(row, col);
+        blank = text.isEmpty();
+        return blank ? std::nullopt : core::parseNumber(text);
+    }
     // A cell of plain ASCII is read on its bytes.
     if (std::string_view bytes; col >= 0 && m_env.fg3.asciiText(row, col, bytes)) {
         bytes = core::trim(bytes);

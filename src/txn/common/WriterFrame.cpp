@@ -209,7 +209,7 @@ bool WriterPass::continues(int r, const QString& key, const QString& who) const
     if (rowKey(r) != key)
         return false;
     const QString p = party(r);
-    return sameParty(p, who) || (m_spec.blankPartyContinues && p.isEmpty());
+    return sameParty(p, who) || p.isEmpty();
 }
 
 int WriterPass::runEnd(int row) const
@@ -326,7 +326,7 @@ bool WriterPass::run()
         // A row that continues by a blank payee leaves the transaction's payee the one to compare.
         if (m_pending)
             m_prevParty = m_pending->partyCell;
-        else if (!(m_spec.blankPartyContinues && party(i).isEmpty()))
+        else if (!party(i).isEmpty())
             m_prevParty = party(i);
         if (m_env.pumpEvents)
             m_env.pumpEvents();
@@ -364,7 +364,8 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     m_rowKey = rowKey(i);
     const QString& key = m_rowKey;
     const QString who = party(i);
-    const bool partyChanged = !sameParty(who, m_prevParty) && !(m_spec.blankPartyContinues && who.isEmpty());
+    // A blank payee is a blank header cell: the row continues the pending transaction.
+    const bool partyChanged = !sameParty(who, m_prevParty) && !who.isEmpty();
     // A name the merge could not find was taken out of the row: what is left is not what the
     // file said, so the transaction goes nowhere (nor does a replace delete the old one).
     const QString missed = m_env.fg3.rowRefused(i);
@@ -400,27 +401,6 @@ std::optional<WriterPass::Failure> WriterPass::processRow(int i)
     return f;
 }
 
-std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
-{
-    const HeaderCheck& same = m_pending->kind->sameHeader;
-    if (!same)
-        return std::nullopt;
-    const int first = m_pending->first;
-    const std::vector<HeaderClash> clashes = same(*this, first, i);
-    QStringList kept;
-    for (const HeaderClash& c : clashes) {
-        if (c.refuses) {
-            Failure f = rowFailure(i, StepHeaderClash, headerClashText(c, first, i));
-            f.first = first;
-            return f;
-        }
-        kept << headerKeptText(c, first, i);
-    }
-    if (!kept.isEmpty())
-        noteRow(i, kept.join(QStringLiteral("; ")));
-    return std::nullopt;
-}
-
 std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QString& key)
 {
     // A refused transaction leaves nothing its rows made: its party, accounts and items go back
@@ -438,7 +418,9 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
             return rowFailure(i, StepRowScope, e.description);
         }
     }
+    startHeader(i);
     const std::optional<Failure> f = openWithin(i, key);
+    m_headerRow = -1;
     if (f || !m_pending)
         m_opening.reset();
     return f;
@@ -478,6 +460,8 @@ std::optional<WriterPass::Failure> WriterPass::openWithin(int i, const QString& 
     m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, &kind, {},
                                                   std::move(dupKey), std::move(m_opening), std::move(scope),
                                                   std::move(replaced)});
+    for (const QString& caption : kind.moreHeaderColumns)
+        (void)cell(i, caption);
     const LineResult r = kind.header ? kind.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -72,12 +73,10 @@ struct WriterEnv {
 };
 
 class WriterPass;
+struct HeaderStep;
 
 // A step of a writer on one row of the pending transaction.
 using RowStep = std::function<LineResult(WriterPass& pass, TxnDraft& draft, int row)>;
-
-// The header cells of a later row that differ from the group's first row's; none when they agree.
-using HeaderCheck = std::function<std::vector<HeaderClash>(const WriterPass& pass, int first, int row)>;
 
 // The table a writer fills in, by topic: what it is called, how rows group into transactions,
 // what happens before the first row, the steps of one transaction, the duplicate tests, and how
@@ -96,10 +95,9 @@ struct WriterSpec {
     // the reference of the duplicate tests is then this key itself.
     std::function<QString(const WriterPass&, int row)> groupKey;
     // The payee column: a change of payee starts a new transaction too, and skip and replace
-    // look only at transactions of the reference that name this payee (ignoring case).
+    // look only at transactions of the reference that name this payee (ignoring case). A blank
+    // payee cell continues the pending transaction, as any blank header cell does.
     QString partyCaption;
-    // A blank payee cell continues the pending transaction rather than starting one.
-    bool blankPartyContinues = false;
     // The payee a change of which starts a new transaction, when it is more than the trimmed
     // payee cell (a customer compared by the name it stands for).
     std::function<QString(const WriterPass&, int row)> partyOf;
@@ -133,11 +131,15 @@ struct WriterSpec {
     std::function<void(objlib::TxnManager&)> beforeNew;
     RowStep header; // once per transaction, on its first row, right after New
     RowStep line;   // every row while a transaction is pending
-    // The header is read from a transaction's first row only. A later row giving another party,
-    // date, account, currency, rate, tax or reference is no part of that transaction, and refuses
-    // it rather than fold into it; another value of a cell that moves no money (a note) is not
-    // used, and the row says so.
-    HeaderCheck sameHeader;
+    // The grouping rule (GroupRule.h) holds the columns the party and header steps read on a
+    // transaction's first row to that row. These are columns such a step reads there that each
+    // row gives for itself (the invoice a payment row pays).
+    QStringList ownRowColumns;
+    // Header columns read outside the header steps (by afterSave): held to the rule all the same.
+    QStringList moreHeaderColumns;
+    // The header table, when the header is one (its captions are the header columns a later
+    // row may leave blank, which the validation then does not require).
+    std::span<const HeaderStep> headerSteps;
     // Right before Validate or Save (a balancing line).
     std::function<LineResult(WriterPass&, TxnDraft&, int first, int last)> beforeClose;
     // Import pass, after the save: what the writer makes from the saved transaction (a
@@ -179,6 +181,13 @@ struct WriterSpec {
 // The session's communication log is named after the import type, or off (a writer's
 // beforeStart).
 void nameCommunicationLog(WriterEnv& env);
+
+// Consecutive rows of one key make one transaction of the type.
+[[nodiscard]] inline bool groupsRows(const WriterSpec& s) { return !s.oneRowEach; }
+
+// The header columns the type's table and party name: a later row of a transaction may leave
+// them blank, so the validation does not require them there.
+[[nodiscard]] QStringList namedHeaderColumns(const WriterSpec& s);
 
 // One pass of a writer. True when the row loop ended (also after reported row errors); false
 // when the preamble failed or a Stop ended the validate pass, so that no import pass follows.
@@ -274,6 +283,14 @@ private:
     // A later row of the pending transaction against its first row's header: a refusal, or a
     // remark on each cell the transaction does not take.
     [[nodiscard]] std::optional<Failure> checkHeader(int i);
+    // The header columns of the transaction opening on row i are noted while its party and
+    // header steps read that row.
+    void startHeader(int i);
+    void noteHeaderColumn(int col) const;
+    [[nodiscard]] bool isHeaderColumn(int col) const;
+    // The column's value on a later row of the pending transaction that leaves it blank.
+    [[nodiscard]] bool inheritsAt(int row, int col) const;
+    [[nodiscard]] QString headerValue(int row, int col) const;
     [[nodiscard]] std::optional<Failure> openWithin(int i, const QString& key);
     [[nodiscard]] std::optional<Failure> close();
     // The stages of close(). A library refusal: its errors as the question and the log give them.
@@ -368,6 +385,13 @@ private:
         int col = -1;
     };
     mutable std::array<ColumnSlot, 512> m_columnSlots{};
+    // The grouping rule: the row whose reads are noted as header columns (-1: none), the header
+    // columns of the pending transaction in the order read, and by column the transaction
+    // (numbered from 1) whose header column it is; kOwnRowColumn for the writer's own-row columns.
+    mutable int m_headerRow = -1;
+    mutable std::vector<int> m_headerCols;
+    mutable std::vector<quint32> m_headerOf;
+    quint32 m_headerSerial = 0;
 };
 
 } // namespace hvn::txn

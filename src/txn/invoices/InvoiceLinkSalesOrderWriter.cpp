@@ -7,6 +7,7 @@
 
 #include "core/Text.h"
 #include "objlib/AppObject.h"
+#include "objlib/NameKey.h"
 #include "objlib/LineQuantity.h"
 #include "objlib/TxnRules.h"
 #include "settings/Options.h"
@@ -87,7 +88,7 @@ QString linkLine(objlib::Record& invoice, objlib::Line& line, objlib::Record& or
     const int count = orderLines.Count();
     for (int i = 1; i <= count; ++i) {
         const objlib::Line& ordered = *orderLines.Item(i);
-        if (ordered.text(u"ItemName") != item)
+        if (!objlib::sameNameKey(ordered.text(u"ItemName"), item))
             continue;
         // Only the first line of the item is tried, even when a later one has room.
         const qint64 open = decimalUnits(ordered.number(u"Quantity")) - decimalUnits(ordered.number(u"FilledQuantity"))
@@ -124,8 +125,7 @@ LineResult linkStep(WriterPass& pass, TxnDraft& draft, int row)
     objlib::TxnManager& orders = pass.env().app.SalesOrders();
     orders.Clear();
     orders.setOptionFlag(true);
-    if (!orders.Query(pass.cell(row, QStringLiteral("SO RefNumber")), pass.cell(row, QStringLiteral("SO RefNumber")),
-                      true, 0, 1, {}))
+    if (!orders.QueryAnyCase(pass.cell(row, QStringLiteral("SO RefNumber"))))
         return LineResult::failure(writerPlace(pass.spec().writerName), kLinkStep, orders.lastError().description,
                                    kLibraryRefused);
     const objlib::RecordPtr order = orders.Count() > 0 ? orders.Item(1) : nullptr;

@@ -14,7 +14,7 @@ const WriterSpec& invoiceSpec()
         s.checkARAccount = true;
         s.honoursAutoAssign = true;
         s.header = &invoiceHeader;
-        s.sameHeader = sameHeaderTable(invoiceHeaderSteps());
+        s.headerSteps = invoiceHeaderSteps();
         s.line = &invoiceLine;
         return s;
     }();

@@ -107,7 +107,7 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
     // this payment pays already are passed over. When each of them is, all are read.
     const std::optional<core::Money> owing = byRef ? std::nullopt : c.value;
     const qint64 atMost = owing && !readAll ? payment.AppliedTo().Count() + 1 : 0;
-    const bool ok = byRef ? bills.Query(c.billRef, c.billRef)
+    const bool ok = byRef ? bills.QueryAnyCase(c.billRef)
                           : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly, owing ? owing->units() : 0,
                                                 {}, atMost);
     if (!ok)
@@ -184,6 +184,8 @@ const WriterSpec& billPaymentSpec()
         s.txnKind = QStringLiteral("BillPayment");
         s.errorPrefix = QStringLiteral("Bill Payments  ");
         setHeader(s, kHeader);
+        // Read by the payment-kind step, which names no single column.
+        s.moreHeaderColumns = {QStringLiteral("Payment Method"), QStringLiteral("Bank Account")};
         s.line = &applyRow;
         s.partyCaption = QStringLiteral("Payee");
         // A payment saved without a reference is told by its payee, date, amount and bills.

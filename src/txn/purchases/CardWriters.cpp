@@ -82,7 +82,6 @@ const WriterSpec& creditCardCreditSpec()
         WriterSpec s = purchaseSpec(QStringLiteral("WriteCreditCardCredit"), QStringLiteral("CreditCardCredit"),
                                     QStringLiteral("CreditCardCredits  "), kCreditHeader, kCreditLines,
                                     QStringLiteral("Credit Card Account"));
-        s.blankPartyContinues = true;
         return s;
     }();
     return spec;

@@ -86,7 +86,6 @@ const WriterSpec& employeeCheckSpec()
     static const WriterSpec spec = [] {
         WriterSpec s =
             purchaseSpec(QStringLiteral("WriteEmployeeCheck"), kCheck, kChecks, kEmployeeHeader, kEmployeeLines, kBankAccount);
-        s.blankPartyContinues = true;
         return s;
     }();
     return spec;

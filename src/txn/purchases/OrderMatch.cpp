@@ -55,7 +55,7 @@ LineResult receiveAgainstOrderColumn(LineWork& w)
     if (!orders)
         return LineResult::success();
     orders->Clear();
-    if (!orders->Query(number, number, true, 0, objlib::TxnManager::AllTxns))
+    if (!orders->QueryAnyCase(number))
         return LineResult::failure(writerPlace(w.pass.spec().writerName), w.step, orders->lastError().description,
                                    kLibraryRefused);
     if (orders->Count() < 1) {

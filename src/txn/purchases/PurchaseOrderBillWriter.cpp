@@ -1,8 +1,8 @@
 // Purchase orders with their bill: the order as the purchase-order writer makes it from fewer
 // columns, and in the import pass, right after each order's save, a bill for the same vendor
 // whose lines are linked one by one to the order's lines. The bill of every order, the last
-// included, takes "Bill RefNumber" and the order's number as its memo; "Is Bill Paid" on the
-// group's last row gives every bill line the amount 0.
+// included, takes the first "Bill RefNumber" its rows give and the order's number as its memo;
+// "Is Bill Paid" on the group's last row gives every bill line the amount 0.
 #include "txn/purchases/VendorWriters.h"
 
 #include "core/Numbers.h"
@@ -78,6 +78,15 @@ void addLinkedLines(objlib::Record& bill, objlib::Record& order, bool paid)
     }
 }
 
+// The first of the group's rows that gives the cell.
+QString firstGiven(const WriterPass& pass, int first, int last, const QString& caption)
+{
+    for (int r = first; r <= last; ++r)
+        if (QString text = pass.cell(r, caption); !text.isEmpty())
+            return text;
+    return {};
+}
+
 // The order's bill, from the saved order and the cells of its group's rows.
 LineResult saveLinkedBill(WriterPass& pass, TxnDraft& saved, int first, int last)
 {
@@ -93,7 +102,7 @@ LineResult saveLinkedBill(WriterPass& pass, TxnDraft& saved, int first, int last
         bill->set(u"TxnDate", order.date(u"TxnDate"));
     if (const QString ref = order.text(u"RefNumber"); !ref.isEmpty())
         bill->set(u"Memo", ref);
-    if (const QString ref = pass.cell(last, QStringLiteral("Bill RefNumber")); !ref.isEmpty())
+    if (const QString ref = firstGiven(pass, first, last, QStringLiteral("Bill RefNumber")); !ref.isEmpty())
         bill->set(u"RefNumber", ref);
     if (const QString terms = pass.cell(first, QStringLiteral("Terms")); !terms.isEmpty())
         bill->set(u"TermsName", terms);
@@ -143,6 +152,7 @@ const WriterSpec& purchaseOrderBillSpec()
     static const WriterSpec spec = [] {
         WriterSpec s = orderSpec(QStringLiteral("WritePurchaseOrderBill"), kHeader, &orderLine);
         s.afterSave = &saveLinkedBill;
+        s.moreHeaderColumns = {QStringLiteral("Bill RefNumber"), QStringLiteral("Due Date")};
         s.deleteWith = &deleteMadeBill;
         return s;
     }();

@@ -13,7 +13,6 @@ inline WriterSpec vendorSpec(const QString& writerName, const QString& txnKind, 
     s.checkAPAccount = true;
     s.partyCaption = QStringLiteral("Vendor");
     s.partyList = QStringLiteral("Vendor");
-    s.blankPartyContinues = true;
     return s;
 }
 

@@ -1,0 +1,348 @@
+// The grouping rule, generated from the import types the program offers: every type whose rows
+// group into transactions is run with two rows of one transaction, then once for each of its
+// header columns with the second row giving another value and once leaving it blank, and once
+// with a second row that fails. Each run is read back from its batch log and from what it added
+// to the company file:
+//   - another value of a column that decides money or party refuses the transaction by name;
+//   - another value of any other column keeps the first row's, with a remark naming the column;
+//   - a blank cell takes the first row's, with no remark;
+//   - a failing later row leaves nothing of its transaction.
+// A grouped type without a sample below fails the test: a new type joins by adding its sample.
+#include "HiddenMachine.h"
+#include "RunCases.h"
+
+#include "core/LocaleForms.h"
+#include "shell/ImportDispatch.h"
+#include "shell/TxnWriters.h"
+#include "txn/common/GroupRule.h"
+#include "txn/common/WriterFrame.h"
+
+#include <QDate>
+#include <map>
+
+namespace hvn::batch {
+namespace {
+
+using namespace testing;
+
+struct Seed {
+    QString type;
+    QString csv;
+    QStringList switches = {};
+};
+
+// Two rows of one transaction of a type, and what the rows need on file first.
+struct Sample {
+    QString type;
+    QStringList switches;
+    QString kind;           // the kind the rows are saved as
+    QString csv;            // header line and the two rows
+    QStringList lineColumns; // the columns each row gives for itself
+    QString failColumn;     // the second row's cell that makes it fail, and its value
+    QString failValue;
+    QStringList failTicked = {};
+    std::vector<Seed> seeds = {};
+    bool seedItems = false;
+    QString partyKey = {}; // a party column a change of which starts a new transaction
+};
+
+// A number past what an amount can hold: the row passes the validation and fails when written.
+const QString kTooMuch = u"99999999999999999"_qs;
+
+const QString kSalesHeader = u"RefNumber,Customer,Transaction Date,Memo,BillTo Line1,Item,Quantity,Price\n"_qs;
+const QString kSalesRows = u"K1,Ann Baker,03/01/2026,Week 1,1 Mill Rd,Widget,1,10.00\n"
+                           u"K1,Ann Baker,03/01/2026,Week 1,1 Mill Rd,Gadget,2,5.00\n"_qs;
+const QStringList kSalesLines = {u"Item"_qs, u"Quantity"_qs, u"Price"_qs};
+
+Sample sales(const QString& type, const QString& kind)
+{
+    return {type, {}, kind, kSalesHeader + kSalesRows, kSalesLines, u"Price"_qs, kTooMuch};
+}
+
+Sample payee(const QString& type, const QString& kind, const QString& accountColumn, const QString& account,
+             const QStringList& switches = {})
+{
+    const QString header = u"RefNumber,%1,Payee,Transaction Date,Memo,Address Line1,Expenses Account,Expenses Amount\n"_qs
+                               .arg(accountColumn);
+    const QString row = u"K1,%1,Dana Lee,03/01/2026,Week 1,1 Mill Rd,%2,%3\n"_qs;
+    return {type, switches, kind,
+            header + row.arg(account, u"Payroll Expenses"_qs, u"10.00"_qs) + row.arg(account, u"Office Supplies"_qs, u"5.00"_qs),
+            {u"Expenses Account"_qs, u"Expenses Amount"_qs}, u"Expenses Amount"_qs, kTooMuch};
+}
+
+Sample vendor(const QString& type, const QString& kind, const QString& terms)
+{
+    const QString header =
+        u"RefNumber,Vendor,Transaction Date,Memo,%1Address Line1,Expenses Account,Expenses Amount\n"_qs.arg(terms.isEmpty() ? QString() : u"Terms,"_qs);
+    const QString row = u"K1,Acme Supply,03/01/2026,Week 1,"_qs + (terms.isEmpty() ? QString() : terms + u',')
+        + u"1 Mill Rd,%1,%2\n"_qs;
+    return {type, {}, kind,
+            header + row.arg(u"Payroll Expenses"_qs, u"10.00"_qs) + row.arg(u"Office Supplies"_qs, u"5.00"_qs),
+            {u"Expenses Account"_qs, u"Expenses Amount"_qs}, u"Expenses Amount"_qs, kTooMuch};
+}
+
+Sample receipt(const QString& type)
+{
+    const QString header = u"RefNumber,Vendor,Transaction Date,Memo,Items Item,Items Qty,Items Cost\n"_qs;
+    return {type, {}, u"ItemReceipt"_qs,
+            header + u"K1,Acme Supply,03/01/2026,Week 1,Widget,1,2.50\nK1,Acme Supply,03/01/2026,Week 1,Widget,2,2.50\n"_qs,
+            {u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs}, u"Items Cost"_qs, kTooMuch, {}, {}, true};
+}
+
+// Every grouped writer's sample, by the writer's name in the dispatch table.
+std::map<QString, Sample> samples()
+{
+    const QString order = u"PO Number,Vendor,Transaction Date,Memo,ShipTo City,Item,Quantity,Rate\n"
+                          u"K1,Acme Supply,03/01/2026,Week 1,Hull,Widget,1,2.50\n"
+                          u"K1,Acme Supply,03/01/2026,Week 1,Hull,Widget,2,2.50\n"_qs;
+    const QStringList orderLines = {u"Item"_qs, u"Quantity"_qs, u"Rate"_qs};
+    std::map<QString, Sample> s;
+    s[u"WriteInvoice"_qs] = sales(u"Invoice"_qs, u"Invoice"_qs);
+    s[u"WriteEstimate"_qs] = sales(u"Estimate"_qs, u"Estimate"_qs);
+    s[u"WriteSalesOrder"_qs] = sales(u"Sales Order"_qs, u"SalesOrder"_qs);
+    s[u"WriteSalesReceipt"_qs] = sales(u"Sales Receipt"_qs, u"SalesReceipt"_qs);
+    s[u"WriteCreditMemo"_qs] = sales(u"Credit Memo"_qs, u"CreditMemo"_qs);
+    s[u"WriteInvoiceCreditMemo"_qs] = {
+        u"Invoice Credit Memo"_qs, {u"/INVOICECREDITMEMO"_qs}, u"Invoice"_qs,
+        u"Transaction Type (I/C),"_qs + kSalesHeader + u"I,"_qs + kSalesRows.section(u'\n', 0, 0) + u"\nI,"_qs
+            + kSalesRows.section(u'\n', 1, 1) + u'\n',
+        kSalesLines + QStringList{u"Transaction Type (I/C)"_qs}, u"Price"_qs, kTooMuch};
+    s[u"WriteInvoiceLinkSalesOrder"_qs] = {
+        u"Invoice Link Sales Order"_qs, {u"/INVOICESO=1"_qs}, u"Invoice"_qs,
+        u"RefNumber,Customer,Transaction Date,Memo,SO RefNumber,Item,Quantity,Price\n"
+        u"K1,Ann Baker,03/05/2026,Week 1,S-1,Widget,1,10.00\nK1,Ann Baker,03/05/2026,Week 1,S-1,Widget,1,10.00\n"_qs,
+        {u"SO RefNumber"_qs, u"Item"_qs, u"Quantity"_qs, u"Price"_qs}, u"Price"_qs, kTooMuch, {},
+        {{u"Sales Order"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\nS-1,Ann Baker,03/01/2026,Widget,500,10.00\n"_qs}}};
+    s[u"WriteJournalEntry"_qs] = {
+        u"Journal Entry"_qs, {}, u"JournalEntry"_qs,
+        u"RefNumber,Transaction Date,Account,Debit,Credit,Memo\n"
+        u"K1,03/01/2026,Payroll Expenses,10.00,,Wages\nK1,03/01/2026,Checking,,10.00,Wages\n"_qs,
+        {u"Account"_qs, u"Debit"_qs, u"Credit"_qs, u"Memo"_qs}, u"Credit"_qs, kTooMuch};
+    s[u"WriteDeposit"_qs] = {
+        u"Deposit"_qs, {}, u"Deposit"_qs,
+        u"RefNumber,Deposit to Account,Transaction Date,Deposit Memo,From Account,Amount\n"
+        u"K1,Checking,03/02/2026,Week 1,Sales,10.00\nK1,Checking,03/02/2026,Week 1,Sales,5.00\n"_qs,
+        {u"From Account"_qs, u"Amount"_qs}, u"Amount"_qs, kTooMuch};
+    s[u"WriteCheck"_qs] = payee(u"Check"_qs, u"Check"_qs, u"Bank Account"_qs, u"Checking"_qs);
+    s[u"WriteCheckEmployee"_qs] =
+        payee(u"Check (Employee)"_qs, u"Check"_qs, u"Bank Account"_qs, u"Checking"_qs, {u"/EMPLCHECK=1"_qs});
+    s[u"WriteCreditCardCharge"_qs] = payee(u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, u"Credit Card Account"_qs, u"Visa"_qs);
+    s[u"WriteCreditCardCredit"_qs] = payee(u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, u"Credit Card Account"_qs, u"Visa"_qs);
+    s[u"WriteBill"_qs] = vendor(u"Bill"_qs, u"Bill"_qs, u"Net 30"_qs);
+    s[u"WriteVendorCredit"_qs] = vendor(u"Vendor Credit"_qs, u"VendorCredit"_qs, {});
+    s[u"WritePurchaseOrder"_qs] = {u"Purchase Order"_qs, {}, u"PurchaseOrder"_qs, order, orderLines, u"Rate"_qs, kTooMuch};
+    s[u"WritePurchaseOrderBill"_qs] = {
+        u"Purchase Order with Bill"_qs, {u"/POBILL=1"_qs}, u"Bill"_qs,
+        u"PO Number,Vendor,Transaction Date,Memo,Due Date,Bill RefNumber,Item,Quantity,Rate\n"
+        u"K1,Acme Supply,03/01/2026,Week 1,03/31/2026,BB-7,Widget,1,2.50\n"
+        u"K1,Acme Supply,03/01/2026,Week 1,03/31/2026,BB-7,Widget,2,2.50\n"_qs,
+        orderLines, u"Rate"_qs, kTooMuch};
+    s[u"WriteItemReceipt"_qs] = receipt(u"Item Receipt"_qs);
+    s[u"WriteItemReceiptBill"_qs] = receipt(u"Item Receipt w/Bill"_qs);
+    s[u"WriteItemReceiptBill"_qs].kind = u"Bill"_qs;
+    s[u"WriteBillPayment"_qs] = {
+        u"Bill Payment"_qs, {}, u"BillPayment"_qs,
+        u"RefNumber,Payee,Transaction Date,Payment Method,Bank Account,Memo,Apply to Bill RefNumber,Amount\n"
+        u"K1,Acme Supply,03/10/2026,Check,Checking,Week 1,BB-1,1.00\nK1,Acme Supply,03/10/2026,Check,Checking,Week 1,BB-2,2.00\n"_qs,
+        {u"Apply to Bill RefNumber"_qs, u"Amount"_qs}, u"Apply to Bill RefNumber"_qs, u"BB-404"_qs, {},
+        {{u"Bill"_qs, u"RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount\n"
+                      u"BB-1,Acme Supply,03/01/2026,Office Supplies,500.00\nBB-2,Acme Supply,03/01/2026,Office Supplies,500.00\n"_qs}}};
+    s[u"WriteInventoryAdjustment"_qs] = {
+        u"Inventory Adjustment"_qs, {}, u"InventoryAdjustment"_qs,
+        u"RefNumber,Account,Transaction Date,Memo,Item,Adj Qty\n"
+        u"K1,Cost of Goods Sold,03/05/2026,Count,Widget,1\nK1,Cost of Goods Sold,03/05/2026,Count,Kit,1\n"_qs,
+        {u"Item"_qs, u"Adj Qty"_qs}, u"Adj Qty"_qs, kTooMuch, {}, {}, true};
+    const Seed invoices{u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\n"
+                                       u"INV-1,Ann Baker,03/01/2026,Widget,1,500.00\nINV-2,Ann Baker,03/01/2026,Widget,1,500.00\n"_qs};
+    s[u"WriteReceivePayment3"_qs] = {
+        u"Receive Payment"_qs, {u"/RECPAY3"_qs}, u"ReceivePayment"_qs,
+        u"Check Number,Transaction Date,Payment Method,Deposit To,Memo,Apply to Invoice,Amount\n"
+        u"701,03/12/2026,Check,Checking,Week 1,INV-1,1.00\n701,03/12/2026,Check,Checking,Week 1,INV-2,2.00\n"_qs,
+        {u"Apply to Invoice"_qs, u"Amount"_qs}, u"Apply to Invoice"_qs, u"NOPE-1"_qs, {}, {invoices}};
+    s[u"WriteReceivePayment2"_qs] = {
+        u"Receive Payment"_qs, {u"/RECPAY2"_qs}, u"ReceivePayment"_qs,
+        u"Check Number,Customer,Transaction Date,Payment Method,Deposit To,Memo,Apply to Invoice (blank auto-applies),Amount\n"
+        u"2001,Ann Baker,03/20/2026,Check,Checking,Week 1,INV-1,1.00\n2001,Ann Baker,03/20/2026,Check,Checking,Week 1,INV-2,2.00\n"_qs,
+        {u"Apply to Invoice (blank auto-applies)"_qs, u"Amount"_qs}, u"Apply to Invoice (blank auto-applies)"_qs,
+        u"NOPE-1"_qs, {}, {invoices}, false, u"Customer"_qs};
+    return s;
+}
+
+// Another value of a cell: a later date, another amount or yes/no word, else another name.
+QString otherValue(const QString& v)
+{
+    if (const auto d = core::parseDate(v))
+        return d->addDays(1).toString(u"MM/dd/yyyy"_qs);
+    if (const auto yes = core::yesNoWord(v))
+        return *yes ? u"N"_qs : u"Y"_qs;
+    if (core::parseNumber(v))
+        return u"7.00"_qs;
+    return v + u" Two"_qs;
+}
+
+// The lines of a kind's listing without what differs between two saves of one transaction.
+QStringList stableLines(const Machine& m, const QString& kind)
+{
+    const std::vector<QStringList> rows = csvRows(m.show(kind));
+    QStringList out;
+    if (rows.empty())
+        return out;
+    std::vector<bool> keep;
+    for (const QString& c : rows.front())
+        keep.push_back(!(c.contains(u"TxnID"_qs) || c.contains(u"TxnLineID"_qs) || c.contains(u"Time"_qs)
+                         || c.contains(u"EditSequence"_qs) || c.contains(u"TxnNumber"_qs) || c == u"id"_qs));
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        QStringList cells;
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            if (std::size_t(c) < keep.size() && keep[std::size_t(c)])
+                cells << rows[r][c];
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+// What `after` holds beyond `before`, line by line.
+QStringList added(QStringList before, const QStringList& after)
+{
+    QStringList out;
+    for (const QString& line : after)
+        if (!before.removeOne(line))
+            out << line;
+    return out;
+}
+
+QString replaced(const QString& csv, const QString& column, const QString& value)
+{
+    QStringList lines = csv.split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype at = lines[0].split(u',').indexOf(column);
+    QStringList cells = lines[2].split(u',');
+    cells[at] = value;
+    lines[2] = cells.join(u',');
+    return lines.join(u'\n') + u'\n';
+}
+
+struct TypeCase {
+    std::string name;
+    QString writer;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
+// Every writer of the dispatch table whose rows group into transactions.
+std::vector<TypeCase> groupedTypes()
+{
+    std::vector<TypeCase> out;
+    const shell::ImportDispatch dispatch;
+    for (const shell::DispatchEntry& e : dispatch.entries())
+        if (const txn::WriterSpec* spec = shell::txnWriterSpec(e.writerName); spec && txn::groupsRows(*spec))
+            out.push_back({caseName(e.writerName.toStdString()), e.writerName});
+    return out;
+}
+
+class GroupRule : public ::testing::TestWithParam<TypeCase> {
+protected:
+    Machine m;
+    Sample s;
+
+    Outcome run(const QString& type, const QString& csv, const QStringList& switches, const QStringList& ticked)
+    {
+        static int n = 0;
+        ++n;
+        m.dropLogs();
+        for (const QString& key : kOptionKeys)
+            m.saveSetting(key, ticked.contains(key) ? u"1"_qs : u"0"_qs);
+        // The validation refuses a whole file that names what the "Do not add" options keep out;
+        // without it the row alone fails.
+        m.saveSetting(u"ValidateFile"_qs, ticked.isEmpty() ? u"1"_qs : u"0"_qs);
+        const QString source = m.dir.filePath(u"run%1.csv"_qs.arg(n));
+        const QString map = m.dir.filePath(u"run%1 map.dat"_qs.arg(n));
+        for (const auto& [path, text] : {std::pair{source, csv}, std::pair{map, identityMap(csv)}}) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        }
+        return m.hvn(source, map, QStringList{u"/AUTORUN"_qs, u"/HIDE"_qs} + switches, {}, type);
+    }
+
+    // A run of the sample's type: its statuses, and the lines it added to the kind.
+    QStringList runSample(const QString& csv, QStringList& statuses, int exitCode, const QStringList& ticked = {})
+    {
+        const QStringList before = stableLines(m, s.kind);
+        const Outcome o = run(s.type, csv, s.switches, ticked);
+        EXPECT_EQ(o.exitCode, exitCode) << o.err.toStdString() << m.onlyLog().toStdString();
+        EXPECT_EQ(m.booksProblems(), QString());
+        statuses = loggedStatuses(m.onlyLog());
+        return added(before, stableLines(m, s.kind));
+    }
+};
+
+QString clashText(const QString& caption, const QString& later, const QString& first)
+{
+    return u"%1 \"%2\" on row 2 differs from \"%3\" on row 1, the first row of this transaction: a transaction "
+           u"takes its header from its first row"_qs.arg(caption, later, first);
+}
+
+TEST_P(GroupRule, HoldsForEveryHeaderColumn)
+{
+    const std::map<QString, Sample> all = samples();
+    const auto found = all.find(GetParam().writer);
+    ASSERT_NE(found, all.end()) << "no sample rows for the grouped writer " << GetParam().writer.toStdString();
+    s = found->second;
+    const txn::WriterSpec& spec = *shell::txnWriterSpec(GetParam().writer);
+    m.saveWizardSettings();
+    if (s.seedItems)
+        seedInventoryItems(m.company);
+    for (const Seed& seed : s.seeds) {
+        const Outcome o = run(seed.type, seed.csv, seed.switches, {});
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString() << m.onlyLog().toStdString();
+    }
+    QStringList statuses;
+    const QStringList base = runSample(s.csv, statuses, 0);
+    ASSERT_FALSE(base.isEmpty());
+    ASSERT_EQ(statuses, (QStringList{u"Imported"_qs, u"Imported"_qs}));
+
+    const QStringList header = s.csv.section(u'\n', 0, 0).split(u',');
+    const QStringList first = s.csv.section(u'\n', 1, 1).split(u',');
+    for (qsizetype c = 0; c < header.size(); ++c) {
+        const QString& column = header[c];
+        if (column == spec.keyCaption || s.lineColumns.contains(column))
+            continue;
+        SCOPED_TRACE(column.toStdString());
+        // Rows of one key and two payees are two transactions: the payee is part of the key.
+        if (column == spec.partyCaption || column == s.partyKey) {
+            const Outcome o = run(s.type, replaced(s.csv, column, otherValue(first[c])), s.switches, {});
+            EXPECT_NE(o.exitCode, 1) << o.err.toStdString();
+            EXPECT_EQ(loggedStatuses(m.onlyLog()).value(0), u"Imported"_qs);
+            continue;
+        }
+        const QString other = otherValue(first[c]);
+        const txn::GroupColumn kind = txn::groupColumn(column);
+        const QStringList changed = runSample(replaced(s.csv, column, other), statuses, kind == txn::GroupColumn::Kept ? 0 : 2);
+        if (kind == txn::GroupColumn::Kept) {
+            EXPECT_EQ(statuses, (QStringList{u"Imported"_qs, u"Imported - %1 \"%2\" on row 2 not used: the transaction "
+                                                            u"keeps \"%3\" of row 1, its first row"_qs.arg(column, other, first[c])}));
+            EXPECT_EQ(changed, base);
+        } else {
+            EXPECT_EQ(statuses, (QStringList{u"Not imported: row 2 of this transaction failed"_qs,
+                                             clashText(column, other, first[c])}));
+            EXPECT_EQ(changed, QStringList());
+        }
+        const QStringList blank = runSample(replaced(s.csv, column, QString()), statuses, 0);
+        EXPECT_EQ(statuses, (QStringList{u"Imported"_qs, u"Imported"_qs}));
+        EXPECT_EQ(blank, base);
+    }
+    // The row's own refusal, or the library's of the whole transaction on every row of it.
+    SCOPED_TRACE("a failing later row");
+    const QStringList failed = runSample(replaced(s.csv, s.failColumn, s.failValue), statuses, 2, s.failTicked);
+    EXPECT_EQ(failed, QStringList());
+    ASSERT_EQ(statuses.size(), 2);
+    for (const QString& status : statuses)
+        EXPECT_FALSE(status.startsWith(u"Imported"_qs)) << status.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGroupedType, GroupRule, ::testing::ValuesIn(groupedTypes()),
+                         [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace hvn::batch
