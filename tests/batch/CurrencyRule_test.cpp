@@ -40,7 +40,9 @@ struct Recipe {
     QString header;
     QString row;
     QStringList switches = {};
-    Run before = {}; // a run first, for what the rows pay
+    testing::Run before = {}; // a run first, for what the rows pay or link to
+    // The writer reads the Currency cell its field list offers (the employee check's does not).
+    bool readsCell = true;
 };
 
 const std::vector<Recipe>& recipes()
@@ -60,8 +62,9 @@ const std::vector<Recipe>& recipes()
         {u"Credit Memo"_qs, u"CreditMemo"_qs, By::Party, Role::None, kUsd, sale, saleRow},
         {u"Invoice Credit Memo"_qs, u"Invoice"_qs, By::Party, Role::None, kUsd,
          u"Transaction Type (I/C),"_qs + sale, u"I,"_qs + saleRow, {u"/INVOICECREDITMEMO"_qs}},
-        {u"Invoice Link Sales Order"_qs, u"Invoice"_qs, By::Party, Role::None, kUsd, sale, saleRow,
-         {u"/INVOICESO=1"_qs}},
+        {u"Invoice Link Sales Order"_qs, u"Invoice"_qs, By::Party, Role::None, kUsd, sale + u",SO RefNumber"_qs,
+         saleRow.chopped(1) + u",SO1\n"_qs, {u"/INVOICESO=1"_qs},
+         {u"Sales Order"_qs, sale + u"\nSO1,Boston Client,03/01/2026,,Consulting,20,100.00\n"_qs}},
         {u"Sales Receipt"_qs, u"SalesReceipt"_qs, By::Party, Role::Bank, kUsd, sale + u",Deposit To"_qs,
          saleRow.chopped(1) + u",%2\n"_qs},
         {u"Receive Payment"_qs, u"ReceivePayment"_qs, By::Party, Role::Bank, kUsd,
@@ -76,13 +79,13 @@ const std::vector<Recipe>& recipes()
          u"RefNumber,Vendor,Transaction Date,Currency,AP Account,Items Item,Items Qty,Items Cost"_qs,
          u"%1,Hudson Supply,03/01/2026,%3,%2,Parts,1,%4\n"_qs},
         {u"Bill Payment"_qs, u"BillPayment"_qs, By::Party, Role::Bank, kUsd,
-         u"RefNumber,Payee,Apply to Bill RefNumber,Currency,Amount,Transaction Date,Bank Account"_qs,
-         u"%1,Hudson Supply,BIG,%3,%4,03/10/2026,%2\n"_qs, {},
+         u"RefNumber,Payee,Apply to Bill RefNumber,Currency,Amount,Transaction Date,Payment Method,Bank Account"_qs,
+         u"%1,Hudson Supply,BIG,%3,%4,03/10/2026,Check,%2\n"_qs, {},
          {u"Bill"_qs, billed + u"\n"_qs + u"BIG,Hudson Supply,03/01/2026,,,Payroll Expenses,5000.00\n"_qs}},
         {u"Check"_qs, u"Check"_qs, By::Account, Role::Bank, kUsd, drawn.arg(u"Bank Account"_qs), drawnRow},
         {u"Check (Employee)"_qs, u"Check"_qs, By::Account, Role::Bank, QString(),
          drawn.arg(u"Bank Account"_qs), QString(drawnRow).replace(u"Hudson Supply"_qs, u"Dana Cole"_qs),
-         {u"/EMPLCHECK=1"_qs}},
+         {u"/EMPLCHECK=1"_qs}, {}, false},
         {u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, By::Account, Role::Card, kUsd,
          drawn.arg(u"Credit Card Account"_qs), drawnRow},
         {u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, By::Account, Role::Card, kUsd,
@@ -245,7 +248,7 @@ TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
         const auto found = byType.find(type);
         ASSERT_NE(found, byType.end()) << "no recipe for a type that takes a currency";
         const Recipe& r = *found->second;
-        const bool cellColumn = takesCell(ed.country, type);
+        const bool cellColumn = r.readsCell && takesCell(ed.country, type);
         // The cells: blank, the party's code, its name in another letter case.
         const QStringList cells = cellColumn ? QStringList{QString(), u"USD"_qs, u"us DOLLAR"_qs} : QStringList{QString()};
         const QStringList accounts = accountsOf(r.role);
