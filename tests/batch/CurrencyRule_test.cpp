@@ -153,6 +153,11 @@ struct Edition {
     QString country, home;
 };
 
+void PrintTo(const Edition& e, std::ostream* os)
+{
+    *os << e.country.toStdString();
+}
+
 // The file's foreign banks and cards are made as a user makes them: the accounts first, then
 // their currencies given by `companyfile currency`, by code or name in any case.
 void seedCurrencies(Machine& m, const QString& home)
@@ -336,7 +341,8 @@ TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
 
 INSTANTIATE_TEST_SUITE_P(Editions, CurrencyRule,
                          ::testing::Values(Edition{u"CA"_qs, u"Canadian Dollar"_qs},
-                                           Edition{u"AU"_qs, u"Australian Dollar"_qs}),
+                                           Edition{u"AU"_qs, u"Australian Dollar"_qs},
+                                           Edition{u"UK"_qs, u"British Pound Sterling"_qs}),
                          [](const ::testing::TestParamInfo<Edition>& info) { return info.param.country.toStdString(); });
 
 } // namespace

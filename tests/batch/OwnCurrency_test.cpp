@@ -131,9 +131,10 @@ std::vector<Case> postedCases()
                   {u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs,
                    u"DepositLine.FromAccountName"_qs},
                   {u"US Checking|US Dollar|1.37|100.00|Opening Balance Equity"_qs,
-                   u"Checking|Canadian Dollar||100.00|Opening Balance Equity"_qs,
+                   // In the home currency at 1, whether or not the row named it.
+                   u"Checking|Canadian Dollar|1|100.00|Opening Balance Equity"_qs,
                    u"US Checking|US Dollar|1.37|100.00|US Visa"_qs,
-                   u"Checking|||80.00|Opening Balance Equity"_qs}}),
+                   u"Checking|Canadian Dollar|1|80.00|Opening Balance Equity"_qs}}),
         canadian(u"Journal Entry"_qs,
                  u"RefNumber,Transaction Date,Currency,Exchange Rate,Account,Name,Debit,Credit\n"
                  u"J1,03/01/2026,EUR,1.5,Accounts Receivable,Boston Client,10.00,\n"
@@ -149,7 +150,7 @@ std::vector<Case> postedCases()
                  {u"JournalEntry"_qs,
                   {u"RefNumber"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"JournalLine.AccountName"_qs},
                   {u"J3|US Dollar|1.37|Accounts Receivable - USD"_qs, u"J3|US Dollar|1.37|Sales"_qs,
-                   u"J4|||Payroll Expenses"_qs, u"J4|||Checking"_qs}}),
+                   u"J4|Canadian Dollar|1|Payroll Expenses"_qs, u"J4|Canadian Dollar|1|Checking"_qs}}),
     };
 }
 

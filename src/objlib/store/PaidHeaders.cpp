@@ -8,7 +8,6 @@
 #include <functional>
 #include <span>
 #include <tuple>
-#include <vector>
 
 // What paying a transaction reads of its stored header, and the members a payment changes in
 // it, set in place in the header's text.
@@ -95,18 +94,20 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied, std::o
     // it wrote since): its members are set in its text, the rest of it copied as it is.
     if (homeApplied && (at[10] < 0 || !homeApplied->inRange()))
         return false;
-    std::vector<int> members = {at[6], at[5]};
-    std::vector<Value> values = {applied, *open};
+    std::array<int, 4> members = {at[6], at[5]};
+    std::array<Value, 4> values = {applied, *open};
+    std::size_t n = 2;
     if (hasPaid) {
-        members.push_back(at[4]);
-        values.emplace_back(*open == core::Money());
+        members[n] = at[4];
+        values[n++] = *open == core::Money();
     }
     if (homeApplied) {
-        members.push_back(at[10]);
-        values.emplace_back(*homeApplied);
+        members[n] = at[10];
+        values[n++] = *homeApplied;
     }
     if (!stored.data.isEmpty() && members[0] >= 0 && members[1] >= 0) {
-        const QByteArray data = withStoredMembers(def.shape, stored.data, members, values);
+        const QByteArray data = withStoredMembers(def.shape, stored.data, std::span(members.data(), n),
+                                                  std::span(values.data(), n));
         if (!data.isEmpty()) {
             StmtUse s = db.prepare("UPDATE txn SET balance = ?2, data = ?3 WHERE id = ?1");
             if (!s)
