@@ -1,5 +1,5 @@
-// One rule gives every transaction type that takes a currency its currency, in a Canadian and an
-// Australian multicurrency file: the types are those whose field list offers "Exchange Rate" or
+// One rule gives every transaction type that takes a currency its currency, in a Canadian, an
+// Australian and a British multicurrency file: the types are those whose field list offers "Exchange Rate" or
 // "Currency", each row's Currency cell blank, the party's code or its name in another letter
 // case, its bank, card, A/R, A/P or deposit account in the home currency, the party's, or a
 // third. Each row is read back with its currency, rate and home total, or refused naming its
@@ -114,8 +114,8 @@ QStringList accountsOf(Role role)
     return {};
 }
 
-// The types whose field list in a multicurrency file of the edition takes a currency.
-QStringList typesTakingCurrency(const QString& country)
+// The field lists of a multicurrency file of the edition, as a recent library gives them.
+mapping::FieldLists multicurrencyLists(const QString& country)
 {
     mapping::CatalogueInput in;
     in.country = in.sessionCountry = country;
@@ -123,7 +123,12 @@ QStringList typesTakingCurrency(const QString& country)
     in.sdkAtLeast6 = in.sdkAtLeast7 = in.sdkAtLeast8 = true;
     in.nonUSEdition = true;
     in.multiCurrency = in.nonUSMultiCurrency = true;
-    const mapping::FieldLists lists = mapping::buildFieldLists(in, mapping::BuildOrder::StartUp).lists;
+    return mapping::buildFieldLists(in, mapping::BuildOrder::StartUp).lists;
+}
+
+// The transaction types whose field list takes a currency.
+QStringList typesTakingCurrency(const mapping::FieldLists& lists)
+{
     QStringList out;
     for (const mapping::ImportType& t : mapping::importTypeTable()) {
         const QString text = QString::fromLatin1(t.text);
@@ -135,18 +140,6 @@ QStringList typesTakingCurrency(const QString& country)
             out << text;
     }
     return out;
-}
-
-bool takesCell(const QString& country, const QString& type)
-{
-    mapping::CatalogueInput in;
-    in.country = in.sessionCountry = country;
-    in.qbxmlVersion = 13.0f;
-    in.sdkAtLeast6 = in.sdkAtLeast7 = in.sdkAtLeast8 = true;
-    in.nonUSEdition = true;
-    in.multiCurrency = in.nonUSMultiCurrency = true;
-    const mapping::FieldLists lists = mapping::buildFieldLists(in, mapping::BuildOrder::StartUp).lists;
-    return lists.forImportType(type)->captions().contains(u"Currency"_qs);
 }
 
 struct Edition {
@@ -243,7 +236,8 @@ QString rateText(double rate)
 TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
 {
     const Edition ed = GetParam();
-    const QStringList types = typesTakingCurrency(ed.country);
+    const mapping::FieldLists lists = multicurrencyLists(ed.country);
+    const QStringList types = typesTakingCurrency(lists);
     ASSERT_FALSE(types.isEmpty());
     std::map<QString, const Recipe*> byType;
     for (const Recipe& r : recipes())
@@ -253,7 +247,7 @@ TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
         const auto found = byType.find(type);
         ASSERT_NE(found, byType.end()) << "no recipe for a type that takes a currency";
         const Recipe& r = *found->second;
-        const bool cellColumn = r.readsCell && takesCell(ed.country, type);
+        const bool cellColumn = r.readsCell && lists.forImportType(type)->captions().contains(u"Currency"_qs);
         // The cells: blank, the party's code, its name in another letter case.
         const QStringList cells = cellColumn ? QStringList{QString(), u"USD"_qs, u"us DOLLAR"_qs} : QStringList{QString()};
         const QStringList accounts = accountsOf(r.role);
