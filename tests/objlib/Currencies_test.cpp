@@ -6,6 +6,7 @@
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
 #include "core/Regional.h"
+#include "objlib/CurrencyRules.h"
 #include <functional>
 
 namespace hvn::objlib::test {
@@ -512,6 +513,52 @@ TEST_F(Currencies, RefusedRatesAreWrittenInTheUsersNumberForm)
         const QString errors = app->Invoices().Errors().messages().join(u';');
         EXPECT_TRUE(errors.contains(QString::fromLatin1(c.said))) << errors.toStdString();
     }
+}
+
+// An account gets its currency as a user gives it, by code or name in any case, before anything
+// is on file in it; what is on file in an account keeps it in its currency.
+TEST_F(Currencies, AnAccountIsGivenItsCurrencyBeforeAnythingIsOnFileInIt)
+{
+    Db& db = app->companyFile()->db();
+    const CompanyFacts& facts = app->companyFile()->facts();
+    RecordPtr bank = app->Accounts().Add(Bank, u"Euro Bank"_qs, {});
+    ASSERT_TRUE(app->Accounts().Save(bank));
+    struct Case {
+        const char* account;
+        const char* currency;
+        const char* refusal; // empty: given
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Euro Bank", "eur", "", "Euro"},
+        {"euro bank", "canadian dollar", "", "Canadian Dollar"},
+        {"Euro Bank", "XYZ", "No currency \"XYZ\" is on file, by name or code", "Canadian Dollar"},
+        {"No Such Bank", "EUR", "No account \"No Such Bank\" is on file", ""},
+        {"Checking", "EUR", "The account \"Checking\" keeps its currency: Check ", "US Dollar"},
+    };
+    // A check from Checking is on file.
+    TxnManager& checks = app->Checks();
+    RecordPtr check = checks.New();
+    check->set(u"BankAccountName", u"Checking"_qs);
+    check->set(u"PayeeName", u"Hometown"_qs);
+    Line& line = check->ExpenseLines().Add();
+    line.set(u"AccountName", u"Payroll Expenses"_qs);
+    line.set(u"Amount", core::Money::fromDouble(10));
+    ASSERT_TRUE(saved(checks, check));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        QString why;
+        const bool given = CurrencyRules::setAccountCurrency(db, facts, QString::fromLatin1(c.account),
+                                                             QString::fromLatin1(c.currency), &why);
+        EXPECT_EQ(given, *c.refusal == 0) << why.toStdString();
+        if (*c.refusal) {
+            EXPECT_TRUE(why.startsWith(QString::fromLatin1(c.refusal))) << why.toStdString();
+        }
+        if (*c.kept) {
+            EXPECT_EQ(CurrencyRules::accountCurrency(db, facts, QString::fromLatin1(c.account)), QString::fromLatin1(c.kept));
+        }
+    }
+    expectBooksAddUp();
 }
 
 } // namespace hvn::objlib::test
