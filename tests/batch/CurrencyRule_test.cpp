@@ -240,8 +240,10 @@ TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
     const QStringList types = typesTakingCurrency(lists);
     ASSERT_FALSE(types.isEmpty());
     std::map<QString, const Recipe*> byType;
-    for (const Recipe& r : recipes())
+    for (const Recipe& r : recipes()) {
         byType[r.type] = &r;
+        EXPECT_TRUE(types.contains(r.type)) << r.type.toStdString() << " takes no currency any more";
+    }
     for (const QString& type : types) {
         SCOPED_TRACE(type.toStdString());
         const auto found = byType.find(type);
