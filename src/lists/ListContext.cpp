@@ -1,5 +1,6 @@
 #include "lists/ListContext.h"
 #include "core/Text.h"
+#include "mapping/CompanyTables.h"
 #include "objlib/NameKey.h"
 #include <algorithm>
 
@@ -138,11 +139,10 @@ CompanyInfo CompanyInfo::fromSession(objlib::AppObject& app)
         m.Clear();
         if (!m.QueryAll())
             return QString();
-        const QString wanted = core::trim(code);
+        std::vector<mapping::CurrencyDef> rows;
         for (int i = 1; i <= m.Count(); ++i)
-            if (m.Item(i)->text(u"CurrencyCode") == wanted)
-                return m.Item(i)->text(u"Name");
-        return QString();
+            rows.push_back({m.Item(i)->text(u"Name"), m.Item(i)->text(u"CurrencyCode"), {}});
+        return mapping::CurrencyTable(rows, true).currencyName(code, mapping::LookupColumn::Code);
     };
     return info;
 }

@@ -85,7 +85,8 @@ struct CompanyInfo {
     bool multiCurrency = false;
     bool nonUSMultiCurrency = false;
     bool sdkAtLeast6 = false;
-    // Name of the company currency whose code equals the trimmed value; empty when none.
+    // Name of the company currency whose code equals the trimmed value, in any letter case;
+    // empty when none.
     std::function<QString(const QString& code)> currencyByCode;
 
     // The version text begins with "CA", "UK" or "AU".

@@ -42,12 +42,11 @@ QString CurrencyTable::currencyName(const QString& text, LookupColumn column) co
     // An empty cell must not pick a currency whose code happens to be empty.
     if (wanted.isEmpty())
         return {};
-    for (const Row& r : m_rows) {
-        if (r.name.isEmpty())
-            continue;
-        if ((column == LookupColumn::Name ? r.name : r.code) == wanted)
-            return r.name;
-    }
+    // "usd" is the code USD as a user types it; a code in its own case wins over another's.
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (const Row& r : m_rows)
+            if (!r.name.isEmpty() && (column == LookupColumn::Name ? r.name : r.code).compare(wanted, cs) == 0)
+                return r.name;
     return {};
 }
 

@@ -42,8 +42,8 @@ public:
     CurrencyTable() = default;
     CurrencyTable(const std::vector<CurrencyDef>& currencies, bool nonUSMultiCurrency);
 
-    // The name of the first currency whose column equals the trimmed text exactly; "" when
-    // none does. An empty text matches nothing.
+    // The name of the first currency whose column equals the trimmed text exactly, else in any
+    // letter case; "" when none does. An empty text matches nothing.
     [[nodiscard]] QString currencyName(const QString& text, LookupColumn column) const;
     [[nodiscard]] int size() const { return int(m_rows.size()); }
 

@@ -1,9 +1,15 @@
 #include "objlib/CurrencyRules.h"
 #include "core/Decimal.h"
+#include "core/Numbers.h"
 #include "objlib/AccountRules.h"
 #include "objlib/NameKey.h"
 #include "objlib/TypeCodes.h"
 #include "objlib/store/ListStore.h"
+#include "objlib/store/PaidHeaders.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnStore.h"
+#include "objlib/TxnKinds.h"
 
 #include <vector>
 
@@ -117,10 +123,16 @@ QString ledgerFor(Db& db, const CompanyFacts& facts, const Ledger& l, const QStr
     return name;
 }
 
+// A transaction of a kind that keeps a currency, in a multicurrency file.
+bool keepsCurrency(const CompanyFacts& facts, const Record& rec)
+{
+    return facts.prefs.MultiCurrencyOn && rec.txnDef() && rec.shape().indexOf(u"CurrencyName") >= 0;
+}
+
+// Of a customer or vendor.
 bool applies(const CompanyFacts& facts, const Record& rec)
 {
-    return facts.prefs.MultiCurrencyOn && rec.txnDef() && rec.shape().indexOf(u"CurrencyName") >= 0
-        && ledgerOf(partyKind(rec));
+    return keepsCurrency(facts, rec) && ledgerOf(partyKind(rec));
 }
 
 const Record* accountRecord(Db& db, const QString& name)
@@ -137,10 +149,10 @@ void checkRate(const Record& rec, const QString& currency, const QString& home, 
     const double rate = rec.number(u"ExchangeRate");
     if (!(rate > 0))
         out.add(err::OutOfRange, QStringLiteral("The exchange rate of the %1 must be more than 0, not %2")
-                                     .arg(rec.display()).arg(rate));
+                                     .arg(rec.display(), core::formatNumber(rate)));
     else if (sameCurrency(currency, home) && rate != 1)
         out.add(err::WrongCurrency, QStringLiteral("The %1 is in the home currency (%2): its exchange rate is 1, not %3")
-                                        .arg(rec.display(), home).arg(rate));
+                                        .arg(rec.display(), home, core::formatNumber(rate)));
 }
 
 // A name's currency whichever list holds it: a customer's or vendor's own, else the home one.
@@ -248,15 +260,19 @@ void checkBanked(Db& db, const Banked& b, const QString& home, const Record& rec
     checkRate(rec, currency, home, out);
 }
 
+// A currency whose rate was never given trades at 1, as the package shows it then.
+double defaultRate(const Record* currency, bool home)
+{
+    return !home && currency && currency->number(u"ExchangeRate") > 0 ? currency->number(u"ExchangeRate") : 1.0;
+}
+
 // A journal entry is in its given currency, else in that of its first line in another than the
 // home currency (its account's, else its A/R or A/P name's), else in the home currency.
-void checkJournal(Db& db, const QString& home, const Record& rec, ErrorList& out)
+QString journalCurrency(Db& db, const QString& home, const Record& rec)
 {
-    const LineList* lines = rec.findLines(QString::fromUtf16(kJournalLines.list));
-    if (!lines)
-        return;
     QString currency = rec.text(u"CurrencyName");
-    for (int i = 1; i <= lines->Count() && currency.isEmpty(); ++i) {
+    const LineList* lines = rec.findLines(QString::fromUtf16(kJournalLines.list));
+    for (int i = 1; lines && i <= lines->Count() && currency.isEmpty(); ++i) {
         const Line& line = *lines->Item(i);
         const Record* account = accountRecord(db, line.text(kJournalLines.account));
         if (!account)
@@ -267,13 +283,203 @@ void checkJournal(Db& db, const QString& home, const Record& rec, ErrorList& out
             if (currency.isEmpty() && !in.isEmpty() && !sameCurrency(in, home))
                 currency = in;
     }
-    if (currency.isEmpty())
-        currency = home;
+    return currency.isEmpty() ? home : currency;
+}
+
+void checkJournal(Db& db, const QString& home, const Record& rec, ErrorList& out)
+{
+    const QString currency = journalCurrency(db, home, rec);
     checkLines(db, kJournalLines, currency, home, rec, out);
     checkRate(rec, currency, home, out);
 }
 
+// The one rule of a transaction's currency: a check's, card charge's or credit's or deposit's
+// account's, a journal entry's own or its first line's, a customer's or vendor's own; else the
+// home currency. Empty while the account that decides it is not on file.
+QString currencyOfTxn(Db& db, const QString& home, const Record& rec)
+{
+    if (const Banked* b = bankedOf(rec)) {
+        const Record* account = accountRecord(db, rec.text(b->account));
+        return account ? accountCurrency(*account, home) : QString();
+    }
+    if (rec.txnDef()->journalBalance)
+        return journalCurrency(db, home, rec);
+    if (const QString kind = partyKind(rec); ledgerOf(kind))
+        if (const QString own = currencyOf(db, kind, rec.text(rec.txnDef()->entityMember)); !own.isEmpty())
+            return own;
+    return home;
+}
+
+// The accounts a customer's or vendor's money passes through besides its A/R or A/P account: in
+// its currency or the home one, as a check's are.
+constexpr const char16_t* kThrough[] = {u"DepositToAccountName", u"BankAccountName", u"CreditCardAccountName"};
+
+void checkThrough(Db& db, const QString& currency, const QString& home, const Record& rec, ErrorList& out)
+{
+    for (const char16_t* member : kThrough) {
+        if (rec.shape().indexOf(member) < 0)
+            continue;
+        const Record* account = accountRecord(db, rec.text(member));
+        if (!account)
+            continue;
+        if (const QString in = accountCurrency(*account, home); !serves(in, isLedger(*account), currency, home))
+            out.add(err::WrongCurrency, QStringLiteral("The %1 is in %2, but its account \"%3\" is in %4")
+                                            .arg(rec.display(), currency, account->FullName(), in));
+    }
+}
+
+// A member or line of a stored transaction names the account (folded).
+bool cites(const MemberSet& set, const QString& fold)
+{
+    const ShapeDef& shape = set.shape();
+    for (int i = 0; i < shape.size(); ++i)
+        if (shape.at(i).ref == u"Account" && foldKey(set.text(shape.at(i).name)) == fold)
+            return true;
+    return false;
+}
+
+QString citedBy(Db& db, const QString& fold)
+{
+    for (const TxnKindDef& def : txnKinds())
+        for (const TxnRow& row : TxnStore::all(db, def.kind)) {
+            const RecordPtr rec = TxnStore::load(db, def, row);
+            bool cited = cites(*rec, fold);
+            for (const auto& [name, list] : rec->lineLists())
+                for (int i = 1; i <= list.Count() && !cited; ++i)
+                    cited = cites(*list.Item(i), fold);
+            if (cited)
+                return QStringLiteral("%1 %2").arg(def.display, rec->TxnID());
+        }
+    return {};
+}
+
+// A currency on file by its name or its code, in any letter case.
+const Record* currencyByText(Db& db, const QString& text)
+{
+    static const ListKindDef* const currencies = listKind(u"Currency");
+    if (const Record* c = ListStore::peekRecord(db, *currencies, foldKey(text)))
+        return c;
+    StmtUse s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Currency' "
+                           "AND hvn_fold(coalesce(json_extract(data, '$.m.CurrencyCode'), '')) = ?1 ORDER BY id LIMIT 1");
+    if (!s)
+        return nullptr;
+    s->bind(1, foldKey(text));
+    return s->step() ? ListStore::peekRecord(db, *currencies, foldKey(s->text(0))) : nullptr;
+}
+
+// Where a payment at another rate than what it pays books the difference, as the package names it.
+const char16_t* const kGainAccount = u"Exchange Gain or Loss";
+
+bool gainAccount(Db& db, QString* name)
+{
+    static const ListKindDef* const accounts = listKind(u"Account");
+    if (const Record* a = ListStore::peekRecord(db, *accounts, foldKey(QString::fromUtf16(kGainAccount)))) {
+        *name = a->FullName();
+        return true;
+    }
+    Record r(accounts);
+    *name = QString::fromUtf16(kGainAccount);
+    r.put(u"Name", *name);
+    r.put(u"FullName", *name);
+    r.put(u"IsActive", true);
+    r.put(u"Sublevel", 0);
+    r.put(u"AccountType", qint64(OtherExpense));
+    return ListStore::insert(db, r);
+}
+
+// What an application clears of what it pays in the home currency: its amount at the rate of what
+// it pays, and all that is left of that one's home total when it clears it, so nothing of it stays
+// behind for a cent of rounding.
+std::optional<core::Money> cleared(const PaidHeader& paid, core::Money amount)
+{
+    const double rate = paid.rate > 0 ? paid.rate : 1.0;
+    if (amount >= paid.balance) {
+        const auto total = paid.homeTotal != core::Money() ? std::optional(paid.homeTotal)
+                                                           : core::Decimal::scaled(paid.total, rate);
+        return total ? std::optional(*total - paid.homeApplied) : std::nullopt;
+    }
+    return core::Decimal::scaled(amount, rate);
+}
+
+// A customer's or vendor's payment in another currency: what each application clears at the rate
+// of what it pays, and the difference from what the payment brought or cost at its own rate (a
+// gain when positive), booked to the exchange account, so the home-currency A/R or A/P clears.
+bool settleExchange(Db& db, const QString& home, Record& rec)
+{
+    if (!rec.findLines(QStringLiteral("AppliedTo")) || rec.shape().indexOf(u"ExchangeGainLoss") < 0
+        || sameCurrency(rec.text(u"CurrencyName"), home))
+        return true;
+    LineList* applied = &rec.AppliedTo();
+    const double rate = rec.number(u"ExchangeRate");
+    core::Money relieved, discounts;
+    for (int i = 1; i <= applied->Count(); ++i) {
+        Line& l = *applied->Item(i);
+        const core::Money amount = l.money(u"PaymentAmount") + l.money(u"DiscountAmount");
+        discounts += l.money(u"DiscountAmount");
+        const qint64 row = TxnStore::rowOf(l.text(u"TxnID"));
+        const auto paid = row == 0 ? std::nullopt : TxnStore::paidHeader(db, rec.txnDef()->targetKinds, row);
+        // What keeps no open balance is cleared at the payment's own rate.
+        const auto home = paid && !paid->def->balanceMember.isEmpty() ? cleared(*paid, amount)
+                                                                      : core::Decimal::scaled(amount, rate);
+        if (!home)
+            return false;
+        l.put(u"HomeAmount", *home);
+        relieved += *home;
+    }
+    const auto homeDiscounts = core::Decimal::scaled(discounts, rate);
+    const auto homeUnused = core::Decimal::scaled(
+        rec.shape().indexOf(u"UnusedPayment") >= 0 ? rec.money(u"UnusedPayment") : core::Money(), rate);
+    if (!homeDiscounts || !homeUnused)
+        return false;
+    const core::Money paidHome = rec.money(HomeTotal);
+    // Received: more home currency than the A/R it clears is a gain; paid out: more than the A/P
+    // it clears is a loss.
+    const bool received = partyKind(rec) == u"Customer";
+    const core::Money gain = received ? paidHome + *homeDiscounts - relieved - *homeUnused
+                                      : relieved - paidHome - *homeDiscounts;
+    if (!gain.inRange())
+        return false;
+    rec.put(u"ExchangeGainLoss", gain);
+    QString account;
+    if (gain != core::Money() && !gainAccount(db, &account))
+        return false;
+    rec.put(u"ExchangeGainLossAccountName", account);
+    return true;
+}
+
 } // namespace
+
+bool setAccountCurrency(Db& db, const CompanyFacts& facts, const QString& account, const QString& currency,
+                        QString* error)
+{
+    if (!facts.prefs.MultiCurrencyOn) {
+        *error = QStringLiteral("The company file does not use multiple currencies");
+        return false;
+    }
+    static const ListKindDef* const accounts = listKind(u"Account");
+    Transaction tx(db);
+    RecordPtr a = tx.ok() ? ListStore::findRecord(db, *accounts, foldKey(account)) : nullptr;
+    const Record* c = a ? currencyByText(db, currency) : nullptr;
+    if (!tx.ok() || !a || !c) {
+        *error = !tx.ok() ? db.lastError()
+                 : !a     ? QStringLiteral("No account \"%1\" is on file").arg(account)
+                          : QStringLiteral("No currency \"%1\" is on file, by name or code").arg(currency);
+        return false;
+    }
+    if (sameCurrency(accountCurrency(*a, homeCurrency(facts.Country)), c->FullName()))
+        return true;
+    // What is on file in it would change currency unseen.
+    if (const QString by = citedBy(db, foldKey(a->FullName())); !by.isEmpty()) {
+        *error = QStringLiteral("The account \"%1\" keeps its currency: %2 is on file in it").arg(a->FullName(), by);
+        return false;
+    }
+    a->put(u"CurrencyName", c->FullName());
+    if (!ListStore::update(db, *a) || !tx.commit()) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
+}
 
 QString homeCurrency(const QString& country)
 {
@@ -334,9 +540,10 @@ void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
     checkRate(rec, currency, home, out);
     // A vendor's expense lines are held to its currency as a check's are to its account's.
     checkLines(db, kExpenseLines, currency, home, rec, out);
+    checkThrough(db, currency, home, rec, out);
     const Ledger& l = *ledgerOf(kind);
     const QString named = rec.text(l.member);
-    if (own.isEmpty() || named.isEmpty())
+    if (named.isEmpty() || rec.shape().indexOf(l.member) < 0)
         return;
     static const ListKindDef* const accounts = listKind(u"Account");
     if (const Record* account = ListStore::peekRecord(db, *accounts, foldKey(named));
@@ -366,32 +573,33 @@ RecordPtr withLedger(Db& db, const CompanyFacts& facts, const Record& rec)
 
 bool settle(Db& db, const CompanyFacts& facts, Record& rec)
 {
-    if (!applies(facts, rec))
+    if (!keepsCurrency(facts, rec))
         return true;
-    const QString kind = partyKind(rec);
-    const QString currency = currencyOf(db, kind, rec.text(rec.txnDef()->entityMember));
+    const QString home = homeCurrency(facts.Country);
+    QString currency = currencyOfTxn(db, home, rec);
     if (currency.isEmpty())
-        return true;
+        currency = home;
     static const ListKindDef* const currencies = listKind(u"Currency");
     const Record* c = ListStore::peekRecord(db, *currencies, foldKey(currency));
     rec.put(u"CurrencyName", c ? c->FullName() : currency);
-    if (!rec.isSet(u"ExchangeRate")) {
-        // A currency whose rate was never given trades at 1, as the package shows it then.
-        const bool home = sameCurrency(currency, homeCurrency(facts.Country));
-        const double rate = !home && c && c->number(u"ExchangeRate") > 0 ? c->number(u"ExchangeRate") : 1.0;
-        rec.put(u"ExchangeRate", rate);
-    }
+    if (!rec.isSet(u"ExchangeRate"))
+        rec.put(u"ExchangeRate", defaultRate(c, sameCurrency(currency, home)));
     const auto homeTotal = core::Decimal::scaled(rec.money(u"TotalAmount"), rec.number(u"ExchangeRate"));
     if (!homeTotal)
         return false;
     rec.put(HomeTotal, *homeTotal);
-    const Ledger& l = *ledgerOf(kind);
-    if (rec.shape().indexOf(l.member) < 0 || !rec.text(l.member).isEmpty())
+    if (!settleExchange(db, home, rec))
+        return false;
+    const QString kind = partyKind(rec);
+    const Ledger* l = ledgerOf(kind);
+    // A party without a currency of its own keeps the file's default accounts.
+    if (!l || currencyOf(db, kind, rec.text(rec.txnDef()->entityMember)).isEmpty()
+        || rec.shape().indexOf(l->member) < 0 || !rec.text(l->member).isEmpty())
         return true;
     bool ok = false;
-    const QString account = ledgerFor(db, facts, l, currency, &ok);
+    const QString account = ledgerFor(db, facts, *l, currency, &ok);
     if (ok)
-        rec.put(l.member, account);
+        rec.put(l->member, account);
     return ok;
 }
 
@@ -399,6 +607,17 @@ QStringList bookProblems(Db& db, const CompanyFacts& facts, const Record& rec, c
 {
     QStringList out;
     const QString currency = rec.text(u"CurrencyName");
+    const QString home = homeCurrency(facts.Country);
+    // What the save would have kept: a transaction in another than the home currency keeps it and
+    // its home-currency total, else its amounts read as home-currency ones.
+    if (keepsCurrency(facts, rec))
+        if (const QString due = currencyOfTxn(db, home, rec); !due.isEmpty()) {
+            if (currency.isEmpty() ? !sameCurrency(due, home) : !sameCurrency(due, currency))
+                out << QStringLiteral("%1: it is in %2 but keeps %3").arg(name, due,
+                           currency.isEmpty() ? QStringLiteral("no currency") : currency);
+            else if (!sameCurrency(due, home) && !rec.isSet(HomeTotal))
+                out << QStringLiteral("%1: it is in %2 but keeps no home-currency total").arg(name, due);
+        }
     if (currency.isEmpty() || !rec.isSet(HomeTotal))
         return out;
     const double rate = rec.number(u"ExchangeRate");
@@ -412,10 +631,62 @@ QStringList bookProblems(Db& db, const CompanyFacts& facts, const Record& rec, c
         return out;
     static const ListKindDef* const accounts = listKind(u"Account");
     const Record* account = ListStore::peekRecord(db, *accounts, foldKey(rec.text(l->member)));
-    const QString accountIn = account ? accountCurrency(*account, homeCurrency(facts.Country)) : currency;
+    const QString accountIn = account ? accountCurrency(*account, home) : currency;
     if (!sameCurrency(accountIn, currency))
         out << QStringLiteral("%1: it is in %2 but its account \"%3\" is in %4")
                    .arg(name, currency, rec.text(l->member), accountIn);
+    return out;
+}
+
+void HomeBalances::read(const Record& rec, const QString& name)
+{
+    const TxnKindDef* def = rec.txnDef();
+    if (!m_facts.prefs.MultiCurrencyOn || !def || !rec.isSet(HomeTotal)
+        || sameCurrency(rec.text(u"CurrencyName"), homeCurrency(m_facts.Country)))
+        return;
+    const auto* ledger = ledgerOf(partyKind(rec));
+    const QString accountName = ledger && rec.shape().indexOf(ledger->member) >= 0 ? rec.text(ledger->member) : QString();
+    if (accountName.isEmpty())
+        return;
+    const double rate = rec.number(u"ExchangeRate");
+    const core::Money homeTotal = rec.money(HomeTotal);
+    const auto atRate = [&](core::Money amount) { return core::Decimal::scaled(amount, rate).value_or(core::Money()); };
+    core::Money posted, open;
+    if (def->effect == TxnEffect::PaysBalance) {
+        core::Money discounts;
+        if (const LineList* applied = rec.findLines(QStringLiteral("AppliedTo")))
+            for (int i = 1; i <= applied->Count(); ++i)
+                discounts += applied->Item(i)->money(u"DiscountAmount");
+        const core::Money gain = rec.money(u"ExchangeGainLoss");
+        const bool received = ledger->type == AccountsReceivable;
+        posted = -(homeTotal + atRate(discounts) + (received ? -gain : gain));
+        if (rec.shape().indexOf(u"UnusedPayment") >= 0)
+            open = -atRate(rec.money(u"UnusedPayment"));
+    } else if (def->balanceMember == u"CreditRemaining") {
+        posted = -homeTotal;
+        open = -atRate(rec.money(def->balanceMember));
+    } else if (!def->balanceMember.isEmpty()) {
+        posted = homeTotal;
+        open = homeTotal - rec.money(u"AppliedAmountInHomeCurrency");
+        if (rec.money(def->balanceMember) == core::Money() && open != core::Money())
+            m_problems << QStringLiteral("%1: it is paid in full, but %2 of its home-currency total %3 is not cleared")
+                              .arg(name, open.toString(2), homeTotal.toString(2));
+    } else {
+        return; // an estimate, an order, a receipt: no A/R or A/P of its own
+    }
+    Account& a = m_accounts[foldKey(accountName)];
+    a.name = accountName;
+    a.posted += posted;
+    a.open += open;
+}
+
+QStringList HomeBalances::problems() const
+{
+    QStringList out = m_problems;
+    for (const auto& [key, l] : m_accounts)
+        if (l.posted != l.open)
+            out << QStringLiteral("%1: its home-currency balance %2 is not its open items' %3")
+                       .arg(l.name, l.posted.toString(2), l.open.toString(2));
     return out;
 }
 

@@ -1,18 +1,27 @@
 #pragma once
 // Currencies in a multicurrency company file. A customer or vendor in a currency has an A/R or
-// A/P account in that currency, made when none is on file. A transaction of such a party is in
-// the party's currency: it keeps that currency, its exchange rate (home currency per unit) and
-// its total in the home currency, and its A/R or A/P account is one in the same currency.
+// A/P account in that currency, made when none is on file. Every transaction of a kind that keeps
+// a currency is in the currency one rule gives: a check's, card charge's or credit's or
+// deposit's account's, a journal entry's own or its first line's in another, a customer's or
+// vendor's own, else the home currency. It keeps that currency, its exchange rate (home currency
+// per unit) and its total in the home currency, whatever the row said; its A/R or A/P account is
+// in the same currency, its bank or deposit account in it or in the home one.
 #include "objlib/store/Db.h"
 #include "objlib/ErrorList.h"
 #include "objlib/Preferences.h"
 #include "objlib/Record.h"
 #include <QStringList>
+#include <map>
 
 namespace hvn::objlib::CurrencyRules {
 
 // "US Dollar", "Canadian Dollar", "British Pound Sterling" or "Australian Dollar".
 [[nodiscard]] QString homeCurrency(const QString& country);
+// Gives an account on file a currency on file (its name or code, any letter case), as a user
+// does before anything is on file in the account: one that transactions cite keeps its own.
+// False with the reason otherwise.
+[[nodiscard]] bool setAccountCurrency(Db& db, const CompanyFacts& facts, const QString& account,
+                                      const QString& currency, QString* error);
 // Inside the save of a customer or vendor: its A/R or A/P account in its currency, found or
 // made. Nothing to do outside multicurrency files or for a party without a currency.
 [[nodiscard]] bool ensureLedger(Db& db, const CompanyFacts& facts, const Record& party);
@@ -26,7 +35,8 @@ namespace hvn::objlib::CurrencyRules {
 // with its party's currency; a party without a currency of its own is in the home currency.
 // Checks, card charges and credits and deposits are in their account's currency, their payee
 // too; the A/R and A/P lines of a journal entry, deposit or expense lines, their names, and
-// their accounts in another than the home currency are in the transaction's. Writes nothing.
+// their accounts in another than the home currency are in the transaction's; a bank or deposit
+// account in a third currency is refused by name. Writes nothing.
 void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out);
 // The transaction as its links and payments are checked: with its A/R or A/P account in its
 // currency when it names none and one is on file; nothing when it reads as it is.
@@ -34,8 +44,30 @@ void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
 // Inside the save, once the totals are known: the currency, the exchange rate, the total in the
 // home currency and the A/R or A/P account in the currency (made when none is on file).
 [[nodiscard]] bool settle(Db& db, const CompanyFacts& facts, Record& rec);
-// As the books check reads a stored transaction: its home total is its total at its rate, its
-// A/R or A/P account is in its currency. One sentence per broken rule.
+// As the books check reads a stored transaction: it keeps the currency the rule gives it (and,
+// in another than the home currency, a home total), its home total is its total at its rate,
+// its A/R or A/P account is in its currency. One sentence per broken rule.
 [[nodiscard]] QStringList bookProblems(Db& db, const CompanyFacts& facts, const Record& rec, const QString& name);
+
+// As the books check reads the stored transactions in another than the home currency: the home
+// balance of each A/R and A/P account (what its invoices, charges, bills, credits and payments
+// posted, a payment at another rate its exchange difference apart) against its open items at
+// their home value, and each transaction paid in full with none of its home total left open.
+class HomeBalances {
+public:
+    HomeBalances(Db& db, const CompanyFacts& facts) : m_db(db), m_facts(facts) {}
+    void read(const Record& rec, const QString& name);
+    [[nodiscard]] QStringList problems() const;
+
+private:
+    struct Account {
+        QString name;
+        core::Money posted, open;
+    };
+    Db& m_db;
+    const CompanyFacts& m_facts;
+    std::map<QString, Account> m_accounts; // by folded account name
+    QStringList m_problems;
+};
 
 } // namespace hvn::objlib::CurrencyRules

@@ -321,7 +321,11 @@ bool applyPayments(Db& db, const Record& rec, int sign)
         if (!t || t->def->balanceMember.isEmpty())
             continue;
         db.keepMorePages();
-        if (!TxnStore::updateApplied(db, *t, sign > 0 ? t->applied + appliedOf(l) : t->applied - appliedOf(l)))
+        // A payment in another currency clears its home amount too.
+        std::optional<core::Money> home;
+        if (l.isSet(u"HomeAmount"))
+            home = sign > 0 ? t->homeApplied + l.money(u"HomeAmount") : t->homeApplied - l.money(u"HomeAmount");
+        if (!TxnStore::updateApplied(db, *t, sign > 0 ? t->applied + appliedOf(l) : t->applied - appliedOf(l), home))
             return false;
     }
     return true;
@@ -429,8 +433,9 @@ bool apply(Db& db, const Record& rec, int sign)
 
 void carryComputed(const Record& stored, Record& rec)
 {
-    if (rec.shape().indexOf(u"AppliedAmount") >= 0)
-        rec.put(u"AppliedAmount", stored.get(u"AppliedAmount"));
+    for (const char16_t* member : {u"AppliedAmount", u"AppliedAmountInHomeCurrency"})
+        if (rec.shape().indexOf(member) >= 0)
+            rec.put(member, stored.get(member));
     for (auto& [name, list] : rec.lineLists()) {
         if (list.shape().indexOf(u"FilledQuantity") < 0)
             continue;

@@ -9,8 +9,14 @@ namespace {
 
 const QString Ids = QStringLiteral("TxnID! TxnNumber%! TimeCreated! RefNumber TxnDate@ Memo ExchangeRate# ");
 const QString Totals = QStringLiteral("Subtotal$! TotalAmount$! ");
-// Kept in multicurrency files for a transaction in its party's currency.
+// Kept in multicurrency files for every transaction that keeps a currency.
 const QString HomeTotal = QStringLiteral("TotalAmountInHomeCurrency$! ");
+
+// What payments in another currency have cleared of a transaction, in the home currency.
+const QString HomeApplied = QStringLiteral("AppliedAmountInHomeCurrency$!");
+// A payment in another currency at another rate than what it pays: the difference in the home
+// currency (a gain when positive) and the account it is booked to.
+const QString Exchange = QStringLiteral("ExchangeGainLoss$! ExchangeGainLossAccountName>Account!");
 
 const QString SalesHeader = QStringLiteral(
     "CustomerName>Customer+ CurrencyName>Currency! ClassName>Class TemplateName SalesRepName>SalesRep "
@@ -87,7 +93,7 @@ void salesKinds(std::vector<TxnKindDef>& v)
 {
     TxnKindDef invoice = sales("Invoice", "Invoice", "Invoices",
         Shipping + QStringLiteral("ARAccountName>Account IsPending? BalanceRemaining$! "
-                                  "AppliedAmount$! IsPaid?!"), true);
+                                  "AppliedAmount$! IsPaid?! ") + HomeApplied, true);
     invoice.balanceMember = QStringLiteral("BalanceRemaining");
     invoice.effect = TxnEffect::FillsOrder;
     invoice.targetKinds = {QStringLiteral("SalesOrder")};
@@ -111,7 +117,7 @@ void salesKinds(std::vector<TxnKindDef>& v)
     TxnKindDef charge = entry("StatementCharge", "Statement Charge", "StatementCharges",
         QStringLiteral("CustomerName>Customer+ CurrencyName>Currency! ItemName>Item+ Desc Quantity# UnitOfMeasure>Unit Rate# "
                        "Amount$ ClassName>Class ARAccountName>Account BillDate@ DueDate@ "
-                       "OverrideItemAccountName>Account BalanceRemaining$! AppliedAmount$! IsPaid?!"),
+                       "OverrideItemAccountName>Account BalanceRemaining$! AppliedAmount$! IsPaid?! ") + HomeApplied,
         "CustomerName");
     charge.needsLines = false;
     charge.autoNumber = false;
@@ -123,7 +129,7 @@ void salesKinds(std::vector<TxnKindDef>& v)
     TxnKindDef payment = entry("ReceivePayment", "Receive Payment", "ReceivePayments",
         QStringLiteral("CustomerName>Customer+ ARAccountName>Account PaymentMethodName>PaymentMethod "
                        "CheckNumber DepositToAccountName>Account IsAutoApply? CurrencyName>Currency "
-                       "TotalAmount$ UnusedPayment$!"), "CustomerName");
+                       "TotalAmount$ UnusedPayment$! ") + Exchange, "CustomerName");
     payment.lines.push_back({QStringLiteral("AppliedTo"), &appliedToShape()});
     payment.needsLines = false;
     payment.refMember = QStringLiteral("CheckNumber");
@@ -136,7 +142,7 @@ void salesKinds(std::vector<TxnKindDef>& v)
 void purchaseKinds(std::vector<TxnKindDef>& v)
 {
     TxnKindDef bill = vendor("Bill", "Bill", "Bills",
-        QStringLiteral("TermsName>Terms DueDate@ AmountDue$! AppliedAmount$! IsPaid?!"));
+        QStringLiteral("TermsName>Terms DueDate@ AmountDue$! AppliedAmount$! IsPaid?! ") + HomeApplied);
     bill.balanceMember = QStringLiteral("AmountDue");
     bill.effect = TxnEffect::FillsOrder;
     bill.targetKinds = {QStringLiteral("PurchaseOrder")};
@@ -170,7 +176,7 @@ void purchaseKinds(std::vector<TxnKindDef>& v)
     TxnKindDef billPayment = entry("BillPayment", "Bill Payment", "BillPayments",
         QStringLiteral("PayeeName>Vendor+ PaymentKind% BankAccountName>Account "
                        "CreditCardAccountName>Account APAccountName>Account IsToBePrinted? "
-                       "CurrencyName>Currency TotalAmount$"), "PayeeName");
+                       "CurrencyName>Currency TotalAmount$ ") + Exchange, "PayeeName");
     billPayment.subs.push_back({QStringLiteral("Address"), &addressShape()});
     billPayment.lines.push_back({QStringLiteral("AppliedTo"), &appliedToShape()});
     billPayment.autoNumber = false;
@@ -262,7 +268,7 @@ const ShapeDef& expenseLineShape()
 const ShapeDef& appliedToShape()
 {
     static const ShapeDef s(QStringLiteral("AppliedTo"), QStringLiteral(
-        "TxnLineID! TxnID+ PaymentAmount$ DiscountAmount$ DiscountAccountName>Account TxnType!"));
+        "TxnLineID! TxnID+ PaymentAmount$ DiscountAmount$ DiscountAccountName>Account TxnType! HomeAmount$!"));
     return s;
 }
 

@@ -123,7 +123,8 @@ struct SaveUndo {
     // What the currency rules fill in; a failed save leaves them as the caller had them. Kept by
     // place in the record, as the save of every row makes one.
     std::vector<std::pair<int, Value>> settled = keep({u"CurrencyName", u"ExchangeRate", u"ARAccountName",
-                                                       u"APAccountName", u"TotalAmountInHomeCurrency"});
+                                                       u"APAccountName", u"TotalAmountInHomeCurrency",
+                                                       u"ExchangeGainLoss", u"ExchangeGainLossAccountName"});
     // And the tax the save worked out.
     std::vector<std::pair<int, Value>> taxed = keep({u"SalesTaxTotal", u"Tax1Total", u"Tax2Total", u"SalesTaxPercentage",
                                                      u"IsTaxComputed", u"CustomerSalesTaxCodeName"});

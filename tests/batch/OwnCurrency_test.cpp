@@ -131,9 +131,10 @@ std::vector<Case> postedCases()
                   {u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs,
                    u"DepositLine.FromAccountName"_qs},
                   {u"US Checking|US Dollar|1.37|100.00|Opening Balance Equity"_qs,
-                   u"Checking|Canadian Dollar||100.00|Opening Balance Equity"_qs,
+                   // In the home currency at 1, whether or not the row named it.
+                   u"Checking|Canadian Dollar|1|100.00|Opening Balance Equity"_qs,
                    u"US Checking|US Dollar|1.37|100.00|US Visa"_qs,
-                   u"Checking|||80.00|Opening Balance Equity"_qs}}),
+                   u"Checking|Canadian Dollar|1|80.00|Opening Balance Equity"_qs}}),
         canadian(u"Journal Entry"_qs,
                  u"RefNumber,Transaction Date,Currency,Exchange Rate,Account,Name,Debit,Credit\n"
                  u"J1,03/01/2026,EUR,1.5,Accounts Receivable,Boston Client,10.00,\n"
@@ -149,8 +150,35 @@ std::vector<Case> postedCases()
                  {u"JournalEntry"_qs,
                   {u"RefNumber"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"JournalLine.AccountName"_qs},
                   {u"J3|US Dollar|1.37|Accounts Receivable - USD"_qs, u"J3|US Dollar|1.37|Sales"_qs,
-                   u"J4|||Payroll Expenses"_qs, u"J4|||Checking"_qs}}),
+                   u"J4|Canadian Dollar|1|Payroll Expenses"_qs, u"J4|Canadian Dollar|1|Checking"_qs}}),
     };
+}
+
+// A US-dollar invoice at 1.35 (135.00 at home) paid at 1.40 (140.00) and at 1.30 (130.00): each
+// payment clears the 135.00 of A/R and books 5.00 of exchange gain or loss.
+std::vector<Case> exchangeCases()
+{
+    const QString invoices = u"RefNumber,Customer,Transaction Date,Exchange Rate,Item,Quantity,Price\n"
+                             u"INV1,Boston Client,03/01/2026,1.35,Consulting,1,100.00\n"
+                             u"INV2,Boston Client,03/01/2026,1.35,Consulting,1,100.00\n"_qs;
+    const QString payments = u"Customer,Check Number,Transaction Date,Apply to Invoice (blank auto-applies),Amount,"
+                             u"Deposit To,Exchange Rate\n"
+                             u"Boston Client,501,03/10/2026,INV1,100.00,US Checking,1.40\n"
+                             u"Boston Client,502,03/10/2026,INV2,100.00,Checking,1.30\n"_qs;
+    return {{.name = "payments_at_a_higher_and_a_lower_rate",
+             .runs = {{u"Invoice"_qs, invoices}, {u"Receive Payment"_qs, payments}},
+             .lastStatuses = {kImported, kImported},
+             .books = {{u"ReceivePayment"_qs,
+                        {u"CheckNumber"_qs, u"TotalAmountInHomeCurrency"_qs, u"AppliedTo.HomeAmount"_qs,
+                         u"ExchangeGainLoss"_qs, u"ExchangeGainLossAccountName"_qs},
+                        {u"501|140.00|135.00|5.00|Exchange Gain or Loss"_qs,
+                         u"502|130.00|135.00|-5.00|Exchange Gain or Loss"_qs}},
+                       {u"Invoice"_qs,
+                        {u"RefNumber"_qs, u"TotalAmountInHomeCurrency"_qs, u"BalanceRemaining"_qs,
+                         u"AppliedAmountInHomeCurrency"_qs},
+                        {u"INV1|135.00|0.00|135.00"_qs, u"INV2|135.00|0.00|135.00"_qs}}},
+             .company = kCanadian,
+             .seed = &seedDollarNames}};
 }
 
 class OwnCurrency : public ::testing::TestWithParam<Case> {};
@@ -162,6 +190,7 @@ TEST_P(OwnCurrency, RefusesAnotherAndSavesItsOwn)
 
 INSTANTIATE_TEST_SUITE_P(ChecksAndCards, OwnCurrency, ::testing::ValuesIn(drawnCases()), paramName);
 INSTANTIATE_TEST_SUITE_P(DepositsAndJournals, OwnCurrency, ::testing::ValuesIn(postedCases()), paramName);
+INSTANTIATE_TEST_SUITE_P(Payments, OwnCurrency, ::testing::ValuesIn(exchangeCases()), paramName);
 
 } // namespace
 } // namespace hvn::batch

@@ -6,14 +6,22 @@ using namespace hvn::mapping;
 
 namespace {
 
-TEST(CurrencyTable, CodesByEditionExactAndTrimmed)
+TEST(CurrencyTable, CodesByEditionInAnyCaseAndTrimmed)
 {
     const std::vector<CurrencyDef> currencies = {{QStringLiteral("Canadian Dollar"), QStringLiteral("CAD"), QStringLiteral("CA$")},
                                                  {QStringLiteral("US Dollar"), QStringLiteral("USD"), QString()}};
     const CurrencyTable mc(currencies, true);
     EXPECT_EQ(mc.currencyName(QStringLiteral(" CAD "), LookupColumn::Code), QStringLiteral("Canadian Dollar"));
-    EXPECT_EQ(mc.currencyName(QStringLiteral("cad"), LookupColumn::Code), QString());
+    // A code as a user types it, in any letter case, is the currency's.
+    for (const char* typed : {"cad", "Cad", "cAD"})
+        EXPECT_EQ(mc.currencyName(QString::fromLatin1(typed), LookupColumn::Code), QStringLiteral("Canadian Dollar"));
     EXPECT_EQ(mc.currencyName(QStringLiteral("US Dollar"), LookupColumn::Name), QStringLiteral("US Dollar"));
+    EXPECT_EQ(mc.currencyName(QStringLiteral("us dollar"), LookupColumn::Name), QStringLiteral("US Dollar"));
+    // A code in its own case wins over another currency's code in another case.
+    const CurrencyTable clash({{QStringLiteral("Lower"), QStringLiteral("abc"), {}}, {QStringLiteral("Upper"), QStringLiteral("ABC"), {}}},
+                              true);
+    EXPECT_EQ(clash.currencyName(QStringLiteral("ABC"), LookupColumn::Code), QStringLiteral("Upper"));
+    EXPECT_EQ(clash.currencyName(QStringLiteral("Abc"), LookupColumn::Code), QStringLiteral("Lower"));
 
     const CurrencyTable alt(currencies, false);
     EXPECT_EQ(alt.currencyName(QStringLiteral("CA$"), LookupColumn::Code), QStringLiteral("Canadian Dollar"));

@@ -2,6 +2,12 @@
 // customer or vendor in a currency brings its account, and its transactions are kept in that
 // account with their currency, exchange rate and total in the home currency.
 #include "CompanyFixture.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnQueries.h"
+#include "objlib/store/TxnStore.h"
+#include "core/Regional.h"
+#include "objlib/CurrencyRules.h"
+#include <functional>
 
 namespace hvn::objlib::test {
 
@@ -338,6 +344,221 @@ TEST(CurrencyFree, WithoutMulticurrencyNothingIsAddedToATransaction)
     ASSERT_TRUE(back);
     for (const char16_t* m : {u"CurrencyName", u"ExchangeRate", u"TotalAmountInHomeCurrency", u"ARAccountName"})
         EXPECT_FALSE(back->isSet(m)) << QString::fromUtf16(m).toStdString();
+}
+
+// A payment in another currency at another rate than what it pays: what it clears of the home
+// A/R or A/P is what it pays at that one's rate (all that is left of its home total when it clears
+// it), and the difference from the payment's own home total is the exchange gain or loss, booked
+// to "Exchange Gain or Loss". Worked by hand: a CAD invoice of 100.00 at 0.75 is 75.00 at home, a
+// EUR bill of 100.00 at 1.1 is 110.00.
+TEST_F(Currencies, PaymentsAtAnotherRateBookTheExchangeDifference)
+{
+    struct Payment {
+        double amount, rate;
+        const char* cleared; // of the home A/R or A/P
+        const char* gain;    // a loss below zero
+    };
+    struct Case {
+        const char* name;
+        bool sale;
+        std::vector<Payment> payments;
+    };
+    const Case cases[] = {
+        {"an invoice paid at its rate", true, {{100, 0.75, "75.00", "0.00"}}},
+        {"an invoice paid at a higher rate: 80.00 for 75.00 of A/R", true, {{100, 0.80, "75.00", "5.00"}}},
+        {"an invoice paid at a lower rate: 70.00 for 75.00 of A/R", true, {{100, 0.70, "75.00", "-5.00"}}},
+        // 40 at 0.75 clears 30.00 and brought 32.00; the rest clears the 45.00 left for 42.00.
+        {"an invoice paid in two parts", true, {{40, 0.80, "30.00", "2.00"}, {60, 0.70, "45.00", "-3.00"}}},
+        {"a bill paid at its rate", false, {{100, 1.1, "110.00", "0.00"}}},
+        {"a bill paid at a higher rate: 120.00 for 110.00 of A/P", false, {{100, 1.2, "110.00", "-10.00"}}},
+        {"a bill paid at a lower rate: 100.00 for 110.00 of A/P", false, {{100, 1.0, "110.00", "10.00"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TxnManager& owed = c.sale ? app->Invoices() : app->Bills();
+        owed.Clear();
+        RecordPtr target = owed.New();
+        target->set(owed.def().entityMember, c.sale ? u"Maple"_qs : u"Lyon"_qs);
+        target->set(u"ExchangeRate", c.sale ? 0.75 : 1.1);
+        for (int i = 0; i < 10; ++i) {
+            Line& l = target->ItemLines().Add();
+            l.set(u"ItemName", u"Widget"_qs);
+            l.set(u"Quantity", 1.0);
+            l.set(u"Rate", 10.0);
+        }
+        target = saved(owed, target);
+        ASSERT_TRUE(target);
+        TxnManager& pays = c.sale ? app->ReceivePayments() : app->BillPayments();
+        for (const Payment& p : c.payments) {
+            pays.Clear();
+            RecordPtr pay = pays.New();
+            pay->set(pays.def().entityMember, c.sale ? u"Maple"_qs : u"Lyon"_qs);
+            if (!c.sale) {
+                pay->set(u"PaymentKind", 1);
+                pay->set(u"BankAccountName", u"Checking"_qs);
+            }
+            pay->set(u"ExchangeRate", p.rate);
+            pay->set(u"TotalAmount", core::Money::fromDouble(p.amount));
+            pay->AppliedTo().AddAppliedTo(target->TxnID(), core::Money::fromDouble(p.amount));
+            const RecordPtr back = saved(pays, pay);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->AppliedTo().Item(1)->money(u"HomeAmount").toString(2), QString::fromLatin1(p.cleared));
+            EXPECT_EQ(back->money(u"ExchangeGainLoss").toString(2), QString::fromLatin1(p.gain));
+            EXPECT_EQ(back->text(u"ExchangeGainLossAccountName"),
+                      QString::fromLatin1(p.gain) == u"0.00"_qs ? QString() : u"Exchange Gain or Loss"_qs);
+        }
+        // Paid in full, all of its home total is cleared.
+        const RecordPtr paid = owed.GetByTxnID(target->TxnID());
+        EXPECT_EQ(paid->money(u"AppliedAmountInHomeCurrency"), paid->money(u"TotalAmountInHomeCurrency"));
+        expectBooksAddUp();
+    }
+}
+
+// The books check on a multicurrency file broken one rule at a time by writing a stored
+// transaction directly, as no Save would: a foreign check without its currency or home total, and
+// an A/R whose home balance no longer matches its open items.
+TEST_F(Currencies, TheCheckReportsForeignTransactionsAndHomeBalancesBroken)
+{
+    Db& db = app->companyFile()->db();
+    const auto rewrite = [&](const RecordPtr& saved, const std::function<void(Record&)>& fn) {
+        const TxnKindDef& def = *saved->txnDef();
+        RecordPtr stored = TxnStore::load(db, def, *TxnStore::byId(db, def.kind, saved->rowId));
+        fn(*stored);
+        ASSERT_TRUE(TxnStore::update(db, *stored));
+    };
+    RecordPtr bank = app->Accounts().Add(Bank, u"Euro Bank"_qs, {});
+    bank->set(u"CurrencyName", u"Euro"_qs);
+    ASSERT_TRUE(app->Accounts().Save(bank));
+    TxnManager& checks = app->Checks();
+    RecordPtr check = checks.New();
+    check->set(u"BankAccountName", u"Euro Bank"_qs);
+    check->set(u"PayeeName", u"Lyon"_qs);
+    check->set(u"RefNumber", u"C-1"_qs);
+    Line& line = check->ExpenseLines().Add();
+    line.set(u"AccountName", u"Payroll Expenses"_qs);
+    line.set(u"Amount", core::Money::fromDouble(10));
+    check = saved(checks, check);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->text(u"CurrencyName"), u"Euro"_qs);
+    EXPECT_EQ(check->money(u"TotalAmountInHomeCurrency").toString(2), u"11.00"_qs);
+
+    RecordPtr inv = invoice(u"Maple"_qs, QStringList(10, u"Widget"_qs));
+    inv->set(u"RefNumber", u"I-1"_qs);
+    inv->set(u"ExchangeRate", 0.75);
+    inv = saved(app->Invoices(), inv);
+    RecordPtr pay = app->ReceivePayments().New();
+    pay->set(u"CustomerName", u"Maple"_qs);
+    pay->set(u"CheckNumber", u"P-1"_qs);
+    pay->set(u"ExchangeRate", 0.8);
+    pay->set(u"TotalAmount", core::Money::fromDouble(100));
+    pay->AppliedTo().AddAppliedTo(inv->TxnID(), core::Money::fromDouble(100));
+    pay = saved(app->ReceivePayments(), pay);
+    ASSERT_TRUE(inv && pay);
+    expectBooksAddUp();
+
+    const QString c1 = u"Check \"C-1\" ("_qs + check->TxnID() + u')';
+    const QString i1 = u"Invoice \"I-1\" ("_qs + inv->TxnID() + u')';
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt, mendIt;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"a foreign check without a home total",
+         [&] { rewrite(check, [](Record& r) { r.unset(u"TotalAmountInHomeCurrency"); }); },
+         [&] { rewrite(check, [](Record& r) { r.put(u"TotalAmountInHomeCurrency", core::Money::fromDouble(11)); }); },
+         {c1 + u": it is in Euro but keeps no home-currency total"_qs}},
+        {"a foreign check without a currency",
+         [&] { rewrite(check, [](Record& r) { r.unset(u"CurrencyName"); }); },
+         [&] { rewrite(check, [](Record& r) { r.put(u"CurrencyName", u"Euro"_qs); }); },
+         {c1 + u": it is in Euro but keeps no currency"_qs}},
+        {"an A/R whose home balance lost the payment's exchange gain",
+         [&] { rewrite(pay, [](Record& r) { r.put(u"ExchangeGainLoss", core::Money()); }); },
+         [&] { rewrite(pay, [](Record& r) { r.put(u"ExchangeGainLoss", core::Money::fromDouble(5)); }); },
+         {u"Accounts Receivable - CAD: its home-currency balance -5.00 is not its open items' 0.00"_qs}},
+        {"an invoice paid in full with home currency left on it",
+         [&] { rewrite(inv, [](Record& r) { r.put(u"AppliedAmountInHomeCurrency", core::Money::fromDouble(70)); }); },
+         [&] { rewrite(inv, [](Record& r) { r.put(u"AppliedAmountInHomeCurrency", core::Money::fromDouble(75)); }); },
+         {i1 + u": it is paid in full, but 5.00 of its home-currency total 75.00 is not cleared"_qs,
+          u"Accounts Receivable - CAD: its home-currency balance 0.00 is not its open items' 5.00"_qs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        EXPECT_EQ(checkBooks(*app->companyFile()), c.expected);
+        c.mendIt();
+        expectBooksAddUp();
+    }
+}
+
+// A refused rate is written as the user writes numbers: "-1,37" under fr_CA, not "-1.37".
+TEST_F(Currencies, RefusedRatesAreWrittenInTheUsersNumberForm)
+{
+    const core::RegionalScope french(QLocale(u"fr_CA"_qs));
+    struct Case {
+        const char* customer;
+        double rate;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"Maple", -1.37, "must be more than 0, not -1,37"},
+        {"Hometown", 1.5, "its exchange rate is 1, not 1,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.customer);
+        RecordPtr inv = invoice(QString::fromLatin1(c.customer), {u"Widget"_qs});
+        inv->set(u"ExchangeRate", c.rate);
+        EXPECT_FALSE(app->Invoices().Save(inv));
+        const QString errors = app->Invoices().Errors().messages().join(u';');
+        EXPECT_TRUE(errors.contains(QString::fromLatin1(c.said))) << errors.toStdString();
+    }
+}
+
+// An account gets its currency as a user gives it, by code or name in any case, before anything
+// is on file in it; what is on file in an account keeps it in its currency.
+TEST_F(Currencies, AnAccountIsGivenItsCurrencyBeforeAnythingIsOnFileInIt)
+{
+    Db& db = app->companyFile()->db();
+    const CompanyFacts& facts = app->companyFile()->facts();
+    RecordPtr bank = app->Accounts().Add(Bank, u"Euro Bank"_qs, {});
+    ASSERT_TRUE(app->Accounts().Save(bank));
+    struct Case {
+        const char* account;
+        const char* currency;
+        const char* refusal; // empty: given
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Euro Bank", "eur", "", "Euro"},
+        {"euro bank", "canadian dollar", "", "Canadian Dollar"},
+        {"Euro Bank", "XYZ", "No currency \"XYZ\" is on file, by name or code", "Canadian Dollar"},
+        {"No Such Bank", "EUR", "No account \"No Such Bank\" is on file", ""},
+        {"Checking", "EUR", "The account \"Checking\" keeps its currency: Check ", "US Dollar"},
+    };
+    // A check from Checking is on file.
+    TxnManager& checks = app->Checks();
+    RecordPtr check = checks.New();
+    check->set(u"BankAccountName", u"Checking"_qs);
+    check->set(u"PayeeName", u"Hometown"_qs);
+    Line& line = check->ExpenseLines().Add();
+    line.set(u"AccountName", u"Payroll Expenses"_qs);
+    line.set(u"Amount", core::Money::fromDouble(10));
+    ASSERT_TRUE(saved(checks, check));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        QString why;
+        const bool given = CurrencyRules::setAccountCurrency(db, facts, QString::fromLatin1(c.account),
+                                                             QString::fromLatin1(c.currency), &why);
+        EXPECT_EQ(given, *c.refusal == 0) << why.toStdString();
+        if (*c.refusal) {
+            EXPECT_TRUE(why.startsWith(QString::fromLatin1(c.refusal))) << why.toStdString();
+        }
+        if (*c.kept) {
+            EXPECT_EQ(CurrencyRules::accountCurrency(db, facts, QString::fromLatin1(c.account)), QString::fromLatin1(c.kept));
+        }
+    }
+    expectBooksAddUp();
 }
 
 } // namespace hvn::objlib::test

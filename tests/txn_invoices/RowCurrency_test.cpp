@@ -37,13 +37,18 @@ struct CurrencyCase {
     const char* what;
     QString customer, currency, rate;
     QString refusal; // in the row's status; empty: the invoice is saved
+    QString status = kImportedStatus; // of a saved invoice
 };
+
+// A row in another currency that gives no rate says which it was stored at.
+const QString kEuroAtOne = u"Imported - no exchange rate given: Euro taken at 1, home-currency total $10.00"_qs;
 
 TEST_F(RowCurrencyTest, AnInvoiceRowsCurrencyAndRateAgreeWithItsCustomer)
 {
     const CurrencyCase cases[] = {
         {"the customer's currency by code", u"Rhein"_qs, u"EUR"_qs, u"1.2"_qs, {}},
-        {"the customer's currency by name", u"Rhein"_qs, u"euro"_qs, {}, {}},
+        {"the customer's currency by name", u"Rhein"_qs, u"euro"_qs, {}, {}, kEuroAtOne},
+        {"the customer's currency by its code in another case", u"Rhein"_qs, u"Eur"_qs, {}, {}, kEuroAtOne},
         {"the home currency of a customer without one", u"Plain"_qs, u"USD"_qs, u"1"_qs, {}},
         {"another currency than the customer's", u"Hometown"_qs, u"EUR"_qs, u"1.5"_qs,
          u"The row's currency \"EUR\" is not the currency of its customer \"Hometown\", US Dollar"_qs},
@@ -64,7 +69,7 @@ TEST_F(RowCurrencyTest, AnInvoiceRowsCurrencyAndRateAgreeWithItsCustomer)
         const auto saved = invoices(ref);
         if (c.refusal.isEmpty()) {
             ASSERT_EQ(saved.size(), 1u) << rowStatuses().join(u'|').toStdString();
-            EXPECT_EQ(rowStatuses(), QStringList{kImportedStatus});
+            EXPECT_EQ(rowStatuses(), QStringList{c.status});
         } else {
             EXPECT_TRUE(saved.empty());
             ASSERT_EQ(rowStatuses().size(), 1);
@@ -89,7 +94,7 @@ TEST_F(RowCurrencyTest, ABillRowsCurrencyAgreesWithItsVendor)
     EXPECT_TRUE(saved(*app->txnManager(u"Bill"_qs), u"B-2"_qs).empty());
     const QStringList s = rowStatuses();
     ASSERT_EQ(s.size(), 2);
-    EXPECT_EQ(s[0], kImportedStatus);
+    EXPECT_EQ(s[0], kEuroAtOne);
     EXPECT_TRUE(s[1].contains(u"The row's currency \"CAD\" is not the currency of its vendor \"Lyon\", Euro"_qs))
         << s[1].toStdString();
 }

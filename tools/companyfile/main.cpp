@@ -7,8 +7,10 @@
 //   companyfile check PATH       prints each broken rule of the books; exit 1 when there is one,
 //                                2 when the file cannot be read
 //   companyfile rate PATH ITEM PERCENT  sets a sales-tax item's rate
+//   companyfile currency PATH ACCOUNT CURRENCY  gives an account a currency (name or code)
 #include "objlib/check/BooksCheck.h"
 #include "objlib/CompanyFile.h"
+#include "objlib/CurrencyRules.h"
 #include "objlib/Listing.h"
 #include "objlib/NewCompany.h"
 #include "objlib/OpenCompany.h"
@@ -30,7 +32,8 @@ int usage()
                "       companyfile open PATH\n"
                "       companyfile show PATH [KIND]\n"
                "       companyfile check PATH\n"
-               "       companyfile rate PATH ITEM PERCENT\n", stderr);
+               "       companyfile rate PATH ITEM PERCENT\n"
+               "       companyfile currency PATH ACCOUNT CURRENCY\n", stderr);
     return 2;
 }
 
@@ -123,6 +126,16 @@ int runRate(const QString& path, const QString& item, const QString& percentText
     return Tax::setItemRate(file.db(), item, percent, &why) ? 0 : fail(why);
 }
 
+int runCurrency(const QString& path, const QString& account, const QString& currency)
+{
+    CompanyFile file;
+    CallError error;
+    if (!file.open(path, &error))
+        return fail(error.description);
+    QString why;
+    return CurrencyRules::setAccountCurrency(file.db(), file.facts(), account, currency, &why) ? 0 : fail(why);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,5 +155,7 @@ int main(int argc, char** argv)
         return runCheck(args[0]);
     if (verb == u"rate" && args.size() == 3)
         return runRate(args[0], args[1], args[2]);
+    if (verb == u"currency" && args.size() == 3)
+        return runCurrency(args[0], args[1], args[2]);
     return usage();
 }

@@ -77,7 +77,7 @@ public:
         resolveApplications();
         balances();
         fills();
-        return m_problems;
+        return m_problems + m_home.problems();
     }
 
 private:
@@ -91,6 +91,7 @@ private:
             k.open = rec.money(def.balanceMember);
         totals(def, rec, k.name);
         m_problems << CurrencyRules::bookProblems(m_db, m_facts, rec, k.name);
+        m_home.read(rec, k.name);
         m_problems << BooksTax::problems(m_facts.Country, rec, k.name);
         if (def.effect == TxnEffect::PaysBalance)
             payment(def, rec, k.name);
@@ -238,6 +239,7 @@ private:
 
     Db& m_db;
     const CompanyFacts& m_facts;
+    CurrencyRules::HomeBalances m_home{m_db, m_facts};
     QStringList m_orderKinds;
     std::map<qint64, Known> m_known;
     std::map<qint64, std::vector<OrderLine>> m_orders;

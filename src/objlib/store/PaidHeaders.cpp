@@ -19,8 +19,8 @@ namespace {
 using detail::decodeHeader;
 
 // Where a kind's shape holds what paying reads: reference, party, A/R and A/P accounts, paid
-// flag, balance, applied amount and total (-1 for one it lacks).
-using PaidAt = std::array<int, 8>;
+// flag, balance, applied amount, total, rate, home total and home applied (-1 for one it lacks).
+using PaidAt = std::array<int, 11>;
 
 PaidAt paidAtOf(const TxnKindDef& def)
 {
@@ -28,7 +28,8 @@ PaidAt paidAtOf(const TxnKindDef& def)
     return {shape.indexOf(def.refMember), shape.indexOf(def.entityMember), shape.indexOf(u"ARAccountName"),
             shape.indexOf(u"APAccountName"), shape.indexOf(u"IsPaid"),
             def.balanceMember.isEmpty() ? -1 : shape.indexOf(def.balanceMember), shape.indexOf(u"AppliedAmount"),
-            shape.indexOf(u"TotalAmount")};
+            shape.indexOf(u"TotalAmount"), shape.indexOf(u"ExchangeRate"), shape.indexOf(u"TotalAmountInHomeCurrency"),
+            shape.indexOf(u"AppliedAmountInHomeCurrency")};
 }
 
 // Looked up once per kind of the table, not by name for every row paid.
@@ -70,13 +71,16 @@ PaidHeader paidMembers(const TxnKindDef& def, qint64 id, const QByteArray& data)
     h.balance = v[5].money();
     h.applied = v[6].money();
     h.total = v[7].money();
+    h.rate = v[8].isSet() ? v[8].number() : 0;
+    h.homeTotal = v[9].money();
+    h.homeApplied = v[10].money();
     h.data = data;
     return h;
 }
 
 } // namespace
 
-bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
+bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied, std::optional<core::Money> homeApplied)
 {
     const TxnKindDef& def = *stored.def;
     const std::optional<core::Money> open = core::Money::checkedSum(stored.total, -applied);
@@ -88,11 +92,22 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
     const bool hasPaid = at[4] >= 0;
     // The header read for the lookup is the one on file (the connection drops what others or
     // it wrote since): its members are set in its text, the rest of it copied as it is.
-    const int members[] = {at[6], at[5], at[4]};
+    if (homeApplied && (at[10] < 0 || !homeApplied->inRange()))
+        return false;
+    std::array<int, 4> members = {at[6], at[5]};
+    std::array<Value, 4> values = {applied, *open};
+    std::size_t n = 2;
+    if (hasPaid) {
+        members[n] = at[4];
+        values[n++] = *open == core::Money();
+    }
+    if (homeApplied) {
+        members[n] = at[10];
+        values[n++] = *homeApplied;
+    }
     if (!stored.data.isEmpty() && members[0] >= 0 && members[1] >= 0) {
-        const Value values[] = {applied, *open, *open == core::Money()};
-        const std::size_t n = hasPaid ? 3 : 2;
-        const QByteArray data = withStoredMembers(def.shape, stored.data, std::span(members, n), std::span(values, n));
+        const QByteArray data = withStoredMembers(def.shape, stored.data, std::span(members.data(), n),
+                                                  std::span(values.data(), n));
         if (!data.isEmpty()) {
             StmtUse s = db.prepare("UPDATE txn SET balance = ?2, data = ?3 WHERE id = ?1");
             if (!s)
@@ -122,6 +137,14 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied)
         const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
         ok = s->run();
     }
+    if (ok && homeApplied) {
+        StmtUse home = db.prepare("UPDATE txn SET data = json_set(data, '$.m.AppliedAmountInHomeCurrency', ?2) WHERE id = ?1");
+        if (!home)
+            return false;
+        home->bind(1, stored.id).bind(2, qint64(homeApplied->units()));
+        const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
+        ok = home->run();
+    }
     return ok;
 }
 
@@ -145,6 +168,12 @@ PaidHeader paidOf(const Record& rec)
         h.applied = rec.money(u"AppliedAmount");
     if (rec.shape().indexOf(u"TotalAmount") >= 0)
         h.total = rec.money(u"TotalAmount");
+    if (rec.isSet(u"ExchangeRate"))
+        h.rate = rec.number(u"ExchangeRate");
+    if (rec.shape().indexOf(u"TotalAmountInHomeCurrency") >= 0)
+        h.homeTotal = rec.money(u"TotalAmountInHomeCurrency");
+    if (rec.shape().indexOf(u"AppliedAmountInHomeCurrency") >= 0)
+        h.homeApplied = rec.money(u"AppliedAmountInHomeCurrency");
     return h;
 }
 

@@ -18,5 +18,7 @@ namespace hvn::objlib::TxnStore {
 // Sets what is applied to a stored transaction of a kind with a balance, and the balance and
 // paid flag that follow from its stored total, in its header and balance column; the rest of
 // its header is neither decoded nor encoded. False when the balance leaves the money range.
-[[nodiscard]] bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied);
+// With `homeApplied`, what payments in another currency cleared of it in the home currency too.
+[[nodiscard]] bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied,
+                                 std::optional<core::Money> homeApplied = std::nullopt);
 } // namespace hvn::objlib::TxnStore

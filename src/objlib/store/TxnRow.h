@@ -25,6 +25,11 @@ struct PaidHeader {
     core::Money balance; // the kind's balance member (zero for a kind without one)
     core::Money applied; // AppliedAmount
     core::Money total;   // TotalAmount
+    // In a multicurrency file: ExchangeRate (0 when unset), TotalAmountInHomeCurrency and
+    // AppliedAmountInHomeCurrency, each zero when unset.
+    double rate = 0;
+    core::Money homeTotal;
+    core::Money homeApplied;
     QByteArray data;     // the header as stored, when it was read from the file
 };
 

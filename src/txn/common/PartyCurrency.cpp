@@ -1,7 +1,9 @@
 #include "txn/common/PartyCurrency.h"
 
+#include "core/Numbers.h"
 #include "lists/ListContext.h"
 #include "objlib/AppObject.h"
+#include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/ErrorList.h"
 #include "objlib/NameKey.h"
@@ -54,6 +56,17 @@ LineResult rowCurrencyOfAccount(const HeaderWork& h, const QString& account, con
         return LineResult::success();
     return sameAsRow(h, objlib::CurrencyRules::accountCurrency(file->db(), file->facts(), account),
                      described(QStringLiteral("account"), account), cell);
+}
+
+QString unstatedRateRemark(const objlib::CompanyFile& file, const objlib::Record& saved, bool rateGiven)
+{
+    const QString currency = saved.text(u"CurrencyName");
+    if (rateGiven || currency.isEmpty() || !file.facts().prefs.MultiCurrencyOn
+        || objlib::sameNameKey(currency, objlib::CurrencyRules::homeCurrency(file.facts().Country)))
+        return {};
+    return QStringLiteral("no exchange rate given: %1 taken at %2, home-currency total %3")
+        .arg(currency, core::formatNumber(saved.number(u"ExchangeRate")),
+             core::formatCurrency(saved.money(u"TotalAmountInHomeCurrency")));
 }
 
 } // namespace hvn::txn

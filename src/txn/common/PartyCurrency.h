@@ -17,3 +17,15 @@ namespace hvn::txn {
 [[nodiscard]] LineResult rowCurrencyOfAccount(const HeaderWork& h, const QString& account, const QString& cell);
 
 } // namespace hvn::txn
+
+namespace hvn::objlib { class CompanyFile; class Record; }
+
+namespace hvn::txn {
+
+// The remark on a transaction the company file saved in another than the home currency at a rate
+// its row did not give (the currency's rate on file, else 1): the rate taken and the home total,
+// in the user's number form. Empty when the row gave the rate or the transaction is in the home
+// currency.
+[[nodiscard]] QString unstatedRateRemark(const objlib::CompanyFile& file, const objlib::Record& saved, bool rateGiven);
+
+} // namespace hvn::txn

@@ -13,6 +13,7 @@
 #include "session/TxnLookups.h"
 #include "settings/Options.h"
 #include "txn/common/ChargeLines.h"
+#include "txn/common/PartyCurrency.h"
 #include "txn/common/TxnCustomFields.h"
 
 #include <QSet>
@@ -107,6 +108,7 @@ WriterPass::Saved WriterPass::saveDraft(const Pending& p)
     const bool inSaveTest = m_spec.duplicates && (storedRef || m_spec.sameWithoutReference)
         && (skipping || m_env.options.chkDeleteDups.checked);
     m.setRefMustBeNew(inSaveTest, inSaveTest && byParty(), m_dups.savedIds());
+    const bool rateGiven = rec->isSet(u"ExchangeRate");
     const bool saved = m.Save(rec);
     m.setRefMustBeNew(false);
     if (!saved && skipping && m.lastError().number == objlib::err::RefExists) {
@@ -115,6 +117,10 @@ WriterPass::Saved WriterPass::saveDraft(const Pending& p)
         m_pending.reset();
         return Saved::Exists;
     }
+    if (saved)
+        if (const objlib::CompanyFile* cf = m_env.app.companyFile())
+            if (const QString remark = unstatedRateRemark(*cf, *rec, rateGiven); !remark.isEmpty())
+                noteRow(p.first, remark);
     return saved ? Saved::Yes : Saved::Refused;
 }
 
