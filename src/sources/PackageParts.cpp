@@ -106,8 +106,7 @@ QString targetOfType(const std::map<QString, Relation>& relations, QStringView t
 
 void noteFormulas(const FormulaTally& formulas, XlsxBook& book)
 {
-    book.formulasWithoutResults = formulas.names(kNamedCells);
-    book.formulasWithoutResultsCount = formulas.withoutResults();
+    book.formulas = formulas.unkept();
 }
 
 bool readPackageBook(

@@ -108,6 +108,15 @@ QStringList SheetCells::texts(std::size_t i) const
     return out;
 }
 
+std::string_view SheetCells::at(int row, int col) const
+{
+    const Row* r = findRow(row);
+    if (!r || col < 0 || std::size_t(col) >= r->ends.size())
+        return {};
+    const std::uint32_t from = col ? r->ends[std::size_t(col) - 1] : 0;
+    return std::string_view(r->utf8).substr(from, r->ends[std::size_t(col)] - from);
+}
+
 void SheetCells::dropFirstRow()
 {
     if (!m_rows.empty())
@@ -141,31 +150,35 @@ void FormulaTally::missing(int row, int col, bool cites)
 
 void FormulaTally::kept(int row, int col, bool blank, bool cites)
 {
-    ++m_formulas;
-    if (!blank)
+    if (blank && cites) {
+        missing(row, col, true);
         return;
-    m_blank.push_back(position(row, col));
-    m_blankCites = m_blankCites || cites;
+    }
+    ++m_formulas;
+    if (blank && m_everyBlankIsUnkept)
+        m_blank.push_back(position(row, col));
 }
 
-bool FormulaTally::citeOtherWorkbook() const
-{
-    return withoutResults() > 0 && (m_missing.empty() ? m_blankCites : m_missingCites);
-}
-
-std::size_t FormulaTally::withoutResults() const
+const std::vector<std::uint64_t>* FormulaTally::unkeptCells() const
 {
     if (!m_missing.empty())
-        return m_missing.size();
-    return m_blank.size() == m_formulas ? m_blank.size() : 0;
+        return &m_missing;
+    if (!m_blank.empty() && m_blank.size() == m_formulas)
+        return &m_blank;
+    return nullptr;
 }
 
-QStringList FormulaTally::names(std::size_t named) const
+UnkeptFormulas FormulaTally::unkept() const
 {
-    const std::vector<std::uint64_t>& cells = m_missing.empty() ? m_blank : m_missing;
-    QStringList out;
-    for (std::size_t i = 0; i < std::min(named, withoutResults()); ++i)
-        out.append(positionName(cells[i]));
+    UnkeptFormulas out;
+    const std::vector<std::uint64_t>* cells = unkeptCells();
+    if (!cells)
+        return out;
+    out.cells = *cells;
+    out.count = cells->size();
+    out.citeOtherWorkbook = cells == &m_missing && m_missingCites;
+    for (std::size_t i = 0; i < std::min(kNamedCells, out.count); ++i)
+        out.named.append(positionName((*cells)[i]));
     return out;
 }
 

@@ -430,6 +430,86 @@ QByteArray manyStringsXlsx(const QByteArray& item, std::uint64_t count)
     return packageOf(inlineRow(1, headerTexts()), {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>", item.repeated(kBlock), count / kBlock, "</sst>"}});
 }
 
+// An invoice row whose description is a text formula kept as an empty text, beside a formula kept
+// as 0: every formula of the sheet 0 or empty, each the value the file keeps.
+QByteArray keptBlankFormulasXlsx()
+{
+    return packageOf(inlineRow(1, headerTexts()) +
+                     inlineRow(2, {u"K-1"_s, u"Kept Co"_s, u"03/01/2026"_s, u"Widget"_s}).chopped(6) +
+                     "<c r=\"E2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"F2\"><v>2</v></c><c r=\"G2\"><v>10</v></c>"
+                     "<c r=\"H2\"><f>F2*0</f><v>0</v></c></row>");
+}
+
+// The same in an .xls: a number formula kept as 0 beside the invoice's cells.
+QByteArray keptZeroFormulaXls()
+{
+    QByteArray cells;
+    for (std::size_t c = 0; c < std::size(kHeader); ++c)
+        cells += xls::label(0, int(c), kHeader[c]);
+    cells += xls::label(1, 0, "K-2") + xls::label(1, 1, "Kept Zero Co") + xls::label(1, 2, "03/01/2026") +
+             xls::label(1, 3, "Widget") + xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10) + xls::formulaNumber(1, 7, 0);
+    return xls::compoundFile(xls::workbookStream({{"Sheet1", cells}}));
+}
+
+// An invoice row whose price cites another workbook and keeps no result (no cached value).
+QByteArray linkedPriceXlsx()
+{
+    return packageOf(inlineRow(1, headerTexts()) +
+                     inlineRow(2, {u"L-2"_s, u"Linked Co"_s, u"03/01/2026"_s, u"Widget"_s, u"Linked"_s, u"2"_s}).chopped(6) +
+                     formulaCell("G2", "[1]Prices!B2") + "</row>");
+}
+
+// Sheet "Invoices" of text formulas citing sheet "Data" of the same workbook (=Data!A1), none
+// with a result, as writers that leave them to a spreadsheet save them.
+QByteArray crossSheetXls()
+{
+    QByteArray data, invoices;
+    const QByteArray values[] = {"C-1", "Cross Sheet Co", "03/01/2026", "Widget", "Cited"};
+    for (int c = 0; c < int(std::size(kHeader)); ++c) {
+        data += xls::label(0, c, kHeader[c]);
+        if (c < 5)
+            data += xls::label(1, c, values[c]);
+        for (int r = 0; r < 2; ++r) {
+            const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(r) + xls::u16(0xC000 | c); // Data!
+            invoices += xls::record(0x0006, xls::cellHead(r, c, 0) + QByteArray(6, '\0') + xls::u16(0xFFFF) + xls::u16(0) +
+                                                xls::u32(0) + xls::u16(int(tokens.size())) + tokens);
+        }
+    }
+    data += xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10);
+    // The workbook's references: itself, its sheet reference 0 the sheet Data.
+    const QByteArray references = xls::record(0x01AE, xls::u16(2) + xls::u16(0x0401)) +
+                                  xls::record(0x0017, xls::u16(1) + xls::u16(0) + xls::u16(0) + xls::u16(0));
+    return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
+}
+
+// The header, then `first` bytes of one record and one line of `bytes`, written a piece at a
+// time; the long line starts where a check once a megabyte never saw more than 4 MB of it.
+QString longSecondLine(const Machine& m, int first, qsizetype bytes)
+{
+    const QString path = m.csv("long_line.csv", "F-0," + QByteArray(first, 'f') + "\r\n");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::Append));
+    const QByteArray piece = QByteArray("X-1,").repeated(1 << 16);
+    for (qsizetype left = bytes; left > 0; left -= piece.size())
+        f.write(piece.left(left));
+    f.write("\r\n");
+    return path;
+}
+
+// The header, then a record whose quoted description runs over lines for `mb` megabytes.
+QString quotedField(const Machine& m, int mb)
+{
+    const QString path = m.csv("quoted_field.csv", {});
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::Append));
+    f.write("Q-1,Quote Co,03/01/2026,Widget,\"");
+    const QByteArray piece = QByteArray("a line of the note\r\n").repeated((1 << 20) / 20);
+    for (int i = 0; i < mb; ++i)
+        f.write(piece);
+    f.write("\",1,10\r\n");
+    return path;
+}
+
 // The header, then one line of `mb` megabytes, written a piece at a time.
 QString oneLongLine(const Machine& m, int mb)
 {
@@ -501,7 +581,32 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
         {"the workbook part nested a million deep", withoutEnv(workbook("nested_book.xlsx", nestedXlsx("xl/workbook.xml"))), {},
          u"nested_book.xlsx is damaged: its part xl/workbook.xml nests elements more than 256 deep"_s, true},
         {"a text file of one line of 256 MB", [](Machine& m, QStringList&, QProcessEnvironment&) { return oneLongLine(m, 256); }, {},
-         u"long_line.csv, line 2: a line of more than 4 MB"_s, true},
+         u"long_line.csv, line 2: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
+        {"a line of 4.9 MB ending between two megabytes",
+         [](Machine& m, QStringList&, QProcessEnvironment&) { return longSecondLine(m, 950000, 4900000); }, {},
+         u"long_line.csv, line 3: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
+        {"a quoted field of 100 MB running over lines", [](Machine& m, QStringList&, QProcessEnvironment&) { return quotedField(m, 100); },
+         {}, u"quoted_field.csv, line 2: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
+        {"an .xlsx whose formulas keep 0 and an empty text, and no LibreOffice",
+         withoutEnv(workbook("kept.xlsx", keptBlankFormulasXlsx())), {u"K-1|Kept Co|20.00"_s}, {}, true},
+        {"an .xls whose one formula keeps 0, and no LibreOffice", withoutEnv(workbook("kept_zero.xls", keptZeroFormulaXls())),
+         {u"K-2|Kept Zero Co|20.00"_s}, {}, true},
+        {"an .xlsx whose price cites another workbook without a result", workbookWithOffice("linked.xlsx", linkedPriceXlsx()), {},
+         u"linked.xlsx holds no results for the formulas of its sheet \"Sheet1\" (cells G2): they cite another workbook"_s, true},
+        {"an .xls sheet of formulas citing another of its sheets, without results",
+         [](Machine& m, QStringList& run, QProcessEnvironment&) {
+             run << u"/XL_SHEET=Invoices"_s;
+             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls());
+         },
+         {u"C-1|Cross Sheet Co|20.00"_s}, {}, false},
+        {"the same without LibreOffice",
+         [](Machine& m, QStringList& run, QProcessEnvironment& env) {
+             run << u"/XL_SHEET=Invoices"_s;
+             env.insert(u"PATH"_s, m.dir.filePath(u"no-office"_s));
+             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls());
+         },
+         {}, u"cross_sheet.xls holds no results for the formulas of its sheet \"Invoices\" (cells A1, A2, B1, B2, C1, C2, D1, D2, E1, E2 and 4 more)"_s,
+         true},
         {"an encrypted package under an .xls name", withoutEnv(workbook("locked.xls", [] {
              xls::Layout layout;
              layout.streamName = u"EncryptedPackage"_s;
