@@ -274,8 +274,11 @@ bool DelimitedStream::feed(std::string_view utf8, DelimitedError& error)
         if (hasSep && c == sep) {
             m_state = State::FieldStart;
         } else if (c == '\r' || c == '\n') {
-            if (tooLong(i - cut, cutLine, error))
+            if (tooLong(i - cut, cutLine, error)) {
+                DelimitedError none;
+                (void)hand(cut, none); // the whole records before it
                 return false;
+            }
             m_state = c == '\r' ? State::AfterCr : State::FieldStart;
             if (c == '\n') {
                 cut = i + 1;

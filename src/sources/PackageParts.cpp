@@ -131,7 +131,7 @@ bool readPackageBook(
     } catch (const PackageDamage& d) {
         failure = damagedWorkbook(name, d.what);
     } catch (const SheetTooLarge& d) {
-        failure = damagedWorkbook(name, d.damage);
+        failure = tooLargeWorkbook(name, d.what);
     } catch (const std::bad_alloc&) {
         failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
     }

@@ -19,6 +19,11 @@ WorkbookFailure damagedWorkbook(const QString& name, const QString& what)
     return {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, what)};
 }
 
+WorkbookFailure tooLargeWorkbook(const QString& name, const QString& what)
+{
+    return {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read: %2. Nothing of it was read.").arg(name, what)};
+}
+
 const SheetCells::Row* SheetCells::findRow(int row) const
 {
     if (m_rows.empty() || m_rows.back().number < row)
@@ -53,6 +58,14 @@ void SheetCells::set(int row, int col, std::string_view utf8)
     // Counted before the cell is kept: its text, the ends of the cells up to it (empty ones
     // too) and a new row's own keeping. A cell written again counts twice, which only errs early
     // on a sheet already near the bound.
+    const std::size_t padding = c > held ? c - held : 0;
+    if (std::uint64_t(m_padding) + padding > kMaxPadding + std::uint64_t(kPaddingPerCell) * (m_cells + 1))
+        throw SheetTooLarge{QStringLiteral("its rows would hold more than %1 empty cells before their last ones for the %2 "
+                                           "cells that hold a value (its row %3 reaches column %4)")
+                                .arg(m_padding + padding)
+                                .arg(m_cells + 1)
+                                .arg(row + 1)
+                                .arg(cellName(0, col).chopped(1))};
     const std::size_t cost = utf8.size() + (c >= held ? (c + 1 - held) * sizeof(std::uint32_t) : 0)
         + (newRow ? sizeof(Row) : 0);
     if (cost > kMaxSheetText - m_taken) {
@@ -66,6 +79,7 @@ void SheetCells::set(int row, int col, std::string_view utf8)
     }
     m_taken += cost;
     m_bytes += utf8.size();
+    m_padding += padding;
     Row& r = rowFor(row);
     if (c >= r.ends.size()) {
         const std::uint32_t end = std::uint32_t(r.utf8.size());

@@ -37,6 +37,8 @@ struct WorkbookFailure {
 [[nodiscard]] WorkbookFailure protectedWorkbook(const QString& name);
 // A workbook refused whole for its damage (`what`: "its part ... is cut short").
 [[nodiscard]] WorkbookFailure damagedWorkbook(const QString& name, const QString& what);
+// A workbook refused whole for what it would grow to (`what`: "its cells hold ...", with figures).
+[[nodiscard]] WorkbookFailure tooLargeWorkbook(const QString& name, const QString& what);
 
 // What one sheet's cells may take in all, as UTF-8 text and the cells that hold it, empty ones
 // between them included. The readers bound what a part unpacks to and each cell, but cells citing
@@ -46,10 +48,16 @@ inline constexpr std::size_t kMaxSheetTextMb = 128;
 inline constexpr std::size_t kMaxSheetText = kMaxSheetTextMb << 20;
 
 // Thrown past a bound of a sheet's cells or of the shared strings; the readers refuse the
-// workbook as damaged, saying which (`damage`: "its cells hold ...").
+// workbook as too large, saying which (`what`: "its cells hold ...").
 struct SheetTooLarge {
-    QString damage;
+    QString what;
 };
+
+// The empty cells a sheet's rows may hold before their last cells, besides kPaddingPerCell for
+// each cell that holds a value: an honest sheet's gaps are a few columns, while a small file of
+// rows each reaching the last column (XFD) would make 16,384 cells of every one.
+inline constexpr std::size_t kMaxPadding = std::size_t(1) << 22;
+inline constexpr std::size_t kPaddingPerCell = 64;
 
 // A workbook's shared-string table, its texts back to back. It holds at most kMaxSharedStrings
 // strings and kMaxSharedTextMb of text: a small file of empty or repeated strings would
@@ -135,7 +143,7 @@ public:
     [[nodiscard]] std::string_view at(int row, int col) const;
     void dropFirstRow();
     // Hands the rows over, leaving this empty: a reader of the rows may free each as it goes.
-    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; m_bytes = 0; m_taken = 0; return std::exchange(m_rows, {}); }
+    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; m_bytes = 0; m_taken = 0; m_padding = 0; return std::exchange(m_rows, {}); }
 
 private:
     Row& rowFor(int row);
@@ -145,6 +153,7 @@ private:
     std::size_t m_cells = 0;
     std::size_t m_bytes = 0; // the text of every row
     std::size_t m_taken = 0; // that text, every row's own and its cells' ends, empty cells' too
+    std::size_t m_padding = 0; // empty cells before a cell, kept as ends
 };
 
 // The sheet a load asks for among a workbook's sheet names: the one of that name, else the first

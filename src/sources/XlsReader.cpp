@@ -446,7 +446,14 @@ private:
         }
         case 1: m_cells.set(row, col, booleanText(result[2] != 0)); break;
         case 2: m_cells.set(row, col, errorCodeText(quint8(result[2]))); break;
-        case 3: m_formulas.kept(row, col, true, cites()); return; // an empty text
+        case 3:
+            // An empty text kept for a formula citing another sheet, as writers that leave the
+            // results to a spreadsheet keep it for every formula: that sheet holds the value.
+            if (!formulaSheetRefs(tokens, m_g.biff).empty())
+                m_formulas.missing(row, col, cites());
+            else
+                m_formulas.kept(row, col, true);
+            return;
         default: m_formulas.missing(row, col, cites()); return; // no kind of result
         }
         m_formulas.kept(row, col, false);
@@ -520,7 +527,7 @@ bool readXlsBook(const QByteArray& bytes, const QString& name, const QString& wa
     } catch (const Damaged& d) {
         failure = damagedWorkbook(name, d.what);
     } catch (const SheetTooLarge& d) {
-        failure = damagedWorkbook(name, d.damage);
+        failure = tooLargeWorkbook(name, d.what);
     } catch (const Locked&) {
         failure = protectedWorkbook(name);
     } catch (const UnknownPage& p) {

@@ -239,9 +239,9 @@ TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
          },
          2, false, {}, u"Type mismatch"_s, u"1e+40"_s},
         {"an .xlsb of cells citing one long shared string", workbook("citing.xlsb", citingXlsb()), 1, true, {},
-         u"citing.xlsb is damaged: its cells hold more than 128 MB of text in all"_s, {}},
+         u"citing.xlsb is too large to read: its cells hold more than 128 MB of text in all"_s, {}},
         {"an .xlsx of cells citing one long shared string", workbook("citing.xlsx", citingXlsx()), 1, true, {},
-         u"citing.xlsx is damaged: its cells hold more than 128 MB of text in all"_s, {}},
+         u"citing.xlsx is too large to read: its cells hold more than 128 MB of text in all"_s, {}},
         {"a password holding a line break",
          [](Machine&, QStringList& run, QProcessEnvironment& env, QString&, QString&) {
              for (const char* name : {"ODBCSYSINI", "ODBCINI"})
@@ -460,8 +460,9 @@ QByteArray linkedPriceXlsx()
 }
 
 // Sheet "Invoices" of text formulas citing sheet "Data" of the same workbook (=Data!A1), none
-// with a result, as writers that leave them to a spreadsheet save them.
-QByteArray crossSheetXls()
+// with a result or each with an empty text (`emptyText`), as writers that leave them to a
+// spreadsheet save them.
+QByteArray crossSheetXls(bool emptyText = false)
 {
     QByteArray data, invoices;
     const QByteArray values[] = {"C-1", "Cross Sheet Co", "03/01/2026", "Widget", "Cited"};
@@ -471,7 +472,8 @@ QByteArray crossSheetXls()
             data += xls::label(1, c, values[c]);
         for (int r = 0; r < 2; ++r) {
             const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(r) + xls::u16(0xC000 | c); // Data!
-            invoices += xls::record(0x0006, xls::cellHead(r, c, 0) + QByteArray(6, '\0') + xls::u16(0xFFFF) + xls::u16(0) +
+            invoices += xls::record(0x0006, xls::cellHead(r, c, 0) + char(emptyText ? 3 : 0) + QByteArray(5, '\0') +
+                                                xls::u16(0xFFFF) + xls::u16(0) +
                                                 xls::u32(0) + xls::u16(int(tokens.size())) + tokens);
         }
     }
@@ -568,11 +570,11 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          },
          {}, u"linked.xls holds no results for the formulas of its sheet \"Linked\" (cells F2, G2): they cite another workbook"_s, true},
         {"20,000 rows each with a cell in the last column", withoutEnv(workbook("last_column.xlsx", lastColumnXlsx(20000))), {},
-         u"last_column.xlsx is damaged: its rows hold more than 128 MB of cells in all"_s, true},
+         u"last_column.xlsx is too large to read: its rows would hold more than"_s, true},
         {"60 million empty shared strings", withoutEnv(workbook("empty_strings.xlsx", manyStringsXlsx("<si/>", 60000000))), {},
-         u"empty_strings.xlsx is damaged: its shared strings number more than 4194304"_s, true},
+         u"empty_strings.xlsx is too large to read: its shared strings number more than 4194304"_s, true},
         {"30 million one-letter shared strings", withoutEnv(workbook("short_strings.xlsx", manyStringsXlsx("<si><t>x</t></si>", 30000000))), {},
-         u"short_strings.xlsx is damaged: its shared strings number more than 4194304"_s, true},
+         u"short_strings.xlsx is too large to read: its shared strings number more than 4194304"_s, true},
         {"the package relationships nested a million deep", withoutEnv(workbook("nested_rels.xlsx", nestedXlsx("_rels/.rels"))), {},
          u"nested_rels.xlsx is damaged: its part _rels/.rels nests elements more than 256 deep"_s, true},
         {"the workbook relationships nested a million deep",
@@ -597,6 +599,12 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          [](Machine& m, QStringList& run, QProcessEnvironment&) {
              run << u"/XL_SHEET=Invoices"_s;
              return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls());
+         },
+         {u"C-1|Cross Sheet Co|20.00"_s}, {}, false},
+        {"the same, each formula kept as an empty text",
+         [](Machine& m, QStringList& run, QProcessEnvironment&) {
+             run << u"/XL_SHEET=Invoices"_s;
+             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls(true));
          },
          {u"C-1|Cross Sheet Co|20.00"_s}, {}, false},
         {"the same without LibreOffice",

@@ -132,6 +132,10 @@ TEST(XlsFiles, FormulasWithoutResultsAreNamed)
         {"an empty text kept", header + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray("\x03\0\0\0\0\0\xFF\xFF", 8) +
                                                           x::u16(0) + x::u32(0) + x::u16(3) + QByteArray("\x1E\x01\x00", 3)),
          {}},
+        {"an empty text kept for a reference to another sheet",
+         header + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray("\x03\0\0\0\0\0\xFF\xFF", 8) + x::u16(0) + x::u32(0) +
+                            x::u16(7) + QByteArray("\x5A\0\0\x01\0\0\xC0", 7)),
+         {u"A2"_s}},
         {"a result of no kind", header + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray(6, '\xFF') + x::u16(0xFFFF) +
                                                            x::u16(0) + x::u32(0) + x::u16(3) + QByteArray("\x1E\x01\x00", 3)),
          {u"A2"_s}},
