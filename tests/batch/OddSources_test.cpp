@@ -484,45 +484,34 @@ QByteArray crossSheetXls(bool emptyText = false)
     return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
 }
 
-// The header, then `first` bytes of one record and one line of `bytes`, written a piece at a
-// time; the long line starts where a check once a megabyte never saw more than 4 MB of it.
-QString longSecondLine(const Machine& m, int first, qsizetype bytes)
+// The header, then `head`, `piece` `count` times and `tail`, written a piece at a time.
+QString bigCsv(const Machine& m, const char* name, const QByteArray& head, const QByteArray& piece, int count,
+               const QByteArray& tail)
 {
-    const QString path = m.csv("long_line.csv", "F-0," + QByteArray(first, 'f') + "\r\n");
+    const QString path = m.csv(name, head);
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::Append));
-    const QByteArray piece = QByteArray("X-1,").repeated(1 << 16);
-    for (qsizetype left = bytes; left > 0; left -= piece.size())
-        f.write(piece.left(left));
-    f.write("\r\n");
+    for (int i = 0; i < count; ++i)
+        f.write(piece);
+    f.write(tail);
     return path;
 }
 
-// The header, then a record whose quoted description runs over lines for `mb` megabytes.
+// One line of `mb` megabytes after the header.
+QString oneLongLine(const Machine& m, int mb) { return bigCsv(m, "long_line.csv", {}, QByteArray("X-1,").repeated(1 << 18), mb, "\r\n"); }
+
+// A record of `first` bytes, then one line of `bytes` (a multiple of four): the long line starts
+// where a check once a megabyte never saw more than 4 MB of it.
+QString longSecondLine(const Machine& m, int first, int bytes)
+{
+    return bigCsv(m, "long_line.csv", "F-0," + QByteArray(first, 'f') + "\r\n", QByteArray("X-1,").repeated(bytes / 4), 1, "\r\n");
+}
+
+// A record whose quoted description runs over lines for `mb` megabytes.
 QString quotedField(const Machine& m, int mb)
 {
-    const QString path = m.csv("quoted_field.csv", {});
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::Append));
-    f.write("Q-1,Quote Co,03/01/2026,Widget,\"");
-    const QByteArray piece = QByteArray("a line of the note\r\n").repeated((1 << 20) / 20);
-    for (int i = 0; i < mb; ++i)
-        f.write(piece);
-    f.write("\",1,10\r\n");
-    return path;
-}
-
-// The header, then one line of `mb` megabytes, written a piece at a time.
-QString oneLongLine(const Machine& m, int mb)
-{
-    const QString path = m.csv("long_line.csv", {});
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::Append));
-    const QByteArray piece = QByteArray("X-1,").repeated(1 << 18);
-    for (int i = 0; i < mb; ++i)
-        f.write(piece);
-    f.write("\r\n");
-    return path;
+    return bigCsv(m, "quoted_field.csv", "Q-1,Quote Co,03/01/2026,Widget,\"",
+                  QByteArray("a line of the note\r\n").repeated((1 << 20) / 20), mb, "\",1,10\r\n");
 }
 
 struct BoundCase {

@@ -92,15 +92,21 @@ TEST(DelimitedReader, UnclosedQuoteNamesTheLineWhereItOpened)
 }
 
 // The byte reader behind the file loader must split exactly as the text reader does.
-TEST(DelimitedReader, Utf8RowsMatchTheTextReader)
+// Texts both readers split alike, whole or in pieces.
+const std::vector<std::pair<const char*, QString>>& splitTexts()
 {
-    const std::vector<std::pair<const char*, QString>> cases{
-        {"line ends of every kind", u"a,b\r\nc\rd\n\ne,"_s},
-        {"quoted", u"\"x,\r\ny\",\"say \"\"hi\"\"\"\n\"ab\"cd,\"\",5\" pipe"_s},
+    static const std::vector<std::pair<const char*, QString>> texts{
+        {"line ends of every kind", u"a,b\r\nc\rd\n\ne,\r\n\r"_s},
+        {"quoted", u"\"x,\r\ny\",\"say \"\"hi\"\"\"\r\n\"ab\"cd,\"\",5\" pipe\r\n\"\"\"\"\r"_s},
         {"other scripts", u"Jos\u00E9,Z\u00FCrich\n\u4E2D\u6587,\"\U0001F600\r\n\u20AC\"\n"_s},
         {"ragged", u"a\nb,c,d\n,\n"_s},
     };
-    for (const auto& [name, text] : cases) {
+    return texts;
+}
+
+TEST(DelimitedReader, Utf8RowsMatchTheTextReader)
+{
+    for (const auto& [name, text] : splitTexts()) {
         for (const QChar sep : {QChar(u','), QChar()}) {
             SCOPED_TRACE(std::string(name) + (sep.isNull() ? " whole lines" : " comma"));
             int width = 0;
@@ -144,12 +150,8 @@ std::vector<QStringList> rowsOf(const core::Grid& grid)
 // lines, a character of several bytes) splits as the whole text does.
 TEST(DelimitedStream, PiecesCutAnywhereSplitAsTheWholeText)
 {
-    const std::vector<std::pair<const char*, QString>> cases{
-        {"line ends of every kind", u"a,b\r\nc\rd\n\ne,\r\n\r"_s},
-        {"quoted", u"\"x,\r\ny\",\"say \"\"hi\"\"\"\r\n\"ab\"cd,\"\",5\" pipe\r\n\"\"\"\"\r"_s},
-        {"other scripts", u"Jos\u00E9,Z\u00FCrich\n\u4E2D\u6587,\"\U0001F600\r\n\u20AC\"\n"_s},
-        {"an unclosed quote", u"a,b\r\nc,\"d\r\ne\r\n"_s},
-    };
+    std::vector<std::pair<const char*, QString>> cases = splitTexts();
+    cases.emplace_back("an unclosed quote", u"a,b\r\nc,\"d\r\ne\r\n"_s);
     for (const auto& [name, text] : cases) {
         const QByteArray utf8 = text.toUtf8();
         core::Grid whole;
