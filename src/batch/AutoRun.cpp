@@ -67,22 +67,37 @@ void logUnreadRows(shell::Wizard& w)
 }
 
 // A file the validation refused leaves every row with a status all the same: the fields it
-// marked in the row, or that the file as a whole went nowhere.
+// marked in the row, or that the file as a whole went nowhere. Rows of one status in a row are
+// logged together, a few hundred to an entry, and in a run without windows the grid's marks go
+// before the log grows: a million refused rows cost their log lines and little more.
 void logRefusedRows(shell::Wizard& w)
 {
-    const core::Grid& fg3 = w.fg3();
+    core::Grid& fg3 = w.fg3();
     if (fg3.rows() < 2)
         return;
     w.TxnLog.writeTransactionFileHeader(fg3);
-    for (int r = 1; r < fg3.rows(); ++r) {
+    const std::vector<std::pair<int, int>> marked = fg3.cellsWithBack(core::kYellow);
+    if (w.program().hiddenBatch())
+        fg3.clearStyles();
+    const core::TxnLog::SecretColumns secret = core::TxnLog::secretColumns(fg3);
+    const auto statusOf = [&](auto& next, int r) {
         QStringList fields;
-        for (int c = 0; c < fg3.cols(); ++c)
-            if (fg3.style(r, c).back == core::kYellow)
-                fields << fg3.text(0, c);
-        w.TxnLog.writeTransactionFile(
-            fg3, r,
-            fields.isEmpty() ? QStringLiteral("Not imported: the file did not pass the validation")
-                             : QStringLiteral("Not imported: %1 did not pass the validation").arg(fields.join(u", ")));
+        for (; next != marked.end() && next->first == r; ++next)
+            fields << fg3.text(0, next->second);
+        return fields.isEmpty() ? QStringLiteral("Not imported: the file did not pass the validation")
+                                : QStringLiteral("Not imported: %1 did not pass the validation").arg(fields.join(u", "));
+    };
+    constexpr int kRowsAnEntry = 256;
+    auto next = marked.begin();
+    QString status = statusOf(next, 1);
+    int first = 1;
+    for (int r = 2; r <= fg3.rows(); ++r) {
+        const QString nextStatus = r < fg3.rows() ? statusOf(next, r) : QString();
+        if (r < fg3.rows() && nextStatus == status && r - first < kRowsAnEntry)
+            continue;
+        w.TxnLog.writeTransactionFile(fg3, first, r - 1, status, secret);
+        status = nextStatus;
+        first = r;
     }
     w.ExceptionsOccurred = true;
 }
@@ -237,7 +252,7 @@ bool mapAndMerge(shell::Wizard& w, BatchLog& log, const Pause& pause, QString& r
     const QString failed = w.services().validateFG3(w);
     if (!failed.isEmpty()) {
         w.setStatus(QStringLiteral("Idle"));
-        // Nobody sees the marked grid: name every marked row and field.
+        // Nobody sees the marked grid: name the marked rows and fields (the log has every row).
         const QStringList cells = mapped::markedCells(w.fg3());
         result = error(cells.isEmpty() ? failed : failed + QStringLiteral("\r\n") + cells.join(QStringLiteral("\r\n")));
         logRefusedRows(w);

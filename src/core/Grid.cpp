@@ -413,6 +413,20 @@ void Grid::setBackColor(int row, int col, Rgb c)
     setStyle(row, col, s);
 }
 
+std::vector<std::pair<int, int>> Grid::cellsWithBack(Rgb back) const
+{
+    std::vector<std::uint64_t> keys;
+    for (const auto& [key, s] : m_styles)
+        if (s.back == back && (key >> 32) > 0)
+            keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<int, int>> out;
+    out.reserve(keys.size());
+    for (const std::uint64_t k : keys)
+        out.emplace_back(int(k >> 32), int(k & 0xFFFFFFFFu));
+    return out;
+}
+
 bool Grid::hasStylesAfter(int row) const
 {
     return std::any_of(m_styles.begin(), m_styles.end(), [row](const auto& s) { return int(s.first >> 32) > row; });

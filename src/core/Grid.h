@@ -116,9 +116,17 @@ public:
     [[nodiscard]] QString rowRefused(int row) const;
 
     // Validation reads and clears every cell's style; most grids have none, which costs no call.
-    [[nodiscard]] CellStyle style(int row, int col) const { return m_styles.empty() ? CellStyle{} : storedStyle(row, col); }
-    void setStyle(int row, int col, const CellStyle& s)
+    // A cell of a bold row is bold without a style of its own: a million rows refused whole
+    // keep a flag each, not a style for each of their cells.
+    [[nodiscard]] CellStyle style(int row, int col) const
     {
+        CellStyle s = m_styles.empty() ? CellStyle{} : storedStyle(row, col);
+        s.bold = s.bold || rowBold(row);
+        return s;
+    }
+    void setStyle(int row, int col, CellStyle s)
+    {
+        s.bold = s.bold && !rowBold(row);
         if (!m_styles.empty() || s != CellStyle{})
             storeStyle(row, col, s);
     }
@@ -127,6 +135,9 @@ public:
     void clearStyles();
     // Whether a cell of a row after the given one has a style of its own.
     [[nodiscard]] bool hasStylesAfter(int row) const;
+    // The cells after row 0 whose background is `back`, by row and then column: found among the
+    // cells with a style, not by asking every cell of the grid.
+    [[nodiscard]] std::vector<std::pair<int, int>> cellsWithBack(Rgb back) const;
     [[nodiscard]] bool rowBold(int row) const;
     void setRowBold(int row, bool bold);
     [[nodiscard]] bool rowHidden(int row) const;

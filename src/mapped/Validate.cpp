@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -90,7 +89,7 @@ private:
         m_g.setBackColor(r, c, core::kYellow);
         if (m_first == 0)
             m_first = r;
-        m_marked.insert(r);
+        m_marked[std::size_t(r)] = true;
     }
     void columnMessage(const QString& key, const QString& text)
     {
@@ -137,7 +136,7 @@ private:
     core::Grid& m_g;
     const ValidateInput& m_in;
     int m_first = 0;
-    std::set<int> m_marked; // the rows with a cell marked
+    std::vector<bool> m_marked; // by row: a cell of it marked
     QString m_general;
     QString m_columns;
     bool m_customFields = false;
@@ -283,19 +282,12 @@ void Validator::taxCodes()
     }
 }
 
-// Every data cell was cleared before it was checked, so a cell is yellow only where it was marked.
+// Every data cell was cleared before it was checked, so a cell is yellow only where it was
+// marked; a bold row's cells are bold with it.
 void Validator::boldRows()
 {
-    for (int r = 1; r < m_g.rows(); ++r) {
-        const bool failed = m_marked.contains(r);
-        m_g.setRowBold(r, failed);
-        if (failed)
-            for (int c = 0; c < m_g.cols(); ++c) {
-                core::CellStyle s = m_g.style(r, c);
-                s.bold = true;
-                m_g.setStyle(r, c, s);
-            }
-    }
+    for (int r = 1; r < m_g.rows(); ++r)
+        m_g.setRowBold(r, m_marked[std::size_t(r)]);
 }
 
 QString Validator::compose() const
@@ -311,6 +303,7 @@ ValidationResult Validator::run()
     ValidationResult res;
     m_priceLevel = m_in.importType == u"Price Level List";
     m_keyCol = m_in.groupKey.isEmpty() ? -1 : m_g.colIndex(m_in.groupKey);
+    m_marked.assign(std::size_t(std::max(m_g.rows(), 0)), false);
     // A cell is marked only once it has been cleared, so when no data cell has a style yet
     // there is nothing to clear.
     const bool clearCells = m_g.hasStylesAfter(0);
@@ -399,25 +392,28 @@ QHash<QString, QString> lengthCodesByKey(const core::Grid& fg2, const QStringLis
     return out;
 }
 
-QStringList markedCells(const core::Grid& fg3)
+QStringList markedCells(const core::Grid& fg3, qsizetype named)
 {
     // A long cell (a whole note) is named by its start and its length, one short line each.
     constexpr qsizetype kQuoted = 60;
     QStringList out;
-    for (int r = 1; r < fg3.rows(); ++r)
-        for (int c = 0; c < fg3.cols(); ++c) {
-            if (fg3.style(r, c).back != core::kYellow)
-                continue;
-            const QString cell = core::TxnLog::logCell(fg3.text(0, c), fg3.text(r, c));
-            QString quoted = QStringLiteral("Row %1, %2: \"").arg(r).arg(fg3.text(0, c));
-            if (cell.size() <= kQuoted) {
-                quoted += cell + u'"';
-            } else {
-                const qsizetype cut = cell.at(kQuoted - 1).isHighSurrogate() ? kQuoted - 1 : kQuoted;
-                quoted += cell.left(cut) + QStringLiteral("...\" (%1 characters)").arg(fg3.text(r, c).size());
-            }
-            out.append(quoted);
+    const std::vector<std::pair<int, int>> marked = fg3.cellsWithBack(core::kYellow);
+    for (const auto& [r, c] : marked) {
+        if (out.size() == named) {
+            out.append(QStringLiteral("... and %1 more marked cells, each named in the log of the rows")
+                           .arg(qsizetype(marked.size()) - named));
+            break;
         }
+        const QString cell = core::TxnLog::logCell(fg3.text(0, c), fg3.text(r, c));
+        QString quoted = QStringLiteral("Row %1, %2: \"").arg(r).arg(fg3.text(0, c));
+        if (cell.size() <= kQuoted) {
+            quoted += cell + u'"';
+        } else {
+            const qsizetype cut = cell.at(kQuoted - 1).isHighSurrogate() ? kQuoted - 1 : kQuoted;
+            quoted += cell.left(cut) + QStringLiteral("...\" (%1 characters)").arg(fg3.text(r, c).size());
+        }
+        out.append(quoted);
+    }
     return out;
 }
 

@@ -39,8 +39,10 @@ struct ValidationResult {
 
 // The cells validation marked, one text each: Row n, the field's caption and the value (of a
 // long value its start and its length), so a run without a window can say which row and field
-// to correct.
-[[nodiscard]] QStringList markedCells(const core::Grid& fg3);
+// to correct. Past the first `named` of them, one last text says how many more there are: the
+// transaction log gives every refused row and its fields.
+inline constexpr qsizetype kNamedMarkedCells = 1000;
+[[nodiscard]] QStringList markedCells(const core::Grid& fg3, qsizetype named = kNamedMarkedCells);
 
 // The length codes of fg2 (column 3) by the fg3 column key of each row's field.
 [[nodiscard]] QHash<QString, QString> lengthCodesByKey(const core::Grid& fg2, const QStringList& fieldList);

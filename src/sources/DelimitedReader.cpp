@@ -17,9 +17,9 @@ namespace {
 template <typename Char, typename Sink>
 class Reader {
 public:
-    Reader(const Char* begin, const Char* end, const DelimitedFormat& f, Sink& sink)
+    Reader(const Char* begin, const Char* end, const DelimitedFormat& f, Sink& sink, qsizetype firstLine = 1)
         : m_p(begin), m_end(end), m_sep(Char(f.fieldSeparator.unicode())), m_hasSep(!f.fieldSeparator.isNull()),
-          m_leading(f.leadingCells), m_sink(sink)
+          m_leading(f.leadingCells), m_sink(sink), m_line(firstLine)
     {
     }
 
@@ -125,7 +125,7 @@ private:
     const bool m_hasSep;
     const int m_leading;
     Sink& m_sink;
-    qsizetype m_line = 1;
+    qsizetype m_line;
 };
 
 class RecordSink {
@@ -154,7 +154,11 @@ private:
 // Builds each record in buffers reused from record to record and hands it to the grid whole.
 class GridSink {
 public:
-    GridSink(core::Grid& grid, bool numberRows) : m_grid(grid), m_numberRows(numberRows) {}
+    GridSink(core::Grid& grid, const DelimitedFormat& format)
+        : m_grid(grid), m_numberRows(format.numberRows && format.leadingCells > 0), m_leading(std::size_t(format.leadingCells)),
+          m_skipRepeatedEmpty(format.skipRepeatedEmpty)
+    {
+    }
     void append(const char* from, const char* to)
     {
         m_text.append(from, std::size_t(to - from));
@@ -172,7 +176,10 @@ public:
     }
     void endRecord()
     {
-        m_grid.appendRowUtf8(m_text, m_ends);
+        const bool empty = m_ends.size() == m_leading + 1 && m_ends.back() == (m_leading ? m_ends[m_leading - 1] : 0);
+        if (!(empty && m_lastEmpty && m_skipRepeatedEmpty))
+            m_grid.appendRowUtf8(m_text, m_ends);
+        m_lastEmpty = empty;
         m_text.clear();
         m_ends.clear();
     }
@@ -180,6 +187,9 @@ public:
 private:
     core::Grid& m_grid;
     const bool m_numberRows;
+    const std::size_t m_leading;
+    const bool m_skipRepeatedEmpty;
+    bool m_lastEmpty = false;
     std::string m_text;
     std::vector<std::uint32_t> m_ends;
 };
@@ -196,8 +206,109 @@ bool readDelimited(QStringView text, const DelimitedFormat& format, DelimitedRec
 bool readDelimitedRows(std::string_view utf8, const DelimitedFormat& format, core::Grid& grid, DelimitedError& error)
 {
     Q_ASSERT(format.fieldSeparator.unicode() < 0x80);
-    GridSink sink(grid, format.numberRows && format.leadingCells > 0);
+    GridSink sink(grid, format);
     return Reader(utf8.data(), utf8.data() + utf8.size(), format, sink).run(error);
+}
+
+struct DelimitedStream::Sink : GridSink {
+    using GridSink::GridSink;
+};
+
+DelimitedStream::DelimitedStream(const DelimitedFormat& format, core::Grid& grid, std::size_t maxRecord)
+    : m_format(format), m_max(maxRecord), m_sink(std::make_unique<Sink>(grid, format))
+{
+    Q_ASSERT(format.fieldSeparator.unicode() < 0x80);
+}
+
+DelimitedStream::~DelimitedStream() = default;
+
+bool DelimitedStream::tooLong(std::size_t length, qsizetype line, DelimitedError& error) const
+{
+    if (length <= m_max)
+        return false;
+    error.line = line;
+    error.tooLarge = true;
+    error.reason = QStringLiteral("a record (a line, or a quoted field running over lines) of more than %1 MB, too large "
+                                  "for a file of rows")
+                       .arg(m_max >> 20);
+    return true;
+}
+
+// Follows the reader's states just far enough to know where each record ends, so that only
+// whole records go to it.
+bool DelimitedStream::feed(std::string_view utf8, DelimitedError& error)
+{
+    m_pending.append(utf8);
+    const bool hasSep = !m_format.fieldSeparator.isNull();
+    const char sep = char(m_format.fieldSeparator.unicode());
+    std::size_t cut = 0; // where the record being read begins
+    qsizetype cutLine = m_pendingLine;
+    for (std::size_t i = m_scanned; i < m_pending.size(); ++i) {
+        const char c = m_pending[i];
+        const qsizetype lineHere = m_line;
+        m_line += c == '\r' || (c == '\n' && m_previous != '\r');
+        m_previous = c;
+        State s = m_state;
+        if (s == State::AfterCr) {
+            m_state = State::FieldStart;
+            if (c == '\n') {
+                cut = i + 1;
+                cutLine = m_line;
+                continue;
+            }
+            cut = i;
+            cutLine = lineHere;
+            s = State::FieldStart;
+        }
+        if (s == State::QuoteInQuoted) {
+            if (c == '"') {
+                m_state = State::Quoted;
+                continue;
+            }
+            s = State::Plain; // text after the closing quote stays with the field
+        }
+        if (s == State::Quoted || (s == State::FieldStart && c == '"')) {
+            m_state = s == State::Quoted && c == '"' ? State::QuoteInQuoted : State::Quoted;
+            continue;
+        }
+        if (hasSep && c == sep) {
+            m_state = State::FieldStart;
+        } else if (c == '\r' || c == '\n') {
+            if (tooLong(i - cut, cutLine, error)) {
+                DelimitedError none;
+                (void)hand(cut, none); // the whole records before it
+                return false;
+            }
+            m_state = c == '\r' ? State::AfterCr : State::FieldStart;
+            if (c == '\n') {
+                cut = i + 1;
+                cutLine = m_line;
+            }
+        } else {
+            m_state = State::Plain;
+        }
+    }
+    m_scanned = m_pending.size();
+    const std::size_t open = m_pending.size() - cut; // the record still arriving
+    if (!hand(cut, error))
+        return false;
+    m_pendingLine = cutLine;
+    return m_state == State::AfterCr || !tooLong(open, cutLine, error);
+}
+
+bool DelimitedStream::hand(std::size_t to, DelimitedError& error)
+{
+    if (to == 0)
+        return true;
+    const bool ok = Reader(m_pending.data(), m_pending.data() + to, m_format, *m_sink, m_pendingLine).run(error);
+    m_pending.erase(0, to);
+    m_scanned -= to;
+    return ok;
+}
+
+bool DelimitedStream::finish(DelimitedError& error)
+{
+    return hand(m_pending.size(), error);
 }
 
 } // namespace hvn::sources

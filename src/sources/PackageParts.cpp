@@ -106,8 +106,7 @@ QString targetOfType(const std::map<QString, Relation>& relations, QStringView t
 
 void noteFormulas(const FormulaTally& formulas, XlsxBook& book)
 {
-    book.formulasWithoutResults = formulas.names(kNamedCells);
-    book.formulasWithoutResultsCount = formulas.withoutResults();
+    book.formulas = formulas.unkept();
 }
 
 bool readPackageBook(
@@ -132,7 +131,7 @@ bool readPackageBook(
     } catch (const PackageDamage& d) {
         failure = damagedWorkbook(name, d.what);
     } catch (const SheetTooLarge& d) {
-        failure = damagedWorkbook(name, d.damage);
+        failure = tooLargeWorkbook(name, d.what);
     } catch (const std::bad_alloc&) {
         failure = {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read").arg(name)};
     }

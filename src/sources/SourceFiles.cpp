@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <filesystem>
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -20,66 +21,85 @@ QString fileError(const QString& reason, const QString& path)
 
 } // namespace
 
-SourceBytes readSourceUtf8(const QString& path)
+SourcePieces::SourcePieces(const QString& path) : m_path(path), m_file(path) {}
+
+SourcePieces::Next SourcePieces::fail(long number, const QString& reason)
 {
-    SourceBytes r;
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
-        r.errorNumber = kErrFileNotFound;
-        r.description = fileError(QStringLiteral("File not found"), path);
-        return r;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.errorNumber = info.isReadable() ? kErrFileAccess : kErrPermissionDenied;
-        r.description = fileError(f.errorString(), path);
-        return r;
-    }
-    QByteArray bytes;
-    qsizetype line = 1, lineStart = 0;
-    bool afterCr = false;
-    constexpr qsizetype kPiece = qsizetype(1) << 20;
-    while (!f.atEnd()) {
-        const qsizetype from = bytes.size();
-        bytes += f.read(kPiece);
-        if (f.error() != QFileDevice::NoError) {
-            r.errorNumber = kErrFileAccess;
-            r.description = fileError(f.errorString(), path);
-            return r;
-        }
-        if (bytes.size() == from)
-            break;
-        // CR LF, CR and LF each end a line.
-        for (qsizetype i = from; i < bytes.size(); ++i) {
-            const char c = bytes[i];
-            if (c == '\n' || c == '\r') {
-                line += c == '\r' || !afterCr;
-                lineStart = i + 1;
-            }
-            afterCr = c == '\r';
-        }
-        if (bytes.size() - lineStart > kMaxLineBytes) {
-            r.errorNumber = kErrBadFileFormat;
-            r.description = QStringLiteral("%1, line %2: a line of more than %3 MB, which no file of rows holds")
-                                .arg(path)
-                                .arg(line)
-                                .arg(kMaxLineMb);
-            return r;
-        }
-    }
-    f.close();
-    r.utf8 = core::decodeTextToUtf8(std::move(bytes));
-    r.ok = true;
-    return r;
+    errorNumber = number;
+    description = fileError(reason, m_path);
+    return Next::Failed;
 }
 
-SourceText readSourceText(const QString& path)
+namespace {
+
+// Where the last whole UTF-8 character of `bytes` ends: a lead byte whose sequence runs past the
+// end is left for the next piece.
+qsizetype wholeCharacters(QByteArrayView bytes)
 {
-    SourceBytes bytes = readSourceUtf8(path);
-    SourceText r{bytes.ok, QString(), bytes.errorNumber, std::move(bytes.description)};
-    if (r.ok)
-        r.text = QString::fromUtf8(std::exchange(bytes.utf8, QByteArray()));
-    return r;
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(4, n); ++back) {
+        const auto b = static_cast<unsigned char>(bytes[n - back]);
+        if ((b & 0xC0) == 0x80)
+            continue; // a continuation byte
+        const qsizetype length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back ? n - back : n;
+    }
+    return n;
+}
+
+} // namespace
+
+SourcePieces::Next SourcePieces::next(QByteArray& utf8)
+{
+    constexpr qsizetype kPiece = qsizetype(256) << 10;
+    if (!m_decoded.isEmpty()) {
+        utf8 = m_decoded.left(kPiece);
+        m_decoded.remove(0, utf8.size());
+        return Next::Text;
+    }
+    if (!m_opened) {
+        const QFileInfo info(m_path);
+        if (!info.exists() || info.isDir())
+            return fail(kErrFileNotFound, QStringLiteral("File not found"));
+        if (!m_file.open(QIODevice::ReadOnly))
+            return fail(info.isReadable() ? kErrFileAccess : kErrPermissionDenied, m_file.errorString());
+        m_opened = true;
+    }
+    QByteArray raw = m_file.read(kPiece);
+    if (m_file.error() != QFileDevice::NoError)
+        return fail(kErrFileAccess, m_file.errorString());
+    const bool first = std::exchange(m_first, false);
+    if (first && (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF") || raw.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))) {
+        m_decoded = core::decodeTextToUtf8(raw + m_file.readAll());
+        if (m_file.error() != QFileDevice::NoError)
+            return fail(kErrFileAccess, m_file.errorString());
+        return m_decoded.isEmpty() ? Next::End : next(utf8);
+    }
+    if (first && raw.startsWith("\xEF\xBB\xBF"))
+        raw.remove(0, 3);
+    if (raw.isEmpty() && m_file.atEnd()) {
+        if (!m_utf8 || m_carry.isEmpty())
+            return Next::End;
+        raw = std::exchange(m_carry, {}); // a character cut short: no UTF-8
+    } else if (!m_utf8) {
+        utf8 = core::decodeCp1252(raw).toUtf8();
+        return Next::Text;
+    } else {
+        raw.prepend(std::exchange(m_carry, {}));
+        const qsizetype whole = m_file.atEnd() ? raw.size() : wholeCharacters(raw);
+        m_carry = raw.sliced(whole);
+        raw.truncate(whole);
+        if (QByteArrayView(raw).isValidUtf8()) {
+            utf8 = std::move(raw);
+            return Next::Text;
+        }
+    }
+    m_utf8 = false;
+    m_first = true;
+    m_carry.clear();
+    if (!m_file.seek(0))
+        return fail(kErrFileAccess, m_file.errorString());
+    return Next::Restart;
 }
 
 QString getFileSizeDate(const QString& path, const SourceContext& ctx)

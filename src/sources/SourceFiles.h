@@ -1,9 +1,10 @@
 #pragma once
-// File operations the source loaders share: reading a source as text, the size-and-date text
-// behind the same-file record, and deleting a work file.
+// File operations the source loaders share: reading a source a piece at a time, the size-and-date
+// text behind the same-file record, and deleting a work file.
 #include "sources/SourceOptions.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace hvn::sources {
@@ -16,31 +17,36 @@ inline constexpr long kErrFileAccess = 75;
 inline constexpr long kErrOutOfMemory = 7;
 inline constexpr long kErrBadFileFormat = 321;
 
-struct SourceText {
-    bool ok = false;
-    QString text;
-    long errorNumber = 0;
-    QString description; // names the file
-};
-
-// The whole file decoded as UTF-8 (BOM dropped) or else Windows-1252.
-[[nodiscard]] SourceText readSourceText(const QString& path);
-
-struct SourceBytes {
-    bool ok = false;
-    QByteArray utf8;
-    long errorNumber = 0;
-    QString description;
-};
-
-// The longest line a source may hold. No file of rows comes near it; a file of one endless line
-// would otherwise be held whole, several times over, before anything was said of it.
+// The longest record a source may hold, a quoted field running over lines included. No file of
+// rows comes near it; a file of one endless line would otherwise be held whole before anything
+// was said of it.
 inline constexpr qsizetype kMaxLineMb = 4;
 inline constexpr qsizetype kMaxLineBytes = kMaxLineMb << 20;
 
-// The same text as UTF-8 bytes, for readers that split it without a UTF-16 copy. A line longer
-// than kMaxLineBytes is refused, naming the file and the line, when the reading reaches it.
-[[nodiscard]] SourceBytes readSourceUtf8(const QString& path);
+// A source read a piece at a time as UTF-8, decoded as readSourceUtf8 decodes it: valid UTF-8
+// as it is (a BOM dropped), else Windows-1252, found out as the bytes arrive; a file with a
+// UTF-16 or UTF-32 mark is decoded whole first.
+class SourcePieces {
+public:
+    enum class Next {
+        Text,    // the next piece
+        End,     // no more
+        Restart, // the text is no UTF-8 after all: it begins again, as Windows-1252
+        Failed,  // errorNumber and description say why
+    };
+    explicit SourcePieces(const QString& path);
+    [[nodiscard]] Next next(QByteArray& utf8);
+    long errorNumber = 0;
+    QString description; // names the file
+
+private:
+    [[nodiscard]] Next fail(long number, const QString& reason);
+    QString m_path;
+    QFile m_file;
+    bool m_opened = false, m_utf8 = true, m_first = true;
+    QByteArray m_carry;   // a character cut at the end of the last piece
+    QByteArray m_decoded; // a wide text, decoded whole
+};
 
 // Size in bytes, a TAB, the last-modified date and time ("yyyy-MM-dd HH:mm:ss", local time).
 // A file that cannot be read gives the standard error report and "".

@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -19,26 +20,44 @@ struct ReadFailure {
     QString description;
 };
 
-// The file's records, each with an empty column 0 for the record number.
+// The file's records, each with an empty column 0 for the record number, read as the file
+// arrives: only the record being read is held besides the grid.
 std::optional<core::Grid> readRecords(const SourceOptions& options, ReadFailure& failure)
 {
-    SourceBytes source = readSourceUtf8(options.fileName);
-    if (!source.ok) {
-        failure = {source.errorNumber, source.description};
-        return std::nullopt;
-    }
-    if (!core::looksLikeText(source.utf8)) {
-        failure = {kErrBadFileFormat, QStringLiteral("%1 is not a text file; choose a delimited text file")
-                                          .arg(QDir::toNativeSeparators(options.fileName))};
-        return std::nullopt;
-    }
+    const DelimitedFormat format{separatorChar(options.delimiter), 1, true, true};
+    SourcePieces source(options.fileName);
     core::Grid grid;
+    auto stream = std::make_unique<DelimitedStream>(format, grid, std::size_t(kMaxLineBytes));
     DelimitedError error;
-    const bool ok = readDelimitedRows(std::string_view(source.utf8.constData(), std::size_t(source.utf8.size())),
-                                      DelimitedFormat{separatorChar(options.delimiter), 1, true}, grid, error);
-    source.utf8 = QByteArray(); // the file's text goes before the grid is shaped
+    QByteArray piece;
+    bool ok = true;
+    for (;;) {
+        const SourcePieces::Next next = source.next(piece);
+        if (next == SourcePieces::Next::Failed) {
+            failure = {source.errorNumber, source.description};
+            return std::nullopt;
+        }
+        if (next == SourcePieces::Next::End)
+            break;
+        if (next == SourcePieces::Next::Restart) {
+            stream.reset();
+            grid = core::Grid();
+            stream = std::make_unique<DelimitedStream>(format, grid, std::size_t(kMaxLineBytes));
+            continue;
+        }
+        if (!core::looksLikeText(piece)) {
+            failure = {kErrBadFileFormat, QStringLiteral("%1 is not a text file; choose a delimited text file")
+                                              .arg(QDir::toNativeSeparators(options.fileName))};
+            return std::nullopt;
+        }
+        ok = stream->feed(std::string_view(piece.constData(), std::size_t(piece.size())), error);
+        if (!ok)
+            break;
+    }
+    if (ok)
+        ok = stream->finish(error);
     if (!ok) {
-        failure = {kErrPastEndOfFile,
+        failure = {error.tooLarge ? kErrBadFileFormat : kErrPastEndOfFile,
                    QStringLiteral("%1, line %2: %3").arg(options.fileName).arg(error.line).arg(error.reason)};
         return std::nullopt;
     }

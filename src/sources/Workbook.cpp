@@ -33,13 +33,6 @@ struct Book {
     SheetCells cells;
 };
 
-// The formula cells of the sheet asked for whose results the file does not keep.
-struct Missing {
-    QStringList named; // the first kNamedCells
-    std::size_t count = 0;
-    bool citeOtherWorkbook = false;
-};
-
 bool readFile(const QString& path, QByteArray& bytes, WorkbookFailure& failure)
 {
     QFile f(path);
@@ -63,40 +56,74 @@ bool encryptedPackage(const QByteArray& bytes)
 }
 
 bool readXlsx(const QByteArray& bytes, const QString& name, const QString& sheet, Book& book, WorkbookFailure& failure,
-              bool binary = false, Missing* missing = nullptr)
+              bool binary = false, UnkeptFormulas* missing = nullptr)
 {
     XlsxBook x;
     if (!(binary ? readXlsbBook : readXlsxBook)(bytes, name, sheet, x, failure))
         return false;
     if (missing)
-        *missing = Missing{x.formulasWithoutResults, x.formulasWithoutResultsCount, false};
+        *missing = std::move(x.formulas);
     book = Book{std::move(x.sheets), false, x.found, std::move(x.cells)};
     return true;
 }
 
 // Through LibreOffice's .xlsx copy; the messages name the user's file, not the copy.
 bool readConverted(const QString& path, const QString& sheet, Book& book, WorkbookFailure& failure,
-                   FormulaResults results = FormulaResults::Kept)
+                   FormulaResults results = FormulaResults::Kept, UnkeptFormulas* missing = nullptr)
 {
     const std::optional<QString> copy = convertToXlsx(path, failure, kConvertTimeoutMs, results);
     QByteArray bytes;
-    return copy && readFile(*copy, bytes, failure) && readXlsx(bytes, path, sheet, book, failure);
+    return copy && readFile(*copy, bytes, failure) && readXlsx(bytes, path, sheet, book, failure, false, missing);
+}
+
+// "B2, C2 and 3 more".
+QString namedCells(const QStringList& named, std::size_t count)
+{
+    QString out = named.join(QStringLiteral(", "));
+    if (count > std::size_t(named.size()))
+        out += QStringLiteral(" and %1 more").arg(count - std::size_t(named.size()));
+    return out;
+}
+
+// The cells of `asked` the conversion gave no result, or a reference or name it could not
+// resolve ("#REF!", "#NAME?"): what it cannot give.
+UnkeptFormulas notComputed(const UnkeptFormulas& asked, const Book& book, const UnkeptFormulas& left)
+{
+    UnkeptFormulas out;
+    for (const std::uint64_t at : left.count ? left.cells : asked.cells) {
+        const int row = int(at >> 32), col = int(at & 0xFFFFFFFFu);
+        const std::string_view v = book.cells.at(row, col);
+        if (!left.count && v != "#REF!" && v != "#NAME?")
+            continue;
+        if (out.named.size() < qsizetype(kNamedCells))
+            out.named.append(cellName(row, col));
+        ++out.count;
+    }
+    return out;
 }
 
 // A sheet whose writer left its formulas' results to a spreadsheet: LibreOffice computes them.
-// When it cannot, the load is refused naming the cells, never showing 0 or nothing for them.
-// Formulas citing another workbook are refused at once: the copy would show errors or nothing
-// for them, the other workbook being no part of the conversion.
-bool readComputed(const QString& path, const QString& sheet, const Missing& missing, Book& book,
+// When it cannot, or gives no result for some, the load is refused naming the cells, never
+// showing 0 or nothing for them. Formulas citing another workbook are refused at once: the copy
+// would show errors or nothing for them, the other workbook being no part of the conversion.
+bool readComputed(const QString& path, const QString& sheet, const UnkeptFormulas& missing, Book& book,
                   WorkbookFailure& failure)
 {
-    if (!missing.citeOtherWorkbook && readConverted(path, sheet, book, failure, FormulaResults::Computed))
-        return true;
-    QString named = missing.named.join(QStringLiteral(", "));
-    if (missing.count > std::size_t(missing.named.size()))
-        named += QStringLiteral(" and %1 more").arg(missing.count - std::size_t(missing.named.size()));
+    UnkeptFormulas left;
+    if (!missing.citeOtherWorkbook && readConverted(path, sheet, book, failure, FormulaResults::Computed, &left)) {
+        const UnkeptFormulas failed = notComputed(missing, book, left);
+        if (failed.count == 0)
+            return true;
+        book = {};
+        failure = {kErrWorkbookUnreadable,
+                   QStringLiteral("The workbook %1 holds no results for the formulas of its sheet \"%2\" (cells %3), and "
+                                  "they could not be computed: they cite what the workbook does not hold. Open it in a "
+                                  "spreadsheet, save it with its results, and try again.")
+                       .arg(path, sheet, namedCells(failed.named, failed.count))};
+        return false;
+    }
     const QString head = QStringLiteral("The workbook %1 holds no results for the formulas of its sheet \"%2\" (cells %3)")
-                             .arg(path, sheet, named);
+                             .arg(path, sheet, namedCells(missing.named, missing.count));
     if (missing.citeOtherWorkbook) {
         failure = {kErrWorkbookUnreadable,
                    head + QStringLiteral(": they cite another workbook, which only a spreadsheet holding both can "
@@ -127,7 +154,7 @@ bool readBook(const QString& path, const QString& sheet, bool resave, Book& book
         return false;
     }
     if (route == Route::Xlsx || route == Route::Xlsb) {
-        Missing missing;
+        UnkeptFormulas missing;
         if (!readXlsx(bytes, path, sheet, book, failure, route == Route::Xlsb, &missing))
             return false;
         if (missing.count == 0)
@@ -141,9 +168,8 @@ bool readBook(const QString& path, const QString& sheet, bool resave, Book& book
         XlsBook x;
         if (!readXlsBook(bytes, path, sheet, x, failure))
             return false;
-        if (x.formulasWithoutResultsCount > 0)
-            return readComputed(path, sheet, {x.formulasWithoutResults, x.formulasWithoutResultsCount, x.formulasCiteOtherWorkbook},
-                                book, failure);
+        if (x.formulas.count > 0)
+            return readComputed(path, sheet, x.formulas, book, failure);
         book = Book{std::move(x.sheets), x.excel95, x.found, std::move(x.cells)};
         return true;
     }

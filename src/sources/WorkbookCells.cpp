@@ -19,6 +19,11 @@ WorkbookFailure damagedWorkbook(const QString& name, const QString& what)
     return {kErrWorkbookDamaged, QStringLiteral("The workbook %1 is damaged: %2. Nothing of it was read.").arg(name, what)};
 }
 
+WorkbookFailure tooLargeWorkbook(const QString& name, const QString& what)
+{
+    return {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read: %2. Nothing of it was read.").arg(name, what)};
+}
+
 const SheetCells::Row* SheetCells::findRow(int row) const
 {
     if (m_rows.empty() || m_rows.back().number < row)
@@ -53,6 +58,14 @@ void SheetCells::set(int row, int col, std::string_view utf8)
     // Counted before the cell is kept: its text, the ends of the cells up to it (empty ones
     // too) and a new row's own keeping. A cell written again counts twice, which only errs early
     // on a sheet already near the bound.
+    const std::size_t padding = c > held ? c - held : 0;
+    if (std::uint64_t(m_padding) + padding > kMaxPadding + std::uint64_t(kPaddingPerCell) * (m_cells + 1))
+        throw SheetTooLarge{QStringLiteral("its rows would hold more than %1 empty cells before their last ones for the %2 "
+                                           "cells that hold a value (its row %3 reaches column %4)")
+                                .arg(m_padding + padding)
+                                .arg(m_cells + 1)
+                                .arg(row + 1)
+                                .arg(cellName(0, col).chopped(1))};
     const std::size_t cost = utf8.size() + (c >= held ? (c + 1 - held) * sizeof(std::uint32_t) : 0)
         + (newRow ? sizeof(Row) : 0);
     if (cost > kMaxSheetText - m_taken) {
@@ -66,6 +79,7 @@ void SheetCells::set(int row, int col, std::string_view utf8)
     }
     m_taken += cost;
     m_bytes += utf8.size();
+    m_padding += padding;
     Row& r = rowFor(row);
     if (c >= r.ends.size()) {
         const std::uint32_t end = std::uint32_t(r.utf8.size());
@@ -108,6 +122,15 @@ QStringList SheetCells::texts(std::size_t i) const
     return out;
 }
 
+std::string_view SheetCells::at(int row, int col) const
+{
+    const Row* r = findRow(row);
+    if (!r || col < 0 || std::size_t(col) >= r->ends.size())
+        return {};
+    const std::uint32_t from = col ? r->ends[std::size_t(col) - 1] : 0;
+    return std::string_view(r->utf8).substr(from, r->ends[std::size_t(col)] - from);
+}
+
 void SheetCells::dropFirstRow()
 {
     if (!m_rows.empty())
@@ -141,31 +164,35 @@ void FormulaTally::missing(int row, int col, bool cites)
 
 void FormulaTally::kept(int row, int col, bool blank, bool cites)
 {
-    ++m_formulas;
-    if (!blank)
+    if (blank && cites) {
+        missing(row, col, true);
         return;
-    m_blank.push_back(position(row, col));
-    m_blankCites = m_blankCites || cites;
+    }
+    ++m_formulas;
+    if (blank && m_everyBlankIsUnkept)
+        m_blank.push_back(position(row, col));
 }
 
-bool FormulaTally::citeOtherWorkbook() const
-{
-    return withoutResults() > 0 && (m_missing.empty() ? m_blankCites : m_missingCites);
-}
-
-std::size_t FormulaTally::withoutResults() const
+const std::vector<std::uint64_t>* FormulaTally::unkeptCells() const
 {
     if (!m_missing.empty())
-        return m_missing.size();
-    return m_blank.size() == m_formulas ? m_blank.size() : 0;
+        return &m_missing;
+    if (!m_blank.empty() && m_blank.size() == m_formulas)
+        return &m_blank;
+    return nullptr;
 }
 
-QStringList FormulaTally::names(std::size_t named) const
+UnkeptFormulas FormulaTally::unkept() const
 {
-    const std::vector<std::uint64_t>& cells = m_missing.empty() ? m_blank : m_missing;
-    QStringList out;
-    for (std::size_t i = 0; i < std::min(named, withoutResults()); ++i)
-        out.append(positionName(cells[i]));
+    UnkeptFormulas out;
+    const std::vector<std::uint64_t>* cells = unkeptCells();
+    if (!cells)
+        return out;
+    out.cells = *cells;
+    out.count = cells->size();
+    out.citeOtherWorkbook = cells == &m_missing && m_missingCites;
+    for (std::size_t i = 0; i < std::min(kNamedCells, out.count); ++i)
+        out.named.append(positionName((*cells)[i]));
     return out;
 }
 

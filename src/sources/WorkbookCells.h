@@ -37,6 +37,8 @@ struct WorkbookFailure {
 [[nodiscard]] WorkbookFailure protectedWorkbook(const QString& name);
 // A workbook refused whole for its damage (`what`: "its part ... is cut short").
 [[nodiscard]] WorkbookFailure damagedWorkbook(const QString& name, const QString& what);
+// A workbook refused whole for what it would grow to (`what`: "its cells hold ...", with figures).
+[[nodiscard]] WorkbookFailure tooLargeWorkbook(const QString& name, const QString& what);
 
 // What one sheet's cells may take in all, as UTF-8 text and the cells that hold it, empty ones
 // between them included. The readers bound what a part unpacks to and each cell, but cells citing
@@ -46,10 +48,16 @@ inline constexpr std::size_t kMaxSheetTextMb = 128;
 inline constexpr std::size_t kMaxSheetText = kMaxSheetTextMb << 20;
 
 // Thrown past a bound of a sheet's cells or of the shared strings; the readers refuse the
-// workbook as damaged, saying which (`damage`: "its cells hold ...").
+// workbook as too large, saying which (`what`: "its cells hold ...").
 struct SheetTooLarge {
-    QString damage;
+    QString what;
 };
+
+// The empty cells a sheet's rows may hold before their last cells, besides kPaddingPerCell for
+// each cell that holds a value: an honest sheet's gaps are a few columns, while a small file of
+// rows each reaching the last column (XFD) would make 16,384 cells of every one.
+inline constexpr std::size_t kMaxPadding = std::size_t(1) << 22;
+inline constexpr std::size_t kPaddingPerCell = 64;
 
 // A workbook's shared-string table, its texts back to back. It holds at most kMaxSharedStrings
 // strings and kMaxSharedTextMb of text: a small file of empty or repeated strings would
@@ -73,26 +81,37 @@ private:
     std::vector<std::uint32_t> m_ends;
 };
 
-// The formula cells of a sheet whose results the file does not keep. A writer that leaves the
-// results to a spreadsheet gives a formula no result, or gives every formula 0 (a text formula
-// no text): then none of the sheet's results is the file's own. Cells are kept as positions and
-// named only when asked, so a sheet of a million formulas costs 8 MB here.
+// The formula cells of a sheet whose results the file does not keep, as a reader hands them on:
+// the first kNamedCells named ("B2"), how many in all, whether any cites another workbook, and
+// every one's place (row << 32 | column), to find what a conversion made of each.
+struct UnkeptFormulas {
+    QStringList named;
+    std::size_t count = 0;
+    bool citeOtherWorkbook = false;
+    std::vector<std::uint64_t> cells;
+};
+
+// Tells the formulas whose results the file keeps from those it does not. A kept result is the
+// formula's value, 0 and an empty text too, except where a format always keeps one (.xlsb: a
+// writer that leaves the results to a spreadsheet keeps 0 or an empty text for every formula,
+// so a sheet of nothing else keeps none), and except 0 or an empty text kept for a formula citing
+// another workbook, which cannot be told from no result and cannot be checked here. Cells are
+// kept as positions, so a sheet of a million formulas costs 8 MB here.
 class FormulaTally {
 public:
+    explicit FormulaTally(bool everyBlankIsUnkept = false) : m_everyBlankIsUnkept(everyBlankIsUnkept) {}
     // A formula cell whose file keeps no result; `cites`: the formula cites another workbook.
     void missing(int row, int col, bool cites = false);
     // A formula cell with the result the file keeps; `blank`: 0 or an empty text.
     void kept(int row, int col, bool blank, bool cites = false);
-    // How many, and the first `named` of them ("B2"); none when every result is the file's own.
-    [[nodiscard]] std::size_t withoutResults() const;
-    [[nodiscard]] QStringList names(std::size_t named) const;
-    // Whether one of those cites another workbook.
-    [[nodiscard]] bool citeOtherWorkbook() const;
+    [[nodiscard]] UnkeptFormulas unkept() const;
 
 private:
+    [[nodiscard]] const std::vector<std::uint64_t>* unkeptCells() const;
     std::vector<std::uint64_t> m_missing, m_blank;
     std::size_t m_formulas = 0;
-    bool m_missingCites = false, m_blankCites = false;
+    bool m_missingCites = false;
+    const bool m_everyBlankIsUnkept;
 };
 
 // Formula cells without results are named up to this many.
@@ -120,9 +139,11 @@ public:
     [[nodiscard]] std::size_t cellCount() const { return m_cells; }
     // Row i of rows() as texts, one per column up to width().
     [[nodiscard]] QStringList texts(std::size_t i) const;
+    // The text of one cell; empty where there is none.
+    [[nodiscard]] std::string_view at(int row, int col) const;
     void dropFirstRow();
     // Hands the rows over, leaving this empty: a reader of the rows may free each as it goes.
-    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; m_bytes = 0; m_taken = 0; return std::exchange(m_rows, {}); }
+    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; m_bytes = 0; m_taken = 0; m_padding = 0; return std::exchange(m_rows, {}); }
 
 private:
     Row& rowFor(int row);
@@ -132,6 +153,7 @@ private:
     std::size_t m_cells = 0;
     std::size_t m_bytes = 0; // the text of every row
     std::size_t m_taken = 0; // that text, every row's own and its cells' ends, empty cells' too
+    std::size_t m_padding = 0; // empty cells before a cell, kept as ends
 };
 
 // The sheet a load asks for among a workbook's sheet names: the one of that name, else the first

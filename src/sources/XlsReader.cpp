@@ -269,9 +269,7 @@ public:
             if (isBof(r.type))
                 ++depth;
             else if (r.type == rec::Eof && --depth == 0) {
-                book.formulasWithoutResults = m_formulas.names(kNamedCells);
-                book.formulasWithoutResultsCount = m_formulas.withoutResults();
-                book.formulasCiteOtherWorkbook = m_formulas.citeOtherWorkbook();
+                book.formulas = m_formulas.unkept();
                 return std::move(m_cells);
             }
             else if (depth == 1 && m_g.biff == 2)
@@ -435,19 +433,28 @@ private:
                 m_formulas.missing(row, col, cites());
                 return;
             }
-            m_formulas.kept(row, col, false);
             std::vector<QByteArrayView> more;
             while (!m_g.byteTexts() && records.peek(rec::Continue)) {
                 Record c;
                 (void)records.next(c);
                 more.push_back(c.data);
             }
-            m_cells.set(row, col, m_g.cellString(s, 0, std::move(more)));
+            const QString text = m_g.cellString(s, 0, std::move(more));
+            m_formulas.kept(row, col, text.isEmpty(), text.isEmpty() && cites());
+            m_cells.set(row, col, text);
             return;
         }
         case 1: m_cells.set(row, col, booleanText(result[2] != 0)); break;
         case 2: m_cells.set(row, col, errorCodeText(quint8(result[2]))); break;
-        default: break; // an empty text
+        case 3:
+            // An empty text kept for a formula citing another sheet, as writers that leave the
+            // results to a spreadsheet keep it for every formula: that sheet holds the value.
+            if (!formulaSheetRefs(tokens, m_g.biff).empty())
+                m_formulas.missing(row, col, cites());
+            else
+                m_formulas.kept(row, col, true);
+            return;
+        default: m_formulas.missing(row, col, cites()); return; // no kind of result
         }
         m_formulas.kept(row, col, false);
     }
@@ -520,7 +527,7 @@ bool readXlsBook(const QByteArray& bytes, const QString& name, const QString& wa
     } catch (const Damaged& d) {
         failure = damagedWorkbook(name, d.what);
     } catch (const SheetTooLarge& d) {
-        failure = damagedWorkbook(name, d.damage);
+        failure = tooLargeWorkbook(name, d.what);
     } catch (const Locked&) {
         failure = protectedWorkbook(name);
     } catch (const UnknownPage& p) {

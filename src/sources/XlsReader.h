@@ -29,13 +29,9 @@ struct XlsBook {
     bool excel95 = false; // the Excel 5.0/95 format
     bool found = false;   // the wanted sheet is in the workbook
     SheetCells cells;     // its cells
-    // Its formula cells ("B2") when the file holds none of their results: a text formula without
-    // its text (or with a number kept for it), or every formula of the sheet 0, as writers that
-    // leave them to a spreadsheet do. The first kNamedCells of them, how many in all, and
-    // whether any cites another workbook.
-    QStringList formulasWithoutResults;
-    std::size_t formulasWithoutResultsCount = 0;
-    bool formulasCiteOtherWorkbook = false;
+    // Its formula cells whose results the file does not hold: a formula without its result, a
+    // text formula without its text (or with a number kept for it).
+    UnkeptFormulas formulas;
 };
 
 // `name` is the file, for the messages. An empty wantedSheet reads only the sheet list;

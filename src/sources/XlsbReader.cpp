@@ -234,7 +234,7 @@ public:
     {
     }
 
-    FormulaTally formulas;
+    FormulaTally formulas{true};
 
     SheetCells read(const ZipPackage& package, const QString& part)
     {

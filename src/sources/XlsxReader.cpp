@@ -167,6 +167,28 @@ bool cellRef(std::string_view ref, int& row, int& col)
     return true;
 }
 
+// Whether a formula's text cites another workbook: "[1]Prices!A1", "'[2]My prices'!B3",
+// "[1]!Rate", a reference to the package's n-th external link. A table's columns
+// ("Sales[Amount]", "Sales[[#This Row],[Qty]]") and texts in quotes are no citation.
+bool citesOtherWorkbook(std::string_view f)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '"')
+            quoted = !quoted; // a doubled quote inside a text closes and opens it again
+        if (quoted || f[i] != '[')
+            continue;
+        const bool afterName = i > 0 && (std::isalnum(static_cast<unsigned char>(f[i - 1])) || f[i - 1] == '_' ||
+                                         f[i - 1] == '.' || f[i - 1] == '[' || f[i - 1] == ']');
+        std::size_t j = i + 1;
+        while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
+            ++j;
+        if (!afterName && j > i + 1 && j + 1 < f.size() && f[j] == ']' && f[j + 1] != ']' && f[j + 1] != ',')
+            return true;
+    }
+    return false;
+}
+
 // The cells of a sheet part, each written as its type and number format show it.
 class SheetHandler : public orcus::sax_handler {
 public:
@@ -186,6 +208,8 @@ public:
             m_t.assign(a.value);
         else if (a.name == "s")
             m_s.assign(a.value);
+        else if (a.name == "si")
+            m_si.assign(a.value);
     }
     void start_element(const orcus::sax::parser_element& e)
     {
@@ -210,7 +234,7 @@ public:
             m_inline = m_type == "inlineStr";
             m_xf = m_s.empty() ? 0 : std::size_t(std::max(0, toInt(m_s)));
             m_value.clear();
-            m_hasValue = m_formula = false;
+            m_hasValue = m_formula = m_cites = false;
             m_cellBytes = 0;
         } else if (m_inCell) {
             // An inline string's text is in <is> alone, any other cell's in <v>.
@@ -218,13 +242,17 @@ public:
                 m_hasValue = true;
             if (e.name == "is")
                 m_inIs = true;
-            if (e.name == "f")
-                m_formula = true;
+            if (e.name == "f") {
+                m_formula = m_inFormula = true;
+                m_formulaText.clear();
+                m_shared = m_t == "shared" ? toInt(m_si) : -1;
+            }
             m_inValue = m_inline ? m_inIs && e.name == "t" : e.name == "v";
         }
         m_r.clear();
         m_t.clear();
         m_s.clear();
+        m_si.clear();
     }
     void end_element(const orcus::sax::parser_element& e)
     {
@@ -234,6 +262,9 @@ public:
             m_inData = false;
         } else if (m_inCell && e.name == "is") {
             m_inIs = false;
+        } else if (m_inFormula && e.name == "f") {
+            m_inFormula = false;
+            noteCitation();
         } else if (m_inCell && e.name == "c") {
             if (m_formula)
                 tallyFormula();
@@ -249,6 +280,11 @@ public:
         if (!m_inCell || depth.phonetic)
             return;
         m_cellBytes += v.size();
+        if (m_inFormula) {
+            m_formulaText.append(v);
+            if (m_formulaText.size() > xlsx::kMaxCellBytes)
+                bound(m_formulaText, where({}));
+        }
         if (!m_inValue)
             return;
         m_value.append(v);
@@ -270,13 +306,26 @@ private:
     {
         const bool numeric = m_type.empty() || m_type == "n";
         if (!m_hasValue || (numeric && m_value.empty())) {
-            formulas.missing(m_row, m_col);
+            formulas.missing(m_row, m_col, m_cites);
             return;
         }
         double number = -1;
         if (numeric)
             std::from_chars(m_value.data(), m_value.data() + m_value.size(), number);
-        formulas.kept(m_row, m_col, numeric ? number == 0 : m_type == "str" && m_value.empty());
+        formulas.kept(m_row, m_col, numeric ? number == 0 : m_type == "str" && m_value.empty(), m_cites);
+    }
+
+    // A shared formula's cells after the first give only its number; the first tells for all.
+    void noteCitation()
+    {
+        if (m_shared >= 0 && m_formulaText.empty()) {
+            const auto it = m_sharedCites.find(m_shared);
+            m_cites = it != m_sharedCites.end() && it->second;
+            return;
+        }
+        m_cites = citesOtherWorkbook(m_formulaText);
+        if (m_shared >= 0)
+            m_sharedCites[m_shared] = m_cites;
     }
 
     void put()
@@ -325,9 +374,12 @@ private:
     const SharedStrings& m_strings;
     QDate m_dayZero;
     QString m_sheet;
-    std::string m_r, m_t, m_s; // attributes of the element being opened
+    std::string m_r, m_t, m_s, m_si; // attributes of the element being opened
     bool m_inData = false, m_inCell = false, m_inValue = false, m_hasValue = false, m_inline = false, m_inIs = false,
-         m_formula = false;
+         m_formula = false, m_inFormula = false, m_cites = false;
+    std::string m_formulaText;
+    int m_shared = -1;                    // the shared formula the cell's belongs to
+    std::map<int, bool> m_sharedCites;    // whether each shared formula cites another workbook
     std::size_t m_cellBytes = 0;       // all the text of the cell being read
     std::uint64_t m_allowance = 0;     // what the cells read so far may unpack to
     int m_row = -1, m_col = -1;

@@ -16,10 +16,8 @@ struct XlsxBook {
     QStringList sheets; // worksheets in workbook order
     bool found = false; // the wanted sheet is in the workbook
     SheetCells cells;   // its cells
-    // Its formula cells whose results the file does not keep (as XlsBook's): the first
-    // kNamedCells of them and how many in all.
-    QStringList formulasWithoutResults;
-    std::size_t formulasWithoutResultsCount = 0;
+    // Its formula cells whose results the file does not keep (as XlsBook's).
+    UnkeptFormulas formulas;
 };
 
 // `name` is the file the bytes came from, for the messages. With an empty wantedSheet only the

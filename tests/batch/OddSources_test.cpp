@@ -239,9 +239,9 @@ TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
          },
          2, false, {}, u"Type mismatch"_s, u"1e+40"_s},
         {"an .xlsb of cells citing one long shared string", workbook("citing.xlsb", citingXlsb()), 1, true, {},
-         u"citing.xlsb is damaged: its cells hold more than 128 MB of text in all"_s, {}},
+         u"citing.xlsb is too large to read: its cells hold more than 128 MB of text in all"_s, {}},
         {"an .xlsx of cells citing one long shared string", workbook("citing.xlsx", citingXlsx()), 1, true, {},
-         u"citing.xlsx is damaged: its cells hold more than 128 MB of text in all"_s, {}},
+         u"citing.xlsx is too large to read: its cells hold more than 128 MB of text in all"_s, {}},
         {"a password holding a line break",
          [](Machine&, QStringList& run, QProcessEnvironment& env, QString&, QString&) {
              for (const char* name : {"ODBCSYSINI", "ODBCINI"})
@@ -430,17 +430,88 @@ QByteArray manyStringsXlsx(const QByteArray& item, std::uint64_t count)
     return packageOf(inlineRow(1, headerTexts()), {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>", item.repeated(kBlock), count / kBlock, "</sst>"}});
 }
 
-// The header, then one line of `mb` megabytes, written a piece at a time.
-QString oneLongLine(const Machine& m, int mb)
+// An invoice row whose description is a text formula kept as an empty text, beside a formula kept
+// as 0: every formula of the sheet 0 or empty, each the value the file keeps.
+QByteArray keptBlankFormulasXlsx()
 {
-    const QString path = m.csv("long_line.csv", {});
+    return packageOf(inlineRow(1, headerTexts()) +
+                     inlineRow(2, {u"K-1"_s, u"Kept Co"_s, u"03/01/2026"_s, u"Widget"_s}).chopped(6) +
+                     "<c r=\"E2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"F2\"><v>2</v></c><c r=\"G2\"><v>10</v></c>"
+                     "<c r=\"H2\"><f>F2*0</f><v>0</v></c></row>");
+}
+
+// The same in an .xls: a number formula kept as 0 beside the invoice's cells.
+QByteArray keptZeroFormulaXls()
+{
+    QByteArray cells;
+    for (std::size_t c = 0; c < std::size(kHeader); ++c)
+        cells += xls::label(0, int(c), kHeader[c]);
+    cells += xls::label(1, 0, "K-2") + xls::label(1, 1, "Kept Zero Co") + xls::label(1, 2, "03/01/2026") +
+             xls::label(1, 3, "Widget") + xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10) + xls::formulaNumber(1, 7, 0);
+    return xls::compoundFile(xls::workbookStream({{"Sheet1", cells}}));
+}
+
+// An invoice row whose price cites another workbook and keeps no result (no cached value).
+QByteArray linkedPriceXlsx()
+{
+    return packageOf(inlineRow(1, headerTexts()) +
+                     inlineRow(2, {u"L-2"_s, u"Linked Co"_s, u"03/01/2026"_s, u"Widget"_s, u"Linked"_s, u"2"_s}).chopped(6) +
+                     formulaCell("G2", "[1]Prices!B2") + "</row>");
+}
+
+// Sheet "Invoices" of text formulas citing sheet "Data" of the same workbook (=Data!A1), none
+// with a result or each with an empty text (`emptyText`), as writers that leave them to a
+// spreadsheet save them.
+QByteArray crossSheetXls(bool emptyText = false)
+{
+    QByteArray data, invoices;
+    const QByteArray values[] = {"C-1", "Cross Sheet Co", "03/01/2026", "Widget", "Cited"};
+    for (int c = 0; c < int(std::size(kHeader)); ++c) {
+        data += xls::label(0, c, kHeader[c]);
+        if (c < 5)
+            data += xls::label(1, c, values[c]);
+        for (int r = 0; r < 2; ++r) {
+            const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(r) + xls::u16(0xC000 | c); // Data!
+            invoices += xls::record(0x0006, xls::cellHead(r, c, 0) + char(emptyText ? 3 : 0) + QByteArray(5, '\0') +
+                                                xls::u16(0xFFFF) + xls::u16(0) +
+                                                xls::u32(0) + xls::u16(int(tokens.size())) + tokens);
+        }
+    }
+    data += xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10);
+    // The workbook's references: itself, its sheet reference 0 the sheet Data.
+    const QByteArray references = xls::record(0x01AE, xls::u16(2) + xls::u16(0x0401)) +
+                                  xls::record(0x0017, xls::u16(1) + xls::u16(0) + xls::u16(0) + xls::u16(0));
+    return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
+}
+
+// The header, then `head`, `piece` `count` times and `tail`, written a piece at a time.
+QString bigCsv(const Machine& m, const char* name, const QByteArray& head, const QByteArray& piece, int count,
+               const QByteArray& tail)
+{
+    const QString path = m.csv(name, head);
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::Append));
-    const QByteArray piece = QByteArray("X-1,").repeated(1 << 18);
-    for (int i = 0; i < mb; ++i)
+    for (int i = 0; i < count; ++i)
         f.write(piece);
-    f.write("\r\n");
+    f.write(tail);
     return path;
+}
+
+// One line of `mb` megabytes after the header.
+QString oneLongLine(const Machine& m, int mb) { return bigCsv(m, "long_line.csv", {}, QByteArray("X-1,").repeated(1 << 18), mb, "\r\n"); }
+
+// A record of `first` bytes, then one line of `bytes` (a multiple of four): the long line starts
+// where a check once a megabyte never saw more than 4 MB of it.
+QString longSecondLine(const Machine& m, int first, int bytes)
+{
+    return bigCsv(m, "long_line.csv", "F-0," + QByteArray(first, 'f') + "\r\n", QByteArray("X-1,").repeated(bytes / 4), 1, "\r\n");
+}
+
+// A record whose quoted description runs over lines for `mb` megabytes.
+QString quotedField(const Machine& m, int mb)
+{
+    return bigCsv(m, "quoted_field.csv", "Q-1,Quote Co,03/01/2026,Widget,\"",
+                  QByteArray("a line of the note\r\n").repeated((1 << 20) / 20), mb, "\",1,10\r\n");
 }
 
 struct BoundCase {
@@ -488,11 +559,11 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          },
          {}, u"linked.xls holds no results for the formulas of its sheet \"Linked\" (cells F2, G2): they cite another workbook"_s, true},
         {"20,000 rows each with a cell in the last column", withoutEnv(workbook("last_column.xlsx", lastColumnXlsx(20000))), {},
-         u"last_column.xlsx is damaged: its rows hold more than 128 MB of cells in all"_s, true},
+         u"last_column.xlsx is too large to read: its rows would hold more than"_s, true},
         {"60 million empty shared strings", withoutEnv(workbook("empty_strings.xlsx", manyStringsXlsx("<si/>", 60000000))), {},
-         u"empty_strings.xlsx is damaged: its shared strings number more than 4194304"_s, true},
+         u"empty_strings.xlsx is too large to read: its shared strings number more than 4194304"_s, true},
         {"30 million one-letter shared strings", withoutEnv(workbook("short_strings.xlsx", manyStringsXlsx("<si><t>x</t></si>", 30000000))), {},
-         u"short_strings.xlsx is damaged: its shared strings number more than 4194304"_s, true},
+         u"short_strings.xlsx is too large to read: its shared strings number more than 4194304"_s, true},
         {"the package relationships nested a million deep", withoutEnv(workbook("nested_rels.xlsx", nestedXlsx("_rels/.rels"))), {},
          u"nested_rels.xlsx is damaged: its part _rels/.rels nests elements more than 256 deep"_s, true},
         {"the workbook relationships nested a million deep",
@@ -501,7 +572,38 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
         {"the workbook part nested a million deep", withoutEnv(workbook("nested_book.xlsx", nestedXlsx("xl/workbook.xml"))), {},
          u"nested_book.xlsx is damaged: its part xl/workbook.xml nests elements more than 256 deep"_s, true},
         {"a text file of one line of 256 MB", [](Machine& m, QStringList&, QProcessEnvironment&) { return oneLongLine(m, 256); }, {},
-         u"long_line.csv, line 2: a line of more than 4 MB"_s, true},
+         u"long_line.csv, line 2: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
+        {"a line of 4.9 MB ending between two megabytes",
+         [](Machine& m, QStringList&, QProcessEnvironment&) { return longSecondLine(m, 950000, 4900000); }, {},
+         u"long_line.csv, line 3: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
+        {"a quoted field of 100 MB running over lines", [](Machine& m, QStringList&, QProcessEnvironment&) { return quotedField(m, 100); },
+         {}, u"quoted_field.csv, line 2: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
+        {"an .xlsx whose formulas keep 0 and an empty text, and no LibreOffice",
+         withoutEnv(workbook("kept.xlsx", keptBlankFormulasXlsx())), {u"K-1|Kept Co|20.00"_s}, {}, true},
+        {"an .xls whose one formula keeps 0, and no LibreOffice", withoutEnv(workbook("kept_zero.xls", keptZeroFormulaXls())),
+         {u"K-2|Kept Zero Co|20.00"_s}, {}, true},
+        {"an .xlsx whose price cites another workbook without a result", workbookWithOffice("linked.xlsx", linkedPriceXlsx()), {},
+         u"linked.xlsx holds no results for the formulas of its sheet \"Sheet1\" (cells G2): they cite another workbook"_s, true},
+        {"an .xls sheet of formulas citing another of its sheets, without results",
+         [](Machine& m, QStringList& run, QProcessEnvironment&) {
+             run << u"/XL_SHEET=Invoices"_s;
+             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls());
+         },
+         {u"C-1|Cross Sheet Co|20.00"_s}, {}, false},
+        {"the same, each formula kept as an empty text",
+         [](Machine& m, QStringList& run, QProcessEnvironment&) {
+             run << u"/XL_SHEET=Invoices"_s;
+             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls(true));
+         },
+         {u"C-1|Cross Sheet Co|20.00"_s}, {}, false},
+        {"the same without LibreOffice",
+         [](Machine& m, QStringList& run, QProcessEnvironment& env) {
+             run << u"/XL_SHEET=Invoices"_s;
+             env.insert(u"PATH"_s, m.dir.filePath(u"no-office"_s));
+             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls());
+         },
+         {}, u"cross_sheet.xls holds no results for the formulas of its sheet \"Invoices\" (cells A1, A2, B1, B2, C1, C2, D1, D2, E1, E2 and 4 more)"_s,
+         true},
         {"an encrypted package under an .xls name", withoutEnv(workbook("locked.xls", [] {
              xls::Layout layout;
              layout.streamName = u"EncryptedPackage"_s;

@@ -92,15 +92,21 @@ TEST(DelimitedReader, UnclosedQuoteNamesTheLineWhereItOpened)
 }
 
 // The byte reader behind the file loader must split exactly as the text reader does.
-TEST(DelimitedReader, Utf8RowsMatchTheTextReader)
+// Texts both readers split alike, whole or in pieces.
+const std::vector<std::pair<const char*, QString>>& splitTexts()
 {
-    const std::vector<std::pair<const char*, QString>> cases{
-        {"line ends of every kind", u"a,b\r\nc\rd\n\ne,"_s},
-        {"quoted", u"\"x,\r\ny\",\"say \"\"hi\"\"\"\n\"ab\"cd,\"\",5\" pipe"_s},
+    static const std::vector<std::pair<const char*, QString>> texts{
+        {"line ends of every kind", u"a,b\r\nc\rd\n\ne,\r\n\r"_s},
+        {"quoted", u"\"x,\r\ny\",\"say \"\"hi\"\"\"\r\n\"ab\"cd,\"\",5\" pipe\r\n\"\"\"\"\r"_s},
         {"other scripts", u"Jos\u00E9,Z\u00FCrich\n\u4E2D\u6587,\"\U0001F600\r\n\u20AC\"\n"_s},
         {"ragged", u"a\nb,c,d\n,\n"_s},
     };
-    for (const auto& [name, text] : cases) {
+    return texts;
+}
+
+TEST(DelimitedReader, Utf8RowsMatchTheTextReader)
+{
+    for (const auto& [name, text] : splitTexts()) {
         for (const QChar sep : {QChar(u','), QChar()}) {
             SCOPED_TRACE(std::string(name) + (sep.isNull() ? " whole lines" : " comma"));
             int width = 0;
@@ -130,6 +136,97 @@ TEST(DelimitedReader, Utf8UnclosedQuoteKeepsTheRowsBefore)
     EXPECT_EQ(error.line, 4);
     ASSERT_EQ(grid.rows(), 2);
     EXPECT_EQ(grid.rowTexts(1), (QStringList{u"a\r\nb"_s, u"ok"_s}));
+}
+
+std::vector<QStringList> rowsOf(const core::Grid& grid)
+{
+    std::vector<QStringList> rows;
+    for (int r = 0; r < grid.rows(); ++r)
+        rows.push_back(grid.rowTexts(r));
+    return rows;
+}
+
+// Text cut into pieces anywhere (inside a CR LF, a doubled quote, a quoted field running over
+// lines, a character of several bytes) splits as the whole text does.
+TEST(DelimitedStream, PiecesCutAnywhereSplitAsTheWholeText)
+{
+    std::vector<std::pair<const char*, QString>> cases = splitTexts();
+    cases.emplace_back("an unclosed quote", u"a,b\r\nc,\"d\r\ne\r\n"_s);
+    for (const auto& [name, text] : cases) {
+        const QByteArray utf8 = text.toUtf8();
+        core::Grid whole;
+        DelimitedError wholeError;
+        const bool wholeOk = readDelimitedRows(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                                               DelimitedFormat{u',', 1, true}, whole, wholeError);
+        for (qsizetype piece = 1; piece <= utf8.size(); ++piece) {
+            SCOPED_TRACE(std::string(name) + ", pieces of " + std::to_string(piece));
+            core::Grid grid;
+            DelimitedStream stream(DelimitedFormat{u',', 1, true}, grid, std::size_t(1) << 20);
+            DelimitedError error;
+            bool ok = true;
+            for (qsizetype at = 0; at < utf8.size() && ok; at += piece)
+                ok = stream.feed(std::string_view(utf8.constData() + at, std::size_t(std::min(piece, utf8.size() - at))), error);
+            ok = ok && stream.finish(error);
+            EXPECT_EQ(ok, wholeOk);
+            EXPECT_EQ(error.line, wholeError.line);
+            EXPECT_EQ(rowsOf(grid), rowsOf(whole));
+            EXPECT_EQ(grid.cols(), whole.cols());
+        }
+    }
+}
+
+struct BoundCase {
+    const char* name;
+    QByteArray text;
+    qsizetype line; // where the record too long began; 0: read
+};
+
+// A record past the bound is refused, naming the line it began on, once that much of it has
+// arrived: a line just past it that ends inside one piece, a quoted field running over lines.
+TEST(DelimitedStream, ARecordPastTheBoundIsRefusedAsItArrives)
+{
+    constexpr std::size_t kMax = 64;
+    const std::vector<BoundCase> cases{
+        {"a line of exactly the bound", "h\r\n" + QByteArray(kMax, 'x') + "\r\nz\r\n", 0},
+        {"a line one byte past it", "h\r\n" + QByteArray(kMax + 1, 'x') + "\r\nz\r\n", 2},
+        {"a line past it at the end of the text", "h\r\n" + QByteArray(kMax + 1, 'x'), 2},
+        {"a quoted field over lines", "h\r\na,\"" + QByteArray("line\r\n").repeated(20) + "\"\r\n", 2},
+        {"quoted lines each short", "h\r\n\"" + QByteArray("ab\n").repeated(30) + QByteArray(200, 'y'), 2},
+    };
+    for (const BoundCase& c : cases) {
+        for (const qsizetype piece : {qsizetype(7), qsizetype(1024)}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            core::Grid grid;
+            DelimitedStream stream(DelimitedFormat{u',', 1, true}, grid, kMax);
+            DelimitedError error;
+            bool ok = true;
+            qsizetype fed = 0;
+            for (; fed < c.text.size() && ok; fed += piece)
+                ok = stream.feed(std::string_view(c.text.constData() + fed, std::size_t(std::min(piece, c.text.size() - fed))), error);
+            ok = ok && stream.finish(error);
+            EXPECT_EQ(ok, c.line == 0) << error.reason.toStdString();
+            EXPECT_EQ(error.line, c.line);
+            EXPECT_EQ(error.tooLarge, c.line != 0);
+            if (c.line != 0) {
+                EXPECT_TRUE(error.reason.contains(u"too large"_s)) << error.reason.toStdString();
+                EXPECT_EQ(grid.rows(), 1); // the header only
+            }
+        }
+    }
+}
+
+// Empty lines after an empty line make no rows; the first of them does, as a blank row.
+TEST(DelimitedStream, RepeatedEmptyLinesMakeOneRow)
+{
+    core::Grid grid;
+    DelimitedStream stream(DelimitedFormat{u',', 1, true, true}, grid, 1024);
+    DelimitedError error;
+    ASSERT_TRUE(stream.feed("\n\na,b\r\n\r\n\r\n\n\rc\n", error));
+    ASSERT_TRUE(stream.finish(error));
+    EXPECT_EQ(rowsOf(grid), (std::vector<QStringList>{{u"0"_s, QString(), QString()},
+                                                      {u"1"_s, u"a"_s, u"b"_s},
+                                                      {u"2"_s, QString(), QString()},
+                                                      {u"3"_s, u"c"_s, QString()}}));
 }
 
 } // namespace

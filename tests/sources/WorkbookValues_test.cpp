@@ -106,6 +106,34 @@ TEST(WorkbookValues, MemoryFollowsTheCellsTheSheetHolds)
     }
 }
 
+// Gaps before a row's last cell are bounded by the cells that hold a value: an honest sparse
+// sheet reads, rows that each reach the last column with one cell are refused as too large
+// before their empty cells add up to more than the bound.
+TEST(WorkbookValues, EmptyCellsBeforeARowsLastAreBoundedByItsCells)
+{
+    SheetCells sparse;
+    for (int r = 0; r < 100000; ++r) {
+        sparse.set(r, 0, std::string_view("a"));
+        sparse.set(r, 25, std::string_view("z"));
+    }
+    EXPECT_EQ(sparse.cellCount(), 200000u);
+
+    SheetCells wide;
+    int refusedAt = -1;
+    QString said;
+    try {
+        for (int r = 0; r < 20000; ++r)
+            wide.set(r, 16383, std::string_view("1"));
+    } catch (const SheetTooLarge& e) {
+        refusedAt = int(wide.rows().size());
+        said = e.what;
+    }
+    const std::size_t allowed = kMaxPadding + kPaddingPerCell * (std::size_t(refusedAt) + 1);
+    EXPECT_EQ(refusedAt, int(allowed / 16383)) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(u"its rows would hold more than "_s)) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u"reaches column XFD)"_s)) << said.toStdString();
+}
+
 struct DamageCase {
     const char* name;
     std::function<QString(const QTemporaryDir&)> make; // the file to load

@@ -128,7 +128,17 @@ TEST(XlsFiles, FormulasWithoutResultsAreNamed)
     const std::vector<ResultsCase> cases{
         {"a text formula without its STRING record", header + x::formulaText(1, 0, "A", false) + x::formulaNumber(1, 1, 7),
          {u"A2"_s}},
-        {"every formula 0", header + x::formulaNumber(1, 0, 0) + x::formulaNumber(2, 27, 0), {u"A2"_s, u"AB3"_s}},
+        {"every formula 0: results the file keeps", header + x::formulaNumber(1, 0, 0) + x::formulaNumber(2, 27, 0), {}},
+        {"an empty text kept", header + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray("\x03\0\0\0\0\0\xFF\xFF", 8) +
+                                                          x::u16(0) + x::u32(0) + x::u16(3) + QByteArray("\x1E\x01\x00", 3)),
+         {}},
+        {"an empty text kept for a reference to another sheet",
+         header + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray("\x03\0\0\0\0\0\xFF\xFF", 8) + x::u16(0) + x::u32(0) +
+                            x::u16(7) + QByteArray("\x5A\0\0\x01\0\0\xC0", 7)),
+         {u"A2"_s}},
+        {"a result of no kind", header + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray(6, '\xFF') + x::u16(0xFFFF) +
+                                                           x::u16(0) + x::u32(0) + x::u16(3) + QByteArray("\x1E\x01\x00", 3)),
+         {u"A2"_s}},
         {"results the file holds, one of them 0", header + x::formulaNumber(1, 0, 0) + x::formulaText(1, 1, "B", true), {}},
         {"no formula", header + x::number(1, 0, 0, 0), {}},
     };
@@ -139,7 +149,8 @@ TEST(XlsFiles, FormulasWithoutResultsAreNamed)
         ASSERT_TRUE(readXlsBook(x::compoundFile(x::workbookStream({{"Sheet1", c.cells}})), u"book.xls"_s, u"Sheet1"_s,
                                 book, failure))
             << failure.description.toStdString();
-        EXPECT_EQ(book.formulasWithoutResults, c.missing);
+        EXPECT_EQ(book.formulas.named, c.missing);
+        EXPECT_EQ(book.formulas.count, std::size_t(c.missing.size()));
     }
 }
 

@@ -216,18 +216,28 @@ struct FormulaCase {
     const char* name;
     QByteArray cells; // of row 2
     QStringList missing;
+    bool cites = false; // they cite another workbook
 };
 
 // What tells a sheet whose formulas keep their results from one whose writer left them to a
-// spreadsheet: a formula without a value, or every formula 0 or an empty text.
+// spreadsheet: a formula without a value. A kept 0 or empty text is the formula's value, except
+// for a formula citing another workbook.
 TEST(XlsxPackage, FormulasWithoutResultsAreNamed)
 {
     const std::vector<FormulaCase> cases{
         {"no value", "<c r=\"A2\"><f>1+1</f></c><c r=\"B2\"><f>2</f><v>2</v></c>", {u"A2"_s}},
         {"an empty value for a number", "<c r=\"A2\"><f>1+1</f><v></v></c><c r=\"B2\"><f>2</f><v>2</v></c>", {u"A2"_s}},
-        {"every formula 0 or an empty text",
-         "<c r=\"A2\"><f>1-1</f><v>0</v></c><c r=\"B2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"AB2\"><f>0</f><v>0</v></c>",
-         {u"A2"_s, u"B2"_s, u"AB2"_s}},
+        {"every formula 0 or an empty text, as kept",
+         "<c r=\"A2\"><f>1-1</f><v>0</v></c><c r=\"B2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"AB2\"><f>0</f><v>0</v></c>", {}},
+        {"another workbook cited, no value", "<c r=\"A2\"><f>[1]Prices!B2*2</f></c><c r=\"B2\"><f>2</f><v>2</v></c>", {u"A2"_s}, true},
+        {"another workbook cited in quotes, kept as 0", "<c r=\"A2\"><f>'[2]My prices'!B2</f><v>0</v></c>", {u"A2"_s}, true},
+        {"another workbook's name cited, kept", "<c r=\"A2\"><f>[1]!Rate*3</f><v>6</v></c>", {}},
+        {"a shared formula citing another workbook",
+         "<c r=\"A2\"><f t=\"shared\" ref=\"A2:B2\" si=\"0\">[1]Prices!B2</f></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/></c>",
+         {u"A2"_s, u"B2"_s}, true},
+        {"a table's columns and a text in brackets, no value",
+         "<c r=\"A2\"><f>SUM(Sales[Amount])+Sales[[#This Row],[1]]</f></c><c r=\"B2\" t=\"str\"><f>\"[1]x\"</f></c>",
+         {u"A2"_s, u"B2"_s}, false},
         {"results kept, one of them 0", "<c r=\"A2\"><f>1-1</f><v>0</v></c><c r=\"B2\" t=\"str\"><f>\"x\"</f><v>x</v></c>", {}},
         {"a kept empty text beside a kept number", "<c r=\"A2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"B2\"><f>3</f><v>3</v></c>", {}},
         {"no formula", "<c r=\"A2\"><v>0</v></c>", {}},
@@ -240,8 +250,9 @@ TEST(XlsxPackage, FormulasWithoutResultsAreNamed)
                                                           c.cells + "</row>")}),
                                  u"book.xlsx"_s, u"Sheet1"_s, book, failure))
             << failure.description.toStdString();
-        EXPECT_EQ(book.formulasWithoutResults, c.missing);
-        EXPECT_EQ(book.formulasWithoutResultsCount, std::size_t(c.missing.size()));
+        EXPECT_EQ(book.formulas.named, c.missing);
+        EXPECT_EQ(book.formulas.count, std::size_t(c.missing.size()));
+        EXPECT_EQ(book.formulas.citeOtherWorkbook, c.cites);
     }
 }
 
