@@ -88,6 +88,21 @@ bool rewriteLine(Db& db, qint64 txn, qint64 line, const Moved& m)
     return ok;
 }
 
+// A stored move's own figures worked out again; its place and what it asked stay, so neither
+// index of the table is touched.
+bool refigure(Db& db, const MoveRow& row)
+{
+    StmtUse s = db.prepare("UPDATE stock_move SET quantity = ?3, value = ?4, on_hand = ?5, on_hand_value = ?6, "
+                           "average = ?7 WHERE line = ?1 AND part = ?2");
+    if (!s)
+        return false;
+    s->bind(1, row.at.line).bind(2, qint64(row.at.part)).bindReal(3, row.moved.quantity).bind(4, qint64(row.moved.value.units()));
+    s->bindReal(5, row.after.quantity).bind(6, qint64(row.after.value.units()));
+    bindAverage(*s, 7, row.after);
+    const bool ok = s->run();
+    return ok;
+}
+
 } // namespace
 
 bool createTables(Db& db)
@@ -237,7 +252,7 @@ bool replay(Db& db, qint64 item, const Position& from, double purchaseCost)
         row.after = now;
         if (row.moved == was && after.quantity == now.quantity && after.value == now.value && after.average == now.average)
             continue;
-        if (!insert(db, row) || (row.at.part == 0 && !(row.moved == was) && !rewriteLine(db, row.at.txn, row.at.line, row.moved)))
+        if (!refigure(db, row) || (row.at.part == 0 && !(row.moved == was) && !rewriteLine(db, row.at.txn, row.at.line, row.moved)))
             return false;
     }
     return setCurrent(db, item, now);

@@ -5,6 +5,7 @@
 // it (so the figures at any point are one index read away).
 #include "objlib/store/Db.h"
 #include "objlib/stock/StockCost.h"
+#include <tuple>
 #include <vector>
 
 namespace hvn::objlib::Stock::LedgerTables {
@@ -16,6 +17,12 @@ struct Position {
     qint64 line = 0;
     int part = 0; // 0 the line's own item, n its group's n-th member
 };
+
+// Whether `a` comes before `b` in the item's history.
+[[nodiscard]] inline bool earlier(const Position& a, const Position& b)
+{
+    return std::tie(a.date, a.txn, a.line, a.part) < std::tie(b.date, b.txn, b.line, b.part);
+}
 
 struct MoveRow {
     Position at;

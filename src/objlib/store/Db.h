@@ -106,6 +106,16 @@ private:
     Stmt* m_s = nullptr;
 };
 
+// Work the writes of an open batch leave for its end (the stock's re-costing of the items they
+// moved): done just before the batch commits, so what is committed is whole; dropped when the
+// batch rolls back. One a connection, made by the room that needs it.
+class CommitWork {
+public:
+    virtual ~CommitWork() = default;
+    [[nodiscard]] virtual bool finish(Db& db) = 0;
+    virtual void drop() = 0;
+};
+
 // Why the company file refused a request, as callers must tell them apart: a file another
 // program is writing, or a full disk, stops a run; anything else fails the one request.
 enum class DbFailure { None, Busy, Full, ReadOnly, Other };
@@ -147,6 +157,11 @@ public:
 
     // Inside BEGIN ... COMMIT: a Transaction then nests as a savepoint.
     [[nodiscard]] bool inTransaction() const;
+    // Inside a WriteBatch: a write may leave work for its commit.
+    [[nodiscard]] bool batching() const { return m_batching; }
+    // The work left for the commit of the open transaction, if any was ever set.
+    [[nodiscard]] CommitWork* commitWork() const { return m_commitWork.get(); }
+    void setCommitWork(std::unique_ptr<CommitWork> work) { m_commitWork = std::move(work); }
     // Moves whenever a list record may differ from what was read before: a write of this
     // connection to the list table, a rollback, or a commit of another connection.
     [[nodiscard]] quint64 listGeneration();
@@ -174,6 +189,7 @@ public:
     static constexpr int kMorePagesKiB = 16 * 1024;
 
 private:
+    friend class WriteBatch;
     [[nodiscard]] bool openAs(const QString& path, int flags);
     // kept: the statement is parsed once and kept under the literal.
     [[nodiscard]] bool execAs(const char* sql, const core::Literal* kept);
@@ -207,6 +223,8 @@ private:
     bool m_morePages = false;
     std::unique_ptr<LockWait> m_lockWait; // how a write waits for another run's write lock
     std::string m_folder; // the company file's, to tell a full disk from other failures
+    bool m_batching = false;
+    std::unique_ptr<CommitWork> m_commitWork;
 };
 
 

@@ -1,0 +1,39 @@
+#pragma once
+// The re-costing a batch of writes leaves for its commit. Inside a write batch, a write placed
+// ahead of later lines of its items costs its own lines from the figures as they stand and marks
+// each such item from the first place it moved; the items' later lines are worked forward once,
+// from there, just before the batch commits, so a run whose rows come in any date order
+// re-costs each item once a batch instead of once a row. Outside a batch each write re-costs at
+// once, as before.
+#include "objlib/store/Db.h"
+#include "objlib/stock/StockLedger.h"
+#include <map>
+
+namespace hvn::objlib::Stock {
+
+class Batch final : public CommitWork {
+public:
+    // The connection's, made at its first use.
+    [[nodiscard]] static Batch& of(Db& db);
+    // The connection's if it has one.
+    [[nodiscard]] static Batch* find(Db& db);
+
+    // Whether the item's stored figures from some place on wait for the re-costing.
+    [[nodiscard]] bool waiting(qint64 item) const { return m_from.count(item) != 0; }
+    [[nodiscard]] bool anyWaiting() const { return !m_from.empty(); }
+    void mark(qint64 item, const LedgerTables::Position& from);
+    // Works the item's waiting lines forward now, for a figure that must be right at once. The
+    // mark stays: a write refused after this rolls back to its savepoint, taking the work with it.
+    [[nodiscard]] bool recostNow(Db& db, qint64 item);
+
+    [[nodiscard]] bool finish(Db& db) override;
+    void drop() override { m_from.clear(); }
+
+private:
+    std::map<qint64, LedgerTables::Position> m_from;
+};
+
+// Works the item's lines from `from` on again, at its purchase cost as the file holds it now.
+[[nodiscard]] bool recost(Db& db, qint64 item, const LedgerTables::Position& from);
+
+} // namespace hvn::objlib::Stock
