@@ -337,6 +337,36 @@ TEST_F(StockBatch, AnItemWaitsForTheCommitFromTheEarliestPlaceTheBatchMovedIt)
     expectBooksAddUp();
 }
 
+// A batch whose commit would re-cost more lines than its rows over the share each row pays goes
+// on past its usual size, so the re-costing a run leaves to its commits stays in proportion to
+// its rows; a batch with nothing waiting commits at its usual size.
+TEST_F(StockBatch, ABatchCommitsOnceItsRowsPayForItsReCosting)
+{
+    fresh();
+    Writer w(*app);
+    Db& db = app->companyFile()->db();
+    // The item's history: more moves than a batch's rows pay for.
+    const int moves = Stock::Batch::kRecostsPerRow * WriteBatch::kEvery + 200;
+    Op bill{Kind::Bill, 10, std::vector<LineAsk>(40, LineAsk{u"Widget"_qs, 1, 2}), 0};
+    {
+        WriteBatch history;
+        history.begin(&db);
+        for (int i = 0; i * 40 < moves; ++i)
+            ASSERT_TRUE(w.apply(bill, i)) << w.refused.toStdString();
+    }
+    WriteBatch batch;
+    batch.begin(&db);
+    ASSERT_TRUE(w.apply(Op{Kind::Invoice, 20, {{u"Widget"_qs, 1, 9}}, 0}, 1000));
+    EXPECT_TRUE(batch.counted(WriteBatch::kEvery)) << "nothing waits";
+    ASSERT_TRUE(batch.commit());
+    batch.begin(&db);
+    ASSERT_TRUE(w.apply(Op{Kind::Invoice, 1, {{u"Widget"_qs, 1, 9}}, 0}, 1001));
+    EXPECT_FALSE(batch.counted(WriteBatch::kEvery));
+    EXPECT_TRUE(batch.counted(WriteBatch::kEvery));
+    ASSERT_TRUE(batch.commit());
+    expectBooksAddUp();
+}
+
 // A run killed in the middle of a batch, its items waiting for the re-costing: the file holds what
 // its batches committed before, whole, as the same writes saved one by one leave it.
 TEST_F(StockBatch, AKillInTheMiddleOfABatchLeavesTheBooksOfTheLastCommit)

@@ -36,13 +36,33 @@ Batch& Batch::of(Db& db)
     return out;
 }
 
-void Batch::mark(qint64 item, const LedgerTables::Position& from)
+void Batch::mark(Db& db, qint64 item, const LedgerTables::Position& from)
 {
     const auto it = m_from.find(item);
     if (it == m_from.end())
         m_from.emplace(item, from);
     else if (LedgerTables::earlier(from, it->second))
         it->second = from;
+    else
+        return;
+    // Counted when the mark moves earlier, a few times a batch: the moves the batch adds after it
+    // are left out, as the batch's own rows stand for them.
+    qint64& counted = m_toRecost[item];
+    m_pending -= counted;
+    counted = LedgerTables::movesFrom(db, item, m_from.at(item));
+    m_pending += counted;
+}
+
+void Batch::drop()
+{
+    m_from.clear();
+    m_toRecost.clear();
+    m_pending = 0;
+}
+
+bool Batch::paidFor(int rows) const
+{
+    return m_pending <= qint64(kRecostsPerRow) * rows;
 }
 
 bool Batch::recostNow(Db& db, qint64 item)
@@ -56,7 +76,7 @@ bool Batch::finish(Db& db)
     for (const auto& [item, from] : m_from)
         if (!recost(db, item, from))
             return false;
-    m_from.clear();
+    drop();
     return db.failure() == DbFailure::None;
 }
 

@@ -21,16 +21,22 @@ public:
     // Whether the item's stored figures from some place on wait for the re-costing.
     [[nodiscard]] bool waiting(qint64 item) const { return m_from.count(item) != 0; }
     [[nodiscard]] bool anyWaiting() const { return !m_from.empty(); }
-    void mark(qint64 item, const LedgerTables::Position& from);
+    void mark(Db& db, qint64 item, const LedgerTables::Position& from);
     // Works the item's waiting lines forward now, for a figure that must be right at once. The
     // mark stays: a write refused after this rolls back to its savepoint, taking the work with it.
     [[nodiscard]] bool recostNow(Db& db, qint64 item);
 
     [[nodiscard]] bool finish(Db& db) override;
-    void drop() override { m_from.clear(); }
+    void drop() override;
+    // The re-costing works each waiting item's lines from its mark on: the batch commits once its
+    // rows are at least that many over kRecostsPerRow, so each row pays for a bounded share.
+    [[nodiscard]] bool paidFor(int rows) const override;
+    static constexpr int kRecostsPerRow = 2;
 
 private:
     std::map<qint64, LedgerTables::Position> m_from;
+    std::map<qint64, qint64> m_toRecost; // item: its moves from the mark on, when marked
+    qint64 m_pending = 0;                 // their sum
 };
 
 // Works the item's lines from `from` on again, at its purchase cost as the file holds it now.

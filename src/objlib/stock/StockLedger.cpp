@@ -171,6 +171,18 @@ bool movesAfter(Db& db, qint64 item, const QString& date, qint64 txn)
     return found;
 }
 
+qint64 movesFrom(Db& db, qint64 item, const Position& from)
+{
+    StmtUse s = db.prepare("SELECT count(*) FROM stock_move INDEXED BY stock_move_item WHERE item = ?1 "
+                           "AND (txn_date, txn, line, part) >= (?2, ?3, ?4, ?5)");
+    if (!s)
+        return 0;
+    s->bind(1, item);
+    bindPosition(*s, 2, from);
+    const qint64 n = s->step() ? s->integer(0) : 0;
+    return n;
+}
+
 bool insert(Db& db, const MoveRow& row)
 {
     StmtUse s = db.prepare("INSERT OR REPLACE INTO stock_move (txn_date, txn, line, part, item, rule, asked_quantity, "

@@ -40,6 +40,8 @@ struct MoveRow {
 [[nodiscard]] Figures before(Db& db, qint64 item, const Position& at);
 // Whether the item has moves placed after a transaction of that date and id (0: a new one).
 [[nodiscard]] bool movesAfter(Db& db, qint64 item, const QString& date, qint64 txn);
+// How many moves the item has from `from` on.
+[[nodiscard]] qint64 movesFrom(Db& db, qint64 item, const Position& from);
 [[nodiscard]] bool insert(Db& db, const MoveRow& row);
 // Removes the moves of a stored transaction, each item's first one kept in `first`.
 [[nodiscard]] bool remove(Db& db, qint64 txn, std::vector<std::pair<qint64, Position>>& first);

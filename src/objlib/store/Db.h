@@ -114,6 +114,10 @@ public:
     virtual ~CommitWork() = default;
     [[nodiscard]] virtual bool finish(Db& db) = 0;
     virtual void drop() = 0;
+    // Whether that many rows of the batch pay for the work left: a batch whose commit would cost
+    // more than its rows did goes on, so the work a run leaves to its commits stays in proportion
+    // to its rows.
+    [[nodiscard]] virtual bool paidFor(int rows) const = 0;
 };
 
 // Why the company file refused a request, as callers must tell them apart: a file another
@@ -283,8 +287,13 @@ public:
     // Opens a batch on db unless one is open; a file another program holds just leaves each
     // write to take the lock itself, as without a batch.
     void begin(Db* db);
-    // One more transaction inside, of that many rows; true when that made a commit due.
-    [[nodiscard]] bool counted(int rows = 1) { return m_db && (m_count += std::max(rows, 1)) >= kEvery; }
+    // One more transaction inside, of that many rows; true when that made a commit due: every
+    // kEvery rows, or later when the work its commit does would cost more than its rows did.
+    [[nodiscard]] bool counted(int rows = 1)
+    {
+        return m_db && (m_count += std::max(rows, 1)) >= kEvery
+               && (!m_db->commitWork() || m_db->commitWork()->paidFor(m_count));
+    }
     // Commits what the batch holds; true when there was nothing or the commit succeeded. A
     // failed commit has rolled everything since the last commit back.
     [[nodiscard]] bool commit();
