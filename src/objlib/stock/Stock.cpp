@@ -300,7 +300,7 @@ bool Moves::settle(Record* written)
     if (m_db.batching()) {
         Batch& batch = Batch::of(m_db);
         for (const auto& [item, from] : p.dirty)
-            batch.mark(m_db, item, from);
+            batch.mark(item, from);
         p.dirty.clear();
         return m_db.failure() == DbFailure::None;
     }

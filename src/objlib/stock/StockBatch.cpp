@@ -30,13 +30,13 @@ Batch& Batch::of(Db& db)
 {
     if (Batch* b = find(db))
         return *b;
-    auto made = std::make_unique<Batch>();
+    auto made = std::unique_ptr<Batch>(new Batch(db));
     Batch& out = *made;
     db.setCommitWork(std::move(made));
     return out;
 }
 
-void Batch::mark(Db& db, qint64 item, const LedgerTables::Position& from)
+void Batch::mark(qint64 item, const LedgerTables::Position& from)
 {
     const auto it = m_from.find(item);
     if (it == m_from.end())
@@ -45,23 +45,26 @@ void Batch::mark(Db& db, qint64 item, const LedgerTables::Position& from)
         it->second = from;
     else
         return;
-    // Counted when the mark moves earlier, a few times a batch: the moves the batch adds after it
-    // are left out, as the batch's own rows stand for them.
-    qint64& counted = m_toRecost[item];
-    m_pending -= counted;
-    counted = LedgerTables::movesFrom(db, item, m_from.at(item));
-    m_pending += counted;
+    m_moved.insert(item);
 }
 
 void Batch::drop()
 {
     m_from.clear();
     m_toRecost.clear();
+    m_moved.clear();
     m_pending = 0;
 }
 
 bool Batch::paidFor(int rows) const
 {
+    for (const qint64 item : m_moved) {
+        qint64& counted = m_toRecost[item];
+        m_pending -= counted;
+        counted = LedgerTables::movesFrom(m_db, item, m_from.at(item));
+        m_pending += counted;
+    }
+    m_moved.clear();
     return m_pending <= qint64(kRecostsPerRow) * rows;
 }
 

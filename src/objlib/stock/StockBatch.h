@@ -8,6 +8,7 @@
 #include "objlib/store/Db.h"
 #include "objlib/stock/StockLedger.h"
 #include <map>
+#include <set>
 
 namespace hvn::objlib::Stock {
 
@@ -21,7 +22,7 @@ public:
     // Whether the item's stored figures from some place on wait for the re-costing.
     [[nodiscard]] bool waiting(qint64 item) const { return m_from.count(item) != 0; }
     [[nodiscard]] bool anyWaiting() const { return !m_from.empty(); }
-    void mark(Db& db, qint64 item, const LedgerTables::Position& from);
+    void mark(qint64 item, const LedgerTables::Position& from);
     // Works the item's waiting lines forward now, for a figure that must be right at once. The
     // mark stays: a write refused after this rolls back to its savepoint, taking the work with it.
     [[nodiscard]] bool recostNow(Db& db, qint64 item);
@@ -34,9 +35,16 @@ public:
     static constexpr int kRecostsPerRow = 2;
 
 private:
+    explicit Batch(Db& db) : m_db(db) {}
+
+    Db& m_db; // the connection that owns it
     std::map<qint64, LedgerTables::Position> m_from;
-    std::map<qint64, qint64> m_toRecost; // item: its moves from the mark on, when marked
-    qint64 m_pending = 0;                 // their sum
+    // Each item's moves from its mark on, counted when first asked after the mark moved (a few
+    // times a batch), and their sum: the moves the batch adds after a mark are left out, as the
+    // batch's own rows stand for them.
+    mutable std::map<qint64, qint64> m_toRecost;
+    mutable std::set<qint64> m_moved;
+    mutable qint64 m_pending = 0;
 };
 
 // Works the item's lines from `from` on again, at its purchase cost as the file holds it now.
