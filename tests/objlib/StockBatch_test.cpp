@@ -119,8 +119,10 @@ public:
             const std::size_t at = std::size_t(op.target) % m_saved.size();
             const auto [kind, id] = m_saved[at];
             const bool ok = m_app.txnManager(QString::fromLatin1(kind))->Delete(id, false);
-            if (ok)
+            if (ok) {
                 m_saved.erase(m_saved.begin() + std::ptrdiff_t(at));
+                ++deleted;
+            }
             else
                 refused = m_app.txnManager(QString::fromLatin1(kind))->Errors().messages().join(u';');
             return ok;
@@ -130,6 +132,8 @@ public:
     }
 
     QString refused;
+    int replaced = 0;
+    int deleted = 0;
 
 private:
     static void add(RecordPtr r, ListManager& m) { EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString(); }
@@ -153,8 +157,10 @@ private:
             refused = m.Errors().messages().join(u';');
             return false;
         }
-        if (!replacing.isEmpty())
+        if (!replacing.isEmpty()) {
             std::erase_if(m_saved, [&](const auto& s) { return s.second == replacing; });
+            ++replaced;
+        }
         m_saved.emplace_back(kind, r->TxnID());
         return true;
     }
@@ -276,10 +282,12 @@ protected:
                 EXPECT_TRUE(batch.commit()) << db.lastError().toStdString();
             }
         }
+        replacedAndDeleted = {w.replaced, w.deleted};
         return refusals;
     }
 
     bool waited = false;
+    std::pair<int, int> replacedAndDeleted;
 };
 
 // The same writes dated at random, saved one by one and in batches of several sizes: every item's
@@ -293,6 +301,8 @@ TEST_F(StockBatch, BatchedReCostingLeavesWhatRowByRowLeaves)
         fresh();
         const QStringList oneByOne = run(ops, 0);
         expectBooksAddUp();
+        EXPECT_GT(replacedAndDeleted.first, 0);
+        EXPECT_GT(replacedAndDeleted.second, 0);
         const QString expected = stockOf(path());
         ASSERT_GT(countOf(path(), "SELECT count(*) FROM stock_move WHERE on_hand < 0 AND quantity < 0"), 0)
             << "no sale past zero on hand";
