@@ -103,6 +103,7 @@ run "two_runs_vendors.sh" tests/batch/two_runs_vendors.sh "$bin/hvn" "$bin/tools
 run "batch_import.sh" bench/batch_import.sh "$bin" --rows 8
 run "every_type.sh" bench/every_type.sh "$bin" --rows "8 16" --types invoice
 run "history.sh" bench/history.sh "$bin" --history 8 --rows 8
+run "stock_dates.sh" bench/stock_dates.sh "$bin" --rows "8 16"
 run "qif2csv_memory.sh" bench/qif2csv_memory.sh "$bin" --records "20 40"
 run "qif_two_runs.sh" bench/qif_two_runs.sh "$bin" --records 20 --trials 1
 # The profile lands in the caller's folder and the script ends well, where perf can record here

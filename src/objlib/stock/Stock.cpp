@@ -1,5 +1,6 @@
 #include "objlib/stock/Stock.h"
 #include "core/Decimal.h"
+#include "objlib/stock/StockBatch.h"
 #include "objlib/stock/StockLedger.h"
 #include "objlib/stock/StockLines.h"
 #include "objlib/store/LineItems.h"
@@ -47,20 +48,16 @@ NumberOnHand readNumber(Db& db, qint64 item, QChar kind, const QString& number)
     return out;
 }
 
+// A count to a new quantity: what it moves hangs on what is on hand at its date.
+bool dependsOnHand(const Intent& it)
+{
+    return it.in.rule == Rule::Adjust && it.in.newQuantity.has_value();
+}
+
 // The quantity a line's number moves: what its move says, or, before it has moved, what it asks.
 double numberQuantity(const Intent& it)
 {
     return it.in.rule == Rule::Adjust && it.in.newQuantity ? 0.0 : it.in.quantity;
-}
-
-double purchaseCostOf(Db& db, qint64 item)
-{
-    StmtUse s = db.prepare("SELECT json_extract(data, '$.m.PurchaseCost') FROM list_record WHERE id = ?1");
-    if (!s)
-        return 0;
-    s->bind(1, item);
-    const double cost = s->step() ? s->real(0) : 0.0;
-    return cost;
 }
 
 QString nameOf(const Record& rec)
@@ -200,8 +197,7 @@ struct Pending {
         const auto it = dirty.find(item);
         if (it == dirty.end())
             dirty.emplace(item, at);
-        else if (std::tie(at.date, at.txn, at.line, at.part)
-                 < std::tie(it->second.date, it->second.txn, it->second.line, it->second.part))
+        else if (LedgerTables::earlier(at, it->second))
             it->second = at;
     }
 };
@@ -215,15 +211,32 @@ bool Moves::takeBack(const Record& stored)
     const KindMove* m = moveOf(stored);
     if (!m)
         return true;
+    const LineList* lines = stored.findLines(linesOf(*m));
+    LineItems items(m_db);
+    // What each numbered line moved goes back off its number: as the line stored it, or, for a
+    // count to a new quantity whose item waits for the batch's re-costing, as that works it out.
+    std::vector<std::pair<const Intent*, double>> numbered;
+    const std::vector<Intent> intents = intentsOf(m_db, stored, items);
+    Batch* batch = Batch::find(m_db);
+    for (const Intent& it : intents) {
+        if (it.number.isEmpty())
+            continue;
+        const qint64 line = lineRow(*lines->Item(it.index));
+        double moved = lines->Item(it.index)->number(u"QuantityDifference");
+        if (dependsOnHand(it) && batch && batch->waiting(it.item)) {
+            if (!batch->recostNow(m_db, it.item))
+                return false;
+            moved = LedgerTables::movedBy(m_db, line).value_or(Moved{moved, {}}).quantity;
+        }
+        numbered.emplace_back(&it, moved);
+    }
     std::vector<std::pair<qint64, Position>> first;
     if (!LedgerTables::remove(m_db, stored.rowId, first))
         return false;
     for (const auto& [item, at] : first)
         m_pending->markDirty(item, at);
-    const LineList* lines = stored.findLines(linesOf(*m));
-    LineItems items(m_db);
-    for (const Intent& it : intentsOf(m_db, stored, items))
-        if (!it.number.isEmpty() && !moveNumber(m_db, it, -lines->Item(it.index)->number(u"QuantityDifference")))
+    for (const auto& [it, moved] : numbered)
+        if (!moveNumber(m_db, *it, -moved))
             return false;
     return true;
 }
@@ -239,9 +252,15 @@ bool Moves::move(Record& rec, LineItems& items)
         return true;
     const QString date = isoDate(rec.date(u"TxnDate"));
     LineList& lines = rec.lines(linesOf(*p.kind));
+    Batch* batch = Batch::find(m_db);
     for (Intent& it : intentsOf(m_db, rec, items)) {
+        const bool waiting = batch && batch->waiting(it.item);
+        // A number's count moves by what the line moves: a count to a new quantity needs the
+        // quantity on hand at its date right now, not when the batch commits.
+        if (waiting && !it.number.isEmpty() && dependsOnHand(it) && !batch->recostNow(m_db, it.item))
+            return false;
         if (!p.held.count(it.item)) {
-            const bool fast = !p.dirty.count(it.item) && !LedgerTables::movesAfter(m_db, it.item, date, rec.rowId);
+            const bool fast = !waiting && !p.dirty.count(it.item) && !LedgerTables::movesAfter(m_db, it.item, date, rec.rowId);
             p.fast[it.item] = fast;
             p.held[it.item] = fast ? LedgerTables::current(m_db, it.item).value_or(Figures{})
                                    : LedgerTables::before(m_db, it.item, Position{date, rec.rowId ? rec.rowId : std::numeric_limits<qint64>::max(), 0, 0});
@@ -276,8 +295,17 @@ bool Moves::settle(Record* written)
             if (fast && !p.dirty.count(item) && !LedgerTables::setCurrent(m_db, item, p.held[item]))
                 return false;
     }
+    // In a batch the later lines wait for its commit; the record keeps what it moved from the
+    // figures as they stood, which the re-costing then corrects with the rest.
+    if (m_db.batching()) {
+        Batch& batch = Batch::of(m_db);
+        for (const auto& [item, from] : p.dirty)
+            batch.mark(item, from);
+        p.dirty.clear();
+        return m_db.failure() == DbFailure::None;
+    }
     for (const auto& [item, from] : p.dirty)
-        if (!LedgerTables::replay(m_db, item, from, purchaseCostOf(m_db, item)))
+        if (!recost(m_db, item, from))
             return false;
     // The record's own lines as the re-costing left them.
     if (written && p.kind && !p.dirty.empty()) {

@@ -5,7 +5,8 @@
 // without tax, sales take out at the average cost, credit memos put back at it, vendor credits
 // take out at their amount, adjustments move both. A group line moves its inventory members; a
 // quantity counts in the item's base unit. A transaction saved, rewritten or deleted before
-// others of its items re-costs what those later lines moved. Each stored line holds what it moved
+// others of its items re-costs what those later lines moved: at once, or inside a write batch
+// once for the batch, when it commits (StockBatch). Each stored line holds what it moved
 // (QuantityDifference, ValueDifference).
 #include "objlib/store/Db.h"
 #include "objlib/ErrorList.h"
@@ -41,7 +42,7 @@ struct Pending;
 
 // The stock moves of one write (a save, a replace, a delete), inside its SQL transaction:
 // what stored transactions moved is taken back, the new record's lines move, and then each item
-// touched ahead of later lines is worked forward again from there.
+// touched ahead of later lines is worked forward again from there (in a batch, at its commit).
 class Moves {
 public:
     explicit Moves(Db& db);

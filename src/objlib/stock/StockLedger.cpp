@@ -88,6 +88,21 @@ bool rewriteLine(Db& db, qint64 txn, qint64 line, const Moved& m)
     return ok;
 }
 
+// A stored move's own figures worked out again; its place and what it asked stay, so neither
+// index of the table is touched.
+bool refigure(Db& db, const MoveRow& row)
+{
+    StmtUse s = db.prepare("UPDATE stock_move SET quantity = ?3, value = ?4, on_hand = ?5, on_hand_value = ?6, "
+                           "average = ?7 WHERE line = ?1 AND part = ?2");
+    if (!s)
+        return false;
+    s->bind(1, row.at.line).bind(2, qint64(row.at.part)).bindReal(3, row.moved.quantity).bind(4, qint64(row.moved.value.units()));
+    s->bindReal(5, row.after.quantity).bind(6, qint64(row.after.value.units()));
+    bindAverage(*s, 7, row.after);
+    const bool ok = s->run();
+    return ok;
+}
+
 } // namespace
 
 bool createTables(Db& db)
@@ -154,6 +169,18 @@ bool movesAfter(Db& db, qint64 item, const QString& date, qint64 txn)
     s->bind(1, item).bind(2, date).bind(3, txn);
     const bool found = s->step();
     return found;
+}
+
+qint64 movesFrom(Db& db, qint64 item, const Position& from)
+{
+    StmtUse s = db.prepare("SELECT count(*) FROM stock_move INDEXED BY stock_move_item WHERE item = ?1 "
+                           "AND (txn_date, txn, line, part) >= (?2, ?3, ?4, ?5)");
+    if (!s)
+        return 0;
+    s->bind(1, item);
+    bindPosition(*s, 2, from);
+    const qint64 n = s->step() ? s->integer(0) : 0;
+    return n;
 }
 
 bool insert(Db& db, const MoveRow& row)
@@ -237,7 +264,7 @@ bool replay(Db& db, qint64 item, const Position& from, double purchaseCost)
         row.after = now;
         if (row.moved == was && after.quantity == now.quantity && after.value == now.value && after.average == now.average)
             continue;
-        if (!insert(db, row) || (row.at.part == 0 && !(row.moved == was) && !rewriteLine(db, row.at.txn, row.at.line, row.moved)))
+        if (!refigure(db, row) || (row.at.part == 0 && !(row.moved == was) && !rewriteLine(db, row.at.txn, row.at.line, row.moved)))
             return false;
     }
     return setCurrent(db, item, now);

@@ -5,6 +5,7 @@
 // it (so the figures at any point are one index read away).
 #include "objlib/store/Db.h"
 #include "objlib/stock/StockCost.h"
+#include <tuple>
 #include <vector>
 
 namespace hvn::objlib::Stock::LedgerTables {
@@ -16,6 +17,12 @@ struct Position {
     qint64 line = 0;
     int part = 0; // 0 the line's own item, n its group's n-th member
 };
+
+// Whether `a` comes before `b` in the item's history.
+[[nodiscard]] inline bool earlier(const Position& a, const Position& b)
+{
+    return std::tie(a.date, a.txn, a.line, a.part) < std::tie(b.date, b.txn, b.line, b.part);
+}
 
 struct MoveRow {
     Position at;
@@ -33,6 +40,8 @@ struct MoveRow {
 [[nodiscard]] Figures before(Db& db, qint64 item, const Position& at);
 // Whether the item has moves placed after a transaction of that date and id (0: a new one).
 [[nodiscard]] bool movesAfter(Db& db, qint64 item, const QString& date, qint64 txn);
+// How many moves the item has from `from` on.
+[[nodiscard]] qint64 movesFrom(Db& db, qint64 item, const Position& from);
 [[nodiscard]] bool insert(Db& db, const MoveRow& row);
 // Removes the moves of a stored transaction, each item's first one kept in `first`.
 [[nodiscard]] bool remove(Db& db, qint64 txn, std::vector<std::pair<qint64, Position>>& first);

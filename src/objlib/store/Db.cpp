@@ -335,6 +335,9 @@ void Db::close()
     m_morePages = false;
     m_writeLock = false;
     m_versionReadUnderLock = false;
+    m_batching = false;
+    if (m_commitWork)
+        m_commitWork->drop();
     ++m_listWrites;
     ++m_rollbacks;
 }
@@ -359,6 +362,15 @@ bool Db::execAs(const char* sql, const core::Literal* kept)
     if (std::strncmp(sql, "BEGIN", 5) == 0) {
         m_writeLock = false;
         m_versionReadUnderLock = false;
+    }
+    if (m_commitWork && std::strcmp(sql, "ROLLBACK") == 0)
+        m_commitWork->drop();
+    if (m_commitWork && std::strcmp(sql, "COMMIT") == 0) {
+        if (!m_commitWork->finish(*this)) {
+            m_error = lastError();
+            return false;
+        }
+        resetAll();
     }
     if (kept) {
         const StmtUse s = prepare(*kept);
@@ -574,6 +586,7 @@ void WriteBatch::begin(Db* db)
     if (db->execKept("BEGIN IMMEDIATE")) {
         m_db = db;
         m_count = 0;
+        db->m_batching = true;
         if (!m_deferred) {
             db->deferCheckpoints();
             m_deferred = db;
@@ -591,7 +604,9 @@ bool WriteBatch::commit()
     m_db = nullptr;
     m_count = 0;
     db->resetAll();
-    if (db->execKept("COMMIT"))
+    const bool committed = db->execKept("COMMIT");
+    db->m_batching = false;
+    if (committed)
         return true;
     if (db->inTransaction())
         (void)db->execKept("ROLLBACK");

@@ -106,6 +106,20 @@ private:
     Stmt* m_s = nullptr;
 };
 
+// Work the writes of an open batch leave for its end (the stock's re-costing of the items they
+// moved): done just before the batch commits, so what is committed is whole; dropped when the
+// batch rolls back. One a connection, made by the room that needs it.
+class CommitWork {
+public:
+    virtual ~CommitWork() = default;
+    [[nodiscard]] virtual bool finish(Db& db) = 0;
+    virtual void drop() = 0;
+    // Whether that many rows of the batch pay for the work left: a batch whose commit would cost
+    // more than its rows did goes on, so the work a run leaves to its commits stays in proportion
+    // to its rows.
+    [[nodiscard]] virtual bool paidFor(int rows) const = 0;
+};
+
 // Why the company file refused a request, as callers must tell them apart: a file another
 // program is writing, or a full disk, stops a run; anything else fails the one request.
 enum class DbFailure { None, Busy, Full, ReadOnly, Other };
@@ -150,6 +164,11 @@ public:
 
     // Inside BEGIN ... COMMIT: a Transaction then nests as a savepoint.
     [[nodiscard]] bool inTransaction() const;
+    // Inside a WriteBatch: a write may leave work for its commit.
+    [[nodiscard]] bool batching() const { return m_batching; }
+    // The work left for the commit of the open transaction, if any was ever set.
+    [[nodiscard]] CommitWork* commitWork() const { return m_commitWork.get(); }
+    void setCommitWork(std::unique_ptr<CommitWork> work) { m_commitWork = std::move(work); }
     // Moves whenever a list record may differ from what was read before: a write of this
     // connection to the list table, a rollback, or a commit of another connection.
     [[nodiscard]] quint64 listGeneration();
@@ -177,6 +196,7 @@ public:
     static constexpr int kMorePagesKiB = 16 * 1024;
 
 private:
+    friend class WriteBatch;
     [[nodiscard]] bool openAs(const QString& path, int flags, bool asItLies = false);
     // kept: the statement is parsed once and kept under the literal.
     [[nodiscard]] bool execAs(const char* sql, const core::Literal* kept);
@@ -210,6 +230,8 @@ private:
     bool m_morePages = false;
     std::unique_ptr<LockWait> m_lockWait; // how a write waits for another run's write lock
     std::string m_folder; // the company file's, to tell a full disk from other failures
+    bool m_batching = false;
+    std::unique_ptr<CommitWork> m_commitWork;
 };
 
 
@@ -268,8 +290,13 @@ public:
     // Opens a batch on db unless one is open; a file another program holds just leaves each
     // write to take the lock itself, as without a batch.
     void begin(Db* db);
-    // One more transaction inside, of that many rows; true when that made a commit due.
-    [[nodiscard]] bool counted(int rows = 1) { return m_db && (m_count += std::max(rows, 1)) >= kEvery; }
+    // One more transaction inside, of that many rows; true when that made a commit due: every
+    // kEvery rows, or later when the work its commit does would cost more than its rows did.
+    [[nodiscard]] bool counted(int rows = 1)
+    {
+        return m_db && (m_count += std::max(rows, 1)) >= kEvery
+               && (!m_db->commitWork() || m_db->commitWork()->paidFor(m_count));
+    }
     // Commits what the batch holds; true when there was nothing or the commit succeeded. A
     // failed commit has rolled everything since the last commit back.
     [[nodiscard]] bool commit();
