@@ -19,6 +19,7 @@ struct NewItem {
     QString description;
     double value = 0;
     bool purchaseSide = false; // inventory parts: the value is the purchase cost
+    bool nonUSEdition = false;  // a CA, UK or AU file: taxCode names its tax-code list
     QString account, incomeAccount, cogsAccount, assetAccount, taxCode;
 };
 
@@ -34,9 +35,11 @@ int kindOfPageText(const QString& text)
 }
 
 // The page's kind, accounts and tax code, with the caller's value and description.
-NewItem fromPage(const settings::Options& o, double value, const QString& description)
+NewItem fromPage(const ListContext& cx, double value, const QString& description)
 {
+    const settings::Options& o = cx.options;
     NewItem n;
+    n.nonUSEdition = cx.company.nonUSEdition();
     n.kind = kindOfPageText(o.cboQBItemType.text());
     n.value = value;
     n.description = description;
@@ -48,26 +51,37 @@ NewItem fromPage(const settings::Options& o, double value, const QString& descri
     return n;
 }
 
-// Adds the item to the manager (not saved); nothing for a kind no add call serves.
-RecordPtr addItem(ItemManager& m, const NewItem& n, const QString& name, const QString& parent)
+RecordPtr addOfKind(ItemManager& m, const NewItem& n, const QString& name, const QString& parent,
+                    const QString& salesTaxCode)
 {
     switch (n.kind) {
     case objlib::ServiceItem:
-        return m.AddServiceSalesOrPurchase(name, parent, n.description, n.value, n.account, n.taxCode, true);
+        return m.AddServiceSalesOrPurchase(name, parent, n.description, n.value, n.account, salesTaxCode, true);
     case objlib::NonInventoryItem:
-        return m.AddNonInventorySalesOrPurchase(name, parent, n.description, n.value, n.account, n.taxCode, true);
+        return m.AddNonInventorySalesOrPurchase(name, parent, n.description, n.value, n.account, salesTaxCode, true);
     case objlib::OtherChargeItem:
         return m.AddOtherChargeSalesOrPurchase(name, parent, n.description, n.value, false, n.account,
-                                               n.taxCode, true);
+                                               salesTaxCode, true);
     case objlib::InventoryItem:
         return m.AddInventory(name, n.incomeAccount, n.cogsAccount, n.assetAccount, parent,
                               n.purchaseSide ? n.value : 0, n.description,
-                              n.purchaseSide ? 0 : n.value, n.description, 0, n.taxCode, {}, {}, true);
+                              n.purchaseSide ? 0 : n.value, n.description, 0, salesTaxCode, {}, {}, true);
     case objlib::DiscountItem:
-        return m.AddDiscount(name, parent, n.account, n.description, 0, false, n.taxCode, true);
+        return m.AddDiscount(name, parent, n.account, n.description, 0, false, salesTaxCode, true);
     default:
         return nullptr;
     }
+}
+
+// Adds the item to the manager (not saved); nothing for a kind no add call serves. The add
+// calls take a US sales-tax code; a CA, UK or AU file has none, so there the code is the
+// item's tax code.
+RecordPtr addItem(ItemManager& m, const NewItem& n, const QString& name, const QString& parent)
+{
+    RecordPtr r = addOfKind(m, n, name, parent, n.nonUSEdition ? QString() : n.taxCode);
+    if (r && n.nonUSEdition && !n.taxCode.isEmpty())
+        r->set(u"TaxCodeName", n.taxCode);
+    return r;
 }
 
 
@@ -134,7 +148,7 @@ void writeLeveled(ListContext& cx, const char16_t* procedure, bool muted, const 
 void WriteItem(ListContext& cx, const QString& fullName, double value, const QString& description,
                bool purchase)
 {
-    NewItem n = fromPage(cx.options, value, description);
+    NewItem n = fromPage(cx, value, description);
     n.purchaseSide = purchase;
     writeLeveled(cx, u"WriteItem", true, fullName, n);
 }
@@ -146,7 +160,7 @@ bool ItemKnown(ListContext& cx, const QString& fullName)
 
 void WriteItemService(ListContext& cx, const QString& fullName)
 {
-    NewItem n = fromPage(cx.options, 0, {});
+    NewItem n = fromPage(cx, 0, {});
     n.kind = objlib::ServiceItem;
     writeLeveled(cx, u"WriteItemService", false, fullName, n);
 }
@@ -167,7 +181,7 @@ void WriteItemAcct(ListContext& cx, const QString& fullName, double value,
         return;
     }
     (void)WriteAccount(cx, objlib::Income, account);
-    NewItem n = fromPage(cx.options, value, description);
+    NewItem n = fromPage(cx, value, description);
     if (n.kind != objlib::InventoryItem)
         n.account = account;
     if (!parent.isEmpty() && !m.Find(parent)) {
@@ -208,6 +222,7 @@ void WriteItem2(ListContext& cx, int kind, const QString& name, const QString& a
     n.incomeAccount = incomeAccount;
     n.cogsAccount = cogsAccount;
     n.assetAccount = assetAccount;
+    n.nonUSEdition = cx.company.nonUSEdition();
     n.taxCode = cx.company.nonUSEdition() ? QString() : QStringLiteral("Non");
     (void)addItem(m, n, name, {});
     if (!m.Save())

@@ -1,6 +1,9 @@
 // A value of the settings file that a run cannot read is skipped, and said where the user of an
-// unattended run looks: in the batch log, not on standard error alone.
+// unattended run looks: in the batch log, not on standard error alone. The item tax code a
+// settings file names is read as one of the company file's own codes.
 #include "HiddenMachine.h"
+
+#include <QRegularExpression>
 
 namespace hvn::batch::testing {
 namespace {
@@ -20,6 +23,46 @@ TEST(SettingsFile, AValueTheRunCannotReadIsNamedInTheBatchLog)
     const QString log = m.onlyLog();
     EXPECT_EQ(log.count(said), 1) << log.toStdString();
     EXPECT_EQ(m.booksProblems(), QString());
+}
+
+// The item settings' tax code names one of the file's own codes: a US sales-tax code, or a CA, UK
+// or AU tax code; the item the run makes keeps it where its edition keeps an item's code. A US
+// code in a UK file is not one of its codes, so the setting selects nothing there.
+TEST(SettingsFile, TheItemTaxCodeIsOneOfTheFilesOwnCodes)
+{
+    struct Case {
+        const char* country;
+        const char* code;
+        const char* item; // FullName|SalesTaxCodeName|TaxCodeName of the new item
+    };
+    const Case cases[] = {
+        {"US", "Tax", "Consulting|Tax|"},
+        {"CA", "S", "Consulting||S"},
+        {"UK", "S", "Consulting||S"},
+        {"AU", "GST", "Consulting||GST"},
+        {"UK", "Tax", "Consulting||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.country << " " << c.code);
+        Machine m;
+        m.newEdition(QString::fromLatin1(c.country));
+        m.saveWizardSettings();
+        settings::SettingsStore store(m.home + QStringLiteral("/.config/") + settings::kApplicationName
+                                      + QStringLiteral(".ini"));
+        store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBTaxCode"), QString::fromLatin1(c.code));
+        ASSERT_TRUE(store.flush());
+        const QString file = m.csv("sales.csv", "S-1,Ann Baker,03/02/2026,Consulting,Review,1,85.00\r\n");
+
+        const Outcome run = m.hvn(file, kFixtures + QStringLiteral("invoice_map.dat"));
+
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << m.onlyLog().toStdString();
+        const QStringList items = m.listing(QStringLiteral("Item"), {QStringLiteral("FullName"),
+                                            QStringLiteral("SalesTaxCodeName"), QStringLiteral("TaxCodeName")});
+        EXPECT_EQ(items.filter(QRegularExpression(QStringLiteral("^Consulting\\|"))),
+                  QStringList{QString::fromLatin1(c.item)});
+        EXPECT_EQ(m.listing(QStringLiteral("Invoice"), {QStringLiteral("RefNumber")}), QStringList{QStringLiteral("S-1")});
+        EXPECT_EQ(m.booksProblems(), QString());
+    }
 }
 
 } // namespace
