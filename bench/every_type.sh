@@ -30,7 +30,7 @@ cd "$(dirname "$0")/.."
 build=build
 sizes="2500 10000"
 types="invoice invoice-oneline bill customer item pricelevel deposit journal payment payment-auto payment-onecustomer
-  payment-charge billpayment billpayment-payee billpayment-onevendor
+  payment-charge billpayment billpayment-anycase billpayment-payee billpayment-onevendor
   invoice-creditmemo invoice-salesorder estimate salesorder salesreceipt creditmemo statementcharge
   check check-employee cardcharge cardcredit vendorcredit purchaseorder purchaseorder-bill itemreceipt
   itemreceipt-bill timetracking inventoryadjustment bankstatement
@@ -349,20 +349,22 @@ prepare() {
           printf "Customer 0001,C%d,12/31/2026,SC%d,%d.%02d\n", 300001 + i, i + 1, 5 + i % 50, (i * 7) % 100
       }' >"$scratch/rows.csv"
       txn="Receive Payment"; rowmap=$work/payment.map ;;
-    billpayment | billpayment-payee | billpayment-onevendor)
+    billpayment | billpayment-anycase | billpayment-payee | billpayment-onevendor)
       # As many bills as rows, for 100 vendors (onevendor: one); each row pays one, by its
-      # reference or (payee, onevendor) as the vendor's first unpaid bill owing the row's amount.
+      # reference (anycase: lower-cased, found by the lookup in any case) or (payee, onevendor)
+      # as the vendor's first unpaid bill owing the row's amount.
       # For payee every bill of a vendor owes the same; the one vendor's bills owe 100 amounts in
       # turn.
-      local payee=$([ "$type" = billpayment ] && echo 0 || echo 1)
+      local payee=$([ "${type%-anycase}" = billpayment ] && echo 0 || echo 1)
+      local b=$([ "$type" = billpayment-anycase ] && echo b || echo B)
       local vendors=$([ "$type" = billpayment-onevendor ] && echo 1 || echo 100)
       vendors
       bills "$rows" "$vendors" "$payee" >"$scratch/bills.csv"
       setup Bill "$scratch/bills.csv" "$work/bill.map"
-      awk -v n="$rows" -v vendors="$vendors" -v payee="$payee" -v same_amount="$payee" 'BEGIN {
+      awk -v n="$rows" -v vendors="$vendors" -v payee="$payee" -v same_amount="$payee" -v b="$b" 'BEGIN {
         print "Payee,Transaction Date,Bill,Method,Bank,RefNumber,Amount"
         for (i = 0; i < n; i++)
-          printf "Vendor %03d,12/31/2026,%s,Check,Checking,%d,%s\n", i % vendors + 1, payee ? "" : "B" (200001 + i), 400001 + i, '"$bill_amount"'
+          printf "Vendor %03d,12/31/2026,%s,Check,Checking,%d,%s\n", i % vendors + 1, payee ? "" : b (200001 + i), 400001 + i, '"$bill_amount"'
       }' >"$scratch/rows.csv"
       txn="Bill Payment"; rowmap=$work/billpayment.map ;;
     account)
@@ -437,7 +439,7 @@ kinds_of() {
     bankstatement) echo "Deposit Check Customer Vendor" ;;
     payment | payment-auto | payment-onecustomer) echo "ReceivePayment Invoice" ;;
     payment-charge) echo "ReceivePayment StatementCharge" ;;
-    billpayment | billpayment-payee | billpayment-onevendor) echo "BillPayment Bill" ;;
+    billpayment | billpayment-anycase | billpayment-payee | billpayment-onevendor) echo "BillPayment Bill" ;;
     account) echo "Account" ;;
     class) echo "Class" ;;
     employee) echo "Employee" ;;

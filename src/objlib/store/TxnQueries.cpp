@@ -1,5 +1,6 @@
 #include "objlib/store/TxnQueries.h"
 #include "objlib/Kinds.h"
+#include "objlib/store/FoldSpellings.h"
 #include "objlib/store/TxnCache.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnStore.h"
@@ -169,11 +170,32 @@ std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString&
 
 std::vector<qint64> refAnyCase(Db& db, const QString& kind, const QString& ref, Balance balance)
 {
-    StmtUse s = db.prepare(RefAnyCaseSql);
-    if (!s)
-        return {};
-    s->bind(1, kind).bind(2, ref.toUpper()).bind(3, ref.toLower()).bind(4, ref.toCaseFolded());
-    return idsInOrder(std::move(s), balance);
+    const QByteArray upper = ref.toUpper().toUtf8();
+    const QByteArray lower = ref.toLower().toUtf8();
+    const QString fold = ref.toCaseFolded();
+    std::vector<TextRange> ranges = foldSpellings(fold);
+    if (ranges.empty())
+        ranges.push_back({upper, lower});
+    std::vector<qint64> out;
+    for (const TextRange& r : ranges) {
+        // Only what lies between the upper- and lower-cased reference too: what it found before.
+        const QByteArray& from = std::max(r.from, upper);
+        const QByteArray& to = std::min(r.to, lower);
+        if (to < from)
+            continue;
+        StmtUse s = db.prepare(RefAnyCaseSql);
+        if (!s)
+            return {};
+        s->bind(1, kind).bindUtf8(2, from).bindUtf8(3, to).bind(4, fold);
+        const std::vector<qint64> found = ids(std::move(s), balance);
+        if (db.failure() != DbFailure::None)
+            return {};
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    std::sort(out.begin(), out.end());
+    // A whole spelling may also begin another read past the bound ("ß" and "ss...").
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, qint64 atMost)

@@ -77,8 +77,10 @@ inline constexpr core::Literal OwingExactlySql = "SELECT id, txn_date FROM txn W
                                                "AND balance = ?3 ORDER BY txn_date, id";
 
 // The ids of the kind's transactions whose reference is `ref` in any letter case, by id, of the
-// balance asked for: read from the reference index between the reference upper-cased and
-// lower-cased, which holds every spelling of it.
+// balance asked for: those between the reference upper-cased and lower-cased, read from the
+// reference index at each spelling of the reference (of its first letters when they are many,
+// see foldSpellings), not across that whole range, which holds nearly every reference of the
+// kind. Its statement (kind, from, to, folded reference) is read once for each.
 [[nodiscard]] std::vector<qint64> refAnyCase(Db& db, const QString& kind, const QString& ref, Balance balance);
 inline constexpr core::Literal RefAnyCaseSql = "SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number >= ?2 "
                                                "AND ref_number <= ?3 AND hvn_fold(ref_number) = ?4 ORDER BY id";
