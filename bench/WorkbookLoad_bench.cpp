@@ -17,8 +17,6 @@
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,20 +32,10 @@ double peakRssMb()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-// Written by a child process, so the writer's memory is not counted as the load's.
 struct BigWorkbook {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("big.xlsx"));
-    BigWorkbook()
-    {
-        const pid_t child = fork();
-        if (child == 0) {
-            hvn::bench::writeInvoiceWorkbook(path.toStdString(), kRows, kColumns);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
+    BigWorkbook() { hvn::bench::writeInvoiceWorkbookApart(path.toStdString(), kRows, kColumns); }
 };
 
 void BM_LoadWorkbook(benchmark::State& state)

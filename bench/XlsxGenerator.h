@@ -3,6 +3,8 @@
 // references, in an .xlsx with shared strings, as spreadsheet programs write it. A header row of
 // "Column N", then `rows` rows of `columns` cells.
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace hvn::bench {
@@ -28,6 +30,18 @@ inline void writeInvoiceWorkbook(const std::string& path, int rows, int columns)
             }
         }
     workbook_close(book);
+}
+
+// Written by a child process, so the writer's memory and instructions are not the load's.
+inline void writeInvoiceWorkbookApart(const std::string& path, int rows, int columns)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        writeInvoiceWorkbook(path, rows, columns);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
 }
 
 } // namespace hvn::bench

@@ -25,8 +25,6 @@
 #include <string>
 #include <string_view>
 #include <ctime>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,16 +43,8 @@ struct Workbook {
     {
         const char* kept = std::getenv("HVN_BENCH_XLSX");
         path = kept && *kept ? QString::fromLocal8Bit(kept) : dir.filePath(QStringLiteral("big.xlsx"));
-        if (QFileInfo::exists(path))
-            return;
-        // Written by a child, so the writer's memory and instructions are not the load's.
-        const pid_t child = fork();
-        if (child == 0) {
-            hvn::bench::writeInvoiceWorkbook(path.toStdString(), kRows, kColumns);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
+        if (!QFileInfo::exists(path))
+            hvn::bench::writeInvoiceWorkbookApart(path.toStdString(), kRows, kColumns);
     }
 };
 
@@ -191,46 +181,42 @@ struct Touched {
     return outcome.status == sources::LoadStatus::Loaded ? grid.rows() - 1 : -1;
 }
 
-void BM_ProgramLoad(benchmark::State& state)
+// Times `load` (which returns how many rows or cells it read) once an iteration and prints the
+// mean wall and CPU time in the form bench/xlsx_vs_libxml2.sh reads.
+template <typename Load>
+void timeSide(benchmark::State& state, const char* label, const char* unit, long expected, Load&& load)
 {
     const QString& path = workbook().path;
     double seconds = 0, cpu = 0;
-    int rows = 0;
+    long read = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
-        rows = programLoad(path);
+        read = load(path);
         cpu += cpuSeconds() - cpuStart;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (rows != kRows) {
-            state.SkipWithError("load failed");
+        if (read != expected) {
+            state.SkipWithError("the load failed or read another count");
             return;
         }
     }
-    std::printf("program load: %.4f s (CPU %.4f s) for %d rows\n", seconds / double(state.iterations()),
-                cpu / double(state.iterations()), rows);
+    const double n = double(state.iterations());
+    std::printf("%s: %.4f s (CPU %.4f s) for %ld %s\n", label, seconds / n, cpu / n, read, unit);
+}
+
+void BM_ProgramLoad(benchmark::State& state)
+{
+    timeSide(state, "program load", "rows", kRows, [](const QString& path) { return long(programLoad(path)); });
 }
 BENCHMARK(BM_ProgramLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Libxml2Stream(benchmark::State& state)
 {
-    const QString& path = workbook().path;
-    double seconds = 0, cpu = 0;
-    Touched touched;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
-        touched = libxml2Load(path);
-        cpu += cpuSeconds() - cpuStart;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (touched.cells != long(kRows + 1) * kColumns) {
-            state.SkipWithError("parse failed");
-            return;
-        }
+    timeSide(state, "libxml2 stream", "cells", long(kRows + 1) * kColumns, [](const QString& path) {
+        const Touched touched = libxml2Load(path);
         benchmark::DoNotOptimize(touched.sum);
-    }
-    std::printf("libxml2 stream: %.4f s (CPU %.4f s) for %ld cells\n", seconds / double(state.iterations()),
-                cpu / double(state.iterations()), touched.cells);
+        return touched.cells;
+    });
 }
 BENCHMARK(BM_Libxml2Stream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
