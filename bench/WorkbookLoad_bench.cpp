@@ -6,6 +6,7 @@
 #include "sources/FileGrid.h"
 #include "sources/SourceLoading.h"
 #include "sources/Workbook.h"
+#include "XlsxGenerator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +17,6 @@
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -34,43 +32,10 @@ double peakRssMb()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-void writeWorkbook(const std::string& path)
-{
-    lxw_workbook* book = workbook_new(path.c_str());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Invoices");
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "mm/dd/yyyy");
-    for (int c = 0; c < kColumns; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), ("Column " + std::to_string(c + 1)).c_str(), nullptr);
-    for (int r = 1; r <= kRows; ++r)
-        for (int c = 1; c <= kColumns; ++c) {
-            const lxw_row_t row = lxw_row_t(r);
-            const lxw_col_t col = lxw_col_t(c - 1);
-            switch (c % 5) {
-            case 0: worksheet_write_string(sheet, row, col, ("Customer " + std::to_string(r % 997) + ", Inc.").c_str(), nullptr); break;
-            case 1: worksheet_write_number(sheet, row, col, 45292 + r % 365, date); break;
-            case 2: worksheet_write_number(sheet, row, col, r * 31 + c + 0.25, nullptr); break;
-            case 3: worksheet_write_string(sheet, row, col, ("INV-" + std::to_string(r) + "-" + std::to_string(c)).c_str(), nullptr); break;
-            default: worksheet_write_string(sheet, row, col, ("Item" + std::to_string((r * 7 + c) % 500)).c_str(), nullptr); break;
-            }
-        }
-    workbook_close(book);
-}
-
-// Written by a child process, so the writer's memory is not counted as the load's.
 struct BigWorkbook {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("big.xlsx"));
-    BigWorkbook()
-    {
-        const pid_t child = fork();
-        if (child == 0) {
-            writeWorkbook(path.toStdString());
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
+    BigWorkbook() { hvn::bench::writeInvoiceWorkbookApart(path.toStdString(), kRows, kColumns); }
 };
 
 void BM_LoadWorkbook(benchmark::State& state)
