@@ -38,10 +38,11 @@ std::set<Key> tableKeys(settings::ReadBy by)
 
 std::string listed(const std::set<Key>& keys)
 {
-    std::string out;
+    // Built as a QString: GCC 12's Release build warns falsely on "[" + std::string.
+    QString out;
     for (const auto& [section, key] : keys)
-        out += "[" + section.toStdString() + "] " + key.toStdString() + "\n";
-    return out;
+        out += QStringLiteral("[%1] %2\n").arg(section, key);
+    return out.toStdString();
 }
 
 std::set<Key> minus(const std::set<Key>& a, const std::set<Key>& b)
