@@ -8,6 +8,9 @@
 //   - a blank cell takes the first row's, with no remark;
 //   - a failing later row leaves nothing of its transaction.
 // A grouped type without a sample below fails the test: a new type joins by adding its sample.
+// The currency and rate columns are run apart, in a Canadian multicurrency file, for every type
+// whose field list takes a currency, from the recipes the currency rule's test uses.
+#include "CurrencyFiles.h"
 #include "HiddenMachine.h"
 #include "RunCases.h"
 
@@ -255,14 +258,7 @@ protected:
         // The validation refuses a whole file that names what the "Do not add" options keep out;
         // without it the row alone fails.
         m.saveSetting(u"ValidateFile"_qs, ticked.isEmpty() ? u"1"_qs : u"0"_qs);
-        const QString source = m.dir.filePath(u"run%1.csv"_qs.arg(n));
-        const QString map = m.dir.filePath(u"run%1 map.dat"_qs.arg(n));
-        for (const auto& [path, text] : {std::pair{source, csv}, std::pair{map, identityMap(csv)}}) {
-            QFile f(path);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(text.toUtf8());
-        }
-        return m.hvn(source, map, QStringList{u"/AUTORUN"_qs, u"/HIDE"_qs} + switches, {}, type);
+        return runRows(m, testing::Run{type, csv}, u"run%1"_qs.arg(n), switches);
     }
 
     // A run of the sample's type: its statuses, and the lines it added to the kind.
@@ -339,6 +335,116 @@ TEST_P(GroupRule, HoldsForEveryHeaderColumn)
     ASSERT_EQ(statuses.size(), 2);
     for (const QString& status : statuses)
         EXPECT_FALSE(status.startsWith(u"Imported"_qs)) << status.toStdString();
+}
+
+// Two rows of one transaction in the party's currency (a journal's recipe is two rows already),
+// the later row's cell of `column` set to `later`, every other row's to `first`.
+QString currencyRows(const Recipe& r, const QString& ref, const QString& account, const QString& column,
+                     const QString& first, const QString& later, bool rateColumn)
+{
+    QString row = r.row;
+    row.replace(u"%1"_qs, ref).replace(u"%2"_qs, account).replace(u"%4"_qs, u"100.00"_qs);
+    QStringList lines = (r.by == By::Journal ? row : row + row).split(u'\n', Qt::SkipEmptyParts);
+    QString header = r.header;
+    if (rateColumn) {
+        header += u",Exchange Rate"_qs;
+        for (QString& line : lines)
+            line += u",1.4"_qs;
+    }
+    const qsizetype at = header.split(u',').indexOf(column);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringList cells = lines[i].replace(u"%3"_qs, kUsd).split(u',');
+        cells[at] = i + 1 == lines.size() ? later : first;
+        lines[i] = cells.join(u',');
+    }
+    return header + u'\n' + lines.join(u'\n') + u'\n';
+}
+
+TEST(GroupRuleCurrency, AnotherCurrencyOrRateRefusesEveryTypeTakingOne)
+{
+    const mapping::FieldLists lists = multicurrencyLists(u"CA"_qs);
+    const QStringList types = typesTakingCurrency(lists);
+    ASSERT_FALSE(types.isEmpty());
+    std::map<QString, const Recipe*> byType;
+    for (const Recipe& r : recipes())
+        byType[r.type] = &r;
+    // A later row's currency by name or by code, or its rate.
+    struct Clash {
+        QString column, first, later;
+    };
+    const std::vector<Clash> clashes = {{u"Currency"_qs, kUsd, kEuro},
+                                        {u"Currency"_qs, u"USD"_qs, u"EUR"_qs},
+                                        {u"Exchange Rate"_qs, u"1.4"_qs, u"1.5"_qs}};
+    for (const QString& type : types) {
+        SCOPED_TRACE(type.toStdString());
+        const auto found = byType.find(type);
+        ASSERT_NE(found, byType.end()) << "no recipe for a type that takes a currency";
+        const Recipe& r = *found->second;
+        // A plain payment's rows are a payment each: there is no later row to differ.
+        const shell::DispatchEntry* entry = shell::ImportDispatch().find(type, false, false);
+        ASSERT_TRUE(entry);
+        const txn::WriterSpec* spec = shell::txnWriterSpec(entry->writerName);
+        if (!spec || !txn::groupsRows(*spec))
+            continue;
+        const QStringList captions = lists.forImportType(type)->captions();
+        const bool rateColumn = captions.contains(u"Exchange Rate"_qs);
+        // The party's currency's account; the employee check's writer takes its own account's.
+        const QStringList accounts = accountsOf(r.role);
+        const QString account = r.readsCell ? accounts.value(1, accounts[0]) : accounts[0];
+
+        Machine m;
+        m.renewCompany({u"--country"_qs, u"CA"_qs, u"--multicurrency"_qs});
+        m.saveWizardSettings();
+        seedCurrencies(m, u"Canadian Dollar"_qs);
+        for (const QString& key : kOptionKeys)
+            m.saveSetting(key, u"0"_qs);
+        int n = 0;
+        const auto runFile = [&](const testing::Run& run) {
+            m.dropLogs();
+            return runRows(m, run, u"run%1"_qs.arg(++n), r.switches);
+        };
+        if (!r.before.type.isEmpty()) {
+            const Outcome before = runFile(r.before);
+            ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+        }
+        // The rows alike are one transaction, saved whole.
+        const QStringList empty = stableLines(m, r.kind);
+        const Outcome alike = runFile(testing::Run{type, currencyRows(r, u"G0"_qs, account, u"Currency"_qs, kUsd, kUsd, rateColumn)});
+        EXPECT_EQ(alike.exitCode, 0) << alike.err.toStdString() << m.onlyLog().toStdString();
+        const QStringList statuses = loggedStatuses(m.onlyLog());
+        EXPECT_EQ(statuses.size(), 2) << m.onlyLog().toStdString();
+        for (const QString& status : statuses)
+            EXPECT_TRUE(status.startsWith(u"Imported"_qs)) << status.toStdString();
+        QStringList saved = stableLines(m, r.kind);
+        EXPECT_NE(saved, empty);
+        for (const Clash& c : clashes) {
+            if (!captions.contains(c.column))
+                continue;
+            SCOPED_TRACE(c.column.toStdString() + " " + c.later.toStdString());
+            const Outcome o = runFile(testing::Run{type, currencyRows(r, u"G%1"_qs.arg(n), account, c.column, c.first, c.later, rateColumn)});
+            if (!r.readsCell) {
+                // The employee check reads neither cell: it is paid in the home currency whatever
+                // the rows say, so nothing differs.
+                EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+                EXPECT_EQ(loggedStatuses(m.onlyLog()), (QStringList{u"Imported"_qs, u"Imported"_qs}));
+                const QStringList now = stableLines(m, r.kind);
+                const QStringList more = added(saved, now);
+                EXPECT_EQ(more.size(), 2);
+                EXPECT_EQ(more.filter(u"|Canadian Dollar|"_qs), more);
+                saved = now;
+                EXPECT_EQ(m.booksProblems(), QString());
+                continue;
+            }
+            EXPECT_EQ(o.exitCode, 2) << o.err.toStdString() << m.onlyLog().toStdString();
+            EXPECT_EQ(loggedStatuses(m.onlyLog()), (QStringList{u"Not imported: row 2 of this transaction failed"_qs,
+                                                                clashText(c.column, c.later, c.first)}))
+                << m.onlyLog().toStdString();
+            EXPECT_EQ(stableLines(m, r.kind), saved);
+            EXPECT_EQ(m.booksProblems(), QString());
+        }
+        const Outcome checked = m.checkBooks();
+        EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGroupedType, GroupRule, ::testing::ValuesIn(groupedTypes()),
