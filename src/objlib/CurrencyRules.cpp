@@ -447,6 +447,27 @@ bool settleExchange(Db& db, const QString& home, Record& rec)
     return true;
 }
 
+// The books check's own statement of where a stored transaction's money is, apart from the
+// save's rule: in the currency of the first account it posts to that is not in the home one.
+// Empty when every account it posts to is in the home currency.
+QString postedCurrency(Db& db, const QString& home, const Record& rec)
+{
+    QStringList accounts;
+    for (const char16_t* member : {u"BankAccountName", u"CreditCardAccountName", u"DepositToAccountName",
+                                   u"ARAccountName", u"APAccountName"})
+        if (rec.shape().indexOf(member) >= 0)
+            accounts << rec.text(member);
+    for (const Postings* p : {&kDepositLines, &kExpenseLines, &kJournalLines})
+        if (const LineList* lines = rec.findLines(QString::fromUtf16(p->list)))
+            for (int i = 1; i <= lines->Count(); ++i)
+                accounts << lines->Item(i)->text(p->account);
+    for (const QString& name : accounts)
+        if (const Record* account = accountRecord(db, name))
+            if (const QString in = accountCurrency(*account, home); !sameCurrency(in, home))
+                return in;
+    return {};
+}
+
 } // namespace
 
 bool setAccountCurrency(Db& db, const CompanyFacts& facts, const QString& account, const QString& currency,
@@ -608,14 +629,14 @@ QStringList bookProblems(Db& db, const CompanyFacts& facts, const Record& rec, c
     QStringList out;
     const QString currency = rec.text(u"CurrencyName");
     const QString home = homeCurrency(facts.Country);
-    // What the save would have kept: a transaction in another than the home currency keeps it and
-    // its home-currency total, else its amounts read as home-currency ones.
+    // Money in an account in another than the home currency is in that currency: the
+    // transaction keeps it and its home-currency total, else its amounts read as home ones.
     if (keepsCurrency(facts, rec))
-        if (const QString due = currencyOfTxn(db, home, rec); !due.isEmpty()) {
-            if (currency.isEmpty() ? !sameCurrency(due, home) : !sameCurrency(due, currency))
+        if (const QString due = postedCurrency(db, home, rec); !due.isEmpty()) {
+            if (!sameCurrency(due, currency))
                 out << QStringLiteral("%1: it is in %2 but keeps %3").arg(name, due,
                            currency.isEmpty() ? QStringLiteral("no currency") : currency);
-            else if (!sameCurrency(due, home) && !rec.isSet(HomeTotal))
+            else if (!rec.isSet(HomeTotal))
                 out << QStringLiteral("%1: it is in %2 but keeps no home-currency total").arg(name, due);
         }
     if (currency.isEmpty() || !rec.isSet(HomeTotal))
