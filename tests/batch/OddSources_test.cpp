@@ -11,6 +11,7 @@
 #include "support/TempOdbc.h"
 #include "support/ZipWriter.h"
 
+#include <QStringEncoder>
 #include <QtEndian>
 #include <functional>
 
@@ -518,21 +519,31 @@ QByteArray crossSheetXls(bool emptyText = false)
     return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
 }
 
-// The header, then `head`, `piece` `count` times and `tail`, written a piece at a time.
+// The header, then `head`, `piece` `count` times and `tail`, written a piece at a time in
+// `encoding` (after its byte-order mark, but for UTF-8).
 QString bigCsv(const Machine& m, const char* name, const QByteArray& head, const QByteArray& piece, int count,
-               const QByteArray& tail)
+               const QByteArray& tail, QStringConverter::Encoding encoding = QStringConverter::Utf8)
 {
-    const QString path = m.csv(name, head);
+    const QString path = m.dir.filePath(QString::fromLatin1(name));
     QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::Append));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringEncoder encode(encoding, encoding == QStringConverter::Utf8 ? QStringConverter::Flag::Default
+                                                                       : QStringConverter::Flag::WriteBom);
+    const auto text = [&](const QByteArray& utf8) -> QByteArray { return encode(QString::fromUtf8(utf8)); };
+    f.write(text(kHeader[0] + "," + kHeader[1] + "," + kHeader[2] + "," + kHeader[3] + "," + kHeader[4] + "," + kHeader[5] + "," +
+                 kHeader[6] + "\r\n" + head));
+    const QByteArray encodedPiece = text(piece);
     for (int i = 0; i < count; ++i)
-        f.write(piece);
-    f.write(tail);
+        f.write(encodedPiece);
+    f.write(text(tail));
     return path;
 }
 
-// One line of `mb` megabytes after the header.
-QString oneLongLine(const Machine& m, int mb) { return bigCsv(m, "long_line.csv", {}, QByteArray("X-1,").repeated(1 << 18), mb, "\r\n"); }
+// One line of `mb` megabytes (of UTF-8, twice as many in UTF-16) after the header.
+QString oneLongLine(const Machine& m, int mb, QStringConverter::Encoding encoding = QStringConverter::Utf8)
+{
+    return bigCsv(m, "long_line.csv", {}, QByteArray("X-1,").repeated(1 << 18), mb, "\r\n", encoding);
+}
 
 // A record of `first` bytes, then one line of `bytes` (a multiple of four): the long line starts
 // where a check once a megabyte never saw more than 4 MB of it.
@@ -606,6 +617,9 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
         {"the workbook part nested a million deep", withoutEnv(workbook("nested_book.xlsx", nestedXlsx("xl/workbook.xml"))), {},
          u"nested_book.xlsx is damaged: its part xl/workbook.xml nests elements more than 256 deep"_s, true},
         {"a text file of one line of 256 MB", [](Machine& m, QStringList&, QProcessEnvironment&) { return oneLongLine(m, 256); }, {},
+         u"long_line.csv, line 2: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
+        {"a UTF-16 text file of one line of 256 MB",
+         [](Machine& m, QStringList&, QProcessEnvironment&) { return oneLongLine(m, 128, QStringConverter::Utf16LE); }, {},
          u"long_line.csv, line 2: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
         {"a line of 4.9 MB ending between two megabytes",
          [](Machine& m, QStringList&, QProcessEnvironment&) { return longSecondLine(m, 950000, 4900000); }, {},
