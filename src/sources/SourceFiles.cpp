@@ -62,25 +62,6 @@ const std::array<WideMark, 4> kWideMarks{{
     {QByteArrayView("\xFE\xFF", 2), 2, true},
 }};
 
-void appendUtf8(QByteArray& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 QByteArray SourcePieces::wideToUtf8(QByteArray raw, bool atEnd)
@@ -89,8 +70,9 @@ QByteArray SourcePieces::wideToUtf8(QByteArray raw, bool atEnd)
     raw.prepend(std::exchange(m_carry, {}));
     const qsizetype whole = raw.size() - raw.size() % m_unit;
     m_carry = raw.sliced(whole);
-    QByteArray out;
-    out.reserve(whole / m_unit * 3);
+    QString text;
+    text.reserve(whole / 2 + 2);
+    const auto append = [&](char32_t c) { text.append(QStringView(QChar::fromUcs4(c))); };
     const auto* bytes = reinterpret_cast<const uchar*>(raw.constData());
     for (qsizetype at = 0; at < whole; at += m_unit) {
         char32_t c = m_unit == 2 ? char32_t(m_bigEndian ? qFromBigEndian<quint16>(bytes + at) : qFromLittleEndian<quint16>(bytes + at))
@@ -98,26 +80,24 @@ QByteArray SourcePieces::wideToUtf8(QByteArray raw, bool atEnd)
         if (m_high) {
             const char16_t high = std::exchange(m_high, 0);
             if (QChar::isLowSurrogate(c)) {
-                appendUtf8(out, QChar::surrogateToUcs4(high, char16_t(c)));
+                append(QChar::surrogateToUcs4(high, char16_t(c)));
                 continue;
             }
-            appendUtf8(out, kReplacement);
+            append(kReplacement);
         }
         if (m_unit == 2 && QChar::isHighSurrogate(c)) {
             m_high = char16_t(c);
             continue;
         }
-        if (c > 0x10FFFF || QChar::isSurrogate(c))
-            c = kReplacement;
-        appendUtf8(out, c);
+        append(c > 0x10FFFF || QChar::isSurrogate(c) ? kReplacement : c);
     }
     if (atEnd) {
         if (std::exchange(m_high, 0))
-            appendUtf8(out, kReplacement);
+            append(kReplacement);
         if (!std::exchange(m_carry, {}).isEmpty())
-            appendUtf8(out, kReplacement);
+            append(kReplacement);
     }
-    return out;
+    return text.toUtf8();
 }
 
 SourcePieces::Next SourcePieces::next(QByteArray& utf8)
