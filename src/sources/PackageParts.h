@@ -57,6 +57,9 @@ struct PackageWorkbook {
     QDate dayZero{1899, 12, 30};
     std::vector<PackageSheet> sheets;
     std::map<QString, Relation> relations;
+    // .xlsb: by sheet reference (what a formula's 3-D reference or external name cites), whether
+    // it leads out of the workbook.
+    std::vector<bool> outsideRefs;
 };
 
 // What both readers do around their own parsing: the package opened, the sheet list, the sheet

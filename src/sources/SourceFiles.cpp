@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <algorithm>
@@ -47,16 +49,60 @@ qsizetype wholeCharacters(QByteArrayView bytes)
     return n;
 }
 
+// The byte-order marks of wide texts; UTF-32 LE's begins as UTF-16 LE's, so it comes first.
+struct WideMark {
+    QByteArrayView bytes;
+    int unit;
+    bool bigEndian;
+};
+const std::array<WideMark, 4> kWideMarks{{
+    {QByteArrayView("\xFF\xFE\x00\x00", 4), 4, false},
+    {QByteArrayView("\x00\x00\xFE\xFF", 4), 4, true},
+    {QByteArrayView("\xFF\xFE", 2), 2, false},
+    {QByteArrayView("\xFE\xFF", 2), 2, true},
+}};
+
 } // namespace
+
+QByteArray SourcePieces::wideToUtf8(QByteArray raw, bool atEnd)
+{
+    constexpr char32_t kReplacement = 0xFFFD;
+    raw.prepend(std::exchange(m_carry, {}));
+    const qsizetype whole = raw.size() - raw.size() % m_unit;
+    m_carry = raw.sliced(whole);
+    QString text;
+    text.reserve(whole / 2 + 2);
+    const auto append = [&](char32_t c) { text.append(QStringView(QChar::fromUcs4(c))); };
+    const auto* bytes = reinterpret_cast<const uchar*>(raw.constData());
+    for (qsizetype at = 0; at < whole; at += m_unit) {
+        char32_t c = m_unit == 2 ? char32_t(m_bigEndian ? qFromBigEndian<quint16>(bytes + at) : qFromLittleEndian<quint16>(bytes + at))
+                                 : char32_t(m_bigEndian ? qFromBigEndian<quint32>(bytes + at) : qFromLittleEndian<quint32>(bytes + at));
+        if (m_high) {
+            const char16_t high = std::exchange(m_high, 0);
+            if (QChar::isLowSurrogate(c)) {
+                append(QChar::surrogateToUcs4(high, char16_t(c)));
+                continue;
+            }
+            append(kReplacement);
+        }
+        if (m_unit == 2 && QChar::isHighSurrogate(c)) {
+            m_high = char16_t(c);
+            continue;
+        }
+        append(c > 0x10FFFF || QChar::isSurrogate(c) ? kReplacement : c);
+    }
+    if (atEnd) {
+        if (std::exchange(m_high, 0))
+            append(kReplacement);
+        if (!std::exchange(m_carry, {}).isEmpty())
+            append(kReplacement);
+    }
+    return text.toUtf8();
+}
 
 SourcePieces::Next SourcePieces::next(QByteArray& utf8)
 {
     constexpr qsizetype kPiece = qsizetype(256) << 10;
-    if (!m_decoded.isEmpty()) {
-        utf8 = m_decoded.left(kPiece);
-        m_decoded.remove(0, utf8.size());
-        return Next::Text;
-    }
     if (!m_opened) {
         const QFileInfo info(m_path);
         if (!info.exists() || info.isDir())
@@ -68,15 +114,23 @@ SourcePieces::Next SourcePieces::next(QByteArray& utf8)
     QByteArray raw = m_file.read(kPiece);
     if (m_file.error() != QFileDevice::NoError)
         return fail(kErrFileAccess, m_file.errorString());
-    const bool first = std::exchange(m_first, false);
-    if (first && (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF") || raw.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))) {
-        m_decoded = core::decodeTextToUtf8(raw + m_file.readAll());
-        if (m_file.error() != QFileDevice::NoError)
-            return fail(kErrFileAccess, m_file.errorString());
-        return m_decoded.isEmpty() ? Next::End : next(utf8);
+    if (std::exchange(m_first, false)) {
+        if (const auto mark = std::find_if(kWideMarks.begin(), kWideMarks.end(),
+                                           [&](const WideMark& m) { return raw.startsWith(m.bytes); });
+            mark != kWideMarks.end()) {
+            m_unit = mark->unit;
+            m_bigEndian = mark->bigEndian;
+            raw.remove(0, mark->bytes.size());
+        } else if (raw.startsWith("\xEF\xBB\xBF")) {
+            raw.remove(0, 3);
+        }
     }
-    if (first && raw.startsWith("\xEF\xBB\xBF"))
-        raw.remove(0, 3);
+    if (m_unit) {
+        if (raw.isEmpty() && m_file.atEnd() && m_carry.isEmpty() && !m_high)
+            return Next::End;
+        utf8 = wideToUtf8(std::move(raw), m_file.atEnd());
+        return Next::Text;
+    }
     if (raw.isEmpty() && m_file.atEnd()) {
         if (!m_utf8 || m_carry.isEmpty())
             return Next::End;

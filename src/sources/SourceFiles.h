@@ -24,8 +24,9 @@ inline constexpr qsizetype kMaxLineMb = 4;
 inline constexpr qsizetype kMaxLineBytes = kMaxLineMb << 20;
 
 // A source read a piece at a time as UTF-8, decoded as readSourceUtf8 decodes it: valid UTF-8
-// as it is (a BOM dropped), else Windows-1252, found out as the bytes arrive; a file with a
-// UTF-16 or UTF-32 mark is decoded whole first.
+// as it is (a BOM dropped), else Windows-1252, found out as the bytes arrive; after a UTF-16 or
+// UTF-32 byte-order mark, those code units, decoded piece by piece too (a unit or a surrogate
+// pair cut at the end of a piece waits for the next; one left unpaired is U+FFFD).
 class SourcePieces {
 public:
     enum class Next {
@@ -41,11 +42,14 @@ public:
 
 private:
     [[nodiscard]] Next fail(long number, const QString& reason);
+    [[nodiscard]] QByteArray wideToUtf8(QByteArray raw, bool atEnd);
     QString m_path;
     QFile m_file;
     bool m_opened = false, m_utf8 = true, m_first = true;
-    QByteArray m_carry;   // a character cut at the end of the last piece
-    QByteArray m_decoded; // a wide text, decoded whole
+    QByteArray m_carry; // a character (or a wide code unit) cut at the end of the last piece
+    int m_unit = 0;     // 2 or 4 after a UTF-16 or UTF-32 mark
+    bool m_bigEndian = false;
+    char16_t m_high = 0; // a high surrogate ending the last piece, waiting for its pair
 };
 
 // Size in bytes, a TAB, the last-modified date and time ("yyyy-MM-dd HH:mm:ss", local time).

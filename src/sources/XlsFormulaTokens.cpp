@@ -9,29 +9,33 @@ namespace {
 
 // Operators and constants without operand class (0x01-0x1F), then the operand tokens by their
 // base number (0x20-0x3D, the same as 0x40-0x5D and 0x60-0x7D): the bytes after the token in
-// BIFF2, BIFF3-4, BIFF5 and BIFF8; -1 where the size is not fixed or not known here.
+// BIFF2, BIFF3-4, BIFF5, BIFF8 and .xlsb (rows of 4 bytes there, sheet references of 2); -1
+// where the size is not fixed or not known here.
 struct TokenSize {
-    int biff2, biff34, biff5, biff8;
+    int biff2, biff34, biff5, biff8, xlsb;
 };
-constexpr TokenSize kFixed{0, 0, 0, 0};
-constexpr TokenSize kUnknown{-1, -1, -1, -1};
+constexpr TokenSize kFixed{0, 0, 0, 0, 0};
+constexpr TokenSize kUnknown{-1, -1, -1, -1, -1};
 constexpr std::array<TokenSize, 0x3E> kSizes = [] {
     std::array<TokenSize, 0x3E> t{};
     t.fill(kUnknown);
-    t[0x01] = t[0x02] = {3, 4, 4, 4};          // tExp, tTbl
-    for (int op = 0x03; op <= 0x16; ++op)      // arithmetic, comparison, "&", unary, tMissArg
+    t[0x01] = {3, 4, 4, 4, 4};                    // tExp
+    t[0x02] = {3, 4, 4, 4, -1};                   // tTbl
+    for (int op = 0x03; op <= 0x16; ++op)         // arithmetic, comparison, "&", unary, tMissArg
         t[std::size_t(op)] = kFixed;
-    t[0x1C] = t[0x1D] = {1, 1, 1, 1};          // tErr, tBool
-    t[0x1E] = {2, 2, 2, 2};                    // tInt
-    t[0x1F] = {8, 8, 8, 8};                    // tNum
-    t[0x21] = {1, 2, 2, 2};                    // tFunc
-    t[0x22] = {2, 3, 3, 3};                    // tFuncVar
-    t[0x23] = {-1, 10, 14, 4};                 // tName
-    t[0x24] = t[0x2A] = t[0x2C] = {3, 3, 3, 4}; // tRef, tRefErr, tRefN
-    t[0x25] = t[0x2B] = t[0x2D] = {6, 6, 6, 8}; // tArea, tAreaErr, tAreaN
-    t[0x39] = {-1, -1, 24, 6};                 // tNameX
-    t[0x3A] = t[0x3C] = {-1, -1, 17, 6};       // tRef3d, tRefErr3d
-    t[0x3B] = t[0x3D] = {-1, -1, 20, 10};      // tArea3d, tAreaErr3d
+    t[0x1C] = t[0x1D] = {1, 1, 1, 1, 1};          // tErr, tBool
+    t[0x1E] = {2, 2, 2, 2, 2};                    // tInt
+    t[0x1F] = {8, 8, 8, 8, 8};                    // tNum
+    t[0x21] = {1, 2, 2, 2, 2};                    // tFunc
+    t[0x22] = {2, 3, 3, 3, 3};                    // tFuncVar
+    t[0x23] = {-1, 10, 14, 4, 4};                 // tName
+    t[0x24] = t[0x2A] = t[0x2C] = {3, 3, 3, 4, 6}; // tRef, tRefErr, tRefN
+    t[0x25] = t[0x2B] = t[0x2D] = {6, 6, 6, 8, 12}; // tArea, tAreaErr, tAreaN
+    t[0x26] = t[0x27] = t[0x28] = {-1, -1, -1, -1, 6}; // tMemArea, tMemErr, tMemNoMem
+    t[0x29] = {-1, -1, -1, -1, 2};                // tMemFunc
+    t[0x39] = {-1, -1, 24, 6, 6};                 // tNameX
+    t[0x3A] = t[0x3C] = {-1, -1, 17, 6, 8};       // tRef3d, tRefErr3d
+    t[0x3B] = t[0x3D] = {-1, -1, 20, 10, 14};     // tArea3d, tAreaErr3d
     return t;
 }();
 
@@ -44,7 +48,7 @@ constexpr std::array<int, 16> kTextFunctions{13, 14, 30, 31, 48, 111, 112, 113, 
 
 int sizeIn(const TokenSize& s, int biff)
 {
-    return biff == 2 ? s.biff2 : biff <= 4 ? s.biff34 : biff == 5 ? s.biff5 : s.biff8;
+    return biff == 2 ? s.biff2 : biff <= 4 ? s.biff34 : biff == 5 ? s.biff5 : biff == 8 ? s.biff8 : s.xlsb;
 }
 
 // Walks the tokens, calling visit(at, token, base, size) for each with a known size (the
@@ -59,9 +63,12 @@ bool walk(QByteArrayView tokens, int biff, Visit visit, Attr attr)
         const quint8 base = token >= 0x20 ? quint8((token & 0x1F) | 0x20) : token;
         qsizetype size = 0;
         if (token == tStr) {
-            // A count of characters, BIFF8's flags (one- or two-byte characters), the characters.
+            // A count of characters, BIFF8's flags (one- or two-byte characters), the characters;
+            // in .xlsb a 16-bit count of two-byte characters.
             const qsizetype count = byte(at + 1);
-            size = biff >= 8 ? 2 + count * ((byte(at + 2) & 1) ? 2 : 1) : 1 + count;
+            size = biff == kXlsbTokens ? 2 + 2 * (count | qsizetype(byte(at + 2)) << 8)
+                 : biff >= 8           ? 2 + count * ((byte(at + 2) & 1) ? 2 : 1)
+                                       : 1 + count;
         } else if (token == tAttr && biff >= 3) {
             // CHOOSE's jump table follows its marker.
             if (at + 4 > tokens.size())
@@ -108,7 +115,7 @@ bool formulaGivesText(QByteArrayView tokens, int biff)
 std::vector<quint16> formulaSheetRefs(QByteArrayView tokens, int biff)
 {
     std::vector<quint16> refs;
-    if (biff != 8)
+    if (biff != 8 && biff != kXlsbTokens)
         return refs;
     (void)walk(
         tokens, biff,

@@ -1,11 +1,14 @@
 #include "sources/XlsbReader.h"
 
 #include "sources/PackageParts.h"
+#include "sources/XlsFormulaTokens.h"
 #include "sources/XlsxStream.h"
 #include "sources/ZipPackage.h"
 
 #include <QtEndian>
 #include <cstring>
+#include <optional>
+#include <unordered_set>
 
 namespace hvn::sources {
 namespace {
@@ -17,7 +20,11 @@ namespace brt {
 constexpr std::uint32_t RowHdr = 0, CellBlank = 1, CellRk = 2, CellError = 3, CellBool = 4, CellReal = 5, CellSt = 6,
                         CellIsst = 7, FmlaString = 8, FmlaNum = 9, FmlaBool = 10, FmlaError = 11, SstItem = 19,
                         Fmt = 44, Xf = 47, CellRString = 62, BeginSheetData = 145, EndSheetData = 146, WbProp = 153,
-                        BundleSh = 156, BeginCellXfs = 617, EndCellXfs = 618;
+                        BundleSh = 156, BeginCellXfs = 617, EndCellXfs = 618, ShrFmla = 427;
+// The workbook's supporting links, in order (another workbook or a DDE/OLE source; the
+// workbook itself; the calling sheet; an add-in's functions), then its sheet references (Xti),
+// each naming one of them.
+constexpr std::uint32_t SupBookSrc = 355, SupSelf = 357, SupSame = 358, ExternSheet = 362, SupAddin = 667;
 // The short forms of CellBlank to CellIsst (12 to 18): the same value without the column, which
 // is the previous cell's plus one.
 constexpr std::uint32_t ShortBlank = 12, ShortIsst = 18, kShortOffset = ShortBlank - CellBlank;
@@ -161,9 +168,21 @@ PackageWorkbook readWorkbook(const ZipPackage& package)
     book.relations = relationsOf(package, main);
     Records records(package, main);
     Record r;
+    std::vector<bool> links; // by supporting link: whether it leads out of the workbook
     while (records.next(r)) {
         if (r.type == brt::WbProp && (r.u32(0) & 1))
             book.dayZero = QDate(1904, 1, 1);
+        if (r.type == brt::SupBookSrc || r.type == brt::SupSelf || r.type == brt::SupSame || r.type == brt::SupAddin)
+            links.push_back(r.type == brt::SupBookSrc);
+        if (r.type == brt::ExternSheet) {
+            // Each sheet reference: its link, first and last sheet. A record cut short keeps
+            // the references it holds.
+            const std::uint64_t count = std::min<std::uint64_t>(r.u32(0), std::uint64_t(r.data.size() - 4) / 12);
+            for (std::uint64_t i = 0; i < count; ++i) {
+                const std::uint32_t link = r.u32(4 + qsizetype(12 * i));
+                book.outsideRefs.push_back(link < links.size() && links[link]);
+            }
+        }
         if (r.type != brt::BundleSh)
             continue;
         qsizetype at = 8; // hidden state, tab id
@@ -228,9 +247,9 @@ SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
 // The cells of a sheet part, each written as its record and number format show it.
 class SheetReader {
 public:
-    SheetReader(const std::vector<SerialShape>& shapes, const SharedStrings& strings, const QDate& dayZero,
+    SheetReader(const std::vector<SerialShape>& shapes, const SharedStrings& strings, const PackageWorkbook& book,
                 const QString& sheet)
-        : m_shapes(shapes), m_strings(strings), m_dayZero(dayZero), m_sheet(sheet)
+        : m_shapes(shapes), m_strings(strings), m_dayZero(book.dayZero), m_outsideRefs(book.outsideRefs), m_sheet(sheet)
     {
     }
 
@@ -242,6 +261,7 @@ public:
         Record r;
         bool inData = false;
         while (records.next(r)) {
+            settleFirstShared(r);
             if (r.type == brt::BeginSheetData || r.type == brt::EndSheetData)
                 inData = r.type == brt::BeginSheetData;
             else if (inData && r.type == brt::RowHdr)
@@ -250,6 +270,7 @@ public:
                                 (r.type >= brt::ShortBlank && r.type <= brt::ShortIsst)))
                 records.allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * cell(r);
         }
+        settleFirstShared(Record{});
         return std::move(m_cells);
     }
 
@@ -290,17 +311,17 @@ private:
         // keeps 0 or an empty text for every one.
         case brt::FmlaNum: {
             const double v = r.f64(at);
-            formulas.kept(row, c, v == 0);
+            keptFormula(r, at + 8, row, c, v == 0);
             text = number(xf, v);
             break;
         }
         case brt::FmlaString:
             text = r.wide(at);
-            formulas.kept(row, c, text.isEmpty());
+            keptFormula(r, at, row, c, text.isEmpty());
             break;
         case brt::FmlaError:
         case brt::FmlaBool:
-            formulas.kept(row, c, false);
+            keptFormula(r, at + 1, row, c, false);
             text = type == brt::FmlaBool ? booleanText(r.u8(at) != 0) : errorCodeText(r.u8(at));
             break;
         case brt::CellRString: text = richText(r, at); break;
@@ -317,6 +338,65 @@ private:
         return std::size_t(text.size());
     }
 
+    // A formula's tokens, their length at `at`; empty when the record holds none.
+    static QByteArrayView tokensAt(const Record& r, qsizetype at)
+    {
+        if (at + 4 > r.data.size())
+            return {};
+        const std::uint32_t length = qFromLittleEndian<quint32>(r.data.data() + at);
+        return length > r.data.size() - at - 4 ? QByteArrayView() : r.data.sliced(at + 4, length);
+    }
+
+    [[nodiscard]] bool citesOutside(QByteArrayView tokens) const
+    {
+        for (const quint16 ref : formulaSheetRefs(tokens, kXlsbTokens))
+            if (ref < m_outsideRefs.size() && m_outsideRefs[ref])
+                return true;
+        return false;
+    }
+
+    // The formula of the cell whose value is at `valueEnd`, with the result it keeps. A cell of a
+    // shared formula holds only where that formula is (its row among the tokens, its column among
+    // the extra bytes after them); the formula itself follows the first cell sharing it, so that
+    // cell waits for the next record.
+    void keptFormula(const Record& r, qsizetype valueEnd, int row, int col, bool blank)
+    {
+        const QByteArrayView tokens = tokensAt(r, valueEnd + 2); // after two bytes of flags
+        constexpr quint8 tExp = 0x01;
+        if (tokens.size() != 5 || quint8(tokens[0]) != tExp) {
+            formulas.kept(row, col, blank, citesOutside(tokens));
+            return;
+        }
+        const std::uint32_t firstRow = qFromLittleEndian<quint32>(tokens.data() + 1);
+        const qsizetype extra = valueEnd + 2 + 4 + tokens.size();
+        const std::optional<std::uint32_t> firstCol = extra + 8 <= r.data.size()
+            ? std::optional(qFromLittleEndian<quint32>(r.data.data() + extra + 4))
+            : std::nullopt;
+        if (firstCol && firstRow == std::uint32_t(row) && *firstCol == std::uint32_t(col)) {
+            m_firstShared = FirstShared{row, col, blank};
+            return;
+        }
+        const bool cites = firstCol && m_citingShared.count(std::uint64_t(firstRow) << 32 | *firstCol);
+        formulas.kept(row, col, blank, cites);
+    }
+
+    // The first cell of a shared formula, once the record after it is known: the formula when it
+    // is one, whose references tell whether every cell sharing it cites another workbook.
+    void settleFirstShared(const Record& r)
+    {
+        if (!m_firstShared)
+            return;
+        const FirstShared first = *std::exchange(m_firstShared, std::nullopt);
+        bool cites = false;
+        if (r.type == brt::ShrFmla && r.data.size() >= 16) {
+            // The range sharing it (16 bytes), then the formula's tokens.
+            cites = citesOutside(tokensAt(r, 16));
+            if (cites)
+                m_citingShared.insert(std::uint64_t(std::uint32_t(first.row)) << 32 | std::uint32_t(first.col));
+        }
+        formulas.kept(first.row, first.col, first.blank, cites);
+    }
+
     [[nodiscard]] QString number(std::size_t xf, double v) const
     {
         return serialText(v, xf < m_shapes.size() ? m_shapes[xf] : SerialShape::Number, m_dayZero);
@@ -325,7 +405,14 @@ private:
     const std::vector<SerialShape>& m_shapes;
     const SharedStrings& m_strings;
     QDate m_dayZero;
+    const std::vector<bool>& m_outsideRefs;
     QString m_sheet;
+    struct FirstShared {
+        int row, col;
+        bool blank;
+    };
+    std::optional<FirstShared> m_firstShared;
+    std::unordered_set<std::uint64_t> m_citingShared; // first cells of shared formulas citing outside
     std::uint32_t m_row = kMaxRows; // no row yet
     std::int64_t m_col = -1;          // the row's last cell; -1 before its first
     SheetCells m_cells;
@@ -340,7 +427,7 @@ bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& w
                            [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet, XlsxBook& out) {
                                const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
                                const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
-                               SheetReader reader(shapes, strings, wb.dayZero, sheet.name);
+                               SheetReader reader(shapes, strings, wb, sheet.name);
                                out.cells = reader.read(package, sheet.part);
                                noteFormulas(reader.formulas, out);
                            });

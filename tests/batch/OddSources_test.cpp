@@ -11,6 +11,7 @@
 #include "support/TempOdbc.h"
 #include "support/ZipWriter.h"
 
+#include <QStringEncoder>
 #include <QtEndian>
 #include <functional>
 
@@ -52,8 +53,8 @@ QByteArray xlsbShortText(const QString& text) { return brt(17, xls::u32(0) + wid
 QByteArray xlsbShortNumber(double v) { return brt(16, xls::u32(0) + xls::f64(v)); }
 
 // An .xlsb of one sheet "Sheet1" holding `sheetData` (cell and row records), with one shared
-// string when `shared` is given.
-QByteArray xlsbOf(const QByteArray& sheetData, const QString& shared = {})
+// string when `shared` is given; `links`: the workbook's supporting links and sheet references.
+QByteArray xlsbOf(const QByteArray& sheetData, const QString& shared = {}, const QByteArray& links = {})
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const QByteArray relsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
@@ -61,7 +62,7 @@ QByteArray xlsbOf(const QByteArray& sheetData, const QString& shared = {})
     hvn::test::ZipWriter zip;
     zip.add("_rels/.rels", relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>");
     zip.add("xl/workbook.bin", brt(131) + brt(153, xls::u32(0) + xls::u32(0) + wide({})) +
-                                   brt(156, xls::u32(0) + xls::u32(1) + wide(u"rId1"_s) + wide(u"Sheet1"_s)) + brt(132));
+                                   brt(156, xls::u32(0) + xls::u32(1) + wide(u"rId1"_s) + wide(u"Sheet1"_s)) + links + brt(132));
     QByteArray rels = relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.bin\"/>";
     if (!shared.isEmpty()) {
         rels += "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.bin\"/>";
@@ -369,21 +370,55 @@ QByteArray onlyFormulasXlsx()
     return packageOf(header + "</row>" + invoice + "</row>");
 }
 
+// An .xlsb number formula cell keeping `kept`, its tokens and the extra bytes after them.
+QByteArray xlsbFormula(int col, double kept, const QByteArray& tokens, const QByteArray& extra = {})
+{
+    return brt(9, xls::u32(quint32(col)) + xls::u32(0) + xls::f64(kept) + xls::u16(0) + xls::u32(quint32(tokens.size())) + tokens +
+                      xls::u32(quint32(extra.size())) + extra);
+}
+QByteArray xlsbInteger(int value) { return QByteArray("\x1E", 1) + xls::u16(value); }
+
+// The header row, then in row 1 onwards an invoice line each: its texts, then `cells`.
+QByteArray xlsbInvoice(const QByteArray& ref, const QByteArray& customer, const std::vector<QByteArray>& lines)
+{
+    QByteArray data = xlsbRow(0);
+    for (std::size_t c = 0; c < std::size(kHeader); ++c)
+        data += xlsbText(int(c), QString::fromLatin1(kHeader[c]));
+    for (std::size_t r = 0; r < lines.size(); ++r)
+        data += xlsbRow(quint32(r + 1)) + xlsbText(0, QString::fromLatin1(ref)) + xlsbText(1, QString::fromLatin1(customer)) +
+                xlsbText(2, u"03/01/2026"_s) + xlsbText(3, u"Widget"_s) + lines[r];
+    return data;
+}
+
 // An .xlsb whose quantity and price are formulas kept as 0, as a writer that leaves them to a
 // spreadsheet keeps every one.
 QByteArray zeroFormulasXlsb()
 {
-    const auto formula = [](int col, int value) {
-        const QByteArray tokens = QByteArray("\x1E", 1) + xls::u16(value); // the integer constant
-        return brt(9, xls::u32(quint32(col)) + xls::u32(0) + xls::f64(0) + xls::u16(0) + xls::u32(quint32(tokens.size())) +
-                          tokens + xls::u32(0));
-    };
-    QByteArray data = xlsbRow(0);
-    for (std::size_t c = 0; c < std::size(kHeader); ++c)
-        data += xlsbText(int(c), QString::fromLatin1(kHeader[c]));
-    data += xlsbRow(1) + xlsbText(0, u"F-3"_s) + xlsbText(1, u"Binary Formula Co"_s) + xlsbText(2, u"03/01/2026"_s) +
-            xlsbText(3, u"Widget"_s) + formula(5, 2) + formula(6, 10);
-    return xlsbOf(data);
+    return xlsbOf(xlsbInvoice("F-3", "Binary Formula Co", {xlsbFormula(5, 0, xlsbInteger(2)) + xlsbFormula(6, 0, xlsbInteger(10))}));
+}
+
+// An .xlsb whose quantity is 2 and whose price cites cell B2 of sheet Prices of another
+// workbook, the price kept as `price`; `sharedOver` lines share the price formula (the first
+// line's cell holds it, the others point to it).
+QByteArray linkedPriceXlsb(double quantity, double price, int sharedOver = 0)
+{
+    // Supporting links: the workbook itself, then another; sheet reference 1 is the other's first sheet.
+    const QByteArray links = brt(353) + brt(357) + brt(355, wide(u"rId9"_s)) +
+                             brt(362, xls::u32(2) + xls::u32(0) + xls::u32(0) + xls::u32(0) + xls::u32(1) + xls::u32(0) + xls::u32(0)) +
+                             brt(354);
+    const QByteArray cited = QByteArray("\x5A", 1) + xls::u16(1) + xls::u32(1) + xls::u16(0xC000 | 1); // [other]Prices!B2
+    const QByteArray quantityCell = xlsbFormula(5, quantity, xlsbInteger(2));
+    if (sharedOver == 0)
+        return xlsbOf(xlsbInvoice("L-3", "Linked Binary Co", {quantityCell + xlsbFormula(6, price, cited)}), {}, links);
+    std::vector<QByteArray> lines;
+    for (int r = 1; r <= sharedOver; ++r) {
+        // Where the shared formula is: row 1 among the tokens, column G after them.
+        lines.push_back(quantityCell + xlsbFormula(6, price, QByteArray("\x01", 1) + xls::u32(1), xls::u32(6)));
+        if (r == 1)
+            lines.back() += brt(427, xls::u32(1) + xls::u32(quint32(sharedOver)) + xls::u32(6) + xls::u32(6) +
+                                         xls::u32(quint32(cited.size())) + cited + xls::u32(0));
+    }
+    return xlsbOf(xlsbInvoice("L-3", "Linked Binary Co", lines), {}, links);
 }
 
 // Sheet "Linked" whose quantity and price cite cells of another workbook, kept as 0.
@@ -484,21 +519,31 @@ QByteArray crossSheetXls(bool emptyText = false)
     return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
 }
 
-// The header, then `head`, `piece` `count` times and `tail`, written a piece at a time.
+// The header, then `head`, `piece` `count` times and `tail`, written a piece at a time in
+// `encoding` (after its byte-order mark, but for UTF-8).
 QString bigCsv(const Machine& m, const char* name, const QByteArray& head, const QByteArray& piece, int count,
-               const QByteArray& tail)
+               const QByteArray& tail, QStringConverter::Encoding encoding = QStringConverter::Utf8)
 {
-    const QString path = m.csv(name, head);
+    const QString path = m.dir.filePath(QString::fromLatin1(name));
     QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::Append));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringEncoder encode(encoding, encoding == QStringConverter::Utf8 ? QStringConverter::Flag::Default
+                                                                       : QStringConverter::Flag::WriteBom);
+    const auto text = [&](const QByteArray& utf8) -> QByteArray { return encode(QString::fromUtf8(utf8)); };
+    f.write(text(kHeader[0] + "," + kHeader[1] + "," + kHeader[2] + "," + kHeader[3] + "," + kHeader[4] + "," + kHeader[5] + "," +
+                 kHeader[6] + "\r\n" + head));
+    const QByteArray encodedPiece = text(piece);
     for (int i = 0; i < count; ++i)
-        f.write(piece);
-    f.write(tail);
+        f.write(encodedPiece);
+    f.write(text(tail));
     return path;
 }
 
-// One line of `mb` megabytes after the header.
-QString oneLongLine(const Machine& m, int mb) { return bigCsv(m, "long_line.csv", {}, QByteArray("X-1,").repeated(1 << 18), mb, "\r\n"); }
+// One line of `mb` megabytes (of UTF-8, twice as many in UTF-16) after the header.
+QString oneLongLine(const Machine& m, int mb, QStringConverter::Encoding encoding = QStringConverter::Utf8)
+{
+    return bigCsv(m, "long_line.csv", {}, QByteArray("X-1,").repeated(1 << 18), mb, "\r\n", encoding);
+}
 
 // A record of `first` bytes, then one line of `bytes` (a multiple of four): the long line starts
 // where a check once a megabyte never saw more than 4 MB of it.
@@ -573,6 +618,9 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          u"nested_book.xlsx is damaged: its part xl/workbook.xml nests elements more than 256 deep"_s, true},
         {"a text file of one line of 256 MB", [](Machine& m, QStringList&, QProcessEnvironment&) { return oneLongLine(m, 256); }, {},
          u"long_line.csv, line 2: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
+        {"a UTF-16 text file of one line of 256 MB",
+         [](Machine& m, QStringList&, QProcessEnvironment&) { return oneLongLine(m, 128, QStringConverter::Utf16LE); }, {},
+         u"long_line.csv, line 2: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
         {"a line of 4.9 MB ending between two megabytes",
          [](Machine& m, QStringList&, QProcessEnvironment&) { return longSecondLine(m, 950000, 4900000); }, {},
          u"long_line.csv, line 3: a record (a line, or a quoted field running over lines) of more than 4 MB, too large"_s, true},
@@ -584,6 +632,12 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          {u"K-2|Kept Zero Co|20.00"_s}, {}, true},
         {"an .xlsx whose price cites another workbook without a result", workbookWithOffice("linked.xlsx", linkedPriceXlsx()), {},
          u"linked.xlsx holds no results for the formulas of its sheet \"Sheet1\" (cells G2): they cite another workbook"_s, true},
+        {"an .xlsb whose every formula keeps 0, its price citing another workbook", workbookWithOffice("linked.xlsb", linkedPriceXlsb(0, 0)),
+         {}, u"linked.xlsb holds no results for the formulas of its sheet \"Sheet1\" (cells G2): they cite another workbook"_s, true},
+        {"the same, the price formula shared by two lines", workbookWithOffice("linked.xlsb", linkedPriceXlsb(0, 0, 2)), {},
+         u"linked.xlsb holds no results for the formulas of its sheet \"Sheet1\" (cells G2, G3): they cite another workbook"_s, true},
+        {"an .xlsb whose price cites another workbook and keeps 10, and no LibreOffice",
+         withoutEnv(workbook("linked.xlsb", linkedPriceXlsb(2, 10))), {u"L-3|Linked Binary Co|20.00"_s}, {}, true},
         {"an .xls sheet of formulas citing another of its sheets, without results",
          [](Machine& m, QStringList& run, QProcessEnvironment&) {
              run << u"/XL_SHEET=Invoices"_s;

@@ -4,8 +4,10 @@
 #include "SourceTestSupport.h"
 #include "support/QStringPrint.h"
 #include "sources/Workbook.h"
+#include "sources/XlsFormulaTokens.h"
 #include "sources/XlsReader.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace hvn::sources {
@@ -106,6 +108,36 @@ TEST(BinaryWorkbooks, ABiff4WorkbookIsLeftToTheOfficeSuite)
     EXPECT_FALSE(list.ok);
     EXPECT_EQ(list.failure.number, kErrNoConverter);
     EXPECT_TRUE(list.failure.description.contains(u"libreoffice-calc-nogui"_s)) << list.failure.description.toStdString();
+}
+
+// The sheet references of .xlsb formula tokens, found past the tokens around them whatever
+// their widths there (4-byte rows, 16-bit text counts, the memory tokens before a SUM of a
+// range, IF's markers); the walk stops at a token it does not know.
+TEST(BinaryWorkbooks, FormulaTokensGiveTheirSheetReferences)
+{
+    const auto u16 = [](int v) { QByteArray b(2, '\0'); qToLittleEndian<quint16>(quint16(v), b.data()); return b; };
+    const auto u32 = [](quint32 v) { QByteArray b(4, '\0'); qToLittleEndian<quint32>(v, b.data()); return b; };
+    const auto ref3d = [&](int ref) { return QByteArray("\x5A", 1) + u16(ref) + u32(70000) + u16(0xC001); };
+    const QByteArray area3d = QByteArray("\x3B", 1) + u16(3) + u32(0) + u32(9) + u16(0) + u16(1);
+    struct Case {
+        const char* formula;
+        QByteArray tokens;
+        std::vector<quint16> refs;
+    };
+    const std::vector<Case> cases{
+        {"=[1]Prices!B70001", ref3d(1), {1}},
+        {"=\"ab\"&[1]!Rate", QByteArray("\x17", 1) + u16(2) + QByteArray("a\0b\0", 4) + QByteArray("\x59", 1) + u16(2) + u32(1) +
+                                QByteArray("\x08", 1), {2}},
+        {"=SUM([1]S!A1:B10)", QByteArray("\x29", 1) + u16(int(area3d.size())) + area3d + QByteArray("\x22\x01", 2) + u16(4), {3}},
+        {"=IF(A1,[1]S!B70001,Sheet2!B70001)", QByteArray("\x24", 1) + u32(0) + u16(0xC000) + QByteArray("\x19\x02", 2) + u16(9) +
+                                                ref3d(4) + QByteArray("\x19\x08", 2) + u16(12) + ref3d(0) +
+                                                QByteArray("\x19\x08", 2) + u16(3) + QByteArray("\x42\x03", 2) + u16(1), {4, 0}},
+        {"a table reference, not known here, before a citation", QByteArray("\x18\x19", 2) + QByteArray(12, '\0') + ref3d(1), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(formulaSheetRefs(c.tokens, kXlsbTokens), c.refs);
+    }
 }
 
 } // namespace

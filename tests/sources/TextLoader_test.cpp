@@ -5,8 +5,11 @@
 #include "sources/TextLoader.h"
 #include "core/TextFile.h"
 #include "sources/DelimitedReader.h"
+#include "sources/SourceFiles.h"
 
 #include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,75 @@ TEST(TextLoader, EncodingsAndLineEnds)
             EXPECT_EQ(rowOf(g, 0), c.header);
             EXPECT_EQ(rowOf(g, 1), c.firstRecord);
         }
+    }
+}
+
+// A text after a UTF-16 or UTF-32 byte-order mark is read a piece at a time like UTF-8: each
+// file loads as its UTF-8 twin does, though its pieces end inside surrogate pairs and records.
+TEST(TextLoader, WideTextsLoadAsTheirUtf8Twins)
+{
+    QString text = u"Name,Memo,Amount\r\n"_s;
+    for (int i = 0; i < 60000; ++i)
+        text += u"Caf\u00e9 %1,\"\U0001F600 line one\r\nZ\u00fcrich \U00010437\",%2\r\n"_s.arg(i).arg(i * 7);
+    QTemporaryDir dir;
+    const auto loaded = [&](const QString& name, const QByteArray& bytes) {
+        Env env;
+        SourceOptions o = textOptions("header.csv", true);
+        o.fileName = test::writeFile(dir, name, bytes);
+        return load(o, env);
+    };
+    const core::Grid twin = loaded(u"utf8.csv"_s, text.toUtf8());
+    ASSERT_EQ(twin.rows(), 60001);
+    EXPECT_EQ(rowOf(twin, 60000), (QStringList{u"60000"_s, u"Caf\u00e9 59999"_s, u"\U0001F600 line one\r\nZ\u00fcrich \U00010437"_s,
+                                               QString::number(59999 * 7)}));
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE, QStringConverter::Utf32BE}) {
+        SCOPED_TRACE(QStringConverter::nameForEncoding(encoding));
+        QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+        const core::Grid g = loaded(u"wide.csv"_s, encode(text));
+        ASSERT_EQ(g.rows(), twin.rows());
+        ASSERT_EQ(g.cols(), twin.cols());
+        for (int r = 0; r < g.rows(); ++r)
+            ASSERT_EQ(rowOf(g, r), rowOf(twin, r)) << "row " << r;
+    }
+}
+
+// A surrogate pair whose halves fall in two pieces is one character; halves alone, a code
+// unit cut short at the end and an out-of-range UTF-32 unit are each U+FFFD; every piece is
+// whole UTF-8.
+TEST(TextLoader, WidePiecesKeepSurrogatePairsWhole)
+{
+    struct Case {
+        const char* name;
+        QStringConverter::Encoding encoding;
+        QString text;    // encoded after the mark
+        QByteArray tail; // raw bytes after it
+        QString expected;
+    };
+    constexpr qsizetype kPieceUnits = (qsizetype(256) << 10) / 2 - 1; // UTF-16 units in the first piece, after the mark
+    const QString filler(kPieceUnits - 1, u'a');
+    const QByteArray b16le("b\x00", 2);
+    const std::vector<Case> cases{
+        {"a pair across the first piece's end", QStringConverter::Utf16LE, filler + u"\U0001F600b"_s, {}, filler + u"\U0001F600b"_s},
+        {"the same, big-endian", QStringConverter::Utf16BE, filler + u"\U0001F600b"_s, {}, filler + u"\U0001F600b"_s},
+        {"a high half alone at a piece's end", QStringConverter::Utf16LE, filler, QByteArray("\x3D\xD8", 2) + b16le, filler + u"\uFFFDb"_s},
+        {"a low half alone, then an odd byte", QStringConverter::Utf16LE, u"a"_s, QByteArray("\x00\xDE", 2) + b16le + "x",
+         u"a\uFFFDb\uFFFD"_s},
+        {"a high half at the very end", QStringConverter::Utf16BE, u"ab"_s, QByteArray("\xD8\x3D", 2), u"ab\uFFFD"_s},
+        {"a UTF-32 unit past U+10FFFF", QStringConverter::Utf32LE, u"ab"_s, QByteArray("\x00\x00\x11\x00", 4), u"ab\uFFFD"_s},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringEncoder encode(c.encoding, QStringConverter::Flag::WriteBom);
+        SourcePieces pieces(test::writeFile(dir, u"wide.txt"_s, QByteArray(encode(c.text)) + c.tail));
+        QByteArray all, piece;
+        SourcePieces::Next next = SourcePieces::Next::Text;
+        while ((next = pieces.next(piece)) == SourcePieces::Next::Text) {
+            EXPECT_TRUE(QByteArrayView(piece).isValidUtf8());
+            all += piece;
+        }
+        EXPECT_EQ(next, SourcePieces::Next::End);
+        EXPECT_EQ(QString::fromUtf8(all), c.expected);
     }
 }
 
