@@ -1,5 +1,4 @@
 #include "core/Numbers.h"
-#include "core/Decimal.h"
 #include "core/LocaleForms.h"
 #include "core/Text.h"
 
@@ -453,13 +452,6 @@ QString Money::toString(int minDecimals) const
 QString Money::toCellText(int minDecimals) const
 {
     return regionalNumberText(toString(minDecimals));
-}
-
-Money Money::times(double factor) const
-{
-    if (overflowed())
-        return *this;
-    return Decimal::scaled(*this, factor, 1, 4).value_or(overflow());
 }
 
 namespace {
