@@ -1,4 +1,4 @@
-#include "shell/HiddenMain.h"
+#include "main/HiddenMain.h"
 #include "app/Edition.h"
 #include "app/Program.h"
 #include "batch/AutoRun.h"

@@ -1,6 +1,6 @@
-#include "aliases/AliasWindow.h"
+#include "ui/aliases/AliasWindow.h"
 #include "aliases/AliasFile.h"
-#include "aliases/QuickAddDialog.h"
+#include "ui/aliases/QuickAddDialog.h"
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "settings/SettingsStore.h"

@@ -4,7 +4,7 @@
 #include "aliases/AliasEditor.h"
 #include "aliases/CompanyNames.h"
 #include "aliases/QuickAdd.h"
-#include "core/GridTableWidget.h"
+#include "ui/core/GridTableWidget.h"
 
 #include <QDialog>
 #include <functional>

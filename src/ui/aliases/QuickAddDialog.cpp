@@ -1,4 +1,4 @@
-#include "aliases/QuickAddDialog.h"
+#include "ui/aliases/QuickAddDialog.h"
 #include "core/Text.h"
 
 #include <QApplication>

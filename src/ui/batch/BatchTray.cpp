@@ -1,4 +1,4 @@
-#include "batch/BatchTray.h"
+#include "ui/batch/BatchTray.h"
 
 #include <QApplication>
 #include <QStyle>

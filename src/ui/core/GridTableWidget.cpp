@@ -1,4 +1,4 @@
-#include "core/GridTableWidget.h"
+#include "ui/core/GridTableWidget.h"
 
 #include <QColor>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "core/QtPrompter.h"
+#include "ui/core/QtPrompter.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "mapped/GridZoomWindow.h"
+#include "ui/mapped/GridZoomWindow.h"
 
 #include "core/Prompter.h"
 #include "settings/SettingsStore.h"

@@ -1,7 +1,7 @@
-#include "mapping/MappingPage.h"
+#include "ui/mapping/MappingPage.h"
 #include "mapping/MappingGrid.h"
 #include "app/Program.h"
-#include "core/GridTableWidget.h"
+#include "ui/core/GridTableWidget.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "settings/EcomPage.h"
+#include "ui/settings/EcomPage.h"
 #include "settings/OptionsFrame.h"
 
 #include <QGridLayout>

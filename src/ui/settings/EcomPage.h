@@ -1,6 +1,6 @@
 #pragma once
 // Wizard page 4: the e-commerce accounts and items and the reference-number prefix.
-#include "settings/OptionControlsWidget.h"
+#include "ui/settings/OptionControlsWidget.h"
 
 #include <QWidget>
 

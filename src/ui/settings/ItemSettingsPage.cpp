@@ -1,4 +1,4 @@
-#include "settings/ItemSettingsPage.h"
+#include "ui/settings/ItemSettingsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

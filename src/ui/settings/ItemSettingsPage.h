@@ -1,7 +1,7 @@
 #pragma once
 // Wizard page 5: the kind and accounts of items an import creates, their tax code, and
 // "Save All Settings".
-#include "settings/OptionControlsWidget.h"
+#include "ui/settings/OptionControlsWidget.h"
 
 #include <QWidget>
 

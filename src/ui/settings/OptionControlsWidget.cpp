@@ -1,4 +1,4 @@
-#include "settings/OptionControlsWidget.h"
+#include "ui/settings/OptionControlsWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "settings/OptionsWindow.h"
+#include "ui/settings/OptionsWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The options frame: three tabs of boxes over the options model, and Help, Cancel and Save.
 // Every rule runs in the model; Save and Cancel are the wizard's.
-#include "settings/OptionControlsWidget.h"
+#include "ui/settings/OptionControlsWidget.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "shell/AboutWindow.h"
+#include "ui/shell/AboutWindow.h"
 
 #include "app/Edition.h"
 #include "app/Version.h"

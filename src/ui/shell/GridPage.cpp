@@ -1,4 +1,4 @@
-#include "shell/GridPage.h"
+#include "ui/shell/GridPage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // Wizard pages 1 and 3: a heading over an editable grid (the file grid or the mapped-data
 // grid), a hint under it and the page's own controls.
-#include "core/GridTableWidget.h"
+#include "ui/core/GridTableWidget.h"
 
 #include <QWidget>
 

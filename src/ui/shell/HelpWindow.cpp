@@ -1,4 +1,4 @@
-#include "shell/HelpWindow.h"
+#include "ui/shell/HelpWindow.h"
 
 #include "core/Prompter.h"
 #include "shell/Help.h"

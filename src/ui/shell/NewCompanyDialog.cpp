@@ -1,4 +1,4 @@
-#include "shell/NewCompanyDialog.h"
+#include "ui/shell/NewCompanyDialog.h"
 #include "core/Prompter.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "shell/SidePanelWidget.h"
+#include "ui/shell/SidePanelWidget.h"
 #include "shell/Wizard.h"
 
 #include <QLabel>

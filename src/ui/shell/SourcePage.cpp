@@ -1,4 +1,4 @@
-#include "shell/SourcePage.h"
+#include "ui/shell/SourcePage.h"
 #include "shell/Wizard.h"
 #include "sources/SourceRow.h"
 

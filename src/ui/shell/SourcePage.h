@@ -1,6 +1,6 @@
 #pragma once
 // Wizard page 0: the source, its text format or sheet, the import type and the Options button.
-#include "settings/OptionControlsWidget.h"
+#include "ui/settings/OptionControlsWidget.h"
 
 #include <QWidget>
 #include <functional>

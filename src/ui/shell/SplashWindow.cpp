@@ -1,4 +1,4 @@
-#include "shell/SplashWindow.h"
+#include "ui/shell/SplashWindow.h"
 #include "app/Edition.h"
 
 #include <QGuiApplication>

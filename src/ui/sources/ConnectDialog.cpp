@@ -1,4 +1,4 @@
-#include "sources/ConnectDialog.h"
+#include "ui/sources/ConnectDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
