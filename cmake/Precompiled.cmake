@@ -5,7 +5,7 @@ set(HVN_PCH_CORE
   <QFile> <QFileInfo> <QDir> <QDate> <QDateTime> <QLocale> <QRegularExpression> <QTextStream>
   <QJsonDocument> <QJsonObject> <QJsonArray> <QUrl> <QProcess> <QTemporaryDir>
   <algorithm> <array> <functional> <map> <memory> <optional> <span> <string> <vector>)
-# The windows: widgets, never in hvncore.
+# The windows: widgets, never in hvnengine.
 set(HVN_PCH_UI
   <QApplication> <QWidget> <QDialog> <QLabel> <QPushButton> <QComboBox> <QCheckBox>
   <QLineEdit> <QTableView> <QHeaderView> <QVBoxLayout> <QHBoxLayout> <QGridLayout>

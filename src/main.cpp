@@ -1,5 +1,5 @@
 #include "app/HeapPages.h"
-#include "shell/HiddenMain.h"
+#include "main/HiddenMain.h"
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,5 @@
 #include "app/HeapPages.h"
-#include "shell/UiMain.h"
+#include "ui/main/UiMain.h"
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,6 @@
 #include "core/Decimal.h"
 
+#include <QLocale>
 #include <charconv>
 #include <cmath>
 
@@ -74,6 +75,87 @@ std::optional<core::Money> moneyOfCents(Wide cents)
 
 // 10^38 is past the widest product: a quotient by it is 0, and so is its rounding.
 constexpr int kWidest = 38;
+
+
+// A price's figures as written: the shortest decimal text of the double, cut to ten decimals;
+// nothing past fifteen integer digits. Value = digits / 10^scale.
+struct PriceFigure {
+    Wide digits = 0;
+    int scale = 0;
+};
+
+std::optional<PriceFigure> priceFigureOf(double v)
+{
+    constexpr int MaxFraction = 10;
+    constexpr int MaxInteger = 15;
+    if (!std::isfinite(v))
+        return std::nullopt;
+    QString text = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot >= 0 && text.size() - dot - 1 > MaxFraction)
+        text = QString::number(v, 'f', MaxFraction);
+    PriceFigure f;
+    bool negative = false;
+    int integerDigits = 0;
+    bool fraction = false;
+    for (QChar c : text) {
+        if (c == u'-') {
+            negative = true;
+        } else if (c == u'.') {
+            fraction = true;
+        } else {
+            f.digits = f.digits * 10 + (c.unicode() - u'0');
+            if (fraction)
+                ++f.scale;
+            else if (++integerDigits > MaxInteger)
+                return std::nullopt;
+        }
+    }
+    if (negative)
+        f.digits = -f.digits;
+    return f;
+}
+
+// v / 10^n, halves to the even neighbour; n below zero multiplies.
+Wide roundedHalfEven(Wide v, int n)
+{
+    if (n <= 0)
+        return v * powerOfTen(-n);
+    const Wide div = powerOfTen(n);
+    Wide q = v / div;
+    Wide r = v % div;
+    const bool negative = v < 0;
+    if (negative)
+        r = -r;
+    const Wide twice = r * 2;
+    if (twice > div || (twice == div && (q % 2) != 0))
+        q += negative ? -1 : 1;
+    return q;
+}
+
+// v / 10^decimals as text, trailing zeros of the fraction dropped.
+QString decimalText(Wide v, int decimals)
+{
+    const bool negative = v < 0;
+    if (negative)
+        v = -v;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(v % 10)));
+        v /= 10;
+    } while (v > 0);
+    while (digits.size() <= decimals)
+        digits.prepend(u'0');
+    QString text = digits.left(digits.size() - decimals);
+    QString frac = digits.right(decimals);
+    while (frac.endsWith(u'0'))
+        frac.chop(1);
+    if (!frac.isEmpty())
+        text += u'.' + frac;
+    if (negative && text != u"0")
+        text.prepend(u'-');
+    return text;
+}
 
 } // namespace
 
@@ -156,6 +238,20 @@ core::Money taxAt(core::Money amount, MicroPercent part, std::optional<MicroPerc
     const Wide cents = included ? roundedDivision(units * part, 100 * (hundredPercent + *included))
                                 : roundedDivision(units * part, powerOfTen(10));
     return moneyOfCents(cents).value_or(core::Money::fromUnits(core::Money::OverflowUnits));
+}
+
+std::optional<QString> raisedByPercent(double base, double percent)
+{
+    const std::optional<PriceFigure> b = priceFigureOf(base);
+    const std::optional<PriceFigure> p = priceFigureOf(percent);
+    if (!b || !p)
+        return std::nullopt;
+    // b + b * p / 100 = b * (100 + p) / 100
+    const Wide factor = 100 * powerOfTen(p->scale) + p->digits;
+    const Wide product = b->digits * factor;
+    const int scale = b->scale + p->scale + 2;
+    constexpr int Decimals = 5;
+    return decimalText(roundedHalfEven(product, scale - Decimals), Decimals);
 }
 
 } // namespace hvn::core::Decimal

@@ -5,6 +5,7 @@
 // is rounded once; money has no product of its own on doubles.
 #include "core/Numbers.h"
 
+#include <QString>
 #include <optional>
 
 namespace hvn::core::Decimal {
@@ -29,5 +30,11 @@ using MicroPercent = __int128;
 // The part of an amount at a rate, at cents, half away from zero: on top of the amount, or, when
 // the amount includes tax at `included` in all, out of it (amount x part / (100% + included)).
 [[nodiscard]] core::Money taxAt(core::Money amount, MicroPercent part, std::optional<MicroPercent> included = {});
+
+// A price raised by a percentage (lowered when negative): base x (100 + percent) / 100, each
+// figure read as its shortest decimal text (at most ten decimals, fifteen integer digits),
+// rounded to five decimals, halves to even, as text ("22.48875"); nothing when a figure is out
+// of that range.
+[[nodiscard]] std::optional<QString> raisedByPercent(double base, double percent);
 
 } // namespace hvn::core::Decimal

@@ -90,10 +90,6 @@ public:
     constexpr Money operator-() const { return overflowed() ? *this : fromUnits(-m_v); }
     Money& operator+=(Money o) { return *this = *this + o; }
     Money& operator-=(Money o) { return *this = *this - o; }
-    // Times a quantity or rate on the decimals (the one rule, core/Decimal.h), rounded once at
-    // ten-thousandths, half away from zero; overflowed beyond the money range. An amount the
-    // company file stores is rounded once at cents there, not here and again.
-    [[nodiscard]] Money times(double factor) const;
     constexpr auto operator<=>(const Money&) const = default;
 
 private:

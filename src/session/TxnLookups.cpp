@@ -1,5 +1,6 @@
 #include "session/TxnLookups.h"
 #include "session/SessionContext.h"
+#include "core/Decimal.h"
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "objlib/AppObject.h"
@@ -184,7 +185,7 @@ QString RetrievePriceLevelPrice(SessionContext& ctx, const QString& customer, co
     }
     const QString type = level->text(u"PriceLevelType");
     if (type == u"FixedPercentage") {
-        const std::optional<QString> price = fixedPercentagePrice(basePrice, level->number(u"FixedPercentage"));
+        const std::optional<QString> price = core::Decimal::raisedByPercent(basePrice, level->number(u"FixedPercentage"));
         if (!price) {
             ctx.report(PriceTitle, 3, QStringLiteral("Overflow"), 6);
             return {};

@@ -36,8 +36,4 @@ struct SessionContext;
 [[nodiscard]] QString RetrievePriceLevelPrice(SessionContext& ctx, const QString& customer,
                                               const QString& item, double basePrice);
 
-// basePrice raised by percent percent (lowered when negative), computed in decimal and rounded
-// to five decimals, halves to even; nothing when a number is out of range.
-[[nodiscard]] std::optional<QString> fixedPercentagePrice(double basePrice, double percent);
-
 } // namespace hvn::session

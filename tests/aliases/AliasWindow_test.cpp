@@ -1,6 +1,6 @@
 #include "aliases/AliasFile.h"
-#include "aliases/AliasWindow.h"
-#include "aliases/QuickAddDialog.h"
+#include "ui/aliases/AliasWindow.h"
+#include "ui/aliases/QuickAddDialog.h"
 #include "lists/ListsFixture.h"
 #include "settings/SettingsStore.h"
 #include "support/QStringPrint.h"

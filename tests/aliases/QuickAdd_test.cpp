@@ -1,6 +1,6 @@
 #include "aliases/CompanyNames.h"
 #include "aliases/QuickAdd.h"
-#include "aliases/QuickAddDialog.h"
+#include "ui/aliases/QuickAddDialog.h"
 #include "lists/Accounts.h"
 #include "lists/ListsFixture.h"
 #include "support/QStringPrint.h"

@@ -1,6 +1,6 @@
 // The notification-area icon: present only where a notification area exists, with its
 // tooltip, and gone once a failed run removes it.
-#include "batch/BatchTray.h"
+#include "ui/batch/BatchTray.h"
 #include "support/QStringPrint.h"
 
 #include <gtest/gtest.h>

@@ -72,7 +72,6 @@ TEST(Money, ArithmeticRoundingAndText)
     EXPECT_EQ(Money::fromUnits(12345).rounded(2).units(), 12300);
     EXPECT_EQ(Money::fromUnits(12350).rounded(2).units(), 12400);
     EXPECT_EQ(Money::fromUnits(-12350).rounded(2).units(), -12400);
-    EXPECT_EQ(Money::fromUnits(199900).times(0.9).units(), 179910);
     EXPECT_EQ(Money::fromUnits(1000000).toString(), QStringLiteral("100.00"));
     EXPECT_EQ(Money::fromUnits(12345).toString(), QStringLiteral("1.2345"));
     EXPECT_EQ(Money::fromUnits(-5000).toString(), QStringLiteral("-0.50"));
@@ -117,7 +116,6 @@ TEST(Money, OperationsPast64BitsStayOverflowed)
         {"a sum then a difference", back, true},
         {"a difference past the bottom", -big - big, true},
         {"an overflowed amount negated", -(big + big), true},
-        {"a product past 64 bits", top.times(1e6), true},
         {"infinity", Money::fromDouble(std::numeric_limits<double>::infinity()), true},
         {"not a number", Money::fromDouble(std::numeric_limits<double>::quiet_NaN()), true},
         {"five times the top: in 64 bits, out of range", top + top + top + top + top, false},

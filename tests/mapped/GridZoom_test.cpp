@@ -2,7 +2,7 @@
 // exactly; Cancel changes nothing; the window's size comes back from the settings store.
 #include "MappedTestSupport.h"
 #include "core/Prompter.h"
-#include "mapped/GridZoomWindow.h"
+#include "ui/mapped/GridZoomWindow.h"
 #include "settings/SettingsStore.h"
 #include "support/MappedGrid.h"
 #include "support/QStringPrint.h"

@@ -1,5 +1,5 @@
 #include "MappingTestSupport.h"
-#include "mapping/MappingPage.h"
+#include "ui/mapping/MappingPage.h"
 
 #include <QLabel>
 #include <QTableView>

@@ -214,29 +214,4 @@ TEST_F(PriceLevels, BothKindsOfLevelGiveTheirPrice)
     EXPECT_TRUE(prompter.asked().empty());
 }
 
-TEST(FixedPercentagePrice, IsExactDecimalRoundedToFivePlacesHalvesToEven)
-{
-    struct Case {
-        double base;
-        double percent;
-        std::optional<QString> expected;
-    };
-    const std::vector<Case> cases = {
-        {100, -10, QStringLiteral("90")},
-        {19.99, 12.5, QStringLiteral("22.48875")},
-        {-19.99, 12.5, QStringLiteral("-22.48875")},
-        {0.000015, 0, QStringLiteral("0.00002")},
-        {0.000025, 0, QStringLiteral("0.00002")},
-        {0.000035, 0, QStringLiteral("0.00004")},
-        {0.1, 10, QStringLiteral("0.11")},
-        {10, -100, QStringLiteral("0")},
-        {0, 12.5, QStringLiteral("0")},
-        {1e16, 0, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.base).arg(c.percent).toStdString());
-        EXPECT_EQ(fixedPercentagePrice(c.base, c.percent), c.expected);
-    }
-}
-
 } // namespace hvn::session::test

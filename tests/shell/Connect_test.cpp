@@ -1,8 +1,8 @@
 // Connect on the real main window: the DSN option, our data-source dialog, the connect
 // string without its password, the table list, and Next loading the chosen table.
 #include "WizardTestSupport.h"
-#include "shell/MainWindow.h"
-#include "sources/ConnectDialog.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/sources/ConnectDialog.h"
 #include "support/TempOdbc.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "WindowTestSupport.h"
 #include "WizardTestSupport.h"
 #include "core/Text.h"
-#include "mapped/GridZoomWindow.h"
+#include "ui/mapped/GridZoomWindow.h"
 #include "mapping/MappingGrid.h"
 #include "objlib/check/BooksCheck.h"
-#include "shell/MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>

@@ -1,10 +1,10 @@
 // The real main window, offscreen: start-up, page 0 to page 5 and back with a text file and a
 // saved map, every box answered by script.
 #include "WizardTestSupport.h"
-#include "settings/OptionsWindow.h"
+#include "ui/settings/OptionsWindow.h"
 #include "core/Text.h"
-#include "shell/MainWindow.h"
-#include "aliases/AliasWindow.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/aliases/AliasWindow.h"
 
 #include <QApplication>
 #include <QFile>

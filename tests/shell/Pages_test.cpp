@@ -2,8 +2,8 @@
 // maps cleared or refused and then rebuilt, sources that are not text, the company file.
 #include "WizardTestSupport.h"
 #include "core/Text.h"
-#include "core/GridTableWidget.h"
-#include "shell/MainWindow.h"
+#include "ui/core/GridTableWidget.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

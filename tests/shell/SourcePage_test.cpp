@@ -1,8 +1,8 @@
 // Page 0's source row in the real main window, offscreen: the sheet list filled when the file
 // name is left, its preselection, the Quicken set-up, the option buttons and Browse.
 #include "WizardTestSupport.h"
-#include "shell/MainWindow.h"
-#include "shell/SourcePage.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/SourcePage.h"
 #include "sources/SourceRow.h"
 #include "support/QStringPrint.h"
 
