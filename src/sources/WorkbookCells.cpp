@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace hvn::sources {
 
@@ -68,12 +69,16 @@ void SheetCells::set(int row, int col, std::string_view utf8)
                                 .arg(cellName(0, col).chopped(1))};
     const std::size_t cost = utf8.size() + (c >= held ? (c + 1 - held) * sizeof(std::uint32_t) : 0)
         + (newRow ? sizeof(Row) : 0);
-    if (cost > kMaxSheetText - m_taken) {
+    if (cost > m_allowed || m_taken > m_allowed - cost) {
+        const QString from = QStringLiteral("a sheet of %1 and %2 of shared strings").arg(sizeText(m_sheetBytes), sizeText(m_sharedText));
         if (m_bytes + utf8.size() > (m_taken + cost) / 2) // mostly text
-            throw SheetTooLarge{QStringLiteral("its cells hold more than %1 MB of text in all").arg(kMaxSheetTextMb)};
-        throw SheetTooLarge{QStringLiteral("its rows hold more than %1 MB of cells in all, the empty cells before each "
-                                           "row's last one included (its row %2 reaches column %3)")
-                                .arg(kMaxSheetTextMb)
+            throw SheetTooLarge{QStringLiteral("its cells would take more than %1, %2 of it text, from %3 (%4 cells read, to row %5)")
+                                    .arg(sizeText(m_allowed), sizeText(m_bytes + utf8.size()), from)
+                                    .arg(m_cells + 1)
+                                    .arg(row + 1)};
+        throw SheetTooLarge{QStringLiteral("its rows would take more than %1 with the empty cells before each row's last one, "
+                                           "from %2 (its row %3 reaches column %4)")
+                                .arg(sizeText(m_allowed), from)
                                 .arg(row + 1)
                                 .arg(cellName(0, col).chopped(1))};
     }
@@ -139,12 +144,21 @@ void SheetCells::dropFirstRow()
 
 void SharedStrings::add(std::string_view utf8)
 {
-    if (m_ends.size() >= kMaxSharedStrings || utf8.size() > (kMaxSharedTextMb << 20) - m_text.size())
-        throw SheetTooLarge{QStringLiteral("its shared strings number more than %1 or hold more than %2 MB of text")
-                                .arg(kMaxSharedStrings)
-                                .arg(kMaxSharedTextMb)};
+    if (m_ends.size() >= m_allowed)
+        throw SheetTooLarge{QStringLiteral("its shared strings number more than %1, more than its sheets of %2 could cite")
+                                .arg(m_allowed)
+                                .arg(sizeText(m_sheetsBytes))};
+    if (utf8.size() > std::numeric_limits<std::uint32_t>::max() - m_text.size())
+        throw SheetTooLarge{QStringLiteral("its shared strings hold more than %1 of text").arg(sizeText(std::numeric_limits<std::uint32_t>::max()))};
     m_text.append(utf8);
     m_ends.push_back(std::uint32_t(m_text.size()));
+}
+
+QString sizeText(std::uint64_t bytes)
+{
+    if (bytes < (std::uint64_t(1) << 20))
+        return QStringLiteral("%1 KB").arg((bytes + 1023) >> 10);
+    return QStringLiteral("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
 }
 
 namespace {

@@ -209,11 +209,12 @@ QString richText(const Record& r, qsizetype at)
     return r.wide(at);
 }
 
-SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
+SharedStrings sharedStrings(const ZipPackage& package, const QString& part, std::uint64_t sheetsBytes)
 {
     SharedStrings out;
     if (part.isEmpty())
         return out;
+    out.allowFor(sheetsBytes);
     Records records(package, part);
     Record r;
     while (records.next(r))
@@ -238,6 +239,7 @@ public:
 
     SheetCells read(const ZipPackage& package, const QString& part)
     {
+        m_cells.allowFor(package.size(part), m_strings.bytes());
         Records records(package, part);
         Record r;
         bool inData = false;
@@ -339,7 +341,7 @@ bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& w
     return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
                            [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet, XlsxBook& out) {
                                const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
-                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"), sheetsBytes(package, wb));
                                SheetReader reader(shapes, strings, wb.dayZero, sheet.name);
                                out.cells = reader.read(package, sheet.part);
                                noteFormulas(reader.formulas, out);

@@ -134,6 +134,37 @@ TEST(WorkbookValues, EmptyCellsBeforeARowsLastAreBoundedByItsCells)
     EXPECT_TRUE(said.endsWith(u"reaches column XFD)"_s)) << said.toStdString();
 }
 
+// A sheet's cells may take what its file holds allows: 40 MB of cells citing a 1,000-character
+// text are refused from a sheet of 1 MB, once past the allowance and before the cell that passes
+// it is kept, and read whole from a sheet of 4 MB.
+TEST(WorkbookValues, ASheetsCellsAreBoundedByWhatItsFileHolds)
+{
+    const std::string text(1000, 'x');
+    const auto fill = [&](SheetCells& cells) {
+        for (int i = 0; i < 40000; ++i)
+            cells.set(i / 10, i % 10, text);
+    };
+    SheetCells small;
+    small.allowFor(1 << 20, 1000);
+    QString said;
+    try {
+        fill(small);
+    } catch (const SheetTooLarge& e) {
+        said = e.what;
+    }
+    const std::uint64_t allowed = cellsAllowance(1 << 20, 1000);
+    EXPECT_EQ(allowed, kCellsBase + 4 * (1 << 20) + 1000);
+    EXPECT_LT(small.cellCount() * 1000, allowed);
+    EXPECT_GT((small.cellCount() + 1) * 1024, allowed); // a cell costs its text, its end and a tenth of its row
+    EXPECT_TRUE(said.startsWith(u"its cells would take more than 36.0 MB, "_s)) << said.toStdString();
+    EXPECT_TRUE(said.contains(u"from a sheet of 1.0 MB and 1 KB of shared strings"_s)) << said.toStdString();
+
+    SheetCells large;
+    large.allowFor(4 << 20, 1000);
+    fill(large);
+    EXPECT_EQ(large.cellCount(), 40000u);
+}
+
 struct DamageCase {
     const char* name;
     std::function<QString(const QTemporaryDir&)> make; // the file to load
