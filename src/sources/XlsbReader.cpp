@@ -122,9 +122,9 @@ private:
             if (!m_in.readInto(m_buf, std::max<qsizetype>(kPiece, n - m_buf.size())))
                 return false;
             if (m_in.unpacked() > allowance)
-                throw Damaged{QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2 MB)")
-                                  .arg(m_part)
-                                  .arg(m_in.unpacked() >> 20)};
+                throw SheetTooLarge{QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2, "
+                                                   "when its cells read so far could need %3)")
+                                        .arg(m_part, sizeText(m_in.unpacked()), sizeText(allowance))};
         }
         return true;
     }
