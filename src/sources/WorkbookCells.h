@@ -7,6 +7,8 @@
 // system's day 0 and 29 February 1900, which never were, as the sheet shows them: "01/00/1900",
 // "02/29/1900"); elapsed
 // times ("[h]:mm") as whole hours, minutes and seconds ("40:00:00"); booleans as True/False.
+#include "core/GridRow.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -153,14 +155,15 @@ inline constexpr std::size_t kNamedCells = 10;
 // "B12" from a zero-based row and column.
 [[nodiscard]] QString cellName(int row, int col);
 
-// The texts of one sheet's cells. A row is kept as UTF-8 cells back to back, as the grid stores
-// them; rows without any text are not kept.
+// The texts of one sheet's cells. Each row is kept as the grid keeps one, a single block of its
+// cells' ends and UTF-8 text back to back, made once the row's cells have come (a row is filled
+// as text and ends, then packed); rows without any text are not kept. A sheet takes little more
+// than its cells' text and ends, and the grid can be made from it a row at a time.
 class SheetCells {
 public:
     struct Row {
-        int number = 0;                // sheet row, from 0
-        std::string utf8;              // the cells back to back
-        std::vector<std::uint32_t> ends; // cell c ends at ends[c]
+        int number = 0;               // sheet row, from 0
+        core::gridrow::PackedRow cells; // cell c is cells' cell c
     };
     // What the cells may take, from what the file holds (cellsAllowance); kCellsBase until given.
     void allowFor(std::uint64_t sheetBytes, std::uint64_t sharedText)
@@ -173,8 +176,8 @@ public:
     // SheetTooLarge when the sheet's text and cells would take more than allowed.
     void set(int row, int col, std::string_view utf8);
     void set(int row, int col, const QString& text);
-    [[nodiscard]] const std::vector<Row>& rows() const { return m_rows; }
-    [[nodiscard]] bool empty() const { return m_rows.empty(); }
+    [[nodiscard]] const std::vector<Row>& rows() const { return packed(); }
+    [[nodiscard]] bool empty() const { return m_rows.empty() && !m_open.filled; }
     [[nodiscard]] int width() const { return m_width; }
     [[nodiscard]] std::size_t cellCount() const { return m_cells; }
     // Row i of rows() as texts, one per column up to width().
@@ -183,12 +186,32 @@ public:
     [[nodiscard]] std::string_view at(int row, int col) const;
     void dropFirstRow();
     // Hands the rows over, leaving this empty: a reader of the rows may free each as it goes.
-    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; m_bytes = 0; m_taken = 0; m_padding = 0; return std::exchange(m_rows, {}); }
+    [[nodiscard]] std::vector<Row> takeRows()
+    {
+        packed();
+        m_cells = 0;
+        m_bytes = 0;
+        m_taken = 0;
+        m_padding = 0;
+        return std::exchange(m_rows, {});
+    }
 
 private:
-    Row& rowFor(int row);
+    // A row as its cells come: text and ends, one end for each cell up to its last.
+    struct Filling {
+        int number = 0;
+        bool filled = false;
+        std::string utf8;
+        std::vector<std::uint32_t> ends;
+    };
+    // The row being filled packed after the others; readers see every row packed.
+    const std::vector<Row>& packed() const;
     [[nodiscard]] const Row* findRow(int row) const;
-    std::vector<Row> m_rows;
+    // Puts a cell into a row as it comes; `counted`: the cell was empty.
+    static void put(Filling& r, std::size_t c, std::string_view utf8, bool& counted);
+    static Filling unpacked(const Row& r);
+    mutable std::vector<Row> m_rows; // ascending, every one before the row being filled
+    mutable Filling m_open;          // the last row, while its cells come
     int m_width = 0;
     std::size_t m_cells = 0;
     std::size_t m_bytes = 0; // the text of every row

@@ -134,6 +134,40 @@ TEST(WorkbookValues, EmptyCellsBeforeARowsLastAreBoundedByItsCells)
     EXPECT_TRUE(said.endsWith(u"reaches column XFD)"_s)) << said.toStdString();
 }
 
+// Cells in any order, as some writers save them: a row before the one being filled, a cell
+// written again, a cell before others of its row; each row reads as the sheet holds it, the rows
+// in order, and cells count once.
+TEST(WorkbookValues, CellsInAnyOrderReadAsTheSheetHoldsThem)
+{
+    SheetCells cells;
+    cells.set(4, 1, std::string_view("b5"));
+    cells.set(4, 3, std::string_view("d5"));
+    cells.set(1, 0, std::string_view("a2"));       // a row before the one being filled
+    cells.set(9, 2, std::string_view("c10"));
+    cells.set(4, 0, std::string_view("a5"));       // a packed row, a cell before its others
+    cells.set(4, 3, std::string_view("D5 again")); // written again, longer
+    cells.set(1, 0, std::string_view("A2"));
+    cells.set(9, 1, QStringLiteral("Ünïcode"));
+    EXPECT_EQ(cells.at(4, 3), "D5 again");
+    EXPECT_EQ(std::string(cells.at(9, 1)), u"Ünïcode"_s.toStdString());
+    EXPECT_EQ(cells.at(9, 0), "");
+    EXPECT_EQ(cells.at(2, 0), "");
+    EXPECT_EQ(cells.cellCount(), 6u);
+    EXPECT_EQ(cells.width(), 4);
+    ASSERT_EQ(cells.rows().size(), 3u);
+    EXPECT_EQ(cells.rows()[0].number, 1);
+    EXPECT_EQ(cells.texts(0), QStringList({u"A2"_s, {}, {}, {}}));
+    EXPECT_EQ(cells.texts(1), QStringList({u"a5"_s, u"b5"_s, {}, u"D5 again"_s}));
+    EXPECT_EQ(cells.texts(2), QStringList({{}, u"Ünïcode"_s, u"c10"_s, {}}));
+    cells.set(12, 0, std::string_view("after reading")); // rows go on after a reader packed them
+    cells.dropFirstRow();
+    const std::vector<SheetCells::Row> rows = cells.takeRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].number, 12);
+    EXPECT_EQ(core::gridrow::RowView(rows[2].cells.block()).cell(0), "after reading");
+    EXPECT_TRUE(cells.empty());
+}
+
 // A sheet's cells may take what its file holds allows: 40 MB of cells citing a 1,000-character
 // text are refused from a sheet of 1 MB, once past the allowance and before the cell that passes
 // it is kept, and read whole from a sheet of 4 MB.
