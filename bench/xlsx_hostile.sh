@@ -2,7 +2,8 @@
 # Loads hostile workbooks in hidden runs of the program and prints, for each, the file's size,
 # the run's time, its peak memory (resident set), its exit status and the reason it gave. Each
 # file is about a megabyte that unpacks to a gigabyte; each run must refuse it within 10 s and
-# 300 MB, naming the file and the damage, and import nothing (the script fails otherwise).
+# 300 MB, naming the file and the damage (or, for blank cells past what cells could need, that it
+# is too large to read), and import nothing (the script fails otherwise).
 #   bench/xlsx_hostile.sh [build folder]   (needs HVN_BENCH=ON bash scripts/build)
 set -euo pipefail
 export LC_ALL=C
@@ -28,10 +29,10 @@ for f in text_cell blanks blank_cells nested_runs; do
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time")
   seconds=$(awk -v w="$wall" 'BEGIN { n = split(w, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }')
-  reason=$(grep -m1 -o "is damaged: .*" "$work/err" || head -c 200 "$work/err")
+  reason=$(grep -m1 -o -E "is (damaged|too large to read): .*" "$work/err" || head -c 200 "$work/err")
   printf '%-18s %8d %8.2f %9.1f %5d  %s\n' "$f.xlsx" $(($(stat -c %s "$book") / 1024)) "$seconds" "$((peak / 1024))" "$rc" "$reason"
-  if [ "$rc" -eq 0 ] || ! grep -q "$book is damaged" "$work/err" || awk -v s="$seconds" -v p="$peak" 'BEGIN { exit !(s > 10 || p > 300 * 1024) }'; then
-    echo "  $f.xlsx: not refused within 10 s and 300 MB naming the file and the damage" >&2
+  if [ "$rc" -eq 0 ] || ! grep -q -E "$book is (damaged|too large to read)" "$work/err" || awk -v s="$seconds" -v p="$peak" 'BEGIN { exit !(s > 10 || p > 300 * 1024) }'; then
+    echo "  $f.xlsx: not refused within 10 s and 300 MB naming the file and why" >&2
     status=1
   fi
 done

@@ -47,9 +47,11 @@ core::Grid cellGrid(SheetCells& cells, int extraRows)
     std::vector<SheetCells::Row> rows = cells.takeRows();
     std::vector<std::uint32_t> ends;
     for (SheetCells::Row& row : rows) {
+        const core::gridrow::RowView cells(row.cells.block());
         ends.assign(1, 0); // the record-number column
-        ends.insert(ends.end(), row.ends.begin(), row.ends.end());
-        g.appendRowUtf8(row.utf8, ends);
+        for (std::uint32_t c = 0; c < cells.count(); ++c)
+            ends.push_back(cells.end(c));
+        g.appendRowUtf8(cells.count() ? std::string_view(reinterpret_cast<const char*>(cells.text()), ends.back()) : std::string_view(), ends);
         row = {};
     }
     return g;

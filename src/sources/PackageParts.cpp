@@ -3,6 +3,7 @@
 #include "sources/XmlWindows.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace hvn::sources {
 namespace {
@@ -102,6 +103,14 @@ QString targetOfType(const std::map<QString, Relation>& relations, QStringView t
         if (rel.type == type)
             return rel.target;
     return {};
+}
+
+std::uint64_t sheetsBytes(const ZipPackage& package, const PackageWorkbook& wb)
+{
+    std::uint64_t bytes = 0;
+    for (const PackageSheet& s : wb.sheets)
+        bytes += std::min(package.size(s.part), std::uint64_t(1) << 48); // a declared size is checked as it unpacks
+    return bytes;
 }
 
 void noteFormulas(const FormulaTally& formulas, XlsxBook& book)

@@ -62,6 +62,10 @@ struct PackageWorkbook {
     std::vector<bool> outsideRefs;
 };
 
+// What the workbook's sheets unpack to, as their parts declare: what its shared strings may be
+// cited by.
+[[nodiscard]] std::uint64_t sheetsBytes(const ZipPackage& package, const PackageWorkbook& wb);
+
 // What both readers do around their own parsing: the package opened, the sheet list, the sheet
 // asked for (letter case aside) read by `readSheet` into the book's cells, and damage turned
 // into the failure that names the file.

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace hvn::sources {
 
@@ -24,27 +25,49 @@ WorkbookFailure tooLargeWorkbook(const QString& name, const QString& what)
     return {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read: %2. Nothing of it was read.").arg(name, what)};
 }
 
+const std::vector<SheetCells::Row>& SheetCells::packed() const
+{
+    if (m_open.filled) {
+        m_rows.push_back(Row{m_open.number, core::gridrow::PackedRow::fromUtf8(m_open.utf8, m_open.ends)});
+        m_open = {};
+    }
+    return m_rows;
+}
+
 const SheetCells::Row* SheetCells::findRow(int row) const
 {
-    if (m_rows.empty() || m_rows.back().number < row)
-        return nullptr;
-    if (m_rows.back().number == row)
-        return &m_rows.back();
     const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row& r, int n) { return r.number < n; });
     return at != m_rows.end() && at->number == row ? &*at : nullptr;
 }
 
-SheetCells::Row& SheetCells::rowFor(int row)
+SheetCells::Filling SheetCells::unpacked(const Row& r)
 {
-    if (m_rows.empty() || m_rows.back().number < row) {
-        m_rows.push_back(Row{row, {}, {}});
-        return m_rows.back();
+    const core::gridrow::RowView v(r.cells.block());
+    Filling out{r.number, true, {}, {}};
+    for (std::uint32_t i = 0; i < v.count(); ++i)
+        out.ends.push_back(v.end(i));
+    out.utf8.assign(reinterpret_cast<const char*>(v.text()), v.count() ? v.end(v.count() - 1) : 0);
+    return out;
+}
+
+void SheetCells::put(Filling& r, std::size_t c, std::string_view utf8, bool& counted)
+{
+    if (c >= r.ends.size()) {
+        const std::uint32_t end = std::uint32_t(r.utf8.size());
+        r.ends.resize(c, end); // empty cells up to this one
+        r.utf8.append(utf8);
+        r.ends.push_back(std::uint32_t(r.utf8.size()));
+        counted = true;
+        return;
     }
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row,
-                                     [](const Row& r, int n) { return r.number < n; });
-    if (at != m_rows.end() && at->number == row)
-        return *at;
-    return *m_rows.insert(at, Row{row, {}, {}});
+    // A cell written again or out of order: the rest of the row moves.
+    const std::uint32_t from = c ? r.ends[c - 1] : 0;
+    const std::uint32_t to = r.ends[c];
+    counted = from == to;
+    r.utf8.replace(from, to - from, utf8);
+    const std::int64_t grow = std::int64_t(utf8.size()) - std::int64_t(to - from);
+    for (std::size_t i = c; i < r.ends.size(); ++i)
+        r.ends[i] = std::uint32_t(std::int64_t(r.ends[i]) + grow);
 }
 
 void SheetCells::set(int row, int col, std::string_view utf8)
@@ -52,9 +75,10 @@ void SheetCells::set(int row, int col, std::string_view utf8)
     if (utf8.empty() || row < 0 || col < 0)
         return;
     const std::size_t c = std::size_t(col);
-    const Row* existing = findRow(row);
-    const bool newRow = existing == nullptr;
-    const std::size_t held = newRow ? 0 : existing->ends.size();
+    const bool inOpen = m_open.filled && m_open.number == row;
+    const Row* existing = inOpen || (m_open.filled && row > m_open.number) ? nullptr : findRow(row);
+    const bool newRow = !inOpen && existing == nullptr;
+    const std::size_t held = inOpen ? m_open.ends.size() : existing ? core::gridrow::RowView(existing->cells.block()).count() : 0;
     // Counted before the cell is kept: its text, the ends of the cells up to it (empty ones
     // too) and a new row's own keeping. A cell written again counts twice, which only errs early
     // on a sheet already near the bound.
@@ -68,37 +92,44 @@ void SheetCells::set(int row, int col, std::string_view utf8)
                                 .arg(cellName(0, col).chopped(1))};
     const std::size_t cost = utf8.size() + (c >= held ? (c + 1 - held) * sizeof(std::uint32_t) : 0)
         + (newRow ? sizeof(Row) : 0);
-    if (cost > kMaxSheetText - m_taken) {
+    if (cost > m_allowed || m_taken > m_allowed - cost) {
+        const QString from = QStringLiteral("a sheet of %1 and %2 of shared strings").arg(sizeText(m_sheetBytes), sizeText(m_sharedText));
         if (m_bytes + utf8.size() > (m_taken + cost) / 2) // mostly text
-            throw SheetTooLarge{QStringLiteral("its cells hold more than %1 MB of text in all").arg(kMaxSheetTextMb)};
-        throw SheetTooLarge{QStringLiteral("its rows hold more than %1 MB of cells in all, the empty cells before each "
-                                           "row's last one included (its row %2 reaches column %3)")
-                                .arg(kMaxSheetTextMb)
+            throw SheetTooLarge{QStringLiteral("its cells would take more than %1, %2 of it text, from %3 (%4 cells read, to row %5)")
+                                    .arg(sizeText(m_allowed), sizeText(m_bytes + utf8.size()), from)
+                                    .arg(m_cells + 1)
+                                    .arg(row + 1)};
+        throw SheetTooLarge{QStringLiteral("its rows would take more than %1 with the empty cells before each row's last one, "
+                                           "from %2 (its row %3 reaches column %4)")
+                                .arg(sizeText(m_allowed), from)
                                 .arg(row + 1)
                                 .arg(cellName(0, col).chopped(1))};
     }
     m_taken += cost;
     m_bytes += utf8.size();
     m_padding += padding;
-    Row& r = rowFor(row);
-    if (c >= r.ends.size()) {
-        const std::uint32_t end = std::uint32_t(r.utf8.size());
-        r.ends.resize(c, end); // empty cells up to this one
-        r.utf8.append(utf8);
-        r.ends.push_back(std::uint32_t(r.utf8.size()));
-        m_width = std::max(m_width, col + 1);
-        ++m_cells;
-        return;
+    m_width = std::max(m_width, col + 1);
+    bool counted = false;
+    if (inOpen || (newRow && (!m_open.filled || row > m_open.number) && (m_rows.empty() || row > m_rows.back().number))) {
+        if (!inOpen) {
+            packed();
+            m_open.number = row;
+            m_open.filled = true;
+        }
+        put(m_open, c, utf8, counted);
+    } else {
+        // A row before the one being filled: unpacked, changed and packed again in its place.
+        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row& r, int n) { return r.number < n; });
+        Filling r = newRow ? Filling{row, true, {}, {}} : unpacked(*at);
+        put(r, c, utf8, counted);
+        Row again{row, core::gridrow::PackedRow::fromUtf8(r.utf8, r.ends)};
+        if (newRow)
+            m_rows.insert(at, std::move(again));
+        else
+            *at = std::move(again);
     }
-    // A cell written again or out of order: the rest of the row moves.
-    const std::uint32_t from = c ? r.ends[c - 1] : 0;
-    const std::uint32_t to = r.ends[c];
-    if (from == to)
+    if (counted)
         ++m_cells;
-    r.utf8.replace(from, to - from, utf8);
-    const std::int64_t grow = std::int64_t(utf8.size()) - std::int64_t(to - from);
-    for (std::size_t i = c; i < r.ends.size(); ++i)
-        r.ends[i] = std::uint32_t(std::int64_t(r.ends[i]) + grow);
 }
 
 void SheetCells::set(int row, int col, const QString& text)
@@ -110,41 +141,51 @@ void SheetCells::set(int row, int col, const QString& text)
 QStringList SheetCells::texts(std::size_t i) const
 {
     QStringList out;
-    const Row& r = m_rows.at(i);
-    for (std::size_t c = 0; c < std::size_t(m_width); ++c) {
-        if (c >= r.ends.size()) {
-            out.append(QString());
-            continue;
-        }
-        const std::uint32_t from = c ? r.ends[c - 1] : 0;
-        out.append(QString::fromUtf8(r.utf8.data() + from, qsizetype(r.ends[c] - from)));
+    const core::gridrow::RowView r(packed().at(i).cells.block());
+    for (std::uint32_t c = 0; c < std::uint32_t(m_width); ++c) {
+        const std::string_view v = r.cell(c);
+        out.append(QString::fromUtf8(v.data(), qsizetype(v.size())));
     }
     return out;
 }
 
 std::string_view SheetCells::at(int row, int col) const
 {
-    const Row* r = findRow(row);
-    if (!r || col < 0 || std::size_t(col) >= r->ends.size())
+    if (col < 0)
         return {};
-    const std::uint32_t from = col ? r->ends[std::size_t(col) - 1] : 0;
-    return std::string_view(r->utf8).substr(from, r->ends[std::size_t(col)] - from);
+    if (m_open.filled && m_open.number == row) {
+        if (std::size_t(col) >= m_open.ends.size())
+            return {};
+        const std::uint32_t from = col ? m_open.ends[std::size_t(col) - 1] : 0;
+        return std::string_view(m_open.utf8).substr(from, m_open.ends[std::size_t(col)] - from);
+    }
+    const Row* r = findRow(row);
+    return r ? core::gridrow::RowView(r->cells.block()).cell(std::uint32_t(col)) : std::string_view();
 }
 
 void SheetCells::dropFirstRow()
 {
-    if (!m_rows.empty())
+    if (!packed().empty())
         m_rows.erase(m_rows.begin());
 }
 
 void SharedStrings::add(std::string_view utf8)
 {
-    if (m_ends.size() >= kMaxSharedStrings || utf8.size() > (kMaxSharedTextMb << 20) - m_text.size())
-        throw SheetTooLarge{QStringLiteral("its shared strings number more than %1 or hold more than %2 MB of text")
-                                .arg(kMaxSharedStrings)
-                                .arg(kMaxSharedTextMb)};
+    if (m_ends.size() >= m_allowed)
+        throw SheetTooLarge{QStringLiteral("its shared strings number more than %1, more than its sheets of %2 could cite")
+                                .arg(m_allowed)
+                                .arg(sizeText(m_sheetsBytes))};
+    if (utf8.size() > std::numeric_limits<std::uint32_t>::max() - m_text.size())
+        throw SheetTooLarge{QStringLiteral("its shared strings hold more than %1 of text").arg(sizeText(std::numeric_limits<std::uint32_t>::max()))};
     m_text.append(utf8);
     m_ends.push_back(std::uint32_t(m_text.size()));
+}
+
+QString sizeText(std::uint64_t bytes)
+{
+    if (bytes < (std::uint64_t(1) << 20))
+        return QStringLiteral("%1 KB").arg((bytes + 1023) >> 10);
+    return QStringLiteral("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
 }
 
 namespace {

@@ -7,12 +7,16 @@
 // system's day 0 and 29 February 1900, which never were, as the sheet shows them: "01/00/1900",
 // "02/29/1900"); elapsed
 // times ("[h]:mm") as whole hours, minutes and seconds ("40:00:00"); booleans as True/False.
+#include "core/GridRow.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,36 +44,66 @@ struct WorkbookFailure {
 // A workbook refused whole for what it would grow to (`what`: "its cells hold ...", with figures).
 [[nodiscard]] WorkbookFailure tooLargeWorkbook(const QString& name, const QString& what);
 
-// What one sheet's cells may take in all, as UTF-8 text and the cells that hold it, empty ones
-// between them included. The readers bound what a part unpacks to and each cell, but cells citing
-// one long shared string expand past both (300,000 citations of a 32,767-character string are
-// 10 GB from a file of 84 KB), and a cell in the last column of a row makes the whole row.
-inline constexpr std::size_t kMaxSheetTextMb = 128;
-inline constexpr std::size_t kMaxSheetText = kMaxSheetTextMb << 20;
+// What a workbook may grow to is bounded by what it holds, so a file a spreadsheet could save, up
+// to its last row and column, is read while memory allows, and a small file that would grow past
+// its bound is refused as too large, with its figures, before it grows. The rule, for every reader:
+// - A packed part may unpack to kPartRatio times its packed bytes, and to kPartBase whatever it
+//   packs to: spreadsheet parts pack 5 to 100 times, a bomb about 1,000 times. It is stopped as
+//   it unpacks, once past that, so a bomb never unpacks further.
+// - A sheet's cells (their text, each cell's end, the empty cells before a row's last one, each
+//   row's own keeping) may take kCellsBase, kCellsPerByte for each byte of the sheet (its part
+//   unpacked, or its stream) and one for each byte of the shared strings' text: cells citing one
+//   long shared string grow past both (300,000 citations of a 32,767-character string are 10 GB
+//   from a file of 27 KB).
+// - Rows may hold kMaxPadding empty cells before their last ones, and kPaddingPerCell more for each
+//   cell that holds a value: an honest sheet's gaps are a few columns, while a small file of rows
+//   each reaching the last column (XFD) would make 16,384 cells of every one.
+// - A package's shared-string table may hold kStringsBase strings and one for each
+//   kBytesPerCitation bytes its sheets unpack to: a string no cell cites is kept for nothing,
+//   and a citation takes more bytes than that in any sheet (small files of millions of empty
+//   strings are refused after a few thousand). Its text is what its part unpacks to, to 4 GB.
+inline constexpr std::uint64_t kPartBase = std::uint64_t(16) << 20;
+inline constexpr std::uint64_t kPartRatio = 256;
+inline constexpr std::uint64_t kCellsBase = std::uint64_t(32) << 20;
+inline constexpr std::uint64_t kCellsPerByte = 4;
+inline constexpr std::size_t kMaxPadding = std::size_t(1) << 22;
+inline constexpr std::size_t kPaddingPerCell = 64;
+inline constexpr std::uint64_t kStringsBase = 65536;
+inline constexpr std::uint64_t kBytesPerCitation = 8;
 
-// Thrown past a bound of a sheet's cells or of the shared strings; the readers refuse the
-// workbook as too large, saying which (`what`: "its cells hold ...").
+// What a part of `packed` bytes may unpack to.
+[[nodiscard]] constexpr std::uint64_t partAllowance(std::uint64_t packed) { return std::max(kPartBase, kPartRatio * packed); }
+// What a sheet's cells may take, from the bytes of the sheet and of the shared strings' text.
+[[nodiscard]] constexpr std::uint64_t cellsAllowance(std::uint64_t sheetBytes, std::uint64_t sharedText)
+{
+    return kCellsBase + kCellsPerByte * sheetBytes + sharedText;
+}
+
+// How many shared strings a package whose sheets unpack to `sheetsBytes` may hold.
+[[nodiscard]] constexpr std::uint64_t stringsAllowance(std::uint64_t sheetsBytes) { return kStringsBase + sheetsBytes / kBytesPerCitation; }
+
+// Thrown past a bound of a sheet's cells, of a part or of the shared strings; the readers refuse
+// the workbook as too large, saying which (`what`: "its cells hold ...").
 struct SheetTooLarge {
     QString what;
 };
 
-// The empty cells a sheet's rows may hold before their last cells, besides kPaddingPerCell for
-// each cell that holds a value: an honest sheet's gaps are a few columns, while a small file of
-// rows each reaching the last column (XFD) would make 16,384 cells of every one.
-inline constexpr std::size_t kMaxPadding = std::size_t(1) << 22;
-inline constexpr std::size_t kPaddingPerCell = 64;
+// "1.5 MB" or "20 KB": a figure of a refusal.
+[[nodiscard]] QString sizeText(std::uint64_t bytes);
 
-// A workbook's shared-string table, its texts back to back. It holds at most kMaxSharedStrings
-// strings and kMaxSharedTextMb of text: a small file of empty or repeated strings would
-// otherwise unpack to gigabytes of table.
-inline constexpr std::size_t kMaxSharedStrings = std::size_t(1) << 22;
-inline constexpr std::size_t kMaxSharedTextMb = 64;
-
+// A workbook's shared-string table, its texts back to back.
 class SharedStrings {
 public:
-    // Throws SheetTooLarge past either bound.
+    // The strings a package's sheets could cite (stringsAllowance); any number until given.
+    void allowFor(std::uint64_t sheetsBytes)
+    {
+        m_sheetsBytes = sheetsBytes;
+        m_allowed = stringsAllowance(sheetsBytes);
+    }
+    // Throws SheetTooLarge past the strings allowed or 4 GB of text.
     void add(std::string_view utf8);
     [[nodiscard]] std::size_t size() const { return m_ends.size(); }
+    [[nodiscard]] std::size_t bytes() const { return m_text.size(); }
     [[nodiscard]] std::string_view at(std::size_t i) const
     {
         const std::uint32_t from = i ? m_ends[i - 1] : 0;
@@ -79,6 +113,7 @@ public:
 private:
     std::string m_text;
     std::vector<std::uint32_t> m_ends;
+    std::uint64_t m_allowed = std::numeric_limits<std::uint64_t>::max(), m_sheetsBytes = 0;
 };
 
 // The formula cells of a sheet whose results the file does not keep, as a reader hands them on:
@@ -120,21 +155,29 @@ inline constexpr std::size_t kNamedCells = 10;
 // "B12" from a zero-based row and column.
 [[nodiscard]] QString cellName(int row, int col);
 
-// The texts of one sheet's cells. A row is kept as UTF-8 cells back to back, as the grid stores
-// them; rows without any text are not kept.
+// The texts of one sheet's cells. Each row is kept as the grid keeps one, a single block of its
+// cells' ends and UTF-8 text back to back, made once the row's cells have come (a row is filled
+// as text and ends, then packed); rows without any text are not kept. A sheet takes little more
+// than its cells' text and ends, and the grid can be made from it a row at a time.
 class SheetCells {
 public:
     struct Row {
-        int number = 0;                // sheet row, from 0
-        std::string utf8;              // the cells back to back
-        std::vector<std::uint32_t> ends; // cell c ends at ends[c]
+        int number = 0;               // sheet row, from 0
+        core::gridrow::PackedRow cells; // cell c is cells' cell c
     };
+    // What the cells may take, from what the file holds (cellsAllowance); kCellsBase until given.
+    void allowFor(std::uint64_t sheetBytes, std::uint64_t sharedText)
+    {
+        m_sheetBytes = sheetBytes;
+        m_sharedText = sharedText;
+        m_allowed = cellsAllowance(sheetBytes, sharedText);
+    }
     // Empty texts are not stored. Cells normally come in order; any order is accepted. Throws
-    // SheetTooLarge when the sheet's text and cells would take more than kMaxSheetText.
+    // SheetTooLarge when the sheet's text and cells would take more than allowed.
     void set(int row, int col, std::string_view utf8);
     void set(int row, int col, const QString& text);
-    [[nodiscard]] const std::vector<Row>& rows() const { return m_rows; }
-    [[nodiscard]] bool empty() const { return m_rows.empty(); }
+    [[nodiscard]] const std::vector<Row>& rows() const { return packed(); }
+    [[nodiscard]] bool empty() const { return m_rows.empty() && !m_open.filled; }
     [[nodiscard]] int width() const { return m_width; }
     [[nodiscard]] std::size_t cellCount() const { return m_cells; }
     // Row i of rows() as texts, one per column up to width().
@@ -143,17 +186,38 @@ public:
     [[nodiscard]] std::string_view at(int row, int col) const;
     void dropFirstRow();
     // Hands the rows over, leaving this empty: a reader of the rows may free each as it goes.
-    [[nodiscard]] std::vector<Row> takeRows() { m_cells = 0; m_bytes = 0; m_taken = 0; m_padding = 0; return std::exchange(m_rows, {}); }
+    [[nodiscard]] std::vector<Row> takeRows()
+    {
+        packed();
+        m_cells = 0;
+        m_bytes = 0;
+        m_taken = 0;
+        m_padding = 0;
+        return std::exchange(m_rows, {});
+    }
 
 private:
-    Row& rowFor(int row);
+    // A row as its cells come: text and ends, one end for each cell up to its last.
+    struct Filling {
+        int number = 0;
+        bool filled = false;
+        std::string utf8;
+        std::vector<std::uint32_t> ends;
+    };
+    // The row being filled packed after the others; readers see every row packed.
+    const std::vector<Row>& packed() const;
     [[nodiscard]] const Row* findRow(int row) const;
-    std::vector<Row> m_rows;
+    // Puts a cell into a row as it comes; `counted`: the cell was empty.
+    static void put(Filling& r, std::size_t c, std::string_view utf8, bool& counted);
+    static Filling unpacked(const Row& r);
+    mutable std::vector<Row> m_rows; // ascending, every one before the row being filled
+    mutable Filling m_open;          // the last row, while its cells come
     int m_width = 0;
     std::size_t m_cells = 0;
     std::size_t m_bytes = 0; // the text of every row
     std::size_t m_taken = 0; // that text, every row's own and its cells' ends, empty cells' too
     std::size_t m_padding = 0; // empty cells before a cell, kept as ends
+    std::uint64_t m_allowed = kCellsBase, m_sheetBytes = 0, m_sharedText = 0;
 };
 
 // The sheet a load asks for among a workbook's sheet names: the one of that name, else the first

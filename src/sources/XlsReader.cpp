@@ -262,6 +262,7 @@ public:
     // `book` learns the formula cells whose results the file does not hold.
     SheetCells read(const QByteArray& stream, qsizetype offset, XlsBook& book)
     {
+        m_cells.allowFor(std::uint64_t(stream.size()), 0); // its shared strings are in the stream
         Records records(stream, offset);
         Record r;
         int depth = 0;

@@ -129,9 +129,9 @@ private:
             if (!m_in.readInto(m_buf, std::max<qsizetype>(kPiece, n - m_buf.size())))
                 return false;
             if (m_in.unpacked() > allowance)
-                throw Damaged{QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2 MB)")
-                                  .arg(m_part)
-                                  .arg(m_in.unpacked() >> 20)};
+                throw SheetTooLarge{QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2, "
+                                                   "when its cells read so far could need %3)")
+                                        .arg(m_part, sizeText(m_in.unpacked()), sizeText(allowance))};
         }
         return true;
     }
@@ -228,11 +228,12 @@ QString richText(const Record& r, qsizetype at)
     return r.wide(at);
 }
 
-SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
+SharedStrings sharedStrings(const ZipPackage& package, const QString& part, std::uint64_t sheetsBytes)
 {
     SharedStrings out;
     if (part.isEmpty())
         return out;
+    out.allowFor(sheetsBytes);
     Records records(package, part);
     Record r;
     while (records.next(r))
@@ -257,6 +258,7 @@ public:
 
     SheetCells read(const ZipPackage& package, const QString& part)
     {
+        m_cells.allowFor(package.size(part), m_strings.bytes());
         Records records(package, part);
         Record r;
         bool inData = false;
@@ -426,7 +428,7 @@ bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& w
     return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
                            [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet, XlsxBook& out) {
                                const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
-                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"), sheetsBytes(package, wb));
                                SheetReader reader(shapes, strings, wb, sheet.name);
                                out.cells = reader.read(package, sheet.part);
                                noteFormulas(reader.formulas, out);

@@ -96,11 +96,12 @@ struct StringsHandler : orcus::sax_handler {
     [[nodiscard]] bool inText() const { return inT; }
 };
 
-SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
+SharedStrings sharedStrings(const ZipPackage& package, const QString& part, std::uint64_t sheetsBytes)
 {
     if (part.isEmpty())
         return {};
     StringsHandler h;
+    h.strings.allowFor(sheetsBytes);
     xlsx::parse(package, part, h);
     return std::move(h.strings);
 }
@@ -395,8 +396,9 @@ bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& w
     return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
                            [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted, XlsxBook& out) {
                                const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"));
-                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"), sheetsBytes(package, wb));
                                SheetHandler sheet(styles, strings, wb.dayZero, wanted.name);
+                               sheet.cells.allowFor(package.size(wanted.part), strings.bytes());
                                xlsx::parse(package, wanted.part, sheet);
                                out.cells = std::move(sheet.cells);
                                noteFormulas(sheet.formulas, out);

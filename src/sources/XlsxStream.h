@@ -3,6 +3,7 @@
 // liborcus's SAX parser over windows of the part, and the bounds that keep a hostile package
 // from costing more than its cells could: no cell text longer than a spreadsheet allows, and no
 // part unpacking to more than a fixed allowance plus an allowance for each cell it holds.
+#include "sources/WorkbookCells.h"
 #include "sources/XmlWindows.h"
 #include "sources/ZipPackage.h"
 
@@ -81,9 +82,9 @@ void parse(const ZipPackage& package, const QString& part, Handler& handler)
         if (!handler.depth.closed && handler.depth.open != windows.depth())
             malformed(part, windows.offset() + w.size(), "its elements do not nest", false);
         if (windows.unpacked() > handler.need())
-            throw PackageDamage{QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2 MB)")
-                                    .arg(part)
-                                    .arg(windows.unpacked() >> 20)};
+            throw SheetTooLarge{QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2, when "
+                                               "its cells read so far could need %3)")
+                                    .arg(part, sizeText(windows.unpacked()), sizeText(handler.need()))};
     }
     if (!handler.depth.closed && windows.fault() != XmlWindows::Fault::None)
         stopped(part, windows.fault(), handler.where(part), handler.inText());

@@ -1,4 +1,5 @@
 #include "sources/ZipPackage.h"
+#include "sources/WorkbookCells.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -209,6 +210,12 @@ bool PartStream::readInto(QByteArray& out, qsizetype cap)
         const qsizetype got = out.size() - was;
         m_sum = std::uint32_t(crc32(m_sum, reinterpret_cast<const Bytef*>(out.constData() + was), uInt(got)));
         m_out += std::uint64_t(got);
+        if (m_out > partAllowance(std::uint64_t(m_packed.size())))
+            throw SheetTooLarge{QStringLiteral("its part %1 unpacks to more than %2 times what it packs to (stopped after %3 of "
+                                               "the %4 it declares, from %5)")
+                                    .arg(m_name)
+                                    .arg(kPartRatio)
+                                    .arg(sizeText(m_out), sizeText(m_size), sizeText(std::uint64_t(m_packed.size())))};
         if (m_out > m_size || (m_done && m_out != m_size))
             throw PackageDamage{QStringLiteral("its part %1 unpacks to another size than it declares").arg(m_name)};
         if (m_done && m_sum != m_crc)

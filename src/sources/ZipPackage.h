@@ -2,7 +2,8 @@
 // The zip package of an Excel 2007 workbook, read from the file's bytes: its directory (zip64
 // sizes included) and each part as a stream of unpacked bytes, so no part is ever held whole.
 // Part names compare without letter case, as the package format says. What is wrong with the
-// package is thrown as PackageDamage, whose text says what it is.
+// package is thrown as PackageDamage, whose text says what it is; a part unpacking to more than its
+// packed bytes allow (partAllowance) as SheetTooLarge.
 #include <QByteArray>
 #include <QString>
 
@@ -51,6 +52,12 @@ public:
     [[nodiscard]] bool has(const QString& part) const { return m_entries.count(part.toLower()) > 0; }
     // A part that is not there is damage.
     [[nodiscard]] PartStream open(const QString& part) const;
+    // What a part declares it unpacks to; 0 for a part that is not there.
+    [[nodiscard]] std::uint64_t size(const QString& part) const
+    {
+        const auto it = m_entries.find(part.toLower());
+        return it == m_entries.end() ? 0 : it->second.size;
+    }
     // A small part whole; one that unpacks past `limit` bytes is damage.
     [[nodiscard]] QByteArray readAll(const QString& part, qsizetype limit) const;
 

@@ -7,6 +7,7 @@
 // refused naming the file (and the cells, the row, the code page); after each the books add up.
 #include "HiddenMachine.h"
 
+#include "sources/WorkbookCells.h"
 #include "sources/XlsBuilder.h"
 #include "support/TempOdbc.h"
 #include "support/ZipWriter.h"
@@ -240,9 +241,9 @@ TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
          },
          2, false, {}, u"Type mismatch"_s, u"1e+40"_s},
         {"an .xlsb of cells citing one long shared string", workbook("citing.xlsb", citingXlsb()), 1, true, {},
-         u"citing.xlsb is too large to read: its cells hold more than 128 MB of text in all"_s, {}},
+         u"citing.xlsb is too large to read: its cells would take more than "_s, {}},
         {"an .xlsx of cells citing one long shared string", workbook("citing.xlsx", citingXlsx()), 1, true, {},
-         u"citing.xlsx is too large to read: its cells hold more than 128 MB of text in all"_s, {}},
+         u"citing.xlsx is too large to read: its cells would take more than "_s, {}},
         {"a password holding a line break",
          [](Machine&, QStringList& run, QProcessEnvironment& env, QString&, QString&) {
              for (const char* name : {"ODBCSYSINI", "ODBCINI"})
@@ -559,6 +560,54 @@ QString quotedField(const Machine& m, int mb)
                   QByteArray("a line of the note\r\n").repeated((1 << 20) / 20), mb, "\",1,10\r\n");
 }
 
+// 2,048 shared strings of 32,767 characters (64 MB of text) and 4,096 cells citing them (128 MB),
+// packed as one stream: a file of 92 KB.
+QByteArray stringsAndCellsXlsx()
+{
+    QByteArray cells;
+    for (int i = 0; i < 4096; ++i)
+        cells += "<c t=\"s\"><v>" + QByteArray::number(i % 2048) + "</v></c>";
+    return packageOf(inlineRow(1, headerTexts()),
+                     {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>" + ("<si><t>" + QByteArray(32767, 'x') + "</t></si>").repeated(2048) + "</sst>", {}},
+                      {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"2\">" + cells,
+                       {}, 0, "</row></sheetData></worksheet>"}});
+}
+
+// An honest sheet larger than a part may unpack to whatever it packs to: `rows` invoices, each
+// description its own shared string, beside 200 columns of numbers no field reads.
+constexpr int kHonestRows = 4000, kHonestExtra = 200;
+
+QByteArray honestXlsx()
+{
+    QByteArray rows = "<row r=\"1\">", strings;
+    const auto text = [&](int col, int row, const QByteArray& t) {
+        return "<c r=\"" + hvn::sources::cellName(row - 1, col).toLatin1() + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    };
+    for (int c = 0; c < int(std::size(kHeader)) + kHonestExtra; ++c)
+        rows += text(c, 1, c < int(std::size(kHeader)) ? kHeader[c] : "Extra " + QByteArray::number(c));
+    rows += "</row>";
+    for (int r = 2; r < kHonestRows + 2; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\">" + text(0, r, "H-" + n) + text(1, r, "Honest Co " + QByteArray::number(r % 100)) +
+                text(2, r, "03/01/2026") + text(3, r, "Widget") + "<c r=\"E" + n + "\" t=\"s\"><v>" + QByteArray::number(r - 2) +
+                "</v></c><c r=\"F" + n + "\"><v>1</v></c><c r=\"G" + n + "\"><v>" + QByteArray::number(r % 50 + 1) + "</v></c>";
+        for (int c = int(std::size(kHeader)); c < int(std::size(kHeader)) + kHonestExtra; ++c)
+            rows += "<c r=\"" + hvn::sources::cellName(r - 1, c).toLatin1() + "\"><v>" + QByteArray::number(r * 1000 + c) + "</v></c>";
+        rows += "</row>";
+        strings += "<si><t>Line " + n + " of the honest file and its own description</t></si>";
+    }
+    return packageOf(rows, {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>" + strings + "</sst>", {}}});
+}
+
+QStringList honestInvoices()
+{
+    QStringList out;
+    for (int r = 2; r < kHonestRows + 2; ++r)
+        out << u"H-%1|Honest Co %2|%3.00"_s.arg(r).arg(r % 100).arg(r % 50 + 1);
+    out.sort();
+    return out;
+}
+
 struct BoundCase {
     const char* name;
     std::function<QString(Machine&, QStringList& run, QProcessEnvironment& env)> prepare;
@@ -605,10 +654,18 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          {}, u"linked.xls holds no results for the formulas of its sheet \"Linked\" (cells F2, G2): they cite another workbook"_s, true},
         {"20,000 rows each with a cell in the last column", withoutEnv(workbook("last_column.xlsx", lastColumnXlsx(20000))), {},
          u"last_column.xlsx is too large to read: its rows would hold more than"_s, true},
+        {"an .xlsx of 92 KB whose shared strings fill 64 MB and whose cells cite them past 128 MB",
+         withoutEnv(workbook("strings_cells.xlsx", stringsAndCellsXlsx())), {},
+         u"strings_cells.xlsx is too large to read: its part xl/sharedStrings.xml unpacks to more than 256 times what it packs to"_s,
+         true},
+        {"an .xlsx of 27 KB whose cells cite one long shared string", withoutEnv(workbook("citing.xlsx", citingXlsx())), {},
+         u"citing.xlsx is too large to read: its cells would take more than "_s, true},
+        {"an honest .xlsx larger than a part may unpack to whatever it packs to", withoutEnv(workbook("honest.xlsx", honestXlsx())),
+         honestInvoices(), {}, true},
         {"60 million empty shared strings", withoutEnv(workbook("empty_strings.xlsx", manyStringsXlsx("<si/>", 60000000))), {},
-         u"empty_strings.xlsx is too large to read: its shared strings number more than 4194304"_s, true},
+         u"empty_strings.xlsx is too large to read: its shared strings number more than 65"_s, true},
         {"30 million one-letter shared strings", withoutEnv(workbook("short_strings.xlsx", manyStringsXlsx("<si><t>x</t></si>", 30000000))), {},
-         u"short_strings.xlsx is too large to read: its shared strings number more than 4194304"_s, true},
+         u"short_strings.xlsx is too large to read: its shared strings number more than 65"_s, true},
         {"the package relationships nested a million deep", withoutEnv(workbook("nested_rels.xlsx", nestedXlsx("_rels/.rels"))), {},
          u"nested_rels.xlsx is damaged: its part _rels/.rels nests elements more than 256 deep"_s, true},
         {"the workbook relationships nested a million deep",

@@ -77,7 +77,6 @@ TEST(BinaryWorkbooks, HostileSizesAreRefusedAsDamage)
         {"short_cell.xlsb", u"is shorter than its fields"_s},
         {"missing_string.xlsb", u"cites a shared string 99 it does not hold"_s},
         {"long_type.xlsb", u"has a type longer than the format allows"_s},
-        {"bomb.xlsb", u"its part xl/worksheets/sheet1.bin unpacks to more than its cells could need"_s},
         {"excel4_past_end.xls", u"runs past its end"_s},
         {"excel3_far_column.xls", u"lies outside any sheet"_s},
         {"excel2_cut.xls", u"ends before the end of its global records"_s},
@@ -93,6 +92,25 @@ TEST(BinaryWorkbooks, HostileSizesAreRefusedAsDamage)
         EXPECT_TRUE(failure.description.contains(damage)) << failure.description.toStdString();
         EXPECT_TRUE(cells.empty());
     }
+}
+
+// A part that unpacks a thousand times its packed bytes (40 MB from 40 KB) is refused as too
+// large, with its figures, once past the ratio a spreadsheet's parts never reach.
+TEST(BinaryWorkbooks, APartUnpackingPastItsRatioIsRefusedAsTooLarge)
+{
+    const test::WithoutOfficeSuite noOfficeSuite;
+    const QString path = fixture("bomb.xlsb");
+    SheetCells cells;
+    WorkbookFailure failure;
+    EXPECT_FALSE(readWorkbookSheet(path, u"Sheet1"_s, false, cells, failure));
+    EXPECT_EQ(failure.number, kErrWorkbookUnreadable);
+    EXPECT_TRUE(failure.description.startsWith(
+        u"The workbook %1 is too large to read: its part xl/worksheets/sheet1.bin unpacks to more than 256 times what it packs to "
+        "(stopped after 1"_s.arg(path)))
+        << failure.description.toStdString();
+    EXPECT_TRUE(failure.description.contains(u" MB of the 40.0 MB it declares, from 41 KB). Nothing of it was read."_s))
+        << failure.description.toStdString();
+    EXPECT_TRUE(cells.empty());
 }
 
 // An Excel 2-4 worksheet is read here; a BIFF4 workbook of several sheets is left to the office

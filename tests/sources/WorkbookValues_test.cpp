@@ -134,6 +134,71 @@ TEST(WorkbookValues, EmptyCellsBeforeARowsLastAreBoundedByItsCells)
     EXPECT_TRUE(said.endsWith(u"reaches column XFD)"_s)) << said.toStdString();
 }
 
+// Cells in any order, as some writers save them: a row before the one being filled, a cell
+// written again, a cell before others of its row; each row reads as the sheet holds it, the rows
+// in order, and cells count once.
+TEST(WorkbookValues, CellsInAnyOrderReadAsTheSheetHoldsThem)
+{
+    SheetCells cells;
+    cells.set(4, 1, std::string_view("b5"));
+    cells.set(4, 3, std::string_view("d5"));
+    cells.set(1, 0, std::string_view("a2"));       // a row before the one being filled
+    cells.set(9, 2, std::string_view("c10"));
+    cells.set(4, 0, std::string_view("a5"));       // a packed row, a cell before its others
+    cells.set(4, 3, std::string_view("D5 again")); // written again, longer
+    cells.set(1, 0, std::string_view("A2"));
+    cells.set(9, 1, QStringLiteral("Ünïcode"));
+    EXPECT_EQ(cells.at(4, 3), "D5 again");
+    EXPECT_EQ(std::string(cells.at(9, 1)), u"Ünïcode"_s.toStdString());
+    EXPECT_EQ(cells.at(9, 0), "");
+    EXPECT_EQ(cells.at(2, 0), "");
+    EXPECT_EQ(cells.cellCount(), 6u);
+    EXPECT_EQ(cells.width(), 4);
+    ASSERT_EQ(cells.rows().size(), 3u);
+    EXPECT_EQ(cells.rows()[0].number, 1);
+    EXPECT_EQ(cells.texts(0), QStringList({u"A2"_s, {}, {}, {}}));
+    EXPECT_EQ(cells.texts(1), QStringList({u"a5"_s, u"b5"_s, {}, u"D5 again"_s}));
+    EXPECT_EQ(cells.texts(2), QStringList({{}, u"Ünïcode"_s, u"c10"_s, {}}));
+    cells.set(12, 0, std::string_view("after reading")); // rows go on after a reader packed them
+    cells.dropFirstRow();
+    const std::vector<SheetCells::Row> rows = cells.takeRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].number, 12);
+    EXPECT_EQ(core::gridrow::RowView(rows[2].cells.block()).cell(0), "after reading");
+    EXPECT_TRUE(cells.empty());
+}
+
+// A sheet's cells may take what its file holds allows: 40 MB of cells citing a 1,000-character
+// text are refused from a sheet of 1 MB, once past the allowance and before the cell that passes
+// it is kept, and read whole from a sheet of 4 MB.
+TEST(WorkbookValues, ASheetsCellsAreBoundedByWhatItsFileHolds)
+{
+    const std::string text(1000, 'x');
+    const auto fill = [&](SheetCells& cells) {
+        for (int i = 0; i < 40000; ++i)
+            cells.set(i / 10, i % 10, text);
+    };
+    SheetCells small;
+    small.allowFor(1 << 20, 1000);
+    QString said;
+    try {
+        fill(small);
+    } catch (const SheetTooLarge& e) {
+        said = e.what;
+    }
+    const std::uint64_t allowed = cellsAllowance(1 << 20, 1000);
+    EXPECT_EQ(allowed, kCellsBase + 4 * (1 << 20) + 1000);
+    EXPECT_LT(small.cellCount() * 1000, allowed);
+    EXPECT_GT((small.cellCount() + 1) * 1024, allowed); // a cell costs its text, its end and a tenth of its row
+    EXPECT_TRUE(said.startsWith(u"its cells would take more than 36.0 MB, "_s)) << said.toStdString();
+    EXPECT_TRUE(said.contains(u"from a sheet of 1.0 MB and 1 KB of shared strings"_s)) << said.toStdString();
+
+    SheetCells large;
+    large.allowFor(4 << 20, 1000);
+    fill(large);
+    EXPECT_EQ(large.cellCount(), 40000u);
+}
+
 struct DamageCase {
     const char* name;
     std::function<QString(const QTemporaryDir&)> make; // the file to load

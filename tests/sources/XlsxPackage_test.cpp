@@ -125,7 +125,7 @@ TEST(XlsxPackage, EachCellReadsAsTheFileHoldsIt)
 struct HostileCase {
     const char* name;
     XlsxParts parts;
-    QString said; // after "is damaged: "
+    QString said; // after the file's name: why it is refused
 };
 
 const QByteArray kGigabyteOfText = QByteArray(1 << 20, 'x'); // repeated 1,024 times
@@ -139,26 +139,26 @@ std::vector<HostileCase> hostileCases()
         blankCells += "<c r=\"A1\"/>";
     return {
         {"one cell of a gigabyte of text", {cellHead, kGigabyteOfText, 1024, cellTail},
-         u"its cell A1 of sheet \"Sheet1\" holds more than 32767 characters"_s},
+         u" is damaged: its cell A1 of sheet \"Sheet1\" holds more than 32767 characters"_s},
         {"a gigabyte of blanks between two cells",
          {kSheetHead + "<row r=\"1\"><c r=\"A1\"><v>1</v></c>", QByteArray(1 << 20, ' '), 1024, "</row>" + kSheetTail},
-         u"its part xl/worksheets/sheet1.xml holds more than 1 MB of text or blanks between two elements"_s},
+         u" is damaged: its part xl/worksheets/sheet1.xml holds more than 1 MB of text or blanks between two elements"_s},
         {"a gigabyte of blank cells", {kSheetHead + "<row r=\"1\">", blankCells, 1024, "</row>" + kSheetTail},
-         u"its part xl/worksheets/sheet1.xml unpacks to more than its cells could need"_s},
+         u" is too large to read: its part xl/worksheets/sheet1.xml unpacks to more than its cells could need (stopped after 33.0 MB, when its cells read so far could need 32.0 MB)"_s},
         {"a cell of two million nested runs", {kSheetHead + "<row r=\"1\"><c r=\"B3\" t=\"inlineStr\"><is>", QByteArray("<r>").repeated(100000), 20, {}},
-         u"its cell B3 of sheet \"Sheet1\" nests elements more than 256 deep"_s},
+         u" is damaged: its cell B3 of sheet \"Sheet1\" nests elements more than 256 deep"_s},
         {"a cell of 40,000 characters", {sheetOf("<row r=\"1\">" + inlineCell("A1", QByteArray(40000, 'w')) + "</row>")},
-         u"its cell A1 of sheet \"Sheet1\" holds more than 32767 characters"_s},
+         u" is damaged: its cell A1 of sheet \"Sheet1\" holds more than 32767 characters"_s},
         {"a cell of 40,000 characters written as escapes",
          {sheetOf("<row r=\"2\">" + inlineCell("C2", QByteArray("_x0041_").repeated(40000)) + "</row>")},
-         u"its cell C2 of sheet \"Sheet1\" holds more than 32767 characters"_s},
+         u" is damaged: its cell C2 of sheet \"Sheet1\" holds more than 32767 characters"_s},
         {"a shared string of 40,000 characters",
          {sheetOf("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), {}, 0, {},
           stringsOf("<si><t>a</t></si><si><t>" + QByteArray(40000, 'v') + "</t></si>")},
-         u"its shared string 1 holds more than 32767 characters"_s},
+         u" is damaged: its shared string 1 holds more than 32767 characters"_s},
         {"a document type declaration",
          {"<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"aaaa\">]><worksheet><sheetData/></worksheet>"},
-         u"its part xl/worksheets/sheet1.xml declares a document type"_s},
+         u" is damaged: its part xl/worksheets/sheet1.xml declares a document type"_s},
     };
 }
 
@@ -180,7 +180,7 @@ TEST(XlsxPackage, AHostilePackageIsRefusedNamingTheFileAndTheDamage)
         EXPECT_EQ(fg1.text(1, 1), u"kept"_s);
         ASSERT_EQ(env.prompter.asked().size(), 1u);
         const QString said = env.prompter.asked().front().text;
-        EXPECT_TRUE(said.contains(path + u" is damaged: "_s + c.said)) << said.toStdString();
+        EXPECT_TRUE(said.contains(path + c.said)) << said.toStdString();
     }
 }
 
@@ -207,9 +207,9 @@ TEST(XlsxPackage, AHostilePartStopsAfterAFewMegabytes)
     EXPECT_FALSE(readXlsxBook(xlsxOf(hostileCases()[2].parts), u"blank.xlsx"_s, u"Sheet1"_s, book, failure));
     const qsizetype at = failure.description.indexOf(u"stopped after "_s);
     ASSERT_GE(at, 0) << failure.description.toStdString();
-    const int megabytes = failure.description.mid(at + 14).section(u' ', 0, 0).toInt();
-    EXPECT_GE(megabytes, int(xlsx::kBaseAllowance >> 20));
-    EXPECT_LE(megabytes, int(xlsx::kBaseAllowance >> 20) + 2);
+    const double megabytes = failure.description.mid(at + 14).section(u' ', 0, 0).toDouble();
+    EXPECT_GE(megabytes, double(xlsx::kBaseAllowance >> 20));
+    EXPECT_LE(megabytes, double(xlsx::kBaseAllowance >> 20) + 2);
 }
 
 struct FormulaCase {

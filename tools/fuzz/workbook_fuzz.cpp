@@ -27,14 +27,16 @@ void checkCells(const sources::SheetCells& cells)
     for (const sources::SheetCells::Row& r : cells.rows()) {
         require(r.number > previous, "rows in order, each once");
         previous = r.number;
-        require(!r.ends.empty() && int(r.ends.size()) <= cells.width(), "a row within the sheet's width");
+        const core::gridrow::RowView row(r.cells.block());
+        require(row.count() > 0 && int(row.count()) <= cells.width(), "a row within the sheet's width");
+        require(!row.utf16(), "a row of UTF-8");
         std::uint32_t end = 0;
-        for (const std::uint32_t e : r.ends) {
-            require(e >= end, "cells end in order");
-            count += e > end ? 1 : 0;
-            end = e;
+        for (std::uint32_t c = 0; c < row.count(); ++c) {
+            require(row.end(c) >= end, "cells end in order");
+            count += row.end(c) > end ? 1 : 0;
+            end = row.end(c);
         }
-        require(end == r.utf8.size(), "the last cell ends the row");
+        require(!row.cell(row.count() - 1).empty(), "the last cell of a row holds text");
     }
     require(count == cells.cellCount(), "the cell count is the cells held");
 }
