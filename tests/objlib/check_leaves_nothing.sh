@@ -11,19 +11,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
-mkdir -p "$work/home/.config" "$work/data"
+mkdir -p "$work/data"
 company=$work/data/company.db
 "$companyfile" new "$company" --country US >/dev/null || fail "companyfile new"
-cat >"$work/home/.config/QWD_HVN5.ini" <<'INI'
-[FileHasFieldNames]
-FileHasFieldNames=1
-[ValidateFile]
-ValidateFile=1
-[ItemSettings]
-QBItemType=Service
-QBAccount=Sales
-INI
-printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nVendor,Vendor\r\nTransaction Date,Transaction Date\r\nExpenses Account,Expenses Account\r\nExpenses Amount,Expenses Amount\r\n' >"$work/map.dat"
+. "$(dirname "$0")/../support/hidden_runs.sh"
+hidden_settings "$work/home" </dev/null
+bill_map "$work/map.dat"
 bills() { # reference prefix, how many
   awk -v p="$1" -v n="$2" 'BEGIN {
     print "RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount"
