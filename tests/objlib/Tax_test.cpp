@@ -481,7 +481,8 @@ TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
 }
 
 // An item's tax code changed after a save (as an item list run changes it) leaves the invoice
-// taxed as it was saved, in every edition.
+// taxed as it was saved, in every edition, and one whose first tax total was given beside the
+// others worked out.
 TEST_F(TaxRewrites, AnItemsCodeChangedSinceTheSaveReportsNothing)
 {
     struct Case {
@@ -511,6 +512,12 @@ TEST_F(TaxRewrites, AnItemsCodeChangedSinceTheSaveReportsNothing)
         RecordPtr inv = invoice(u"Baker"_s, {u"Widget"_s}, 100);
         ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
         ASSERT_NE(inv->money(u"TotalAmount"), money("100.00")); // taxed at the item's code
+        if (c.member == std::u16string_view(u"TaxCodeName")) {
+            RecordPtr given = invoice(u"Baker"_s, {u"Widget"_s}, 100);
+            given->set(u"Tax1Total", money("4.00"));
+            ASSERT_TRUE(app->Invoices().Save(given)) << errorsOf(app->Invoices()).toStdString();
+            EXPECT_FALSE(given->text(u"TaxTotalsWorked").isEmpty());
+        }
         codeItem(c.untaxed);
         expectBooksAddUp();
     }
