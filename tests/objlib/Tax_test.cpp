@@ -157,6 +157,24 @@ TEST_F(TaxRewrites, ARewriteWorksTheTaxOutAgainUnlessItGivesOne)
     expectBooksAddUp();
 }
 
+// A total worked out beside a given one is worked out again on a rewrite that changes a line's
+// code; the given one is kept.
+TEST_F(TaxRewrites, ARewriteWorksAgainTheTotalsWorkedBesideAGivenOne)
+{
+    edition("CA");
+    saveInvoice(u"K2"_s, u"GQ"_s, "5.00");
+    RecordPtr r = stored(u"K2"_s);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->money(u"Tax2Total"), money("9.98"));
+    r->ItemLines().Item(1)->set(u"TaxCodeName", u"G"_s);
+    ASSERT_TRUE(app->Invoices().Save(r)) << errorsOf(app->Invoices()).toStdString();
+    r = stored(u"K2"_s);
+    EXPECT_EQ(r->money(u"Tax1Total"), money("5.00"));
+    EXPECT_EQ(r->money(u"Tax2Total"), money("0.00"));
+    EXPECT_EQ(r->money(u"TotalAmount"), money("105.00"));
+    expectBooksAddUp();
+}
+
 // Each taxed line keeps the code it was taxed at (its item's when it names none) and that code's
 // rates as they were at save, on sales and purchases, item and expense lines, beside a given total
 // too, so the totals worked out beside it are checked; a US transaction whose tax is given, or a
