@@ -120,7 +120,7 @@ int rowsNotImported(shell::Wizard& w)
 void prepareSession(shell::Wizard& w)
 {
     const session::ConnectionState state =
-        session::ConnectionState::of(w.program(), w.options(), w.facts().qbVersionNumber);
+        session::ConnectionState::of(w.program(), w.options(), w.facts().QBVersionNumber);
     session::Connection::prepareForImport(w.app().Session(), state, w.LogError);
 }
 
@@ -275,7 +275,7 @@ bool importRows(shell::Wizard& w, QString& result)
     w.IgnoreErrors = false;
     w.StopImport = false;
     w.ClearAddrValue = w.options().chkClearTxnAddr.checked ? QStringLiteral(" ") : QString();
-    if (w.facts().multiCurrency || w.facts().nonUSMultiCurrency)
+    if (w.facts().usesCurrencies())
         w.services().getCurrencyNamesCodes(w);
     prepareSession(w);
     w.setStatus(QStringLiteral("AutoRun in Progress.."));

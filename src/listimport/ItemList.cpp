@@ -158,7 +158,7 @@ void writeCommon(ListPass& pass, objlib::Record& rec, const ItemRow& r, int kind
     if (kind != objlib::OtherChargeItem && !r.uom.isEmpty())
         rec.set(u"UnitOfMeasureSetName", r.uom);
     if (!r.taxCode.isEmpty())
-        rec.set(pass.lists().company.nonUSEdition() ? u"TaxCodeName" : u"SalesTaxCodeName", r.taxCode);
+        rec.set(pass.lists().company.NonUSEdition ? u"TaxCodeName" : u"SalesTaxCodeName", r.taxCode);
 }
 
 void writePrices(objlib::Record& rec, const ItemRow& r, Form form, bool isNew)

@@ -65,7 +65,7 @@ bool runListWriter(const ListWriterSpec& spec, txn::WriterEnv& env)
 
 ListPass::ListPass(const ListWriterSpec& spec, txn::WriterEnv& env)
     : m_spec(spec), m_env(env), m_run{env.ignoreErrors}, m_prompter(env.prompter, [this] { commitBatch(); }),
-      m_lists{env.app, m_prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)}
+      m_lists{env.app, m_prompter, env.options, m_run, env.facts}
 {
 }
 

@@ -77,16 +77,16 @@ QString notesAfter(const QString& present, const QString& cell)
     return cell + kBlankLine + present;
 }
 
-QString currencyFromCell(const lists::CompanyInfo& company, const QString& cell)
+QString currencyFromCell(const lists::ListContext& cx, const QString& cell)
 {
-    const QString name = company.currencyName(cell);
+    const QString name = cx.currencyName(cell);
     return name.isEmpty() ? cell : name;
 }
 
-void setNewCurrency(const lists::CompanyInfo& company, objlib::Record& rec, const QString& cell)
+void setNewCurrency(const lists::ListContext& cx, objlib::Record& rec, const QString& cell)
 {
-    if ((company.multiCurrency || company.nonUSMultiCurrency) && !cell.isEmpty())
-        rec.set(u"CurrencyName", currencyFromCell(company, cell));
+    if (cx.company.usesCurrencies() && !cell.isEmpty())
+        rec.set(u"CurrencyName", currencyFromCell(cx, cell));
 }
 
 void writeAddress(const ListPass& pass, int row, const QString& prefix, objlib::MemberSet& address)

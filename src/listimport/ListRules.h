@@ -25,9 +25,9 @@ struct RowOutcome;
 [[nodiscard]] QString notesAfter(const QString& present, const QString& cell);
 
 // The currency name of a cell: the company currency whose code it is, else the cell as typed.
-[[nodiscard]] QString currencyFromCell(const lists::CompanyInfo& company, const QString& cell);
+[[nodiscard]] QString currencyFromCell(const lists::ListContext& cx, const QString& cell);
 // Sets the row's currency on a record the row creates, when the company keeps currencies.
-void setNewCurrency(const lists::CompanyInfo& company, objlib::Record& rec, const QString& cell);
+void setNewCurrency(const lists::ListContext& cx, objlib::Record& rec, const QString& cell);
 
 // The eight address cells after a prefix ("BillTo ", "Address "): Line1 to Line4, City,
 // State, PostalCode, Country; a blank cell leaves the member as it is.

@@ -161,7 +161,7 @@ void writeTaxCode(ListPass& pass, int row, objlib::Record& rec)
     const QString code = pass.cell(row, QStringLiteral("Sales Tax Code"));
     if (code.isEmpty())
         return;
-    if (pass.lists().company.nonUSEdition()) {
+    if (pass.lists().company.NonUSEdition) {
         rec.set(u"TaxCodeName", code);
         return;
     }
@@ -171,9 +171,9 @@ void writeTaxCode(ListPass& pass, int row, objlib::Record& rec)
 
 bool customerCardsOn(const ListPass& pass) { return pass.options().chkEnableCCFields.checked; }
 
-bool taxRegistrationOn(const lists::CompanyInfo& c)
+bool taxRegistrationOn(const session::CompanyFacts& c)
 {
-    return c.versionNumber >= 8.0 && (c.country == u"UK" || c.country == u"CA");
+    return c.SdkVersion >= 8.0 && (c.Country == u"UK" || c.Country == u"CA");
 }
 
 // The row's own cells of a customer, after its address and before its save.
@@ -217,7 +217,7 @@ RowOutcome customerRecord(ListPass& pass, int row, const QString& name, objlib::
     const lists::AddLevel add = [&](const QString& level, const QString& parent, bool leaf, lists::Failure* f) {
         objlib::RecordPtr r = app.Company().Customers().Add(level, true, parent);
         r->set(u"CreateOption", qint64(0));
-        setNewCurrency(pass.lists().company, *r, currency);
+        setNewCurrency(pass.lists(), *r, currency);
         if (leaf) {
             *rec = r;
             return true;
@@ -284,7 +284,7 @@ RowOutcome vendorRow(ListPass& pass, int row)
     const bool isNew = !rec;
     if (isNew) {
         rec = app.Company().Vendors().Add(name, true);
-        setNewCurrency(pass.lists().company, *rec, pass.cell(row, QStringLiteral("Currency")));
+        setNewCurrency(pass.lists(), *rec, pass.cell(row, QStringLiteral("Currency")));
     }
     if (addressesReach(pass, isNew))
         writeAddress(pass, row, QStringLiteral("Address "), rec->Address());

@@ -95,7 +95,7 @@ RowOutcome employeeRow(ListPass& pass, int row)
         for (const GenderWord& g : kGenders)
             if (gender == QStringView(g.word))
                 rec->set(u"Gender", g.code);
-        if (pass.lists().company.versionNumber >= 11.0)
+        if (pass.lists().company.SdkVersion >= 11.0)
             rec->set(u"Notes", QStringLiteral("."));
     }
     writeAddressAndActive(pass, row, *rec, isNew);

@@ -56,7 +56,7 @@ bool handleExisting(ListContext& cx, const AccountWriterDef& def, int type, Reco
             showMismatch(cx, def, name, found->integer(u"AccountType"));
         return true;
     case Existing::Reactivated:
-        if (cx.company.versionNumber >= 3.0 && !found->IsActive()) {
+        if (cx.company.SdkVersion >= 3.0 && !found->IsActive()) {
             found->setIsActive(true);
             if (!m.Save(found)) {
                 *f = failureAt(ReactivateStep, m);

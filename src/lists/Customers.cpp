@@ -71,7 +71,7 @@ void fillCustomerAddress(objlib::MemberSet& a, AddressValues v)
 // In a CA, UK or AU edition a transaction's "Sales Tax Code" is its lines' code: it gives a new
 // customer its code, never changes the code of one on file (one zero-rated sale would make every
 // later sale keyed for the customer zero-rated).
-bool rowCodeServesNewOnly(const ListContext& cx) { return cx.company.nonUSEdition(); }
+bool rowCodeServesNewOnly(const ListContext& cx) { return cx.company.NonUSEdition; }
 
 // The customer fill; a failure carries the step it stopped at.
 Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v, bool isNew)
@@ -96,10 +96,10 @@ Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v, bool i
     }
     if (cx.options.chkEnableCCFields.checked && !fillCard(cx, c, v))
         return typeMismatchAt(FillStep);
-    if (cx.company.country == u"US" || cx.company.sdkAtLeast6) {
+    if (cx.company.Country == u"US" || cx.company.SdkAtLeast6) {
         // The other editions keep their own tax codes; a US code list would not know them.
         if (isNew || !rowCodeServesNewOnly(cx))
-            setIfGiven(c, cx.company.nonUSEdition() ? u"TaxCodeName" : u"SalesTaxCodeName", v.salesTaxCode);
+            setIfGiven(c, cx.company.NonUSEdition ? u"TaxCodeName" : u"SalesTaxCodeName", v.salesTaxCode);
         if (!v.salesTaxItem.isEmpty() && WriteSalesTaxItem(cx, v.salesTaxItem))
             c.set(u"SalesTaxItemName", v.salesTaxItem);
     }
@@ -195,9 +195,9 @@ QString WriteCustomer(ListContext& cx, const QString& name, const CustomerValues
         f = failureAt(FindStep, m);
     } else if (isNew) {
         const PrepareNew prepare = [&](Record& added, bool single) {
-            const bool mc = cx.company.multiCurrency || cx.company.nonUSMultiCurrency;
+            const bool mc = cx.company.usesCurrencies();
             if (single && mc && !v.currency.isEmpty()) {
-                const QString currency = cx.company.currencyName(v.currency);
+                const QString currency = cx.currencyName(v.currency);
                 added.set(u"CurrencyName", currency.isEmpty() ? v.currency : currency);
             } else if (!single && cx.options.CustomerFillParent) {
                 WriteCustomerFillParent(cx, added, v);
@@ -237,8 +237,8 @@ QString WriteCustomerName(ListContext& cx, const QString& name)
     } else if (m.lastError().isSet()) {
         f = failureAt(FindStep, m);
     } else {
-        const bool ukTaxCountry = cx.company.multiCurrency && cx.company.versionNumber >= 11.0
-            && cx.company.country == u"UK";
+        const bool ukTaxCountry = cx.company.MultiCurrency && cx.company.SdkVersion >= 11.0
+            && cx.company.Country == u"UK";
         const PrepareNew prepare = [ukTaxCountry](Record& added, bool) {
             if (ukTaxCountry)
                 added.set(u"SalesTaxCountry", QStringLiteral("United Kingdom"));

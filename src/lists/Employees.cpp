@@ -24,7 +24,7 @@ RecordPtr addEmployee(ListContext& cx, const QString& name, bool lastFirst)
     rec->set(u"FirstName", parts.first);
     rec->set(u"MiddleName", parts.middle);
     rec->set(u"LastName", parts.last);
-    if (cx.company.versionNumber >= 11.0)
+    if (cx.company.SdkVersion >= 11.0)
         rec->set(u"Notes", QStringLiteral("."));
     return rec;
 }
@@ -56,7 +56,7 @@ RecordPtr writeEmployee(ListContext& cx, const QString& name, bool lastFirst,
         rec = addEmployee(cx, name, lastFirst);
     if (!f.isSet()) {
         change(*rec);
-        if (cx.company.versionNumber >= 3.0 && !rec->IsActive())
+        if (cx.company.SdkVersion >= 3.0 && !rec->IsActive())
             rec->setIsActive(true);
         if (m.Save(rec))
             return rec;
@@ -148,7 +148,7 @@ void WriteSalesRep(ListContext& cx, const QString& initials)
         ListManager& employees = cx.app.Employees();
         employee = employees.Add(initials, true, {});
         employee->set(u"LastName", initials);
-        if (cx.company.versionNumber >= 11.0)
+        if (cx.company.SdkVersion >= 11.0)
             employee->set(u"Notes", QStringLiteral("."));
         if (!employees.Save(employee))
             f = failureAt(RepEmployeeStep, employees);

@@ -39,7 +39,7 @@ NewItem fromPage(const ListContext& cx, double value, const QString& description
 {
     const settings::Options& o = cx.options;
     NewItem n;
-    n.nonUSEdition = cx.company.nonUSEdition();
+    n.nonUSEdition = cx.company.NonUSEdition;
     n.kind = kindOfPageText(o.cboQBItemType.text());
     n.value = value;
     n.description = description;
@@ -222,8 +222,8 @@ void WriteItem2(ListContext& cx, int kind, const QString& name, const QString& a
     n.incomeAccount = incomeAccount;
     n.cogsAccount = cogsAccount;
     n.assetAccount = assetAccount;
-    n.nonUSEdition = cx.company.nonUSEdition();
-    n.taxCode = cx.company.nonUSEdition() ? QString() : QStringLiteral("Non");
+    n.nonUSEdition = cx.company.NonUSEdition;
+    n.taxCode = cx.company.NonUSEdition ? QString() : QStringLiteral("Non");
     (void)addItem(m, n, name, {});
     if (!m.Save())
         reportItem(cx, u"WriteItem2", false, failureAt(SaveStep, m), name);

@@ -6,17 +6,6 @@
 
 namespace hvn::lists {
 
-bool CompanyInfo::nonUSEdition() const
-{
-    const QStringView prefix = QStringView(versionText).left(2);
-    return prefix == u"CA" || prefix == u"UK" || prefix == u"AU";
-}
-
-QString CompanyInfo::currencyName(const QString& code) const
-{
-    return currencyByCode ? currencyByCode(code) : QString();
-}
-
 bool PassMemo::fresh(objlib::AppObject& app)
 {
     objlib::CompanyFile* cf = app.companyFile();
@@ -122,29 +111,16 @@ void PassMemo::noteAsIs(objlib::AppObject& app, QStringView kind, const QString&
         m_saved.insert(key(kind, name), SavedParty{nullptr, currency, updateOnly, fullName});
 }
 
-CompanyInfo CompanyInfo::fromSession(objlib::AppObject& app)
+QString ListContext::currencyName(const QString& code) const
 {
-    objlib::Session& s = app.Session();
-    CompanyInfo info;
-    info.versionNumber = s.QBXMLVersionNumber();
-    info.versionText = s.QBXMLVersion();
-    info.country = s.Country();
-    const bool mcOn = s.Company().Preferences().MultiCurrencyOn;
-    info.multiCurrency = info.versionNumber >= 8.0 && mcOn;
-    info.nonUSMultiCurrency = info.nonUSEdition() && mcOn;
-    info.sdkAtLeast6 = info.versionNumber >= 6.0;
-    objlib::AppObject* a = &app;
-    info.currencyByCode = [a](const QString& code) {
-        objlib::ListManager& m = a->Currencies();
-        m.Clear();
-        if (!m.QueryAll())
-            return QString();
-        std::vector<mapping::CurrencyDef> rows;
-        for (int i = 1; i <= m.Count(); ++i)
-            rows.push_back({m.Item(i)->text(u"Name"), m.Item(i)->text(u"CurrencyCode"), {}});
-        return mapping::CurrencyTable(rows, true).currencyName(code, mapping::LookupColumn::Code);
-    };
-    return info;
+    objlib::ListManager& m = app.Currencies();
+    m.Clear();
+    if (!m.QueryAll())
+        return QString();
+    std::vector<mapping::CurrencyDef> rows;
+    for (int i = 1; i <= m.Count(); ++i)
+        rows.push_back({m.Item(i)->text(u"Name"), m.Item(i)->text(u"CurrencyCode"), {}});
+    return mapping::CurrencyTable(rows, true).currencyName(code, mapping::LookupColumn::Code);
 }
 
 } // namespace hvn::lists

@@ -4,6 +4,7 @@
 // the import. Writers keep nothing between calls but the pass's memo of names already done.
 #include "core/Prompter.h"
 #include "objlib/AppObject.h"
+#include "session/CompanyFacts.h"
 #include "lists/RowValues.h"
 #include "settings/Options.h"
 #include <QHash>
@@ -77,32 +78,19 @@ private:
     QString m_lastKind, m_lastName, m_lastKey;
 };
 
-// Facts of the open company that decide which members the writers use.
-struct CompanyInfo {
-    double versionNumber = 0; // library version number: 3.0 re-activates, 11.0 notes, UK tax country
-    QString versionText;      // library version text; "CA", "UK" or "AU" in front for those editions
-    QString country;          // edition: "US", "CA", "UK" or "AU"
-    bool multiCurrency = false;
-    bool nonUSMultiCurrency = false;
-    bool sdkAtLeast6 = false;
-    // Name of the company currency whose code equals the trimmed value, in any letter case;
-    // empty when none.
-    std::function<QString(const QString& code)> currencyByCode;
-
-    // The version text begins with "CA", "UK" or "AU".
-    [[nodiscard]] bool nonUSEdition() const;
-    [[nodiscard]] QString currencyName(const QString& code) const;
-    // The facts as the open session gives them, currencies looked up in the company's list.
-    [[nodiscard]] static CompanyInfo fromSession(objlib::AppObject& app);
-};
-
 struct ListContext {
     objlib::AppObject& app;
     core::Prompter& prompter;
     settings::Options& options;
     ImportRun& run;
-    CompanyInfo company;
+    // The facts of the open company that decide which members the writers use: the same the
+    // transaction writers read.
+    session::CompanyFacts company;
     PassMemo memo{};
+
+    // Name of the company currency whose code equals the trimmed value, in any letter case;
+    // empty when none.
+    [[nodiscard]] QString currencyName(const QString& code) const;
 };
 
 // A party on file takes the row's details: not with "Do not update ..." ticked, nor while

@@ -57,7 +57,7 @@ bool ensureNonTaxable(ListContext& cx)
 
 void WriteSetupData(ListContext& cx)
 {
-    if (!cx.company.nonUSEdition() && !ensureNonTaxable(cx))
+    if (!cx.company.NonUSEdition && !ensureNonTaxable(cx))
         return;
     Options& o = cx.options;
     for (const SetupPair& p : Pairs) {

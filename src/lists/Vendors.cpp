@@ -72,9 +72,8 @@ QString WriteVendor(ListContext& cx, const QString& name, const VendorValues& v)
     const bool isNew = !rec;
     if (isNew) {
         rec = m.Add(name, true, {});
-        const CompanyInfo& c = cx.company;
-        if ((c.multiCurrency || c.nonUSMultiCurrency) && !v.currency.isEmpty()) {
-            const QString currency = c.currencyName(v.currency);
+        if (cx.company.usesCurrencies() && !v.currency.isEmpty()) {
+            const QString currency = cx.currencyName(v.currency);
             rec->set(u"CurrencyName", currency.isEmpty() ? v.currency : currency);
         }
         // A vendor another run made since the Find is this row's vendor, not a clash.
@@ -85,7 +84,7 @@ QString WriteVendor(ListContext& cx, const QString& name, const VendorValues& v)
         fillAddress(rec->Address(), v.address);
         fillContact(*rec, v);
     }
-    if (cx.company.versionNumber >= 3.0 && !rec->IsActive())
+    if (cx.company.SdkVersion >= 3.0 && !rec->IsActive())
         rec->setIsActive(true);
     if (!m.Save(rec)) {
         if (vendorStops(cx, failureAt(SaveStep, m), rec, name, &answer))

@@ -269,7 +269,7 @@ bool CompanyFile::openAs(const QString& path, bool toRead, CallError* error)
         }
         return refuse(e.isSet() ? e : refusalOf({FileKind::OtherProgram, {}, {}}, path));
     };
-    if (!(toRead ? m_db.openToRead(path) : m_db.open(path, false)) || !loadFacts())
+    if (!(toRead ? m_db.openToCheck(path) : m_db.open(path, false)) || !loadFacts())
         return refuseAsItIsNow(opening);
     if (formOfTag(meta(QStringLiteral("format"))) != ThisForm) {
         if (toRead)

@@ -15,8 +15,9 @@ public:
     [[nodiscard]] static bool create(const QString& path, const CompanyFacts& facts, QString* error);
 
     [[nodiscard]] bool open(const QString& path, CallError* error);
-    // For reading only: nothing is written to the file, and a file of an earlier form is
-    // refused as needing to be brought up to date rather than brought up to date.
+    // For reading only: nothing is written to the file, nothing is left beside it once closed
+    // (Db::openToCheck), and a file of an earlier form is refused as needing to be brought up to
+    // date rather than brought up to date.
     [[nodiscard]] bool openToRead(const QString& path, CallError* error);
     void close();
     [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }

@@ -1,7 +1,6 @@
 #include "objlib/CurrencyRules.h"
 #include "core/Decimal.h"
 #include "core/Numbers.h"
-#include "objlib/AccountRules.h"
 #include "objlib/NameKey.h"
 #include "objlib/TypeCodes.h"
 #include "objlib/store/ListStore.h"
@@ -10,8 +9,7 @@
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
 #include "objlib/TxnKinds.h"
-
-#include <vector>
+#include <algorithm>
 
 namespace hvn::objlib::CurrencyRules {
 
@@ -26,7 +24,6 @@ struct Ledger {
     int type;
     const char16_t* name;
 };
-
 constexpr Ledger kLedgers[] = {
     {u"Customer", u"ARAccountName", AccountsReceivable, u"Accounts Receivable"},
     {u"Vendor", u"APAccountName", AccountsPayable, u"Accounts Payable"},
@@ -34,10 +31,9 @@ constexpr Ledger kLedgers[] = {
 
 const Ledger* ledgerOf(const QString& partyKind)
 {
-    for (const Ledger& l : kLedgers)
-        if (partyKind == QStringView(l.partyKind))
-            return &l;
-    return nullptr;
+    const auto* l = std::find_if(std::begin(kLedgers), std::end(kLedgers),
+                                 [&](const Ledger& k) { return partyKind == QStringView(k.partyKind); });
+    return l == std::end(kLedgers) ? nullptr : l;
 }
 
 // The party kind of a transaction ("Customer", "Vendor"), empty when its party is of no one kind.
@@ -84,10 +80,7 @@ QString findLedger(Db& db, int type, const QString& currency, const QString& hom
     if (!s)
         return {};
     s->bind(1, qint64(type)).bind(2, foldKey(currency)).bind(3, qint64(sameCurrency(currency, home) ? 1 : 0));
-    QString found;
-    if (s->step())
-        found = s->text(0);
-    return found;
+    return s->step() ? s->text(0) : QString();
 }
 
 // "Accounts Receivable - CAD", or with a number after it when another account holds the name.
@@ -223,7 +216,6 @@ struct Banked {
     const char16_t* kind;
     const char16_t* account;
 };
-
 constexpr Banked kBanked[] = {
     {u"Check", u"BankAccountName"},
     {u"CreditCardCharge", u"CreditCardAccountName"},
@@ -233,10 +225,9 @@ constexpr Banked kBanked[] = {
 
 const Banked* bankedOf(const Record& rec)
 {
-    for (const Banked& b : kBanked)
-        if (rec.kind() == QStringView(b.kind))
-            return &b;
-    return nullptr;
+    const auto* b = std::find_if(std::begin(kBanked), std::end(kBanked),
+                                 [&](const Banked& k) { return rec.kind() == QStringView(k.kind); });
+    return b == std::end(kBanked) ? nullptr : b;
 }
 
 // The account's currency is the transaction's: a currency or payee in another is refused, as
@@ -447,27 +438,6 @@ bool settleExchange(Db& db, const QString& home, Record& rec)
     return true;
 }
 
-// The books check's own statement of where a stored transaction's money is, apart from the
-// save's rule: in the currency of the first account it posts to that is not in the home one.
-// Empty when every account it posts to is in the home currency.
-QString postedCurrency(Db& db, const QString& home, const Record& rec)
-{
-    QStringList accounts;
-    for (const char16_t* member : {u"BankAccountName", u"CreditCardAccountName", u"DepositToAccountName",
-                                   u"ARAccountName", u"APAccountName"})
-        if (rec.shape().indexOf(member) >= 0)
-            accounts << rec.text(member);
-    for (const Postings* p : {&kDepositLines, &kExpenseLines, &kJournalLines})
-        if (const LineList* lines = rec.findLines(QString::fromUtf16(p->list)))
-            for (int i = 1; i <= lines->Count(); ++i)
-                accounts << lines->Item(i)->text(p->account);
-    for (const QString& name : accounts)
-        if (const Record* account = accountRecord(db, name))
-            if (const QString in = accountCurrency(*account, home); !sameCurrency(in, home))
-                return in;
-    return {};
-}
-
 } // namespace
 
 bool setAccountCurrency(Db& db, const CompanyFacts& facts, const QString& account, const QString& currency,
@@ -622,93 +592,6 @@ bool settle(Db& db, const CompanyFacts& facts, Record& rec)
     if (ok)
         rec.put(l->member, account);
     return ok;
-}
-
-QStringList bookProblems(Db& db, const CompanyFacts& facts, const Record& rec, const QString& name)
-{
-    QStringList out;
-    const QString currency = rec.text(u"CurrencyName");
-    const QString home = homeCurrency(facts.Country);
-    // Money in an account in another than the home currency is in that currency: the
-    // transaction keeps it and its home-currency total, else its amounts read as home ones.
-    if (keepsCurrency(facts, rec))
-        if (const QString due = postedCurrency(db, home, rec); !due.isEmpty()) {
-            if (!sameCurrency(due, currency))
-                out << QStringLiteral("%1: it is in %2 but keeps %3").arg(name, due,
-                           currency.isEmpty() ? QStringLiteral("no currency") : currency);
-            else if (!rec.isSet(HomeTotal))
-                out << QStringLiteral("%1: it is in %2 but keeps no home-currency total").arg(name, due);
-        }
-    if (currency.isEmpty() || !rec.isSet(HomeTotal))
-        return out;
-    const double rate = rec.number(u"ExchangeRate");
-    const auto expected = core::Decimal::scaled(rec.money(u"TotalAmount"), rate);
-    if (!expected || *expected != rec.money(HomeTotal))
-        out << QStringLiteral("%1: its home-currency total %2 is not its total %3 at the rate %4")
-                   .arg(name, rec.money(HomeTotal).toString(2), rec.money(u"TotalAmount").toString(2))
-                   .arg(rate);
-    const Ledger* l = ledgerOf(partyKind(rec));
-    if (!l || rec.text(l->member).isEmpty())
-        return out;
-    static const ListKindDef* const accounts = listKind(u"Account");
-    const Record* account = ListStore::peekRecord(db, *accounts, foldKey(rec.text(l->member)));
-    const QString accountIn = account ? accountCurrency(*account, home) : currency;
-    if (!sameCurrency(accountIn, currency))
-        out << QStringLiteral("%1: it is in %2 but its account \"%3\" is in %4")
-                   .arg(name, currency, rec.text(l->member), accountIn);
-    return out;
-}
-
-void HomeBalances::read(const Record& rec, const QString& name)
-{
-    const TxnKindDef* def = rec.txnDef();
-    if (!m_facts.prefs.MultiCurrencyOn || !def || !rec.isSet(HomeTotal)
-        || sameCurrency(rec.text(u"CurrencyName"), homeCurrency(m_facts.Country)))
-        return;
-    const auto* ledger = ledgerOf(partyKind(rec));
-    const QString accountName = ledger && rec.shape().indexOf(ledger->member) >= 0 ? rec.text(ledger->member) : QString();
-    if (accountName.isEmpty())
-        return;
-    const double rate = rec.number(u"ExchangeRate");
-    const core::Money homeTotal = rec.money(HomeTotal);
-    const auto atRate = [&](core::Money amount) { return core::Decimal::scaled(amount, rate).value_or(core::Money()); };
-    core::Money posted, open;
-    if (def->effect == TxnEffect::PaysBalance) {
-        core::Money discounts;
-        if (const LineList* applied = rec.findLines(QStringLiteral("AppliedTo")))
-            for (int i = 1; i <= applied->Count(); ++i)
-                discounts += applied->Item(i)->money(u"DiscountAmount");
-        const core::Money gain = rec.money(u"ExchangeGainLoss");
-        const bool received = ledger->type == AccountsReceivable;
-        posted = -(homeTotal + atRate(discounts) + (received ? -gain : gain));
-        if (rec.shape().indexOf(u"UnusedPayment") >= 0)
-            open = -atRate(rec.money(u"UnusedPayment"));
-    } else if (def->balanceMember == u"CreditRemaining") {
-        posted = -homeTotal;
-        open = -atRate(rec.money(def->balanceMember));
-    } else if (!def->balanceMember.isEmpty()) {
-        posted = homeTotal;
-        open = homeTotal - rec.money(u"AppliedAmountInHomeCurrency");
-        if (rec.money(def->balanceMember) == core::Money() && open != core::Money())
-            m_problems << QStringLiteral("%1: it is paid in full, but %2 of its home-currency total %3 is not cleared")
-                              .arg(name, open.toString(2), homeTotal.toString(2));
-    } else {
-        return; // an estimate, an order, a receipt: no A/R or A/P of its own
-    }
-    Account& a = m_accounts[foldKey(accountName)];
-    a.name = accountName;
-    a.posted += posted;
-    a.open += open;
-}
-
-QStringList HomeBalances::problems() const
-{
-    QStringList out = m_problems;
-    for (const auto& [key, l] : m_accounts)
-        if (l.posted != l.open)
-            out << QStringLiteral("%1: its home-currency balance %2 is not its open items' %3")
-                       .arg(l.name, l.posted.toString(2), l.open.toString(2));
-    return out;
 }
 
 } // namespace hvn::objlib::CurrencyRules

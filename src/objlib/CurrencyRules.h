@@ -11,7 +11,6 @@
 #include "objlib/Preferences.h"
 #include "objlib/Record.h"
 #include <QStringList>
-#include <map>
 
 namespace hvn::objlib::CurrencyRules {
 
@@ -44,30 +43,5 @@ void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
 // Inside the save, once the totals are known: the currency, the exchange rate, the total in the
 // home currency and the A/R or A/P account in the currency (made when none is on file).
 [[nodiscard]] bool settle(Db& db, const CompanyFacts& facts, Record& rec);
-// As the books check reads a stored transaction: it keeps the currency the rule gives it (and,
-// in another than the home currency, a home total), its home total is its total at its rate,
-// its A/R or A/P account is in its currency. One sentence per broken rule.
-[[nodiscard]] QStringList bookProblems(Db& db, const CompanyFacts& facts, const Record& rec, const QString& name);
-
-// As the books check reads the stored transactions in another than the home currency: the home
-// balance of each A/R and A/P account (what its invoices, charges, bills, credits and payments
-// posted, a payment at another rate its exchange difference apart) against its open items at
-// their home value, and each transaction paid in full with none of its home total left open.
-class HomeBalances {
-public:
-    HomeBalances(Db& db, const CompanyFacts& facts) : m_db(db), m_facts(facts) {}
-    void read(const Record& rec, const QString& name);
-    [[nodiscard]] QStringList problems() const;
-
-private:
-    struct Account {
-        QString name;
-        core::Money posted, open;
-    };
-    Db& m_db;
-    const CompanyFacts& m_facts;
-    std::map<QString, Account> m_accounts; // by folded account name
-    QStringList m_problems;
-};
 
 } // namespace hvn::objlib::CurrencyRules

@@ -22,10 +22,10 @@ const QString SalesHeader = QStringLiteral(
     "CustomerName>Customer+ CurrencyName>Currency! ClassName>Class TemplateName SalesRepName>SalesRep "
     "CustomerMsgName>CustomerMsg SalesTaxItemName>Item CustomerSalesTaxCodeName>SalesTaxCode "
     "CustomerTaxCodeName>TaxCode IsToBePrinted? IsToBeEmailed? IsTaxIncluded? "
-    "AmountIncludesVAT? Other Tax1Total$ Tax2Total$ SalesTaxTotal$ SalesTaxPercentage#! IsTaxComputed?! ");
+    "AmountIncludesVAT? Other Tax1Total$ Tax2Total$ SalesTaxTotal$ SalesTaxPercentage#! IsTaxComputed?! TaxTotalsWorked! ");
 
 const QString PurchaseTax = QStringLiteral(
-    "IsTaxIncluded? AmountIncludesVAT? Tax1Total$ Tax2Total$ IsTaxComputed?! CurrencyName>Currency ");
+    "IsTaxIncluded? AmountIncludesVAT? Tax1Total$ Tax2Total$ IsTaxComputed?! TaxTotalsWorked! CurrencyName>Currency ");
 
 const QString Shipping = QStringLiteral(
     "PONumber TermsName>Terms DueDate@ FOB ShipDate@ ShipMethodName>ShipMethod ");

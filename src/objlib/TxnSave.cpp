@@ -127,7 +127,7 @@ struct SaveUndo {
                                                        u"ExchangeGainLoss", u"ExchangeGainLossAccountName"});
     // And the tax the save worked out.
     std::vector<std::pair<int, Value>> taxed = keep({u"SalesTaxTotal", u"Tax1Total", u"Tax2Total", u"SalesTaxPercentage",
-                                                     u"IsTaxComputed", u"CustomerSalesTaxCodeName"});
+                                                     u"IsTaxComputed", u"TaxTotalsWorked", u"CustomerSalesTaxCodeName"});
 
     std::vector<std::pair<int, Value>> keep(std::initializer_list<const char16_t*> members) const
     {

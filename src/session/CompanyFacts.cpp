@@ -34,6 +34,7 @@ CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country, co
     objlib::Session& s = app.Session();
     const objlib::Preferences& prefs = s.Company().Preferences();
     const float version = s.QBXMLVersionNumber();
+    f.SdkVersion = version;
     f.SdkAtLeast6 = version >= 6;
     f.SdkAtLeast7 = version >= 7;
     if (version >= 8)

@@ -1,6 +1,8 @@
 #pragma once
 // The company facts start-up reads once from the open session: the edition's country, the
-// library version thresholds and the company preferences that widen the field lists.
+// library version thresholds and the company preferences that widen the field lists. The one
+// record of them: the wizard, the list writers and the transaction writers all read this one,
+// each fact worked out by one rule in readCompanyFacts.
 #include "mapping/CompanyTables.h"
 
 #include <QString>
@@ -12,6 +14,7 @@ namespace hvn::session {
 
 struct CompanyFacts {
     QString Country;            // GetCountry's answer
+    double SdkVersion = 0;      // the library version number: the list writers' thresholds (3, 8, 11)
     bool SdkAtLeast6 = false;
     bool SdkAtLeast7 = false;
     bool MultiCurrency = false; // version 8 or more: the company's multicurrency preference
@@ -25,6 +28,9 @@ struct CompanyFacts {
     // unit table and sets UseUOM when that succeeds.
     bool HasUnitOfMeasureSets = false;
     bool UseUOM = false;
+
+    // The company keeps currencies: its customers, vendors and transactions name theirs.
+    [[nodiscard]] bool usesCurrencies() const { return MultiCurrency || NonUSMultiCurrency; }
 };
 
 // Reads the facts of the open session. `country` is GetCountry's answer; the switches give

@@ -23,6 +23,7 @@
 #include "sources/SourceOptions.h"
 #include "sources/SourceRow.h"
 #include "core/TxnLog.h"
+#include "session/CompanyFacts.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,15 +65,6 @@ struct WizardUi {
 // page 0 offers them too.
 inline const QString kOpenCompanyButton = QStringLiteral("Open Company File...");
 inline const QString kNewCompanyButton = QStringLiteral("New Company File...");
-
-// The company facts Init reads; the catalogue and the writers read them.
-struct CompanyFacts {
-    QString country;
-    bool sdkAtLeast6 = false, sdkAtLeast7 = false, multiCurrency = false, useUOM = false;
-    bool inventorySites = false, salesSerialLot = false, purchaseSerialLot = false;
-    bool nonUSEdition = false, nonUSMultiCurrency = false;
-    int qbVersionNumber = 0;
-};
 
 // The navigation buttons and the controls the window greys with them.
 struct NavState {
@@ -176,7 +168,8 @@ public:
     mapping::MappingGrid& fg2() { return *m_fg2; }
     const mapping::FieldLists& fieldLists() const { return m_fieldLists; }
     const mapping::FieldLengthTable& fieldLengths() const { return m_lengths; }
-    const CompanyFacts& facts() const { return m_facts; }
+    // The company facts Init reads; the catalogue and the writers read them.
+    const session::CompanyFacts& facts() const { return m_facts; }
     const NavState& nav() const { return m_nav; }
     const WindowDress& dress() const { return m_dress; }
     [[nodiscard]] int currentStep() const { return m_currentStep; }
@@ -297,7 +290,7 @@ private:
     core::Grid m_fg1;
     std::unique_ptr<mapping::MappingGrid> m_fg2;
     core::Grid m_fg3;
-    CompanyFacts m_facts;
+    session::CompanyFacts m_facts;
     NavState m_nav;
     WindowDress m_dress;
     QString m_msgBoxTitle;

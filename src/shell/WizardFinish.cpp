@@ -64,7 +64,7 @@ settings::ReportFacts Wizard::reportFacts()
 {
     settings::ReportFacts f;
     f.hvnVersion = m_dress.versionLabel.mid(QStringLiteral("Version ").size());
-    f.country = m_facts.country;
+    f.country = m_facts.Country;
     f.sessionVersions = [this] {
         objlib::Session& s = m_app.Session();
         settings::SessionVersions v;
@@ -97,7 +97,7 @@ void Wizard::finish(int& line)
     line = 7;
     ClearAddrValue = m_options.chkClearTxnAddr.checked ? QStringLiteral(" ") : QString();
     line = 8;
-    if (m_facts.multiCurrency || m_facts.nonUSMultiCurrency)
+    if (m_facts.usesCurrencies())
         m_services.getCurrencyNamesCodes(*this);
     line = 9;
     m_services.connectionClose(*this);

@@ -134,7 +134,7 @@ void Wizard::initLists(int& line)
 bool Wizard::initCompany(int& line)
 {
     line = 16;
-    m_facts.country = m_services.getCountry(*this);
+    m_facts.Country = m_services.getCountry(*this);
     splash(10);
     line = 17;
     readCompanyFacts();
@@ -259,7 +259,7 @@ void Wizard::reconnectCompany()
     objlib::AccountManager& accounts = m_app.Accounts();
     accounts.Clear();
     (void)accounts.QueryAll(0, {});
-    m_facts.country = m_services.getCountry(*this);
+    m_facts.Country = m_services.getCountry(*this);
     readCompanyFacts();
     rebuildFieldLists(mapping::BuildOrder::StartUp);
     std::vector<std::pair<settings::Combo Options::*, QString>> kept;
@@ -310,21 +310,11 @@ void Wizard::loadItemCustomFields()
 
 void Wizard::readCompanyFacts()
 {
-    const session::CompanyFacts read = session::readCompanyFacts(m_app, m_facts.country, m_program.switches);
-    CompanyFacts& f = m_facts;
-    f.sdkAtLeast6 = read.SdkAtLeast6;
-    f.sdkAtLeast7 = read.SdkAtLeast7;
-    f.multiCurrency = read.MultiCurrency;
-    f.useUOM = read.HasUnitOfMeasureSets;
-    f.inventorySites = read.InventorySites;
-    f.salesSerialLot = read.SalesSerialLot;
-    f.purchaseSerialLot = read.PurchaseSerialLot;
-    f.nonUSEdition = read.NonUSEdition;
-    f.nonUSMultiCurrency = read.NonUSMultiCurrency;
-    if (read.NonUSMultiCurrency)
+    m_facts = session::readCompanyFacts(m_app, m_facts.Country, m_program.switches);
+    m_facts.UseUOM = m_facts.HasUnitOfMeasureSets;
+    if (m_facts.NonUSMultiCurrency)
         m_options.NonUSMultiCurrency = true;
-    f.qbVersionNumber = read.QBVersionNumber;
-    m_dress.taxCodeVisible = !f.nonUSEdition;
+    m_dress.taxCodeVisible = !m_facts.NonUSEdition;
 }
 
 void Wizard::fillAccountLists()
@@ -354,7 +344,7 @@ void Wizard::fillAccountLists()
 
 void Wizard::fillTaxCodes()
 {
-    objlib::ListManager& codes = m_facts.nonUSEdition ? m_app.TaxCodes()
+    objlib::ListManager& codes = m_facts.NonUSEdition ? m_app.TaxCodes()
                                                       : static_cast<objlib::ListManager&>(m_app.SalesTaxCodes());
     codes.Clear();
     (void)codes.QueryAll(0, {});
@@ -400,20 +390,20 @@ mapping::CatalogueInput Wizard::catalogueInput(bool customFields) const
 {
     const Options& o = m_options;
     mapping::CatalogueInput in;
-    in.country = m_facts.country;
-    in.sdkAtLeast6 = m_facts.sdkAtLeast6;
-    in.sdkAtLeast7 = m_facts.sdkAtLeast7;
+    in.country = m_facts.Country;
+    in.sdkAtLeast6 = m_facts.SdkAtLeast6;
+    in.sdkAtLeast7 = m_facts.SdkAtLeast7;
     in.sdkAtLeast8 = double(m_app.Session().QBXMLVersionNumber()) >= 8.0;
-    in.multiCurrency = m_facts.multiCurrency;
-    in.inventorySites = m_facts.inventorySites;
-    in.salesSerialLot = m_facts.salesSerialLot;
-    in.purchaseSerialLot = m_facts.purchaseSerialLot;
-    in.useUom = m_facts.useUOM;
-    in.nonUSEdition = m_facts.nonUSEdition;
-    in.nonUSMultiCurrency = m_facts.nonUSMultiCurrency;
+    in.multiCurrency = m_facts.MultiCurrency;
+    in.inventorySites = m_facts.InventorySites;
+    in.salesSerialLot = m_facts.SalesSerialLot;
+    in.purchaseSerialLot = m_facts.PurchaseSerialLot;
+    in.useUom = m_facts.UseUOM;
+    in.nonUSEdition = m_facts.NonUSEdition;
+    in.nonUSMultiCurrency = m_facts.NonUSMultiCurrency;
     if (m_app.Session().isOpen())
         in.qbxmlVersion = m_app.Session().QBXMLVersionNumber();
-    in.sessionCountry = m_facts.country;
+    in.sessionCountry = m_facts.Country;
     in.addrLine5 = o.AddrLine5;
     in.useAmount = o.UseAmount;
     in.itemAcct = o.ItemAcct;
@@ -454,7 +444,7 @@ void Wizard::rebuildFieldLists(mapping::BuildOrder order)
     }
     mapping::CatalogueResult r = mapping::buildFieldLists(in, order, m_fieldLists);
     m_fieldLists = std::move(r.lists);
-    m_facts.sdkAtLeast6 = r.sdkAtLeast6;
+    m_facts.SdkAtLeast6 = r.sdkAtLeast6;
     m_options.ColRowCount = r.colRowCount;
     for (const core::Message& m : r.errors)
         m_program.ask().ask(m);

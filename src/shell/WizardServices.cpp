@@ -16,7 +16,7 @@ namespace {
 
 session::ConnectionState stateOf(Wizard& w)
 {
-    return session::ConnectionState::of(w.program(), w.options(), w.facts().qbVersionNumber);
+    return session::ConnectionState::of(w.program(), w.options(), w.facts().QBVersionNumber);
 }
 
 QString openSession(Wizard& w, bool debugLog, bool forImport, bool quiet)
@@ -45,7 +45,7 @@ bool mergeMappedGrid(Wizard& w)
     const QString type = w.importTypeName();
     const auto status = [&w](const QString& t) { w.setStatus(t); };
     session::MergeLookups lookups(session::SessionContext{w.app(), w.program().ask(), status, {}}, w.options(),
-                                  w.facts().country);
+                                  w.facts().Country);
     mapped::MergeRun run{w.fg1(), w.fg2().grid(), w.fg3(), layoutOf(w, type), w.options(), w.TxnLog, &lookups,
                          w.program().switches.hasExact(QStringLiteral("SMALL_QUERY")), &w.program().ask(), status};
     const mapped::MergeResult r = mapped::populateFG3(run);

@@ -9,23 +9,6 @@ namespace hvn::shell {
 
 namespace {
 
-session::CompanyFacts writerFacts(const CompanyFacts& f)
-{
-    session::CompanyFacts s;
-    s.Country = f.country;
-    s.SdkAtLeast6 = f.sdkAtLeast6;
-    s.SdkAtLeast7 = f.sdkAtLeast7;
-    s.MultiCurrency = f.multiCurrency;
-    s.InventorySites = f.inventorySites;
-    s.SalesSerialLot = f.salesSerialLot;
-    s.PurchaseSerialLot = f.purchaseSerialLot;
-    s.NonUSEdition = f.nonUSEdition;
-    s.NonUSMultiCurrency = f.nonUSMultiCurrency;
-    s.QBVersionNumber = f.qbVersionNumber;
-    s.UseUOM = f.useUOM;
-    return s;
-}
-
 mapping::CustomFieldNames companyCustomFields(objlib::AppObject& app)
 {
     using Kind = mapping::CustomFieldDef::Kind;
@@ -55,7 +38,7 @@ txn::WriterEnv wizardWriterEnv(Wizard& w)
     env.msgBoxTitle = w.msgBoxTitle();
     env.clearAddrValue = w.ClearAddrValue;
     env.dataFolder = w.program().dataFolder;
-    env.facts = writerFacts(w.facts());
+    env.facts = w.facts();
     env.customFields = companyCustomFields(w.app());
     env.switches = &w.program().switches;
     env.status = [&w](const QString& text) { w.setStatus(text); };

@@ -13,19 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+. "$(dirname "$0")/../support/hidden_runs.sh"
 settings() { # home, replace (0 or 1)
-  mkdir -p "$1/.config"
-  cat >"$1/.config/QWD_HVN5.ini" <<INI
-[FileHasFieldNames]
-FileHasFieldNames=1
-[ValidateFile]
-ValidateFile=1
-[ItemSettings]
-QBItemType=Service
-QBAccount=Sales
-[DeleteDups]
-DeleteDups=$2
-INI
+  printf '[DeleteDups]\nDeleteDups=%s\n' "$2" | hidden_settings "$1"
 }
 settings "$work/home-plain" 0
 settings "$work/home-replace" 1

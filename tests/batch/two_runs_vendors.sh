@@ -12,17 +12,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-mkdir -p "$work/home/.config"
-cat >"$work/home/.config/QWD_HVN5.ini" <<'INI'
-[FileHasFieldNames]
-FileHasFieldNames=1
-[ValidateFile]
-ValidateFile=1
-[ItemSettings]
-QBItemType=Service
-QBAccount=Sales
-INI
-printf '[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nVendor,Vendor\r\nTransaction Date,Transaction Date\r\nExpenses Account,Expenses Account\r\nExpenses Amount,Expenses Amount\r\n' >"$work/map.dat"
+. "$(dirname "$0")/../support/hidden_runs.sh"
+hidden_settings "$work/home" </dev/null
+bill_map "$work/map.dat"
 
 # One bill per vendor, on an account the new file has. The second file names the vendors in the
 # opposite order, so the two runs meet on some vendor however far apart they start.

@@ -2,6 +2,7 @@
 // A temporary company file, the options and run state of one list import, and a mapped grid
 // from a CSV fixture or built by hand; runs a list writer the way Finish does.
 #include "core/Prompter.h"
+#include "app/Switches.h"
 #include "listimport/ListFrame.h"
 #include "objlib/CompanyFixture.h"
 #include "settings/Options.h"
@@ -38,6 +39,8 @@ protected:
         e.statusPrefix = QStringLiteral("Processing ");
         e.msgBoxTitle = QStringLiteral("Halvern");
         e.customFields = customFields;
+        e.facts = session::readCompanyFacts(*app, app->Session().Country(), app::Switches{});
+        e.facts.UseUOM = e.facts.HasUnitOfMeasureSets; // as start-up sets it
         e.pumpEvents = [this] {
             if (afterRow)
                 afterRow();

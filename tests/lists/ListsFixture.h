@@ -2,6 +2,7 @@
 // A temporary company file opened through a fresh AppObject, with a scripted prompter, the
 // options and the run state the list-record writers read.
 #include "core/Prompter.h"
+#include "app/Switches.h"
 #include "lists/ListContext.h"
 #include "objlib/AppObject.h"
 #include <QTemporaryDir>
@@ -23,9 +24,10 @@ protected:
         cx.reset();
         app = std::make_unique<objlib::AppObject>();
         ASSERT_TRUE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path, 0));
-        cx = std::make_unique<ListContext>(ListContext{*app, prompter, options, run,
-                                                       CompanyInfo::fromSession(*app)});
+        cx = std::make_unique<ListContext>(ListContext{*app, prompter, options, run, companyFacts()});
     }
+
+    session::CompanyFacts companyFacts() { return session::readCompanyFacts(*app, app->Session().Country(), app::Switches{}); }
 
     void openVersion(const char* version, const char* country = "US")
     {

@@ -124,7 +124,7 @@ TEST_F(PassMemoTest, ANewPassLooksAgain)
     terms.write(*cx, QStringLiteral("Net 45"));
     terms.write(*cx, QStringLiteral("Net 45"));
     (void)newRequests();
-    cx = std::make_unique<ListContext>(ListContext{*app, prompter, options, run, CompanyInfo::fromSession(*app)});
+    cx = std::make_unique<ListContext>(ListContext{*app, prompter, options, run, companyFacts()});
     (void)newRequests();
     terms.write(*cx, QStringLiteral("Net 45"));
     EXPECT_GT(newRequests(), 0);

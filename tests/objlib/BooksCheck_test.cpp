@@ -2,6 +2,7 @@
 // time by writing a stored transaction directly, as no Save would.
 #include "CompanyFixture.h"
 #include "objlib/check/BooksCheck.h"
+#include "objlib/check/BooksHome.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <limits>
 
 namespace hvn::objlib::test {
 
@@ -204,6 +206,30 @@ TEST_F(BooksCheck, EachBrokenRuleIsReportedNamingTheTransaction)
     }
 }
 
+// The check's own home-total rule: the total times the rate as written, rounded once to cents,
+// half away from zero.
+TEST(BooksHomeRule, AHomeTotalIsTheTotalAtItsRateRoundedOnce)
+{
+    struct Case {
+        const char* amount;
+        double rate;
+        std::optional<const char*> home;
+    };
+    const Case cases[] = {
+        {"10.00", 1.1, "11.00"},       {"0.05", 0.5, "0.03"},  {"-0.05", 0.5, "-0.03"},
+        {"100.00", 1.23456789, "123.46"}, {"1.00", 1e-7, "0.00"}, {"3.3333", 3, "10.00"},
+        {"99999999999999.99", 10, std::nullopt}, {"1.00", std::numeric_limits<double>::infinity(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.amount << " at " << c.rate);
+        const auto got = BooksHome::atRate(*Money::parse(QString::fromLatin1(c.amount)), c.rate);
+        ASSERT_EQ(got.has_value(), c.home.has_value());
+        if (got) {
+            EXPECT_EQ(got->toString(2), QString::fromLatin1(*c.home));
+        }
+    }
+}
+
 TEST_F(BooksCheck, AFileThatIsNotThereIsNotChecked)
 {
     QStringList problems;
@@ -214,8 +240,8 @@ TEST_F(BooksCheck, AFileThatIsNotThereIsNotChecked)
     EXPECT_EQ(problems, QStringList());
 }
 
-// The check writes nothing: the file keeps its bytes, and one of an earlier form is said to need
-// bringing up to date instead of being brought up to date.
+// The check writes nothing and leaves nothing beside the file: the file keeps its bytes, and one
+// of an earlier form is said to need bringing up to date instead of being brought up to date.
 TEST_F(BooksCheck, TheCheckLeavesTheFileAsItIs)
 {
     struct Case {
@@ -244,8 +270,27 @@ TEST_F(BooksCheck, TheCheckLeavesTheFileAsItIs)
         EXPECT_EQ(problems, QStringList());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll() == before);
-        EXPECT_EQ(QFileInfo(path() + u"-wal"_s).size(), 0);
+        for (const QString& beside : {u"-wal"_s, u"-shm"_s, u"-journal"_s})
+            EXPECT_FALSE(QFileInfo::exists(path() + beside)) << beside.toStdString();
     }
+}
+
+// A run that holds the file while the check reads it keeps its log; once it lets go, nothing of
+// either is left beside the file.
+TEST_F(BooksCheck, TheCheckBesideARunThatHoldsTheFileLeavesNothingOnceBothEnd)
+{
+    app.reset();
+    Db holder;
+    ASSERT_TRUE(holder.open(path(), false));
+    ASSERT_TRUE(holder.exec("UPDATE meta SET value = value WHERE key = 'format'"));
+    ASSERT_TRUE(QFileInfo::exists(path() + u"-wal"_s));
+    QStringList problems;
+    QString error;
+    EXPECT_TRUE(checkBooksAt(path(), &problems, &error)) << error.toStdString();
+    EXPECT_EQ(problems, QStringList());
+    holder.close();
+    for (const QString& beside : {u"-wal"_s, u"-shm"_s, u"-journal"_s})
+        EXPECT_FALSE(QFileInfo::exists(path() + beside)) << beside.toStdString();
 }
 
 } // namespace hvn::objlib::test

@@ -416,8 +416,9 @@ TEST_F(Currencies, PaymentsAtAnotherRateBookTheExchangeDifference)
 }
 
 // The books check on a multicurrency file broken one rule at a time by writing a stored
-// transaction directly, as no Save would: a foreign check without its currency or home total, and
-// an A/R whose home balance no longer matches its open items.
+// transaction directly, as no Save would: a foreign check without its currency or home total, or
+// with a home total other than its total at its rate, and an A/R whose home balance no longer
+// matches its open items.
 TEST_F(Currencies, TheCheckReportsForeignTransactionsAndHomeBalancesBroken)
 {
     Db& db = app->companyFile()->db();
@@ -469,6 +470,10 @@ TEST_F(Currencies, TheCheckReportsForeignTransactionsAndHomeBalancesBroken)
          [&] { rewrite(check, [](Record& r) { r.unset(u"TotalAmountInHomeCurrency"); }); },
          [&] { rewrite(check, [](Record& r) { r.put(u"TotalAmountInHomeCurrency", core::Money::fromDouble(11)); }); },
          {c1 + u": it is in Euro but keeps no home-currency total"_qs}},
+        {"a foreign check whose home total is not its total at its rate",
+         [&] { rewrite(check, [](Record& r) { r.put(u"TotalAmountInHomeCurrency", core::Money::fromDouble(11.01)); }); },
+         [&] { rewrite(check, [](Record& r) { r.put(u"TotalAmountInHomeCurrency", core::Money::fromDouble(11)); }); },
+         {c1 + u": its home-currency total 11.01 is not its total 10.00 at the rate 1.1"_qs}},
         {"a foreign check without a currency",
          [&] { rewrite(check, [](Record& r) { r.unset(u"CurrencyName"); }); },
          [&] { rewrite(check, [](Record& r) { r.put(u"CurrencyName", u"Euro"_qs); }); },

@@ -157,9 +157,28 @@ TEST_F(TaxRewrites, ARewriteWorksTheTaxOutAgainUnlessItGivesOne)
     expectBooksAddUp();
 }
 
+// A total worked out beside a given one is worked out again on a rewrite that changes a line's
+// code; the given one is kept.
+TEST_F(TaxRewrites, ARewriteWorksAgainTheTotalsWorkedBesideAGivenOne)
+{
+    edition("CA");
+    saveInvoice(u"K2"_s, u"GQ"_s, "5.00");
+    RecordPtr r = stored(u"K2"_s);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->money(u"Tax2Total"), money("9.98"));
+    r->ItemLines().Item(1)->set(u"TaxCodeName", u"G"_s);
+    ASSERT_TRUE(app->Invoices().Save(r)) << errorsOf(app->Invoices()).toStdString();
+    r = stored(u"K2"_s);
+    EXPECT_EQ(r->money(u"Tax1Total"), money("5.00"));
+    EXPECT_EQ(r->money(u"Tax2Total"), money("0.00"));
+    EXPECT_EQ(r->money(u"TotalAmount"), money("105.00"));
+    expectBooksAddUp();
+}
+
 // Each taxed line keeps the code it was taxed at (its item's when it names none) and that code's
-// rates as they were at save, on sales and purchases, item and expense lines; a transaction whose
-// tax is given, or a US purchase, keeps none, and a rewrite that gives a tax drops them.
+// rates as they were at save, on sales and purchases, item and expense lines, beside a given total
+// too, so the totals worked out beside it are checked; a US transaction whose tax is given, or a
+// US purchase, keeps none, and a US rewrite that gives a tax drops them.
 TEST_F(TaxRewrites, EachLineKeepsTheCodeAndRatesItWasTaxedAt)
 {
     struct Case {
@@ -175,7 +194,7 @@ TEST_F(TaxRewrites, EachLineKeepsTheCodeAndRatesItWasTaxedAt)
         {"UK", "Invoice", "S", "R", nullptr, "S", 20, -1},
         {"UK", "Bill", "", "R", nullptr, "R", 5, -1},
         {"UK", "Bill", "E", "S", nullptr, "E", 0, -1}, // not taxable
-        {"UK", "Bill", "S", "", "3.00", nullptr, 0, -1},
+        {"UK", "Bill", "S", "", "3.00", "S", 20, -1},
         {"CA", "Invoice", "GQ", "", nullptr, "GQ", 14.975, 9.975},
         {"CA", "Bill", "", "G", nullptr, "G", 5, 0},
         {"AU", "Bill", "GST", "", nullptr, "GST", 10, -1},
@@ -236,7 +255,8 @@ TEST_F(TaxRewrites, EachLineKeepsTheCodeAndRatesItWasTaxedAt)
         }
         if (!c.code)
             continue;
-        // Given a tax on a rewrite, the lines no longer say what they were taxed at.
+        // Given a tax on a rewrite, US lines no longer say what they were taxed at; the others do,
+        // for the totals worked out beside it.
         m.Clear();
         ASSERT_TRUE(m.Query(u"L1"_s, u"L1"_s));
         ASSERT_EQ(m.Count(), 1);
@@ -244,8 +264,8 @@ TEST_F(TaxRewrites, EachLineKeepsTheCodeAndRatesItWasTaxedAt)
         again->set(us ? u"SalesTaxTotal" : u"Tax1Total", money("1.00"));
         ASSERT_TRUE(m.Save(again)) << errorsOf(m).toStdString();
         const RecordPtr given = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, r->rowId));
-        EXPECT_FALSE(given->ItemLines().Item(1)->isSet(u"LineTaxRate"));
-        EXPECT_EQ(given->ItemLines().Item(1)->text(u"LineTaxCodeName"), QString());
+        EXPECT_EQ(given->ItemLines().Item(1)->isSet(u"LineTaxRate"), !us);
+        EXPECT_EQ(given->ItemLines().Item(1)->text(u"LineTaxCodeName"), us ? QString() : QString::fromLatin1(c.code));
         expectBooksAddUp();
     }
 }
@@ -378,8 +398,9 @@ TEST_F(TaxRewrites, TheBooksCheckWorksTheTaxOutAgain)
 }
 
 // The check works the tax out on its own from what each line keeps of its save: stored figures
-// that a wrong rule gives are reported, and so is one worked at a code's rate of today; a code
-// whose rate changed since is not. Each damage keeps the total and balance in step.
+// that a wrong rule gives are reported, and so is one worked at a code's rate of today, a total
+// worked out beside a given one, and a line's own code changed with its tax left; a code whose
+// rate changed since is not, nor a given total. Each damage keeps the total and balance in step.
 TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
 {
     struct Case {
@@ -390,10 +411,14 @@ TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
         const char* since; // SQL run after the save
         std::vector<std::pair<const char16_t*, const char*>> stored; // tax totals written over
         bool reported;
+        const char* given = nullptr;  // Tax1Total given at save
+        const char* recode = nullptr; // the first line's own code written over
     };
     const char* none = "SELECT 1";
     const char* ukRate = "UPDATE list_record SET data = json_set(data, '$.m.TaxRate', 17.5) "
                          "WHERE kind = 'TaxCode' AND full_name = 'S'";
+    const char* qstRate = "UPDATE list_record SET data = json_set(data, '$.m.TaxRate', 15, '$.m.Tax2Rate', 10) "
+                          "WHERE kind = 'TaxCode' AND full_name = 'GQ'";
     const std::vector<Case> cases{
         {"as saved", "UK", {{"0.33", "S"}, {"0.33", "S"}, {"0.33", "S"}}, false, none, {}, false},
         {"UK rounded on the transaction", "UK", {{"0.33", "S"}, {"0.33", "S"}, {"0.33", "S"}}, false, none,
@@ -409,6 +434,23 @@ TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
         {"CA as saved, the amount including tax", "CA", {{"114.98", "GQ"}}, true, none, {}, false},
         {"UK on top of an amount that includes it", "UK", {{"120.00", "S"}}, true, none, {{u"Tax1Total", "24.00"}},
          true},
+        {"US a line's own code changed to Non, its tax left", "US", {{"100.00", "Tax"}}, false, none, {}, true,
+         nullptr, "Non"},
+        {"CA a line's own code changed to GQ, its tax left", "CA", {{"100.00", "G"}}, false, none, {}, true, nullptr,
+         "GQ"},
+        {"UK a line's own code changed to E, its tax left", "UK", {{"100.00", "S"}}, false, none, {}, true, nullptr,
+         "E"},
+        {"CA a line's own code given again in another case", "CA", {{"100.00", "GQ"}}, false, none, {}, false,
+         nullptr, "gq"},
+        {"CA QST beside a given GST, as saved", "CA", {{"100.00", "GQ"}}, false, none, {}, false, "5.00"},
+        {"CA QST beside a given GST, written over", "CA", {{"100.00", "GQ"}}, false, none,
+         {{u"Tax2Total", "9.99"}}, true, "5.00"},
+        {"CA the given GST written over", "CA", {{"100.00", "GQ"}}, false, none, {{u"Tax1Total", "5.55"}}, false,
+         "5.00"},
+        {"CA QST beside a given GST, the code's rates changed since", "CA", {{"100.00", "GQ"}}, false, qstRate, {},
+         false, "5.00"},
+        {"CA QST beside a given GST at the code's rates of today", "CA", {{"100.00", "GQ"}}, false, qstRate,
+         {{u"Tax2Total", "10.00"}}, true, "5.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,6 +460,8 @@ TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
         RecordPtr inv = app->Invoices().New();
         inv->set(u"CustomerName", u"Baker"_s);
         inv->set(u"RefNumber", u"T1"_s);
+        if (c.given)
+            inv->set(u"Tax1Total", money(c.given));
         if (c.included)
             inv->set(c.country == std::string("US") ? u"IsTaxIncluded" : u"AmountIncludesVAT", true);
         for (const auto& [amount, code] : c.lines) {
@@ -438,18 +482,25 @@ TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
                 for (const char16_t* m : {u"TotalAmount", u"BalanceRemaining"})
                     back->put(m, back->money(m) + change);
         }
+        if (c.recode)
+            back->ItemLines().Item(1)->put(c.country == std::string("US") ? u"SalesTaxCodeName" : u"TaxCodeName",
+                                           QString::fromLatin1(c.recode));
         ASSERT_TRUE(TxnStore::update(db(), *back));
         const QStringList problems = checkBooks(*app->companyFile());
         ASSERT_EQ(problems.size(), c.reported ? 1 : 0) << problems.join(u'\n').toStdString();
         if (c.reported) {
-            EXPECT_TRUE(problems.front().contains(u"is not what its lines give at their rates"_s))
-                << problems.front().toStdString();
+            const QString says = c.recode ? u"Invoice \"T1\" ("_s + inv->TxnID() + u") ItemLines 1: its tax code "_s
+                    + QString::fromLatin1(c.recode) + u" is not the "_s + QString::fromLatin1(c.lines.front().second)
+                    + u" its tax was worked at"_s
+                                          : u"is not what its lines give at their rates"_s;
+            EXPECT_TRUE(problems.front().contains(says)) << problems.front().toStdString();
         }
     }
 }
 
 // An item's tax code changed after a save (as an item list run changes it) leaves the invoice
-// taxed as it was saved, in every edition.
+// taxed as it was saved, in every edition, and one whose first tax total was given beside the
+// others worked out.
 TEST_F(TaxRewrites, AnItemsCodeChangedSinceTheSaveReportsNothing)
 {
     struct Case {
@@ -479,6 +530,12 @@ TEST_F(TaxRewrites, AnItemsCodeChangedSinceTheSaveReportsNothing)
         RecordPtr inv = invoice(u"Baker"_s, {u"Widget"_s}, 100);
         ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
         ASSERT_NE(inv->money(u"TotalAmount"), money("100.00")); // taxed at the item's code
+        if (c.member == std::u16string_view(u"TaxCodeName")) {
+            RecordPtr given = invoice(u"Baker"_s, {u"Widget"_s}, 100);
+            given->set(u"Tax1Total", money("4.00"));
+            ASSERT_TRUE(app->Invoices().Save(given)) << errorsOf(app->Invoices()).toStdString();
+            EXPECT_FALSE(given->text(u"TaxTotalsWorked").isEmpty());
+        }
         codeItem(c.untaxed);
         expectBooksAddUp();
     }

@@ -186,7 +186,7 @@ TEST(FirstDay, PageZeroOpensAndMakesCompanyFiles)
     EXPECT_EQ(w.app->Session().Country(), QStringLiteral("UK"));
     EXPECT_TRUE(w.app->Company().Preferences().MultiCurrencyOn);
     EXPECT_EQ(w.app->Company().Preferences().SerialOrLotTracking, QStringLiteral("LotNumber"));
-    EXPECT_TRUE(w.wizard->facts().nonUSEdition);
+    EXPECT_TRUE(w.wizard->facts().NonUSEdition);
     EXPECT_FALSE(w.options().cboQBAccount.entries.isEmpty());
     EXPECT_EQ(w.options().cboQBAccount.entries.count(u"Sales"_qs), 1) << "the lists are read anew, not added to";
     EXPECT_TRUE(win.findChild<QLabel*>(QStringLiteral("lblCompanyFile"))->text().contains(QDir::toNativeSeparators(made)));

@@ -57,9 +57,9 @@ TEST(WizardInit, FillsListsTitlesAndShowsPageZero)
     EXPECT_TRUE(o.cboQBAssetAccount.entries.contains(QStringLiteral("Inventory Asset")));
     EXPECT_FALSE(o.cboQBAssetAccount.entries.contains(QStringLiteral("Undeposited Funds")));
     EXPECT_EQ(o.cboItemXRef.entries, QStringList{QString()});
-    EXPECT_EQ(wz.facts().country, QStringLiteral("US"));
-    EXPECT_EQ(wz.facts().qbVersionNumber, 13);
-    EXPECT_TRUE(wz.facts().sdkAtLeast7);
+    EXPECT_EQ(wz.facts().Country, QStringLiteral("US"));
+    EXPECT_EQ(wz.facts().QBVersionNumber, 13);
+    EXPECT_TRUE(wz.facts().SdkAtLeast7);
     ASSERT_NE(wz.fieldLists().forImportType(kInvoice), nullptr);
     EXPECT_FALSE(wz.fieldLists().forImportType(kInvoice)->isEmpty());
     EXPECT_TRUE(w.prompter.asked().empty());
@@ -71,9 +71,9 @@ TEST(WizardInit, NonUSEditionHidesTheTaxCodeList)
     facts.Country = QStringLiteral("UK");
     WizardWorld w({}, facts);
     ASSERT_TRUE(w.wizard->Init());
-    EXPECT_TRUE(w.wizard->facts().nonUSEdition);
+    EXPECT_TRUE(w.wizard->facts().NonUSEdition);
     EXPECT_FALSE(w.wizard->dress().taxCodeVisible);
-    EXPECT_EQ(w.wizard->facts().qbVersionNumber, 0);
+    EXPECT_EQ(w.wizard->facts().QBVersionNumber, 0);
 }
 
 TEST(WizardInit, ConnectionFailureOffersRetryThenCancelEndsAtOnce)

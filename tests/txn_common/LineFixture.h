@@ -1,6 +1,7 @@
 #pragma once
 // A temporary company file with the options, switches and list writers the line writers read,
 // and a small way to lay out a mapped grid.
+#include "app/Switches.h"
 #include "objlib/CompanyFixture.h"
 #include "core/Prompter.h"
 #include "support/MappedGrid.h"
@@ -35,7 +36,7 @@ protected:
         options.cboQBItemType.index = options.cboQBItemType.find(u"Service"_qs);
         options.cboQBAccount.freeText = u"Sales"_qs;
         listCx = std::make_unique<lists::ListContext>(
-            lists::ListContext{*app, prompter, options, run, lists::CompanyInfo::fromSession(*app)});
+            lists::ListContext{*app, prompter, options, run, session::readCompanyFacts(*app, app->Session().Country(), app::Switches{})});
         ctx = LineContext{};
         ctx.app = app.get();
         ctx.options = &options;

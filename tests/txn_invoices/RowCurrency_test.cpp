@@ -99,6 +99,50 @@ TEST_F(RowCurrencyTest, ABillRowsCurrencyAgreesWithItsVendor)
         << s[1].toStdString();
 }
 
+// The list writers and the transaction writers read one record of the company's facts: in a
+// multicurrency file of each edition, an invoice row naming a new customer in a currency makes
+// the customer in it and the invoice in it; where the edition does not deal in currencies (a CA
+// file of version 7 whose product is not multicurrency, its preference on), neither reads it.
+TEST_F(InvoiceFixture, ListAndTransactionWritersAgreeOnAMulticurrencyFile)
+{
+    struct Case {
+        const char* country;
+        const char* version;
+        const char* product;
+        const char* switches;
+        QString currency; // of the new customer and the invoice
+    };
+    const Case cases[] = {
+        {"US", "13.0", "23.0", "", u"Euro"_qs},
+        {"CA", "13.0", "Premier Multicurrency 2023", "", u"Euro"_qs},
+        {"UK", "13.0", "Pro", "/USE_MC", u"Euro"_qs},
+        {"AU", "13.0", "Premier multicurrency", "", u"Euro"_qs},
+        {"CA", "7.0", "Premier", "", u"Canadian Dollar"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.country << " " << c.version << " " << c.product);
+        objlib::CompanyFacts facts;
+        facts.Country = QString::fromLatin1(c.country);
+        facts.VersionNumber = QString::fromLatin1(c.version);
+        facts.QBVersion = QString::fromLatin1(c.product);
+        facts.prefs.MultiCurrencyOn = true;
+        open(facts);
+        switches = app::Switches::parse({QString::fromLatin1(c.switches)});
+        addItem(u"Widget"_qs, 10);
+        fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Currency"_qs, u"Exchange Rate"_qs, u"Item"_qs},
+                         {{u"M-1"_qs, u"Nouveau"_qs, u"EUR"_qs, u"1.5"_qs, u"Widget"_qs}});
+        log.clear();
+        ASSERT_TRUE(importAll()) << rowStatuses().join(u'|').toStdString();
+        const objlib::RecordPtr customer = app->Customers().Find(u"Nouveau"_qs);
+        ASSERT_NE(customer, nullptr);
+        const auto saved = invoices(u"M-1"_qs);
+        ASSERT_EQ(saved.size(), 1u) << rowStatuses().join(u'|').toStdString();
+        EXPECT_EQ(saved.front()->text(u"CurrencyName"), c.currency);
+        EXPECT_EQ(customer->text(u"CurrencyName").isEmpty() ? u"Canadian Dollar"_qs : customer->text(u"CurrencyName"),
+                  c.currency);
+    }
+}
+
 } // namespace
 
 } // namespace hvn::txn::test

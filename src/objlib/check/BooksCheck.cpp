@@ -1,9 +1,9 @@
 #include "objlib/check/BooksCheck.h"
 #include "objlib/LineQuantity.h"
 #include "objlib/NameKey.h"
+#include "objlib/check/BooksHome.h"
 #include "objlib/check/BooksStock.h"
 #include "objlib/check/BooksTax.h"
-#include "objlib/CurrencyRules.h"
 #include "objlib/stock/Stock.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnQueries.h"
@@ -90,7 +90,7 @@ private:
         if (!def.balanceMember.isEmpty())
             k.open = rec.money(def.balanceMember);
         totals(def, rec, k.name);
-        m_problems << CurrencyRules::bookProblems(m_db, m_facts, rec, k.name);
+        m_problems << BooksHome::problems(m_db, m_facts, rec, k.name);
         m_home.read(rec, k.name);
         m_problems << BooksTax::problems(m_facts.Country, rec, k.name);
         if (def.effect == TxnEffect::PaysBalance)
@@ -239,7 +239,7 @@ private:
 
     Db& m_db;
     const CompanyFacts& m_facts;
-    CurrencyRules::HomeBalances m_home{m_db, m_facts};
+    BooksHome::Balances m_home{m_facts};
     QStringList m_orderKinds;
     std::map<qint64, Known> m_known;
     std::map<qint64, std::vector<OrderLine>> m_orders;
@@ -257,15 +257,30 @@ QStringList checkBooks(CompanyFile& file)
 
 bool checkBooksAt(const QString& path, QStringList* problems, QString* error)
 {
-    CompanyFile file;
-    CallError e;
-    if (!file.openToRead(path, &e)) {
-        if (error)
-            *error = e.description;
-        return false;
+    // One read transaction sees one state of the file whatever another run commits meanwhile; a
+    // file read as it lies that another run wrote meanwhile is read again.
+    constexpr int kReads = 3;
+    for (int read = 0; read < kReads; ++read) {
+        CompanyFile file;
+        CallError e;
+        if (!file.openToRead(path, &e)) {
+            if (error)
+                *error = e.description;
+            return false;
+        }
+        const bool inOne = file.db().exec("BEGIN");
+        *problems = checkBooks(file);
+        if (inOne)
+            (void)file.db().exec("COMMIT");
+        const bool still = file.db().readStill();
+        file.close();
+        if (still)
+            return true;
     }
-    *problems = checkBooks(file);
-    return true;
+    if (error)
+        *error = QStringLiteral("The company file %1 changed each of the %2 times it was read: another program is "
+                                "writing it; check it once that ends").arg(path).arg(kReads);
+    return false;
 }
 
 } // namespace hvn::objlib

@@ -10,8 +10,10 @@ namespace hvn::objlib {
 
 // One sentence per broken rule, naming the transaction; empty when the books add up.
 [[nodiscard]] QStringList checkBooks(CompanyFile& file);
-// The same for the file at path, opened for reading only; false with the reason when it cannot
-// be opened (a file of an earlier form is left as it is and said to need bringing up to date).
+// The same for the file at path, opened for reading only, read in one state and left with
+// nothing beside it (CompanyFile::openToRead); false with the reason when it cannot be opened (a
+// file of an earlier form is left as it is and said to need bringing up to date) or changed at
+// every read.
 [[nodiscard]] bool checkBooksAt(const QString& path, QStringList* problems, QString* error);
 
 } // namespace hvn::objlib

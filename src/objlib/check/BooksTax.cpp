@@ -1,4 +1,5 @@
 #include "objlib/check/BooksTax.h"
+#include "objlib/NameKey.h"
 
 #include <QLocale>
 #include <cmath>
@@ -125,6 +126,25 @@ Totals lineTotals(const Record& rec, bool twoParts)
     return t;
 }
 
+// A line's own code is the one it was taxed at: one changed since, its tax left as it was, is
+// reported. A line that takes its item's code reads none of its own, so an item's code changed
+// since reports nothing.
+QStringList recoded(const Record& rec, const char16_t* codeMember, const QString& name)
+{
+    QStringList out;
+    for (const auto& [list, lines] : rec.lineLists())
+        if (lines.shape().indexOf(u"LineTaxCodeName") >= 0 && lines.shape().indexOf(codeMember) >= 0)
+            for (int i = 1; i <= lines.Count(); ++i) {
+                const Line& line = *lines.Item(i);
+                const QString own = line.text(codeMember).trimmed();
+                const QString taxedAt = line.text(u"LineTaxCodeName");
+                if (!own.isEmpty() && !taxedAt.isEmpty() && foldKey(own) != foldKey(taxedAt))
+                    out << QStringLiteral("%1 %2 %3: its tax code %4 is not the %5 its tax was worked at")
+                               .arg(name, list).arg(i).arg(own, taxedAt);
+            }
+    return out;
+}
+
 struct Total {
     const char16_t* member;
     Money Totals::*worked;
@@ -149,13 +169,22 @@ Parts ofAmount(Money amount, double wholePercent, double secondPercent, bool amo
 
 QStringList problems(const QString& country, const Record& rec, const QString& name)
 {
-    if (rec.shape().indexOf(u"IsTaxComputed") < 0 || !rec.flag(u"IsTaxComputed"))
+    if (rec.shape().indexOf(u"IsTaxComputed") < 0)
         return {};
-    const Totals worked = country == u"US" ? usTotals(rec) : lineTotals(rec, country == u"CA");
+    const bool us = country == u"US";
+    QStringList out = recoded(rec, us ? u"SalesTaxCodeName" : u"TaxCodeName", name);
+    // A tax worked out whole has every total to work out again; one beside a given total names
+    // those it worked out.
+    const bool whole = rec.flag(u"IsTaxComputed");
+    const QStringList beside = rec.shape().indexOf(u"TaxTotalsWorked") >= 0
+        ? rec.text(u"TaxTotalsWorked").split(u' ', Qt::SkipEmptyParts) : QStringList();
+    if (!whole && beside.isEmpty())
+        return out;
+    const Totals worked = us ? usTotals(rec) : lineTotals(rec, country == u"CA");
     QStringList stored, again;
     bool same = true;
     for (const Total& t : kTotals) {
-        if (rec.shape().indexOf(t.member) < 0)
+        if (rec.shape().indexOf(t.member) < 0 || !(whole || beside.contains(QString::fromUtf16(t.member))))
             continue;
         const Money kept = rec.money(t.member);
         const QString label = QString::fromUtf16(t.member) + u' ';
@@ -163,10 +192,10 @@ QStringList problems(const QString& country, const Record& rec, const QString& n
         again << label + (worked.*t.worked).toString(2);
         same = same && kept == worked.*t.worked;
     }
-    if (same)
-        return {};
-    return {QStringLiteral("%1: its tax (%2) is not what its lines give at their rates (%3)")
-                .arg(name, stored.join(QStringLiteral(", ")), again.join(QStringLiteral(", ")))};
+    if (!same)
+        out << QStringLiteral("%1: its tax (%2) is not what its lines give at their rates (%3)")
+                   .arg(name, stored.join(QStringLiteral(", ")), again.join(QStringLiteral(", ")));
+    return out;
 }
 
 } // namespace hvn::objlib::BooksTax

@@ -6,6 +6,8 @@
 //   CA, UK, AU: each line at its own rates, rounded on the line; in CA the first part (GST or
 //   HST) goes to Tax1Total, the second (PST or QST) to Tax2Total.
 // Amounts that include tax hold it: it is amount x part / (100% + whole rate).
+// Every total the save worked out is worked out again, one beside a given total too; a line's own
+// code is the code it was taxed at.
 #include "core/Numbers.h"
 #include "objlib/Record.h"
 #include <QStringList>
@@ -20,8 +22,9 @@ struct Parts {
 // second part; each part at cents, half away from zero.
 [[nodiscard]] Parts ofAmount(core::Money amount, double wholePercent, double secondPercent, bool amountIncludesTax);
 
-// One sentence when a stored transaction whose tax was worked out at save holds other totals
-// than its stored lines give again; nothing for a tax given as it stands.
+// One sentence when a stored transaction holds other totals than its stored lines give again,
+// for the totals the save worked out (nothing for a tax given as it stands), and one for each
+// line whose own code is not the one it was taxed at.
 [[nodiscard]] QStringList problems(const QString& country, const Record& rec, const QString& name);
 
 } // namespace hvn::objlib::BooksTax

@@ -4,10 +4,12 @@
 #include "objlib/store/LockWait.h"
 #include "objlib/store/TestHooks.h"
 #include "objlib/store/TxnCache.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <cstring>
 
@@ -257,9 +259,55 @@ bool Db::openToLook(const QString& path)
     return openAs(path, SQLITE_OPEN_READONLY, true);
 }
 
-bool Db::openAs(const QString& path, int flags, bool asItLies)
+namespace {
+
+// A file's identity, size and times of change, to the nanosecond where the system keeps them:
+// a run that writes the file between two reads changes them.
+QByteArray stateOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const long long parts[] = {(long long)st.st_dev, (long long)st.st_ino, (long long)st.st_size,
+                               (long long)st.st_mtim.tv_sec, (long long)st.st_mtim.tv_nsec,
+                               (long long)st.st_ctim.tv_sec, (long long)st.st_ctim.tv_nsec};
+    return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
+}
+
+QString logOf(const QString& path)
+{
+    return path + QStringLiteral("-wal");
+}
+
+} // namespace
+
+bool Db::openToCheck(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isWritable() && QFileInfo(info.absolutePath()).isWritable())
+        return openAs(path, SQLITE_OPEN_READWRITE, false, true) && exec("PRAGMA query_only=1");
+    // The state is taken before the log is looked for: a run that starts after it and writes to
+    // the file itself changes the state.
+    const QByteArray state = stateOf(path);
+    if (QFileInfo::exists(logOf(path)))
+        return openToRead(path);
+    if (!openToLook(path))
+        return false;
+    m_lookedAt = path;
+    m_lookedState = state;
+    return true;
+}
+
+bool Db::readStill() const
+{
+    return m_lookedAt.isEmpty()
+        || (!m_lookedState.isEmpty() && stateOf(m_lookedAt) == m_lookedState && !QFileInfo::exists(logOf(m_lookedAt)));
+}
+
+bool Db::openAs(const QString& path, int flags, bool asItLies, bool toCheck)
 {
     close();
+    m_lookedAt.clear();
     // Each connection is used by one thread at a time, so the engine's locks (on the
     // connection, and on its allocation counters) are pure cost.
     // The journal that lets one transaction of a batch roll back alone is kept in memory, in one
@@ -314,7 +362,7 @@ bool Db::openAs(const QString& path, int flags, bool asItLies)
             sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
         }, nullptr, nullptr);
     // A reader takes the file in the form it has.
-    const bool writes = (flags & SQLITE_OPEN_READONLY) == 0;
+    const bool writes = (flags & SQLITE_OPEN_READONLY) == 0 && !toCheck;
     return (!writes || exec("PRAGMA journal_mode=WAL")) && exec("PRAGMA foreign_keys=ON")
         && exec("PRAGMA synchronous=NORMAL") && (journalBlock || exec("PRAGMA temp_store=MEMORY"));
 }

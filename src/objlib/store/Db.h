@@ -137,6 +137,15 @@ public:
     // For a first look at a file that no connection holds in write-ahead form: read as it lies,
     // taking no lock and making no file beside it, which a reader of such a file otherwise leaves.
     [[nodiscard]] bool openToLook(const QString& path);
+    // For the books check: reads only, and leaves nothing beside the file once closed. A user who
+    // may write the file and its folder reads through the engine's locks, and the last connection's
+    // close takes away the log and shared memory; another reads through the log of a run that
+    // holds the file, or else reads the file as it lies, which readStill() then confirms.
+    [[nodiscard]] bool openToCheck(const QString& path);
+    // Whether what this connection read is one state of the file: always for one that reads
+    // through the engine's locks; for one that read the file as it lies, whether the file is
+    // still as it was when opened, with no log beside it.
+    [[nodiscard]] bool readStill() const;
     void close();
     [[nodiscard]] bool isOpen() const { return m_h != nullptr; }
     [[nodiscard]] bool exec(const char* sql);
@@ -197,7 +206,8 @@ public:
 
 private:
     friend class WriteBatch;
-    [[nodiscard]] bool openAs(const QString& path, int flags, bool asItLies = false);
+    // A connection that may write keeps the file in write-ahead form unless it is only to check it.
+    [[nodiscard]] bool openAs(const QString& path, int flags, bool asItLies = false, bool toCheck = false);
     // kept: the statement is parsed once and kept under the literal.
     [[nodiscard]] bool execAs(const char* sql, const core::Literal* kept);
     [[nodiscard]] Stmt* compile(const char* sql, std::size_t size);
@@ -232,6 +242,9 @@ private:
     std::string m_folder; // the company file's, to tell a full disk from other failures
     bool m_batching = false;
     std::unique_ptr<CommitWork> m_commitWork;
+    // Of a file the check reads as it lies: its path, and its state when opened.
+    QString m_lookedAt;
+    QByteArray m_lookedState;
 };
 
 

@@ -18,6 +18,9 @@ namespace {
 using Decimal::MicroPercent;
 
 const char16_t* const kComputed = u"IsTaxComputed";
+// Beside a given total, the totals the save worked out, by member name, so the books check works
+// them out again too.
+const char16_t* const kWorked = u"TaxTotalsWorked";
 const char16_t* const kPercentage = u"SalesTaxPercentage";
 const char16_t* const kCustomerCode = u"CustomerSalesTaxCodeName";
 
@@ -286,12 +289,24 @@ Figures stampedFigures(Db& db, LineItems& items, Record& rec, const QString& cou
 // The totals the caller gave: each one set now that was not worked out, or set again on a rewrite.
 std::array<bool, std::size(kTotals)> givenTotals(const Record& rec)
 {
-    const bool worked = rec.flag(kComputed);
+    const bool whole = rec.flag(kComputed);
+    const QStringList worked = rec.shape().indexOf(kWorked) >= 0 ? rec.text(kWorked).split(u' ') : QStringList();
     std::array<bool, std::size(kTotals)> given{};
     for (std::size_t k = 0; k < std::size(kTotals); ++k)
         if (const int i = rec.shape().indexOf(kTotals[k].member); i >= 0)
-            given[k] = rec.at(i).isSet() && (!worked || rec.changed(i));
+            given[k] = rec.at(i).isSet()
+                && (!(whole || worked.contains(QString::fromUtf16(kTotals[k].member))) || rec.changed(i));
     return given;
+}
+
+// Beside a given total, the names of those worked out; nothing when none was given.
+Value workedBeside(const Record& rec, const std::array<bool, std::size(kTotals)>& given)
+{
+    QStringList worked;
+    for (std::size_t k = 0; k < std::size(kTotals); ++k)
+        if (!given[k] && rec.shape().indexOf(kTotals[k].member) >= 0)
+            worked << QString::fromUtf16(kTotals[k].member);
+    return worked.isEmpty() ? Value() : Value(worked.join(u' '));
 }
 
 bool salesKind(const Record& rec)
@@ -318,6 +333,9 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
     // A total the caller gives is kept, and the others are worked out (in the US the one total).
     const auto given = givenTotals(rec);
     const bool anyGiven = std::find(given.begin(), given.end(), true) != given.end();
+    const int workedAt = rec.shape().indexOf(kWorked);
+    if (workedAt >= 0)
+        rec.putAt(workedAt, Value());
     if (us && anyGiven) {
         rec.putAt(flagAt, Value());
         return {};
@@ -346,8 +364,10 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
             f = stampedFigures(db, items, rec, country, *rate);
         }
     } else {
-        // Lines keep the rates of a tax worked out whole; beside a given total they keep none.
-        f = anyGiven ? lineFigures(db, items, rec, country == u"CA") : stampedFigures(db, items, rec, country, 0);
+        // Lines keep the code and rates they were taxed at, beside a given total too.
+        f = stampedFigures(db, items, rec, country, 0);
+        if (anyGiven && workedAt >= 0)
+            rec.putAt(workedAt, workedBeside(rec, given));
     }
     for (std::size_t k = 0; k < std::size(kTotals); ++k) {
         const int at = rec.shape().indexOf(kTotals[k].member);

@@ -15,7 +15,7 @@ LineResult currencyStep(HeaderWork& h)
     const QString code = h.cell(u"Currency");
     if (code.isEmpty())
         return LineResult::success();
-    const QString name = h.pass.lists().company.currencyName(code);
+    const QString name = h.pass.lists().currencyName(code);
     h.txn.set(u"CurrencyName", name.isEmpty() ? code : name);
     return LineResult::success();
 }

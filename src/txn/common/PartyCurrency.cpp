@@ -18,7 +18,7 @@ LineResult sameAsRow(const HeaderWork& h, const QString& own, const QString& who
 {
     if (own.isEmpty())
         return LineResult::success();
-    const QString byCode = h.pass.lists().company.currencyName(cell);
+    const QString byCode = h.pass.lists().currencyName(cell);
     if (objlib::sameNameKey(byCode.isEmpty() ? cell : byCode, own))
         return LineResult::success();
     return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step,

@@ -60,7 +60,7 @@ lists::AddressValues addressCells(const HeaderWork& h, AddressBlock block)
 QString currencyCell(const HeaderWork& h)
 {
     const session::CompanyFacts& f = h.pass.facts();
-    return f.MultiCurrency || f.NonUSMultiCurrency ? h.cell(u"Currency") : QString();
+    return f.usesCurrencies() ? h.cell(u"Currency") : QString();
 }
 
 LineResult writeVendorRetrying(HeaderWork& h, const QString& caption, const lists::VendorValues& v, QString* name)

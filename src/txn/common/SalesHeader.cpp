@@ -30,7 +30,7 @@ bool applies(When w, const WriterPass& pass)
     case When::Always: return true;
     case When::Sdk6: return f.SdkAtLeast6;
     case When::TaxIncluded: return f.Country != u"US" && f.SdkAtLeast6;
-    case When::MultiCurrency: return f.MultiCurrency || f.NonUSMultiCurrency;
+    case When::MultiCurrency: return f.usesCurrencies();
     case When::MultiCurrencyOnly: return f.MultiCurrency;
     case When::NonUS: return pass.nonUSEdition();
     }
@@ -127,7 +127,7 @@ lists::CustomerValues customerDetails(const HeaderWork& h, bool cards)
         v.customerType = h.cell(u"Customer Type");
         v.resaleNumber = h.cell(u"Customer Resale No");
     }
-    if (f.MultiCurrency || f.NonUSMultiCurrency)
+    if (f.usesCurrencies())
         v.currency = h.cell(u"Currency");
     if (f.MultiCurrency && h.pass.env().app.Session().QBXMLVersionNumber() >= 11
         && h.pass.env().app.Session().Country() == u"UK")

@@ -66,14 +66,14 @@ WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
     m_run.IgnoreErrors = env.ignoreErrors;
     m_run.Validating = validate;
     m_lists = std::make_unique<lists::ListContext>(
-        lists::ListContext{env.app, m_prompter, env.options, m_run, lists::CompanyInfo::fromSession(env.app)});
+        lists::ListContext{env.app, m_prompter, env.options, m_run, env.facts});
     m_session = std::make_unique<session::SessionContext>(session::SessionContext{env.app, m_prompter, {}, {}});
     m_lines.app = &env.app;
     m_lines.options = &env.options;
     m_lines.switches = env.switches;
     m_lines.lists = listWriters(*m_lists);
     m_lines.customFields = env.customFields;
-    m_nonUSEdition = m_lists->company.nonUSEdition();
+    m_nonUSEdition = m_lists->company.NonUSEdition;
 }
 
 WriterPass::~WriterPass()

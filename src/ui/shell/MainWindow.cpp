@@ -342,7 +342,7 @@ void MainWindow::cmdAliases_Click()
                                 [&]() -> lists::ListContext& {
                                     cx.emplace(lists::ListContext{m_wizard.app(), m_wizard.program().ask(),
                                                                   m_wizard.options(), run,
-                                                                  lists::CompanyInfo::fromSession(m_wizard.app())});
+                                                                  m_wizard.facts()});
                                     return *cx;
                                 },
                                 simpleText};
