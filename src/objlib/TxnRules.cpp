@@ -64,7 +64,9 @@ const QString kRangeText = QStringLiteral("The %1 is outside the money range (at
 // kept on the line, for its tax and its stock.
 std::optional<core::Money> groupAmount(Db& db, Line& line, const Record& group, const QString& priceMember)
 {
-    GroupParts::Parts parts{true, false, lineQuantity(line), {}};
+    // Whether the tax was worked out stays with the line for the tax work-out to read.
+    const std::optional<GroupParts::Parts> before = GroupParts::read(line);
+    GroupParts::Parts parts{true, before && before->worked, lineQuantity(line), {}};
     std::optional<core::Money> sum = core::Money();
     const LineList* members = group.findLines(QStringLiteral("ComponentLines"));
     for (int i = 1; members && sum && i <= members->Count(); ++i) {
