@@ -255,4 +255,24 @@ TEST_F(GroupMembers, ARewriteWorksTheMembersOutAgain)
     expectBooksAddUp();
 }
 
+// A US line of the sales-tax item without an amount is its rate on the taxable members alone:
+// 7.25% of the 15.00 of Bolts in 3 kits is 1.09.
+TEST_F(GroupMembers, AUSSalesTaxLineIsWorkedOnTheTaxableMembers)
+{
+    start(kEditions[0]);
+    TxnManager& m = app->Invoices();
+    m.Clear();
+    RecordPtr r = m.New();
+    r->set(u"CustomerName", u"Baker"_qs);
+    Line& kit = r->ItemLines().Add();
+    kit.set(u"ItemName", u"Kit"_qs);
+    kit.set(u"Quantity", 3.0);
+    r->ItemLines().Add().set(u"ItemName", u"Sales Tax"_qs);
+    ASSERT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+    const RecordPtr back = m.GetByTxnID(r->TxnID());
+    EXPECT_EQ(back->ItemLines().Item(2)->money(u"Amount").toString(2), u"1.09"_qs);
+    EXPECT_EQ(back->money(u"TotalAmount").toString(2), u"151.09"_qs);
+    expectBooksAddUp();
+}
+
 } // namespace hvn::objlib::test

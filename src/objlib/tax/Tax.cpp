@@ -203,7 +203,8 @@ core::Money usTax(Db& db, LineItems& items, const Record& rec, const QString& cu
     eachCodedLine(rec, u"SalesTaxCodeName", [&](const Line& line) {
         if (const std::optional<GroupParts::Parts> parts = memberParts(line)) {
             for (const GroupParts::Part& part : parts->parts)
-                if (customerPays && part.rate != 0)
+                if (const Record* code = memberCode(db, line, part, u"SalesTaxCodeName", u"SalesTaxCode");
+                    customerPays && code && code->flag(u"IsTaxable"))
                     taxable += part.amount;
             if (rates)
                 rates->push_back(std::nullopt);
