@@ -98,7 +98,7 @@ void keepMemberCosts(Db& db, Line& line, const Record& group, const QString& pri
         if (kept->quantity == lineQuantity(line) && sum == line.money(u"Amount"))
             return;
     }
-    line.unset(GroupParts::kMember);
+    line.put(GroupParts::kMember, Value());
     if (priceMember != u"PurchaseCost")
         return;
     GroupParts::Parts parts{false, false, lineQuantity(line), {}};
@@ -127,7 +127,7 @@ bool computeLine(MemberSet& line, Db& db, LineItems& items, const QString& price
         return computeOwn(line, db, items, priceMember, taxWaits);
     const Record* item = line.text(u"ItemName").isEmpty() ? nullptr : items.of(line);
     if (!item || item->ItemType() != GroupItem) {
-        line.unset(GroupParts::kMember);
+        line.put(GroupParts::kMember, Value());
         return computeOwn(line, db, items, priceMember, taxWaits);
     }
     const bool priced = line.isSet(u"Amount") || line.isSet(u"Rate");

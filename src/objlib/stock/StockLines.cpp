@@ -245,7 +245,7 @@ void keepBasis(Record& rec, const std::vector<Intent>& intents)
     LineList& lines = rec.lines(linesOf(*m));
     for (int i = 1; i <= lines.Count(); ++i)
         for (const char16_t* member : {u"StockValue", u"StockRate", u"StockTaxRate", u"StockTax2Rate"})
-            lines.Item(i)->unset(member);
+            lines.Item(i)->put(member, Value());
     if (m->rule != Rule::AtAmount)
         return;
     std::map<int, GroupParts::Parts> groups;
