@@ -24,11 +24,15 @@ namespace {
 // Files of the first form lack the stored balance of their transactions, those of the second the
 // stock of their inventory items, those of the third keep stock moves by the item's name as typed
 // and in the order saved, those of the fourth lines without the tax rates they were taxed at (a
-// purchase that includes tax then went into stock less the tax of the line's own code alone):
+// purchase that includes tax then went into stock less the tax of the line's own code alone),
+// those of the fifth put a purchase in another currency into stock at its foreign amount and keep
+// no line's stock value with what it was worked from:
 // they are brought up to date when opened, and then carry the new tag, which a program of an
 // earlier form refuses.
 // From this form on an adjustment marks the value it was given apart from one worked out.
 constexpr int ValuesMarkedForm = 4;
+// From this form on a taxed line keeps the rates it was taxed at.
+constexpr int RatesKeptForm = 5;
 
 const char* const Schema = R"(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -378,9 +382,10 @@ bool CompanyFile::bringUpToDate(const QString& path)
     if (form < 1 || form > ThisForm)
         return false;
     const bool current = form == ThisForm;
-    const bool valuesMarked = form == ValuesMarkedForm;
+    const bool valuesMarked = form >= ValuesMarkedForm;
+    const bool ratesKept = form >= RatesKeptForm;
     metaValues().remove(QStringLiteral("format"));
-    return (current || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db, m_facts.Country, valuesMarked)
+    return (current || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db, m_facts.Country, valuesMarked, ratesKept)
                         && setMeta(QStringLiteral("format"), formTag(ThisForm))))
         && m_db.failure() == DbFailure::None && tx.commit();
 }

@@ -251,7 +251,8 @@ const ShapeDef& itemLineShape()
         "OverrideItemAccountName>Account PriceLevelName>PriceLevel LinkTxnID LinkTxnLineID "
         "CustomerName>Customer BillableStatus% Cost# Markup# MarkupIsPercent? "
         "ManufacturerPartNumber FilledQuantity#! IsManuallyClosed? AmountIncludesVAT? "
-        "QuantityDifference#! ValueDifference$! LineTaxCodeName! LineTaxRate#! LineTax2Rate#!"));
+        "QuantityDifference#! ValueDifference$! LineTaxCodeName! LineTaxRate#! LineTax2Rate#! "
+        "StockValue$! StockRate#! StockTaxRate#! StockTax2Rate#! GroupParts!"));
     return s;
 }
 

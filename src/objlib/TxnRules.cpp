@@ -5,6 +5,7 @@
 #include "objlib/NameKey.h"
 #include "objlib/TypeCodes.h"
 #include "objlib/store/ListStore.h"
+#include "objlib/tax/GroupParts.h"
 #include "objlib/tax/Tax.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnQueries.h"
@@ -59,25 +60,84 @@ std::optional<double> defaultRate(const Record* item, const QString& priceMember
 const QString kRangeText = QStringLiteral("The %1 is outside the money range (at most 99,999,999,999,999.99 either way)");
 
 // A group stands for its members: each at its own price or cost for the line's quantity of it,
-// rounded as a line of its own; nothing when the sum leaves the money range.
-std::optional<core::Money> groupAmount(Db& db, const Record& group, double quantity, const QString& priceMember)
+// rounded as a line of its own; nothing when the sum leaves the money range. The members are
+// kept on the line, for its tax and its stock.
+std::optional<core::Money> groupAmount(Db& db, Line& line, const Record& group, const QString& priceMember)
 {
+    // Whether the tax was worked out stays with the line for the tax work-out to read.
+    const std::optional<GroupParts::Parts> before = GroupParts::read(line);
+    GroupParts::Parts parts{true, before && before->worked, lineQuantity(line), {}};
     std::optional<core::Money> sum = core::Money();
     const LineList* members = group.findLines(QStringLiteral("ComponentLines"));
     for (int i = 1; members && sum && i <= members->Count(); ++i) {
         const Line& member = *members->Item(i);
-        const std::optional<double> rate = defaultRate(peekItem(db, member.text(u"ItemName")), priceMember);
+        const Record* item = peekItem(db, member.text(u"ItemName"));
+        const std::optional<double> rate = defaultRate(item, priceMember);
         if (!rate)
             continue;
-        const std::optional<core::Money> amount = Decimal::productAtCents(quantity * lineQuantity(member), *rate);
+        const double per = lineQuantity(member);
+        const std::optional<core::Money> amount = Decimal::productAtCents(parts.quantity * per, *rate);
         sum = amount ? core::Money::checkedSum(*sum, *amount) : std::nullopt;
+        if (amount)
+            parts.parts.push_back({item->FullName(), per, *rate, *amount, {}, 0, 0, std::nullopt});
     }
+    if (sum)
+        GroupParts::write(line, parts);
     return sum;
+}
+
+// A group line with a price or an amount: on a purchase its members go into stock at their own
+// costs, kept on the line. One a save priced as its members keeps its parts as long as its
+// quantity and amount are theirs.
+void keepMemberCosts(Db& db, Line& line, const Record& group, const QString& priceMember)
+{
+    if (const std::optional<GroupParts::Parts> kept = GroupParts::read(line); kept && kept->members) {
+        core::Money sum;
+        for (const GroupParts::Part& p : kept->parts)
+            sum += p.amount;
+        if (kept->quantity == lineQuantity(line) && sum == line.money(u"Amount"))
+            return;
+    }
+    line.put(GroupParts::kMember, Value());
+    if (priceMember != u"PurchaseCost")
+        return;
+    GroupParts::Parts parts{false, false, lineQuantity(line), {}};
+    const LineList* members = group.findLines(QStringLiteral("ComponentLines"));
+    for (int i = 1; members && i <= members->Count(); ++i) {
+        const Line& member = *members->Item(i);
+        const Record* item = peekItem(db, member.text(u"ItemName"));
+        if (!item)
+            continue;
+        const double per = lineQuantity(member);
+        const double cost = item->number(u"PurchaseCost");
+        parts.parts.push_back({item->FullName(), per, cost,
+                               Decimal::productAtCents(parts.quantity * per, cost).value_or(core::Money()), {}, 0, 0,
+                               std::nullopt});
+    }
+    GroupParts::write(line, parts);
 }
 
 // False when the line's amount, given or computed, leaves the money range. A line of a sales-tax
 // item without rate or amount is left for the tax work-out when `taxWaits`.
+bool computeOwn(MemberSet& line, Db& db, LineItems& items, const QString& priceMember, bool taxWaits);
+
 bool computeLine(MemberSet& line, Db& db, LineItems& items, const QString& priceMember, bool taxWaits)
+{
+    if (line.shape().indexOf(GroupParts::kMember) < 0)
+        return computeOwn(line, db, items, priceMember, taxWaits);
+    const Record* item = line.text(u"ItemName").isEmpty() ? nullptr : items.of(line);
+    if (!item || item->ItemType() != GroupItem) {
+        line.put(GroupParts::kMember, Value());
+        return computeOwn(line, db, items, priceMember, taxWaits);
+    }
+    const bool priced = line.isSet(u"Amount") || line.isSet(u"Rate");
+    const bool ok = computeOwn(line, db, items, priceMember, taxWaits);
+    if (priced)
+        keepMemberCosts(db, static_cast<Line&>(line), *item, priceMember);
+    return ok;
+}
+
+bool computeOwn(MemberSet& line, Db& db, LineItems& items, const QString& priceMember, bool taxWaits)
 {
     if (line.shape().indexOf(u"Rate") < 0 || line.isSet(u"Amount")) {
         if (!line.isSet(u"Amount"))
@@ -94,7 +154,7 @@ bool computeLine(MemberSet& line, Db& db, LineItems& items, const QString& price
     if (!line.isSet(u"Rate") && !priceMember.isEmpty() && !line.text(u"ItemName").isEmpty()) {
         const Record* item = items.of(line);
         if (item && item->ItemType() == GroupItem) {
-            const std::optional<core::Money> amount = groupAmount(db, *item, lineQuantity(line), priceMember);
+            const std::optional<core::Money> amount = groupAmount(db, static_cast<Line&>(line), *item, priceMember);
             if (amount)
                 line.put(u"Amount", *amount);
             return amount.has_value();

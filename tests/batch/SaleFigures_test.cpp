@@ -2,12 +2,13 @@
 // file after hidden runs; each figure is worked by hand, and each table holds a row the file gives
 // in full or that needs nothing worked out:
 //   - a statement charge's amount is quantity times rate on the decimal figures, rounded once;
-//   - a group line without a price or cost is priced as its members, each at its own;
+//   - a group line without a price or cost is priced and taxed as its members, each at its own;
 //   - a job without a tax code or item of its own is taxed as its customer;
 //   - a line of a sales-tax item without an amount is that item's rate on the taxable lines;
 //   - an e-commerce tax the file gives is the tax, never taxed again;
 //   - each tax total the file leaves blank is worked out, each it gives is kept.
 #include "RunCases.h"
+#include "objlib/CompanyFile.h"
 
 namespace hvn::batch {
 namespace {
@@ -107,6 +108,63 @@ std::vector<Case> groupCases()
     return cases;
 }
 
+// A kit taxed as its members, through the import: US 2 Bolts (Tax) at 2.50 and 1 Labor (Non) at
+// 45.00, Ann taxable at Sales Tax 7.25%; UK 2 Bolts (S 20%), 1 Cable (R 5%) at 10.90, 1 Labor (E).
+void seedTaxedKit(const QString& company)
+{
+    Seeding s(company);
+    const bool us = s.app.companyFile()->facts().Country == u"US";
+    const char16_t* const codeMember = us ? u"SalesTaxCodeName" : u"TaxCodeName";
+    objlib::ItemManager& items = s.app.Items();
+    auto coded = [&](objlib::RecordPtr r, const QString& code) {
+        r->set(codeMember, code);
+        s.save(items, r);
+    };
+    coded(items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, 1.10, {},
+                             2.50, {}, 20, {}),
+          us ? u"Tax"_qs : u"S"_qs);
+    if (!us)
+        coded(items.AddInventory(u"Cable"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, 6.30, {},
+                                 10.90, {}, 20, {}),
+              u"R"_qs);
+    coded(items.AddServiceSalesOrPurchase(u"Labor"_qs, {}, {}, 45, u"Sales"_qs, {}), us ? u"Non"_qs : u"E"_qs);
+    objlib::RecordPtr kit = items.AddGroup(u"Kit"_qs, {});
+    kit->ComponentLines().AddComponent(2, u"Bolt"_qs);
+    if (!us)
+        kit->ComponentLines().AddComponent(1, u"Cable"_qs);
+    kit->ComponentLines().AddComponent(1, u"Labor"_qs);
+    s.save(items, kit);
+    objlib::RecordPtr ann = s.app.Customers().Add(u"Ann"_qs);
+    if (us) {
+        ann->set(u"SalesTaxCodeName", u"Tax"_qs);
+        ann->set(u"SalesTaxItemName", u"Sales Tax"_qs);
+    }
+    s.save(s.app.Customers(), ann);
+}
+
+// US: 3 kits are 150.00, taxed 7.25% of the Bolts' 15.00 (1.09), a code on the line leaving Labor
+// untaxed; they were untaxed before. UK: 2 kits are 121.80, VAT 2.00 on 10.00 of Bolts and 1.09 on
+// 21.80 of Cable; S on the line stands for Cable's R, not Labor's E: 2.00 + 4.36.
+const Case kTaxedKitsUS{
+    .name = "Group lines taxed as their members US",
+    .runs = {{u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code\n"
+                     "G1,Ann,03/01/2026,Kit,3,,\n"
+                     "G2,Ann,03/01/2026,Kit,3,,Tax\n"_qs}},
+    .books = {{u"Invoice"_qs, kTaxColumns, {u"G1|150.00|1.09|151.09"_qs, u"G2|150.00|1.09|151.09"_qs}}},
+    .seed = &seedTaxedKit,
+};
+const Case kTaxedKitsUK{
+    .name = "Group lines taxed as their members UK",
+    .runs = {{u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code\n"
+                     "G1,Ann,03/01/2026,Kit,2,,\n"
+                     "G2,Ann,03/01/2026,Kit,2,,S\n"_qs}},
+    .books = {{u"Invoice"_qs,
+      {u"RefNumber"_qs, u"Subtotal"_qs, u"Tax1Total"_qs, u"TotalAmount"_qs},
+      {u"G1|121.80|3.09|124.89"_qs, u"G2|121.80|6.36|128.16"_qs}}},
+    .seed = &seedTaxedKit,
+    .country = u"UK"_qs,
+};
+
 // ---- Jobs -------------------------------------------------------------------------------------
 
 // Ann Baker is taxable at the sales-tax item; her job Kitchen names no code or item, her job
@@ -202,7 +260,7 @@ const Case kCanadianTotals{
 
 std::vector<Case> allCases()
 {
-    std::vector<Case> cases{kStatementCharges, kJobs, kTaxLines, kShopTax, kCanadianTotals};
+    std::vector<Case> cases{kStatementCharges, kJobs, kTaxLines, kShopTax, kCanadianTotals, kTaxedKitsUS, kTaxedKitsUK};
     for (Case& c : cases)
         c.name = caseName(c.name);
     for (Case& c : groupCases())

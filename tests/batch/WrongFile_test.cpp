@@ -61,8 +61,8 @@ const std::vector<WrongFile> wrongFiles{
      QStringLiteral("%1 is not a company file this program can read: it is a damaged SQLite database "
                     "(file is not a database)")},
     {"a company file of a later form",
-     [](const Machine& m) { ASSERT_TRUE(execOn(m.company, "UPDATE meta SET value = 'hvn-company-6' WHERE key = 'format'")); },
-     QStringLiteral("%1 is a company file of a later form (hvn-company-6), made by a later version of this program: "
+     [](const Machine& m) { ASSERT_TRUE(execOn(m.company, "UPDATE meta SET value = 'hvn-company-7' WHERE key = 'format'")); },
+     QStringLiteral("%1 is a company file of a later form (hvn-company-7), made by a later version of this program: "
                     "this version cannot open it")},
 };
 

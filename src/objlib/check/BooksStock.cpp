@@ -163,6 +163,39 @@ QString averageText(bool seen, double average)
     return seen ? QString::number(average, 'g', 12) : QStringLiteral("none");
 }
 
+bool includesTax(const QJsonObject& header)
+{
+    return header[u"AmountIncludesVAT"].toBool() || header[u"IsTaxIncluded"].toBool();
+}
+
+// The cents nearest to n / d, half away from zero; d above 0.
+Money nearestCents(__int128 n, __int128 d)
+{
+    const __int128 size = n < 0 ? -n : n;
+    const __int128 q = (2 * size + d) / (2 * d);
+    return Money::fromUnits(std::int64_t((n < 0 ? -q : q) * 100));
+}
+
+// An amount without the tax it includes (all of it at `rates.first` percent, a second part at
+// `rates.second`), each part taken out to the cent; then at the rate to the home currency,
+// rounded once. Rates in millionths of a percent, so 100% is 10^8 of them.
+Money homeOf(Money amount, std::optional<std::pair<double, double>> rates, double rate)
+{
+    Money free = amount;
+    if (rates) {
+        const auto all = core::Decimal::microPercent(rates->first);
+        const auto second = core::Decimal::microPercent(rates->second);
+        const __int128 whole = __int128(100'000'000);
+        if (!all || !second || whole + *all <= 0)
+            return kOverflow;
+        // Units are ten-thousandths: a cent is 100 of them.
+        const __int128 units = amount.units();
+        free = amount - nearestCents(units * (*all - *second), (whole + *all) * 100)
+            - nearestCents(units * *second, (whole + *all) * 100);
+    }
+    return rate == 1.0 ? free : core::Decimal::scaled(free, rate).value_or(kOverflow);
+}
+
 // What the file keeps of an item's holding: its quantity, value and last average cost.
 struct Held {
     double quantity = 0;
@@ -262,13 +295,15 @@ private:
         }
     }
 
-    // A purchase line's amount without the tax it includes: less its tax at the rates it kept,
-    // or, when the tax was given, at its code's (its own, else its item's).
-    Money taxFree(const QJsonObject& header, const QJsonObject& line, const Part& item) const
+    // A purchase line's amount without the tax it includes, for a line of a file that kept no
+    // stock value on it: less its tax at the rates it kept, or, when the tax was given, at its
+    // code's (its own, else its item's); at the transaction's rate.
+    Money unkeptValue(const QJsonObject& header, const QJsonObject& line, const Part& item) const
     {
         const Money amount = Money::fromUnits(line[u"Amount"].toInteger());
+        const double rate = header.contains(u"ExchangeRate") ? header[u"ExchangeRate"].toDouble() : 1.0;
         if (!header[u"AmountIncludesVAT"].toBool() && !header[u"IsTaxIncluded"].toBool())
-            return amount;
+            return homeOf(amount, std::nullopt, rate);
         std::pair<double, double> rates;
         if (line.contains(u"LineTaxRate")) {
             rates = {line[u"LineTaxRate"].toDouble(), line[u"LineTax2Rate"].toDouble()};
@@ -276,12 +311,34 @@ private:
             const QString own = line[u"TaxCodeName"].toString();
             const auto code = m_rates.find(foldKey(own.trimmed().isEmpty() ? item.taxCode : own));
             if (code == m_rates.end())
-                return amount;
+                return homeOf(amount, std::nullopt, rate);
             rates = code->second;
         }
-        const auto all = core::Decimal::microPercent(rates.first).value_or(0);
-        const auto second = core::Decimal::microPercent(rates.second).value_or(0);
-        return amount - core::Decimal::taxAt(amount, all - second, all) - core::Decimal::taxAt(amount, second, all);
+        return homeOf(amount, rates, rate);
+    }
+
+    // A purchase line's stock value as the line kept what it was worked from: its amount less the
+    // tax it includes at the rates kept, at the rate kept. A value kept beside them that is not
+    // what they give is named.
+    Money keptValue(const QJsonObject& header, const QJsonObject& line, const QString& where)
+    {
+        const Money amount = Money::fromUnits(line[u"Amount"].toInteger());
+        std::optional<std::pair<double, double>> rates;
+        if (line.contains(u"StockTaxRate") && includesTax(header))
+            rates = std::pair(line[u"StockTaxRate"].toDouble(), line[u"StockTax2Rate"].toDouble());
+        const double rate = line[u"StockRate"].toDouble(1.0);
+        const Money value = homeOf(amount, rates, rate);
+        const Money kept = Money::fromUnits(line[u"StockValue"].toInteger());
+        if (kept != value)
+            m_out << QStringLiteral("%1 keeps a stock value of %2, but its amount %3 less the tax it includes at the "
+                                    "rate %4 is %5")
+                         .arg(where, kept.toString(2), amount.toString(2), QString::number(rate, 'g', 12),
+                              value.toString(2));
+        if (header.contains(u"ExchangeRate") && header[u"ExchangeRate"].toDouble() != rate)
+            m_out << QStringLiteral("%1 keeps the rate %2 for its stock value, but its transaction's rate is %3")
+                         .arg(where, QString::number(rate, 'g', 12),
+                              QString::number(header[u"ExchangeRate"].toDouble(), 'g', 12));
+        return value;
     }
 
     void walkLines()
@@ -313,27 +370,89 @@ private:
     {
         const double count = line.contains(u"Quantity") ? line[u"Quantity"].toDouble() : 1.0;
         if (item.type == GroupItem) {
-            if (rule.priced == Priced::AsAdjusted)
-                return;
-            for (std::size_t k = 0; k < item.members.size(); ++k) {
-                const auto member = m_byName.find(item.members[k].first);
-                if (member == m_byName.end() || !isPart(member->second.type))
-                    continue;
-                const double dq = rule.sign * count * item.members[k].second;
-                const Money amount = core::Decimal::productAtCents(dq, member->second.purchaseCost).value_or(kOverflow);
-                const auto [q, v] = book(m_books[member->second.id], rule, line, dq, amount, member->second.purchaseCost);
-                m_expected[{lineId, int(k) + 1}] = {where, member->second.id, q, v, m_books[member->second.id], false, 0, {}};
-            }
+            if (rule.priced != Priced::AsAdjusted)
+                onGroup(rule, header, line, item, count, lineId, where);
             return;
         }
         const QString unit = line[u"UnitOfMeasure"].toString().trimmed();
         const auto ratio = item.units.find(foldKey(unit));
         const double dq = rule.sign * count * (unit.isEmpty() || ratio == item.units.end() ? 1.0 : ratio->second);
-        const Money amount = rule.sign < 0 ? -taxFree(header, line, item) : taxFree(header, line, item);
+        Money free;
+        if (rule.priced == Priced::ByAmount)
+            free = line.contains(u"StockValue") ? keptValue(header, line, where) : unkeptValue(header, line, item);
+        const Money amount = rule.sign < 0 ? -free : free;
         const auto [q, v] = book(m_books[item.id], rule, line, dq, amount, item.purchaseCost);
         const bool shown = line.contains(u"QuantityDifference") && line.contains(u"ValueDifference");
         m_expected[{lineId, 0}] = {where, item.id, q, v, m_books[item.id], shown, line[u"QuantityDifference"].toDouble(),
                                    Money::fromUnits(line[u"ValueDifference"].toInteger())};
+    }
+
+    // One member of a group line: the part the save kept of it.
+    struct Member {
+        QString fold;
+        double per = 1;
+        double price = 0;
+        Money amount;
+        QString code;
+        double rate = 0, rate2 = 0;
+        std::optional<Money> value;
+    };
+
+    // A group line moves its inventory members, as the parts the save kept: priced as its members,
+    // each at its amount less its own tax at home; with a price of its own, each at its cost kept.
+    // A line of a file that kept no parts moves them as the group lists them now, at their costs.
+    void onGroup(const KindRule& rule, const QJsonObject& header, const QJsonObject& line, const Part& group, double count,
+                 qint64 lineId, const QString& where)
+    {
+        std::vector<Member> members;
+        bool priced = false;
+        const QJsonDocument doc = QJsonDocument::fromJson(line[u"GroupParts"].toString().toUtf8());
+        if (doc.isObject()) {
+            priced = doc[u"members"].toBool();
+            Money sum;
+            for (const QJsonValue v : doc[u"parts"].toArray()) {
+                const QJsonObject p = v.toObject();
+                Member m{foldKey(p[u"item"].toString()), p[u"per"].toDouble(1), p[u"price"].toDouble(),
+                         Money::fromUnits(p[u"amount"].toInteger()), p[u"code"].toString(), p[u"rate"].toDouble(),
+                         p[u"rate2"].toDouble(), std::nullopt};
+                if (p.contains(u"value"))
+                    m.value = Money::fromUnits(p[u"value"].toInteger());
+                sum += m.amount;
+                members.push_back(std::move(m));
+            }
+            if (priced && sum != Money::fromUnits(line[u"Amount"].toInteger()))
+                m_out << QStringLiteral("%1 is priced as its members at %2, but its amount is %3")
+                             .arg(where, sum.toString(2), Money::fromUnits(line[u"Amount"].toInteger()).toString(2));
+        } else {
+            for (const auto& [fold, per] : group.members) {
+                const auto member = m_byName.find(fold);
+                members.push_back({fold, per, member == m_byName.end() ? 0 : member->second.purchaseCost, {}, {}, 0, 0,
+                                   std::nullopt});
+            }
+        }
+        const double rate = header.contains(u"ExchangeRate") ? header[u"ExchangeRate"].toDouble() : 1.0;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            const Member& m = members[k];
+            const auto member = m_byName.find(m.fold);
+            if (member == m_byName.end() || !isPart(member->second.type))
+                continue;
+            const double dq = rule.sign * count * m.per;
+            Money value;
+            if (rule.priced == Priced::ByAmount) {
+                value = priced ? homeOf(m.amount,
+                                        includesTax(header) && !m.code.isEmpty() ? std::optional(std::pair(m.rate, m.rate2))
+                                                                                 : std::nullopt,
+                                        rate > 0 ? rate : 1.0)
+                               : core::Decimal::productAtCents(std::abs(dq), m.price).value_or(kOverflow);
+                if (m.value && *m.value != value)
+                    m_out << QStringLiteral("%1 keeps a stock value of %2 for its member \"%3\", but the member's part "
+                                            "gives %4")
+                                 .arg(where, m.value->toString(2), member->second.name, value.toString(2));
+            }
+            const Money amount = rule.sign < 0 ? -value : value;
+            const auto [q, v] = book(m_books[member->second.id], rule, line, dq, amount, member->second.purchaseCost);
+            m_expected[{lineId, int(k) + 1}] = {where, member->second.id, q, v, m_books[member->second.id], false, 0, {}};
+        }
     }
 
     QString nameOf(qint64 item) const

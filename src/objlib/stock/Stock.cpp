@@ -253,7 +253,9 @@ bool Moves::move(Record& rec, LineItems& items)
     const QString date = isoDate(rec.date(u"TxnDate"));
     LineList& lines = rec.lines(linesOf(*p.kind));
     Batch* batch = Batch::find(m_db);
-    for (Intent& it : intentsOf(m_db, rec, items)) {
+    std::vector<Intent> intents = intentsOf(m_db, rec, items);
+    keepBasis(rec, intents);
+    for (Intent& it : intents) {
         const bool waiting = batch && batch->waiting(it.item);
         // A number's count moves by what the line moves: a count to a new quantity needs the
         // quantity on hand at its date right now, not when the batch commits.

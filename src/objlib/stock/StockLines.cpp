@@ -4,8 +4,11 @@
 #include "objlib/NameKey.h"
 #include "objlib/TypeCodes.h"
 #include "objlib/store/ListStore.h"
+#include "objlib/tax/GroupParts.h"
 #include "objlib/tax/Tax.h"
 #include "objlib/store/LineItems.h"
+#include <cmath>
+#include <map>
 
 namespace hvn::objlib::Stock {
 
@@ -107,11 +110,21 @@ std::optional<double> unitRatio(Db& db, const ItemFacts& item, const QString& un
 
 namespace {
 
-// A purchase line's amount without the tax it includes: the line less its own tax, so the two
-// add up to the line.
-core::Money withoutTax(Db& db, LineItems& items, const Record& rec, const Line& line)
+const core::Money kOverflow = core::Money::fromUnits(core::Money::OverflowUnits);
+
+// The rate a transaction's amounts take to the home currency: 1 where it keeps none.
+double homeRate(const Record& rec)
 {
-    return line.money(u"Amount") - Tax::includedIn(db, items, rec, line);
+    const double r = rec.number(u"ExchangeRate");
+    return rec.isSet(u"ExchangeRate") && r > 0 ? r : 1.0;
+}
+
+// An amount without the tax it includes, in the home currency: less its tax, times the rate,
+// rounded once.
+core::Money homeValue(core::Money amount, const std::optional<Tax::Included>& tax, double rate)
+{
+    const core::Money free = tax ? Tax::lessTax(amount, *tax) : amount;
+    return rate == 1.0 ? free : core::Decimal::scaled(free, rate).value_or(kOverflow);
 }
 
 Input adjustmentInput(const Line& line)
@@ -129,10 +142,25 @@ Input adjustmentInput(const Line& line)
     return in;
 }
 
-void addMembers(Db& db, const KindMove& m, const ItemFacts& group, double quantity, Intent base, std::vector<Intent>& out)
+// A group line moves its inventory members: as the parts the save kept, or, for a line of a file
+// that kept none, as the group lists them now at their costs.
+void addMembers(Db& db, const KindMove& m, const Record& rec, const Line& line, const ItemFacts& group, Intent base,
+                std::vector<Intent>& out)
 {
-    for (std::size_t k = 0; k < group.members.size(); ++k) {
-        const std::optional<ItemFacts> member = itemFacts(db, group.members[k].first);
+    const double quantity = TxnRules::lineQuantity(line);
+    std::optional<GroupParts::Parts> parts = GroupParts::read(line);
+    if (!parts) {
+        parts.emplace();
+        for (const auto& [name, per] : group.members) {
+            const std::optional<ItemFacts> member = itemFacts(db, name);
+            parts->parts.push_back({name, per, member ? member->purchaseCost : 0, {}, {}, 0, 0, std::nullopt});
+        }
+    }
+    const double rate = homeRate(rec);
+    const bool included = rec.flag(u"AmountIncludesVAT") || rec.flag(u"IsTaxIncluded");
+    for (std::size_t k = 0; k < parts->parts.size(); ++k) {
+        const GroupParts::Part& p = parts->parts[k];
+        const std::optional<ItemFacts> member = itemFacts(db, p.item);
         if (!member || !isStock(member->type))
             continue;
         Intent part = base;
@@ -141,11 +169,23 @@ void addMembers(Db& db, const KindMove& m, const ItemFacts& group, double quanti
         part.itemName = member->name;
         part.purchaseCost = member->purchaseCost;
         part.in.rule = m.rule;
-        part.in.quantity = m.direction * quantity * group.members[k].second;
-        // A purchase expands into the members at their own cost, as the package lists them.
-        if (m.rule == Rule::AtAmount)
-            part.in.value = core::Decimal::productAtCents(part.in.quantity, member->purchaseCost)
-                                .value_or(core::Money::fromUnits(core::Money::OverflowUnits));
+        part.in.quantity = m.direction * quantity * p.per;
+        if (m.rule == Rule::AtAmount) {
+            // Priced as its members, each goes in at its amount less its own tax, at home; a group
+            // with a price of its own puts its members in at their costs.
+            core::Money value;
+            if (parts->members) {
+                const std::optional<Tax::Included> tax =
+                    included && !p.code.isEmpty() ? std::optional(Tax::Included{p.rate, p.rate2}) : std::nullopt;
+                value = homeValue(p.amount, tax, rate);
+                part.rate = rate;
+                if (tax)
+                    part.taxRates = std::pair(tax->rate, tax->rate2);
+            } else {
+                value = core::Decimal::productAtCents(std::abs(part.in.quantity), p.price).value_or(kOverflow);
+            }
+            part.in.value = m.direction < 0 ? -value : value;
+        }
         out.push_back(std::move(part));
     }
 }
@@ -167,7 +207,7 @@ std::vector<Intent> intentsOf(Db& db, const Record& rec, LineItems& items)
         it.receives = m->receives;
         if (item->type == GroupItem) {
             if (m->rule != Rule::Adjust)
-                addMembers(db, *m, *item, TxnRules::lineQuantity(line), it, out);
+                addMembers(db, *m, rec, line, *item, it, out);
             continue;
         }
         it.item = item->id;
@@ -179,8 +219,14 @@ std::vector<Intent> intentsOf(Db& db, const Record& rec, LineItems& items)
             it.in.rule = m->rule;
             const double ratio = unitRatio(db, *item, line.text(u"UnitOfMeasure")).value_or(1.0);
             it.in.quantity = m->direction * TxnRules::lineQuantity(line) * ratio;
-            if (m->rule == Rule::AtAmount)
-                it.in.value = m->direction < 0 ? -withoutTax(db, items, rec, line) : withoutTax(db, items, rec, line);
+            if (m->rule == Rule::AtAmount) {
+                const std::optional<Tax::Included> tax = Tax::includedRates(db, items, rec, line);
+                it.rate = homeRate(rec);
+                if (tax)
+                    it.taxRates = std::pair(tax->rate, tax->rate2);
+                const core::Money value = homeValue(line.money(u"Amount"), tax, it.rate);
+                it.in.value = m->direction < 0 ? -value : value;
+            }
         }
         if (const QString serial = line.text(u"SerialNumber").trimmed(); !serial.isEmpty())
             it.numberKind = u'S', it.number = serial;
@@ -189,6 +235,45 @@ std::vector<Intent> intentsOf(Db& db, const Record& rec, LineItems& items)
         out.push_back(std::move(it));
     }
     return out;
+}
+
+void keepBasis(Record& rec, const std::vector<Intent>& intents)
+{
+    const KindMove* m = moveOf(rec);
+    if (!m || m->rule == Rule::Adjust)
+        return;
+    LineList& lines = rec.lines(linesOf(*m));
+    for (int i = 1; i <= lines.Count(); ++i)
+        for (const char16_t* member : {u"StockValue", u"StockRate", u"StockTaxRate", u"StockTax2Rate"})
+            lines.Item(i)->put(member, Value());
+    if (m->rule != Rule::AtAmount)
+        return;
+    std::map<int, GroupParts::Parts> groups;
+    for (const Intent& it : intents) {
+        Line& line = *lines.Item(it.index);
+        const core::Money value = it.in.value.value_or(core::Money());
+        const core::Money unsigned_ = m->direction < 0 ? -value : value;
+        if (it.part != 0) {
+            auto found = groups.find(it.index);
+            if (found == groups.end()) {
+                const std::optional<GroupParts::Parts> kept = GroupParts::read(line);
+                if (!kept)
+                    continue;
+                found = groups.emplace(it.index, *kept).first;
+            }
+            if (std::size_t(it.part) <= found->second.parts.size())
+                found->second.parts[std::size_t(it.part) - 1].value = unsigned_;
+            continue;
+        }
+        line.put(u"StockValue", unsigned_);
+        line.put(u"StockRate", it.rate);
+        if (it.taxRates) {
+            line.put(u"StockTaxRate", it.taxRates->first);
+            line.put(u"StockTax2Rate", it.taxRates->second);
+        }
+    }
+    for (const auto& [index, parts] : groups)
+        GroupParts::write(*lines.Item(index), parts);
 }
 
 qint64 lineRow(const Line& line)

@@ -61,6 +61,10 @@ struct Intent {
     QChar numberKind; // 'S' serial, 'L' lot, null for none
     QString number;
     bool receives = false;
+    // A purchase's: the rate to the home currency and the rates of the tax its amount includes,
+    // which its value was worked from.
+    double rate = 1;
+    std::optional<std::pair<double, double>> taxRates;
 };
 
 // What each line of the record that moves stock asks of which item, in line order; each line's
@@ -69,6 +73,10 @@ struct Intent {
 
 // The id of a stored line, from its TxnLineID.
 [[nodiscard]] qint64 lineRow(const Line& line);
+// What each purchase line's stock value was worked from, kept on the line (StockValue, StockRate,
+// StockTaxRate, StockTax2Rate; a group's member values in its parts), so the books check reads
+// what was saved; a line that moves no stock at its amount keeps none.
+void keepBasis(Record& rec, const std::vector<Intent>& intents);
 // What the line moved, on the line itself.
 void putMoved(Line& line, const KindMove& m, const Intent& it, const Moved& moved);
 // The serial or lot number of a line's own item moved by dq; nothing to do for a line without one.

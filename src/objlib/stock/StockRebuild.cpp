@@ -23,6 +23,7 @@ namespace {
 struct Rework {
     QString country;
     bool valuesMarked;
+    bool ratesKept;
 };
 
 // Each item's opening (quantity, value in money units) as the stock table of an earlier form
@@ -104,12 +105,13 @@ bool replayOne(Db& db, qint64 id, const QString& kind, const Rework& rework, std
     if (!row)
         return true;
     RecordPtr rec = TxnStore::load(db, def, *row);
-    if (taxed)
+    if (taxed && !rework.ratesKept)
         Tax::keepLineRates(*rec, db, rework.country);
     if (!rework.valuesMarked)
         unmarkWorkedValues(*rec);
     LineItems items(db);
     const std::vector<Intent> intents = m ? intentsOf(db, *rec, items) : std::vector<Intent>{};
+    keepBasis(*rec, intents);
     if (intents.empty())
         return !taxed || TxnStore::update(db, *rec);
     const QString date = isoDate(rec->date(u"TxnDate"));
@@ -137,9 +139,9 @@ bool replayOne(Db& db, qint64 id, const QString& kind, const Rework& rework, std
 
 } // namespace
 
-bool rebuild(Db& db, const QString& country, bool valuesMarked)
+bool rebuild(Db& db, const QString& country, bool valuesMarked, bool ratesKept)
 {
-    const Rework rework{country, valuesMarked};
+    const Rework rework{country, valuesMarked, ratesKept};
     // Earlier forms keyed moves by the item's name as typed and costed them in the order saved:
     // everything is worked out again from the openings and the stored lines, in date order. The
     // openings an earlier form kept are kept: an item saved again since shows what is on hand.

@@ -2,6 +2,7 @@
 #include "core/Decimal.h"
 #include "objlib/NameKey.h"
 #include "objlib/TypeCodes.h"
+#include "objlib/tax/GroupParts.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/store/LineItems.h"
 
@@ -134,6 +135,26 @@ void eachCodedLine(R& rec, const char16_t* codeMember, Fn fn)
                 fn(*list.Item(i));
 }
 
+// A group line priced as its members is taxed as them: each member at its own item's code, or at
+// the code the group line gives when the member's own is taxable.
+const Record* memberCode(Db& db, const Line& line, const GroupParts::Part& part, const char16_t* codeMember,
+                         const char16_t* codeKind)
+{
+    const Record* item = peek(db, u"Item", part.item);
+    const Record* own = peek(db, codeKind, item ? item->text(codeMember) : QString());
+    if (own && own->flag(u"IsTaxable"))
+        if (const Record* given = peek(db, codeKind, line.text(codeMember)))
+            return given;
+    return own;
+}
+
+// The parts of a group line priced as its members, when it is one.
+std::optional<GroupParts::Parts> memberParts(const Line& line)
+{
+    std::optional<GroupParts::Parts> p = GroupParts::read(line);
+    return p && p->members ? p : std::nullopt;
+}
+
 // What the tax work-out keeps on each line: the code and the rates the line was taxed at.
 const char16_t* const kLineCode = u"LineTaxCodeName";
 const char16_t* const kLineRate = u"LineTaxRate";
@@ -183,6 +204,15 @@ core::Money usTax(Db& db, LineItems& items, const Record& rec, const QString& cu
     const bool customerPays = !customerCode || customerCode->flag(u"IsTaxable");
     core::Money taxable;
     eachCodedLine(rec, u"SalesTaxCodeName", [&](const Line& line) {
+        if (const std::optional<GroupParts::Parts> parts = memberParts(line)) {
+            for (const GroupParts::Part& part : parts->parts)
+                if (const Record* code = memberCode(db, line, part, u"SalesTaxCodeName", u"SalesTaxCode");
+                    customerPays && code && code->flag(u"IsTaxable"))
+                    taxable += part.amount;
+            if (rates)
+                rates->push_back(std::nullopt);
+            return;
+        }
         const Record* code = peek(db, u"SalesTaxCode", codeOf(items, line, u"SalesTaxCodeName"));
         const bool taxed = customerPays && code && code->flag(u"IsTaxable");
         if (taxed)
@@ -258,6 +288,17 @@ Figures lineFigures(Db& db, LineItems& items, const Record& rec, bool twoParts, 
     Figures f;
     const bool included = amountsIncludeTax(rec);
     eachCodedLine(rec, u"TaxCodeName", [&](const Line& line) {
+        if (const std::optional<GroupParts::Parts> parts = memberParts(line)) {
+            for (const GroupParts::Part& part : parts->parts) {
+                const auto [tax1, tax2] =
+                    partsOf(part.amount, LineRates{part.code, percentOf(part.rate), percentOf(part.rate2)}, included);
+                f.tax1 += tax1;
+                f.tax2 += tax2;
+            }
+            if (rates)
+                rates->push_back(std::nullopt);
+            return;
+        }
         const std::optional<LineRates> r = codeRates(db, items, line, twoParts);
         if (rates)
             rates->push_back(r);
@@ -286,10 +327,55 @@ Figures stampedFigures(Db& db, LineItems& items, Record& rec, const QString& cou
     return f;
 }
 
+// Keeps on each part of a group line priced as its members the code and rates it is taxed at
+// (US: at `usRate` when its code is taxable and the customer pays, else none); whether the record
+// has any such line.
+bool taxParts(Record& rec, Db& db, const QString& country, std::optional<MicroPercent> usRate, bool customerPays,
+              bool worked)
+{
+    const bool us = country == u"US";
+    const char16_t* const codeMember = us ? u"SalesTaxCodeName" : u"TaxCodeName";
+    const char16_t* const codeKind = us ? u"SalesTaxCode" : u"TaxCode";
+    bool any = false;
+    eachCodedLine(rec, codeMember, [&](Line& line) {
+        std::optional<GroupParts::Parts> parts = memberParts(line);
+        if (!parts)
+            return;
+        any = true;
+        parts->worked = worked;
+        for (GroupParts::Part& part : parts->parts) {
+            const Record* code = memberCode(db, line, part, codeMember, codeKind);
+            part.code = code ? code->text(u"Name") : QString();
+            const bool taxable = code && code->flag(u"IsTaxable");
+            if (us) {
+                part.rate = taxable && customerPays && usRate ? double(*usRate) / 1e6 : 0;
+                part.rate2 = 0;
+            } else {
+                part.rate = taxable ? code->number(u"TaxRate") : 0;
+                part.rate2 = taxable && country == u"CA" ? code->number(u"Tax2Rate") : 0;
+            }
+        }
+        GroupParts::write(line, *parts);
+    });
+    return any;
+}
+
+// Whether a group line of the record was taxed as its members with its tax worked out: its
+// totals are the work-out's, as IsTaxComputed says of the others.
+bool partsWorked(const Record& rec)
+{
+    for (const auto& [name, list] : rec.lineLists())
+        if (list.shape().indexOf(GroupParts::kMember) >= 0)
+            for (int i = 1; i <= list.Count(); ++i)
+                if (const auto parts = memberParts(*list.Item(i)); parts && parts->worked)
+                    return true;
+    return false;
+}
+
 // The totals the caller gave: each one set now that was not worked out, or set again on a rewrite.
 std::array<bool, std::size(kTotals)> givenTotals(const Record& rec)
 {
-    const bool whole = rec.flag(kComputed);
+    const bool whole = rec.flag(kComputed) || partsWorked(rec);
     const QStringList worked = rec.shape().indexOf(kWorked) >= 0 ? rec.text(kWorked).split(u' ') : QStringList();
     std::array<bool, std::size(kTotals)> given{};
     for (std::size_t k = 0; k < std::size(kTotals); ++k)
@@ -341,6 +427,7 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
         return {};
     }
     Figures f;
+    bool hasParts = false;
     if (us) {
         QString taxItem = rec.text(u"SalesTaxItemName");
         if (taxItem.trimmed().isEmpty())
@@ -358,12 +445,14 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
             rec.putAt(percentage, Value(double(*rate) / 1e6));
         else
             rec.putAt(percentage, Value());
-        if (rate) {
-            if (!rec.isSet(kCustomerCode) && !customerCode.isEmpty())
-                rec.put(kCustomerCode, customerCode);
+        if (rate && !rec.isSet(kCustomerCode) && !customerCode.isEmpty())
+            rec.put(kCustomerCode, customerCode);
+        const Record* paying = peek(db, u"SalesTaxCode", rec.text(kCustomerCode));
+        hasParts = taxParts(rec, db, country, rate, !paying || paying->flag(u"IsTaxable"), rate.has_value());
+        if (rate)
             f = stampedFigures(db, items, rec, country, *rate);
-        }
     } else {
+        hasParts = taxParts(rec, db, country, std::nullopt, true, !anyGiven);
         // Lines keep the code and rates they were taxed at, beside a given total too.
         f = stampedFigures(db, items, rec, country, 0);
         if (anyGiven && workedAt >= 0)
@@ -377,23 +466,31 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
         if (at >= 0 && !given[k])
             rec.putAt(at, v == core::Money() ? Value() : Value(v));
     }
-    // Only a tax worked out whole is the books check's to work out again.
-    rec.putAt(flagAt, anyGiven ? Value() : Value(true));
+    // Only a tax worked out whole is the books check's to work out again; a group line taxed as
+    // its members keeps its rates in its parts, which that check does not read.
+    rec.putAt(flagAt, anyGiven || hasParts ? Value() : Value(true));
     return {};
 }
 
-core::Money includedIn(Db& db, LineItems& items, const Record& rec, const Line& line)
+std::optional<Included> includedRates(Db& db, LineItems& items, const Record& rec, const Line& line)
 {
     if (!amountsIncludeTax(rec))
-        return {};
+        return std::nullopt;
+    if (line.isSet(kLineRate))
+        return Included{line.number(kLineRate), line.number(kLineRate2)};
+    if (rec.flag(kComputed))
+        return std::nullopt;
     // Outside CA no code has a second part: its rate is unset, so none is taken.
-    const std::optional<LineRates> r = line.isSet(kLineRate)
-        ? std::optional(LineRates{line.text(kLineCode), percentOf(line.number(kLineRate)), percentOf(line.number(kLineRate2))})
-        : rec.flag(kComputed) ? std::nullopt : codeRates(db, items, line, true);
+    const std::optional<LineRates> r = codeRates(db, items, line, true);
     if (!r)
-        return {};
-    const auto [tax1, tax2] = partsOf(line.money(u"Amount"), *r, true);
-    return tax1 + tax2;
+        return std::nullopt;
+    return Included{double(r->all) / 1e6, double(r->second) / 1e6};
+}
+
+core::Money lessTax(core::Money amount, const Included& rates)
+{
+    const auto [tax1, tax2] = partsOf(amount, LineRates{{}, percentOf(rates.rate), percentOf(rates.rate2)}, true);
+    return amount - tax1 - tax2;
 }
 
 void keepLineRates(Record& rec, Db& db, const QString& country)

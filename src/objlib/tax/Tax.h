@@ -27,10 +27,17 @@ namespace hvn::objlib::Tax {
 // A sales-tax item or group.
 [[nodiscard]] bool isTaxItem(const Record* item);
 
-// The tax a purchase line's amount includes, which its stock value leaves out: at the rates the
-// work-out kept on the line; when the transaction's tax was given, at the rates its code (its
-// own, else its item's) has now. None when the amounts do not include tax.
-[[nodiscard]] core::Money includedIn(Db& db, LineItems& items, const Record& rec, const Line& line);
+// The rates of the tax a purchase line's amount includes, which its stock value leaves out: the
+// rates the work-out kept on the line; when the transaction's tax was given, the rates its code
+// (its own, else its item's) has at the save. None when the amounts do not include tax or the
+// line has no code. Percent, all of it and its second part (CA).
+struct Included {
+    double rate = 0;
+    double rate2 = 0;
+};
+[[nodiscard]] std::optional<Included> includedRates(Db& db, LineItems& items, const Record& rec, const Line& line);
+// The amount less the tax it includes at those rates, each part rounded to cents.
+[[nodiscard]] core::Money lessTax(core::Money amount, const Included& rates);
 
 // A stored transaction whose tax was worked out by an earlier form, its lines given the code and
 // rates they were taxed at (US: the rate kept on it), its totals left as they are.

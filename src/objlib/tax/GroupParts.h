@@ -1,0 +1,42 @@
+#pragma once
+// What a group line was worked from, kept on the line (GroupParts) when it is saved: each member
+// with its quantity in one group, the price or cost it was taken at, its amount, the code and
+// rates it was taxed at and, on a purchase, the value it went into stock at (home currency,
+// without tax). A group line without a price or cost is priced, taxed and stocked as these
+// members; one with a price keeps its members' costs for stock alone.
+#include "core/Numbers.h"
+#include "objlib/Record.h"
+
+#include <optional>
+#include <vector>
+
+namespace hvn::objlib::GroupParts {
+
+struct Part {
+    QString item;
+    double per = 1;     // of the member in one group
+    double price = 0;   // the member's price or cost at the save
+    core::Money amount; // line quantity x per x price, at cents
+    QString code;       // the code the member was taxed at; empty for none
+    double rate = 0;    // percent, all of it
+    double rate2 = 0;   // percent, its second part (CA)
+    std::optional<core::Money> value; // purchases: what it put into stock, unsigned
+};
+
+struct Parts {
+    bool members = false; // the line was priced as its members
+    bool worked = false;  // its tax was worked out, not given
+    double quantity = 0;  // the line's quantity when it was priced
+    std::vector<Part> parts;
+};
+
+inline constexpr char16_t kMember[] = u"GroupParts";
+
+// The parts kept on the line; nothing for a line that keeps none or keeps them damaged.
+[[nodiscard]] std::optional<Parts> read(const Line& line);
+void write(Line& line, const Parts& parts);
+
+// Whether the line was priced as its members.
+[[nodiscard]] bool pricedAsMembers(const Line& line);
+
+} // namespace hvn::objlib::GroupParts

@@ -1,0 +1,278 @@
+// Group lines priced, taxed and stocked as their members on every kind that takes an item line
+// priced from the item, in each edition; each figure worked by hand and read back from the saved
+// file, and the books check run after every save.
+//
+// The kit: 2 Bolts (inventory, sold at 2.50, bought at 1.20) and 1 hour of Labor (a service sold
+// at 45.00 and bought at no cost, never taxed); outside the US also 1 Cable (inventory, sold at
+// 10.90, bought at 6.30) at a second code. US: Bolt Tax, Labor Non, the customer at Sales Tax
+// 7.25%. UK: Bolt S 20%, Cable R 5%, Labor E. CA: Bolt G 5%, Cable S 5% GST and 7% PST, Labor E.
+// AU: Bolt GST 10%, Cable FRE 0%, Labor ITS (not taxable).
+#include "CompanyFixture.h"
+#include "objlib/TxnKinds.h"
+#include "objlib/tax/GroupParts.h"
+#include "support/QStringPrint.h"
+
+namespace hvn::objlib::test {
+
+namespace {
+
+using core::Money;
+
+struct Edition {
+    const char* country;
+    double kits;          // on each line
+    const char* codes[3]; // Bolt, Cable, Labor; no Cable in the US kit
+    // Sold: subtotal, Tax1Total (US: SalesTaxTotal), Tax2Total, total.
+    const char* sold[4];
+    // Bought at cost: the same, and what Bolt and Cable go into stock at.
+    const char* bought[4];
+    const char* boughtStock[2];
+    // Sold with a code on the group line: that code, Tax1Total (US: SalesTaxTotal), Tax2Total, total.
+    const char* lineCode;
+    const char* soldCoded[3];
+    // Bought with amounts that include tax: Tax1Total, Tax2Total, and Bolt's and Cable's stock.
+    const char* included[4];
+};
+
+// US 3 kits sold: 6 x 2.50 + 3 x 45.00 = 150.00, tax 7.25% of 15.00 = 1.0875, 1.09. Elsewhere
+// 2 kits sold: 4 x 2.50 = 10.00, 2 x 10.90 = 21.80, 2 x 45.00 = 90.00, 121.80; UK 2.00 + 1.09;
+// CA GST 0.50 + 1.09, PST 1.526; AU 1.00. Bought: 4 x 1.20 = 4.80, 2 x 6.30 = 12.60 (US 6 x 1.20
+// = 7.20); UK 0.96 + 0.63, CA GST 0.24 + 0.63, PST 0.882, AU 0.48. A code on the line stands for
+// the taxable members alone: US Tax leaves Labor untaxed (1.09, not 10.88 on 150.00); UK S on
+// 10.00 and 21.80 is 2.00 + 4.36; CA H (13%) 1.30 + 2.834; AU GST 1.00 + 2.18. Amounts including
+// tax: UK 4.80 holds 0.80, 12.60 holds 0.60; CA 4.80 holds 0.2286 GST, 12.60 holds 0.5625 GST and
+// 0.7875 PST; AU 4.80 holds 0.4364.
+const Edition kEditions[] = {
+    {"US", 3, {"Tax", nullptr, "Non"}, {"150.00", "1.09", "0.00", "151.09"}, {"7.20", "0.00", "0.00", "7.20"},
+     {"7.20", nullptr}, "Tax", {"1.09", "0.00", "151.09"}, {nullptr, nullptr, nullptr, nullptr}},
+    {"UK", 2, {"S", "R", "E"}, {"121.80", "3.09", "0.00", "124.89"}, {"17.40", "1.59", "0.00", "18.99"},
+     {"4.80", "12.60"}, "S", {"6.36", "0.00", "128.16"}, {"1.40", "0.00", "4.00", "12.00"}},
+    {"CA", 2, {"G", "S", "E"}, {"121.80", "1.59", "1.53", "124.92"}, {"17.40", "0.87", "0.88", "19.15"},
+     {"4.80", "12.60"}, "H", {"4.13", "0.00", "125.93"}, {"0.79", "0.79", "4.57", "11.25"}},
+    {"AU", 2, {"GST", "FRE", "ITS"}, {"121.80", "1.00", "0.00", "122.80"}, {"17.40", "0.48", "0.00", "17.88"},
+     {"4.80", "12.60"}, "GST", {"3.18", "0.00", "124.98"}, {"0.44", "0.00", "4.36", "12.60"}},
+};
+
+// Every kind whose item lines are priced from the item when they give no price: the program's own
+// list of transaction kinds, not a list kept here.
+std::vector<const TxnKindDef*> kindsTakingGroups()
+{
+    std::vector<const TxnKindDef*> out;
+    for (const TxnKindDef& def : txnKinds())
+        for (const auto& list : def.lines)
+            if (list.member == u"ItemLines" && !def.priceMember.isEmpty())
+                out.push_back(&def);
+    return out;
+}
+
+bool isSale(const TxnKindDef& def)
+{
+    return def.entityMember == u"CustomerName";
+}
+
+Money unsignedOf(Money m)
+{
+    return m.units() < 0 ? -m : m;
+}
+
+QString text(const char* figure)
+{
+    return QString::fromLatin1(figure ? figure : "0.00");
+}
+
+} // namespace
+
+class GroupMembers : public CompanyFixture {
+protected:
+    void SetUp() override {}
+
+    void start(const Edition& e)
+    {
+        CompanyFacts facts;
+        facts.Country = QString::fromLatin1(e.country);
+        open(facts);
+        m_us = facts.Country == u"US";
+        RecordPtr baker = app->Customers().Add(u"Baker"_qs);
+        if (m_us) {
+            baker->set(u"SalesTaxCodeName", u"Tax"_qs);
+            baker->set(u"SalesTaxItemName", u"Sales Tax"_qs);
+        }
+        ASSERT_TRUE(app->Customers().Save(baker)) << app->Customers().Errors().messages().join(u';').toStdString();
+        addList(app->Vendors(), u"Acme"_qs);
+        RecordPtr visa = app->Accounts().Add(CreditCard, u"Visa"_qs, {}, {}, {}, true, {});
+        ASSERT_TRUE(app->Accounts().Save(visa)) << app->Accounts().Errors().messages().join(u';').toStdString();
+        inventory(u"Bolt"_qs, 1.20, 2.50, e.codes[0]);
+        if (e.codes[1])
+            inventory(u"Cable"_qs, 6.30, 10.90, e.codes[1]);
+        RecordPtr labor = app->Items().AddServiceSalesOrPurchase(u"Labor"_qs, {}, {}, 45, u"Sales"_qs, {});
+        labor->set(u"IsSalesAndPurchase", true);
+        labor->set(u"PurchaseCost", 0.0);
+        code(*labor, e.codes[2]);
+        ASSERT_TRUE(app->Items().Save(labor)) << app->Items().Errors().messages().join(u';').toStdString();
+        RecordPtr kit = app->Items().AddGroup(u"Kit"_qs, {});
+        kit->ComponentLines().AddComponent(2, u"Bolt"_qs);
+        if (e.codes[1])
+            kit->ComponentLines().AddComponent(1, u"Cable"_qs);
+        kit->ComponentLines().AddComponent(1, u"Labor"_qs);
+        ASSERT_TRUE(app->Items().Save(kit)) << app->Items().Errors().messages().join(u';').toStdString();
+    }
+
+    void code(Record& item, const char* c)
+    {
+        item.set(m_us ? u"SalesTaxCodeName" : u"TaxCodeName", QString::fromLatin1(c));
+    }
+
+    void inventory(const QString& name, double cost, double price, const char* c)
+    {
+        RecordPtr r = app->Items().AddInventory(name, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {},
+                                                cost, {}, price, {}, 0, {});
+        code(*r, c);
+        ASSERT_TRUE(app->Items().Save(r)) << app->Items().Errors().messages().join(u';').toStdString();
+    }
+
+    // A saved transaction of the kind with one line of kits at no price; its stored copy.
+    RecordPtr saveKits(const TxnKindDef& def, const QString& ref, double kits, const QString& lineCode = {},
+                       bool included = false)
+    {
+        TxnManager& m = *app->txnManager(def.kind);
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(def.entityMember, isSale(def) ? u"Baker"_qs : u"Acme"_qs);
+        r->set(def.refMember, ref);
+        for (const auto& [member, account] : {std::pair{u"BankAccountName", u"Checking"}, {u"CreditCardAccountName", u"Visa"}})
+            if (def.shape.indexOf(member) >= 0)
+                r->set(member, QString::fromUtf16(account));
+        if (included)
+            r->set(u"AmountIncludesVAT", true);
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", u"Kit"_qs);
+        l.set(u"Quantity", kits);
+        if (!lineCode.isEmpty())
+            l.set(m_us ? u"SalesTaxCodeName" : u"TaxCodeName", lineCode);
+        EXPECT_TRUE(m.Save(r)) << def.kind.toStdString() << ": " << m.Errors().messages().join(u';').toStdString();
+        return m.GetByTxnID(r->TxnID());
+    }
+
+    // Subtotal, the tax totals and the total as saved.
+    QStringList figures(const Record& r) const
+    {
+        return {r.money(u"Subtotal").toString(2), r.money(m_us ? u"SalesTaxTotal" : u"Tax1Total").toString(2),
+                r.money(u"Tax2Total").toString(2), r.money(u"TotalAmount").toString(2)};
+    }
+
+    // What the stored line moved of each member, by the stock ledger's own rows.
+    Money moved(const Record& r, int part)
+    {
+        const QString id = r.findLines(QStringLiteral("ItemLines"))->Item(1)->TxnLineID().mid(2);
+        StmtUse s = app->companyFile()->db().prepare("SELECT value FROM stock_move WHERE line = ?1 AND part = ?2");
+        if (!s)
+            return Money::fromUnits(Money::OverflowUnits);
+        s->bind(1, id.toLongLong()).bind(2, qint64(part));
+        return s->step() ? Money::fromUnits(s->integer(0)) : Money();
+    }
+
+    bool m_us = false;
+};
+
+TEST_F(GroupMembers, EveryKindTakingAGroupPricesTaxesAndStocksItAsItsMembers)
+{
+    const std::vector<const TxnKindDef*> kinds = kindsTakingGroups();
+    ASSERT_GE(kinds.size(), 12u); // invoices, receipts, credits, estimates, orders, bills, checks, cards...
+    for (const Edition& e : kEditions) {
+        SCOPED_TRACE(e.country);
+        start(e);
+        int n = 0;
+        for (const TxnKindDef* def : kinds) {
+            SCOPED_TRACE(def->kind.toStdString());
+            const bool sale = isSale(*def);
+            const RecordPtr r = saveKits(*def, u"K%1"_qs.arg(++n), e.kits);
+            ASSERT_NE(r, nullptr);
+            const char* const* want = sale ? e.sold : e.bought;
+            EXPECT_EQ(figures(*r), (QStringList{text(want[0]), text(want[1]), text(want[2]), text(want[3])}));
+            EXPECT_EQ(r->ItemLines().Item(1)->money(u"Amount").toString(2), text(want[0]));
+            const std::optional<GroupParts::Parts> parts = GroupParts::read(*r->ItemLines().Item(1));
+            ASSERT_TRUE(parts && parts->members);
+            // A purchase kind that moves stock puts each inventory member in at its amount.
+            if (!sale && moved(*r, 1) != Money()) {
+                EXPECT_EQ(unsignedOf(moved(*r, 1)).toString(2), text(e.boughtStock[0]));
+                if (e.boughtStock[1]) {
+                    EXPECT_EQ(unsignedOf(moved(*r, 2)).toString(2), text(e.boughtStock[1]));
+                }
+                EXPECT_EQ(parts->parts[0].value.value_or(Money()).toString(2), text(e.boughtStock[0]));
+            }
+            expectBooksAddUp();
+        }
+    }
+}
+
+TEST_F(GroupMembers, ACodeOnTheGroupLineStandsForItsTaxableMembersAlone)
+{
+    for (const Edition& e : kEditions) {
+        SCOPED_TRACE(e.country);
+        start(e);
+        const RecordPtr r = saveKits(*txnKind(u"Invoice"), u"C1"_qs, e.kits, QString::fromLatin1(e.lineCode));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(figures(*r),
+                  (QStringList{text(e.sold[0]), text(e.soldCoded[0]), text(e.soldCoded[1]), text(e.soldCoded[2])}));
+        expectBooksAddUp();
+    }
+}
+
+// Amounts that include tax: each member's own tax comes out of its amount, and the rest goes into
+// stock; the line's amount is the members' and its total with it.
+TEST_F(GroupMembers, BoughtWithAmountsIncludingTaxEachMemberGoesInLessItsOwnTax)
+{
+    for (const Edition& e : kEditions) {
+        if (!e.included[0])
+            continue; // US purchases carry no tax
+        SCOPED_TRACE(e.country);
+        start(e);
+        for (const char* kind : {"Bill", "ItemReceipt", "Check", "CreditCardCharge"}) {
+            SCOPED_TRACE(kind);
+            const RecordPtr r = saveKits(*txnKind(QString::fromLatin1(kind)), u"I1"_qs, e.kits, {}, true);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(figures(*r), (QStringList{u"17.40"_qs, text(e.included[0]), text(e.included[1]), u"17.40"_qs}));
+            EXPECT_EQ(moved(*r, 1).toString(2), text(e.included[2]));
+            EXPECT_EQ(moved(*r, 2).toString(2), text(e.included[3]));
+            expectBooksAddUp();
+        }
+    }
+}
+
+// A rewrite that changes the line's quantity works its members and their tax out again.
+TEST_F(GroupMembers, ARewriteWorksTheMembersOutAgain)
+{
+    start(kEditions[1]); // UK
+    const RecordPtr first = saveKits(*txnKind(u"Invoice"), u"R1"_qs, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(figures(*first), (QStringList{u"60.90"_qs, u"1.55"_qs, u"0.00"_qs, u"62.45"_qs}));
+    TxnManager& m = app->Invoices();
+    RecordPtr again = m.GetByTxnID(first->TxnID());
+    again->ItemLines().Item(1)->set(u"Quantity", 2.0);
+    again->ItemLines().Item(1)->unset(u"Amount");
+    ASSERT_TRUE(m.Save(again)) << m.Errors().messages().join(u';').toStdString();
+    EXPECT_EQ(figures(*m.GetByTxnID(first->TxnID())), (QStringList{u"121.80"_qs, u"3.09"_qs, u"0.00"_qs, u"124.89"_qs}));
+    expectBooksAddUp();
+}
+
+// A US line of the sales-tax item without an amount is its rate on the taxable members alone:
+// 7.25% of the 15.00 of Bolts in 3 kits is 1.09.
+TEST_F(GroupMembers, AUSSalesTaxLineIsWorkedOnTheTaxableMembers)
+{
+    start(kEditions[0]);
+    TxnManager& m = app->Invoices();
+    m.Clear();
+    RecordPtr r = m.New();
+    r->set(u"CustomerName", u"Baker"_qs);
+    Line& kit = r->ItemLines().Add();
+    kit.set(u"ItemName", u"Kit"_qs);
+    kit.set(u"Quantity", 3.0);
+    r->ItemLines().Add().set(u"ItemName", u"Sales Tax"_qs);
+    ASSERT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+    const RecordPtr back = m.GetByTxnID(r->TxnID());
+    EXPECT_EQ(back->ItemLines().Item(2)->money(u"Amount").toString(2), u"1.09"_qs);
+    EXPECT_EQ(back->money(u"TotalAmount").toString(2), u"151.09"_qs);
+    expectBooksAddUp();
+}
+
+} // namespace hvn::objlib::test
