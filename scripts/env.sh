@@ -14,9 +14,14 @@ export XDG_RUNTIME_DIR
 # ccache reuses objects built with a precompiled header only when told the header is trusted.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
-# Configures BUILD_DIR with the given extra options (ccache when there).
+# Configures BUILD_DIR with the given extra options (ccache when there; HVN_WERROR=ON makes a
+# warning an error, as CI does). A new build folder uses Ninja when there: it starts a target's
+# files before the libraries it links are linked, which keeps both jobs busy; a folder made
+# with Make keeps it.
 hvn_configure() {
-  local launcher=()
+  local launcher=() generator=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$CMAKE_BUILD_TYPE" "${launcher[@]}" "$@" >/dev/null
+  [ ! -f "$BUILD_DIR/CMakeCache.txt" ] && command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S . -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE="$CMAKE_BUILD_TYPE" \
+    -DHVN_WERROR="${HVN_WERROR:-OFF}" "${launcher[@]}" "$@" >/dev/null
 }

@@ -9,6 +9,7 @@
 #include "objlib/Listing.h"
 #include "shell/Roads.h"
 #include "shell/WizardTestSupport.h"
+#include "support/ShortLockStall.h"
 #include "support/ZipWriter.h"
 
 #include <QFileDevice>
@@ -30,6 +31,7 @@ struct RunSetup {
     QString source = kFixtures + QStringLiteral("invoices.csv");
     QString map = kFixtures + QStringLiteral("invoice_map.dat");
     QStringList run{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")};
+    QProcessEnvironment env; // added to the run's own
 };
 
 // Another user for a file's own permissions to count: the superuser writes a read-only file.
@@ -124,10 +126,11 @@ TEST(Faults, EachFailureExitsNonZeroSaysWhyAndLeavesOnlyWholeTransactions)
          [](Machine& m, RunSetup&) { m.company = writeBytes(m, "notes.db", "just some notes\n"); },
          QStringLiteral("is not a company file"), {}, 0, true},
         {"company file another program is writing",
-         [&lock](Machine& m, RunSetup&) {
+         [&lock](Machine& m, RunSetup& s) {
              lock = std::make_unique<objlib::Db>();
              ASSERT_TRUE(lock->open(m.company, false));
              ASSERT_TRUE(lock->exec("BEGIN IMMEDIATE"));
+             s.env.insert(QString::fromLatin1(hvn::test::kLockStallVariable), QString::fromLatin1(hvn::test::kShortLockStall));
          },
          QStringLiteral("in use by another program"), {}, 4, true},
         {"read-only company file",
@@ -145,7 +148,7 @@ TEST(Faults, EachFailureExitsNonZeroSaysWhyAndLeavesOnlyWholeTransactions)
         c.prepare(m, s);
         const QString invoices = m.show(QStringLiteral("Invoice"));
         const QString customers = m.show(QStringLiteral("Customer"));
-        const Outcome o = m.hvn(s.source, s.map, s.run);
+        const Outcome o = m.hvn(s.source, s.map, s.run, s.env);
         if (lock) {
             (void)lock->exec("ROLLBACK");
             lock.reset();

@@ -375,13 +375,15 @@ TEST(GroupRuleCurrency, AnotherCurrencyOrRateRefusesEveryTypeTakingOne)
     const std::vector<Clash> clashes = {{u"Currency"_qs, kUsd, kEuro},
                                         {u"Currency"_qs, u"USD"_qs, u"EUR"_qs},
                                         {u"Exchange Rate"_qs, u"1.4"_qs, u"1.5"_qs}};
+    // The entries it finds live as long as it does.
+    const shell::ImportDispatch dispatch;
     for (const QString& type : types) {
         SCOPED_TRACE(type.toStdString());
         const auto found = byType.find(type);
         ASSERT_NE(found, byType.end()) << "no recipe for a type that takes a currency";
         const Recipe& r = *found->second;
         // A plain payment's rows are a payment each: there is no later row to differ.
-        const shell::DispatchEntry* entry = shell::ImportDispatch().find(type, false, false);
+        const shell::DispatchEntry* entry = dispatch.find(type, false, false);
         ASSERT_TRUE(entry);
         const txn::WriterSpec* spec = shell::txnWriterSpec(entry->writerName);
         if (!spec || !txn::groupsRows(*spec))

@@ -65,6 +65,10 @@ struct Machine {
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        // A sanitizer build's options reach the programs it starts, as they reach the test.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (qEnvironmentVariableIsSet(name))
+                env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
         return env;
     }
     // The company file made anew in an edition's country.

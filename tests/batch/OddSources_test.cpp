@@ -9,6 +9,7 @@
 
 #include "sources/WorkbookCells.h"
 #include "sources/XlsBuilder.h"
+#include "support/Sanitizers.h"
 #include "support/TempOdbc.h"
 #include "support/ZipWriter.h"
 
@@ -267,7 +268,7 @@ TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
             m.wrapper = {u"/usr/bin/time"_s, u"-f"_s, u"%M"_s, u"-o"_s, peakFile};
         const Outcome o = m.hvn(source, map, run, env, type);
         EXPECT_EQ(o.exitCode, c.exitCode) << o.err.toStdString();
-        if (c.measured) {
+        if (c.measured && !hvn::test::kUnderSanitizers) {
             QFile peak(peakFile);
             ASSERT_TRUE(peak.open(QIODevice::ReadOnly));
             const qint64 kib = peak.readAll().trimmed().split('\n').last().toLongLong();
@@ -734,7 +735,7 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
             m.wrapper = {u"/usr/bin/time"_s, u"-f"_s, u"%M %U %S"_s, u"-o"_s, peakFile};
         const Outcome o = m.hvn(source, kFixtures + u"invoice_map.dat"_s, run, env);
         EXPECT_EQ(o.exitCode, c.reason.isEmpty() ? 0 : 1) << o.err.toStdString();
-        if (c.measured) {
+        if (c.measured && !hvn::test::kUnderSanitizers) {
             QFile peak(peakFile);
             ASSERT_TRUE(peak.open(QIODevice::ReadOnly));
             const QList<QByteArray> used = peak.readAll().trimmed().split('\n').last().split(' ');

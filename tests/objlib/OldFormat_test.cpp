@@ -4,6 +4,7 @@
 #include "CompanyFixture.h"
 #include "objlib/store/LockWait.h"
 #include "support/QStringPrint.h"
+#include "support/ShortLockStall.h"
 #include <QFile>
 #include <chrono>
 #include <fcntl.h>
@@ -183,6 +184,8 @@ TEST_F(OldFormat, AnIdleLockIsAFileInUseNotAFileBeingBroughtUpToDate)
              .arg(file).toStdString()},
     };
     app.reset();
+    const hvn::test::ShortLockStall shortStall;
+    const int stallMs = lockStallMs();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.holder);
         ASSERT_TRUE(execSql("DROP TABLE IF EXISTS stock_move; UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'"));
@@ -195,7 +198,7 @@ TEST_F(OldFormat, AnIdleLockIsAFileInUseNotAFileBeingBroughtUpToDate)
         std::thread work([&] {
             if (!c.updating)
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kLockStallMs + 2000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs + 2000));
             sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
             ::close(mark);
         });
@@ -209,7 +212,7 @@ TEST_F(OldFormat, AnIdleLockIsAFileInUseNotAFileBeingBroughtUpToDate)
         work.join();
         sqlite3_close(holder);
         if (c.opens) {
-            EXPECT_GT(waited, std::chrono::milliseconds(kLockStallMs));
+            EXPECT_GT(waited, std::chrono::milliseconds(stallMs));
             EXPECT_NE(opened.meta(u"format"_s), u"hvn-company-3"_s);
         } else {
             EXPECT_EQ(error.number, err::FileInUse);

@@ -4,6 +4,7 @@
 #include "objlib/store/Db.h"
 #include "objlib/store/TxnStore.h"
 #include "support/QStringPrint.h"
+#include "support/ShortLockStall.h"
 #include <sqlite3.h>
 #include <functional>
 
@@ -128,6 +129,7 @@ TEST_F(TwoRuns, AVendorTheOtherRunJustMadeIsTakenNotClashed)
 
 TEST_F(TwoRuns, AFileAnotherProgramIsWritingStopsTheRunWithItsReason)
 {
+    const hvn::test::ShortLockStall shortStall;
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -158,6 +160,7 @@ TEST_F(TwoRuns, ASaveOfARecordLeftAsItWasWritesNothing)
     repeated->BillAddress().set(u"City", QStringLiteral("York"));
     repeated->setIsActive(true);
     phone->set(u"Phone", QStringLiteral("555-0101"));
+    const hvn::test::ShortLockStall shortStall;
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);

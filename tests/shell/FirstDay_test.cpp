@@ -257,7 +257,9 @@ TEST(FirstDay, LinkNoProgramOpensIsNamedInABox)
         w.prompter.reset();
         HelpWindow help(helpFile);
         emit help.findChild<QLabel*>(QStringLiteral("hlinkHelpFile"))->linkActivated(QStringLiteral("#"));
-        AboutWindow about(app::chooseEdition(QStringLiteral("hvn"), {}), QIcon(), {}, {}, w.prompter);
+        // The window keeps a reference to its edition: the edition outlives it.
+        const app::Edition edition = app::chooseEdition(QStringLiteral("hvn"), {});
+        AboutWindow about(edition, QIcon(), {}, {}, w.prompter);
         about.findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
         ASSERT_EQ(links.opened.size(), 2);
         if (opens) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
@@ -15,6 +16,16 @@ constexpr std::array<int, 6> kSleepsMs{1, 2, 5, 10, 20, 25};
 thread_local std::function<void()>* patient = nullptr;
 
 } // namespace
+
+int lockStallMs()
+{
+    const char* set = std::getenv("HVN_LOCK_STALL_MS");
+    if (!set || !*set)
+        return kLockStallMs;
+    char* end = nullptr;
+    const long ms = std::strtol(set, &end, 10);
+    return *end == '\0' && ms >= 100 && ms <= kLockStallMs ? int(ms) : kLockStallMs;
+}
 
 LockWait::LockWait(const QString& path)
     : m_wal((path + QStringLiteral("-wal")).toStdString()), m_file(path.toStdString())
@@ -43,6 +54,7 @@ bool LockWait::again(int count)
     const steady_clock::time_point now = steady_clock::now();
     const Mark m = mark();
     if (count == 0) {
+        m_stallMs = lockStallMs();
         m_gaveUp = m_gaveUp && m == m_last;
         m_start = m_progress = now;
         m_last = m;
@@ -56,7 +68,7 @@ bool LockWait::again(int count)
             std::exchange(*patient, nullptr)();
         m_progress = now;
     }
-    const milliseconds stall(m_gaveUp ? kLockStillAgainMs : kLockStallMs);
+    const milliseconds stall(m_gaveUp ? kLockStillAgainMs * m_stallMs / kLockStallMs : m_stallMs);
     if (now - m_progress >= stall || now - m_start >= milliseconds(kLockBoundMs)) {
         m_gaveUp = m_gaveUp || now - m_progress >= stall;
         return false;

@@ -19,6 +19,12 @@ inline constexpr int kLockBoundMs = 600000;
 // whole stall again at every row.
 inline constexpr int kLockStillAgainMs = 3000;
 
+// The stall a wait gives a still file: kLockStallMs, or a shorter one the environment variable
+// HVN_LOCK_STALL_MS names (100 to kLockStallMs), read as each wait begins. Tests that hold a lock
+// on purpose use it so as not to sit out the whole stall; it can only shorten the wait, and the
+// wait after a refusal keeps its share of it.
+[[nodiscard]] int lockStallMs();
+
 class LockWait {
 public:
     explicit LockWait(const QString& path);
@@ -35,6 +41,7 @@ private:
     std::string m_wal, m_file;
     std::chrono::steady_clock::time_point m_start, m_progress;
     Mark m_last;
+    int m_stallMs = kLockStallMs;
     bool m_gaveUp = false;
 };
 
