@@ -28,7 +28,7 @@ void SaveInvoices(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bench.db"));
-        (void)CompanyFile::create(path, CompanyFacts{}, nullptr);
+        (void)CompanyFile::create(path, CompanyFileFacts{}, nullptr);
         AppObject app;
         (void)app.Session().OpenSession(QStringLiteral("bench"), {}, 2, {}, path, 0);
         prepare(app);

@@ -39,7 +39,7 @@ BenchFile& file()
 {
     static std::unique_ptr<BenchFile> f = [] {
         auto b = std::make_unique<BenchFile>();
-        (void)CompanyFile::create(b->path, CompanyFacts{}, nullptr);
+        (void)CompanyFile::create(b->path, CompanyFileFacts{}, nullptr);
         (void)b->app.Session().OpenSession(QStringLiteral("bench"), {}, 2, {}, b->path, 0);
         fill(*b->app.companyFile());
         RecordPtr c = b->app.Customers().Add(QStringLiteral("party 7"));

@@ -12,7 +12,7 @@
 // The writers that make one record per run of rows (price levels, assemblies, groups, fixed
 // assets) run on the same pieces: see ListRuns.h.
 #include "lists/ListContext.h"
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 #include "txn/common/WriterFrame.h"
 
 #include <QString>

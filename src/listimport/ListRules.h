@@ -2,7 +2,7 @@
 // Rules the list imports share: the Is Active words, names of the account types, and the
 // address, notes and currency rules of the customer and vendor imports, written once for both.
 #include "lists/ListContext.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 #include <QDate>
 #include <QString>

@@ -4,7 +4,7 @@
 // retry with writeWithClashRetries.
 #include "lists/ListContext.h"
 #include "lists/RowValues.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 namespace hvn::lists {
 

@@ -1,7 +1,7 @@
 #include "lists/ListContext.h"
 #include "core/Text.h"
 #include "mapping/CompanyTables.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include <algorithm>
 
 namespace hvn::lists {

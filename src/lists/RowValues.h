@@ -1,7 +1,7 @@
 #pragma once
 // The row values the customer, vendor and employee writers take besides the name. Empty means
 // not given; the callers pass their trimmed cells.
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include <QString>
 
 namespace hvn::lists {

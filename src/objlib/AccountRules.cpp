@@ -1,6 +1,6 @@
 #include "objlib/AccountRules.h"
-#include "objlib/NameKey.h"
-#include "objlib/TypeCodes.h"
+#include "objlib/records/NameKey.h"
+#include "objlib/records/TypeCodes.h"
 
 namespace hvn::objlib::AccountRules {
 

@@ -3,9 +3,9 @@
 // package allows there, an account number names one account, and a sub-account has its
 // parent's type. Payments stay in the A/R or A/P account of what they pay.
 #include "objlib/store/Db.h"
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 #include "objlib/store/ListStore.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 namespace hvn::objlib::AccountRules {
 

@@ -22,7 +22,7 @@ QString pick(const char16_t* const (&table)[N], qint64 value)
 } // namespace
 
 AppObject::AppObject()
-    : ManagerAccess(&m_managers), m_managers(*this), m_session(*this), m_company(*this, &m_managers),
+    : ManagerAccess(&m_managers), m_managers(*this), m_session(*this), m_company(*this, &m_managers, m_customFieldDefs),
       m_customFieldDefs(*this)
 {
 }

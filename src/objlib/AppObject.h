@@ -10,12 +10,13 @@
 #include "objlib/Company.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/CustomFieldDefs.h"
+#include "objlib/ManagerHost.h"
 #include "objlib/Managers.h"
 #include "objlib/Session.h"
 
 namespace hvn::objlib {
 
-class AppObject : public ManagerAccess {
+class AppObject : public ManagerAccess, public ManagerHost {
 public:
     AppObject();
     ~AppObject();
@@ -31,15 +32,17 @@ public:
 
     // Library side: the open company file (nothing while no session is open) and the
     // communication log.
-    [[nodiscard]] CompanyFile* companyFile() { return m_file.isOpen() ? &m_file : nullptr; }
-    [[nodiscard]] bool openFile(const QString& path, CallError* error);
-    void closeFile();
-    void log(const QString& request, const QString& answer);
+    [[nodiscard]] CompanyFile* companyFile() override { return m_file.isOpen() ? &m_file : nullptr; }
+    [[nodiscard]] bool openFile(const QString& path, CallError* error) override;
+    void closeFile() override;
+    void log(const QString& request, const QString& answer) override;
     // The communication log is on: callers build its texts only then.
-    [[nodiscard]] bool logging() { return !m_session.LogFile().isEmpty(); }
+    [[nodiscard]] bool logging() override { return !m_session.LogFile().isEmpty(); }
+    [[nodiscard]] bool autoAssign() const override { return m_session.AutoAssignFlag(); }
+    [[nodiscard]] objlib::Company& company() override { return m_company; }
     // A failure after which no further request can succeed (the file in use by another program,
     // a full disk, a read-only file): kept until the next open, so a run stops at once.
-    void noteFailure(const CallError& e);
+    void noteFailure(const CallError& e) override;
     [[nodiscard]] const CallError& StopError() const { return m_stop; }
 
 private:

@@ -1,6 +1,6 @@
 #include "objlib/Checker.h"
 #include "objlib/AccountRules.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 
 #include <array>
 #include <type_traits>

@@ -2,9 +2,9 @@
 // The checks Validate and Save make before anything is written: members given wrongly,
 // required members, and references to list records that must exist and be active.
 #include "objlib/store/Db.h"
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 #include "objlib/store/ListStore.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 #include <array>
 

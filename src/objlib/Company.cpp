@@ -1,5 +1,6 @@
 #include "objlib/Company.h"
-#include "objlib/AppObject.h"
+#include "objlib/CompanyFile.h"
+#include "objlib/ManagerHost.h"
 
 namespace hvn::objlib {
 
@@ -18,7 +19,7 @@ const objlib::Preferences& Company::Preferences() const
 
 CustomFieldDefManager& Company::CustomFieldDefs()
 {
-    return m_app.CustomFieldDefs();
+    return m_customFields;
 }
 
 } // namespace hvn::objlib

@@ -6,19 +6,23 @@
 
 namespace hvn::objlib {
 
-class AppObject;
+class ManagerHost;
 class CustomFieldDefManager;
 
 class Company : public ManagerAccess {
 public:
-    Company(AppObject& app, Managers* managers) : ManagerAccess(managers), m_app(app) {}
+    Company(ManagerHost& app, Managers* managers, CustomFieldDefManager& customFields)
+        : ManagerAccess(managers), m_app(app), m_customFields(customFields)
+    {
+    }
     [[nodiscard]] QString CompanyName() const;
     // The defaults while no company file is open.
     [[nodiscard]] const objlib::Preferences& Preferences() const;
     CustomFieldDefManager& CustomFieldDefs();
 
 private:
-    AppObject& m_app;
+    ManagerHost& m_app;
+    CustomFieldDefManager& m_customFields;
 };
 
 } // namespace hvn::objlib

@@ -4,7 +4,7 @@
 #include "objlib/stock/StockRebuild.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/store/LockWait.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/Seeds.h"
 #include "objlib/stock/Stock.h"
 #include "objlib/store/TxnSchema.h"
@@ -106,7 +106,7 @@ QString flagText(bool b)
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-bool seedLists(Db& db, const CompanyFacts& facts)
+bool seedLists(Db& db, const CompanyFileFacts& facts)
 {
     const ListKindDef* account = listKind(u"Account");
     for (const auto& a : Seed) {
@@ -177,12 +177,12 @@ private:
 
 } // namespace
 
-QString CompanyFacts::qbxmlVersion() const
+QString CompanyFileFacts::qbxmlVersion() const
 {
     return Country == u"US" ? VersionNumber : Country + VersionNumber;
 }
 
-bool CompanyFile::create(const QString& path, const CompanyFacts& facts, QString* error)
+bool CompanyFile::create(const QString& path, const CompanyFileFacts& facts, QString* error)
 {
     if (QFileInfo::exists(path)) {
         if (error)

@@ -2,7 +2,7 @@
 // The embedded company file: one SQLite file holding the lists, the transactions, the custom
 // fields and the company's facts.
 #include "objlib/store/Db.h"
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 #include "objlib/Preferences.h"
 #include <QHash>
 #include <QString>
@@ -12,7 +12,7 @@ namespace hvn::objlib {
 class CompanyFile {
 public:
     // Creates a new company file with the accounts a new company has. Refuses an existing path.
-    [[nodiscard]] static bool create(const QString& path, const CompanyFacts& facts, QString* error);
+    [[nodiscard]] static bool create(const QString& path, const CompanyFileFacts& facts, QString* error);
 
     [[nodiscard]] bool open(const QString& path, CallError* error);
     // For reading only: nothing is written to the file, nothing is left beside it once closed
@@ -22,7 +22,7 @@ public:
     void close();
     [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
     [[nodiscard]] const QString& path() const { return m_path; }
-    [[nodiscard]] const CompanyFacts& facts() const { return m_facts; }
+    [[nodiscard]] const CompanyFileFacts& facts() const { return m_facts; }
     Db& db() { return m_db; }
 
     // The failure the last requests met, as the error a caller reports, and forgets it; an
@@ -46,7 +46,7 @@ private:
     mutable QHash<QString, QString> m_metaValues;
     mutable quint64 m_metaEpoch = 0;
     QString m_path;
-    CompanyFacts m_facts;
+    CompanyFileFacts m_facts;
 
 };
 

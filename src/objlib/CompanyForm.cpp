@@ -1,5 +1,4 @@
 #include "objlib/CompanyForm.h"
-#include "objlib/Session.h"
 #include "objlib/store/Db.h"
 #include <QFile>
 #include <QFileInfo>

@@ -2,10 +2,18 @@
 // What a file named as the company file is, told before anything writes to it: a file of a form
 // this build does not write (another program's database, a text, an empty file, a company file
 // of a later version) must keep its bytes, its journal mode and its folder as they were.
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 #include <QString>
 
 namespace hvn::objlib {
+
+// Error numbers of a failed open, as the session callers map them.
+namespace openerr {
+inline constexpr qint64 NoCompanyOpen = 0x80040416;   // nothing open in the package
+inline constexpr qint64 FileNotFound = 0x80040408;    // the named company file is not there
+inline constexpr qint64 NotACompanyFile = 0x80040402; // the file is not a company file
+inline constexpr qint64 AlreadyOpen = 0x80040422;     // a session is open already
+} // namespace openerr
 
 class Db;
 

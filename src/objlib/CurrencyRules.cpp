@@ -1,14 +1,14 @@
 #include "objlib/CurrencyRules.h"
 #include "core/Decimal.h"
 #include "core/Numbers.h"
-#include "objlib/NameKey.h"
-#include "objlib/TypeCodes.h"
+#include "objlib/records/NameKey.h"
+#include "objlib/records/TypeCodes.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/store/PaidHeaders.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
-#include "objlib/TxnKinds.h"
+#include "objlib/records/TxnKinds.h"
 #include <algorithm>
 
 namespace hvn::objlib::CurrencyRules {
@@ -108,7 +108,7 @@ bool makeLedger(Db& db, const Ledger& l, const QString& currency, QString* made)
     return false;
 }
 
-QString ledgerFor(Db& db, const CompanyFacts& facts, const Ledger& l, const QString& currency, bool* ok)
+QString ledgerFor(Db& db, const CompanyFileFacts& facts, const Ledger& l, const QString& currency, bool* ok)
 {
     const QString home = homeCurrency(facts.Country);
     QString name = findLedger(db, l.type, currency, home);
@@ -117,13 +117,13 @@ QString ledgerFor(Db& db, const CompanyFacts& facts, const Ledger& l, const QStr
 }
 
 // A transaction of a kind that keeps a currency, in a multicurrency file.
-bool keepsCurrency(const CompanyFacts& facts, const Record& rec)
+bool keepsCurrency(const CompanyFileFacts& facts, const Record& rec)
 {
     return facts.prefs.MultiCurrencyOn && rec.txnDef() && rec.shape().indexOf(u"CurrencyName") >= 0;
 }
 
 // Of a customer or vendor.
-bool applies(const CompanyFacts& facts, const Record& rec)
+bool applies(const CompanyFileFacts& facts, const Record& rec)
 {
     return keepsCurrency(facts, rec) && ledgerOf(partyKind(rec));
 }
@@ -440,7 +440,7 @@ bool settleExchange(Db& db, const QString& home, Record& rec)
 
 } // namespace
 
-bool setAccountCurrency(Db& db, const CompanyFacts& facts, const QString& account, const QString& currency,
+bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account, const QString& currency,
                         QString* error)
 {
     if (!facts.prefs.MultiCurrencyOn) {
@@ -480,7 +480,7 @@ QString homeCurrency(const QString& country)
     return QStringLiteral("US Dollar");
 }
 
-bool ensureLedger(Db& db, const CompanyFacts& facts, const Record& party)
+bool ensureLedger(Db& db, const CompanyFileFacts& facts, const Record& party)
 {
     const Ledger* l = facts.prefs.MultiCurrencyOn && party.listDef() ? ledgerOf(party.listDef()->kind) : nullptr;
     const QString currency = party.text(u"CurrencyName");
@@ -491,13 +491,13 @@ bool ensureLedger(Db& db, const CompanyFacts& facts, const Record& party)
     return ok;
 }
 
-QString accountCurrency(Db& db, const CompanyFacts& facts, const QString& account)
+QString accountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account)
 {
     const Record* r = facts.prefs.MultiCurrencyOn ? accountRecord(db, account) : nullptr;
     return r ? accountCurrency(*r, homeCurrency(facts.Country)) : QString();
 }
 
-QString partyCurrency(Db& db, const CompanyFacts& facts, const QString& kind, const QString& fullName)
+QString partyCurrency(Db& db, const CompanyFileFacts& facts, const QString& kind, const QString& fullName)
 {
     if (!facts.prefs.MultiCurrencyOn)
         return {};
@@ -505,7 +505,7 @@ QString partyCurrency(Db& db, const CompanyFacts& facts, const QString& kind, co
     return own.isEmpty() ? homeCurrency(facts.Country) : own;
 }
 
-void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
+void check(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& out)
 {
     if (facts.prefs.MultiCurrencyOn && rec.txnDef()) {
         if (const Banked* b = bankedOf(rec))
@@ -545,7 +545,7 @@ void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out)
                                              QString::fromUtf16(l.member), rec.display(), currency, kind.toLower()));
 }
 
-RecordPtr withLedger(Db& db, const CompanyFacts& facts, const Record& rec)
+RecordPtr withLedger(Db& db, const CompanyFileFacts& facts, const Record& rec)
 {
     if (!applies(facts, rec))
         return nullptr;
@@ -562,7 +562,7 @@ RecordPtr withLedger(Db& db, const CompanyFacts& facts, const Record& rec)
     return copy;
 }
 
-bool settle(Db& db, const CompanyFacts& facts, Record& rec)
+bool settle(Db& db, const CompanyFileFacts& facts, Record& rec)
 {
     if (!keepsCurrency(facts, rec))
         return true;

@@ -7,9 +7,9 @@
 // per unit) and its total in the home currency, whatever the row said; its A/R or A/P account is
 // in the same currency, its bank or deposit account in it or in the home one.
 #include "objlib/store/Db.h"
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 #include "objlib/Preferences.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include <QStringList>
 
 namespace hvn::objlib::CurrencyRules {
@@ -19,29 +19,29 @@ namespace hvn::objlib::CurrencyRules {
 // Gives an account on file a currency on file (its name or code, any letter case), as a user
 // does before anything is on file in the account: one that transactions cite keeps its own.
 // False with the reason otherwise.
-[[nodiscard]] bool setAccountCurrency(Db& db, const CompanyFacts& facts, const QString& account,
+[[nodiscard]] bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account,
                                       const QString& currency, QString* error);
 // Inside the save of a customer or vendor: its A/R or A/P account in its currency, found or
 // made. Nothing to do outside multicurrency files or for a party without a currency.
-[[nodiscard]] bool ensureLedger(Db& db, const CompanyFacts& facts, const Record& party);
+[[nodiscard]] bool ensureLedger(Db& db, const CompanyFileFacts& facts, const Record& party);
 // The currency a customer or vendor deals in: its own, a job's customer's when the job has none,
 // else the home currency. Empty outside multicurrency files.
-[[nodiscard]] QString partyCurrency(Db& db, const CompanyFacts& facts, const QString& kind, const QString& fullName);
+[[nodiscard]] QString partyCurrency(Db& db, const CompanyFileFacts& facts, const QString& kind, const QString& fullName);
 // The currency of an account: its own, else the home currency. Empty outside multicurrency files
 // and for an account not on file.
-[[nodiscard]] QString accountCurrency(Db& db, const CompanyFacts& facts, const QString& account);
+[[nodiscard]] QString accountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account);
 // Refusals of a transaction whose currency, exchange rate or A/R or A/P account does not agree
 // with its party's currency; a party without a currency of its own is in the home currency.
 // Checks, card charges and credits and deposits are in their account's currency, their payee
 // too; the A/R and A/P lines of a journal entry, deposit or expense lines, their names, and
 // their accounts in another than the home currency are in the transaction's; a bank or deposit
 // account in a third currency is refused by name. Writes nothing.
-void check(Db& db, const CompanyFacts& facts, const Record& rec, ErrorList& out);
+void check(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& out);
 // The transaction as its links and payments are checked: with its A/R or A/P account in its
 // currency when it names none and one is on file; nothing when it reads as it is.
-[[nodiscard]] RecordPtr withLedger(Db& db, const CompanyFacts& facts, const Record& rec);
+[[nodiscard]] RecordPtr withLedger(Db& db, const CompanyFileFacts& facts, const Record& rec);
 // Inside the save, once the totals are known: the currency, the exchange rate, the total in the
 // home currency and the A/R or A/P account in the currency (made when none is on file).
-[[nodiscard]] bool settle(Db& db, const CompanyFacts& facts, Record& rec);
+[[nodiscard]] bool settle(Db& db, const CompanyFileFacts& facts, Record& rec);
 
 } // namespace hvn::objlib::CurrencyRules

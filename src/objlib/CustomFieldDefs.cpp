@@ -1,5 +1,5 @@
 #include "objlib/CustomFieldDefs.h"
-#include "objlib/AppObject.h"
+#include "objlib/ManagerHost.h"
 #include "objlib/CompanyFile.h"
 
 namespace hvn::objlib {

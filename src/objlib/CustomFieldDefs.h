@@ -1,12 +1,12 @@
 #pragma once
 // The custom-field definitions of the company file, per owner list.
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 #include <QString>
 #include <vector>
 
 namespace hvn::objlib {
 
-class AppObject;
+class ManagerHost;
 
 // Owner codes as the callers pass them.
 enum CustomFieldOwner : int { OwnerCustomer = 14, OwnerVendor = 20, OwnerEmployee = 26, OwnerItem = 45 };
@@ -18,7 +18,7 @@ struct CustomFieldDef {
 
 class CustomFieldDefManager {
 public:
-    explicit CustomFieldDefManager(AppObject& app) : m_app(app) {}
+    explicit CustomFieldDefManager(ManagerHost& app) : m_app(app) {}
     void Clear();
     bool QueryByOwner(int owner, const QString& unused1 = {}, const QString& unused2 = {});
     bool QueryAll(qint64 unused1 = 0, const QString& unused2 = {});
@@ -32,7 +32,7 @@ public:
 private:
     bool load(int owner);
 
-    AppObject& m_app;
+    ManagerHost& m_app;
     std::vector<CustomFieldDef> m_result;
     ErrorList m_errors;
 };

@@ -1,10 +1,10 @@
 #include "objlib/ListManager.h"
 #include "objlib/AccountRules.h"
-#include "objlib/AppObject.h"
+#include "objlib/ManagerHost.h"
 #include "objlib/Checker.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/stock/Stock.h"
 

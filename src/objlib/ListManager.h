@@ -2,21 +2,21 @@
 // One manager per list kind: find by full name, add, save, query. The same manager is
 // reached through AppObject and through Company, with its pending records, its query
 // result and its error list.
-#include "objlib/ErrorList.h"
-#include "objlib/Record.h"
+#include "objlib/records/ErrorList.h"
+#include "objlib/records/Record.h"
 #include <optional>
 #include <vector>
 
 namespace hvn::objlib {
 
-class AppObject;
+class ManagerHost;
 class CompanyFile;
 class Db;
 struct ListFilter;
 
 class ListManager {
 public:
-    ListManager(AppObject& app, const ListKindDef& def) : m_app(app), m_def(def) {}
+    ListManager(ManagerHost& app, const ListKindDef& def) : m_app(app), m_def(def) {}
     virtual ~ListManager() = default;
     ListManager(const ListManager&) = delete;
     ListManager& operator=(const ListManager&) = delete;
@@ -71,7 +71,7 @@ protected:
     [[nodiscard]] CompanyFile* file();
     void fail(int number, const QString& message);
 
-    AppObject& m_app;
+    ManagerHost& m_app;
     const ListKindDef& m_def;
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 // The list managers whose add calls take more than a name, an active flag and a parent.
 #include "objlib/ListManager.h"
-#include "objlib/TypeCodes.h"
+#include "objlib/records/TypeCodes.h"
 
 namespace hvn::objlib {
 

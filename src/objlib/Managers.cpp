@@ -5,12 +5,12 @@ namespace hvn::objlib {
 
 namespace {
 
-using Factory = std::function<std::unique_ptr<ListManager>(AppObject&, const ListKindDef&)>;
+using Factory = std::function<std::unique_ptr<ListManager>(ManagerHost&, const ListKindDef&)>;
 
 template <class M>
 Factory make()
 {
-    return [](AppObject& a, const ListKindDef& d) { return std::make_unique<M>(a, d); };
+    return [](ManagerHost& a, const ListKindDef& d) { return std::make_unique<M>(a, d); };
 }
 
 // The kinds whose managers add more than a name.
@@ -30,7 +30,7 @@ const std::map<QString, Factory>& factories()
 
 } // namespace
 
-Managers::Managers(AppObject& app)
+Managers::Managers(ManagerHost& app)
 {
     for (const ListKindDef& d : listKinds()) {
         auto it = factories().find(d.kind);

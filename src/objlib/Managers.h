@@ -9,11 +9,11 @@
 
 namespace hvn::objlib {
 
-class AppObject;
+class ManagerHost;
 
 class Managers {
 public:
-    explicit Managers(AppObject& app);
+    explicit Managers(ManagerHost& app);
     [[nodiscard]] ListManager& list(QStringView kind);
     [[nodiscard]] TxnManager& txn(QStringView kind);
     [[nodiscard]] ListManager* findList(QStringView kind);

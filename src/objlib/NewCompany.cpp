@@ -21,14 +21,14 @@ QString companyCountryOf(const QLocale& locale)
     }
 }
 
-bool companyFactsFor(const NewCompanyChoices& c, CompanyFacts* facts, QString* error)
+bool companyFactsFor(const NewCompanyChoices& c, CompanyFileFacts* facts, QString* error)
 {
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    CompanyFacts f;
+    CompanyFileFacts f;
     f.Country = c.country.trimmed().toUpper();
     if (!companyCountries().contains(f.Country))
         return fail(QStringLiteral("country must be US, CA, UK or AU"));
@@ -54,7 +54,7 @@ bool companyFactsFor(const NewCompanyChoices& c, CompanyFacts* facts, QString* e
 
 bool createCompanyFile(const QString& path, const NewCompanyChoices& choices, QString* error)
 {
-    CompanyFacts facts;
+    CompanyFileFacts facts;
     return companyFactsFor(choices, &facts, error) && CompanyFile::create(path, facts, error);
 }
 

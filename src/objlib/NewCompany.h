@@ -27,7 +27,7 @@ struct NewCompanyChoices {
 // The edition a locale's territory names: "UK" for Great Britain, "CA", "AU"; "US" for any other.
 [[nodiscard]] QString companyCountryOf(const QLocale& locale);
 // The facts the choices give; false with the reason when the country or the version is not one.
-[[nodiscard]] bool companyFactsFor(const NewCompanyChoices& choices, CompanyFacts* facts, QString* error);
+[[nodiscard]] bool companyFactsFor(const NewCompanyChoices& choices, CompanyFileFacts* facts, QString* error);
 // Creates PATH (never over an existing file); false with the reason.
 [[nodiscard]] bool createCompanyFile(const QString& path, const NewCompanyChoices& choices, QString* error);
 // Creates PATH and makes it the file open in the accounting package, as `companyfile new`

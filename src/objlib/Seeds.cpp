@@ -1,5 +1,5 @@
 #include "objlib/Seeds.h"
-#include "objlib/TypeCodes.h"
+#include "objlib/records/TypeCodes.h"
 #include "objlib/store/ListStore.h"
 
 namespace hvn::objlib {
@@ -109,7 +109,7 @@ void name(Record& r, const char16_t* name)
 
 } // namespace
 
-bool seedTaxCodes(Db& db, const CompanyFacts& facts)
+bool seedTaxCodes(Db& db, const CompanyFileFacts& facts)
 {
     const bool us = facts.Country == u"US";
     for (const SeedCode& c : TaxCodes) {

@@ -9,7 +9,7 @@ namespace hvn::objlib {
 // The edition's tax codes: "Tax" and "Non" in the US sales-tax-code list, the VAT, GST and
 // HST codes with their rates in the tax-code list of the other editions; in a US file, also the
 // everyday sales-tax item with its rate.
-[[nodiscard]] bool seedTaxCodes(Db& db, const CompanyFacts& facts);
+[[nodiscard]] bool seedTaxCodes(Db& db, const CompanyFileFacts& facts);
 // Count, weight, length, volume, area and time, each a base unit with its related units.
 [[nodiscard]] bool seedUnitSets(Db& db);
 

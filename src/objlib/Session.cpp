@@ -1,5 +1,6 @@
 #include "objlib/Session.h"
-#include "objlib/AppObject.h"
+#include "objlib/CompanyFile.h"
+#include "objlib/ManagerHost.h"
 #include "objlib/OpenCompany.h"
 
 namespace hvn::objlib {
@@ -42,36 +43,36 @@ void Session::CloseSession()
 
 bool Session::isOpen() const
 {
-    return const_cast<AppObject&>(m_app).companyFile() != nullptr;
+    return m_app.companyFile() != nullptr;
 }
 
 QString Session::QBXMLVersion() const
 {
-    const CompanyFile* cf = const_cast<AppObject&>(m_app).companyFile();
+    const CompanyFile* cf = m_app.companyFile();
     return cf ? cf->facts().qbxmlVersion() : QString();
 }
 
 float Session::QBXMLVersionNumber() const
 {
-    const CompanyFile* cf = const_cast<AppObject&>(m_app).companyFile();
+    const CompanyFile* cf = m_app.companyFile();
     return cf ? cf->facts().VersionNumber.toFloat() : 0.0f;
 }
 
 QString Session::QBVersion() const
 {
-    const CompanyFile* cf = const_cast<AppObject&>(m_app).companyFile();
+    const CompanyFile* cf = m_app.companyFile();
     return cf ? cf->facts().QBVersion : QString();
 }
 
 QString Session::Country() const
 {
-    const CompanyFile* cf = const_cast<AppObject&>(m_app).companyFile();
+    const CompanyFile* cf = m_app.companyFile();
     return cf ? cf->facts().Country : QString();
 }
 
 objlib::Company& Session::Company()
 {
-    return m_app.Company();
+    return m_app.company();
 }
 
 } // namespace hvn::objlib

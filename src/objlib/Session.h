@@ -2,21 +2,14 @@
 // The session with "the running package": opening a company file (the one named, or the one
 // `companyfile open` made the open file), the company's version facts, the communication log
 // and the auto-assign flag.
-#include "objlib/ErrorList.h"
+#include "objlib/CompanyForm.h"
+#include "objlib/records/ErrorList.h"
 #include <QString>
 
 namespace hvn::objlib {
 
-class AppObject;
+class ManagerHost;
 class Company;
-
-// Error numbers of a failed open, as the session callers map them.
-namespace openerr {
-inline constexpr qint64 NoCompanyOpen = 0x80040416;   // nothing open in the package
-inline constexpr qint64 FileNotFound = 0x80040408;    // the named company file is not there
-inline constexpr qint64 NotACompanyFile = 0x80040402; // the file is not a company file
-inline constexpr qint64 AlreadyOpen = 0x80040422;     // a session is open already
-} // namespace openerr
 
 struct SessionOptions {
     qint64 BackColor = 0;
@@ -27,7 +20,7 @@ struct SessionOptions {
 
 class Session {
 public:
-    explicit Session(AppObject& app) : m_app(app) {}
+    explicit Session(ManagerHost& app) : m_app(app) {}
 
     // Opens companyPath, or when it is empty the company file open in the package. False
     // with lastError() holding the error number and description.
@@ -54,7 +47,7 @@ public:
     objlib::Company& Company();
 
 private:
-    AppObject& m_app;
+    ManagerHost& m_app;
     QString m_logFile;
     bool m_autoAssign = false;
     SessionOptions m_options;

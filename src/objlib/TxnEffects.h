@@ -3,8 +3,8 @@
 // to order lines raise their filled quantity, payments lower the open balance of what they pay.
 // Undoing a stored transaction (before it is rewritten or deleted) takes its effects back.
 #include "objlib/store/Db.h"
-#include "objlib/ErrorList.h"
-#include "objlib/Record.h"
+#include "objlib/records/ErrorList.h"
+#include "objlib/records/Record.h"
 
 namespace hvn::objlib {
 class LineItems;

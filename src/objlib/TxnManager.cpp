@@ -1,10 +1,11 @@
 #include "objlib/TxnManager.h"
-#include "objlib/AppObject.h"
+#include "objlib/ManagerHost.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/TxnRules.h"
 #include "objlib/store/PaidHeaders.h"
 #include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnDependents.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
 

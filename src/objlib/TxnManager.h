@@ -2,8 +2,8 @@
 // One manager per transaction kind: a new record to fill, Validate (writes nothing), Save (one
 // SQL transaction), queries by reference number, delete, reload by TxnID, custom fields.
 // The same manager is reached through AppObject and through Company.
-#include "objlib/ErrorList.h"
-#include "objlib/Record.h"
+#include "objlib/records/ErrorList.h"
+#include "objlib/records/Record.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnRow.h"
 #include <QSet>
@@ -11,7 +11,7 @@
 
 namespace hvn::objlib {
 
-class AppObject;
+class ManagerHost;
 class CompanyFile;
 class LineItems;
 namespace Stock {
@@ -20,7 +20,7 @@ class Moves;
 
 class TxnManager : public RecordOwner {
 public:
-    TxnManager(AppObject& app, const TxnKindDef& def) : m_app(app), m_def(def) {}
+    TxnManager(ManagerHost& app, const TxnKindDef& def) : m_app(app), m_def(def) {}
     TxnManager(const TxnManager&) = delete;
     TxnManager& operator=(const TxnManager&) = delete;
 
@@ -140,7 +140,7 @@ private:
     [[nodiscard]] std::shared_ptr<const Record> peekFound(qint64 id, bool headerWillDo = false);
     bool queryByEntity(const QString& entityFullName, TxnStore::Balance balance);
 
-    AppObject& m_app;
+    ManagerHost& m_app;
     const TxnKindDef& m_def;
     std::vector<RecordPtr> m_pending;
     struct Found {

@@ -1,7 +1,7 @@
 #include "objlib/TxnManager.h"
-#include "objlib/AppObject.h"
+#include "objlib/ManagerHost.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/TxnQueries.h"
 
 namespace hvn::objlib {

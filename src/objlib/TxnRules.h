@@ -2,7 +2,7 @@
 // What Save computes on a transaction: line amounts, totals, the open balance, the date and
 // the auto-assigned reference number.
 #include "objlib/store/Db.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include <QSet>
 
 namespace hvn::objlib {

@@ -15,7 +15,7 @@
 // A refusal or a failure at any stage writes nothing, and takes what the save filled in back off
 // the caller's record (SaveUndo).
 #include "objlib/TxnManager.h"
-#include "objlib/AppObject.h"
+#include "objlib/ManagerHost.h"
 #include "objlib/Checker.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
@@ -25,6 +25,7 @@
 #include "objlib/TxnEffects.h"
 #include "objlib/TxnRules.h"
 #include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnDependents.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
 
@@ -229,7 +230,7 @@ bool TxnManager::store(CompanyFile& cf, Stock::Moves& stock, LineItems& items, R
 {
     Db& db = cf.db();
     // What the lines move is stored with them; what later lines of their items moved follows.
-    return TxnRules::assignRef(rec, cf, m_app.Session().AutoAssignFlag()) && stock.move(rec, items)
+    return TxnRules::assignRef(rec, cf, m_app.autoAssign()) && stock.move(rec, items)
         && (rec.rowId == 0 ? TxnStore::insert(db, rec) : TxnStore::update(db, rec)) && stock.settle(&rec)
         && TxnEffects::apply(db, rec, 1) && TxnRules::noteRef(rec, cf);
 }

@@ -5,7 +5,7 @@
 // Start-up calls IsQuickBooksRunning(LogError, false, true) until it answers "OK", then
 // GetCountry once; Finish closes and reopens with (LogError, true, false) so the
 // communication log is named after the import type and the session gets the auto-assign flag.
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 #include <QString>
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "session/NameRanges.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/ListManager.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 
 namespace hvn::session {
 

@@ -2,7 +2,7 @@
 // Lookups the transaction writers make while they assemble a transaction: is the reference
 // number already in the company file, which A/R account goes with a customer's currency, and
 // what price a customer's price level gives an item. Nothing is kept between calls.
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 #include <QSet>
 #include <QString>
 #include <optional>

@@ -9,7 +9,7 @@
 #include "mapping/ImportTypes.h"
 #include "objlib/AppObject.h"
 #include "objlib/ListManagers.h"
-#include "objlib/TypeCodes.h"
+#include "objlib/records/TypeCodes.h"
 
 namespace hvn::batch::testing {
 

@@ -217,7 +217,7 @@ TEST_F(PeopleLists, TheDotNoteComesWithLibraryElevenOnly)
 {
     for (const auto& [version, note] : {std::pair{u"10.0"_qs, QString()}, std::pair{u"11.0"_qs, u"."_qs}}) {
         SCOPED_TRACE(version.toStdString());
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.VersionNumber = version;
         open(facts);
         fg3 = mappedGrid({u"First Name"_qs, u"Last Name"_qs}, {{u"Ann"_qs, u"Lowe"_qs}});

@@ -265,7 +265,7 @@ class Currencies : public ListImportFixture {};
 
 TEST_F(Currencies, NewRecordsTakeTheRowsCurrencyAndFoundOnesKeepTheirs)
 {
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.prefs.MultiCurrencyOn = true;
     open(facts);
     objlib::RecordPtr old = app->Customers().Add(u"Old Co"_qs);
@@ -316,7 +316,7 @@ TEST_F(CustomerTaxCodes, EachEditionCitesItsOwnList)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.country);
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(c.country);
         open(facts);
         fg3 = mappedGrid({u"Customer Name"_qs, u"Sales Tax Code"_qs},

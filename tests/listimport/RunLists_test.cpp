@@ -276,7 +276,7 @@ TEST_F(RunLists, AssemblyRunsAfterAFailureAtEachPoint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
-        open(objlib::CompanyFacts{});
+        open(objlib::CompanyFileFacts{});
         stopImport = false;
         fg3 = csvGrid(fixture("items.csv"));
         ASSERT_TRUE(import(WriteItemList, QStringLiteral("Item List")));

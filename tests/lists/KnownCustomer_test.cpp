@@ -103,7 +103,7 @@ protected:
     // The case on a new file; with the log, the communication log is kept.
     Outcome write(const KnownCase& c, bool withLog)
     {
-        open(objlib::CompanyFacts{});
+        open(objlib::CompanyFileFacts{});
         c.before(*app);
         prompter.reset();
         if (withLog)
@@ -197,7 +197,7 @@ TEST_F(KnownCustomerTest, RowsInTurnLeaveTheCustomerAsTheFullFindAndSaveDo)
         SCOPED_TRACE(seq.label);
         QStringList stored[2];
         for (const bool withLog : {true, false}) {
-            open(objlib::CompanyFacts{});
+            open(objlib::CompanyFileFacts{});
             saveCustomer(*app, "Acme", "", true);
             if (withLog)
                 app->Session().setLogFile(app->companyFile()->path() + QStringLiteral(".log"));

@@ -13,9 +13,9 @@ namespace hvn::lists::test {
 
 class ListsFixture : public ::testing::Test {
 protected:
-    void SetUp() override { open(objlib::CompanyFacts{}); }
+    void SetUp() override { open(objlib::CompanyFileFacts{}); }
 
-    void open(const objlib::CompanyFacts& facts)
+    void open(const objlib::CompanyFileFacts& facts)
     {
         ASSERT_TRUE(m_dir.isValid());
         const QString path = m_dir.filePath(QStringLiteral("company%1.db").arg(++m_files));
@@ -31,7 +31,7 @@ protected:
 
     void openVersion(const char* version, const char* country = "US")
     {
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.VersionNumber = QString::fromLatin1(version);
         facts.Country = QString::fromLatin1(country);
         open(facts);

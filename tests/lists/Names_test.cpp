@@ -141,7 +141,7 @@ TEST_F(NamesTest, ABadExpiryMonthIsReportedAndTheNewCustomerKeepsItsFirstSave)
 
 TEST_F(NamesTest, TheCustomerCurrencyIsTheNameOfItsCode)
 {
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.prefs.MultiCurrencyOn = true;
     open(facts);
     CustomerValues v;
@@ -152,7 +152,7 @@ TEST_F(NamesTest, TheCustomerCurrencyIsTheNameOfItsCode)
 
 TEST_F(NamesTest, UkCustomerNamesGetTheSalesTaxCountry)
 {
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.Country = QStringLiteral("UK");
     facts.VersionNumber = QStringLiteral("11.0");
     facts.prefs.MultiCurrencyOn = true;

@@ -34,7 +34,7 @@ class Amounts : public CompanyFixture {
 protected:
     void edition(const char* country)
     {
-        CompanyFacts facts;
+        CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(country);
         open(facts);
         addList(app->Customers(), QStringLiteral("Baker"));

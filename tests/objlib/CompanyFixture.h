@@ -14,7 +14,7 @@ namespace hvn::objlib::test {
 
 class CompanyFixture : public ::testing::Test {
 protected:
-    void SetUp() override { open(CompanyFacts{}); }
+    void SetUp() override { open(CompanyFileFacts{}); }
 
     // Whatever a test asked of the file, no kept statement was planned again at each use (a
     // bound value the engine's plan hangs on); a test that changes the schema replans them once,
@@ -26,7 +26,7 @@ protected:
         }
     }
 
-    void open(const CompanyFacts& facts)
+    void open(const CompanyFileFacts& facts)
     {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("company%1.db").arg(++m_files));

@@ -30,7 +30,7 @@ class Currencies : public CompanyFixture {
 protected:
     void SetUp() override
     {
-        CompanyFacts f;
+        CompanyFileFacts f;
         f.prefs.MultiCurrencyOn = true;
         open(f);
         RecordPtr euro = app->Currencies().Find(u"Euro"_qs);
@@ -331,7 +331,7 @@ TEST(CurrencyFree, WithoutMulticurrencyNothingIsAddedToATransaction)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"c.db"_qs);
     QString error;
-    ASSERT_TRUE(CompanyFile::create(path, CompanyFacts{}, &error)) << error.toStdString();
+    ASSERT_TRUE(CompanyFile::create(path, CompanyFileFacts{}, &error)) << error.toStdString();
     AppObject app;
     ASSERT_TRUE(app.Session().OpenSession(u"t"_qs, u"t"_qs, 2, {}, path, 0));
     RecordPtr c = app.Customers().Add(u"Baker"_qs);
@@ -525,7 +525,7 @@ TEST_F(Currencies, RefusedRatesAreWrittenInTheUsersNumberForm)
 TEST_F(Currencies, AnAccountIsGivenItsCurrencyBeforeAnythingIsOnFileInIt)
 {
     Db& db = app->companyFile()->db();
-    const CompanyFacts& facts = app->companyFile()->facts();
+    const CompanyFileFacts& facts = app->companyFile()->facts();
     RecordPtr bank = app->Accounts().Add(Bank, u"Euro Bank"_qs, {});
     ASSERT_TRUE(app->Accounts().Save(bank));
     struct Case {

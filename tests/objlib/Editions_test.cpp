@@ -17,9 +17,9 @@ struct EditionCase {
     std::vector<Code> everyday; // codes the edition's new company must hold, among others
 };
 
-CompanyFacts factsOf(const char* country)
+CompanyFileFacts factsOf(const char* country)
 {
-    CompanyFacts f;
+    CompanyFileFacts f;
     f.Country = QString::fromLatin1(country);
     return f;
 }
@@ -162,7 +162,7 @@ TEST(EditionUnits, UnitSetsComeOnlyWithUnitsOfMeasureOn)
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
         QTemporaryDir dir;
-        CompanyFacts f;
+        CompanyFileFacts f;
         f.prefs.UnitOfMeasureOn = on;
         QString error;
         const QString path = dir.filePath(u"c.db"_qs);
@@ -178,7 +178,7 @@ class Units : public CompanyFixture {
 protected:
     void SetUp() override
     {
-        CompanyFacts f;
+        CompanyFileFacts f;
         f.prefs.UnitOfMeasureOn = true;
         open(f);
         addList(app->Customers(), u"Baker"_qs);

@@ -8,7 +8,7 @@
 // 7.25%. UK: Bolt S 20%, Cable R 5%, Labor E. CA: Bolt G 5%, Cable S 5% GST and 7% PST, Labor E.
 // AU: Bolt GST 10%, Cable FRE 0%, Labor ITS (not taxable).
 #include "CompanyFixture.h"
-#include "objlib/TxnKinds.h"
+#include "objlib/records/TxnKinds.h"
 #include "objlib/tax/GroupParts.h"
 #include "support/QStringPrint.h"
 
@@ -88,7 +88,7 @@ protected:
 
     void start(const Edition& e)
     {
-        CompanyFacts facts;
+        CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(e.country);
         open(facts);
         m_us = facts.Country == u"US";

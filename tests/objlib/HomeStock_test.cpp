@@ -46,7 +46,7 @@ protected:
 
     void start(const char* country, bool multiCurrency = true)
     {
-        CompanyFacts facts;
+        CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(country);
         facts.prefs.MultiCurrencyOn = multiCurrency;
         open(facts);

@@ -39,7 +39,7 @@ TEST(NewCompany, ChoicesGiveTheirFactsAndWrongOnesAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choices.country.toStdString() + " " + c.choices.version.toStdString());
-        CompanyFacts f;
+        CompanyFileFacts f;
         QString error;
         const bool made = companyFactsFor(c.choices, &f, &error);
         EXPECT_EQ(made, *c.error == '\0');

@@ -1,7 +1,7 @@
 // Lookups by party that read only what they need from an index, held to what the whole list of
 // the party's open transactions gives, in each form of the indexes a file may have.
 #include "CompanyFixture.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/TxnQueries.h"
 #include "support/QStringPrint.h"
 

@@ -2,7 +2,7 @@
 // stored as the record's own full name, whichever party member and list it is.
 #include "CompanyFixture.h"
 #include "objlib/ListManagers.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "support/QStringPrint.h"
 
 namespace hvn::objlib::test {

@@ -30,7 +30,7 @@ TEST(SessionOpen, AnEmptyPathOpensTheFileOpenInThePackage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("open.db"));
-    CompanyFacts facts;
+    CompanyFileFacts facts;
     facts.Country = QStringLiteral("UK");
     facts.VersionNumber = QStringLiteral("12.0");
     facts.prefs.MultiCurrencyOn = true;
@@ -58,7 +58,7 @@ TEST(SessionOpen, EachEditionAnswersWithItsVersionText)
     QTemporaryDir dir;
     for (const auto& [country, version] : cases) {
         SCOPED_TRACE(country.toStdString());
-        CompanyFacts facts;
+        CompanyFileFacts facts;
         facts.Country = country;
         const QString path = dir.filePath(country + QStringLiteral(".db"));
         ASSERT_TRUE(CompanyFile::create(path, facts, nullptr));

@@ -60,7 +60,7 @@ class StockByDate : public CompanyFixture {
 protected:
     void SetUp() override {}
 
-    void start(const CompanyFacts& facts)
+    void start(const CompanyFileFacts& facts)
     {
         open(facts);
         addList(app->Customers(), u"Baker"_qs);
@@ -158,16 +158,16 @@ TEST_F(StockByDate, EveryStepGivesTheFiguresOfItsItemInDateOrder)
     };
     struct Scenario {
         const char* what;
-        CompanyFacts facts;
+        CompanyFileFacts facts;
         std::function<void()> seed;
         std::vector<Step> steps;
     };
-    CompanyFacts uom;
+    CompanyFileFacts uom;
     uom.prefs.UnitOfMeasureOn = true;
-    CompanyFacts serials;
+    CompanyFileFacts serials;
     serials.prefs.SerialLotOnSales = serials.prefs.SerialLotOnPurchases = true;
     serials.prefs.SerialOrLotTracking = u"SerialNumber"_qs;
-    CompanyFacts uk;
+    CompanyFileFacts uk;
     uk.Country = u"UK"_qs;
     const std::vector<Scenario> scenarios{
         {"a name beyond ASCII, typed in other capitals", {}, [&] { part(u"Crème Brûlée Kit"_qs, 2); },
@@ -363,7 +363,7 @@ TEST_F(StockByDate, APurchaseIncludingTaxPutsTheLineLessItsOwnTaxIntoStock)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.country << " " << c.kind << (c.codeOnRow ? " row" : " item") << " "
                                           << c.quantity << " at " << c.rate);
-        CompanyFacts facts;
+        CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(c.country);
         start(facts);
         part(u"Widget"_qs, 2);
@@ -577,7 +577,7 @@ TEST_F(StockByDate, AnEarlierFormIsBroughtUpToDateOnceWhoeverOpensIt)
 // this build they hold what the same rows give when imported anew.
 TEST_F(StockByDate, AFileOfAnEarlierFormHoldsWhatTheSameRowsGiveAnew)
 {
-    CompanyFacts uk;
+    CompanyFileFacts uk;
     uk.Country = u"UK"_qs;
     start(uk);
     part(u"Widget"_qs, 2);

@@ -35,7 +35,7 @@ class Stock : public CompanyFixture {
 protected:
     void SetUp() override
     {
-        CompanyFacts facts;
+        CompanyFileFacts facts;
         facts.prefs.SerialLotOnSales = true;
         facts.prefs.SerialLotOnPurchases = true;
         open(facts);

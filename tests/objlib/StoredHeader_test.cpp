@@ -1,7 +1,7 @@
 // A stored header read straight into its record reads as the JSON document reading does, and
 // leaves to it whatever it does not read itself.
-#include "objlib/Kinds.h"
-#include "objlib/Record.h"
+#include "objlib/records/Kinds.h"
+#include "objlib/records/Record.h"
 #include "objlib/store/StoredHeader.h"
 #include <QJsonDocument>
 #include <QRegularExpression>

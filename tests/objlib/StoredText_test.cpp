@@ -1,10 +1,10 @@
 // The text a record is stored as is QJsonDocument's compact text of it, byte for byte, so files
 // written before and after read back alike.
 #include "CompanyFixture.h"
-#include "objlib/Kinds.h"
-#include "objlib/NameKey.h"
-#include "objlib/Record.h"
-#include "objlib/JsonText.h"
+#include "objlib/records/Kinds.h"
+#include "objlib/records/NameKey.h"
+#include "objlib/records/Record.h"
+#include "objlib/records/JsonText.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>

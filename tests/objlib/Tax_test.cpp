@@ -82,7 +82,7 @@ class TaxRewrites : public CompanyFixture {
 protected:
     void edition(const char* country)
     {
-        CompanyFacts facts;
+        CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(country);
         open(facts);
         addList(app->Customers(), u"Baker"_s);

@@ -1,5 +1,5 @@
 #include "objlib/CompanyFile.h"
-#include "objlib/Kinds.h"
+#include "objlib/records/Kinds.h"
 #include "objlib/store/TxnStore.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ TEST(TxnLines, TheIdsLinesCarryAreTheIdsOnFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("c.db"));
     QString error;
-    ASSERT_TRUE(CompanyFile::create(path, CompanyFacts{}, &error)) << error.toStdString();
+    ASSERT_TRUE(CompanyFile::create(path, CompanyFileFacts{}, &error)) << error.toStdString();
     CompanyFile file;
     ASSERT_TRUE(file.open(path, nullptr));
     Db& db = file.db();
@@ -121,7 +121,7 @@ TEST(CompanyMeta, AValueKeptIsReadAgainAfterAnotherCommitOrARollback)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("c.db"));
     QString error;
-    ASSERT_TRUE(CompanyFile::create(path, CompanyFacts{}, &error)) << error.toStdString();
+    ASSERT_TRUE(CompanyFile::create(path, CompanyFileFacts{}, &error)) << error.toStdString();
     CompanyFile file, other;
     ASSERT_TRUE(file.open(path, nullptr));
     ASSERT_TRUE(other.open(path, nullptr));

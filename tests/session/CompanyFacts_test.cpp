@@ -23,7 +23,7 @@ TEST_F(CompanyFactsTest, VersionThresholdsGateThePreferences)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version.toStdString());
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.VersionNumber = c.version;
         facts.prefs.MultiCurrencyOn = true;
         facts.prefs.AdvancedInventoryOn = true;
@@ -48,7 +48,7 @@ TEST_F(CompanyFactsTest, VersionThresholdsGateThePreferences)
 
 TEST_F(CompanyFactsTest, SitesNeedAdvancedInventory)
 {
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.prefs.InventorySitesOn = true;
     open(facts);
     EXPECT_FALSE(readCompanyFacts(*app, QStringLiteral("US"), app::Switches{}).InventorySites);
@@ -70,7 +70,7 @@ TEST_F(CompanyFactsTest, OtherEditionsAndTheirMulticurrency)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.country + u' ' + c.product).toStdString());
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = c.country;
         facts.QBVersion = c.product;
         open(facts);

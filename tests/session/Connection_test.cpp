@@ -195,7 +195,7 @@ TEST_F(ConnectionTest, AutoAssignmentFollowsTheTypeTheEditionAndTheVersion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.country + u' ' + c.type).toStdString());
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = c.country;
         open(facts);
         app->Session().CloseSession();
@@ -225,7 +225,7 @@ TEST_F(ConnectionTest, TheCountryComesFromTheVersionText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.country + c.version).toStdString());
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = c.country;
         facts.VersionNumber = c.version;
         open(facts);
@@ -262,7 +262,7 @@ TEST_F(ConnectionTest, PreparingAnImportNamesTheLogAndNumbersByTheOptionAlone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.toStdString());
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.VersionNumber = QStringLiteral("13.0");
         open(facts);
         app->Session().setAutoAssignFlag(c.before);

@@ -190,7 +190,7 @@ TEST_F(CrossReferenceTest, FailuresAreReportedWithTheOperationsName)
 
 TEST_F(CrossReferenceTest, ACompanyWithoutCustomersGivesAnEmptyTable)
 {
-    open(objlib::CompanyFacts{});
+    open(objlib::CompanyFileFacts{});
     CrossReference x = xref();
     ASSERT_TRUE(x.GetCustNameAcctMap());
     EXPECT_EQ(x.customers().rowCount(), 0);

@@ -7,7 +7,7 @@ class ItemXRef : public SessionFixture {
 protected:
     void open(const QString& country)
     {
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = country;
         SessionFixture::open(facts);
         objlib::ItemManager& items = app->Items();

@@ -13,9 +13,9 @@ namespace hvn::session::test {
 
 class SessionFixture : public ::testing::Test {
 protected:
-    void SetUp() override { open(objlib::CompanyFacts{}); }
+    void SetUp() override { open(objlib::CompanyFileFacts{}); }
 
-    void open(const objlib::CompanyFacts& facts)
+    void open(const objlib::CompanyFileFacts& facts)
     {
         ASSERT_TRUE(m_dir.isValid());
         path = m_dir.filePath(QStringLiteral("company%1.db").arg(++m_files));

@@ -121,7 +121,7 @@ class ARAccount : public SessionFixture {
 protected:
     void SetUp() override
     {
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.prefs.MultiCurrencyOn = true;
         open(facts);
         objlib::RecordPtr a = app->Accounts().Add(objlib::AccountsReceivable, QStringLiteral("A/R CAD"), {});

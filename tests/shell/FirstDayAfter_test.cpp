@@ -11,7 +11,7 @@
 #include "ui/shell/MainWindow.h"
 #include "support/LinkRecorder.h"
 #include "support/QStringPrint.h"
-#include "txn/common/LogWindow.h"
+#include "ui/txn/LogWindow.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

@@ -17,7 +17,7 @@
 #include "ui/shell/NewCompanyDialog.h"
 #include "support/LinkRecorder.h"
 #include "support/QStringPrint.h"
-#include "txn/common/LogWindow.h"
+#include "ui/txn/LogWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -89,7 +89,7 @@ TEST(SwitchTable, EachSwitchSetsItsOwnFlagBoxValueAndCaption)
     std::vector<std::unique_ptr<WizardWorld>> keep;
     const auto plainIn = [&](const QString& country) -> WizardWorld& {
         if (!plain.count(country)) {
-            objlib::CompanyFacts facts;
+            objlib::CompanyFileFacts facts;
             facts.Country = country;
             keep.push_back(std::make_unique<WizardWorld>(QStringList{}, facts));
             EXPECT_TRUE(keep.back()->wizard->Init());
@@ -100,7 +100,7 @@ TEST(SwitchTable, EachSwitchSetsItsOwnFlagBoxValueAndCaption)
     for (const SwitchRow& row : kSwitches) {
         SCOPED_TRACE(row.arg);
         const QString country = QString::fromLatin1(row.country);
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = country;
         WizardWorld w({filled(row.arg, folder.path())}, facts);
         ASSERT_TRUE(w.wizard->Init()) << w.prompter.texts().join(u'|').toStdString();

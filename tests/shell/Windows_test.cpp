@@ -16,7 +16,7 @@
 #include "ui/shell/NewCompanyDialog.h"
 #include "ui/shell/SplashWindow.h"
 #include "ui/sources/ConnectDialog.h"
-#include "txn/common/LogWindow.h"
+#include "ui/txn/LogWindow.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

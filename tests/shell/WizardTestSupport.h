@@ -32,7 +32,7 @@ struct WizardWorld {
     bool unloaded = false;
     int splash = 10;
 
-    explicit WizardWorld(const QStringList& extraArgs = {}, const objlib::CompanyFacts& facts = {},
+    explicit WizardWorld(const QStringList& extraArgs = {}, const objlib::CompanyFileFacts& facts = {},
                          bool withCompany = true)
     {
         const QString company = dir.filePath(QStringLiteral("company.db"));

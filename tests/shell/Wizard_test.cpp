@@ -67,7 +67,7 @@ TEST(WizardInit, FillsListsTitlesAndShowsPageZero)
 
 TEST(WizardInit, NonUSEditionHidesTheTaxCodeList)
 {
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.Country = QStringLiteral("UK");
     WizardWorld w({}, facts);
     ASSERT_TRUE(w.wizard->Init());

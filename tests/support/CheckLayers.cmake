@@ -4,8 +4,7 @@
 set(layers core app objlib settings sources mapping mapped session lists txn listimport aliases shell batch main)
 # The windows sit above every one of them, in src/ui/, one folder for each folder they show
 # (ui/settings over settings/...), held among themselves to the same order: no folder of the engine
-# includes a window. The log's window waits in txn/common until that folder is free to move it.
-set(window_files "txn/common/LogWindow\\.(cpp|h)$")
+# includes a window.
 
 # The layer of a file or an included path: "settings" or "ui/settings"; the position in the
 # order, windows after the engine's folders.
@@ -22,11 +21,6 @@ function(layer_of path out_name out_pos)
   elseif(path MATCHES "^([a-z]+)/")
     set(name "${CMAKE_MATCH_1}")
     list(FIND layers "${name}" pos)
-    foreach(w IN LISTS window_files)
-      if(path MATCHES "${w}")
-        math(EXPR pos "${n} + ${pos}")
-      endif()
-    endforeach()
   endif()
   set(${out_name} "${name}" PARENT_SCOPE)
   set(${out_pos} ${pos} PARENT_SCOPE)
@@ -54,9 +48,9 @@ foreach(f IN LISTS files)
     endif()
   endforeach()
 endforeach()
-# The rooms of objlib likewise, in this order, its own files (the door) between stock and the check;
-# the records at the door's bottom (Record, Kinds...) are read by every room.
-set(rooms store tax stock door check)
+# The rooms of objlib likewise, in this order: the records every room reads at the bottom, its
+# managers (the door, the files at objlib's top) between stock and the check.
+set(rooms records store tax stock door check)
 foreach(f IN LISTS files)
   if(NOT f MATCHES "^objlib/")
     continue()
@@ -66,12 +60,19 @@ foreach(f IN LISTS files)
     set(room ${CMAKE_MATCH_1})
   endif()
   list(FIND rooms "${room}" own)
-  file(STRINGS ${SRC}/${f} incs REGEX "^#include \"objlib/[a-z]+/")
+  if(own EQUAL -1)
+    list(APPEND bad "${f} sits in objlib/${room}/, a room outside the list")
+  endif()
+  file(STRINGS ${SRC}/${f} incs REGEX "^#include \"objlib/")
   foreach(line IN LISTS incs)
-    string(REGEX REPLACE "^#include \"objlib/([a-z]+)/.*" "\\1" target "${line}")
+    set(target door)
+    if(line MATCHES "^#include \"objlib/([a-z]+)/")
+      set(target ${CMAKE_MATCH_1})
+    endif()
     list(FIND rooms "${target}" pos)
-    if(own EQUAL -1 OR pos EQUAL -1 OR pos GREATER own)
-      list(APPEND bad "${f} includes objlib/${target}/")
+    if(pos EQUAL -1 OR pos GREATER own)
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+      list(APPEND bad "${f} includes ${included}, above its room")
     endif()
   endforeach()
 endforeach()

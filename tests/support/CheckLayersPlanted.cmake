@@ -4,10 +4,14 @@
 set(plants
   "core/Grid.cpp|ui/core/GridTableWidget.h"
   "settings/Options.cpp|ui/settings/OptionsWindow.h"
-  "shell/Wizard.cpp|txn/common/LogWindow.h"
+  "shell/Wizard.cpp|ui/txn/LogWindow.h"
   "ui/core/QtPrompter.cpp|ui/shell/MainWindow.h"
   "ui/settings/OptionsWindow.cpp|ui/main/UiMain.h"
-  "batch/AutoRun.cpp|main/HiddenMain.h")
+  "batch/AutoRun.cpp|main/HiddenMain.h"
+  "objlib/store/Db.cpp|objlib/CompanyFile.h"
+  "objlib/store/Db.cpp|objlib/AppObject.h"
+  "objlib/tax/Tax.cpp|objlib/TxnManager.h"
+  "objlib/records/Record.cpp|objlib/store/Db.h")
 set(work ${WORK}/layers_planted)
 
 function(run_check tree out_rc)

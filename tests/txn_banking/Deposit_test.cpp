@@ -96,7 +96,7 @@ TEST_F(DepositTest, ACurrencyCodeBecomesItsCurrencysNameInAMulticurrencyFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.prefs.MultiCurrencyOn = true;
         open(facts);
         // A deposit is in its account's currency.

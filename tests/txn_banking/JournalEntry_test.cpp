@@ -322,7 +322,7 @@ TEST_F(JournalEntryTest, WithAutoAssignEveryEntryIsNumberedWhateverTheVersionAnd
     for (const Case& c : std::vector<Case>{{"old package", u"3.0"_qs}, {"new package", u"13.0"_qs}}) {
         SCOPED_TRACE(c.name);
         restart();
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.VersionNumber = c.version;
         open(facts);
         addAccount(QStringLiteral("Rent"), 7);

@@ -56,7 +56,7 @@ TEST_F(ReceivePaymentTest, EachCellReachesItsMember)
         SCOPED_TRACE(c.caption.toStdString() + "=" + c.cell.toStdString());
         restart();
         if (c.multiCurrency) {
-            objlib::CompanyFacts facts;
+            objlib::CompanyFileFacts facts;
             facts.prefs.MultiCurrencyOn = true;
             open(facts);
             addItem(u"Widget"_qs);

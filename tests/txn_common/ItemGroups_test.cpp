@@ -161,7 +161,7 @@ TEST_F(ItemGroups, TaxCodesByEdition)
     EXPECT_EQ(us.record().ItemLines().Item(1)->text(u"SalesTaxCodeName"), u"S"_qs);
     EXPECT_EQ(taxCodesWritten, QStringList{u"S"_qs});
 
-    objlib::CompanyFacts uk;
+    objlib::CompanyFileFacts uk;
     uk.Country = u"UK"_qs;
     reopen(uk);
     addList(app->Customers(), u"Baker"_qs);

@@ -23,7 +23,7 @@ protected:
         wire();
     }
 
-    void reopen(const objlib::CompanyFacts& facts)
+    void reopen(const objlib::CompanyFileFacts& facts)
     {
         open(facts);
         wire();

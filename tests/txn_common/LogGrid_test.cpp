@@ -1,5 +1,5 @@
 #include "txn/common/LogGrid.h"
-#include "txn/common/LogWindow.h"
+#include "ui/txn/LogWindow.h"
 
 #include "core/Links.h"
 #include "core/Prompter.h"

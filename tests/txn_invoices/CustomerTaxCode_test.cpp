@@ -29,7 +29,7 @@ protected:
 TEST_P(CustomerTaxCodeTest, TheRowsCodeReachesTheLineAndOnlyANewCustomerOutsideTheUS)
 {
     const EditionCase& c = GetParam();
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.Country = QString::fromLatin1(c.country);
     open(facts);
     addItem(u"Widget"_qs, 10);
@@ -88,7 +88,7 @@ TEST_F(CustomerTaxCodeInRowOrder, ALaterRowsCodeLeavesTheEarlierInvoiceAsItsOwnR
         log.clear();
         prompter.reset();
         InvoiceFixture::SetUp();
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = u"US"_qs;
         open(facts);
         objlib::RecordPtr widget = addItem(u"Widget"_qs, 10);

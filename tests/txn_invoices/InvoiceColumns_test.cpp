@@ -22,7 +22,7 @@ class InvoiceColumnsTest : public InvoiceFixture, public ::testing::WithParamInt
 protected:
     void openEdition(const QString& country)
     {
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = country;
         facts.prefs.UnitOfMeasureOn = true;
         facts.prefs.AdvancedInventoryOn = true;

@@ -28,7 +28,7 @@ protected:
     {
         SetUp();
         if (country != u"US") {
-            objlib::CompanyFacts facts;
+            objlib::CompanyFileFacts facts;
             facts.Country = country;
             open(facts);
             addList(app->Customers(), QStringLiteral("Baker"));

@@ -25,7 +25,7 @@ class NewItemTaxCodeTest : public InvoiceFixture, public ::testing::WithParamInt
 TEST_P(NewItemTaxCodeTest, ANewItemTakesTheSettingsCodeOfItsEdition)
 {
     const EditionCase& c = GetParam();
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.Country = QString::fromLatin1(c.country);
     open(facts);
     options.cboQBTaxCode.freeText = c.code;

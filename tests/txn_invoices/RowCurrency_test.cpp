@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         InvoiceFixture::SetUp();
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.prefs.MultiCurrencyOn = true;
         open(facts);
         addItem(u"Widget"_qs, 10);
@@ -121,7 +121,7 @@ TEST_F(InvoiceFixture, ListAndTransactionWritersAgreeOnAMulticurrencyFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.country << " " << c.version << " " << c.product);
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(c.country);
         facts.VersionNumber = QString::fromLatin1(c.version);
         facts.QBVersion = QString::fromLatin1(c.product);

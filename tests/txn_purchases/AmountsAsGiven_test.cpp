@@ -82,7 +82,7 @@ class PurchaseAmounts : public PurchaseFixture {
 protected:
     void edition(const char* country)
     {
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(country);
         open(facts);
         addList(app->Vendors(), u"Acme"_qs);

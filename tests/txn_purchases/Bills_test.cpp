@@ -58,7 +58,7 @@ TEST_F(Bills, FixtureWithExpenseGroupsAndItemLinesThroughBothPasses)
 // earlier one and the last row decides the VAT flag.
 TEST_F(Bills, ACanadianBillTakesItsTaxMembers)
 {
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.Country = u"CA"_qs;
     open(facts);
     addList(app->Vendors(), u"Acme"_qs);

@@ -140,7 +140,7 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberWithinItsAccount)
     const QStringList captions{u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        open(objlib::CompanyFacts{});
+        open(objlib::CompanyFileFacts{});
         for (const QString& v : {u"Acme"_qs, u"Beta"_qs, u"Gamma"_qs})
             addList(app->Vendors(), v);
         options.chkIgnoreDups.checked = false;

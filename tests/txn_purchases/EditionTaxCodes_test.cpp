@@ -45,7 +45,7 @@ class EditionTaxCodesTest : public VendorFixture,
 TEST_P(EditionTaxCodesTest, EachLineCaptionSavesTheEditionsCode)
 {
     const auto& [form, codes] = GetParam();
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.Country = QString::fromLatin1(codes.country);
     open(facts);
     use(QString::fromUtf16(form.importType), form.spec());
@@ -87,7 +87,7 @@ class EditionTaxCodeRefusal : public VendorFixture {};
 // A code the list does not hold is still refused, naming the edition's list and the code.
 TEST_F(EditionTaxCodeRefusal, AnotherEditionsCodeIsRefusedNamingTheTaxCodeList)
 {
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.Country = u"UK"_qs;
     open(facts);
     use(u"Bill"_qs, billSpec());
@@ -125,7 +125,7 @@ TEST_F(ReceiptWithBillTax, EachLineGoesIntoStockLessItsOwnTax)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.country << " row " << c.rowCode << " item " << c.itemCode);
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(c.country);
         open(facts);
         log.clear();

@@ -30,7 +30,7 @@ TEST_P(EditionTest, EachEditionTakesItsOwnTaxMembers)
     use(*m.kind);
     for (const QString& country : {u"US"_qs, u"CA"_qs, u"UK"_qs, u"AU"_qs}) {
         SCOPED_TRACE(country.toStdString());
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = country;
         open(facts);
         addList(app->Vendors(), u"Acme"_qs);
@@ -234,7 +234,7 @@ class TrackingTest : public PurchaseFixture, public ::testing::WithParamInterfac
 TEST_P(TrackingTest, SitesAndLotsGoOnTrackedItems)
 {
     const TrackingCase& c = GetParam();
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.prefs.InventorySitesOn = true;
     facts.prefs.AdvancedInventoryOn = true;
     facts.prefs.SerialLotOnPurchases = true;

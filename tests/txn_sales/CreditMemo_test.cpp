@@ -172,7 +172,7 @@ class CreditMemoHeaderTest : public CreditMemoTest, public ::testing::WithParamI
 TEST_P(CreditMemoHeaderTest, CellReachesTheSavedCreditMemo)
 {
     const HeaderCase& c = GetParam();
-    objlib::CompanyFacts facts;
+    objlib::CompanyFileFacts facts;
     facts.Country = c.country;
     open(facts);
     objlib::RecordPtr debtors = app->Accounts().Add(objlib::AccountsReceivable, u"Trade Debtors"_qs, {});
@@ -225,7 +225,7 @@ TEST_F(CreditMemoTest, AnAccountGivenAsItIsMakesNoListRecord)
 {
     for (const auto& [country, made] : {std::pair{US, true}, std::pair{AU, false}}) {
         SCOPED_TRACE(country.toStdString());
-        objlib::CompanyFacts facts;
+        objlib::CompanyFileFacts facts;
         facts.Country = country;
         open(facts);
         options.NonUSARAccount = true;

@@ -151,7 +151,7 @@ bool writeFixtures(const QString& company, const QString& csv, const QString& ma
 {
     QFile::remove(company);
     QString error;
-    if (!objlib::CompanyFile::create(company, objlib::CompanyFacts{}, &error)) {
+    if (!objlib::CompanyFile::create(company, objlib::CompanyFileFacts{}, &error)) {
         std::fprintf(stderr, "screens: %s\n", error.toLocal8Bit().constData());
         return false;
     }

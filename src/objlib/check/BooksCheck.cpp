@@ -1,6 +1,6 @@
 #include "objlib/check/BooksCheck.h"
-#include "objlib/LineQuantity.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/LineQuantity.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/check/BooksHome.h"
 #include "objlib/check/BooksStock.h"
 #include "objlib/check/BooksTax.h"
@@ -62,7 +62,7 @@ QString qty(double q)
 
 class Books {
 public:
-    Books(Db& db, const CompanyFacts& facts) : m_db(db), m_facts(facts) {}
+    Books(Db& db, const CompanyFileFacts& facts) : m_db(db), m_facts(facts) {}
 
     QStringList run()
     {
@@ -238,7 +238,7 @@ private:
     }
 
     Db& m_db;
-    const CompanyFacts& m_facts;
+    const CompanyFileFacts& m_facts;
     BooksHome::Balances m_home{m_facts};
     QStringList m_orderKinds;
     std::map<qint64, Known> m_known;

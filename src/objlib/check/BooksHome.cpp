@@ -1,7 +1,7 @@
 #include "objlib/check/BooksHome.h"
-#include "objlib/NameKey.h"
-#include "objlib/TxnKinds.h"
-#include "objlib/TypeCodes.h"
+#include "objlib/records/NameKey.h"
+#include "objlib/records/TxnKinds.h"
+#include "objlib/records/TypeCodes.h"
 #include "objlib/store/ListStore.h"
 
 #include <QLocale>
@@ -145,7 +145,7 @@ std::optional<Money> atRate(Money amount, double rate)
     return Money::fromUnits(std::int64_t(cents * 100));
 }
 
-QStringList problems(Db& db, const CompanyFacts& facts, const Record& rec, const QString& name)
+QStringList problems(Db& db, const CompanyFileFacts& facts, const Record& rec, const QString& name)
 {
     QStringList out;
     if (!rec.txnDef())

@@ -9,7 +9,7 @@
 //   Its A/R or A/P account is in its currency.
 #include "core/Numbers.h"
 #include "objlib/Preferences.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include "objlib/store/Db.h"
 #include <QStringList>
 #include <map>
@@ -25,7 +25,7 @@ namespace hvn::objlib::BooksHome {
 [[nodiscard]] std::optional<core::Money> atRate(core::Money amount, double rate);
 
 // One sentence per broken rule of a stored transaction's currency, home total and account.
-[[nodiscard]] QStringList problems(Db& db, const CompanyFacts& facts, const Record& rec, const QString& name);
+[[nodiscard]] QStringList problems(Db& db, const CompanyFileFacts& facts, const Record& rec, const QString& name);
 
 // The stored transactions in another than the home currency, read one by one: the home balance
 // of each A/R and A/P account (what its invoices, charges, bills, credits and payments posted, a
@@ -33,7 +33,7 @@ namespace hvn::objlib::BooksHome {
 // value, and each transaction paid in full with none of its home total left open.
 class Balances {
 public:
-    explicit Balances(const CompanyFacts& facts) : m_facts(facts) {}
+    explicit Balances(const CompanyFileFacts& facts) : m_facts(facts) {}
     void read(const Record& rec, const QString& name);
     [[nodiscard]] QStringList problems() const;
 
@@ -42,7 +42,7 @@ private:
         QString name;
         core::Money posted, open;
     };
-    const CompanyFacts& m_facts;
+    const CompanyFileFacts& m_facts;
     std::map<QString, Account> m_accounts; // by folded account name
     QStringList m_problems;
 };

@@ -4,8 +4,8 @@
 // ledger worked out but to compare with it, and nothing calls the ledger's code.
 #include "objlib/check/BooksStock.h"
 #include "core/Decimal.h"
-#include "objlib/NameKey.h"
-#include "objlib/TypeCodes.h"
+#include "objlib/records/NameKey.h"
+#include "objlib/records/TypeCodes.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/store/TxnStore.h"
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #include "objlib/check/BooksTax.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 
 #include <QLocale>
 #include <cmath>

@@ -9,7 +9,7 @@
 // Every total the save worked out is worked out again, one beside a given total too; a line's own
 // code is the code it was taxed at.
 #include "core/Numbers.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include <QStringList>
 
 namespace hvn::objlib::BooksTax {

@@ -9,8 +9,8 @@
 // once for the batch, when it commits (StockBatch). Each stored line holds what it moved
 // (QuantityDifference, ValueDifference).
 #include "objlib/store/Db.h"
-#include "objlib/ErrorList.h"
-#include "objlib/Record.h"
+#include "objlib/records/ErrorList.h"
+#include "objlib/records/Record.h"
 #include <map>
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 // quantity in the item's base unit, a purchase's amount without its tax) and its serial or lot
 // number. Private to the stock ledger's files.
 #include "objlib/store/Db.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include "objlib/stock/StockCost.h"
 #include <vector>
 

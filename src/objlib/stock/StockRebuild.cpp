@@ -1,6 +1,6 @@
 // The stock tables of a file of an earlier form worked out again, in date order.
 #include "objlib/stock/Stock.h"
-#include "objlib/TypeCodes.h"
+#include "objlib/records/TypeCodes.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/stock/StockLedger.h"
 #include "objlib/stock/StockLines.h"

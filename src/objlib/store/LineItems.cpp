@@ -1,6 +1,6 @@
 #include "objlib/store/LineItems.h"
 #include "objlib/store/ListStore.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 
 namespace hvn::objlib {
 

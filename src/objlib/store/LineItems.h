@@ -4,7 +4,7 @@
 // stock. Inside the save's write lock no other program changes an item, so every step reads the
 // item the first one found; a record held, should the list cache drop its entry meanwhile.
 #include "objlib/store/Db.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include <QHash>
 #include <memory>
 

@@ -6,7 +6,7 @@
 // commit. A write of one record that the list store made itself, with nothing else in between,
 // drops only the entries it can have changed (see spareOnClear).
 #include "objlib/store/ListRow.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 #include <QHash>
 #include <memory>

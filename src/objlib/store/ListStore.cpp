@@ -1,5 +1,5 @@
 #include "objlib/store/ListStore.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "core/Text.h"
 #include "objlib/store/ListCache.h"
 #include "objlib/store/StoredHeader.h"

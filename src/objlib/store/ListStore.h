@@ -2,7 +2,7 @@
 // SQL of the list records: find by folded full name, insert, update, queries.
 #include "objlib/store/Db.h"
 #include "objlib/store/ListRow.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include <optional>
 #include <span>
 #include <vector>

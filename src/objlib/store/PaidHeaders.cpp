@@ -1,6 +1,6 @@
 #include "objlib/store/PaidHeaders.h"
 #include "objlib/store/TxnDecode.h"
-#include "objlib/Kinds.h"
+#include "objlib/records/Kinds.h"
 #include "objlib/store/StoredHeader.h"
 #include "objlib/store/TxnCache.h"
 #include "objlib/store/TxnStoreDetail.h"

@@ -3,7 +3,7 @@
 // header is neither decoded into a record nor encoded again.
 #include "objlib/store/Db.h"
 #include "objlib/store/TxnRow.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include <optional>
 
 namespace hvn::objlib::TxnStore {

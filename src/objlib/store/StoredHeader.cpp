@@ -1,5 +1,5 @@
 #include "objlib/store/StoredHeader.h"
-#include "objlib/JsonText.h"
+#include "objlib/records/JsonText.h"
 #include <algorithm>
 #include <charconv>
 #include <cstring>

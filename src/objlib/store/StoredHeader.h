@@ -2,7 +2,7 @@
 // A transaction's stored header read straight into its record, without building a JSON
 // document first: a payment's lookup reads one header a row, and the document cost more than
 // everything else of the lookup.
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include <QByteArray>
 #include <span>
 

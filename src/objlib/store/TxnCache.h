@@ -10,7 +10,7 @@
 // Beside them, what paying a transaction reads of it, dropped with the row as they are, and the
 // rows found by a kind and reference: a run that validates first looks up each reference twice,
 // and the second lookup is answered while the connection shows nothing changed those rows.
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include "objlib/store/TxnRow.h"
 
 #include <QHash>

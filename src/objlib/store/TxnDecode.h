@@ -3,7 +3,7 @@
 // TxnCache): a reader that keeps a record gets its own copy, one that only reads shares it.
 #include "objlib/store/Db.h"
 #include "objlib/store/TxnRow.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include <memory>
 
 namespace hvn::objlib::TxnStore {

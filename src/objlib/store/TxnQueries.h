@@ -1,6 +1,6 @@
 #pragma once
-// Finding stored transactions: by reference, by party, by id, and those that name another;
-// none of them is decoded here (see TxnDecode). Then the transactions still owed, as the index
+// Finding stored transactions: by reference, by party, by id; none of them is decoded here (see
+// TxnDecode, and TxnDependents for those that name another). Then the transactions still owed, as the index
 // of the ones not paid holds them: what auto-apply needs to put them in order without reading
 // the transactions themselves.
 #include "objlib/store/Db.h"
@@ -38,9 +38,6 @@ inline constexpr core::Literal RefRowsSql = "SELECT id, data, balance FROM txn W
                                                 Balance balance = Balance::Any);
 [[nodiscard]] std::vector<TxnRow> all(Db& db, const QString& kind);
 [[nodiscard]] std::optional<TxnRow> byId(Db& db, const QString& kind, qint64 id);
-// The stored transactions whose lines name transaction `id` of that kind (a payment applied to
-// it, a line linked to its lines), each with its kind, in the order they were saved.
-[[nodiscard]] std::vector<std::pair<const TxnKindDef*, TxnRow>> dependents(Db& db, const QString& kind, qint64 id);
 [[nodiscard]] bool refExists(Db& db, const QString& kind, const QString& ref);
 // A party's transactions by kind: those that owe nothing (or keep no balance) in txn_settled,
 // the others in txn_unpaid, so a new open one is put into one index of its party, not several;

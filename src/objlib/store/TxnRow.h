@@ -1,7 +1,7 @@
 #pragma once
 // What the store hands out of a stored transaction without decoding it: its row as stored, and
 // what paying it reads of its header.
-#include "objlib/Kinds.h"
+#include "objlib/records/Kinds.h"
 #include <QByteArray>
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "objlib/store/TxnSchema.h"
 #include "objlib/store/TxnQueries.h"
-#include "objlib/Kinds.h"
+#include "objlib/records/Kinds.h"
 #include "objlib/store/TxnCache.h"
 #include <QJsonDocument>
 

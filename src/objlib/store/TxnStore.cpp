@@ -1,5 +1,5 @@
 #include "objlib/store/TxnStore.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/TxnCache.h"
 #include "objlib/store/TxnStoreDetail.h"
 #include <array>

@@ -3,7 +3,7 @@
 // TxnQueries (finding), TxnDecode (records) and PaidHeaders (what paying reads); the table's
 // columns and indexes in TxnSchema.
 #include "objlib/store/Db.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 namespace hvn::objlib::TxnStore {
 

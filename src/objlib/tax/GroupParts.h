@@ -5,7 +5,7 @@
 // without tax). A group line without a price or cost is priced, taxed and stocked as these
 // members; one with a price keeps its members' costs for stock alone.
 #include "core/Numbers.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 #include <optional>
 #include <vector>

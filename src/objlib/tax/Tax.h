@@ -11,7 +11,7 @@
 // a US line of a sales-tax item with an amount is the tax as given, one without an amount is
 // worked out at its item's rate on the taxable lines.
 #include "objlib/store/Db.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 namespace hvn::objlib {
 class LineItems;

@@ -2,7 +2,7 @@
 
 #include "core/Text.h"
 #include "objlib/AppObject.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/TxnStore.h"
 #include "settings/Options.h"
 #include "txn/common/SalesHeader.h"

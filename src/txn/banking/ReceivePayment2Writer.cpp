@@ -9,7 +9,7 @@
 #include "core/Text.h"
 #include "lists/Customers.h"
 #include "objlib/AppObject.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "settings/Options.h"
 #include "txn/banking/BankingSteps.h"
 #include "txn/banking/PaymentTargets.h"

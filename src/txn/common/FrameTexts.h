@@ -3,7 +3,7 @@
 // their last status, apart from the pass that uses them.
 #include "core/Prompter.h"
 #include "core/TxnLog.h"
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 
 #include <QString>
 #include <functional>

@@ -9,7 +9,7 @@
 #include "core/Grid.h"
 #include "core/Prompter.h"
 #include "mapping/CompanyTables.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 #include <QString>
 #include <functional>

@@ -5,8 +5,8 @@
 #include "objlib/AppObject.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
-#include "objlib/ErrorList.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/ErrorList.h"
+#include "objlib/records/NameKey.h"
 #include "txn/common/LineContext.h"
 
 namespace hvn::txn {

@@ -4,7 +4,7 @@
 // transaction is in its party's currency, a check or card charge in its account's. A row naming
 // another currency would be booked in that one at the row's rate: it is refused instead, naming
 // both.
-#include "txn/common/SalesHeader.h"
+#include "txn/common/HeaderWork.h"
 
 namespace hvn::txn {
 

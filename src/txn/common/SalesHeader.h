@@ -3,20 +3,11 @@
 // receipts). A writer's header is a table of steps over the first row of its group, in the
 // order the list records are made: plain columns are rows of the table, and the few steps that
 // do more (customer, reference number, addresses, customer message) are shared functions.
-#include "txn/common/WriterFrame.h"
+#include "txn/common/HeaderWork.h"
 
 #include <span>
 
 namespace hvn::txn {
-
-// One header step at work: the pass, the transaction's record, its first row and the step.
-struct HeaderWork {
-    WriterPass& pass;
-    objlib::Record& txn;
-    int row;
-    int step = 0;
-    [[nodiscard]] QString cell(core::Literal16 caption) const { return pass.cell(row, caption); }
-};
 
 enum class Conv {
     Text,

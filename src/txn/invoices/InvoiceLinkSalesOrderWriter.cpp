@@ -7,8 +7,8 @@
 
 #include "core/Text.h"
 #include "objlib/AppObject.h"
-#include "objlib/NameKey.h"
-#include "objlib/LineQuantity.h"
+#include "objlib/records/NameKey.h"
+#include "objlib/records/LineQuantity.h"
 #include "objlib/TxnRules.h"
 #include "settings/Options.h"
 

@@ -7,7 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 #include "objlib/AppObject.h"
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/TxnStore.h"
 #include "txn/common/PurchaseHeader.h"
 

@@ -2,7 +2,7 @@
 #include "core/Numbers.h"
 
 #include "objlib/AppObject.h"
-#include "objlib/LineQuantity.h"
+#include "objlib/records/LineQuantity.h"
 #include "objlib/TxnRules.h"
 
 

@@ -2,7 +2,7 @@
 
 #include "lists/Customers.h"
 #include "lists/ListReports.h"
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include "settings/Options.h"
 #include "txn/common/PartyCurrency.h"
 #include "txn/common/PurchaseHeader.h"

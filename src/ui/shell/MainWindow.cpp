@@ -2,7 +2,7 @@
 #include "ui/shell/SplashWindow.h"
 #include "ui/aliases/AliasWindow.h"
 #include "lists/ListContext.h"
-#include "txn/common/LogWindow.h"
+#include "ui/txn/LogWindow.h"
 #include "ui/mapping/MappingPage.h"
 #include "ui/settings/EcomPage.h"
 #include "ui/settings/ItemSettingsPage.h"
@@ -21,7 +21,7 @@
 #include "ui/sources/ConnectDialog.h"
 #include "shell/Wizard.h"
 #include "objlib/AppObject.h"
-#include "txn/common/LogWindow.h"
+#include "ui/txn/LogWindow.h"
 #include "core/TxnLog.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 // The list kinds of the company file.
-#include "objlib/ShapeDef.h"
+#include "objlib/records/ShapeDef.h"
 
 namespace hvn::objlib {
 

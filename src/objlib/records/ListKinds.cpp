@@ -1,5 +1,5 @@
 // The list kinds of the company file, one entry each.
-#include "objlib/ListKinds.h"
+#include "objlib/records/ListKinds.h"
 
 namespace hvn::objlib {
 

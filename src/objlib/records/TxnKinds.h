@@ -1,6 +1,6 @@
 #pragma once
 // The transaction kinds of the company file.
-#include "objlib/ShapeDef.h"
+#include "objlib/records/ShapeDef.h"
 #include <QStringList>
 
 namespace hvn::objlib {

@@ -1,7 +1,7 @@
 #pragma once
 // How many a line counts, as every reader of lines reads it: the save's amounts and links, the
 // stock it moves and the books check.
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 
 namespace hvn::objlib::TxnRules {
 

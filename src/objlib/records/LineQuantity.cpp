@@ -1,4 +1,4 @@
-#include "objlib/LineQuantity.h"
+#include "objlib/records/LineQuantity.h"
 
 namespace hvn::objlib::TxnRules {
 

@@ -1,5 +1,5 @@
-#include "objlib/ShapeDef.h"
-#include "objlib/JsonText.h"
+#include "objlib/records/ShapeDef.h"
+#include "objlib/records/JsonText.h"
 #include <QSet>
 #include <algorithm>
 

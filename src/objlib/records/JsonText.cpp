@@ -1,4 +1,4 @@
-#include "objlib/JsonText.h"
+#include "objlib/records/JsonText.h"
 #include <QLocale>
 #include <charconv>
 #include <cmath>

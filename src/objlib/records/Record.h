@@ -1,9 +1,9 @@
 #pragma once
 // Generic records: a kind's members (each with its unset state), its sub-objects (addresses),
 // its line lists and its custom fields, all driven by the kind's table entry.
-#include "objlib/ErrorList.h"
-#include "objlib/Kinds.h"
-#include "objlib/Value.h"
+#include "objlib/records/ErrorList.h"
+#include "objlib/records/Kinds.h"
+#include "objlib/records/Value.h"
 #include <QJsonObject>
 #include <QVarLengthArray>
 #include <algorithm>

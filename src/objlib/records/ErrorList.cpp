@@ -1,4 +1,4 @@
-#include "objlib/ErrorList.h"
+#include "objlib/records/ErrorList.h"
 
 namespace hvn::objlib {
 

@@ -1,4 +1,4 @@
-#include "objlib/Value.h"
+#include "objlib/records/Value.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "objlib/NameKey.h"
+#include "objlib/records/NameKey.h"
 #include <algorithm>
 
 namespace hvn::objlib {

@@ -1,4 +1,4 @@
-#include "txn/common/LogWindow.h"
+#include "ui/txn/LogWindow.h"
 
 #include "core/Links.h"
 #include "core/Prompter.h"

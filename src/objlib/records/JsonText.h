@@ -2,7 +2,7 @@
 // Compact JSON text of stored records, written straight into the bytes SQLite binds: the same
 // text QJsonDocument's compact form gives (keys in its order, its escapes and number forms),
 // without building a document for every row.
-#include "objlib/Value.h"
+#include "objlib/records/Value.h"
 #include <QByteArray>
 #include <QStringView>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A kind's members: their types, the list each cites, their read-only and secret marks, and the
 // sub-objects and line lists that hold further members.
-#include "objlib/Value.h"
+#include "objlib/records/Value.h"
 #include <QHash>
 #include <QString>
 #include <cstring>

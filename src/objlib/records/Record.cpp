@@ -1,6 +1,6 @@
-#include "objlib/Record.h"
+#include "objlib/records/Record.h"
 #include "core/Text.h"
-#include "objlib/JsonText.h"
+#include "objlib/records/JsonText.h"
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The transaction kinds of the company file, one entry each. A further kind is one more
 // entry: its members, its party, its addresses, its line lists and its balance.
-#include "objlib/TxnKinds.h"
-#include "objlib/ListKinds.h"
+#include "objlib/records/TxnKinds.h"
+#include "objlib/records/ListKinds.h"
 
 namespace hvn::objlib {
 
