@@ -65,10 +65,14 @@ int main()
         {"stream chain loops, 452 KB", 452 * 1024, {.loopStream = true}},
         {"stream chain loops, 2.5 MB", 2560 * 1024, {.loopStream = true}},
         {"directory chain loops, 2.5 MB", 2560 * 1024, {.loopDirectory = true}},
-        {"stream chain loops, 2 GB declared, FAT sector listed once per sector, 452 KB", 452 * 1024,
-         {.loopStream = true}, true},
-        {"stream chain loops, 2 GB declared, FAT sector listed once per sector, 2.5 MB", 2560 * 1024,
-         {.loopStream = true}, true},
+        {"stream chain loops, 2 GB declared, FAT sector listed once per sector, 452 KB",
+         452 * 1024,
+         {.loopStream = true},
+         true},
+        {"stream chain loops, 2 GB declared, FAT sector listed once per sector, 2.5 MB",
+         2560 * 1024,
+         {.loopStream = true},
+         true},
     };
     QTemporaryDir dir;
     int failed = 0;

@@ -14,9 +14,13 @@
 namespace {
 
 constexpr int kColumns = 10;
-const char* const kHeader[kColumns] = {"Name", "Company", "Phone", "Fax", "AltPhone", "Contact", "Line1", "City", "Account", "Notes"};
+const char* const kHeader[kColumns] = {"Name",    "Company", "Phone", "Fax",     "AltPhone",
+                                       "Contact", "Line1",   "City",  "Account", "Notes"};
 
-QByteArray column(int c) { return QByteArray(1, char('A' + c)); }
+QByteArray column(int c)
+{
+    return QByteArray(1, char('A' + c));
+}
 
 // The number of row r (from 0), column c: distinct across the sheet, some with cents.
 QByteArray number(long r, int c)
@@ -25,7 +29,10 @@ QByteArray number(long r, int c)
     return c % 2 ? QByteArray::number(n) + "." + QByteArray::number(n % 90 + 10) : QByteArray::number(n);
 }
 
-QByteArray text(long r, int c) { return "Cell " + QByteArray::number(r + 1) + " " + column(c) + " text"; }
+QByteArray text(long r, int c)
+{
+    return "Cell " + QByteArray::number(r + 1) + " " + column(c) + " text";
+}
 
 QByteArray headerRow()
 {
@@ -38,13 +45,15 @@ QByteArray headerRow()
 QByteArray sheetOf(long rows, bool texts)
 {
     QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet "
-                       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + headerRow();
+                       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                     + headerRow();
     for (long r = 0; r < rows; ++r) {
         const QByteArray n = QByteArray::number(r + 2);
         sheet += "<row r=\"" + n + "\">";
         for (int c = 0; c < kColumns; ++c)
-            sheet += "<c r=\"" + column(c) + n + (texts ? "\" t=\"s\"><v>" + QByteArray::number(r * kColumns + c) : "\"><v>" + number(r, c)) +
-                     "</v></c>";
+            sheet += "<c r=\"" + column(c) + n
+                   + (texts ? "\" t=\"s\"><v>" + QByteArray::number(r * kColumns + c) : "\"><v>" + number(r, c))
+                   + "</v></c>";
         sheet += "</row>";
     }
     return sheet + "</sheetData></worksheet>";
@@ -54,7 +63,8 @@ QByteArray stringsOf(long rows)
 {
     const QByteArray count = QByteArray::number(rows * kColumns);
     QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst "
-                     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" + count + "\" uniqueCount=\"" + count + "\">";
+                     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\""
+                   + count + "\" uniqueCount=\"" + count + "\">";
     for (long r = 0; r < rows; ++r)
         for (int c = 0; c < kColumns; ++c)
             sst += "<si><t>" + text(r, c) + "</t></si>";
@@ -95,8 +105,9 @@ int main(int argc, char** argv)
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const long rows = argc > 2 ? std::atol(argv[2]) : 1000000;
     const long textRows = argc > 3 ? std::atol(argv[3]) : 450000;
-    const bool ok = write(dir, "numbers.csv", csvOf(rows, false)) && write(dir, "texts.csv", csvOf(textRows, true)) &&
-                    write(dir, "numbers.xlsx", hvn::test::xlsxOf({.sheet = sheetOf(rows, false)})) &&
-                    write(dir, "texts.xlsx", hvn::test::xlsxOf({.sheet = sheetOf(textRows, true), .strings = stringsOf(textRows)}));
+    const bool ok = write(dir, "numbers.csv", csvOf(rows, false)) && write(dir, "texts.csv", csvOf(textRows, true))
+                 && write(dir, "numbers.xlsx", hvn::test::xlsxOf({.sheet = sheetOf(rows, false)}))
+                 && write(dir, "texts.xlsx",
+                          hvn::test::xlsxOf({.sheet = sheetOf(textRows, true), .strings = stringsOf(textRows)}));
     return ok ? 0 : 1;
 }

@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     // Rows without numbers follow the row before; 1,048,575 = 1,025 x 1,023.
     const QByteArray rows = QByteArray("<row><c><v>1</v></c></row>").repeated(1025);
     QFile out(dir.filePath(QStringLiteral("refused.xlsx")));
-    if (!out.open(QIODevice::WriteOnly) || out.write(hvn::test::xlsxOf({head, rows, 1023, "</sheetData></worksheet>"})) < 0) {
+    if (!out.open(QIODevice::WriteOnly)
+        || out.write(hvn::test::xlsxOf({head, rows, 1023, "</sheetData></worksheet>"})) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out.fileName()));
         return 1;
     }

@@ -123,8 +123,8 @@ void BM_LoadTextFile(benchmark::State& state)
     const double loadPeakMb = peakRssMb() - peakBefore;
     std::printf("%d records x %d fields, file %.1f MB: %.0f records/s; peak memory %.1f MB (%.1f MB above the "
                 "start, %.2fx the file); the loaded grid holds %.1f MB (%.2fx the file)\n",
-                rows, kFields, fileMb, total / std::max(seconds, 1e-9), peakRssMb(), loadPeakMb, loadPeakMb / fileMb,
-                gridMb, gridMb / fileMb);
+                rows, kFields, fileMb, total / std::max(seconds, 1e-9), peakRssMb(), loadPeakMb, loadPeakMb / fileMb, gridMb,
+                gridMb / fileMb);
 }
 BENCHMARK(BM_LoadTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 

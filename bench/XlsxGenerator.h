@@ -22,11 +22,18 @@ inline void writeInvoiceWorkbook(const std::string& path, int rows, int columns)
             const lxw_row_t row = lxw_row_t(r);
             const lxw_col_t col = lxw_col_t(c - 1);
             switch (c % 5) {
-            case 0: worksheet_write_string(sheet, row, col, ("Customer " + std::to_string(r % 997) + ", Inc.").c_str(), nullptr); break;
+            case 0:
+                worksheet_write_string(sheet, row, col, ("Customer " + std::to_string(r % 997) + ", Inc.").c_str(), nullptr);
+                break;
             case 1: worksheet_write_number(sheet, row, col, 45292 + r % 365, date); break;
             case 2: worksheet_write_number(sheet, row, col, r * 31 + c + 0.25, nullptr); break;
-            case 3: worksheet_write_string(sheet, row, col, ("INV-" + std::to_string(r) + "-" + std::to_string(c)).c_str(), nullptr); break;
-            default: worksheet_write_string(sheet, row, col, ("Item" + std::to_string((r * 7 + c) % 500)).c_str(), nullptr); break;
+            case 3:
+                worksheet_write_string(sheet, row, col, ("INV-" + std::to_string(r) + "-" + std::to_string(c)).c_str(),
+                                       nullptr);
+                break;
+            default:
+                worksheet_write_string(sheet, row, col, ("Item" + std::to_string((r * 7 + c) % 500)).c_str(), nullptr);
+                break;
             }
         }
     workbook_close(book);

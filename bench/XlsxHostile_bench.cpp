@@ -27,10 +27,12 @@ int main(int argc, char** argv)
         const char* name;
         hvn::test::XlsxParts parts;
     } files[] = {
-        {"text_cell.xlsx", {head + "<c r=\"A1\" t=\"inlineStr\"><is><t>", QByteArray(1 << 20, 'x'), gigabyte, "</t></is></c>" + tail}},
+        {"text_cell.xlsx",
+         {head + "<c r=\"A1\" t=\"inlineStr\"><is><t>", QByteArray(1 << 20, 'x'), gigabyte, "</t></is></c>" + tail}},
         {"blanks.xlsx", {head + "<c r=\"A1\"><v>1</v></c>", QByteArray(1 << 20, ' '), gigabyte, tail}},
         {"blank_cells.xlsx", {head, blankCells, gigabyte, tail}},
-        {"nested_runs.xlsx", {head + "<c r=\"A1\" t=\"inlineStr\"><is>", QByteArray("<r>").repeated(100000), 20, "</is></c>" + tail}},
+        {"nested_runs.xlsx",
+         {head + "<c r=\"A1\" t=\"inlineStr\"><is>", QByteArray("<r>").repeated(100000), 20, "</is></c>" + tail}},
     };
     for (const auto& f : files) {
         QFile out(dir.filePath(QString::fromLatin1(f.name)));

@@ -137,34 +137,34 @@ struct Touched {
     Touched touched;
     bool shared = false, inValue = false;
     ok = ok && stream(package, "xl/worksheets/sheet1.xml", [&](xmlTextReaderPtr r) {
-        const int type = xmlTextReaderNodeType(r);
-        if (type == XML_READER_TYPE_ELEMENT) {
-            const std::string_view name = text(xmlTextReaderConstLocalName(r));
-            if (name == "c") {
-                ++touched.cells;
-                shared = false;
-                while (xmlTextReaderMoveToNextAttribute(r) == 1) {
-                    const std::string_view attr = text(xmlTextReaderConstLocalName(r));
-                    const std::string_view value = text(xmlTextReaderConstValue(r));
-                    if (attr == "t")
-                        shared = value == "s";
-                    touched.sum += value.size();
-                }
-                xmlTextReaderMoveToElement(r);
-            } else
-                inValue = name == "v" || name == "t";
-        } else if (type == XML_READER_TYPE_END_ELEMENT)
-            inValue = false;
-        else if (type == XML_READER_TYPE_TEXT && inValue) {
-            const std::string_view value = text(xmlTextReaderConstValue(r));
-            if (shared) {
-                const std::size_t i = std::strtoul(value.data(), nullptr, 10);
-                const std::string_view s = i < strings.size() ? std::string_view(strings[i]) : std::string_view();
-                touched.sum += s.size() + (s.empty() ? 0 : std::uint8_t(s[0]));
-            } else
-                touched.sum += value.size() + (value.empty() ? 0 : std::uint8_t(value[0]));
-        }
-    });
+             const int type = xmlTextReaderNodeType(r);
+             if (type == XML_READER_TYPE_ELEMENT) {
+                 const std::string_view name = text(xmlTextReaderConstLocalName(r));
+                 if (name == "c") {
+                     ++touched.cells;
+                     shared = false;
+                     while (xmlTextReaderMoveToNextAttribute(r) == 1) {
+                         const std::string_view attr = text(xmlTextReaderConstLocalName(r));
+                         const std::string_view value = text(xmlTextReaderConstValue(r));
+                         if (attr == "t")
+                             shared = value == "s";
+                         touched.sum += value.size();
+                     }
+                     xmlTextReaderMoveToElement(r);
+                 } else
+                     inValue = name == "v" || name == "t";
+             } else if (type == XML_READER_TYPE_END_ELEMENT)
+                 inValue = false;
+             else if (type == XML_READER_TYPE_TEXT && inValue) {
+                 const std::string_view value = text(xmlTextReaderConstValue(r));
+                 if (shared) {
+                     const std::size_t i = std::strtoul(value.data(), nullptr, 10);
+                     const std::string_view s = i < strings.size() ? std::string_view(strings[i]) : std::string_view();
+                     touched.sum += s.size() + (s.empty() ? 0 : std::uint8_t(s[0]));
+                 } else
+                     touched.sum += value.size() + (value.empty() ? 0 : std::uint8_t(value[0]));
+             }
+         });
     return ok ? touched : Touched{};
 }
 

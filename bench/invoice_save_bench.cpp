@@ -15,8 +15,8 @@ void prepare(AppObject& app)
     RecordPtr c = app.Customers().Add(QStringLiteral("Bench Customer"));
     (void)app.Customers().Save(c);
     for (int i = 1; i <= 3; ++i) {
-        RecordPtr item = app.Items().AddServiceSalesOrPurchase(QStringLiteral("Item %1").arg(i), {}, {},
-                                                               9.99 * i, QStringLiteral("Sales"), {});
+        RecordPtr item = app.Items().AddServiceSalesOrPurchase(QStringLiteral("Item %1").arg(i), {}, {}, 9.99 * i,
+                                                               QStringLiteral("Sales"), {});
         (void)app.Items().Save(item);
     }
 }
@@ -53,8 +53,8 @@ void SaveInvoices(benchmark::State& state)
         app.Session().CloseSession();
         state.ResumeTiming();
     }
-    state.counters["invoices_per_second"] =
-        benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["invoices_per_second"] = benchmark::Counter(double(count) * double(state.iterations()),
+                                                               benchmark::Counter::kIsRate);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_memory_MiB"] = double(usage.ru_maxrss) / 1024.0;

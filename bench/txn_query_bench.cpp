@@ -27,10 +27,14 @@ void fill(CompanyFile& cf)
     Transaction tx(db);
     for (const char* kind : {"Invoice", "Bill"})
         for (int n = 1; n <= FileTxns; ++n) {
-            StmtUse s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data) VALUES (?1, ?2, ?3, '2026-01-01', ?4)");
+            StmtUse s = db.prepare(
+                "INSERT INTO txn (kind, ref_number, entity, txn_date, data) VALUES (?1, ?2, ?3, '2026-01-01', ?4)");
             const QString party = QStringLiteral("party %1").arg(n % Parties);
-            (void)s->bind(1, QString::fromLatin1(kind)).bind(2, QString::number(n)).bind(3, party)
-                .bind(4, QStringLiteral("{\"m\":{\"CustomerName\":\"%1\",\"VendorName\":\"%1\"}}").arg(party)).run();
+            (void)s->bind(1, QString::fromLatin1(kind))
+                .bind(2, QString::number(n))
+                .bind(3, party)
+                .bind(4, QStringLiteral("{\"m\":{\"CustomerName\":\"%1\",\"VendorName\":\"%1\"}}").arg(party))
+                .run();
         }
     (void)tx.commit();
 }
@@ -44,7 +48,8 @@ BenchFile& file()
         fill(*b->app.companyFile());
         RecordPtr c = b->app.Customers().Add(QStringLiteral("party 7"));
         (void)b->app.Customers().Save(c);
-        RecordPtr item = b->app.Items().AddServiceSalesOrPurchase(QStringLiteral("Item"), {}, {}, 5, QStringLiteral("Sales"), {});
+        RecordPtr item = b->app.Items().AddServiceSalesOrPurchase(QStringLiteral("Item"), {}, {}, 5, QStringLiteral("Sales"),
+                                                                  {});
         (void)b->app.Items().Save(item);
         return b;
     }();

@@ -29,8 +29,11 @@ QString storedAliasText(const QString& text)
 } // namespace
 
 AliasEditor::AliasEditor(QString importType, const core::Grid& fg3, core::Prompter& prompter)
-    : m_type(std::move(importType)), m_prompter(prompter), m_columns(aliasColumnsFor(m_type)),
-      m_aliases(emptyAliasGrid()), m_data(aliasDataGrid(fg3))
+    : m_type(std::move(importType)),
+      m_prompter(prompter),
+      m_columns(aliasColumnsFor(m_type)),
+      m_aliases(emptyAliasGrid()),
+      m_data(aliasDataGrid(fg3))
 {
 }
 

@@ -8,8 +8,12 @@
 #include <QString>
 #include <optional>
 
-namespace hvn::core { class Prompter; }
-namespace hvn::settings { class SettingsStore; }
+namespace hvn::core {
+class Prompter;
+}
+namespace hvn::settings {
+class SettingsStore;
+}
 
 namespace hvn::aliases {
 
@@ -20,8 +24,8 @@ inline const QString kClearQuestion = QStringLiteral(
     "Clear current aliases? Be sure to click Save As after defining new aliases or your current alias map will be "
     "overwritten.");
 inline const QString kNoPayeeMatch = QStringLiteral("Could not match to existing payee. Please select a matching payee.");
-inline const QString kNoAccountMatch =
-    QStringLiteral("Could not match to existing account. Please select a matching account.");
+inline const QString kNoAccountMatch = QStringLiteral(
+    "Could not match to existing account. Please select a matching account.");
 
 class AliasEditor {
 public:

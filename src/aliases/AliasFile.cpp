@@ -101,8 +101,8 @@ QString defaultAliasFile(const QString& dataFolder, const QString& importType)
     return QDir(dataFolder).filePath(core::fileNameSafe(importType) + QStringLiteral(" alias.hva"));
 }
 
-AliasFileChoice chooseAliasFile(const std::optional<QString>& switchValue, const QString& stored,
-                                const QString& dataFolder, const QString& importType)
+AliasFileChoice chooseAliasFile(const std::optional<QString>& switchValue, const QString& stored, const QString& dataFolder,
+                                const QString& importType)
 {
     if (switchValue && !switchValue->isEmpty() && QFileInfo(*switchValue).isFile())
         return {*switchValue, true};

@@ -8,13 +8,14 @@
 #include <QString>
 #include <optional>
 
-namespace hvn::settings { class SettingsStore; }
+namespace hvn::settings {
+class SettingsStore;
+}
 
 namespace hvn::aliases {
 
 inline const QString kAliasMarker = QStringLiteral("[HVN 5.0 Alias File]");
-inline const QString kInvalidAliasFile =
-    QStringLiteral("Invalid HVN 5.0 Alias File. Please select a valid alias file!");
+inline const QString kInvalidAliasFile = QStringLiteral("Invalid HVN 5.0 Alias File. Please select a valid alias file!");
 inline const QString kAliasFilesSection = QStringLiteral("AliasFiles");
 
 // An empty alias grid: the header row "ID", "Keywords", "Payee", "Account", keyed by column.

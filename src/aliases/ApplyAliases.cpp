@@ -11,8 +11,11 @@ constexpr int kNamePosition = 3;
 
 bool isAliasTxn(const QString& importType)
 {
-    static const QStringList types = {QStringLiteral("Bank Statement"), QStringLiteral("Bill"), QStringLiteral("Check"),
-                                      QStringLiteral("Credit Card Charge"), QStringLiteral("Credit Card Credit"),
+    static const QStringList types = {QStringLiteral("Bank Statement"),
+                                      QStringLiteral("Bill"),
+                                      QStringLiteral("Check"),
+                                      QStringLiteral("Credit Card Charge"),
+                                      QStringLiteral("Credit Card Credit"),
                                       QStringLiteral("Vendor Credit")};
     return types.contains(importType);
 }

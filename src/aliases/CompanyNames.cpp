@@ -31,8 +31,8 @@ const NameSource kSources[] = {
      QStringLiteral("Vendor"), 6},
     {[](objlib::AppObject& a) -> objlib::ListManager& { return a.OtherNames(); }, QStringLiteral("Loading Other Names"),
      QStringLiteral("OtherName"), 7},
-    {[](objlib::AppObject& a) -> objlib::ListManager& { return a.Employees(); },
-     QStringLiteral("Loading Employee Names"), QStringLiteral("Employee"), 8},
+    {[](objlib::AppObject& a) -> objlib::ListManager& { return a.Employees(); }, QStringLiteral("Loading Employee Names"),
+     QStringLiteral("Employee"), 8},
 };
 
 // The order payees are offered in, which differs from the order the lists are read in.
@@ -45,10 +45,11 @@ bool readList(const session::SessionContext& cx, const NameSource& src, bool sma
     objlib::ListManager& m = src.manager(cx.app);
     bool ok = true;
     if (smallQuery) {
-        ok = session::queryByRanges(m, 0,
+        ok = session::queryByRanges(
+            m, 0,
             [&](const session::NameRange& r) {
-                cx.setStatus(src.status + QLatin1Char(' ') + r.label + kSuffix);
-                cx.refresh();
+            cx.setStatus(src.status + QLatin1Char(' ') + r.label + kSuffix);
+            cx.refresh();
             },
             visit);
     } else {
@@ -78,7 +79,8 @@ bool LoadAliasLists(const session::SessionContext& cx, bool smallQuery, CompanyN
         const auto slot = std::find(std::begin(kPayeeOrder), std::end(kPayeeOrder), src.kind) - std::begin(kPayeeOrder);
         const bool ok = readList(cx, src, smallQuery, [&](const objlib::Record& r) {
             if (src.kind.isEmpty())
-                fresh.AliasAccounts.push_back({r.FullName(), cx.app.EnumToText(r.integer(u"AccountType"), kAccountTypeEnum)});
+                fresh.AliasAccounts.push_back(
+                    {r.FullName(), cx.app.EnumToText(r.integer(u"AccountType"), kAccountTypeEnum)});
             else
                 payees[slot].emplace_back(r.FullName(), src.kind);
         });

@@ -9,24 +9,24 @@ namespace {
 struct EditionRow {
     const char* code;
     const char* title;
-    const char* serverTitle;       // folder name and splash caption of the server edition
+    const char* serverTitle; // folder name and splash caption of the server edition
     const char* splash;
     const char* serverSplash;
-    const char* serverAppTitle;    // application title of the server edition
+    const char* serverAppTitle; // application title of the server edition
     const char* email;
     const char* web;
 };
 
 constexpr EditionRow kEditions[] = {
-    {"QWD", "01 Halvern Rodoredo 5.0", "01 Halvern Rodoredo 5.0 Server",
-     "Loading Halvern Rodoredo 5.0... Please Wait", "Loading Halvern Rodoredo 5.0... Please Wait",
-     "Halvern Rodoredo 5.0 Server", "support@halvern.example", "https://www.halvern.example"},
-    {"PENNOCK", "Pennock QuickBooks Bridge", "Pennock QuickBooks Bridge",
-     "Loading Pennock QuickBooks Bridge...", "Loading Pennock QuickBooks Bridge...",
-     "Halvern Rodoredo 5.0 Server", "support@pennock.example", "https://www.pennock.example"},
-    {"ORVALIS", "Orvalis QB Import Utility", "Orvalis QB Import Utility Server",
-     "Loading Orvalis QB Import Utility...", "Loading Orvalis QB Import Utility Server...",
-     "Orvalis QB Import Utility Server", "support@orvalis.example", "https://www.orvalis.example"},
+    {"QWD", "01 Halvern Rodoredo 5.0", "01 Halvern Rodoredo 5.0 Server", "Loading Halvern Rodoredo 5.0... Please Wait",
+     "Loading Halvern Rodoredo 5.0... Please Wait", "Halvern Rodoredo 5.0 Server", "support@halvern.example",
+     "https://www.halvern.example"},
+    {"PENNOCK", "Pennock QuickBooks Bridge", "Pennock QuickBooks Bridge", "Loading Pennock QuickBooks Bridge...",
+     "Loading Pennock QuickBooks Bridge...", "Halvern Rodoredo 5.0 Server", "support@pennock.example",
+     "https://www.pennock.example"},
+    {"ORVALIS", "Orvalis QB Import Utility", "Orvalis QB Import Utility Server", "Loading Orvalis QB Import Utility...",
+     "Loading Orvalis QB Import Utility Server...", "Orvalis QB Import Utility Server", "support@orvalis.example",
+     "https://www.orvalis.example"},
 };
 
 } // namespace

@@ -3,12 +3,14 @@
 // the "/SERVER" switch. Fixed before any window shows and never changed during the run.
 #include <QString>
 
-namespace hvn::app { class Switches; }
+namespace hvn::app {
+class Switches;
+}
 
 namespace hvn::app {
 
 struct Edition {
-    QString brandCode;         // "QWD", "PENNOCK" or "ORVALIS"
+    QString brandCode; // "QWD", "PENNOCK" or "ORVALIS"
     bool serverEdition = false;
     QString applicationTitle;  // shown by boxes without a title of their own
     QString productFolderName; // names the folders and captions the splash

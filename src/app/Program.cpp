@@ -13,7 +13,10 @@ Program& program()
     return g_program ? *g_program : fallback;
 }
 
-void setProgram(Program* p) { g_program = p; }
+void setProgram(Program* p)
+{
+    g_program = p;
+}
 
 core::Prompter& Program::ask() const
 {

@@ -13,10 +13,10 @@ namespace hvn::app {
 struct Program {
     Edition edition;
     app::Switches switches;
-    QString executableName;  // basename of argv[0]
-    QString programFolder;   // folder of the executable: fields.hvn, help, the converter
-    QString dataFolder;      // documents + title: maps, aliases, logs, the settings report
-    QString appDataFolder;   // application data + title: converter output
+    QString executableName; // basename of argv[0]
+    QString programFolder;  // folder of the executable: fields.hvn, help, the converter
+    QString dataFolder;     // documents + title: maps, aliases, logs, the settings report
+    QString appDataFolder;  // application data + title: converter output
     QString commonAppDataFolder;
     bool autoRunMode = false;
     core::Prompter* prompter = nullptr;

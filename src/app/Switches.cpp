@@ -8,19 +8,50 @@ const std::vector<KnownSwitch>& knownSwitches()
 {
     using T = SwitchTest;
     static const std::vector<KnownSwitch> table = {
-        {"AUTORUN", T::Flag}, {"HIDE", T::Flag}, {"SERVER", T::Flag}, {"LOG_ERROR", T::Flag},
-        {"USE_MC", T::Flag}, {"EXPENSES_CUSTOMER_NO_ADD", T::Flag}, {"RECPAY2_USEJOB", T::Flag},
-        {"SMALL_QUERY", T::FlagExact}, {"POBILL", T::NumberOne}, {"INVOICESO", T::NumberOne},
-        {"INVOICECREDITMEMO", T::Flag}, {"EMPLCHECK", T::NumberOne}, {"USE_AMOUNT", T::Flag},
-        {"JE_DEBITCREDIT", T::Flag}, {"BILLCOLROW", T::FlagOrCount}, {"CHECKCOLROW", T::FlagOrCount},
-        {"CREDITCARDCOLROW", T::FlagOrCount}, {"CUST_COMPANY", T::Flag}, {"ITEMACCT", T::Flag},
-        {"TIME_RATE", T::Flag}, {"CUSTOMFIELDS", T::Flag}, {"ITEMXREF", T::Value}, {"EMPLXREF", T::Flag},
-        {"ACCTXREF", T::Flag}, {"LOG_FILE", T::Value}, {"JE_NAME", T::Flag}, {"NON_US_ARACCOUNT", T::Flag},
-        {"RECPAY_AUTOAPPLY", T::Flag}, {"ADDR_LINE5", T::Flag}, {"QB_COMPANY_PATH", T::Value},
-        {"JE_OFFSET_ACCOUNT", T::Value}, {"RECPAY3", T::Flag}, {"CUSTOMER_FILL_PARENT", T::Flag},
-        {"SAVE_EXCEL2003_FILE", T::Flag}, {"TEXT_FILE", T::Value}, {"DELIMITER", T::Value},
-        {"RECORD_TERM", T::Value}, {"XL_SHEET", T::Value}, {"TXN_TYPE", T::Value}, {"NOREQ", T::Flag},
-        {"RECPAY2", T::Flag}, {"BROWSE_PATH", T::Value}, {"FILE_SOURCE", T::Value}, {"MAP_FILE", T::Value},
+        {"AUTORUN", T::Flag},
+        {"HIDE", T::Flag},
+        {"SERVER", T::Flag},
+        {"LOG_ERROR", T::Flag},
+        {"USE_MC", T::Flag},
+        {"EXPENSES_CUSTOMER_NO_ADD", T::Flag},
+        {"RECPAY2_USEJOB", T::Flag},
+        {"SMALL_QUERY", T::FlagExact},
+        {"POBILL", T::NumberOne},
+        {"INVOICESO", T::NumberOne},
+        {"INVOICECREDITMEMO", T::Flag},
+        {"EMPLCHECK", T::NumberOne},
+        {"USE_AMOUNT", T::Flag},
+        {"JE_DEBITCREDIT", T::Flag},
+        {"BILLCOLROW", T::FlagOrCount},
+        {"CHECKCOLROW", T::FlagOrCount},
+        {"CREDITCARDCOLROW", T::FlagOrCount},
+        {"CUST_COMPANY", T::Flag},
+        {"ITEMACCT", T::Flag},
+        {"TIME_RATE", T::Flag},
+        {"CUSTOMFIELDS", T::Flag},
+        {"ITEMXREF", T::Value},
+        {"EMPLXREF", T::Flag},
+        {"ACCTXREF", T::Flag},
+        {"LOG_FILE", T::Value},
+        {"JE_NAME", T::Flag},
+        {"NON_US_ARACCOUNT", T::Flag},
+        {"RECPAY_AUTOAPPLY", T::Flag},
+        {"ADDR_LINE5", T::Flag},
+        {"QB_COMPANY_PATH", T::Value},
+        {"JE_OFFSET_ACCOUNT", T::Value},
+        {"RECPAY3", T::Flag},
+        {"CUSTOMER_FILL_PARENT", T::Flag},
+        {"SAVE_EXCEL2003_FILE", T::Flag},
+        {"TEXT_FILE", T::Value},
+        {"DELIMITER", T::Value},
+        {"RECORD_TERM", T::Value},
+        {"XL_SHEET", T::Value},
+        {"TXN_TYPE", T::Value},
+        {"NOREQ", T::Flag},
+        {"RECPAY2", T::Flag},
+        {"BROWSE_PATH", T::Value},
+        {"FILE_SOURCE", T::Value},
+        {"MAP_FILE", T::Value},
         {"ALIAS_FILE", T::Value},
     };
     return table;
@@ -64,8 +95,14 @@ const Switches::Entry* Switches::last(const QString& key, Qt::CaseSensitivity cs
     return nullptr;
 }
 
-bool Switches::has(const QString& key) const { return last(key, Qt::CaseInsensitive) != nullptr; }
-bool Switches::hasExact(const QString& key) const { return last(key, Qt::CaseSensitive) != nullptr; }
+bool Switches::has(const QString& key) const
+{
+    return last(key, Qt::CaseInsensitive) != nullptr;
+}
+bool Switches::hasExact(const QString& key) const
+{
+    return last(key, Qt::CaseSensitive) != nullptr;
+}
 
 bool Switches::hasPrefix(const QString& keyStart) const
 {

@@ -32,7 +32,10 @@ const QString kNothingMapped = QStringLiteral(
     "Error - No data fields were mapped to the QuickBooks fields. Map each field in Red with a field from the "
     "import file");
 
-QString error(const QString& reason) { return QStringLiteral("Error - ") + reason; }
+QString error(const QString& reason)
+{
+    return QStringLiteral("Error - ") + reason;
+}
 
 const QString kAutoRunTitle = QStringLiteral("HVN AutoRun");
 
@@ -119,8 +122,7 @@ int rowsNotImported(shell::Wizard& w)
 // named after the type and the auto-assign flag of the type's option.
 void prepareSession(shell::Wizard& w)
 {
-    const session::ConnectionState state =
-        session::ConnectionState::of(w.program(), w.options(), w.facts().QBVersionNumber);
+    const session::ConnectionState state = session::ConnectionState::of(w.program(), w.options(), w.facts().QBVersionNumber);
     session::Connection::prepareForImport(w.app().Session(), state, w.LogError);
 }
 
@@ -128,8 +130,9 @@ void prepareSession(shell::Wizard& w)
 bool readsSheet(const QString& sourceName)
 {
     const auto f = sources::chooseFormat(sourceName, sources::LoadCaller::Batch);
-    return f && (*f == sources::SourceFormat::ExcelXls || *f == sources::SourceFormat::Excel2007
-                 || *f == sources::SourceFormat::Access || *f == sources::SourceFormat::Odbc);
+    return f
+        && (*f == sources::SourceFormat::ExcelXls || *f == sources::SourceFormat::Excel2007
+            || *f == sources::SourceFormat::Access || *f == sources::SourceFormat::Odbc);
 }
 
 sources::SourceOptions sourceOf(const shell::Wizard& w)
@@ -166,15 +169,15 @@ QString refusal(shell::Wizard& w)
     // A workbook or database that could not be listed (a refused connection) has said why on
     // standard error; its load says it again, into the log, and fails.
     const bool unlisted = o.cboXLSheet.entries.isEmpty() && readsSheet(o.txtFileName);
-    if (const auto list = sources::sheetListOf(o.txtFileName); list && !unlisted && !o.XLSheetSwitch.isEmpty()
+    if (const auto list = sources::sheetListOf(o.txtFileName);
+        list && !unlisted && !o.XLSheetSwitch.isEmpty()
         && sources::preselectedSheet(o.cboXLSheet, *list, o.XLSheetSwitch, QString()) < 0) {
         const std::vector<sources::DatabaseObject> listed = sources::objectsOfNames(o.cboXLSheet.entries);
         const auto found = sources::objectsNamed(listed, o.XLSheetSwitch);
         if (*list == sources::SheetList::Odbc && found.size() > 1)
             return error(QStringLiteral("XL_SHEET: ") + sources::severalObjectsText(o.XLSheetSwitch, found));
         return error(QStringLiteral("XL_SHEET names no sheet, table or query of ") + core::maskPasswords(o.txtFileName)
-                     + QStringLiteral(": ")
-                     + o.XLSheetSwitch);
+                     + QStringLiteral(": ") + o.XLSheetSwitch);
     }
     if (readsSheet(o.txtFileName) && core::trim(sourceOf(w).sheet).isEmpty())
         return error(QStringLiteral("No sheet, table or query is named for ") + core::maskPasswords(o.txtFileName));
@@ -205,8 +208,9 @@ bool loadSource(shell::Wizard& w, BatchLog& log, const Pause& pause, QString& re
     }
     if (w.fg1().rows() < 2) {
         // Nothing to import is no failure, but whoever scheduled the run finds out why nothing came.
-        say(w, log, QStringLiteral("The import file holds no data rows; nothing was imported: ")
-                        + core::maskPasswords(src.fileName));
+        say(w, log,
+            QStringLiteral("The import file holds no data rows; nothing was imported: ")
+                + core::maskPasswords(src.fileName));
         (void)log.save(w.program(), w.options().LogFileFolder, w.TxnLog.lines());
         result = QStringLiteral("OK");
         w.Form_Unload();
@@ -352,7 +356,8 @@ QString AutoRun(shell::Wizard& w, BatchLog& log, const Pause& pause)
         result = walk(w, log, wait);
     } catch (const std::exception& e) {
         const QString what = QString::fromUtf8(e.what());
-        w.program().ask().tell(what + QStringLiteral("\r\r(Error #5)"), QStringLiteral("Error in frmVizad: Function AutoRun"));
+        w.program().ask().tell(what + QStringLiteral("\r\r(Error #5)"),
+                               QStringLiteral("Error in frmVizad: Function AutoRun"));
         // A failure always carries its reason, so the caller never takes it for an empty answer.
         result = error(what.isEmpty() ? QStringLiteral("The run stopped on an unexpected error") : what);
     }

@@ -29,8 +29,7 @@ using Pause = std::function<void()>;
 
 // The run as the entry starts it: every message of a batch prompter goes to the batch log;
 // a failed hidden run saves its log with the reason at the end.
-[[nodiscard]] QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause = {},
-                               BatchLog::Clock clock = {});
+[[nodiscard]] QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause = {}, BatchLog::Clock clock = {});
 
 // The page pause of a visible run: a repaint, then a quarter of a second. Hidden runs do not pause.
 [[nodiscard]] Pause pageDelay(const app::Program& p);

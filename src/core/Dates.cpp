@@ -11,8 +11,8 @@ namespace {
 
 int monthFromName(const QString& name)
 {
-    static const char* names[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY",
-                                  "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    static const char* names[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                  "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
     const QString u = name.toUpper();
     for (int i = 0; i < 12; ++i) {
         const QString full = QString::fromLatin1(names[i]);
@@ -41,7 +41,7 @@ std::optional<QDate> makeDate(int y, int m, int d)
 }
 
 struct MonthDayYear {
-    int first = 0;  // the month, or the day where the settings put the day first
+    int first = 0; // the month, or the day where the settings put the day first
     int second = 0;
     qsizetype yearAt = 0; // where the two or four year digits begin
 };
@@ -120,7 +120,10 @@ std::optional<QDate> parseDate(const QString& text, const Regional& form)
     return std::nullopt;
 }
 
-bool isDate(const QString& text) { return parseDate(text).has_value(); }
+bool isDate(const QString& text)
+{
+    return parseDate(text).has_value();
+}
 
 QString formatDate(const QDate& d, const Regional& form)
 {
@@ -128,8 +131,8 @@ QString formatDate(const QDate& d, const Regional& form)
         // Years the four digits below do not hold, in the settings' order and separator all the same.
         const QString sep(form.dateSeparator);
         const QString f = form.yearFirst ? QStringLiteral("yyyy") + sep + QStringLiteral("MM") + sep + QStringLiteral("dd")
-            : form.dayFirst             ? QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy")
-                                        : QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + QStringLiteral("yyyy");
+                        : form.dayFirst  ? QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy")
+                                         : QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + QStringLiteral("yyyy");
         return d.toString(f);
     }
     // Four-digit years by hand: this runs for every date cell.

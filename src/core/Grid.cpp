@@ -186,7 +186,8 @@ void Grid::setRowUtf8(int row, std::span<const std::string_view> cells)
     cells = cells.first(std::min(cells.size(), std::size_t(m_cols)));
     if (RowNotes* notes = m_rowInfo[row].notes.get()) {
         std::erase_if(notes->missed, [&](const auto& w) {
-            const std::string_view given = std::size_t(w.first) < cells.size() ? cells[std::size_t(w.first)] : std::string_view();
+            const std::string_view given = std::size_t(w.first) < cells.size() ? cells[std::size_t(w.first)]
+                                                                               : std::string_view();
             return QString::fromUtf8(given.data(), qsizetype(given.size())) != m_cells[row].text(w.first);
         });
         notes->whole.clear();
@@ -353,7 +354,8 @@ int Grid::colIndex(const QString& key) const
     const QChar* k = key.constData();
     const auto n = std::size_t(key.size());
     const std::size_t slot = (n * 131 + std::size_t(k[0].unicode()) * 31 + std::size_t(k[n / 2].unicode()) * 7
-                              + std::size_t(k[n - 1].unicode())) % m_keyHits.size();
+                              + std::size_t(k[n - 1].unicode()))
+                           % m_keyHits.size();
     KeyHit& hit = m_keyHits[slot];
     if (hit.key == key)
         return hit.col;
@@ -363,7 +365,10 @@ int Grid::colIndex(const QString& key) const
     return col;
 }
 
-QString Grid::cell(int row, const QString& key) const { return text(row, colIndex(key)); }
+QString Grid::cell(int row, const QString& key) const
+{
+    return text(row, colIndex(key));
+}
 
 bool Grid::setCell(int row, const QString& key, const QString& value)
 {
@@ -439,20 +444,29 @@ void Grid::clearStyles()
         ri.bold = false;
 }
 
-bool Grid::rowBold(int row) const { return row >= 0 && row < m_rows && m_rowInfo[row].bold; }
+bool Grid::rowBold(int row) const
+{
+    return row >= 0 && row < m_rows && m_rowInfo[row].bold;
+}
 void Grid::setRowBold(int row, bool bold)
 {
     if (row >= 0 && row < m_rows)
         m_rowInfo[row].bold = bold;
 }
-bool Grid::rowGenerated(int row) const { return row >= 0 && row < m_rows && m_rowInfo[row].generated; }
+bool Grid::rowGenerated(int row) const
+{
+    return row >= 0 && row < m_rows && m_rowInfo[row].generated;
+}
 void Grid::setRowGenerated(int row, bool generated)
 {
     if (row >= 0 && row < m_rows)
         m_rowInfo[row].generated = generated;
 }
 
-bool Grid::rowHidden(int row) const { return row >= 0 && row < m_rows && m_rowInfo[row].hidden; }
+bool Grid::rowHidden(int row) const
+{
+    return row >= 0 && row < m_rows && m_rowInfo[row].hidden;
+}
 void Grid::setRowHidden(int row, bool hidden)
 {
     if (row >= 0 && row < m_rows)

@@ -162,7 +162,7 @@ private:
     // Few rows have a cut cell or a refusal: those lists live apart, so a large grid keeps
     // 16 bytes a row beside its cells rather than two empty lists.
     struct RowNotes {
-        std::vector<std::pair<int, QString>> whole; // (column, text before the cut)
+        std::vector<std::pair<int, QString>> whole;  // (column, text before the cut)
         std::vector<std::pair<int, QString>> missed; // (column, why the merge could not fill it)
     };
     struct RowInfo {
@@ -173,7 +173,9 @@ private:
 
         RowInfo() = default;
         RowInfo(const RowInfo& o)
-            : bold(o.bold), hidden(o.hidden), generated(o.generated),
+            : bold(o.bold),
+              hidden(o.hidden),
+              generated(o.generated),
               notes(o.notes ? std::make_unique<RowNotes>(*o.notes) : nullptr)
         {
         }
@@ -201,7 +203,10 @@ private:
     [[nodiscard]] CellStyle storedStyle(int row, int col) const;
     void storeStyle(int row, int col, const CellStyle& s);
     [[nodiscard]] bool inRange(int r, int c) const { return r >= 0 && c >= 0 && r < m_rows && c < m_cols; }
-    [[nodiscard]] static std::uint64_t styleKey(int r, int c) { return (std::uint64_t(std::uint32_t(r)) << 32) | std::uint32_t(c); }
+    [[nodiscard]] static std::uint64_t styleKey(int r, int c)
+    {
+        return (std::uint64_t(std::uint32_t(r)) << 32) | std::uint32_t(c);
+    }
     void rebuildKeyIndex();
     // Recent colIndex answers: writers ask for the same captions row after row, and comparing
     // the caption held in its slot costs less than hashing it.

@@ -23,7 +23,9 @@ bool allAscii(const unsigned char* p, std::size_t n)
 class NewBlock {
 public:
     NewBlock(std::uint32_t count, std::uint32_t total)
-        : m_count(count), m_total(total), m_wide(total > 0xFFFF),
+        : m_count(count),
+          m_total(total),
+          m_wide(total > 0xFFFF),
           m_block(std::make_unique_for_overwrite<unsigned char[]>(kHead + count * width() + total))
     {
     }
@@ -41,7 +43,7 @@ public:
     [[nodiscard]] std::unique_ptr<unsigned char[]> done(bool utf16)
     {
         const std::uint32_t head = m_count | (m_wide ? kWideEnds : 0) | (utf16 ? kUtf16 : 0)
-            | (!utf16 && allAscii(text(), m_total) ? kAscii : 0);
+                                 | (!utf16 && allAscii(text(), m_total) ? kAscii : 0);
         std::memcpy(m_block.get(), &head, kHead);
         return std::move(m_block);
     }
@@ -162,8 +164,8 @@ PackedRow PackedRow::fromTexts(std::span<const QString> values)
         // Only a cell of more bytes than units holds other text than ASCII, and may hold a lone
         // surrogate, which UTF-8 cannot carry: the row is then kept as UTF-16.
         if (end - at != values[i].size() && hasLoneSurrogate(values[i]))
-            return PackedRow(packRow(std::uint32_t(values.size()), true,
-                                     [&](std::uint32_t c) { return utf16Bytes(values[c]); }));
+            return PackedRow(
+                packRow(std::uint32_t(values.size()), true, [&](std::uint32_t c) { return utf16Bytes(values[c]); }));
         at = end;
         ends[qsizetype(i)] = std::uint32_t(at - start);
     }
@@ -194,7 +196,10 @@ PackedRow PackedRow::fromCells(std::span<const std::string_view> utf8)
     return PackedRow(block.done(false));
 }
 
-int PackedRow::cells() const { return int(RowView(m_block.get()).count()); }
+int PackedRow::cells() const
+{
+    return int(RowView(m_block.get()).count());
+}
 
 QString PackedRow::text(int col) const
 {
@@ -208,8 +213,8 @@ QString PackedRow::text(int col) const
         return QString(reinterpret_cast<const QChar*>(cell.data()), qsizetype(cell.size() / 2));
     // fromUtf8 drops a leading byte-order mark, which inside a cell is text.
     if (cell.starts_with("\xEF\xBB\xBF")) {
-        QStringDecoder keepMark(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                          QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder keepMark(QStringDecoder::Utf8,
+                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         return keepMark.decode(QByteArrayView(cell.data(), qsizetype(cell.size())));
     }
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
@@ -323,7 +328,8 @@ void PackedRow::setText(int col, const QString& value)
     }
     if (newSize)
         std::memcpy(text.data() + from, cell.data(), newSize);
-    *this = fromUtf8(std::string_view(text.constData(), std::size_t(text.size())), std::span(ends.constData(), std::size_t(n)));
+    *this = fromUtf8(std::string_view(text.constData(), std::size_t(text.size())),
+                     std::span(ends.constData(), std::size_t(n)));
 }
 
 void PackedRow::truncate(int col)

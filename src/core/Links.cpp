@@ -12,7 +12,10 @@ LinkOpener& opener()
 }
 } // namespace
 
-LinkOpener setLinkOpener(LinkOpener o) { return std::exchange(opener(), std::move(o)); }
+LinkOpener setLinkOpener(LinkOpener o)
+{
+    return std::exchange(opener(), std::move(o));
+}
 
 QString linkNotOpenedText(const QUrl& url)
 {
@@ -23,7 +26,10 @@ QString linkNotOpenedText(const QUrl& url)
         .arg(url.toString());
 }
 
-void linkNotOpened(const QUrl& url, Prompter& prompter) { prompter.tell(linkNotOpenedText(url), {}, Icon::Warning); }
+void linkNotOpened(const QUrl& url, Prompter& prompter)
+{
+    prompter.tell(linkNotOpenedText(url), {}, Icon::Warning);
+}
 
 void openLink(const QUrl& url, Prompter& prompter)
 {

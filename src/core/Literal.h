@@ -37,8 +37,7 @@ public:
     [[nodiscard]] constexpr const Char* data() const { return m_text; }
     [[nodiscard]] constexpr std::size_t size() const { return m_size; }
     [[nodiscard]] constexpr std::basic_string_view<Char> view() const { return {m_text, m_size}; }
-    [[nodiscard]] QString toString() const
-        requires std::same_as<Char, char16_t>
+    [[nodiscard]] QString toString() const requires std::same_as<Char, char16_t>
     {
         return QString::fromUtf16(m_text, qsizetype(m_size));
     }

@@ -19,9 +19,15 @@ struct NumberParts {
     int exponent = 0;
 };
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
-bool isSpaceGroup(QChar c) { return c == u' ' || c == QChar(0xA0) || c == QChar(0x202F); }
+bool isSpaceGroup(QChar c)
+{
+    return c == u' ' || c == QChar(0xA0) || c == QChar(0x202F);
+}
 
 // The group separator of the settings; a locale grouping with a space takes any of the spaces.
 bool isGroup(QChar c, const Regional& form)
@@ -199,8 +205,7 @@ bool plainNumber(const QString& text, const Regional& form, std::string& canon)
 // rounded value, the one from_chars gives. False for any other text.
 bool shortDecimal(std::string_view canon, double& v)
 {
-    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::uint64_t m = 0;
     int digits = 0;
     int decimals = -1;
@@ -267,7 +272,10 @@ std::optional<double> parseNumber(const QString& text, const Regional& form)
     return negative ? -v : v;
 }
 
-bool isNumber(const QString& text) { return parseNumber(text).has_value(); }
+bool isNumber(const QString& text)
+{
+    return parseNumber(text).has_value();
+}
 
 std::optional<double> parseAsciiNumber(std::string_view text, const Regional& form)
 {
@@ -277,8 +285,8 @@ std::optional<double> parseAsciiNumber(std::string_view text, const Regional& fo
     const std::size_t n = text.size();
     const char16_t decimal = form.decimal.unicode();
     char canon[64];
-    if (n == 0 || n + 3 > sizeof canon || text[0] < '0' || text[0] > '9' || decimal >= 0x80
-        || isGroup(form.decimal, form) || isAsciiDigit(form.decimal))
+    if (n == 0 || n + 3 > sizeof canon || text[0] < '0' || text[0] > '9' || decimal >= 0x80 || isGroup(form.decimal, form)
+        || isAsciiDigit(form.decimal))
         return general();
     // Only a sign that begins with the text's first digit, or ends with its last character,
     // can stand there.

@@ -35,13 +35,17 @@ class Money {
 public:
     static constexpr std::int64_t Scale = 10000;
     constexpr Money() = default;
-    static constexpr Money fromUnits(std::int64_t tenThousandths) { Money m; m.m_v = tenThousandths; return m; }
+    static constexpr Money fromUnits(std::int64_t tenThousandths)
+    {
+        Money m;
+        m.m_v = tenThousandths;
+        return m;
+    }
     // Half away from zero at the fourth decimal.
     [[nodiscard]] static Money fromDouble(double v);
     // Exact decimal parse with the number rules above; more decimals than asked for (0..4)
     // round half away from zero, once. Empty text or an overflow is no value.
-    [[nodiscard]] static std::optional<Money> parse(const QString& text, int decimals,
-                                                    const Regional& form = regional());
+    [[nodiscard]] static std::optional<Money> parse(const QString& text, int decimals, const Regional& form = regional());
     [[nodiscard]] static std::optional<Money> parse(const QString& text, const Regional& form = regional())
     {
         return parse(text, 4, form);

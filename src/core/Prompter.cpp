@@ -19,7 +19,10 @@ Answer firstButton(Buttons b)
     return Answer::Ok;
 }
 
-Answer effectiveDefault(const Message& m) { return m.defaultAnswer.value_or(firstButton(m.buttons)); }
+Answer effectiveDefault(const Message& m)
+{
+    return m.defaultAnswer.value_or(firstButton(m.buttons));
+}
 
 Answer unattended(const Message& m)
 {
@@ -48,7 +51,9 @@ QString iconName(Icon i)
 Answer BatchPrompter::ask(const Message& m)
 {
     QString text = m.text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString title = m.title.isEmpty() ? m_appTitle : m.title;
     // A connect string in a message never shows its password, on standard error or in the log.
     const QString line = maskPasswords(title.isEmpty() ? text : title + QStringLiteral(": ") + text);

@@ -44,8 +44,7 @@ public:
     }
     // Yes/No question; the unattended answer defaults to the box's default.
     [[nodiscard]] bool confirm(const QString& text, const QString& title = {}, Icon icon = Icon::Question,
-                               Answer defaultAnswer = Answer::Yes,
-                               std::optional<Answer> unattendedAnswer = std::nullopt)
+                               Answer defaultAnswer = Answer::Yes, std::optional<Answer> unattendedAnswer = std::nullopt)
     {
         return ask(Message{text, title, icon, Buttons::YesNo, defaultAnswer, unattendedAnswer}) == Answer::Yes;
     }
@@ -95,7 +94,12 @@ public:
     void answerWhenContains(const QString& piece, Answer a) { m_rules.emplace_back(piece, a); }
     [[nodiscard]] const std::vector<Message>& asked() const { return m_asked; }
     [[nodiscard]] QStringList texts() const;
-    void reset() { m_asked.clear(); m_answers.clear(); m_rules.clear(); }
+    void reset()
+    {
+        m_asked.clear();
+        m_answers.clear();
+        m_rules.clear();
+    }
 
 private:
     std::deque<Answer> m_answers;

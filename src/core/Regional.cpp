@@ -58,7 +58,10 @@ QList<qsizetype> groupSizes(const QLocale& locale)
     return sizes;
 }
 
-bool isDateSeparator(QChar c) { return c == u'/' || c == u'-' || c == u'.'; }
+bool isDateSeparator(QChar c)
+{
+    return c == u'/' || c == u'-' || c == u'.';
+}
 
 // Where a field of a date form begins, its quoted words ('h', 'de') skipped: the first run of
 // the letter from minRun to maxRun long; -1 when none.
@@ -180,7 +183,10 @@ const Regional& Regional::plain()
     return us;
 }
 
-const Regional& regional() { return *current(); }
+const Regional& regional()
+{
+    return *current();
+}
 
 RegionalScope::RegionalScope(const QLocale& locale) : m_previous(current()), m_own(Regional::of(locale))
 {
@@ -200,7 +206,10 @@ QString longTimeFormOf(const QLocale& locale)
     return form.isEmpty() ? QStringLiteral("h:mm:ss AP") : form;
 }
 
-const QString& longTimeForm() { return timeForms().back(); }
+const QString& longTimeForm()
+{
+    return timeForms().back();
+}
 
 std::optional<bool> yesNoWord(const QString& s, bool acceptNumbers)
 {
@@ -229,7 +238,7 @@ std::optional<int> billableWord(const QString& s)
         int code;
     };
     static constexpr Word kWords[] = {
-        {u"B", 1}, {u"BILLABLE", 1}, {u"1", 1}, {u"N", 2}, {u"NOT BILLABLE", 2}, {u"2", 2},
+        {u"B", 1}, {u"BILLABLE", 1},        {u"1", 1}, {u"N", 2}, {u"NOT BILLABLE", 2}, {u"2", 2},
         {u"H", 3}, {u"HAS BEEN BILLED", 3}, {u"3", 3},
     };
     // The whole text, not trimmed: " yes" is no billable word.

@@ -10,9 +10,9 @@
 namespace hvn::core {
 
 struct Regional {
-    bool dayFirst = false;        // 3/2/2026 is 3 February
-    bool yearFirst = false;       // the short date form starts with the year
-    QChar dateSeparator = u'/';   // of the short date form: "/", "-" or "."
+    bool dayFirst = false;      // 3/2/2026 is 3 February
+    bool yearFirst = false;     // the short date form starts with the year
+    QChar dateSeparator = u'/'; // of the short date form: "/", "-" or "."
     QChar decimal = u'.';
     QChar group = u',';
     // Signs an amount may carry in front: "$" always, then the locale's own.

@@ -54,7 +54,8 @@ void progressText(QString& text, const QString& prefix, int row, int count)
 QString numberedText(QStringView prefix, qint64 n)
 {
     char digits[24];
-    return prefixed(prefix, std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)));
+    return prefixed(prefix,
+                    std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)));
 }
 
 QString trimLeft(const QString& s)
@@ -113,7 +114,10 @@ QString maskSecret(const QString& s)
 
 namespace {
 
-bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
 
 // How a value's line ends count: not at all (a connect string split into its items), as text up
 // to the next ";" (a connect string given whole: ODBC reads a line break as part of the value),

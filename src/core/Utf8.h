@@ -8,7 +8,10 @@
 namespace hvn::core {
 
 // The bytes putUtf8 may take for a text of `units` UTF-16 units: at most three a unit.
-[[nodiscard]] constexpr qsizetype utf8Room(qsizetype units) { return units * 3; }
+[[nodiscard]] constexpr qsizetype utf8Room(qsizetype units)
+{
+    return units * 3;
+}
 // putUtf8 from the first unit that is not ASCII on.
 char* putUtf8From(char* out, QStringView text, qsizetype from);
 // Writes text's UTF-8 at out, which has utf8Room(text.size()) bytes of room; returns its end.

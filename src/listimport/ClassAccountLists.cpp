@@ -43,11 +43,12 @@ RowOutcome classRow(ListPass& pass, int row)
     const QString name = pass.cell(row, QStringLiteral("Class Name"));
     objlib::AppObject& app = pass.app();
     bool existed = false;
-    return findOrMake(app.Classes(), name,
-                      [&app](const QString& level, const QString& parent, bool) {
-                          return app.Company().Classes().Add(level, true, parent);
-                      },
-                      &existed);
+    return findOrMake(
+        app.Classes(), name,
+        [&app](const QString& level, const QString& parent, bool) {
+        return app.Company().Classes().Add(level, true, parent);
+        },
+        &existed);
 }
 
 RowOutcome accountRow(ListPass& pass, int row)

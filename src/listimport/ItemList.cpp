@@ -91,11 +91,13 @@ bool readRow(const ListPass& pass, int row, ItemRow* r, RowOutcome* failure)
     r->kind = kindOfWord(r->typeCell);
     const QString active = pass.cell(row, QStringLiteral("Is Active"));
     r->active = active.isEmpty() ? std::optional<bool>(true) : activeWord(active);
-    const std::pair<QString ItemRow::*, const char16_t*> texts[] = {
-        {&ItemRow::salesDesc, u"Sales Description"}, {&ItemRow::purchaseDesc, u"Purchase Description"},
-        {&ItemRow::taxCode, u"Tax Code"}, {&ItemRow::income, u"Account/Income Account"},
-        {&ItemRow::cogs, u"Expense/COGS Account"}, {&ItemRow::asset, u"Asset Account"},
-        {&ItemRow::vendor, u"Preferred Vendor"}};
+    const std::pair<QString ItemRow::*, const char16_t*> texts[] = {{&ItemRow::salesDesc, u"Sales Description"},
+                                                                    {&ItemRow::purchaseDesc, u"Purchase Description"},
+                                                                    {&ItemRow::taxCode, u"Tax Code"},
+                                                                    {&ItemRow::income, u"Account/Income Account"},
+                                                                    {&ItemRow::cogs, u"Expense/COGS Account"},
+                                                                    {&ItemRow::asset, u"Asset Account"},
+                                                                    {&ItemRow::vendor, u"Preferred Vendor"}};
     for (const auto& [member, caption] : texts)
         r->*member = pass.cell(row, QString::fromUtf16(caption));
     const session::CompanyFacts& facts = pass.env().facts;
@@ -123,10 +125,9 @@ bool readRow(const ListPass& pass, int row, ItemRow* r, RowOutcome* failure)
 void writeAccounts(ListPass& pass, const ItemRow& r)
 {
     const bool inventory = r.kind == objlib::InventoryItem;
-    const std::pair<const QString*, int> accounts[] = {
-        {&r.income, objlib::Income},
-        {&r.cogs, inventory ? objlib::CostOfGoodsSold : objlib::Expense},
-        {&r.asset, objlib::OtherCurrentAsset}};
+    const std::pair<const QString*, int> accounts[] = {{&r.income, objlib::Income},
+                                                       {&r.cogs, inventory ? objlib::CostOfGoodsSold : objlib::Expense},
+                                                       {&r.asset, objlib::OtherCurrentAsset}};
     for (const auto& [name, type] : accounts)
         if (!name->isEmpty())
             (void)lists::WriteAccount(pass.lists(), type, *name);
@@ -194,14 +195,10 @@ void writeMembers(ListPass& pass, objlib::Record& rec, const ItemRow& r, int kin
 RecordPtr addItem(ItemManager& m, int kind, const QString& name, const QString& parent)
 {
     switch (kind) {
-    case objlib::InventoryItem:
-        return m.AddInventory(name, {}, {}, {}, parent, 0, {}, 0, {}, 0, {});
-    case objlib::NonInventoryItem:
-        return m.AddNonInventorySalesOrPurchase(name, parent, {}, 0, {}, {});
-    case objlib::OtherChargeItem:
-        return m.AddOtherChargeSalesOrPurchase(name, parent, {}, 0, false, {}, {});
-    default:
-        return m.AddServiceSalesOrPurchase(name, parent, {}, 0, {}, {});
+    case objlib::InventoryItem: return m.AddInventory(name, {}, {}, {}, parent, 0, {}, 0, {}, 0, {});
+    case objlib::NonInventoryItem: return m.AddNonInventorySalesOrPurchase(name, parent, {}, 0, {}, {});
+    case objlib::OtherChargeItem: return m.AddOtherChargeSalesOrPurchase(name, parent, {}, 0, false, {}, {});
+    default: return m.AddServiceSalesOrPurchase(name, parent, {}, 0, {}, {});
     }
 }
 

@@ -112,8 +112,7 @@ bool headerValue(RunPass& pass, int row, const HeaderColumn& c, CellValue* out, 
             return true;
         break;
     case Cell::Text:
-    case Cell::Account:
-        break;
+    case Cell::Account: break;
     }
     if (!text.isEmpty())
         *out = text;
@@ -135,10 +134,12 @@ RowOutcome writeHeader(RunPass& pass, int row, objlib::Record& rec, const Header
             continue;
         if (cols[k].as == Cell::Account)
             (void)lists::WriteAccount(pass.lists(), cols[k].accountType, std::get<QString>(v));
-        std::visit([&](const auto& x) {
+        std::visit(
+            [&](const auto& x) {
             if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
                 rec.set(cols[k].member, x);
-        }, v);
+            },
+            v);
     }
     return RowOutcome::imported();
 }
@@ -170,9 +171,11 @@ const StructureDef kAssembly{objlib::AssemblyItem, QStringLiteral("Component Ite
                              QStringLiteral("Component Item Qty"), addAssembly,
                              [](RunPass& p, int r, objlib::Record& rec) { return writeHeader(p, r, rec, kAssemblyHeader); }};
 const StructureDef kGroup{objlib::GroupItem, QStringLiteral("Group Line Item Name"), QStringLiteral("Group Line Item Qty"),
-                          addGroup, [](RunPass& p, int r, objlib::Record& rec) { return writeHeader(p, r, rec, kGroupHeader); }};
-const StructureDef kFixedAsset{objlib::FixedAssetItem, {}, {}, addFixedAsset,
-                               [](RunPass& p, int r, objlib::Record& rec) { return writeHeader(p, r, rec, kFixedAssetHeader); }};
+                          addGroup,
+                          [](RunPass& p, int r, objlib::Record& rec) { return writeHeader(p, r, rec, kGroupHeader); }};
+const StructureDef kFixedAsset{objlib::FixedAssetItem, {}, {}, addFixedAsset, [](RunPass& p, int r, objlib::Record& rec) {
+                                   return writeHeader(p, r, rec, kFixedAssetHeader);
+                               }};
 
 RowOutcome openStructure(const StructureDef& def, RunPass& pass, int row, RunRecord& run)
 {
@@ -258,8 +261,7 @@ const RunWriterSpec& itemGroupSpec()
 
 const RunWriterSpec& itemFixedAssetSpec()
 {
-    static const RunWriterSpec spec =
-        structureSpec(kFixedAsset, "WriteItemFixedAsset", "Item Fixed Asset  ", "Asset Name");
+    static const RunWriterSpec spec = structureSpec(kFixedAsset, "WriteItemFixedAsset", "Item Fixed Asset  ", "Asset Name");
     return spec;
 }
 

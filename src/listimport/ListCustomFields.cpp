@@ -19,18 +19,15 @@ struct OwnerRow {
 };
 
 constexpr OwnerRow kOwners[] = {
-    {u"Customer List", Owner::Customer, u"Customer", u"cfc-"},
-    {u"Vendor List", Owner::Vendor, u"Vendor", u"cfv-"},
-    {u"Employee List", Owner::Employee, u"Employee", u"cfe-"},
-    {u"Item List", Owner::Item, u"Item", u"cfi-"},
-    {u"Item Assembly", Owner::Item, u"Item", u"cfi-"},
-    {u"Item Group", Owner::Item, u"Item", u"cfi-"},
+    {u"Customer List", Owner::Customer, u"Customer", u"cfc-"}, {u"Vendor List", Owner::Vendor, u"Vendor", u"cfv-"},
+    {u"Employee List", Owner::Employee, u"Employee", u"cfe-"}, {u"Item List", Owner::Item, u"Item", u"cfi-"},
+    {u"Item Assembly", Owner::Item, u"Item", u"cfi-"},         {u"Item Group", Owner::Item, u"Item", u"cfi-"},
     {u"Item Fixed Asset", Owner::Item, u"Item", u"cfi-"},
 };
 
 // The item kinds that carry custom fields.
-constexpr int kItemKindsWithFields[] = {objlib::ServiceItem,  objlib::InventoryItem, objlib::NonInventoryItem,
-                                        objlib::OtherChargeItem, objlib::GroupItem,   objlib::AssemblyItem,
+constexpr int kItemKindsWithFields[] = {objlib::ServiceItem,     objlib::InventoryItem, objlib::NonInventoryItem,
+                                        objlib::OtherChargeItem, objlib::GroupItem,     objlib::AssemblyItem,
                                         objlib::FixedAssetItem};
 
 const std::vector<QString>& namesOf(const mapping::CustomFieldNames& n, Owner o)
@@ -46,8 +43,7 @@ const std::vector<QString>& namesOf(const mapping::CustomFieldNames& n, Owner o)
 
 QString refusal(objlib::ListManager& m, const objlib::RecordPtr& rec)
 {
-    const objlib::ErrorList& errors = rec && !rec->Errors().isEmpty() ? rec->Errors()
-                                                                      : m.Errors();
+    const objlib::ErrorList& errors = rec && !rec->Errors().isEmpty() ? rec->Errors() : m.Errors();
     const QStringList messages = errors.messages();
     return messages.isEmpty() ? m.lastError().description : messages.join(QStringLiteral("; "));
 }
@@ -55,8 +51,7 @@ QString refusal(objlib::ListManager& m, const objlib::RecordPtr& rec)
 } // namespace
 
 CustomFieldsResult WriteListCustomFields(objlib::AppObject& app, const mapping::CustomFieldNames& names,
-                                         const QString& importType, const core::Grid& fg3, int row,
-                                         const QString& fullName)
+                                         const QString& importType, const core::Grid& fg3, int row, const QString& fullName)
 {
     const auto owner = std::find_if(std::begin(kOwners), std::end(kOwners),
                                     [&](const OwnerRow& r) { return importType == QStringView(r.importType); });

@@ -16,11 +16,11 @@ QString libraryText(const ListWriterSpec& spec, const RowOutcome& o)
     QString text;
     for (const objlib::Error& e : o.errors)
         text += kCrLf + spec.errorPrefix
-            + (e.Message == lists::NameClashText ? QStringLiteral("Item Exists - Update Not Supported")
-                                                 : e.Code + u' ' + e.Message);
+              + (e.Message == lists::NameClashText ? QStringLiteral("Item Exists - Update Not Supported")
+                                                   : e.Code + u' ' + e.Message);
     return text.isEmpty() ? kCrLf + spec.errorPrefix + o.description : text;
 }
-}
+} // namespace
 
 RowOutcome RowOutcome::importedWithNote(const QString& note)
 {
@@ -64,7 +64,10 @@ bool runListWriter(const ListWriterSpec& spec, txn::WriterEnv& env)
 }
 
 ListPass::ListPass(const ListWriterSpec& spec, txn::WriterEnv& env)
-    : m_spec(spec), m_env(env), m_run{env.ignoreErrors}, m_prompter(env.prompter, [this] { commitBatch(); }),
+    : m_spec(spec),
+      m_env(env),
+      m_run{env.ignoreErrors},
+      m_prompter(env.prompter, [this] { commitBatch(); }),
       m_lists{env.app, m_prompter, env.options, m_run, env.facts}
 {
 }
@@ -170,11 +173,8 @@ QString ListPass::statusOf(const RowOutcome& o, int row)
         m_exceptions = true;
         ask(o.status);
         return txn::kImportedStatus + QStringLiteral("; ") + o.status;
-    case RowOutcome::Kind::PassedOver:
-        m_exceptions = true;
-        return o.status;
-    case RowOutcome::Kind::Failed:
-        break;
+    case RowOutcome::Kind::PassedOver: m_exceptions = true; return o.status;
+    case RowOutcome::Kind::Failed: break;
     }
     m_exceptions = true;
     if (o.library) {
@@ -214,8 +214,7 @@ void ListPass::summary(bool stopped)
     if (m_env.autoRunMode)
         return;
     const bool exceptions = m_env.exceptionsOccurred;
-    m_env.prompter.tell(txn::summaryText(m_env.importType, exceptions, stopped), m_env.msgBoxTitle,
-                        core::Icon::Information);
+    m_env.prompter.tell(txn::summaryText(m_env.importType, exceptions, stopped), m_env.msgBoxTitle, core::Icon::Information);
     if ((exceptions || m_env.options.chkExceptionFile.checked) && m_env.loadExceptions)
         m_env.loadExceptions();
 }

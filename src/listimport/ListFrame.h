@@ -24,11 +24,11 @@ namespace hvn::listimport {
 struct RowOutcome {
     enum class Kind { Imported, PassedOver, Failed };
     Kind kind = Kind::Imported;
-    QString status;          // PassedOver: the writer's own words; Imported: "" or a note after it
-    int step = 0;            // Failed: the failing statement
-    QString description;     // Failed: the run-time error's description, or the library's
+    QString status;      // PassedOver: the writer's own words; Imported: "" or a note after it
+    int step = 0;        // Failed: the failing statement
+    QString description; // Failed: the run-time error's description, or the library's
     long number = 0;
-    bool library = false;    // Failed: the library refused; its errors follow
+    bool library = false; // Failed: the library refused; its errors follow
     objlib::ErrorList errors;
 
     [[nodiscard]] static RowOutcome imported() { return {}; }

@@ -17,16 +17,26 @@ struct Word {
 };
 
 constexpr Word kActiveWords[] = {
-    {u"YES", 1}, {u"Y", 1}, {u"TRUE", 1}, {u"T", 1}, {u"ACTIVE", 1},
-    {u"NO", 0}, {u"N", 0}, {u"FALSE", 0}, {u"F", 0}, {u"INACTIVE", 0},
+    {u"YES", 1}, {u"Y", 1}, {u"TRUE", 1},  {u"T", 1}, {u"ACTIVE", 1},
+    {u"NO", 0},  {u"N", 0}, {u"FALSE", 0}, {u"F", 0}, {u"INACTIVE", 0},
 };
 
 constexpr Word kAccountTypes[] = {
-    {u"ACCOUNTS PAYABLE", 1},      {u"ACCOUNTS RECEIVABLE", 2},     {u"BANK", 3},
-    {u"COST OF GOODS SOLD", 4},    {u"CREDIT CARD", 5},             {u"EQUITY", 6},
-    {u"EXPENSE", 7},               {u"FIXED ASSET", 8},             {u"INCOME", 9},
-    {u"LONG TERM LIABILITY", 10},  {u"OTHER ASSET", 11},            {u"OTHER CURRENT ASSET", 12},
-    {u"OTHER CURRENT LIABILITY", 13}, {u"OTHER EXPENSE", 14},       {u"OTHER INCOME", 15},
+    {u"ACCOUNTS PAYABLE", 1},
+    {u"ACCOUNTS RECEIVABLE", 2},
+    {u"BANK", 3},
+    {u"COST OF GOODS SOLD", 4},
+    {u"CREDIT CARD", 5},
+    {u"EQUITY", 6},
+    {u"EXPENSE", 7},
+    {u"FIXED ASSET", 8},
+    {u"INCOME", 9},
+    {u"LONG TERM LIABILITY", 10},
+    {u"OTHER ASSET", 11},
+    {u"OTHER CURRENT ASSET", 12},
+    {u"OTHER CURRENT LIABILITY", 13},
+    {u"OTHER EXPENSE", 14},
+    {u"OTHER INCOME", 15},
 };
 
 template <std::size_t N>
@@ -41,14 +51,22 @@ std::optional<int> lookUp(const Word (&table)[N], const QString& cell)
 
 const QString kBlankLine = QStringLiteral("\r\n\r\n");
 
-constexpr const char16_t* kAddressParts[] = {u"Line1", u"Line2", u"Line3", u"Line4",
+constexpr const char16_t* kAddressParts[] = {u"Line1", u"Line2", u"Line3",      u"Line4",
                                              u"City",  u"State", u"PostalCode", u"Country"};
 
 constexpr TextColumn kPersonText[] = {
-    {u"Company Name", u"CompanyName"}, {u"Salutation", u"Salutation"}, {u"First Name", u"FirstName"},
-    {u"M.I.", u"MiddleName"},          {u"Last Name", u"LastName"},     {u"Contact", u"Contact"},
-    {u"Phone", u"Phone"},              {u"Fax", u"Fax"},                {u"Alt. Phone", u"AltPhone"},
-    {u"Alt. Contact", u"AltContact"},  {u"Email", u"Email"},            {u"Account Number", u"AccountNumber"},
+    {u"Company Name", u"CompanyName"},
+    {u"Salutation", u"Salutation"},
+    {u"First Name", u"FirstName"},
+    {u"M.I.", u"MiddleName"},
+    {u"Last Name", u"LastName"},
+    {u"Contact", u"Contact"},
+    {u"Phone", u"Phone"},
+    {u"Fax", u"Fax"},
+    {u"Alt. Phone", u"AltPhone"},
+    {u"Alt. Contact", u"AltContact"},
+    {u"Email", u"Email"},
+    {u"Account Number", u"AccountNumber"},
 };
 
 } // namespace
@@ -120,8 +138,8 @@ RowOutcome notConverted(int step, const QString& caption, QStringView kind, cons
 namespace {
 
 template <typename T>
-bool convertCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<T>* out,
-                 RowOutcome* failure, std::optional<T> (*parse)(const QString&, const core::Regional&), QStringView kind)
+bool convertCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<T>* out, RowOutcome* failure,
+                 std::optional<T> (*parse)(const QString&, const core::Regional&), QStringView kind)
 {
     const QString text = pass.cell(row, caption);
     if (text.isEmpty())
@@ -162,13 +180,13 @@ RowOutcome customFieldsAfterSave(ListPass& pass, int row, const QString& fullNam
     if (!pass.options().CustomFields)
         return RowOutcome::imported();
     txn::WriterEnv& env = pass.env();
-    const CustomFieldsResult cf = WriteListCustomFields(pass.app(), env.customFields, env.importType, env.fg3, row, fullName);
+    const CustomFieldsResult cf = WriteListCustomFields(pass.app(), env.customFields, env.importType, env.fg3, row,
+                                                        fullName);
     return cf.ok ? RowOutcome::imported()
                  : RowOutcome::importedWithNote(QStringLiteral("custom fields not saved: ") + cf.error);
 }
 
-void writeTextColumns(const ListPass& pass, int row, objlib::MemberSet& rec, const TextColumn* first,
-                      const TextColumn* last)
+void writeTextColumns(const ListPass& pass, int row, objlib::MemberSet& rec, const TextColumn* first, const TextColumn* last)
 {
     for (const TextColumn* c = first; c != last; ++c) {
         const QString value = pass.cell(row, QString::fromUtf16(c->caption));

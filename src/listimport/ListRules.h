@@ -44,10 +44,10 @@ void writeActiveAndNotes(const ListPass& pass, int row, objlib::Record& rec);
 [[nodiscard]] RowOutcome notConverted(int step, const QString& caption, QStringView kind, const QString& text);
 // A non-blank cell as a number or a date; false with *failure set when it is neither. A blank cell
 // gives true and leaves *out unset.
-[[nodiscard]] bool numberCell(const ListPass& pass, int row, const QString& caption, int step,
-                              std::optional<double>* out, RowOutcome* failure);
-[[nodiscard]] bool dateCell(const ListPass& pass, int row, const QString& caption, int step,
-                            std::optional<QDate>* out, RowOutcome* failure);
+[[nodiscard]] bool numberCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<double>* out,
+                              RowOutcome* failure);
+[[nodiscard]] bool dateCell(const ListPass& pass, int row, const QString& caption, int step, std::optional<QDate>* out,
+                            RowOutcome* failure);
 
 // The record of that full name, or none; false with the refusal when the lookup itself failed.
 [[nodiscard]] bool findRecord(objlib::ListManager& m, const QString& name, int step, objlib::RecordPtr* rec,

@@ -40,7 +40,7 @@ struct RunRecord {
     QString key;
     int first = 0, last = 0;
     std::map<int, QString> notes; // rows of the run that keep a status of their own
-    std::any scratch; // what the writer keeps beside the pending record (an index of its lines)
+    std::any scratch;             // what the writer keeps beside the pending record (an index of its lines)
 };
 
 struct RunWriterSpec {

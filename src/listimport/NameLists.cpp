@@ -85,8 +85,8 @@ struct Word {
     const char16_t* word;
     int code;
 };
-constexpr Word kJobStatus[] = {{u"NONE", 0},   {u"PENDING", 1}, {u"AWARDED", 2},
-                               {u"IN PROGRESS", 3}, {u"CLOSED", 4}, {u"NOT AWARDED", 5}};
+constexpr Word kJobStatus[] = {{u"NONE", 0},        {u"PENDING", 1}, {u"AWARDED", 2},
+                               {u"IN PROGRESS", 3}, {u"CLOSED", 4},  {u"NOT AWARDED", 5}};
 
 std::optional<objlib::Value> convert(Convert as, const QString& text)
 {
@@ -169,7 +169,10 @@ void writeTaxCode(ListPass& pass, int row, objlib::Record& rec)
     rec.set(u"SalesTaxCodeName", code);
 }
 
-bool customerCardsOn(const ListPass& pass) { return pass.options().chkEnableCCFields.checked; }
+bool customerCardsOn(const ListPass& pass)
+{
+    return pass.options().chkEnableCCFields.checked;
+}
 
 bool taxRegistrationOn(const session::CompanyFacts& c)
 {
@@ -240,7 +243,7 @@ RowOutcome saveRow(ListPass& pass, int row, objlib::ListManager& m, objlib::Reco
     if (!m.Save(rec)) {
         const objlib::ErrorList& errors = rec->Errors();
         const bool notesOnly = !errors.isEmpty() && !rec->ListID().isEmpty()
-            && std::all_of(errors.begin(), errors.end(), isNotesNotice);
+                            && std::all_of(errors.begin(), errors.end(), isNotesNotice);
         if (!notesOnly)
             return RowOutcome::refused(SaveStep, m, rec);
     }

@@ -49,8 +49,8 @@ QString employeeFullName(const ListPass& pass, int row)
 }
 
 // The record of the name, or a new one added to the company's manager and not saved yet.
-bool findOrAdd(objlib::ListManager& m, objlib::ListManager& company, const QString& name, RecordPtr* rec,
-               bool* isNew, RowOutcome* failed)
+bool findOrAdd(objlib::ListManager& m, objlib::ListManager& company, const QString& name, RecordPtr* rec, bool* isNew,
+               RowOutcome* failed)
 {
     if (!findRecord(m, name, FindStep, rec, failed))
         return false;

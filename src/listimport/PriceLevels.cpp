@@ -144,9 +144,14 @@ RowOutcome closeLevel(RunPass& pass, RunRecord& run)
 
 const RunWriterSpec& priceLevelListSpec()
 {
-    static const RunWriterSpec spec{
-        {QStringLiteral("WritePriceLevelList"), QStringLiteral("Price Levels "), {}, false},
-        QStringLiteral("Name"), false, true, openLevel, fillLevel, closeLevel, {}};
+    static const RunWriterSpec spec{{QStringLiteral("WritePriceLevelList"), QStringLiteral("Price Levels "), {}, false},
+                                    QStringLiteral("Name"),
+                                    false,
+                                    true,
+                                    openLevel,
+                                    fillLevel,
+                                    closeLevel,
+                                    {}};
     return spec;
 }
 

@@ -23,9 +23,11 @@ struct AccountWriterDef {
 const AccountWriterDef Bank{u"WriteBankAccount", true, Existing::Unchanged};
 const AccountWriterDef Expense{u"WriteExpenseAccount", true, Existing::Unchanged};
 const AccountWriterDef CreditCard{u"WriteCreditCardAccount", false, Existing::Unchanged};
-const AccountWriterDef Receivable{u"WriteARAccount", false, Existing::TypeTested,
+const AccountWriterDef Receivable{
+    u"WriteARAccount", false, Existing::TypeTested,
     u"It must be an Accounts Receivable type account. Please specify an account of type Accounts Receivable."};
-const AccountWriterDef Payable{u"WriteAPAccount", false, Existing::TypeTested,
+const AccountWriterDef Payable{
+    u"WriteAPAccount", false, Existing::TypeTested,
     u"It must be an Accounts Payable type account. Please specify an account of type Accounts Payable."};
 const AccountWriterDef Any{u"WriteAccount", true, Existing::Reactivated};
 
@@ -37,20 +39,19 @@ QString title(const char16_t* procedure)
 void showMismatch(ListContext& cx, const AccountWriterDef& def, const QString& name, qint64 type)
 {
     const QString q = QStringLiteral("\"");
-    const QString text = q + name + q + QStringLiteral(" already exists as type ") + q
-        + cx.app.EnumToText(type, 7) + q + QStringLiteral(".\r\n") + QString::fromUtf16(def.mismatchHint);
-    (void)cx.prompter.ask(core::Message{text, title(def.procedure), core::Icon::Critical,
-                                        core::Buttons::Ok, core::Answer::Ok, core::Answer::Ok});
+    const QString text = q + name + q + QStringLiteral(" already exists as type ") + q + cx.app.EnumToText(type, 7) + q
+                       + QStringLiteral(".\r\n") + QString::fromUtf16(def.mismatchHint);
+    (void)cx.prompter.ask(core::Message{text, title(def.procedure), core::Icon::Critical, core::Buttons::Ok,
+                                        core::Answer::Ok, core::Answer::Ok});
 }
 
 // An account found: what the writer does with it; false after a failure.
-bool handleExisting(ListContext& cx, const AccountWriterDef& def, int type, RecordPtr& found,
-                    const QString& name, Failure* f)
+bool handleExisting(ListContext& cx, const AccountWriterDef& def, int type, RecordPtr& found, const QString& name,
+                    Failure* f)
 {
     AccountManager& m = cx.app.Accounts();
     switch (def.existing) {
-    case Existing::Unchanged:
-        return true;
+    case Existing::Unchanged: return true;
     case Existing::TypeTested:
         if (found->integer(u"AccountType") != type)
             showMismatch(cx, def, name, found->integer(u"AccountType"));
@@ -150,14 +151,12 @@ bool WriteAccount(ListContext& cx, int accountType, const QString& fullName)
 
 bool checkARAccount(ListContext& cx)
 {
-    return checkAccountOfType(cx, objlib::AccountsReceivable, QStringLiteral("Accounts Receivable"),
-                              u"checkARAccount");
+    return checkAccountOfType(cx, objlib::AccountsReceivable, QStringLiteral("Accounts Receivable"), u"checkARAccount");
 }
 
 bool checkAPAccount(ListContext& cx)
 {
-    return checkAccountOfType(cx, objlib::AccountsPayable, QStringLiteral("Accounts Payable"),
-                              u"checkAPAccount");
+    return checkAccountOfType(cx, objlib::AccountsPayable, QStringLiteral("Accounts Payable"), u"checkAPAccount");
 }
 
 } // namespace hvn::lists

@@ -40,8 +40,8 @@ bool fillCard(ListContext& cx, Record& c, const CustomerValues& v)
     }
     objlib::MemberSet& card = c.CreditCardInfo();
     setIfGiven(card, u"CreditCardNumber", v.cardNumber);
-    for (const auto& [value, member] : {std::pair{&v.expiryMonth, u"ExpirationMonth"},
-                                        std::pair{&v.expiryYear, u"ExpirationYear"}}) {
+    for (const auto& [value, member] :
+         {std::pair{&v.expiryMonth, u"ExpirationMonth"}, std::pair{&v.expiryYear, u"ExpirationYear"}}) {
         if (value->isEmpty())
             continue;
         const std::optional<qint64> n = toInt16(*value);
@@ -71,7 +71,10 @@ void fillCustomerAddress(objlib::MemberSet& a, AddressValues v)
 // In a CA, UK or AU edition a transaction's "Sales Tax Code" is its lines' code: it gives a new
 // customer its code, never changes the code of one on file (one zero-rated sale would make every
 // later sale keyed for the customer zero-rated).
-bool rowCodeServesNewOnly(const ListContext& cx) { return cx.company.NonUSEdition; }
+bool rowCodeServesNewOnly(const ListContext& cx)
+{
+    return cx.company.NonUSEdition;
+}
 
 // The customer fill; a failure carries the step it stopped at.
 Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v, bool isNew)
@@ -109,8 +112,8 @@ Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v, bool i
 // The report of both writers; answers the clash text when the library gave it.
 // Quiet (the user chose to ignore further errors) shows nothing but still answers a name
 // clash, so whether a name is renamed never depends on what earlier rows did.
-QString reportCustomer(ListContext& cx, const QString& title, const Failure& f, const RecordPtr& rec,
-                       const QString& name, bool quiet)
+QString reportCustomer(ListContext& cx, const QString& title, const Failure& f, const RecordPtr& rec, const QString& name,
+                       bool quiet)
 {
     if (cx.app.Company().Customers().Errors().Count() < 1 || !rec) {
         if (!quiet)
@@ -131,8 +134,7 @@ QString reportCustomer(ListContext& cx, const QString& title, const Failure& f, 
 using PrepareNew = std::function<void(Record& added, bool singleLevel)>;
 
 // Adds the missing levels of a new customer; `inHand` is the last record added.
-bool createCustomer(ListContext& cx, const QString& name, const PrepareNew& prepare, RecordPtr* inHand,
-                    Failure* f)
+bool createCustomer(ListContext& cx, const QString& name, const PrepareNew& prepare, RecordPtr* inHand, Failure* f)
 {
     const bool single = !name.contains(QLatin1Char(':'));
     const AddLevel add = [&](const QString& level, const QString& parent, bool, Failure* out) {
@@ -237,8 +239,7 @@ QString WriteCustomerName(ListContext& cx, const QString& name)
     } else if (m.lastError().isSet()) {
         f = failureAt(FindStep, m);
     } else {
-        const bool ukTaxCountry = cx.company.MultiCurrency && cx.company.SdkVersion >= 11.0
-            && cx.company.Country == u"UK";
+        const bool ukTaxCountry = cx.company.MultiCurrency && cx.company.SdkVersion >= 11.0 && cx.company.Country == u"UK";
         const PrepareNew prepare = [ukTaxCountry](Record& added, bool) {
             if (ukTaxCountry)
                 added.set(u"SalesTaxCountry", QStringLiteral("United Kingdom"));

@@ -30,8 +30,7 @@ RecordPtr addEmployee(ListContext& cx, const QString& name, bool lastFirst)
 }
 
 // The employee writers' report; `nameFirst` gives the form "name code" CR "message".
-void reportEmployee(ListContext& cx, const Failure& f, const RecordPtr& rec, const QString& name,
-                    bool nameFirst)
+void reportEmployee(ListContext& cx, const Failure& f, const RecordPtr& rec, const QString& name, bool nameFirst)
 {
     if (cx.app.Company().Employees().Errors().Count() < 1 || !rec) {
         showStandard(cx, EmployeeTitle, f, name);
@@ -43,8 +42,7 @@ void reportEmployee(ListContext& cx, const Failure& f, const RecordPtr& rec, con
 }
 
 // Find or add; then the caller's changes, re-activation and the save.
-RecordPtr writeEmployee(ListContext& cx, const QString& name, bool lastFirst,
-                        const std::function<void(Record&)>& change)
+RecordPtr writeEmployee(ListContext& cx, const QString& name, bool lastFirst, const std::function<void(Record&)>& change)
 {
     ListManager& m = cx.app.Employees();
     Failure f;

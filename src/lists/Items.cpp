@@ -19,15 +19,16 @@ struct NewItem {
     QString description;
     double value = 0;
     bool purchaseSide = false; // inventory parts: the value is the purchase cost
-    bool nonUSEdition = false;  // a CA, UK or AU file: taxCode names its tax-code list
+    bool nonUSEdition = false; // a CA, UK or AU file: taxCode names its tax-code list
     QString account, incomeAccount, cogsAccount, assetAccount, taxCode;
 };
 
 int kindOfPageText(const QString& text)
 {
     static const std::pair<const char16_t*, int> Kinds[] = {{u"Service", objlib::ServiceItem},
-        {u"Inventory Part", objlib::InventoryItem}, {u"Non-Inventory Part", objlib::NonInventoryItem},
-        {u"Other Charge", objlib::OtherChargeItem}};
+                                                            {u"Inventory Part", objlib::InventoryItem},
+                                                            {u"Non-Inventory Part", objlib::NonInventoryItem},
+                                                            {u"Other Charge", objlib::OtherChargeItem}};
     for (const auto& [t, kind] : Kinds)
         if (text == QStringView(t))
             return kind;
@@ -60,16 +61,12 @@ RecordPtr addOfKind(ItemManager& m, const NewItem& n, const QString& name, const
     case objlib::NonInventoryItem:
         return m.AddNonInventorySalesOrPurchase(name, parent, n.description, n.value, n.account, salesTaxCode, true);
     case objlib::OtherChargeItem:
-        return m.AddOtherChargeSalesOrPurchase(name, parent, n.description, n.value, false, n.account,
-                                               salesTaxCode, true);
+        return m.AddOtherChargeSalesOrPurchase(name, parent, n.description, n.value, false, n.account, salesTaxCode, true);
     case objlib::InventoryItem:
-        return m.AddInventory(name, n.incomeAccount, n.cogsAccount, n.assetAccount, parent,
-                              n.purchaseSide ? n.value : 0, n.description,
-                              n.purchaseSide ? 0 : n.value, n.description, 0, salesTaxCode, {}, {}, true);
-    case objlib::DiscountItem:
-        return m.AddDiscount(name, parent, n.account, n.description, 0, false, salesTaxCode, true);
-    default:
-        return nullptr;
+        return m.AddInventory(name, n.incomeAccount, n.cogsAccount, n.assetAccount, parent, n.purchaseSide ? n.value : 0,
+                              n.description, n.purchaseSide ? 0 : n.value, n.description, 0, salesTaxCode, {}, {}, true);
+    case objlib::DiscountItem: return m.AddDiscount(name, parent, n.account, n.description, 0, false, salesTaxCode, true);
+    default: return nullptr;
     }
 }
 
@@ -91,8 +88,7 @@ QString title(const char16_t* procedure)
 }
 
 // The item writers' report: the library's errors one box each, else the standard report.
-void reportItem(ListContext& cx, const char16_t* procedure, bool muted, const Failure& f,
-                const QString& fullName)
+void reportItem(ListContext& cx, const char16_t* procedure, bool muted, const Failure& f, const QString& fullName)
 {
     if (muted && cx.run.IgnoreErrors)
         return;
@@ -107,8 +103,7 @@ void reportItem(ListContext& cx, const char16_t* procedure, bool muted, const Fa
 
 // Find, re-activate when found, else create level by level; the steps WriteItem and
 // WriteItemService share.
-void writeLeveled(ListContext& cx, const char16_t* procedure, bool muted, const QString& fullName,
-                  const NewItem& leaf)
+void writeLeveled(ListContext& cx, const char16_t* procedure, bool muted, const QString& fullName, const NewItem& leaf)
 {
     if (ItemKnown(cx, fullName))
         return;
@@ -145,8 +140,7 @@ void writeLeveled(ListContext& cx, const char16_t* procedure, bool muted, const 
 
 } // namespace
 
-void WriteItem(ListContext& cx, const QString& fullName, double value, const QString& description,
-               bool purchase)
+void WriteItem(ListContext& cx, const QString& fullName, double value, const QString& description, bool purchase)
 {
     NewItem n = fromPage(cx, value, description);
     n.purchaseSide = purchase;
@@ -165,8 +159,8 @@ void WriteItemService(ListContext& cx, const QString& fullName)
     writeLeveled(cx, u"WriteItemService", false, fullName, n);
 }
 
-void WriteItemAcct(ListContext& cx, const QString& fullName, double value,
-                   const QString& description, const QString& account)
+void WriteItemAcct(ListContext& cx, const QString& fullName, double value, const QString& description,
+                   const QString& account)
 {
     ItemManager& m = cx.app.Items();
     Failure f;
@@ -201,8 +195,8 @@ void WriteItemAcct(ListContext& cx, const QString& fullName, double value,
 }
 
 void WriteItem2(ListContext& cx, int kind, const QString& name, const QString& account, double value,
-                const QString& description, const QString& incomeAccount,
-                const QString& cogsAccount, const QString& assetAccount)
+                const QString& description, const QString& incomeAccount, const QString& cogsAccount,
+                const QString& assetAccount)
 {
     ItemManager& m = cx.app.Items();
     m.Clear();

@@ -2,8 +2,7 @@
 
 namespace hvn::lists {
 
-bool createLevels(objlib::ListManager& m, const QString& fullName, int findLine,
-                  const AddLevel& add, Failure* failure)
+bool createLevels(objlib::ListManager& m, const QString& fullName, int findLine, const AddLevel& add, Failure* failure)
 {
     if (!fullName.contains(QLatin1Char(':')))
         return add(fullName, {}, true, failure);

@@ -56,8 +56,7 @@ void PassMemo::note(objlib::AppObject& app, QStringView kind, const QString& nam
 
 namespace {
 // Whether a row's values are the ones a stored party was saved or left with.
-bool sameDetails(const CustomerValues& v, const std::shared_ptr<const PassMemo::Details>& stored,
-                 const QString& currency)
+bool sameDetails(const CustomerValues& v, const std::shared_ptr<const PassMemo::Details>& stored, const QString& currency)
 {
     if (!stored)
         return givesNothingButCurrency(v) && v.currency == currency;
@@ -96,8 +95,8 @@ std::optional<QString> PassMemo::saved(objlib::AppObject& app, QStringView kind,
     return savedWith(app, kind, name, details, updateOnly);
 }
 
-void PassMemo::noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, Details details,
-                         bool updateOnly, const QString& fullName)
+void PassMemo::noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, Details details, bool updateOnly,
+                         const QString& fullName)
 {
     if (fresh(app))
         m_saved.insert(key(kind, name),

@@ -49,12 +49,12 @@ public:
                                                const CustomerValues& details, bool updateOnly);
     [[nodiscard]] std::optional<QString> saved(objlib::AppObject& app, QStringView kind, const QString& name,
                                                const VendorValues& details, bool updateOnly);
-    void noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, Details details,
-                   bool updateOnly, const QString& fullName);
+    void noteSaved(objlib::AppObject& app, QStringView kind, const QString& name, Details details, bool updateOnly,
+                   const QString& fullName);
     // A customer found on file and active, left as it was for a row that gives nothing to fill
     // but perhaps its currency: a row that gives the same is answered the same.
-    void noteAsIs(objlib::AppObject& app, QStringView kind, const QString& name, const QString& currency,
-                  bool updateOnly, const QString& fullName);
+    void noteAsIs(objlib::AppObject& app, QStringView kind, const QString& name, const QString& currency, bool updateOnly,
+                  const QString& fullName);
 
 private:
     struct SavedParty {
@@ -73,7 +73,7 @@ private:
     [[nodiscard]] const QString& key(QStringView kind, const QString& name);
 
     quint64 m_epoch = 0;
-    QHash<QString, QString> m_known; // kind and folded name: the full name
+    QHash<QString, QString> m_known;    // kind and folded name: the full name
     QHash<QString, SavedParty> m_saved; // kind and folded name
     QString m_lastKind, m_lastName, m_lastKey;
 };

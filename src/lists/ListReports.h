@@ -30,13 +30,12 @@ void showStandard(ListContext& cx, const QString& title, const Failure& f,
 // "Line: n [before ]code" CR "message" [CR CR after].
 [[nodiscard]] QString libraryErrorText(int line, const objlib::Error& e, const QString& before,
                                        const std::optional<QString>& after);
-void showLibraryError(ListContext& cx, const QString& title, int line, const objlib::Error& e,
-                      const QString& before, const std::optional<QString>& after,
-                      core::Icon icon = core::Icon::None);
+void showLibraryError(ListContext& cx, const QString& title, int line, const objlib::Error& e, const QString& before,
+                      const std::optional<QString>& after, core::Icon icon = core::Icon::None);
 
 // Outcome of writing a cell's name with the callers' retries.
 struct ClashRetry {
-    QString name;  // the name to use for the transaction (the cell text, or with "_n")
+    QString name;   // the name to use for the transaction (the cell text, or with "_n")
     bool ok = true; // false: every name up to "_100" clashed; `error` says so
     QString error;
 };

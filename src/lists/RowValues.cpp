@@ -8,16 +8,19 @@ namespace {
 using CustomerText = QString CustomerValues::*;
 using AddressText = QString AddressValues::*;
 constexpr CustomerText kCustomerTexts[] = {
-    &CustomerValues::phone,          &CustomerValues::fax,          &CustomerValues::email,
-    &CustomerValues::contact,        &CustomerValues::firstName,    &CustomerValues::lastName,
-    &CustomerValues::accountNumber,  &CustomerValues::paymentMethod, &CustomerValues::cardNumber,
-    &CustomerValues::expiryMonth,    &CustomerValues::expiryYear,   &CustomerValues::nameOnCard,
-    &CustomerValues::cardAddress,    &CustomerValues::cardPostalCode, &CustomerValues::salesTaxItem,
-    &CustomerValues::companyName,    &CustomerValues::salesTaxCode, &CustomerValues::customerType,
-    &CustomerValues::resaleNumber,   &CustomerValues::salesTaxCountry,
+    &CustomerValues::phone,         &CustomerValues::fax,
+    &CustomerValues::email,         &CustomerValues::contact,
+    &CustomerValues::firstName,     &CustomerValues::lastName,
+    &CustomerValues::accountNumber, &CustomerValues::paymentMethod,
+    &CustomerValues::cardNumber,    &CustomerValues::expiryMonth,
+    &CustomerValues::expiryYear,    &CustomerValues::nameOnCard,
+    &CustomerValues::cardAddress,   &CustomerValues::cardPostalCode,
+    &CustomerValues::salesTaxItem,  &CustomerValues::companyName,
+    &CustomerValues::salesTaxCode,  &CustomerValues::customerType,
+    &CustomerValues::resaleNumber,  &CustomerValues::salesTaxCountry,
 };
 constexpr AddressText kAddressTexts[] = {
-    &AddressValues::line1, &AddressValues::line2, &AddressValues::line3, &AddressValues::line4, &AddressValues::line5,
+    &AddressValues::line1, &AddressValues::line2, &AddressValues::line3,      &AddressValues::line4,   &AddressValues::line5,
     &AddressValues::city,  &AddressValues::state, &AddressValues::postalCode, &AddressValues::country,
 };
 // Every text of the values but the currency, whose member the table leaves out.

@@ -23,14 +23,14 @@ struct SetupPair {
 };
 
 const SetupPair Pairs[] = {
-    {&Options::txtQBDiscountAccount, &Options::txtQBDiscountItem, &Options::DiscountAccount,
-     &Options::DiscountItem, objlib::CostOfGoodsSold, objlib::DiscountItem},
+    {&Options::txtQBDiscountAccount, &Options::txtQBDiscountItem, &Options::DiscountAccount, &Options::DiscountItem,
+     objlib::CostOfGoodsSold, objlib::DiscountItem},
     {&Options::txtQBTaxAccount, &Options::txtQBTaxItem, &Options::TaxAccount, &Options::TaxItem,
      objlib::OtherCurrentLiability, objlib::OtherChargeItem},
-    {&Options::txtQBShipAccount, &Options::txtQBShipItem, &Options::ShipAccount, &Options::ShipItem,
+    {&Options::txtQBShipAccount, &Options::txtQBShipItem, &Options::ShipAccount, &Options::ShipItem, objlib::OtherIncome,
+     objlib::OtherChargeItem},
+    {&Options::txtQBHandlingAccount, &Options::txtQBHandlingItem, &Options::HandlingAccount, &Options::HandlingItem,
      objlib::OtherIncome, objlib::OtherChargeItem},
-    {&Options::txtQBHandlingAccount, &Options::txtQBHandlingItem, &Options::HandlingAccount,
-     &Options::HandlingItem, objlib::OtherIncome, objlib::OtherChargeItem},
 };
 
 // The non-taxable code new e-commerce items get in US editions; false after a report.

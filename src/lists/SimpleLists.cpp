@@ -44,8 +44,7 @@ const SimpleListDef InventorySite{u"WriteInventorySite", u"InventorySite", true,
 
 QString title(const char16_t* procedure, const char16_t* form = u"Function")
 {
-    return QStringLiteral("Error in modMain: %1 %2")
-        .arg(QString::fromUtf16(form), QString::fromUtf16(procedure));
+    return QStringLiteral("Error in modMain: %1 %2").arg(QString::fromUtf16(form), QString::fromUtf16(procedure));
 }
 
 void writeSimple(ListContext& cx, const SimpleListDef& def, const QString& name)
@@ -66,8 +65,7 @@ void writeSimple(ListContext& cx, const SimpleListDef& def, const QString& name)
         }
     }
     if (f.isSet())
-        showStandard(cx, title(def.procedure), f,
-                     def.nameInReport ? std::optional<QString>(name) : std::nullopt);
+        showStandard(cx, title(def.procedure), f, def.nameInReport ? std::optional<QString>(name) : std::nullopt);
     else
         cx.memo.note(cx.app, def.kind, name);
 }
@@ -111,13 +109,34 @@ TermsDays termsDays(const QString& name)
 
 } // namespace
 
-void WritePaymentMethod(ListContext& cx, const QString& name) { writeSimple(cx, PaymentMethod, name); }
-void WriteShipMethod(ListContext& cx, const QString& name) { writeSimple(cx, ShipMethod, name); }
-void WriteSalesTaxCode(ListContext& cx, const QString& code) { writeSimple(cx, SalesTaxCode, code); }
-void WriteCustomerType(ListContext& cx, const QString& name) { writeSimple(cx, CustomerType, name); }
-void WriteVendorType(ListContext& cx, const QString& name) { writeSimple(cx, VendorType, name); }
-void WriteCustomerJobType(ListContext& cx, const QString& name) { writeSimple(cx, JobType, name); }
-void WriteInventorySite(ListContext& cx, const QString& name) { writeSimple(cx, InventorySite, name); }
+void WritePaymentMethod(ListContext& cx, const QString& name)
+{
+    writeSimple(cx, PaymentMethod, name);
+}
+void WriteShipMethod(ListContext& cx, const QString& name)
+{
+    writeSimple(cx, ShipMethod, name);
+}
+void WriteSalesTaxCode(ListContext& cx, const QString& code)
+{
+    writeSimple(cx, SalesTaxCode, code);
+}
+void WriteCustomerType(ListContext& cx, const QString& name)
+{
+    writeSimple(cx, CustomerType, name);
+}
+void WriteVendorType(ListContext& cx, const QString& name)
+{
+    writeSimple(cx, VendorType, name);
+}
+void WriteCustomerJobType(ListContext& cx, const QString& name)
+{
+    writeSimple(cx, JobType, name);
+}
+void WriteInventorySite(ListContext& cx, const QString& name)
+{
+    writeSimple(cx, InventorySite, name);
+}
 
 void WriteCustomerMessages(ListContext& cx, QString& name)
 {
@@ -175,8 +194,7 @@ void WriteTerms(ListContext& cx, const QString& name)
         // The library's own errors, one box each, when it has them.
         if (cx.app.Company().Terms().Errors().Count() > 0 && !rec->Errors().isEmpty()) {
             for (const objlib::Error& e : rec->Errors())
-                showLibraryError(cx, title(u"WriteTerms", u"Sub"), f.line, e, {}, name,
-                                 core::Icon::Critical);
+                showLibraryError(cx, title(u"WriteTerms", u"Sub"), f.line, e, {}, name, core::Icon::Critical);
             return;
         }
     }

@@ -18,12 +18,12 @@ void showConflict(ListContext& cx, const QString& name, qint64 kind)
 {
     const QString q = QStringLiteral("\"");
     const QString text = QStringLiteral("Line: %1 ").arg(ConflictStep)
-        + QStringLiteral("Trying to add sales tax item for item ") + q + name + q
-        + QStringLiteral(" and this item already exists as item type ") + cx.app.EnumToText(kind, 6)
-        + QStringLiteral("\rWhen specifying a Sales Tax Item for a transaction it must not exist as any "
-                         "other item type than Sales Tax Item or Sales Tax Group.");
-    (void)cx.prompter.ask(core::Message{text, TaxItemTitle, core::Icon::None, core::Buttons::Ok,
-                                        core::Answer::Ok, core::Answer::Ok});
+                       + QStringLiteral("Trying to add sales tax item for item ") + q + name + q
+                       + QStringLiteral(" and this item already exists as item type ") + cx.app.EnumToText(kind, 6)
+                       + QStringLiteral("\rWhen specifying a Sales Tax Item for a transaction it must not exist as any "
+                                        "other item type than Sales Tax Item or Sales Tax Group.");
+    (void)cx.prompter.ask(
+        core::Message{text, TaxItemTitle, core::Icon::None, core::Buttons::Ok, core::Answer::Ok, core::Answer::Ok});
 }
 
 bool hasWageItem(objlib::PayrollWageItemManager& m, const QString& name)
@@ -66,18 +66,17 @@ bool WriteSalesTaxItem(ListContext& cx, const QString& name)
 qint64 wageTypeCode(const QString& wageType)
 {
     // "SalaryVacaction" is the spelling earlier maps carry; both spellings mean the same code.
-    static const std::pair<const char16_t*, qint64> Codes[] = {{u"HourlyRegular", 1},
-        {u"HourlySick", 2}, {u"HourlyVacation", 3}, {u"SalaryRegular", 4}, {u"SalarySick", 5},
-        {u"SalaryVacation", 6}, {u"SalaryVacaction", 6}, {u"Bonus", 7}, {u"Commission", 8},
-        {u"HourlyOverTime", 9}};
+    static const std::pair<const char16_t*, qint64> Codes[] = {
+        {u"HourlyRegular", 1}, {u"HourlySick", 2},     {u"HourlyVacation", 3},  {u"SalaryRegular", 4},
+        {u"SalarySick", 5},    {u"SalaryVacation", 6}, {u"SalaryVacaction", 6}, {u"Bonus", 7},
+        {u"Commission", 8},    {u"HourlyOverTime", 9}};
     for (const auto& [text, code] : Codes)
         if (wageType == QStringView(text))
             return code;
     return 1;
 }
 
-bool WritePayrollItemWage(ListContext& cx, const QString& name, QString& expenseAccount,
-                          const QString& wageType)
+bool WritePayrollItemWage(ListContext& cx, const QString& name, QString& expenseAccount, const QString& wageType)
 {
     objlib::PayrollWageItemManager& m = cx.app.PayrollWageItems();
     Failure f;

@@ -18,8 +18,7 @@ const QString OtherNameTitle = QStringLiteral("Error in frmVizad: Function Write
 constexpr int NotesNotSaved = -2147220503; // 0x800403E9
 bool isNotesError(const objlib::Error& e)
 {
-    return e.Number == NotesNotSaved
-        && e.Message.contains(QLatin1String("corresponding notes record could not be saved"));
+    return e.Number == NotesNotSaved && e.Message.contains(QLatin1String("corresponding notes record could not be saved"));
 }
 
 void fillContact(Record& r, const VendorValues& v)
@@ -30,8 +29,7 @@ void fillContact(Record& r, const VendorValues& v)
 }
 
 // Reports a failed step of WriteVendor; false when the writer goes on as though it succeeded.
-bool vendorStops(ListContext& cx, const Failure& f, const RecordPtr& rec, const QString& name,
-                 QString* answer)
+bool vendorStops(ListContext& cx, const Failure& f, const RecordPtr& rec, const QString& name, QString* answer)
 {
     // Ignoring errors mutes the boxes, never the clash answer the caller renames by.
     if (cx.run.IgnoreErrors) {

@@ -25,7 +25,8 @@ bool displayAvailable()
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && *platform)
         return true;
-    return (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+    return (std::getenv("DISPLAY") && *std::getenv("DISPLAY"))
+        || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
 }
 
 QStringList argumentsOf(int argc, char** argv)
@@ -53,8 +54,8 @@ int hiddenRoad(Program& p, const std::function<void()>& removeIcon)
     if (!started || wizard.ended()) {
         setActiveWizard(nullptr);
         const QString folder = wizard.options().LogFileFolder.isEmpty()
-            ? p.switches.value(QStringLiteral("LOG_FILE")).value_or(QString())
-            : wizard.options().LogFileFolder;
+                                 ? p.switches.value(QStringLiteral("LOG_FILE")).value_or(QString())
+                                 : wizard.options().LogFileFolder;
         const QString result = batch::recordFailedStart(p, batch.said(), folder);
         p.prompter = nullptr;
         std::fprintf(stderr, "HVN AutoRun: %s\n", result.toUtf8().constData());

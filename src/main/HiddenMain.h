@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <functional>
 
-namespace hvn::app { struct Program; }
+namespace hvn::app {
+struct Program;
+}
 
 namespace hvn::shell {
 

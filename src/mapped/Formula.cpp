@@ -32,7 +32,10 @@ std::optional<QString> protectNames(const QString& f)
     return out;
 }
 
-QString numberText(double v) { return core::formatNumber(v); }
+QString numberText(double v)
+{
+    return core::formatNumber(v);
+}
 
 std::optional<double> apply(QChar op, double a, double b)
 {

@@ -160,7 +160,8 @@ void storeZoomPlacement(settings::SettingsStore& store, const ZoomPlacement& pla
     const auto text = [&placement](const std::optional<int>& v) {
         return placement.saveWindow && v ? QString::number(*v) : QString();
     };
-    store.write(kGridZoomSection, QStringLiteral("SaveWindow"), placement.saveWindow ? QStringLiteral("1") : QStringLiteral("0"));
+    store.write(kGridZoomSection, QStringLiteral("SaveWindow"),
+                placement.saveWindow ? QStringLiteral("1") : QStringLiteral("0"));
     store.write(kGridZoomSection, QStringLiteral("Height"), text(placement.height));
     store.write(kGridZoomSection, QStringLiteral("Width"), text(placement.width));
     store.write(kGridZoomSection, QStringLiteral("Left"), text(placement.left));

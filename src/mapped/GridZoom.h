@@ -9,8 +9,12 @@
 #include <functional>
 #include <optional>
 
-namespace hvn::core { class Prompter; }
-namespace hvn::settings { class SettingsStore; }
+namespace hvn::core {
+class Prompter;
+}
+namespace hvn::settings {
+class SettingsStore;
+}
 
 namespace hvn::mapped {
 
@@ -25,8 +29,16 @@ enum class ZoomSource { FileGrid = 1, MappedGrid = 3 };
 struct ZoomHooks {
     std::function<void(const QString&)> status;
     std::function<void(bool)> busy;
-    void setStatus(const QString& text) const { if (status) status(text); }
-    void setBusy(bool on) const { if (busy) busy(on); }
+    void setStatus(const QString& text) const
+    {
+        if (status)
+            status(text);
+    }
+    void setBusy(bool on) const
+    {
+        if (busy)
+            busy(on);
+    }
 };
 
 class GridZoom {

@@ -66,11 +66,11 @@ void CrossReference::loadTables(const QString& importType, bool split)
     }
     if (!m_listType || importType == u"Customer List") {
         m_useCust = (o.chkNoAddCustomers.checked || o.chkCustAcctNoMap.checked)
-            && load(m_customers, [&] { return m_source->loadCustomers(split); });
+                 && load(m_customers, [&] { return m_source->loadCustomers(split); });
     }
     if (!m_listType || importType == u"Vendor List") {
         m_useVend = (o.chkNoAddVendors.checked || o.chkVendAcctNoMap.checked)
-            && load(m_vendors, [&] { return m_source->loadVendors(split); });
+                 && load(m_vendors, [&] { return m_source->loadVendors(split); });
     }
 }
 
@@ -120,8 +120,7 @@ bool CrossReference::lookupApplies(Kind kind, const QString& key) const
                 || (key == u"Customer Name" && m_type == u"Customer List"));
     case Kind::Vendor:
         return m_useVend
-            && ((!m_listType && oneOf(key, {u"Vendor", u"Payee"}))
-                || (key == u"Vendor Name" && m_type == u"Vendor List"));
+            && ((!m_listType && oneOf(key, {u"Vendor", u"Payee"})) || (key == u"Vendor Name" && m_type == u"Vendor List"));
     }
     return false;
 }
@@ -147,15 +146,9 @@ QString CrossReference::lookupOne(Kind kind, const QString& key, const QString& 
             hit = find(m_accounts, value, 0, false);
         }
         break;
-    case Kind::Employee:
-        hit = find(m_employees, value, o.chkNoAddEmployees.checked ? 0 : 1, false);
-        break;
-    case Kind::Customer:
-        hit = find(m_customers, value, o.chkNoAddCustomers.checked ? 0 : 1, true);
-        break;
-    case Kind::Vendor:
-        hit = find(m_vendors, value, o.chkNoAddVendors.checked ? 0 : 1, true);
-        break;
+    case Kind::Employee: hit = find(m_employees, value, o.chkNoAddEmployees.checked ? 0 : 1, false); break;
+    case Kind::Customer: hit = find(m_customers, value, o.chkNoAddCustomers.checked ? 0 : 1, true); break;
+    case Kind::Vendor: hit = find(m_vendors, value, o.chkNoAddVendors.checked ? 0 : 1, true); break;
     }
     return hit ? (*hit)->name : miss(kind, value);
 }
@@ -167,28 +160,28 @@ QString CrossReference::miss(Kind kind, const QString& value)
     switch (kind) {
     case Kind::Item:
         line = o.chkNoAddItems.checked
-            ? MissingLine{QStringLiteral("Item Name"), QStringLiteral("Item does not exist in QuickBooks")}
-            : MissingLine{QStringLiteral("Item XREF"), QStringLiteral("No XREF for this item")};
+                 ? MissingLine{QStringLiteral("Item Name"), QStringLiteral("Item does not exist in QuickBooks")}
+                 : MissingLine{QStringLiteral("Item XREF"), QStringLiteral("No XREF for this item")};
         break;
     case Kind::Account:
         line = o.AcctXRef
-            ? MissingLine{QStringLiteral("Account Number XREF"), QStringLiteral("No XREF for this account")}
-            : MissingLine{QStringLiteral("Account Name"), QStringLiteral("Account does not exist in QuickBooks")};
+                 ? MissingLine{QStringLiteral("Account Number XREF"), QStringLiteral("No XREF for this account")}
+                 : MissingLine{QStringLiteral("Account Name"), QStringLiteral("Account does not exist in QuickBooks")};
         break;
     case Kind::Employee:
-        line = {QStringLiteral("Employee Number XREF"),
-                o.chkNoAddEmployees.checked ? QStringLiteral("Employee does not exist in QuickBooks")
-                                            : QStringLiteral("No XREF for this employee")};
+        line = {QStringLiteral("Employee Number XREF"), o.chkNoAddEmployees.checked
+                                                            ? QStringLiteral("Employee does not exist in QuickBooks")
+                                                            : QStringLiteral("No XREF for this employee")};
         break;
     case Kind::Customer:
         line = o.chkCustAcctNoMap.checked
-            ? MissingLine{QStringLiteral("Customer Account Number"), QStringLiteral("No XREF for this customer")}
-            : MissingLine{QStringLiteral("Customer Name"), QStringLiteral("Customer does not exist in QuickBooks")};
+                 ? MissingLine{QStringLiteral("Customer Account Number"), QStringLiteral("No XREF for this customer")}
+                 : MissingLine{QStringLiteral("Customer Name"), QStringLiteral("Customer does not exist in QuickBooks")};
         break;
     case Kind::Vendor:
         line = o.chkVendAcctNoMap.checked
-            ? MissingLine{QStringLiteral("Vendor Account Number"), QStringLiteral("No XREF for this vendor")}
-            : MissingLine{QStringLiteral("Vendor Name"), QStringLiteral("Vendor does not exist in QuickBooks")};
+                 ? MissingLine{QStringLiteral("Vendor Account Number"), QStringLiteral("No XREF for this vendor")}
+                 : MissingLine{QStringLiteral("Vendor Name"), QStringLiteral("Vendor does not exist in QuickBooks")};
         break;
     }
     m_log.writeExceptionArray(line.label + u'\t' + core::TxnLog::logCell({}, value) + u'\t' + line.details, false);

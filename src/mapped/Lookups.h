@@ -10,8 +10,12 @@
 #include <optional>
 #include <vector>
 
-namespace hvn::settings { struct Options; }
-namespace hvn::core { class TxnLog; }
+namespace hvn::settings {
+struct Options;
+}
+namespace hvn::core {
+class TxnLog;
+}
 
 namespace hvn::mapped {
 

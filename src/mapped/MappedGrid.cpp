@@ -35,8 +35,7 @@ bool isSalesTxn(const QString& importType)
 
 bool isTaxCodeType(const QString& importType)
 {
-    return isSalesTxn(importType) || importType == u"Invoice Credit Memo"
-        || importType == u"Invoice Link Sales Order";
+    return isSalesTxn(importType) || importType == u"Invoice Credit Memo" || importType == u"Invoice Link Sales Order";
 }
 
 void setupFG3(core::Grid& fg3, const LayoutInput& in)

@@ -25,7 +25,7 @@ struct LayoutInput {
     QString importType;
     QStringList fieldList; // raw entries, " *" and "^" marks included
     bool noReq = false;
-    QStringList taxCodes;  // the company's tax-code names, in the company's order
+    QStringList taxCodes; // the company's tax-code names, in the company's order
 };
 
 // SetupFG3: empties fg3 down to its header row and lays it out for the import type.

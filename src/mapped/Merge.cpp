@@ -20,8 +20,8 @@ namespace {
 enum class SourceKind { Column, Static, Formula };
 
 struct MapEntry {
-    QString key;        // fg3 column key
-    QString caption;    // fg2 caption without carriage returns
+    QString key;     // fg3 column key
+    QString caption; // fg2 caption without carriage returns
     SourceKind kind = SourceKind::Column;
     int column = 0;     // fg1 column
     QString text;       // fixed value or formula (after "=")
@@ -39,8 +39,7 @@ public:
     static bool apply(const std::vector<MapEntry>& map)
     {
         return std::all_of(map.begin(), map.end(), [](const MapEntry& e) {
-            return !e.lookedUp && e.kind != SourceKind::Formula
-                && (e.kind != SourceKind::Static || isAscii(e.text));
+            return !e.lookedUp && e.kind != SourceKind::Formula && (e.kind != SourceKind::Static || isAscii(e.text));
         });
     }
 
@@ -65,7 +64,8 @@ public:
             const MapEntry& e = m_map[k];
             std::string_view value;
             if (e.kind == SourceKind::Column) {
-                value = std::size_t(e.column) < m_file.size() ? core::trim(m_file[std::size_t(e.column)]) : std::string_view();
+                value = std::size_t(e.column) < m_file.size() ? core::trim(m_file[std::size_t(e.column)])
+                                                              : std::string_view();
                 if (value.empty())
                     continue;
                 if (e.transactionDate && !dateOf(value))
@@ -122,7 +122,10 @@ struct MergeFailure {
     QString description;
 };
 
-QString noCrLf(QString s) { return s.remove(QStringLiteral("\r\n")); }
+QString noCrLf(QString s)
+{
+    return s.remove(QStringLiteral("\r\n"));
+}
 
 // "", "N" and "D" carry no length (-1); anything else must be a whole number. False: neither.
 bool lengthOf(const QString& code, int& maxLength)
@@ -174,9 +177,11 @@ std::vector<MapEntry> buildMap(const MergeRun& run, std::optional<MergeFailure>&
         const bool lengthRead = lengthOf(run.fg2.text(p, 3), e.maxLength);
         e.fg3Col = run.fg3.colIndex(e.key);
         if (!lengthRead || e.fg3Col < 0) {
-            failure = MergeFailure{5, !lengthRead ? QStringLiteral("Length code \"%1\" of the field \"%2\" is not a number")
-                                                     .arg(run.fg2.text(p, 3), e.key)
-                                              : QStringLiteral("No column of the mapped grid is keyed \"%1\"").arg(e.key)};
+            failure = MergeFailure{
+                5,
+                !lengthRead
+                    ? QStringLiteral("Length code \"%1\" of the field \"%2\" is not a number").arg(run.fg2.text(p, 3), e.key)
+                    : QStringLiteral("No column of the mapped grid is keyed \"%1\"").arg(e.key)};
             return {};
         }
         map.push_back(std::move(e));
@@ -208,8 +213,8 @@ std::optional<std::vector<MapEntry>> prepareMap(MergeRun& run, CrossReference& x
     std::vector<MapEntry> map = buildMap(run, failure);
     if (failure) {
         if (run.prompter)
-            run.prompter->ask(core::errorReport(QStringLiteral("Error in frmVizad: Function Populate_FG3"),
-                                                failure->line, failure->description, 13));
+            run.prompter->ask(core::errorReport(QStringLiteral("Error in frmVizad: Function Populate_FG3"), failure->line,
+                                                failure->description, 13));
         return std::nullopt;
     }
     // Rows are visited file column by file column, so lookups and missing lines come in that order.
@@ -313,7 +318,8 @@ private:
                 QString missed;
                 value = m_xref.lookup(e.key, core::trim(value), &missed, true);
                 if (!missed.isEmpty())
-                    m_refusals.emplace_back(e.fg3Col, QStringLiteral("%1 \"%2\": %3").arg(e.key, core::trim(e.text), missed));
+                    m_refusals.emplace_back(e.fg3Col,
+                                            QStringLiteral("%1 \"%2\": %3").arg(e.key, core::trim(e.text), missed));
             }
         } else {
             value = evaluateFormula(e.text, fg1, i);

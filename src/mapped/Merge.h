@@ -13,9 +13,15 @@
 #include <QString>
 #include <functional>
 
-namespace hvn::core { class Prompter; }
-namespace hvn::settings { struct Options; }
-namespace hvn::core { class TxnLog; }
+namespace hvn::core {
+class Prompter;
+}
+namespace hvn::settings {
+struct Options;
+}
+namespace hvn::core {
+class TxnLog;
+}
 
 namespace hvn::mapped {
 

@@ -18,8 +18,8 @@ namespace {
 
 const QString kRequiredText = QStringLiteral(
     "Some required fields are missing values. All required fields must have a value before importing into QuickBooks.");
-const QString kFormulaText =
-    QStringLiteral("One or more cells have a formula error. Please check your formula on the mapping screen.");
+const QString kFormulaText = QStringLiteral(
+    "One or more cells have a formula error. Please check your formula on the mapping screen.");
 const QString kPreamble = QStringLiteral("One or more records failed validation. Please review the rows in bold. "
                                          "Missing or invalid data are highlighted in yellow. ");
 
@@ -64,19 +64,44 @@ bool readsAsYesOrNo(const YesNoColumn& column, const QString& cell)
     if (core::yesNoWord(cell, column.numbers))
         return true;
     const QString upper = core::trim(cell).toUpper();
-    return (column.alsoYes && upper == QStringView(column.alsoYes)) || (column.alsoNo && upper == QStringView(column.alsoNo));
+    return (column.alsoYes && upper == QStringView(column.alsoYes))
+        || (column.alsoNo && upper == QStringView(column.alsoNo));
 }
 
 // What the checks read of a cell, in either view: the trimmed cell, the text to compare and
 // parse, whether it reads as a number, and the colons that separate a name's levels.
-std::string_view trimmedCell(std::string_view cell) { return core::trim(cell); }
-QString trimmedCell(const QString& cell) { return core::trim(cell); }
-QLatin1StringView asText(std::string_view cell) { return {cell.data(), qsizetype(cell.size())}; }
-const QString& asText(const QString& cell) { return cell; }
-bool readsAsNumber(std::string_view t) { return core::parseAsciiNumber(t).has_value(); }
-bool readsAsNumber(const QString& t) { return core::isNumber(t); }
-qsizetype colons(std::string_view cell) { return qsizetype(std::count(cell.begin(), cell.end(), ':')); }
-qsizetype colons(const QString& cell) { return cell.count(u':'); }
+std::string_view trimmedCell(std::string_view cell)
+{
+    return core::trim(cell);
+}
+QString trimmedCell(const QString& cell)
+{
+    return core::trim(cell);
+}
+QLatin1StringView asText(std::string_view cell)
+{
+    return {cell.data(), qsizetype(cell.size())};
+}
+const QString& asText(const QString& cell)
+{
+    return cell;
+}
+bool readsAsNumber(std::string_view t)
+{
+    return core::parseAsciiNumber(t).has_value();
+}
+bool readsAsNumber(const QString& t)
+{
+    return core::isNumber(t);
+}
+qsizetype colons(std::string_view cell)
+{
+    return qsizetype(std::count(cell.begin(), cell.end(), ':'));
+}
+qsizetype colons(const QString& cell)
+{
+    return cell.count(u':');
+}
 
 class Validator {
 public:
@@ -184,10 +209,8 @@ bool Validator::testCell(int r, int c, const Column& column, const Cell& cell)
     }
     const Format& format = column.format;
     switch (format.kind) {
-    case Format::None:
-        return true;
-    case Format::Unreadable:
-        return false;
+    case Format::None: return true;
+    case Format::Unreadable: return false;
     case Format::Number:
         if (!blank && !readsAsNumber(t)) {
             mark(r, c);
@@ -200,8 +223,7 @@ bool Validator::testCell(int r, int c, const Column& column, const Cell& cell)
         if (!blank)
             testDate(r, c, column.key, asText(t));
         return true;
-    case Format::Length:
-        break;
+    case Format::Length: break;
     }
     // Each level of a colon-separated name may use the whole length.
     const auto size = qsizetype(cell.size());
@@ -347,8 +369,8 @@ ValidationResult Validator::run()
                 continue;
             }
             if (!testCell(r, c, column, m_g.text(r, c))) {
-                const QString why =
-                    QStringLiteral("The field \"%1\" has the length code \"%2\", which is not a number.").arg(key, code);
+                const QString why = QStringLiteral("The field \"%1\" has the length code \"%2\", which is not a number.")
+                                        .arg(key, code);
                 if (m_in.prompter)
                     m_in.prompter->ask(
                         core::errorReport(QStringLiteral("Error in frmVizad: Function ValidateFG3"), 2, why, 13));

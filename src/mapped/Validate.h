@@ -9,14 +9,16 @@
 #include <QStringList>
 #include <functional>
 
-namespace hvn::core { class Prompter; }
+namespace hvn::core {
+class Prompter;
+}
 
 namespace hvn::mapped {
 
 struct ValidateInput {
     QString importType;
-    QStringList taxCodes;  // the company's tax codes
-    QString qbxmlVersion;  // ISession.QBXMLVersion: "UK..." and "AU..." skip the tax-code test
+    QStringList taxCodes; // the company's tax codes
+    QString qbxmlVersion; // ISession.QBXMLVersion: "UK..." and "AU..." skip the tax-code test
     // Length code of a column key: "N", "D", a maximum length or "".
     std::function<QString(const QString& key)> lengthCode;
     core::Prompter* prompter = nullptr;
@@ -28,9 +30,9 @@ struct ValidateInput {
 };
 
 struct ValidationResult {
-    bool completed = false;   // false: the test failed inside (reported); never a pass
-    QString answer;           // the message for the user; "" when the grid passed
-    int firstFailingRow = 0;  // 0: none
+    bool completed = false;  // false: the test failed inside (reported); never a pass
+    QString answer;          // the message for the user; "" when the grid passed
+    int firstFailingRow = 0; // 0: none
     bool customFields = false;
     [[nodiscard]] bool passed() const { return completed && answer.isEmpty(); }
 };

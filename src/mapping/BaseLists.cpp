@@ -1,6 +1,8 @@
 // The field lists as LoadQBFields leaves them, one table per import type.
 #include "mapping/CatalogueSteps.h"
 
+// The field tables keep their rows as the lists read, a few fields to a line.
+// clang-format off
 namespace hvn::mapping::detail {
 
 namespace {
@@ -293,3 +295,4 @@ bool buildBaseLists(FieldLists& lists, Context& ctx)
 }
 
 } // namespace hvn::mapping::detail
+// clang-format on

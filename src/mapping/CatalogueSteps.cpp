@@ -6,36 +6,58 @@ namespace hvn::mapping::detail {
 
 namespace {
 
-constexpr Step kBillTo[] = {
-    cap("BillTo Line1"), cap("BillTo Line2"), cap("BillTo Line3"), cap("BillTo Line4"),
-    cap("BillTo Line5", Cond::AddrLine5), cap("BillTo City"), cap("BillTo State"),
-    cap("BillTo PostalCode"), cap("BillTo Country")};
-constexpr Step kShipTo[] = {
-    cap("ShipTo Line1"), cap("ShipTo Line2"), cap("ShipTo Line3"), cap("ShipTo Line4"),
-    cap("ShipTo Line5", Cond::AddrLine5), cap("ShipTo City"), cap("ShipTo State"),
-    cap("ShipTo PostalCode"), cap("ShipTo Country")};
+constexpr Step kBillTo[] = {cap("BillTo Line1"),
+                            cap("BillTo Line2"),
+                            cap("BillTo Line3"),
+                            cap("BillTo Line4"),
+                            cap("BillTo Line5", Cond::AddrLine5),
+                            cap("BillTo City"),
+                            cap("BillTo State"),
+                            cap("BillTo PostalCode"),
+                            cap("BillTo Country")};
+constexpr Step kShipTo[] = {cap("ShipTo Line1"),
+                            cap("ShipTo Line2"),
+                            cap("ShipTo Line3"),
+                            cap("ShipTo Line4"),
+                            cap("ShipTo Line5", Cond::AddrLine5),
+                            cap("ShipTo City"),
+                            cap("ShipTo State"),
+                            cap("ShipTo PostalCode"),
+                            cap("ShipTo Country")};
 constexpr Step kContact[] = {cap("Phone"), cap("Fax"), cap("Email"), cap("Contact Name")};
 constexpr Step kCustCompany[] = {cap("Company Name"), cap("Customer Type"), cap("Customer Resale No")};
-constexpr Step kCard[] = {
-    cap("CC Payment Method"), cap("CC Number"), cap("CC Expire Month"), cap("CC Expire Year"),
-    cap("CC Name on Card"), cap("CC Address"), cap("CC Postal Code")};
+constexpr Step kCard[] = {cap("CC Payment Method"), cap("CC Number"),  cap("CC Expire Month"), cap("CC Expire Year"),
+                          cap("CC Name on Card"),   cap("CC Address"), cap("CC Postal Code")};
 constexpr Step kEcom[] = {cap("Shipping"), cap("Handling"), cap("Discount"), cap("SalesTax")};
 constexpr Step kTaxTail[] = {cap("Sales Tax Item"), cap("Sales Tax Code")};
-constexpr Step kVendorAddress[] = {
-    cap("Address Line1"), cap("Address Line2"), cap("Address Line3"), cap("Address Line4"),
-    cap("Address Line5", Cond::AddrLine5), cap("Address City"), cap("Address State"),
-    cap("Address PostalCode"), cap("Address Country")};
-constexpr Step kExpenseRunTax[] = {
-    cap("Expenses Account"), cap("Expenses Amount"), cap("Expenses Memo"), cap("Expenses Class"),
-    cap("Expenses Customer"), cap("Expenses Billable"), cap("Expenses Sales Tax Code", Cond::NonUSTax)};
+constexpr Step kVendorAddress[] = {cap("Address Line1"),
+                                   cap("Address Line2"),
+                                   cap("Address Line3"),
+                                   cap("Address Line4"),
+                                   cap("Address Line5", Cond::AddrLine5),
+                                   cap("Address City"),
+                                   cap("Address State"),
+                                   cap("Address PostalCode"),
+                                   cap("Address Country")};
+constexpr Step kExpenseRunTax[] = {cap("Expenses Account"),
+                                   cap("Expenses Amount"),
+                                   cap("Expenses Memo"),
+                                   cap("Expenses Class"),
+                                   cap("Expenses Customer"),
+                                   cap("Expenses Billable"),
+                                   cap("Expenses Sales Tax Code", Cond::NonUSTax)};
 constexpr Step kItemsCostTax[] = {
-    cap("Items Item"), cap("Items Qty"), cap("Items Description"), cap("Items Cost"),
-    cap("Items Class"), cap("Items Customer"), cap("Items Billable"),
-    cap("Items Sales Tax Code", Cond::NonUSTax)};
-constexpr Step kItemsByAmountTax[] = {
-    cap("Items Item"), cap("Items Qty"), cap("Items Description"), cap("Items Amount", Cond::UseAmount),
-    cap("Items Cost", Cond::NotUseAmount), cap("Items Class"), cap("Items Customer"),
-    cap("Items Billable"), cap("Items Sales Tax Code", Cond::NonUSTax)};
+    cap("Items Item"),  cap("Items Qty"),      cap("Items Description"), cap("Items Cost"),
+    cap("Items Class"), cap("Items Customer"), cap("Items Billable"),    cap("Items Sales Tax Code", Cond::NonUSTax)};
+constexpr Step kItemsByAmountTax[] = {cap("Items Item"),
+                                      cap("Items Qty"),
+                                      cap("Items Description"),
+                                      cap("Items Amount", Cond::UseAmount),
+                                      cap("Items Cost", Cond::NotUseAmount),
+                                      cap("Items Class"),
+                                      cap("Items Customer"),
+                                      cap("Items Billable"),
+                                      cap("Items Sales Tax Code", Cond::NonUSTax)};
 constexpr Step kPurchaseLine[] = {cap("Item *"), cap("Quantity"), cap("Description"), cap("Rate"), cap("Customer")};
 
 constexpr int kItemColumns = 15;
@@ -106,7 +128,10 @@ bool holds(Cond c, const Context& ctx)
 
 namespace {
 
-QString numbered(const char* base, int n) { return QLatin1String(base) + QString::number(n); }
+QString numbered(const char* base, int n)
+{
+    return QLatin1String(base) + QString::number(n);
+}
 
 void itemBlock(FieldList& list, bool withAccount, const Context& ctx)
 {
@@ -161,7 +186,10 @@ bool versionFailed(Context& ctx, const QString& title, int line)
 
 } // namespace
 
-bool nonUSTax(const Context& ctx) { return ctx.in.country != QLatin1String("US") && ctx.sdkAtLeast6; }
+bool nonUSTax(const Context& ctx)
+{
+    return ctx.in.country != QLatin1String("US") && ctx.sdkAtLeast6;
+}
 
 bool runSteps(FieldList& list, std::span<const Step> steps, Context& ctx, const QString& reportTitle)
 {

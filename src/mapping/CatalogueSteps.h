@@ -10,16 +10,53 @@ namespace hvn::mapping::detail {
 
 enum class Cond : unsigned char {
     Always,
-    AddrLine5, UseAmount, NotUseAmount, ItemAcct, CustCompany, CardFields, Ecom, NonUSTax,
-    JEDebitCredit, NotJEDebitCredit, JEName, TimeRate, RecPay3, NotRecPay3, RecPayAutoApply,
-    CheckColRow, BillColRow, CreditCardColRow, TaxRegistration,
-    UseUom, SdkAtLeast7, UomNonUSTax, UomNotNonUSTax, NonUSCountry, IsMC, NonUSARAccount, UKTest,
-    SalesSerialLot, PurchaseSerialLot,
+    AddrLine5,
+    UseAmount,
+    NotUseAmount,
+    ItemAcct,
+    CustCompany,
+    CardFields,
+    Ecom,
+    NonUSTax,
+    JEDebitCredit,
+    NotJEDebitCredit,
+    JEName,
+    TimeRate,
+    RecPay3,
+    NotRecPay3,
+    RecPayAutoApply,
+    CheckColRow,
+    BillColRow,
+    CreditCardColRow,
+    TaxRegistration,
+    UseUom,
+    SdkAtLeast7,
+    UomNonUSTax,
+    UomNotNonUSTax,
+    NonUSCountry,
+    IsMC,
+    NonUSARAccount,
+    UKTest,
+    SalesSerialLot,
+    PurchaseSerialLot,
 };
 
 enum class Run : unsigned char {
-    None, BillTo, ShipTo, Contact, CustCompany, Card, Ecom, TaxTail, VendorAddress,
-    ExpenseRun, ExpenseRunTax, ItemsCost, ItemsCostTax, ItemsByAmountTax, PurchaseLine,
+    None,
+    BillTo,
+    ShipTo,
+    Contact,
+    CustCompany,
+    Card,
+    Ecom,
+    TaxTail,
+    VendorAddress,
+    ExpenseRun,
+    ExpenseRunTax,
+    ItemsCost,
+    ItemsCostTax,
+    ItemsByAmountTax,
+    PurchaseLine,
 };
 
 enum class Op : unsigned char {
@@ -41,10 +78,22 @@ struct Step {
     Run run = Run::None;
 };
 
-constexpr Step cap(const char* t, Cond c = Cond::Always) { return {Op::Append, t, c, Run::None}; }
-constexpr Step del(const char* t) { return {Op::Remove, t, Cond::Always, Run::None}; }
-constexpr Step run(Run r, Cond c = Cond::Always) { return {Op::AppendRun, nullptr, c, r}; }
-constexpr Step op(Op o, Cond c = Cond::Always, const char* t = nullptr) { return {o, t, c, Run::None}; }
+constexpr Step cap(const char* t, Cond c = Cond::Always)
+{
+    return {Op::Append, t, c, Run::None};
+}
+constexpr Step del(const char* t)
+{
+    return {Op::Remove, t, Cond::Always, Run::None};
+}
+constexpr Step run(Run r, Cond c = Cond::Always)
+{
+    return {Op::AppendRun, nullptr, c, r};
+}
+constexpr Step op(Op o, Cond c = Cond::Always, const char* t = nullptr)
+{
+    return {o, t, c, Run::None};
+}
 
 struct Context {
     const CatalogueInput& in;
@@ -56,8 +105,7 @@ struct Context {
 };
 
 // Runs the steps on one list; false when a version read failed (its report is in ctx).
-[[nodiscard]] bool runSteps(FieldList& list, std::span<const Step> steps, Context& ctx,
-                            const QString& reportTitle);
+[[nodiscard]] bool runSteps(FieldList& list, std::span<const Step> steps, Context& ctx, const QString& reportTitle);
 
 // The base build; false when it stopped on an error.
 bool buildBaseLists(FieldLists& lists, Context& ctx);

@@ -97,13 +97,12 @@ struct CatalogueResult {
 
 // Builds the lists and widens them in the order given. Lists a failed base build did not
 // reach keep their text from `previous`.
-[[nodiscard]] CatalogueResult buildFieldLists(const CatalogueInput& in, BuildOrder order,
-                                              const FieldLists& previous = {});
+[[nodiscard]] CatalogueResult buildFieldLists(const CatalogueInput& in, BuildOrder order, const FieldLists& previous = {});
 
 // The seven sales types whose lists end with "Sales Tax Code".
-inline constexpr std::array<ListId, 7> kSalesLists{
-    ListId::SalesReceipt, ListId::Invoice, ListId::InvoiceLinkSalesOrder, ListId::SalesOrder,
-    ListId::Estimate, ListId::CreditMemo, ListId::InvoiceCreditMemo};
+inline constexpr std::array<ListId, 7> kSalesLists{ListId::SalesReceipt,     ListId::Invoice,  ListId::InvoiceLinkSalesOrder,
+                                                   ListId::SalesOrder,       ListId::Estimate, ListId::CreditMemo,
+                                                   ListId::InvoiceCreditMemo};
 
 inline const QString kSalesTaxCode = QStringLiteral("Sales Tax Code");
 

@@ -139,8 +139,8 @@ QString TypeFieldLengths::code(const QString& currentImportType, const QString& 
     return {};
 }
 
-QStringList dataDictionaryLines(const QStringList& comboEntries, const FieldLists& lists,
-                                const FieldLengthTable& table, bool withMarks)
+QStringList dataDictionaryLines(const QStringList& comboEntries, const FieldLists& lists, const FieldLengthTable& table,
+                                bool withMarks)
 {
     QStringList out;
     for (const QString& type : comboEntries) {
@@ -166,17 +166,46 @@ namespace {
 
 // Columns of words (yes-words, types, statuses, bases of a price) and of tax codes.
 const char16_t* const kWordColumns[] = {
-    u"Is Active", u"Account Type", u"Item Type", u"Type", u"Adjust Relative To", u"Job Status", u"Gender",
-    u"WageType", u"Transaction Type (I/C)", u"JE Name Type", u"Billable", u"Expenses Billable",
-    u"Items Billable", u"Acquired as New", u"Auto Apply", u"Is Tax Included", u"AmountIncludesVAT",
-    u"To Be Printed", u"To Be E-Mailed", u"Is Pending", u"Markup Is Percent", u"Print Items in Group",
-    u"Is Bill Paid", u"Tax Code", u"Sales Tax Code", u"Expenses Sales Tax Code", u"Items Sales Tax Code",
+    u"Is Active",
+    u"Account Type",
+    u"Item Type",
+    u"Type",
+    u"Adjust Relative To",
+    u"Job Status",
+    u"Gender",
+    u"WageType",
+    u"Transaction Type (I/C)",
+    u"JE Name Type",
+    u"Billable",
+    u"Expenses Billable",
+    u"Items Billable",
+    u"Acquired as New",
+    u"Auto Apply",
+    u"Is Tax Included",
+    u"AmountIncludesVAT",
+    u"To Be Printed",
+    u"To Be E-Mailed",
+    u"Is Pending",
+    u"Markup Is Percent",
+    u"Print Items in Group",
+    u"Is Bill Paid",
+    u"Tax Code",
+    u"Sales Tax Code",
+    u"Expenses Sales Tax Code",
+    u"Items Sales Tax Code",
     u"Item Line Sales Tax Code",
 };
 
 const char16_t* const kReferenceColumns[] = {
-    u"RefNumber", u"PO Number", u"Check Number", u"SO RefNumber", u"Bill RefNumber", u"Apply to Bill RefNumber",
-    u"Apply to Invoice", u"Apply to Invoice (blank auto-applies)", u"Receive Against PO #",
+    u"RefNumber",
+    u"PO Number",
+    u"Check Number",
+    u"SO RefNumber",
+    u"Bill RefNumber",
+    u"Apply to Bill RefNumber",
+    u"Apply to Invoice",
+    u"Apply to Invoice (blank auto-applies)",
+    u"Receive Against PO #",
 };
 
 } // namespace

@@ -55,7 +55,9 @@ class TypeFieldLengths {
 public:
     TypeFieldLengths() = default;
     TypeFieldLengths(QString importType, std::vector<FieldLengthRow> rows)
-        : m_importType(std::move(importType)), m_rows(std::move(rows)) {}
+        : m_importType(std::move(importType)), m_rows(std::move(rows))
+    {
+    }
 
     [[nodiscard]] const QString& importType() const { return m_importType; }
     [[nodiscard]] const std::vector<FieldLengthRow>& rows() const { return m_rows; }

@@ -10,7 +10,10 @@ namespace {
 const QString kMark = QStringLiteral(" *");
 }
 
-bool isRequiredCaption(const QString& caption) { return caption.endsWith(QLatin1Char('*')); }
+bool isRequiredCaption(const QString& caption)
+{
+    return caption.endsWith(QLatin1Char('*'));
+}
 
 QString fieldNameOf(const QString& caption)
 {
@@ -47,7 +50,10 @@ Field Field::fromCaption(const QString& caption)
     return {caption, false};
 }
 
-QString Field::caption() const { return required ? name + kMark : name; }
+QString Field::caption() const
+{
+    return required ? name + kMark : name;
+}
 
 bool FieldList::append(const Field& f)
 {

@@ -46,15 +46,40 @@ constexpr std::array<ImportType, 37> kTypes{{
 }};
 
 constexpr std::array<const char*, kListCount> kListNames{
-    "SalesReceiptFields", "InvoiceFields", "InvoiceLinkSalesOrderFields", "SalesOrderFields",
-    "JournalEntryFields", "EstimateFields", "CheckFields", "CreditCardChargeFields",
-    "CreditCardCreditFields", "PurchaseOrderFields", "BillFields", "TimeTrackingFields",
-    "DepositFields", "VendorCreditFields", "CreditMemoFields", "ReceivePaymentFields",
-    "PurchaseOrderBillFields", "ItemReceiptFields", "ItemReceiptBillFields",
-    "InvoiceCreditMemoFields", "BillPaymentFields", "InventoryAdjustmentFields",
-    "CustomerListFields", "VendorListFields", "EmployeeListFields", "ItemListFields",
-    "OtherNameListFields", "AccountListFields", "StatementChargeFields", "ClassListFields",
-    "ItemAssemblyFields", "PriceLevelListFields", "ItemGroupFields", "BankStatementFields",
+    "SalesReceiptFields",
+    "InvoiceFields",
+    "InvoiceLinkSalesOrderFields",
+    "SalesOrderFields",
+    "JournalEntryFields",
+    "EstimateFields",
+    "CheckFields",
+    "CreditCardChargeFields",
+    "CreditCardCreditFields",
+    "PurchaseOrderFields",
+    "BillFields",
+    "TimeTrackingFields",
+    "DepositFields",
+    "VendorCreditFields",
+    "CreditMemoFields",
+    "ReceivePaymentFields",
+    "PurchaseOrderBillFields",
+    "ItemReceiptFields",
+    "ItemReceiptBillFields",
+    "InvoiceCreditMemoFields",
+    "BillPaymentFields",
+    "InventoryAdjustmentFields",
+    "CustomerListFields",
+    "VendorListFields",
+    "EmployeeListFields",
+    "ItemListFields",
+    "OtherNameListFields",
+    "AccountListFields",
+    "StatementChargeFields",
+    "ClassListFields",
+    "ItemAssemblyFields",
+    "PriceLevelListFields",
+    "ItemGroupFields",
+    "BankStatementFields",
     "ItemFixedAssetFields",
 };
 
@@ -72,9 +97,15 @@ bool shown(Listed l, const ComboFlags& f)
 
 } // namespace
 
-QString listName(ListId id) { return QString::fromLatin1(kListNames[std::size_t(id)]); }
+QString listName(ListId id)
+{
+    return QString::fromLatin1(kListNames[std::size_t(id)]);
+}
 
-const std::array<ImportType, 37>& importTypeTable() { return kTypes; }
+const std::array<ImportType, 37>& importTypeTable()
+{
+    return kTypes;
+}
 
 QStringList importTypeEntries(const ComboFlags& flags)
 {
@@ -93,6 +124,9 @@ std::optional<ListId> listOf(const QString& importType)
     return std::nullopt;
 }
 
-bool isSeparatorEntry(const QString& text) { return text.startsWith(QLatin1String("---")); }
+bool isSeparatorEntry(const QString& text)
+{
+    return text.startsWith(QLatin1String("---"));
+}
 
 } // namespace hvn::mapping

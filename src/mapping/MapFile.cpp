@@ -14,7 +14,10 @@ const QString kFormula = QStringLiteral("Formula:");
 const QChar kComma = QLatin1Char(',');
 const QChar kTilde = QLatin1Char('~');
 
-QString escapeCommas(QString s) { return s.replace(kComma, kTilde); }
+QString escapeCommas(QString s)
+{
+    return s.replace(kComma, kTilde);
+}
 
 // Line ends are no part of a value; the older form keeps the file's last line end in its last
 // value, and a file saved on another system may end its lines with LF alone.
@@ -47,8 +50,8 @@ bool sourcePasses(const QString& source, const QStringList& entries, bool formul
 
 MapLoadResult refuse(core::Prompter& prompter, const QString& title)
 {
-    prompter.ask(core::Message{mismatchWarningText(), title, core::Icon::Warning, core::Buttons::Ok,
-                               core::Answer::Ok, core::Answer::Ok});
+    prompter.ask(core::Message{mismatchWarningText(), title, core::Icon::Warning, core::Buttons::Ok, core::Answer::Ok,
+                               core::Answer::Ok});
     return MapLoadResult::Refused;
 }
 
@@ -107,10 +110,9 @@ QString writeMap4Line(core::Grid& fg2, const QString& line, const QStringList& p
 
 QString mismatchWarningText()
 {
-    return QStringLiteral(
-        "Saved map does not match one or more fields from the current import file. Cannot load saved map. "
-        "Please try loading the same file format used when creating the mapping or click the Load Map "
-        "button to load a map for this file.");
+    return QStringLiteral("Saved map does not match one or more fields from the current import file. Cannot load saved map. "
+                          "Please try loading the same file format used when creating the mapping or click the Load Map "
+                          "button to load a map for this file.");
 }
 
 QString defaultMapPath(const QString& dataFolder, const QString& importType)
@@ -183,8 +185,7 @@ MapLoadResult loadMap4(core::Grid& fg2, const QString& contents, core::Prompter&
     return MapLoadResult::Applied;
 }
 
-MapLoadResult loadHeaderlessMap(core::Grid& fg2, const QString& text, core::Prompter& prompter,
-                                const QString& msgBoxTitle)
+MapLoadResult loadHeaderlessMap(core::Grid& fg2, const QString& text, core::Prompter& prompter, const QString& msgBoxTitle)
 {
     const QStringList pieces = splitPieces(text);
     const QStringList entries = fg2.colComboList(kSourceCol);

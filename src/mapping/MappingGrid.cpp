@@ -102,8 +102,8 @@ void MappingGrid::buildMappingGrid(const QString& importType, const QStringList&
                            QStringLiteral("Static Value/Formula"), QStringLiteral("Max Length")});
     for (const QString& raw : fieldList) {
         const FieldEntry f = fieldEntry(raw, noReq);
-        const int row = m_grid.addRow({f.shown, QString(), QString(),
-                                       m_lengths ? m_lengths(importType, f.lengthKey) : QString()});
+        const int row = m_grid.addRow(
+            {f.shown, QString(), QString(), m_lengths ? m_lengths(importType, f.lengthKey) : QString()});
         if (!noReq && raw.endsWith(QLatin1Char('*')))
             m_grid.setForeColor(row, kFieldCol, core::kRed);
     }
@@ -265,8 +265,12 @@ bool MappingGrid::confirmOverwrite(const QString& file) const
 {
     if (!QFileInfo::exists(file))
         return true;
-    const core::Message m{QStringLiteral("Overwrite existing file?"), m_program.msgBoxTitle(), core::Icon::Question,
-                          core::Buttons::OkCancel, core::Answer::Ok, core::Answer::Cancel};
+    const core::Message m{QStringLiteral("Overwrite existing file?"),
+                          m_program.msgBoxTitle(),
+                          core::Icon::Question,
+                          core::Buttons::OkCancel,
+                          core::Answer::Ok,
+                          core::Answer::Cancel};
     return m_program.ask().ask(m) == core::Answer::Ok;
 }
 
@@ -303,8 +307,7 @@ void MappingGrid::afterEdit(int row, int col)
 bool MappingGrid::pickSource(int row, int entryIndex)
 {
     const QStringList entries = sourceEntries();
-    if (row < 1 || row >= m_grid.rows() || entryIndex < 0 || entryIndex >= entries.size()
-        || !beforeEdit(row, kSourceCol))
+    if (row < 1 || row >= m_grid.rows() || entryIndex < 0 || entryIndex >= entries.size() || !beforeEdit(row, kSourceCol))
         return false;
     m_grid.setText(row, kSourceCol, entryIndex == 0 ? QString() : entries.at(entryIndex));
     m_sourceIndex[row] = entryIndex;

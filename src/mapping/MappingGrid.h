@@ -51,8 +51,7 @@ public:
 
     // Rebuilds the grid from the type's field list (raw entries with " *" and "^" marks) and
     // the column names of fg1's row 0, then restores the type's map.
-    void buildMappingGrid(const QString& importType, const QStringList& fieldList, bool noReq,
-                          const core::Grid& fg1);
+    void buildMappingGrid(const QString& importType, const QStringList& fieldList, bool noReq, const core::Grid& fg1);
 
     // The fg1 column a data row is bound to, or -1.
     [[nodiscard]] int sourceColumnOf(int row) const;

@@ -3,6 +3,8 @@
 // or lot numbers, and the company's custom fields.
 #include "mapping/CatalogueSteps.h"
 
+// The field tables keep their rows as the lists read, a few fields to a line.
+// clang-format off
 namespace hvn::mapping::detail {
 
 namespace {
@@ -206,3 +208,4 @@ void addCustomFields(FieldLists& lists, Context& ctx)
 }
 
 } // namespace hvn::mapping::detail
+// clang-format on

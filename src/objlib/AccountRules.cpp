@@ -6,10 +6,21 @@ namespace hvn::objlib::AccountRules {
 
 namespace {
 
-const char16_t* const kTypeTexts[] = {u"Accounts Payable", u"Accounts Receivable", u"Bank",
-    u"Cost of Goods Sold", u"Credit Card", u"Equity", u"Expense", u"Fixed Asset", u"Income",
-    u"Long Term Liability", u"Other Asset", u"Other Current Asset", u"Other Current Liability",
-    u"Other Expense", u"Other Income"};
+const char16_t* const kTypeTexts[] = {u"Accounts Payable",
+                                      u"Accounts Receivable",
+                                      u"Bank",
+                                      u"Cost of Goods Sold",
+                                      u"Credit Card",
+                                      u"Equity",
+                                      u"Expense",
+                                      u"Fixed Asset",
+                                      u"Income",
+                                      u"Long Term Liability",
+                                      u"Other Asset",
+                                      u"Other Current Asset",
+                                      u"Other Current Liability",
+                                      u"Other Expense",
+                                      u"Other Income"};
 
 constexpr unsigned bit(AccountTypeCode t)
 {
@@ -106,8 +117,8 @@ void checkAccount(Db& db, const Record& account, const QString& fullName, ErrorL
         return;
     s->bind(1, account.rowId).bind(2, number);
     if (s->step())
-        out.add(err::NumberExists, QStringLiteral("The account number \"%1\" is already used by the account \"%2\"")
-                                       .arg(number, s->text(0)));
+        out.add(err::NumberExists,
+                QStringLiteral("The account number \"%1\" is already used by the account \"%2\"").arg(number, s->text(0)));
 }
 
 QString ledgerAccount(Db& db, const MemberSet& set, QStringView member)

@@ -18,8 +18,7 @@ namespace hvn::objlib::AccountRules {
 [[nodiscard]] bool takes(const ListRow& account, QStringView shape, QStringView member);
 // Refuses the cited account when its type is not one the member takes; `owner` names what
 // cites it in the message ("Bill", "Check ExpenseLine line 2").
-void checkCited(const ListRow& account, QStringView shape, QStringView member, const QString& owner,
-                ErrorList& out);
+void checkCited(const ListRow& account, QStringView shape, QStringView member, const QString& owner, ErrorList& out);
 // An account about to be saved under that full name: its number used by no other account, its
 // type that of its parent.
 void checkAccount(Db& db, const Record& account, const QString& fullName, ErrorList& out);

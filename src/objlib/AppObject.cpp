@@ -7,9 +7,9 @@ namespace hvn::objlib {
 
 namespace {
 
-const char16_t* const ItemKinds[] = {u"Service", u"Inventory", u"Non Inventory", u"Other Charge",
-    u"Subtotal", u"Group", u"Discount", u"Payment", u"Sales Tax", u"Sales Tax Group",
-    u"Inventory Assembly", u"Fixed Asset"};
+const char16_t* const ItemKinds[] = {u"Service",   u"Inventory",       u"Non Inventory",      u"Other Charge",
+                                     u"Subtotal",  u"Group",           u"Discount",           u"Payment",
+                                     u"Sales Tax", u"Sales Tax Group", u"Inventory Assembly", u"Fixed Asset"};
 
 template <std::size_t N>
 QString pick(const char16_t* const (&table)[N], qint64 value)
@@ -22,7 +22,10 @@ QString pick(const char16_t* const (&table)[N], qint64 value)
 } // namespace
 
 AppObject::AppObject()
-    : ManagerAccess(&m_managers), m_managers(*this), m_session(*this), m_company(*this, &m_managers, m_customFieldDefs),
+    : ManagerAccess(&m_managers),
+      m_managers(*this),
+      m_session(*this),
+      m_company(*this, &m_managers, m_customFieldDefs),
       m_customFieldDefs(*this)
 {
 }
@@ -63,8 +66,8 @@ void AppObject::log(const QString& request, const QString& answer)
     if (path.isEmpty())
         return;
     const QString stamp = QDateTime::currentDateTime().toString(Qt::ISODate);
-    const QString text = stamp + QStringLiteral(" Request: ") + request + QStringLiteral("\r\n")
-        + stamp + QStringLiteral(" Answer: ") + answer + QStringLiteral("\r\n");
+    const QString text = stamp + QStringLiteral(" Request: ") + request + QStringLiteral("\r\n") + stamp
+                       + QStringLiteral(" Answer: ") + answer + QStringLiteral("\r\n");
     (void)core::appendTextFile(path, text);
 }
 

@@ -16,11 +16,17 @@ QString missingReferenceText(const QString& ref, const QString& value)
 namespace {
 
 // Tax codes are short and typed in any case; the package keeps the code of its list ("s" is "S").
-bool namesTaxCode(const QString& ref) { return ref == u"SalesTaxCode" || ref == u"TaxCode"; }
+bool namesTaxCode(const QString& ref)
+{
+    return ref == u"SalesTaxCode" || ref == u"TaxCode";
+}
 
 // A saved transaction refers to the record, not to the text typed: every name it cites holds the
 // list's own spelling. Currencies are cited by their code, which has rules of its own.
-bool adoptedOnSave(const QString& ref) { return ref != u"Currency"; }
+bool adoptedOnSave(const QString& ref)
+{
+    return ref != u"Currency";
+}
 
 } // namespace
 
@@ -55,7 +61,8 @@ void Checker::check(Set& set, const Owner& owner, bool changedOnly)
 
 void Checker::members(const MemberSet& set, const QString& owner, bool changedOnly)
 {
-    check(set, [&owner] { return owner; }, changedOnly);
+    check(
+        set, [&owner] { return owner; }, changedOnly);
 }
 
 template <class Rec>
@@ -63,10 +70,12 @@ void Checker::checkRecord(Rec& rec)
 {
     m_out.append(rec.allProblems());
     const bool stored = rec.rowId != 0;
-    check(static_cast<std::conditional_t<std::is_const_v<Rec>, const MemberSet&, MemberSet&>>(rec),
-          [&rec] { return rec.display(); }, stored);
+    check(
+        static_cast<std::conditional_t<std::is_const_v<Rec>, const MemberSet&, MemberSet&>>(rec),
+        [&rec] { return rec.display(); }, stored);
     for (auto& [name, sub] : rec.subs())
-        check(sub, [&rec, &name] { return rec.display() + QLatin1Char(' ') + name; }, stored);
+        check(
+            sub, [&rec, &name] { return rec.display() + QLatin1Char(' ') + name; }, stored);
     for (auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i) {
             const auto owner = [&rec, &list, i] {
@@ -118,17 +127,20 @@ void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const Own
         for (QStringView member : a.members)
             if (party.isEmpty() && !member.isEmpty() && holder.shape().indexOf(member) >= 0)
                 party = holder.text(member);
-        const auto named = party.isEmpty()
-            ? std::nullopt
-            : ListStore::findInSpace(m_db, NameSpaceNames, ListStore::foldedForLookup(party));
+        const auto named = party.isEmpty() ? std::nullopt
+                                           : ListStore::findInSpace(m_db, NameSpaceNames, ListStore::foldedForLookup(party));
         if (named && named->kind == a.partyKind)
             return;
-        m_out.add(err::NameMissing, QStringLiteral("%1 posts to \"%2\", an %3 account, without a %4")
-                                        .arg(owner(), row->fullName, a.account.toString(), a.partyKind.toString().toLower()));
+        m_out.add(err::NameMissing,
+                  QStringLiteral("%1 posts to \"%2\", an %3 account, without a %4")
+                      .arg(owner(), row->fullName, a.account.toString(), a.partyKind.toString().toLower()));
     }
 }
 
-void Checker::record(Record& rec) { checkRecord(rec); }
+void Checker::record(Record& rec)
+{
+    checkRecord(rec);
+}
 
 void Checker::recordAdoptingNames(Record& rec)
 {
@@ -154,7 +166,7 @@ std::optional<ListRow> Checker::reference(const QString& ref, const QString& val
     }
     if (!row->active && activeOnly) {
         m_out.add(err::InactiveReference,
-            QStringLiteral("Invalid reference to %1 \"%2\": it is inactive").arg(listDisplay(ref), row->fullName));
+                  QStringLiteral("Invalid reference to %1 \"%2\": it is inactive").arg(listDisplay(ref), row->fullName));
         return std::nullopt;
     }
     return row;

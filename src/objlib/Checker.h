@@ -28,10 +28,7 @@ public:
     // The record a reference names, or nothing after an error naming the list and the value.
     std::optional<ListRow> reference(const QString& ref, const QString& value, bool activeOnly = true);
     // The parent of a new level must exist; it may be inactive (the new level is made under it).
-    std::optional<ListRow> parent(const QString& kind, const QString& fullName)
-    {
-        return reference(kind, fullName, false);
-    }
+    std::optional<ListRow> parent(const QString& kind, const QString& fullName) { return reference(kind, fullName, false); }
 
 private:
     // The owner's name is only needed for an error, so it is made only then.

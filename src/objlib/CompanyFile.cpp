@@ -77,18 +77,12 @@ struct SeedAccount {
 
 // The chart of accounts of a new company.
 const SeedAccount Seed[] = {
-    {u"Checking", 3, u"1000"},
-    {u"Accounts Receivable", 2, u"1200"},
-    {u"Undeposited Funds", 12, u"1499"},
-    {u"Inventory Asset", 12, u"1120"},
-    {u"Accounts Payable", 1, u"2000"},
-    {u"Payroll Liabilities", 13, u"2100"},
-    {u"Sales Tax Payable", 13, u"2200"},
-    {u"Opening Balance Equity", 6, u"3000"},
-    {u"Retained Earnings", 6, u"3900"},
-    {u"Sales", 9, u"4000"},
-    {u"Cost of Goods Sold", 4, u"5000"},
-    {u"Payroll Expenses", 7, u"6560"},
+    {u"Checking", 3, u"1000"},           {u"Accounts Receivable", 2, u"1200"},
+    {u"Undeposited Funds", 12, u"1499"}, {u"Inventory Asset", 12, u"1120"},
+    {u"Accounts Payable", 1, u"2000"},   {u"Payroll Liabilities", 13, u"2100"},
+    {u"Sales Tax Payable", 13, u"2200"}, {u"Opening Balance Equity", 6, u"3000"},
+    {u"Retained Earnings", 6, u"3900"},  {u"Sales", 9, u"4000"},
+    {u"Cost of Goods Sold", 4, u"5000"}, {u"Payroll Expenses", 7, u"6560"},
 };
 
 struct SeedCurrency {
@@ -97,8 +91,11 @@ struct SeedCurrency {
 };
 
 const SeedCurrency Currencies[] = {
-    {u"US Dollar", u"USD"}, {u"Canadian Dollar", u"CAD"}, {u"British Pound Sterling", u"GBP"},
-    {u"Australian Dollar", u"AUD"}, {u"Euro", u"EUR"},
+    {u"US Dollar", u"USD"},
+    {u"Canadian Dollar", u"CAD"},
+    {u"British Pound Sterling", u"GBP"},
+    {u"Australian Dollar", u"AUD"},
+    {u"Euro", u"EUR"},
 };
 
 QString flagText(bool b)
@@ -190,7 +187,8 @@ bool CompanyFile::create(const QString& path, const CompanyFileFacts& facts, QSt
         return false;
     }
     Db db;
-    bool ok = db.open(path, true) && db.exec(Schema) && TxnStore::addBalanceColumn(db) && TxnStore::keepPartyIndexes(db) && Stock::addTables(db);
+    bool ok = db.open(path, true) && db.exec(Schema) && TxnStore::addBalanceColumn(db) && TxnStore::keepPartyIndexes(db)
+           && Stock::addTables(db);
     if (ok) {
         Transaction tx(db);
         const std::pair<QString, QString> meta[] = {
@@ -253,16 +251,18 @@ bool CompanyFile::openAs(const QString& path, bool toRead, CallError* error)
     if (const CallError no = refusalOf(form, path); no.isSet())
         return refuse(no);
     const CallError earlier{err::ReadFailed, QStringLiteral("The company file %1 is of an earlier form and needs to be "
-                                                            "brought up to date first (companyfile open does it)").arg(path)};
+                                                            "brought up to date first (companyfile open does it)")
+                                                 .arg(path)};
     if (toRead && form.kind == FileKind::EarlierForm)
         return refuse(earlier);
     // Writes need the file and, for the write-ahead log, its folder: said plainly at open rather
     // than as a failure of every row.
     const QFileInfo info(path);
     if (!toRead && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
-        return refuse({0x80040418, info.isWritable()
-            ? QStringLiteral("The company file %1 cannot be written: its folder is read-only").arg(path)
-            : QStringLiteral("The company file %1 is read-only").arg(path)});
+        return refuse(
+            {0x80040418, info.isWritable()
+                             ? QStringLiteral("The company file %1 cannot be written: its folder is read-only").arg(path)
+                             : QStringLiteral("The company file %1 is read-only").arg(path)});
     // Another program may have put a file of another kind or form in its place since it was read:
     // it is told for what it is now.
     const auto refuseAsItIsNow = [&](const QString& doing) {
@@ -362,8 +362,12 @@ bool CompanyFile::bringUpToDate(const QString& path)
     std::optional<Transaction> began;
     if (mark.otherAtWork()) {
         const PatientWait patient([path] {
-            std::fprintf(stderr, "%s\n", QStringLiteral("The company file %1 is being brought up to date by another "
-                                                         "program: waiting for it").arg(path).toUtf8().constData());
+            std::fprintf(stderr, "%s\n",
+                         QStringLiteral("The company file %1 is being brought up to date by another "
+                                        "program: waiting for it")
+                             .arg(path)
+                             .toUtf8()
+                             .constData());
         });
         began.emplace(m_db);
     } else {
@@ -385,8 +389,9 @@ bool CompanyFile::bringUpToDate(const QString& path)
     const bool valuesMarked = form >= ValuesMarkedForm;
     const bool ratesKept = form >= RatesKeptForm;
     metaValues().remove(QStringLiteral("format"));
-    return (current || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db, m_facts.Country, valuesMarked, ratesKept)
-                        && setMeta(QStringLiteral("format"), formTag(ThisForm))))
+    return (current
+            || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db, m_facts.Country, valuesMarked, ratesKept)
+                && setMeta(QStringLiteral("format"), formTag(ThisForm))))
         && m_db.failure() == DbFailure::None && tx.commit();
 }
 

@@ -47,7 +47,6 @@ private:
     mutable quint64 m_metaEpoch = 0;
     QString m_path;
     CompanyFileFacts m_facts;
-
 };
 
 } // namespace hvn::objlib

@@ -73,7 +73,8 @@ FileForm readFileForm(const QString& path, Db& db)
     file.close();
     // A reader of a file in write-ahead form makes its log and shared memory beside it and leaves
     // them. With no log beside the file nobody holds it, and all it holds is in the file itself.
-    const bool lookAsItLies = header.at(WriteVersionAt) == WriteAheadVersion && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    const bool lookAsItLies = header.at(WriteVersionAt) == WriteAheadVersion
+                           && !QFileInfo::exists(path + QStringLiteral("-wal"));
     (void)db.takeFailure();
     // The engine reads the header's page as it opens.
     if (!(lookAsItLies ? db.openToLook(path) : db.openToRead(path)))
@@ -105,7 +106,8 @@ FileForm readFileForm(const QString& path, Db& db)
 
 CallError refusalOf(const FileForm& form, const QString& path)
 {
-    const auto* r = std::find_if(std::begin(Refusals), std::end(Refusals), [&](const Refusal& x) { return x.kind == form.kind; });
+    const auto* r = std::find_if(std::begin(Refusals), std::end(Refusals),
+                                 [&](const Refusal& x) { return x.kind == form.kind; });
     if (r == std::end(Refusals))
         return {};
     const QString text = QString::fromLatin1(r->text);

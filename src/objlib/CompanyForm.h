@@ -25,7 +25,7 @@ inline constexpr int ThisForm = 6;
 [[nodiscard]] int formOfTag(const QString& tag);
 
 enum class FileKind {
-    Unreadable,   // the file, or the engine, could not be read: db holds why when the engine
+    Unreadable, // the file, or the engine, could not be read: db holds why when the engine
     Empty,
     NotSqlite,
     Damaged,      // a SQLite header over a body the engine cannot read

@@ -187,8 +187,7 @@ constexpr Postings kJournalLines{u"JournalLines", u"AccountName", u"EntityName",
 // rate nobody gave. The name of an A/R or A/P line is in the transaction's currency, as that
 // account is; another line's name (whom a deposit came from, the customer an expense is billed
 // to) moves no money of its own.
-void checkLines(Db& db, const Postings& p, const QString& currency, const QString& home, const Record& rec,
-                ErrorList& out)
+void checkLines(Db& db, const Postings& p, const QString& currency, const QString& home, const Record& rec, ErrorList& out)
 {
     const LineList* lines = rec.findLines(QString::fromUtf16(p.list));
     if (!lines)
@@ -201,13 +200,17 @@ void checkLines(Db& db, const Postings& p, const QString& currency, const QStrin
             continue;
         const bool ledger = isLedger(*account);
         if (const QString in = accountCurrency(*account, home); !serves(in, ledger, currency, home))
-            out.add(err::WrongCurrency, QStringLiteral("%1 line %2 %3 the account \"%4\" in %5, but the %6 is in %7")
-                                            .arg(label).arg(i)
-                                            .arg(QString::fromUtf16(p.verb), account->FullName(), in, rec.display(), currency));
+            out.add(err::WrongCurrency,
+                    QStringLiteral("%1 line %2 %3 the account \"%4\" in %5, but the %6 is in %7")
+                        .arg(label)
+                        .arg(i)
+                        .arg(QString::fromUtf16(p.verb), account->FullName(), in, rec.display(), currency));
         if (const QString name = line.text(p.name); ledger && !name.isEmpty())
             if (const QString in = nameCurrency(db, name, home); !sameCurrency(in, currency))
                 out.add(err::WrongCurrency, QStringLiteral("%1 line %2 names \"%3\" in %4, but the %5 is in %6")
-                                                .arg(label).arg(i).arg(name, in, rec.display(), currency));
+                                                .arg(label)
+                                                .arg(i)
+                                                .arg(name, in, rec.display(), currency));
     }
 }
 
@@ -453,7 +456,7 @@ bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& ac
     const Record* c = a ? currencyByText(db, currency) : nullptr;
     if (!tx.ok() || !a || !c) {
         *error = !tx.ok() ? db.lastError()
-                 : !a     ? QStringLiteral("No account \"%1\" is on file").arg(account)
+               : !a       ? QStringLiteral("No account \"%1\" is on file").arg(account)
                           : QStringLiteral("No currency \"%1\" is on file, by name or code").arg(currency);
         return false;
     }
@@ -474,9 +477,12 @@ bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& ac
 
 QString homeCurrency(const QString& country)
 {
-    if (country == u"CA") return QStringLiteral("Canadian Dollar");
-    if (country == u"UK") return QStringLiteral("British Pound Sterling");
-    if (country == u"AU") return QStringLiteral("Australian Dollar");
+    if (country == u"CA")
+        return QStringLiteral("Canadian Dollar");
+    if (country == u"UK")
+        return QStringLiteral("British Pound Sterling");
+    if (country == u"AU")
+        return QStringLiteral("Australian Dollar");
     return QStringLiteral("US Dollar");
 }
 
@@ -584,8 +590,8 @@ bool settle(Db& db, const CompanyFileFacts& facts, Record& rec)
     const QString kind = partyKind(rec);
     const Ledger* l = ledgerOf(kind);
     // A party without a currency of its own keeps the file's default accounts.
-    if (!l || currencyOf(db, kind, rec.text(rec.txnDef()->entityMember)).isEmpty()
-        || rec.shape().indexOf(l->member) < 0 || !rec.text(l->member).isEmpty())
+    if (!l || currencyOf(db, kind, rec.text(rec.txnDef()->entityMember)).isEmpty() || rec.shape().indexOf(l->member) < 0
+        || !rec.text(l->member).isEmpty())
         return true;
     bool ok = false;
     const QString account = ledgerFor(db, facts, *l, currency, &ok);

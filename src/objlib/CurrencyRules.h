@@ -19,8 +19,8 @@ namespace hvn::objlib::CurrencyRules {
 // Gives an account on file a currency on file (its name or code, any letter case), as a user
 // does before anything is on file in the account: one that transactions cite keeps its own.
 // False with the reason otherwise.
-[[nodiscard]] bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account,
-                                      const QString& currency, QString* error);
+[[nodiscard]] bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account, const QString& currency,
+                                      QString* error);
 // Inside the save of a customer or vendor: its A/R or A/P account in its currency, found or
 // made. Nothing to do outside multicurrency files or for a party without a currency.
 [[nodiscard]] bool ensureLedger(Db& db, const CompanyFileFacts& facts, const Record& party);

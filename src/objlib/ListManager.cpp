@@ -58,7 +58,8 @@ void checkName(const ListKindDef& def, const QString& name, const QString& full,
 {
     if (hasControl(name))
         found.add(err::WrongType, QStringLiteral("A name in the %1 list cannot hold control characters "
-                                                 "(line breaks, tabs or NUL)").arg(def.display));
+                                                 "(line breaks, tabs or NUL)")
+                                      .arg(def.display));
     const int limit = nameLimit(def.kind);
     if (limit == 0)
         return;
@@ -72,7 +73,7 @@ void checkName(const ListKindDef& def, const QString& name, const QString& full,
             break;
         }
 }
-}
+} // namespace
 
 void ListManager::Clear()
 {
@@ -174,9 +175,9 @@ bool ListManager::check(Record& rec, bool forSave, bool take)
     // "ann baker:Kitchen"), whatever the case typed.
     if (const qsizetype colon = full.lastIndexOf(QLatin1Char(':')); m_def.levels && colon > 0) {
         const QString typed = full.left(colon);
-        const std::optional<ListRow> above = parent.isEmpty()
-            ? checker.parent(m_def.kind, typed)
-            : ListStore::findInKind(cf->db(), m_def.kind, ListStore::foldedForLookup(typed));
+        const std::optional<ListRow> above = parent.isEmpty() ? checker.parent(m_def.kind, typed)
+                                                              : ListStore::findInKind(cf->db(), m_def.kind,
+                                                                                      ListStore::foldedForLookup(typed));
         if (above && above->fullName != typed) {
             full = above->fullName + full.mid(colon);
             if (!parent.isEmpty())
@@ -282,12 +283,13 @@ bool ListManager::save(RecordPtr& rec, bool take)
     }
     RecordPtr taken;
     // A record read and left as it was has nothing to write: no write transaction is opened.
-    const bool ok = check(*rec, true, take && rec->rowId == 0) &&
-                    (rec->unchangedSinceStored() || writeRecord(*rec, take ? &taken : nullptr));
+    const bool ok = check(*rec, true, take && rec->rowId == 0)
+                 && (rec->unchangedSinceStored() || writeRecord(*rec, take ? &taken : nullptr));
     if (ok && taken) {
         std::erase(m_pending, rec);
         if (m_app.logging())
-            m_app.log(QStringLiteral("Save ") + rec->describe(), QStringLiteral("OK %1 (already on file)").arg(taken->ListID()));
+            m_app.log(QStringLiteral("Save ") + rec->describe(),
+                      QStringLiteral("OK %1 (already on file)").arg(taken->ListID()));
         rec = std::move(taken);
         return true;
     }
@@ -346,8 +348,7 @@ bool ListManager::runQuery(const ListFilter& f, const QString& what)
         Stock::showOnHand(cf->db(), *m_result.back());
     }
     if (m_app.logging())
-        m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
-              QStringLiteral("%1 found").arg(m_result.size()));
+        m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what), QStringLiteral("%1 found").arg(m_result.size()));
     return true;
 }
 
@@ -366,8 +367,7 @@ bool ListManager::QueryByType(qint64 typeCode, qint64, const QString&)
     return runQuery(f, QStringLiteral("of type %1").arg(typeCode));
 }
 
-bool ListManager::QueryRange(const QString& from, const QString& to, qint64, const QString&,
-                             qint64 typeCode, qint64)
+bool ListManager::QueryRange(const QString& from, const QString& to, qint64, const QString&, qint64 typeCode, qint64)
 {
     ListFilter f;
     f.typeCode = typeCode;

@@ -51,8 +51,8 @@ public:
 
     bool QueryAll(qint64 filter = 0, const QString& unused = {});
     bool QueryByType(qint64 typeCode, qint64 unused1 = 0, const QString& unused2 = {});
-    bool QueryRange(const QString& from, const QString& to, qint64 unused1 = 0,
-                    const QString& unused2 = {}, qint64 typeCode = 0, qint64 unused3 = 0);
+    bool QueryRange(const QString& from, const QString& to, qint64 unused1 = 0, const QString& unused2 = {},
+                    qint64 typeCode = 0, qint64 unused3 = 0);
     // The query result since the last Clear; before any query, the pending records, so an
     // error handler can walk the records and read their Errors.
     [[nodiscard]] int Count() const;

@@ -18,9 +18,8 @@ void setIf(Record& r, QStringView member, double v)
 
 } // namespace
 
-RecordPtr AccountManager::Add(int accountType, const QString& name, const QString& parentFullName,
-                              const QString& bankNumber, const QString& desc, bool isActive,
-                              const QString& accountNumber, double openBalance, double)
+RecordPtr AccountManager::Add(int accountType, const QString& name, const QString& parentFullName, const QString& bankNumber,
+                              const QString& desc, bool isActive, const QString& accountNumber, double openBalance, double)
 {
     RecordPtr r = ListManager::Add(name, isActive, parentFullName);
     r->set(u"AccountType", accountType);
@@ -39,8 +38,8 @@ RecordPtr ItemManager::addKind(int type, const QString& name, const QString& par
     return r;
 }
 
-RecordPtr ItemManager::AddServiceSalesOrPurchase(const QString& name, const QString& parent,
-    const QString& desc, double price, const QString& account, const QString& taxCode, bool isActive)
+RecordPtr ItemManager::AddServiceSalesOrPurchase(const QString& name, const QString& parent, const QString& desc,
+                                                 double price, const QString& account, const QString& taxCode, bool isActive)
 {
     RecordPtr r = addKind(ServiceItem, name, parent, isActive);
     setIf(*r, u"SalesDesc", desc);
@@ -50,17 +49,18 @@ RecordPtr ItemManager::AddServiceSalesOrPurchase(const QString& name, const QStr
     return r;
 }
 
-RecordPtr ItemManager::AddNonInventorySalesOrPurchase(const QString& name, const QString& parent,
-    const QString& desc, double price, const QString& account, const QString& taxCode, bool isActive)
+RecordPtr ItemManager::AddNonInventorySalesOrPurchase(const QString& name, const QString& parent, const QString& desc,
+                                                      double price, const QString& account, const QString& taxCode,
+                                                      bool isActive)
 {
     RecordPtr r = AddServiceSalesOrPurchase(name, parent, desc, price, account, taxCode, isActive);
     r->set(u"ItemType", int(NonInventoryItem));
     return r;
 }
 
-RecordPtr ItemManager::AddOtherChargeSalesOrPurchase(const QString& name, const QString& parent,
-    const QString& desc, double price, bool isPercent, const QString& account,
-    const QString& taxCode, bool isActive)
+RecordPtr ItemManager::AddOtherChargeSalesOrPurchase(const QString& name, const QString& parent, const QString& desc,
+                                                     double price, bool isPercent, const QString& account,
+                                                     const QString& taxCode, bool isActive)
 {
     RecordPtr r = AddServiceSalesOrPurchase(name, parent, desc, price, account, taxCode, isActive);
     r->set(u"ItemType", int(OtherChargeItem));
@@ -69,11 +69,11 @@ RecordPtr ItemManager::AddOtherChargeSalesOrPurchase(const QString& name, const 
     return r;
 }
 
-RecordPtr ItemManager::AddInventory(const QString& name, const QString& incomeAccount,
-    const QString& cogsAccount, const QString& assetAccount, const QString& parent,
-    double purchaseCost, const QString& purchaseDesc, double salesPrice, const QString& salesDesc,
-    double quantityOnHand, const QString& taxCode, const QString& prefVendor, const QString&,
-    bool isActive)
+RecordPtr ItemManager::AddInventory(const QString& name, const QString& incomeAccount, const QString& cogsAccount,
+                                    const QString& assetAccount, const QString& parent, double purchaseCost,
+                                    const QString& purchaseDesc, double salesPrice, const QString& salesDesc,
+                                    double quantityOnHand, const QString& taxCode, const QString& prefVendor, const QString&,
+                                    bool isActive)
 {
     RecordPtr r = addKind(InventoryItem, name, parent, isActive);
     setIf(*r, u"IncomeAccountName", incomeAccount);
@@ -89,8 +89,8 @@ RecordPtr ItemManager::AddInventory(const QString& name, const QString& incomeAc
     return r;
 }
 
-RecordPtr ItemManager::AddDiscount(const QString& name, const QString& parent, const QString& account,
-    const QString& desc, double amount, bool isPercent, const QString& taxCode, bool isActive)
+RecordPtr ItemManager::AddDiscount(const QString& name, const QString& parent, const QString& account, const QString& desc,
+                                   double amount, bool isPercent, const QString& taxCode, bool isActive)
 {
     RecordPtr r = addKind(DiscountItem, name, parent, isActive);
     setIf(*r, u"AccountName", account);
@@ -100,8 +100,8 @@ RecordPtr ItemManager::AddDiscount(const QString& name, const QString& parent, c
     return r;
 }
 
-RecordPtr ItemManager::AddSalesTax(const QString& name, const QString& desc, double taxRate,
-    const QString& taxVendor, bool isActive)
+RecordPtr ItemManager::AddSalesTax(const QString& name, const QString& desc, double taxRate, const QString& taxVendor,
+                                   bool isActive)
 {
     RecordPtr r = addKind(SalesTaxItem, name, {}, isActive);
     setIf(*r, u"Desc", desc);
@@ -125,13 +125,13 @@ RecordPtr ItemManager::AddGroup(const QString& name, const QString& desc, qint64
     return r;
 }
 
-RecordPtr ItemManager::AddAssembly(const QString& name, const QString& incomeAccount,
-    const QString& cogsAccount, const QString& assetAccount, const QString& parent,
-    double salesPrice, const QString& salesDesc, double purchaseCost, const QString& purchaseDesc,
-    double buildPoint, const QString& taxCode, const QString& prefVendor, bool isActive)
+RecordPtr ItemManager::AddAssembly(const QString& name, const QString& incomeAccount, const QString& cogsAccount,
+                                   const QString& assetAccount, const QString& parent, double salesPrice,
+                                   const QString& salesDesc, double purchaseCost, const QString& purchaseDesc,
+                                   double buildPoint, const QString& taxCode, const QString& prefVendor, bool isActive)
 {
-    RecordPtr r = AddInventory(name, incomeAccount, cogsAccount, assetAccount, parent, purchaseCost,
-                               purchaseDesc, salesPrice, salesDesc, 0, taxCode, prefVendor, {}, isActive);
+    RecordPtr r = AddInventory(name, incomeAccount, cogsAccount, assetAccount, parent, purchaseCost, purchaseDesc,
+                               salesPrice, salesDesc, 0, taxCode, prefVendor, {}, isActive);
     r->set(u"ItemType", int(AssemblyItem));
     setIf(*r, u"BuildPoint", buildPoint);
     return r;
@@ -149,8 +149,7 @@ RecordPtr ItemManager::AddSubtotal(const QString& name, const QString& desc, boo
     return r;
 }
 
-RecordPtr TermsManager::Add(const QString& name, bool isActive, qint64 dueDays, qint64 discountDays,
-                            double discountPct)
+RecordPtr TermsManager::Add(const QString& name, bool isActive, qint64 dueDays, qint64 discountDays, double discountPct)
 {
     RecordPtr r = ListManager::Add(name, isActive);
     r->set(u"TermsKind", 1);
@@ -182,8 +181,7 @@ RecordPtr SalesRepManager::Add(const QString& initials, bool isActive, const QSt
     return r;
 }
 
-RecordPtr PriceLevelManager::Add(const QString& name, bool isActive, const QString& levelType,
-                                 double fixedPercentage)
+RecordPtr PriceLevelManager::Add(const QString& name, bool isActive, const QString& levelType, double fixedPercentage)
 {
     RecordPtr r = ListManager::Add(name, isActive);
     setIf(*r, u"PriceLevelType", levelType);

@@ -7,43 +7,39 @@ namespace hvn::objlib {
 
 class AccountManager : public ListManager {
 public:
-    using ListManager::ListManager;
     using ListManager::Add;
-    RecordPtr Add(int accountType, const QString& name, const QString& parentFullName,
-                  const QString& bankNumber = {}, const QString& desc = {}, bool isActive = true,
-                  const QString& accountNumber = {}, double openBalance = 0, double unused = 0);
+    using ListManager::ListManager;
+    RecordPtr Add(int accountType, const QString& name, const QString& parentFullName, const QString& bankNumber = {},
+                  const QString& desc = {}, bool isActive = true, const QString& accountNumber = {}, double openBalance = 0,
+                  double unused = 0);
 };
 
 class ItemManager : public ListManager {
 public:
     using ListManager::ListManager;
-    RecordPtr AddServiceSalesOrPurchase(const QString& name, const QString& parent,
-        const QString& desc, double price, const QString& account, const QString& taxCode,
-        bool isActive = true);
-    RecordPtr AddNonInventorySalesOrPurchase(const QString& name, const QString& parent,
-        const QString& desc, double price, const QString& account, const QString& taxCode,
-        bool isActive = true);
-    RecordPtr AddOtherChargeSalesOrPurchase(const QString& name, const QString& parent,
-        const QString& desc, double price, bool isPercent, const QString& account,
-        const QString& taxCode, bool isActive = true);
-    RecordPtr AddInventory(const QString& name, const QString& incomeAccount,
-        const QString& cogsAccount, const QString& assetAccount, const QString& parent,
-        double purchaseCost, const QString& purchaseDesc, double salesPrice,
-        const QString& salesDesc, double quantityOnHand, const QString& taxCode,
-        const QString& prefVendor = {}, const QString& unused = {}, bool isActive = true);
-    RecordPtr AddDiscount(const QString& name, const QString& parent, const QString& account,
-        const QString& desc, double amount, bool isPercent, const QString& taxCode,
-        bool isActive = true);
-    RecordPtr AddSalesTax(const QString& name, const QString& desc, double taxRate,
-        const QString& taxVendor, bool isActive = true);
+    RecordPtr AddServiceSalesOrPurchase(const QString& name, const QString& parent, const QString& desc, double price,
+                                        const QString& account, const QString& taxCode, bool isActive = true);
+    RecordPtr AddNonInventorySalesOrPurchase(const QString& name, const QString& parent, const QString& desc, double price,
+                                             const QString& account, const QString& taxCode, bool isActive = true);
+    RecordPtr AddOtherChargeSalesOrPurchase(const QString& name, const QString& parent, const QString& desc, double price,
+                                            bool isPercent, const QString& account, const QString& taxCode,
+                                            bool isActive = true);
+    RecordPtr AddInventory(const QString& name, const QString& incomeAccount, const QString& cogsAccount,
+                           const QString& assetAccount, const QString& parent, double purchaseCost,
+                           const QString& purchaseDesc, double salesPrice, const QString& salesDesc, double quantityOnHand,
+                           const QString& taxCode, const QString& prefVendor = {}, const QString& unused = {},
+                           bool isActive = true);
+    RecordPtr AddDiscount(const QString& name, const QString& parent, const QString& account, const QString& desc,
+                          double amount, bool isPercent, const QString& taxCode, bool isActive = true);
+    RecordPtr AddSalesTax(const QString& name, const QString& desc, double taxRate, const QString& taxVendor,
+                          bool isActive = true);
     RecordPtr AddSalesTaxGroup(const QString& name, const QString& desc, bool isActive = true);
-    RecordPtr AddGroup(const QString& name, const QString& desc, qint64 unused = 0,
-        bool isActive = true);
-    RecordPtr AddAssembly(const QString& name, const QString& incomeAccount,
-        const QString& cogsAccount, const QString& assetAccount, const QString& parent,
-        double salesPrice = 0, const QString& salesDesc = {}, double purchaseCost = 0,
-        const QString& purchaseDesc = {}, double buildPoint = 0, const QString& taxCode = {},
-        const QString& prefVendor = {}, bool isActive = true);
+    RecordPtr AddGroup(const QString& name, const QString& desc, qint64 unused = 0, bool isActive = true);
+    RecordPtr AddAssembly(const QString& name, const QString& incomeAccount, const QString& cogsAccount,
+                          const QString& assetAccount, const QString& parent, double salesPrice = 0,
+                          const QString& salesDesc = {}, double purchaseCost = 0, const QString& purchaseDesc = {},
+                          double buildPoint = 0, const QString& taxCode = {}, const QString& prefVendor = {},
+                          bool isActive = true);
     RecordPtr AddFixedAsset(const QString& name, bool isActive = true);
     RecordPtr AddSubtotal(const QString& name, const QString& desc, bool isActive = true);
 
@@ -55,8 +51,8 @@ class TermsManager : public ListManager {
 public:
     using ListManager::ListManager;
     // Standard terms: due days, discount days, discount percent.
-    RecordPtr Add(const QString& name, bool isActive = true, qint64 dueDays = 0,
-                  qint64 discountDays = 0, double discountPct = 0);
+    RecordPtr Add(const QString& name, bool isActive = true, qint64 dueDays = 0, qint64 discountDays = 0,
+                  double discountPct = 0);
 
 protected:
     // QueryAll's filter: 1 standard terms, 2 date-driven terms, 0 both.
@@ -79,8 +75,7 @@ public:
 class PriceLevelManager : public ListManager {
 public:
     using ListManager::ListManager;
-    RecordPtr Add(const QString& name, bool isActive = true, const QString& levelType = {},
-                  double fixedPercentage = 0);
+    RecordPtr Add(const QString& name, bool isActive = true, const QString& levelType = {}, double fixedPercentage = 0);
 };
 
 class PayrollWageItemManager : public ListManager {

@@ -141,11 +141,10 @@ bool listingCsv(CompanyFile& file, const QString& kind, QString* csv, QString* e
 
 QString kindsCsv(CompanyFile& file)
 {
-    QString out = joinCsv({QStringLiteral("Kind"), QStringLiteral("Display"), QStringLiteral("Manager"),
-                           QStringLiteral("Records")});
+    QString out = joinCsv(
+        {QStringLiteral("Kind"), QStringLiteral("Display"), QStringLiteral("Manager"), QStringLiteral("Records")});
     for (const ListKindDef& d : listKinds())
-        out += joinCsv({d.kind, d.display, d.manager,
-                        QString::number(ListStore::query(file.db(), d.kind, {}).size())});
+        out += joinCsv({d.kind, d.display, d.manager, QString::number(ListStore::query(file.db(), d.kind, {}).size())});
     for (const TxnKindDef& d : txnKinds())
         out += joinCsv({d.kind, d.display, d.manager, QString::number(TxnStore::all(file.db(), d.kind).size())});
     return out;

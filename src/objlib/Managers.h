@@ -51,7 +51,10 @@ public:
     ListManager& InventorySites() { return m_m->list(u"InventorySite"); }
     ListManager& Currencies() { return m_m->list(u"Currency"); }
     ListManager& UnitOfMeasureSets() { return m_m->list(u"UnitOfMeasureSet"); }
-    PayrollWageItemManager& PayrollWageItems() { return static_cast<PayrollWageItemManager&>(m_m->list(u"PayrollWageItem")); }
+    PayrollWageItemManager& PayrollWageItems()
+    {
+        return static_cast<PayrollWageItemManager&>(m_m->list(u"PayrollWageItem"));
+    }
 
     TxnManager& Invoices() { return m_m->txn(u"Invoice"); }
     TxnManager& CreditMemos() { return m_m->txn(u"CreditMemo"); }

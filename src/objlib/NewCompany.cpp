@@ -44,7 +44,8 @@ bool companyFactsFor(const NewCompanyChoices& c, CompanyFileFacts* facts, QStrin
     p.InventorySitesOn = p.AdvancedInventoryOn = c.inventorySites;
     p.UnitOfMeasureOn = c.unitsOfMeasure;
     if (c.tracking != LotTracking::None) {
-        p.SerialOrLotTracking = c.tracking == LotTracking::Serial ? QStringLiteral("SerialNumber") : QStringLiteral("LotNumber");
+        p.SerialOrLotTracking = c.tracking == LotTracking::Serial ? QStringLiteral("SerialNumber")
+                                                                  : QStringLiteral("LotNumber");
         p.SerialLotOnSales = p.SerialLotOnPurchases = true;
     }
     p.UseAccountNumbers = c.accountNumbers;

@@ -19,7 +19,7 @@ struct Preferences {
 // What a company file is: its edition, the library version it answers with, its preferences.
 struct CompanyFileFacts {
     QString CompanyName = QStringLiteral("My Company");
-    QString Country = QStringLiteral("US");        // "US", "CA", "UK" or "AU"
+    QString Country = QStringLiteral("US");         // "US", "CA", "UK" or "AU"
     QString VersionNumber = QStringLiteral("13.0"); // library version, without the edition prefix
     QString QBVersion = QStringLiteral("23.0");
     Preferences prefs;

@@ -61,7 +61,10 @@ struct ProvincialPart {
     double rate; // percent
 };
 const ProvincialPart CAProvincialParts[] = {
-    {u"P", 7}, {u"Q", 9.975}, {u"S", 7}, {u"GQ", 9.975},
+    {u"P", 7},
+    {u"Q", 9.975},
+    {u"S", 7},
+    {u"GQ", 9.975},
 };
 
 // The sales-tax item a new US company charges by default; the user sets its rate as the
@@ -86,15 +89,24 @@ struct SeedSet {
 
 const SeedSet UnitSets[] = {
     {u"Count", {u"Each", u"ea", 1}, {{u"Pair", u"pr", 2}, {u"Dozen", u"dz", 12}, {u"Case", u"cs", 24}}},
-    {u"Weight", {u"Pound", u"lb", 1},
+    {u"Weight",
+     {u"Pound", u"lb", 1},
      {{u"Ounce", u"oz", 0.0625}, {u"Ton", u"ton", 2000}, {u"Kilogram", u"kg", 2.20462262}, {u"Gram", u"g", 0.00220462262}}},
-    {u"Length", {u"Foot", u"ft", 1},
-     {{u"Inch", u"in", 1.0 / 12}, {u"Yard", u"yd", 3}, {u"Mile", u"mi", 5280}, {u"Metre", u"m", 3.2808399},
+    {u"Length",
+     {u"Foot", u"ft", 1},
+     {{u"Inch", u"in", 1.0 / 12},
+      {u"Yard", u"yd", 3},
+      {u"Mile", u"mi", 5280},
+      {u"Metre", u"m", 3.2808399},
       {u"Centimetre", u"cm", 0.032808399}}},
-    {u"Volume", {u"Gallon", u"gal", 1},
+    {u"Volume",
+     {u"Gallon", u"gal", 1},
      {{u"Quart", u"qt", 0.25}, {u"Pint", u"pt", 0.125}, {u"Cup", u"c", 0.0625}, {u"Litre", u"l", 0.264172052}}},
-    {u"Area", {u"Square foot", u"sq ft", 1},
-     {{u"Square inch", u"sq in", 1.0 / 144}, {u"Square yard", u"sq yd", 9}, {u"Acre", u"ac", 43560},
+    {u"Area",
+     {u"Square foot", u"sq ft", 1},
+     {{u"Square inch", u"sq in", 1.0 / 144},
+      {u"Square yard", u"sq yd", 9},
+      {u"Acre", u"ac", 43560},
       {u"Square metre", u"sq m", 10.7639104}}},
     {u"Time", {u"Hour", u"hr", 1}, {{u"Minute", u"min", 1.0 / 60}, {u"Day", u"day", 24}, {u"Week", u"wk", 168}}},
 };

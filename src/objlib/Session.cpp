@@ -5,8 +5,7 @@
 
 namespace hvn::objlib {
 
-bool Session::OpenSession(const QString& appId, const QString&, int, const QString&,
-                          const QString& companyPath, int)
+bool Session::OpenSession(const QString& appId, const QString&, int, const QString&, const QString& companyPath, int)
 {
     m_last = {};
     if (isOpen()) {
@@ -30,8 +29,8 @@ bool Session::OpenSession(const QString& appId, const QString&, int, const QStri
     return true;
 }
 
-bool Session::OpenSessionEx(const QString& appId, const QString& appName, int mode,
-                            const QString& extra, const QString& companyPath, int, int)
+bool Session::OpenSessionEx(const QString& appId, const QString& appName, int mode, const QString& extra,
+                            const QString& companyPath, int, int)
 {
     return OpenSession(appId, appName, mode, extra, companyPath, 0);
 }

@@ -24,11 +24,10 @@ public:
 
     // Opens companyPath, or when it is empty the company file open in the package. False
     // with lastError() holding the error number and description.
-    [[nodiscard]] bool OpenSession(const QString& appId, const QString& appName, int mode,
-                                   const QString& extra, const QString& companyPath, int unused);
-    [[nodiscard]] bool OpenSessionEx(const QString& appId, const QString& appName, int mode,
-                                     const QString& extra, const QString& companyPath,
-                                     int unused1, int unused2);
+    [[nodiscard]] bool OpenSession(const QString& appId, const QString& appName, int mode, const QString& extra,
+                                   const QString& companyPath, int unused);
+    [[nodiscard]] bool OpenSessionEx(const QString& appId, const QString& appName, int mode, const QString& extra,
+                                     const QString& companyPath, int unused1, int unused2);
     void CloseSession();
     [[nodiscard]] bool isOpen() const;
     [[nodiscard]] const CallError& lastError() const { return m_last; }

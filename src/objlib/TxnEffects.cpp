@@ -138,8 +138,7 @@ Line* orderLine(Record& order, const Line& line)
     const QString id = line.text(u"LinkTxnLineID");
     for (int i = 1; i <= lines.Count(); ++i) {
         Line* l = lines.Item(i);
-        if (id.isEmpty() ? foldKey(l->text(u"ItemName")) == foldKey(line.text(u"ItemName"))
-                         : l->TxnLineID() == id)
+        if (id.isEmpty() ? foldKey(l->text(u"ItemName")) == foldKey(line.text(u"ItemName")) : l->TxnLineID() == id)
             return l;
     }
     return nullptr;
@@ -167,28 +166,29 @@ void checkLinks(Db& db, const Record& rec, ErrorList& out)
             const auto t = findTarget(db, *rec.txnDef(), link);
             if (!t) {
                 out.add(err::InvalidReference, QStringLiteral("%1 is linked to \"%2\", which is not a %3 on file")
-                    .arg(where, link, txnKind(rec.txnDef()->targetKinds.value(0))->display));
+                                                   .arg(where, link, txnKind(rec.txnDef()->targetKinds.value(0))->display));
                 return;
             }
             orders.emplace(row, *t);
         }
         Target& order = orders.at(row);
         if (!sameParty(rec, order)) {
-            out.add(err::InvalidReference, QStringLiteral("%1 is linked to %2 of another %3")
-                .arg(where, nameOf(order), partyWord(rec)));
+            out.add(err::InvalidReference,
+                    QStringLiteral("%1 is linked to %2 of another %3").arg(where, nameOf(order), partyWord(rec)));
             return;
         }
         const Line* target = orderLine(*order.rec, line);
         if (!target) {
-            out.add(err::InvalidReference, QStringLiteral("%1 is linked to a line that %2 does not have")
-                .arg(where, nameOf(order)));
+            out.add(err::InvalidReference,
+                    QStringLiteral("%1 is linked to a line that %2 does not have").arg(where, nameOf(order)));
             return;
         }
         const double quantity = TxnRules::lineQuantity(line);
         // Taken back at a delete whole, but added only down to zero: the order would go wrong.
         if (quantity < 0) {
-            out.add(err::OutOfRange, QStringLiteral("%1 is linked to %2 with a negative quantity (%3)")
-                .arg(where, nameOf(order)).arg(quantity));
+            out.add(
+                err::OutOfRange,
+                QStringLiteral("%1 is linked to %2 with a negative quantity (%3)").arg(where, nameOf(order)).arg(quantity));
             return;
         }
         double& sum = taken[target->TxnLineID()];
@@ -196,7 +196,10 @@ void checkLinks(Db& db, const Record& rec, ErrorList& out)
         const double open = target->number(u"Quantity") - target->number(u"FilledQuantity");
         if (sum > open + 1e-9)
             out.add(err::Overdrawn, QStringLiteral("%1 takes %2 of %3, but %4 has only %5 open on that line")
-                .arg(where).arg(quantity).arg(target->text(u"ItemName"), nameOf(order)).arg(open));
+                                        .arg(where)
+                                        .arg(quantity)
+                                        .arg(target->text(u"ItemName"), nameOf(order))
+                                        .arg(open));
     });
 }
 
@@ -221,8 +224,9 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         // What is paid is judged by its header: its party, account and balance.
         const std::optional<PaidHeader> t = seePaid(db, *rec.txnDef(), id);
         if (!t) {
-            out.add(err::InvalidReference, QStringLiteral("%1 is applied to \"%2\", which is not an open transaction on file")
-                .arg(rec.display(), id));
+            out.add(
+                err::InvalidReference,
+                QStringLiteral("%1 is applied to \"%2\", which is not an open transaction on file").arg(rec.display(), id));
             continue;
         }
         const core::Money paid = l.money(u"PaymentAmount");
@@ -230,30 +234,31 @@ void checkApplied(Db& db, const Record& rec, ErrorList& out)
         // Below zero the application would raise what the transaction owes.
         if (paid < core::Money() || discount < core::Money()) {
             out.add(err::OutOfRange, QStringLiteral("The amount applied to %1 (%2) or its discount (%3) is below zero")
-                .arg(nameOf(*t), paid.toString(2), discount.toString(2)));
+                                         .arg(nameOf(*t), paid.toString(2), discount.toString(2)));
             continue;
         }
         if (const auto ledgers = otherLedger(db, rec, *t)) {
-            out.add(err::WrongAccountType, QStringLiteral("%1 in the account \"%2\" cannot pay %3, which is in the account \"%4\"")
-                .arg(rec.display(), ledgers->first, nameOf(*t), ledgers->second));
+            out.add(err::WrongAccountType,
+                    QStringLiteral("%1 in the account \"%2\" cannot pay %3, which is in the account \"%4\"")
+                        .arg(rec.display(), ledgers->first, nameOf(*t), ledgers->second));
             continue;
         }
         if (t->def->balanceMember.isEmpty())
             continue;
         if (!paysParty(rec, *t)) {
-            out.add(err::InvalidReference, QStringLiteral("%1 is applied to %2 of another %3")
-                .arg(rec.display(), nameOf(*t), partyWord(rec)));
+            out.add(err::InvalidReference,
+                    QStringLiteral("%1 is applied to %2 of another %3").arg(rec.display(), nameOf(*t), partyWord(rec)));
             continue;
         }
         core::Money& sum = taken[t->id];
         sum += paid + discount;
         if (!sum.inRange() || sum > t->balance)
             out.add(err::Overdrawn, QStringLiteral("The amount applied to %1 (%2) is more than its open balance (%3)")
-                .arg(nameOf(*t), sum.toString(2), t->balance.toString(2)));
+                                        .arg(nameOf(*t), sum.toString(2), t->balance.toString(2)));
     }
     if (rec.isSet(u"TotalAmount") && (!total.inRange() || total > rec.money(u"TotalAmount")))
         out.add(err::Overdrawn, QStringLiteral("The amounts applied (%1) are more than the %2's total (%3)")
-            .arg(total.toString(2), rec.display(), rec.money(u"TotalAmount").toString(2)));
+                                    .arg(total.toString(2), rec.display(), rec.money(u"TotalAmount").toString(2)));
 }
 
 // A bill payment by check names its bank account; one by credit card its card account.
@@ -264,8 +269,8 @@ void checkPaymentKind(const Record& rec, ErrorList& out)
     const qint64 kind = rec.integer(u"PaymentKind");
     const char16_t* account = kind == 1 ? u"BankAccountName" : kind == 2 ? u"CreditCardAccountName" : nullptr;
     if (!account)
-        out.add(err::WrongType, QStringLiteral("%1.PaymentKind must be 1 (check) or 2 (credit card), not %2")
-            .arg(rec.display()).arg(kind));
+        out.add(err::WrongType,
+                QStringLiteral("%1.PaymentKind must be 1 (check) or 2 (credit card), not %2").arg(rec.display()).arg(kind));
     else if (rec.text(account).isEmpty())
         out.add(err::NameMissing, QStringLiteral("%1 needs a value for %2").arg(rec.display(), QString::fromUtf16(account)));
 }

@@ -93,7 +93,7 @@ bool TxnManager::Validate(const RecordPtr& rec)
     const bool ok = check(*rec);
     if (m_app.logging())
         m_app.log(QStringLiteral("Validate ") + rec->describe(),
-              ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
+                  ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
     return ok;
 }
 
@@ -119,7 +119,7 @@ bool TxnManager::Replace(RecordPtr& rec, const QStringList& oldTxnIds)
     const bool ok = check(*rec, true) && write(*rec, oldTxnIds);
     if (m_app.logging())
         m_app.log(QStringLiteral("Save ") + rec->describe(),
-              ok ? QStringLiteral("OK TxnID=%1").arg(rec->TxnID()) : m_errors.messages().join(QStringLiteral("; ")));
+                  ok ? QStringLiteral("OK TxnID=%1").arg(rec->TxnID()) : m_errors.messages().join(QStringLiteral("; ")));
     if (ok) {
         rec->owner = this;
         std::erase(m_pending, rec);
@@ -161,8 +161,7 @@ void TxnManager::noteResult(const QString& what)
 {
     m_queried = true;
     if (m_app.logging())
-        m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what),
-              QStringLiteral("%1 found").arg(m_result.size()));
+        m_app.log(QStringLiteral("Query %1 %2").arg(m_def.display, what), QStringLiteral("%1 found").arg(m_result.size()));
 }
 
 std::shared_ptr<const Record> TxnManager::peekFound(qint64 id, bool headerWillDo)
@@ -223,9 +222,9 @@ bool TxnManager::queryByEntity(const QString& entityFullName, TxnStore::Balance 
     std::vector<qint64> ids = TxnStore::queryByEntity(cf->db(), m_def.kind, foldKey(entityFullName), balance);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    const QString which = balance == TxnStore::Balance::Open      ? QStringLiteral("open ")
-                          : balance == TxnStore::Balance::NotPaid ? QStringLiteral("unpaid ")
-                                                                  : QString();
+    const QString which = balance == TxnStore::Balance::Open    ? QStringLiteral("open ")
+                        : balance == TxnStore::Balance::NotPaid ? QStringLiteral("unpaid ")
+                                                                : QString();
     setResult(std::move(ids), m_app.logging() ? QStringLiteral("%1of \"%2\"").arg(which, entityFullName) : QString());
     return true;
 }
@@ -249,9 +248,10 @@ bool TxnManager::QueryByVendor(const QString& vendor, qint64 status, qint64 owin
     std::vector<qint64> ids = TxnStore::billsOwing(cf->db(), foldKey(vendor), owing, atMost);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    setResult(std::move(ids), m_app.logging() ? QStringLiteral("unpaid of \"%1\" owing %2")
-                                                    .arg(vendor, core::Money::fromUnits(owing).toString(2))
-                                              : QString());
+    setResult(std::move(ids),
+              m_app.logging()
+                  ? QStringLiteral("unpaid of \"%1\" owing %2").arg(vendor, core::Money::fromUnits(owing).toString(2))
+                  : QString());
     return true;
 }
 
@@ -336,7 +336,7 @@ RecordPtr TxnManager::GetByTxnID(const QString& txnId, bool, const QString&)
         return nullptr;
     if (m_app.logging())
         m_app.log(QStringLiteral("GetByTxnID %1 %2").arg(m_def.display, txnId),
-              row ? QStringLiteral("found") : QStringLiteral("not found"));
+                  row ? QStringLiteral("found") : QStringLiteral("not found"));
     if (!row)
         return nullptr;
     RecordPtr rec = TxnStore::load(cf->db(), m_def, *row);
@@ -373,7 +373,7 @@ bool TxnManager::SaveCustomFields(Record& rec)
         rec.Errors() = m_errors;
     if (m_app.logging())
         m_app.log(QStringLiteral("SaveCustomFields %1 %2").arg(m_def.display, rec.TxnID()),
-              ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
+                  ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
     return ok;
 }
 

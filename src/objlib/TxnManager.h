@@ -46,8 +46,8 @@ public:
     // balance (invoices not fully paid).
     static constexpr qint64 AllTxns = 1;
     static constexpr qint64 OpenOnly = 3;
-    bool Query(const QString& fromRef, const QString& toRef, bool unused1 = false,
-               qint64 unused2 = 0, qint64 status = AllTxns, const QString& unused4 = {});
+    bool Query(const QString& fromRef, const QString& toRef, bool unused1 = false, qint64 unused2 = 0,
+               qint64 status = AllTxns, const QString& unused4 = {});
     // The transactions of one party (customer, vendor...), by full name ignoring case.
     bool QueryByEntity(const QString& entityFullName, bool openOnly = false);
     // The bills of a vendor; a status of NotPaidOnly keeps those not paid (a balance other than
@@ -55,8 +55,8 @@ public:
     static constexpr qint64 NotPaidOnly = 4;
     // Library side: with NotPaidOnly, an `owing` amount (money units) keeps the bills whose
     // balance is that amount, the first `atMost` of them by id when that is above zero.
-    bool QueryByVendor(const QString& vendor, qint64 status = AllTxns, qint64 owing = 0,
-                       const QString& unused3 = {}, qint64 atMost = 0);
+    bool QueryByVendor(const QString& vendor, qint64 status = AllTxns, qint64 owing = 0, const QString& unused3 = {},
+                       qint64 atMost = 0);
     // The open transactions (statement charges with a balance) of a customer.
     bool QueryOpen(const QString& customer, bool unused1 = true, const QString& unused2 = {});
     // Library side: as QueryOpen for a caller looking for the reference, upper-cased, among

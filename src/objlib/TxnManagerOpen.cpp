@@ -18,8 +18,8 @@ bool TxnManager::QueryOpenOfRef(const QString& customer, const QString& referenc
     std::vector<qint64> ids = TxnStore::chargesOfRef(cf->db(), foldKey(customer), reference.toUpper());
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    setResult(std::move(ids), m_app.logging() ? QStringLiteral("open of \"%1\" by reference \"%2\"").arg(customer, reference)
-                                              : QString());
+    setResult(std::move(ids),
+              m_app.logging() ? QStringLiteral("open of \"%1\" by reference \"%2\"").arg(customer, reference) : QString());
     return true;
 }
 
@@ -33,8 +33,8 @@ bool TxnManager::QueryOpenAnyCase(const QString& reference)
     std::vector<qint64> ids = TxnStore::openOfRefAnyCase(cf->db(), m_def.kind, reference.toCaseFolded());
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    setResult(std::move(ids), m_app.logging() ? QStringLiteral("open by reference \"%1\" in any case").arg(reference)
-                                              : QString());
+    setResult(std::move(ids),
+              m_app.logging() ? QStringLiteral("open by reference \"%1\" in any case").arg(reference) : QString());
     return true;
 }
 
@@ -50,8 +50,8 @@ bool TxnManager::QueryAnyCase(const QString& reference, qint64 status)
     std::vector<qint64> ids = TxnStore::refAnyCase(cf->db(), m_def.kind, reference, balance);
     if (failed(*cf, u"read the %1 transactions"))
         return false;
-    setResult(std::move(ids), m_app.logging() ? QStringLiteral("by reference \"%1\" in any case").arg(reference)
-                                              : QString());
+    setResult(std::move(ids),
+              m_app.logging() ? QStringLiteral("by reference \"%1\" in any case").arg(reference) : QString());
     return true;
 }
 

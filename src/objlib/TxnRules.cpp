@@ -110,8 +110,13 @@ void keepMemberCosts(Db& db, Line& line, const Record& group, const QString& pri
             continue;
         const double per = lineQuantity(member);
         const double cost = item->number(u"PurchaseCost");
-        parts.parts.push_back({item->FullName(), per, cost,
-                               Decimal::productAtCents(parts.quantity * per, cost).value_or(core::Money()), {}, 0, 0,
+        parts.parts.push_back({item->FullName(),
+                               per,
+                               cost,
+                               Decimal::productAtCents(parts.quantity * per, cost).value_or(core::Money()),
+                               {},
+                               0,
+                               0,
                                std::nullopt});
     }
     GroupParts::write(line, parts);

@@ -8,7 +8,7 @@
 namespace hvn::objlib {
 class CompanyFile;
 class LineItems;
-}
+} // namespace hvn::objlib
 
 namespace hvn::objlib::TxnRules {
 

@@ -49,7 +49,7 @@ QString existsText(const Record& rec)
 
 const QString NoLinesText = QStringLiteral("Transactions must have at least one line item");
 const QString UnbalancedText = QStringLiteral("Journal lines do not balance");
-}
+} // namespace
 
 bool TxnManager::check(Record& rec, bool saving)
 {
@@ -80,7 +80,8 @@ bool TxnManager::check(Record& rec, bool saving)
                 if (list.Item(i)->money(u"Amount") < core::Money())
                     found.add(err::OutOfRange, QStringLiteral("Journal line %1 has a negative amount (%2); "
                                                               "a credit is a line with IsDebit False")
-                                                   .arg(i).arg(list.Item(i)->money(u"Amount").toString(2)));
+                                                   .arg(i)
+                                                   .arg(list.Item(i)->money(u"Amount").toString(2)));
     }
     // A stored record's own effects are still on file here; Save checks it again once they are
     // taken back. A new payment's save checks what it pays inside its write lock, as it will be
@@ -123,9 +124,9 @@ struct SaveUndo {
     int applied = rec.findLines(QStringLiteral("AppliedTo")) ? rec.AppliedTo().Count() : 0;
     // What the currency rules fill in; a failed save leaves them as the caller had them. Kept by
     // place in the record, as the save of every row makes one.
-    std::vector<std::pair<int, Value>> settled = keep({u"CurrencyName", u"ExchangeRate", u"ARAccountName",
-                                                       u"APAccountName", u"TotalAmountInHomeCurrency",
-                                                       u"ExchangeGainLoss", u"ExchangeGainLossAccountName"});
+    std::vector<std::pair<int, Value>> settled = keep({u"CurrencyName", u"ExchangeRate", u"ARAccountName", u"APAccountName",
+                                                       u"TotalAmountInHomeCurrency", u"ExchangeGainLoss",
+                                                       u"ExchangeGainLossAccountName"});
     // And the tax the save worked out.
     std::vector<std::pair<int, Value>> taxed = keep({u"SalesTaxTotal", u"Tax1Total", u"Tax2Total", u"SalesTaxPercentage",
                                                      u"IsTaxComputed", u"TaxTotalsWorked", u"CustomerSalesTaxCodeName"});
@@ -179,8 +180,7 @@ QString TxnManager::dependentsRefusal(Db& db, qint64 row)
         .arg(self, names.join(QStringLiteral(", ")));
 }
 
-bool TxnManager::takeBackReplaced(Db& db, Stock::Moves& stock, Record& rec, const QStringList& deleting,
-                                  ErrorList& refused)
+bool TxnManager::takeBackReplaced(Db& db, Stock::Moves& stock, Record& rec, const QStringList& deleting, ErrorList& refused)
 {
     if (rec.rowId != 0) {
         const auto stored = takeBack(db, stock, m_def, rec.rowId);
@@ -214,7 +214,8 @@ bool TxnManager::workOut(CompanyFile& cf, LineItems& items, Record& rec, ErrorLi
     if (!applied)
         return false;
     if (outOfRange.isEmpty() && !CurrencyRules::settle(db, cf.facts(), rec))
-        outOfRange = QStringLiteral("The total of the %1 in the home currency is outside the money range").arg(m_def.display);
+        outOfRange = QStringLiteral("The total of the %1 in the home currency is outside the money range")
+                         .arg(m_def.display);
     if (!outOfRange.isEmpty())
         refused.add(err::OutOfRange, outOfRange);
     else
@@ -284,13 +285,13 @@ bool TxnManager::Delete(const QString& txnId, bool)
         if (refused)
             fail(err::HasDependents, why);
         ok = tx.ok() && !refused && takeBack(cf->db(), stock, m_def, row) && TxnStore::remove(cf->db(), row)
-            && stock.settle(nullptr) && tx.commit();
+          && stock.settle(nullptr) && tx.commit();
     }
     if (!ok && !refused && !failed(*cf, u"delete the %1"))
         fail(err::NotFound, QStringLiteral("There is no %1 with TxnID \"%2\"").arg(m_def.display, txnId));
     if (m_app.logging())
         m_app.log(QStringLiteral("Delete %1 %2").arg(m_def.display, txnId),
-              ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
+                  ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
     return ok;
 }
 

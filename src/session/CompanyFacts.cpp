@@ -52,8 +52,7 @@ CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country, co
     const QString versionText = s.QBXMLVersion();
     f.NonUSEdition = isNonUSVersionText(versionText);
     if (f.NonUSEdition)
-        f.NonUSMultiCurrency = s.QBVersion().toUpper().contains(u"MULTICURRENCY")
-            || switches.has(QStringLiteral("USE_MC"));
+        f.NonUSMultiCurrency = s.QBVersion().toUpper().contains(u"MULTICURRENCY") || switches.has(QStringLiteral("USE_MC"));
     else
         f.QBVersionNumber = versionTextNumber(versionText);
     return f;

@@ -7,23 +7,27 @@
 
 #include <QString>
 
-namespace hvn::objlib { class AppObject; }
-namespace hvn::app { class Switches; }
+namespace hvn::objlib {
+class AppObject;
+}
+namespace hvn::app {
+class Switches;
+}
 
 namespace hvn::session {
 
 struct CompanyFacts {
-    QString Country;            // GetCountry's answer
-    double SdkVersion = 0;      // the library version number: the list writers' thresholds (3, 8, 11)
+    QString Country;       // GetCountry's answer
+    double SdkVersion = 0; // the library version number: the list writers' thresholds (3, 8, 11)
     bool SdkAtLeast6 = false;
     bool SdkAtLeast7 = false;
-    bool MultiCurrency = false; // version 8 or more: the company's multicurrency preference
+    bool MultiCurrency = false;  // version 8 or more: the company's multicurrency preference
     bool InventorySites = false; // version 10 or more with advanced inventory on
     bool SalesSerialLot = false; // version 11 or more
     bool PurchaseSerialLot = false;
-    bool NonUSEdition = false;   // the version text begins "CA", "UK" or "AU"
+    bool NonUSEdition = false; // the version text begins "CA", "UK" or "AU"
     bool NonUSMultiCurrency = false;
-    int QBVersionNumber = 0;     // US editions: the version text as a whole number; else 0
+    int QBVersionNumber = 0; // US editions: the version text as a whole number; else 0
     // Version 7 or more and the company has unit-of-measure sets: start-up then loads the
     // unit table and sets UseUOM when that succeeds.
     bool HasUnitOfMeasureSets = false;
@@ -35,8 +39,7 @@ struct CompanyFacts {
 
 // Reads the facts of the open session. `country` is GetCountry's answer; the switches give
 // "/USE_MC".
-[[nodiscard]] CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country,
-                                            const app::Switches& switches);
+[[nodiscard]] CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country, const app::Switches& switches);
 
 // A version text as a 16-bit whole number, halves to even; 0 when it is no number.
 [[nodiscard]] int versionTextNumber(const QString& versionText);

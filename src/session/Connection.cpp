@@ -18,8 +18,7 @@ namespace {
 // The step of the open at which the library call is made.
 constexpr int OpenStep = 4;
 
-const QString StartPackage = QStringLiteral(
-    "Please start QuickBooks and open a company file before starting this utility");
+const QString StartPackage = QStringLiteral("Please start QuickBooks and open a company file before starting this utility");
 const QString OpenFile = QStringLiteral("Please open a QuickBooks file before starting this utility");
 const QString Reinstall = QStringLiteral("Automation Error. Try reinstalling Halvern Rodoredo.");
 const QString NotInstalled = QStringLiteral("QuickBooks needs to be installed and running to use this utility");
@@ -31,22 +30,20 @@ struct ListedFailure {
 };
 
 const ListedFailure Listed[] = {
-    {0x80040408, &StartPackage}, {0x80040416, &StartPackage}, {0x80040417, &OpenFile},
-    {0x8004041A, nullptr},       {0x80040420, nullptr},       {0x80040111, &Reinstall},
-    {91, &NotInstalled},
+    {0x80040408, &StartPackage}, {0x80040416, &StartPackage}, {0x80040417, &OpenFile}, {0x8004041A, nullptr},
+    {0x80040420, nullptr},       {0x80040111, &Reinstall},    {91, &NotInstalled},
 };
 
 // The types whose auto-assignment also depends on the edition and version.
 const QStringList NumberedTypes = {
-    QStringLiteral("Estimate"), QStringLiteral("Invoice"), QStringLiteral("Invoice Link Sales Order"),
+    QStringLiteral("Estimate"),       QStringLiteral("Invoice"),     QStringLiteral("Invoice Link Sales Order"),
     QStringLiteral("Purchase Order"), QStringLiteral("Sales Order"), QStringLiteral("Sales Receipt"),
 };
 
 objlib::CallError libraryOpen(objlib::Session& s, bool secondForm, const ConnectionState& st)
 {
-    const bool ok = secondForm
-        ? s.OpenSessionEx(IntegratedAppName, IntegratedAppName, 2, st.extra, st.companyPath, 1, 0)
-        : s.OpenSession(IntegratedAppName, IntegratedAppName, 2, st.extra, st.companyPath, 0);
+    const bool ok = secondForm ? s.OpenSessionEx(IntegratedAppName, IntegratedAppName, 2, st.extra, st.companyPath, 1, 0)
+                               : s.OpenSession(IntegratedAppName, IntegratedAppName, 2, st.extra, st.companyPath, 0);
     return ok ? objlib::CallError{} : s.lastError();
 }
 
@@ -57,12 +54,12 @@ QString accessText()
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("You need the QuickBooks administrator to grant access for this application. "
                           "If you have already denied access for this application,")
-        + crlf + QStringLiteral("you will need to exit this program and return to QuickBooks and do the following")
-        + crlf + crlf + QStringLiteral("1. Click Edit/Preferences")
-        + crlf + QStringLiteral("2. Select Integrated Applications and select the Company Preferences tab")
-        + crlf + QStringLiteral("3. Remove the Application - Corvane Vadazudevi")
-        + crlf + QStringLiteral("4. Restart the utility and when QuickBooks prompts for access choose YES, "
-                                "WHENEVER THIS QUICKBOOKS COMPANY FILE IS OPEN");
+         + crlf + QStringLiteral("you will need to exit this program and return to QuickBooks and do the following") + crlf
+         + crlf + QStringLiteral("1. Click Edit/Preferences") + crlf
+         + QStringLiteral("2. Select Integrated Applications and select the Company Preferences tab") + crlf
+         + QStringLiteral("3. Remove the Application - Corvane Vadazudevi") + crlf
+         + QStringLiteral("4. Restart the utility and when QuickBooks prompts for access choose YES, "
+                          "WHENEVER THIS QUICKBOOKS COMPANY FILE IS OPEN");
 }
 
 bool isListedOpenFailure(qint64 number)
@@ -105,8 +102,8 @@ QString Connection::logFileFor(const ConnectionState& state, bool debugLog)
     if (!debugLog)
         return {};
     const QString name = core::trim(state.importType).isEmpty()
-        ? QStringLiteral("Error Log.txt")
-        : core::fileNameSafe(state.importType) + QStringLiteral(" Error Log.txt");
+                           ? QStringLiteral("Error Log.txt")
+                           : core::fileNameSafe(state.importType) + QStringLiteral(" Error Log.txt");
     return QDir(state.dataFolder).filePath(name);
 }
 
@@ -129,8 +126,7 @@ void Connection::prepareForImport(objlib::Session& s, const ConnectionState& sta
     s.setAutoAssignFlag(numbers && state.invoiceAssign);
 }
 
-QString Connection::IsQuickBooksRunning(const ConnectionState& state, bool debugLog, bool autoAssign,
-                                        bool suppressErrorMsg)
+QString Connection::IsQuickBooksRunning(const ConnectionState& state, bool debugLog, bool autoAssign, bool suppressErrorMsg)
 {
     m_raised = {};
     objlib::Session& s = m_app.Session();

@@ -10,10 +10,19 @@
 #include <functional>
 #include <optional>
 
-namespace hvn::core { class Prompter; }
-namespace hvn::objlib { class AppObject; class Session; }
-namespace hvn::settings { struct Options; }
-namespace hvn::app { struct Program; }
+namespace hvn::core {
+class Prompter;
+}
+namespace hvn::objlib {
+class AppObject;
+class Session;
+} // namespace hvn::objlib
+namespace hvn::settings {
+struct Options;
+}
+namespace hvn::app {
+struct Program;
+}
 
 namespace hvn::session {
 
@@ -37,30 +46,28 @@ inline constexpr qint64 SecondFormError = 0x80040431;
 // What the open reads of the main window's state at the moment of the call.
 struct ConnectionState {
     QString dataFolder;
-    QString importType;      // text of cboTxnType, untrimmed; empty until a type is chosen
+    QString importType;         // text of cboTxnType, untrimmed; empty until a type is chosen
     bool invoiceAssign = false; // chkQBInvoiceAssign
     int qbVersionNumber = 0;    // QBVersionNumber of start-up (0 for CA, UK, AU)
     QString companyPath;        // QBCompanyPath; empty: the file open in the package
     QString extra;              // the further text argument of the open calls
 
-    [[nodiscard]] static ConnectionState of(const app::Program& p, const settings::Options& o,
-                                            int qbVersionNumber);
+    [[nodiscard]] static ConnectionState of(const app::Program& p, const settings::Options& o, int qbVersionNumber);
 };
 
 class Connection {
 public:
     // The open call itself (the library's OpenSession or, for the second form, OpenSessionEx);
     // a test may put a package that fails with a given number in its place.
-    using OpenCall = std::function<objlib::CallError(objlib::Session&, bool secondForm,
-                                                     const ConnectionState&)>;
+    using OpenCall = std::function<objlib::CallError(objlib::Session&, bool secondForm, const ConnectionState&)>;
 
     Connection(objlib::AppObject& app, core::Prompter& prompter);
 
     // "OK" when the session is open; otherwise "ERROR" after a box, or in quiet mode the
     // failure's text itself. debugLog names the communication log; autoAssign hands the
     // auto-assignment choice to the session.
-    [[nodiscard]] QString IsQuickBooksRunning(const ConnectionState& state, bool debugLog,
-                                              bool autoAssign, bool suppressErrorMsg);
+    [[nodiscard]] QString IsQuickBooksRunning(const ConnectionState& state, bool debugLog, bool autoAssign,
+                                              bool suppressErrorMsg);
     // Closes the session; never fails, reports nothing.
     void QBConnectionClose();
     // "US", "CA", "UK" or "AU"; empty text when the version text is empty (no session).

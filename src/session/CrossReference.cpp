@@ -14,10 +14,22 @@ const QString FunctionTitle = QStringLiteral("Error in frmVizad: Function ");
 // Step of the loads at which the query runs, for the "Line: n" of their reports.
 constexpr int QueryStep = 3;
 
-objlib::ListManager& accountManager(objlib::AppObject& a) { return a.Accounts(); }
-objlib::ListManager& employeeManager(objlib::AppObject& a) { return a.Employees(); }
-objlib::ListManager& customerManager(objlib::AppObject& a) { return a.Customers(); }
-objlib::ListManager& vendorManager(objlib::AppObject& a) { return a.Vendors(); }
+objlib::ListManager& accountManager(objlib::AppObject& a)
+{
+    return a.Accounts();
+}
+objlib::ListManager& employeeManager(objlib::AppObject& a)
+{
+    return a.Employees();
+}
+objlib::ListManager& customerManager(objlib::AppObject& a)
+{
+    return a.Customers();
+}
+objlib::ListManager& vendorManager(objlib::AppObject& a)
+{
+    return a.Vendors();
+}
 
 } // namespace
 
@@ -25,14 +37,14 @@ objlib::ListManager& vendorManager(objlib::AppObject& a) { return a.Vendors(); }
 struct CrossReference::NameList {
     XRefTable CrossReference::*table;
     objlib::ListManager& (*manager)(objlib::AppObject&);
-    QStringList members;     // record members stored in columns 0, 1, ...
-    QString function;        // the load's name, for its error report
-    QString opening;         // status text at the start
-    QString perRange;        // "Loading Accounts " ... + label + ending
+    QStringList members; // record members stored in columns 0, 1, ...
+    QString function;    // the load's name, for its error report
+    QString opening;     // status text at the start
+    QString perRange;    // "Loading Accounts " ... + label + ending
     QString ending;
     bool clearFirst = false; // Clear before the one query
     bool optionFlag = false;
-    bool refresh = false;    // repaint after the opening text
+    bool refresh = false; // repaint after the opening text
     bool idleAtEnd = false;
 };
 
@@ -83,17 +95,18 @@ bool CrossReference::loadNamesByRanges(const NameList& list)
         m.Clear();
         m.setOptionFlag(true);
     }
-    const bool ok = queryByRanges(m, 0,
+    const bool ok = queryByRanges(
+        m, 0,
         [&](const NameRange& r) {
-            m_ctx.setStatus(list.perRange + r.label + list.ending);
-            m_ctx.refresh();
+        m_ctx.setStatus(list.perRange + r.label + list.ending);
+        m_ctx.refresh();
         },
         [&](const objlib::Record& r) {
-            QStringList cells;
-            for (const QString& member : list.members)
-                cells << r.text(member);
-            table.append(cells);
-        });
+        QStringList cells;
+        for (const QString& member : list.members)
+            cells << r.text(member);
+        table.append(cells);
+    });
     if (!ok)
         m_ctx.reportManagerError(FunctionTitle + list.function + QStringLiteral("_A_Z"), QueryStep, m);
     if (list.idleAtEnd)
@@ -103,37 +116,41 @@ bool CrossReference::loadNamesByRanges(const NameList& list)
 
 bool CrossReference::GetAccountXRefFieldMap()
 {
-    NameList l{&CrossReference::m_accounts, accountManager,
+    NameList l{&CrossReference::m_accounts,
+               accountManager,
                {QStringLiteral("FullName"), QStringLiteral("Desc"), QStringLiteral("AccountNumber")},
                QStringLiteral("GetAccountXRefFieldMap"),
-               m_options.chkNoAddAccounts.checked
-                   ? QStringLiteral("Checking if all accounts exist in QuickBooks...")
-                   : QStringLiteral("Loading Chart of Accounts for Cross Reference..."),
-               {}, {}};
+               m_options.chkNoAddAccounts.checked ? QStringLiteral("Checking if all accounts exist in QuickBooks...")
+                                                  : QStringLiteral("Loading Chart of Accounts for Cross Reference..."),
+               {},
+               {}};
     l.clearFirst = l.optionFlag = l.idleAtEnd = true;
     return loadNames(l);
 }
 
 bool CrossReference::GetAccountXRefFieldMap_A_Z()
 {
-    NameList l{&CrossReference::m_accounts, accountManager,
+    NameList l{&CrossReference::m_accounts,
+               accountManager,
                {QStringLiteral("FullName"), QStringLiteral("Desc"), QStringLiteral("AccountNumber")},
                QStringLiteral("GetAccountXRefFieldMap"),
                QStringLiteral("Loading Chart of Accounts for Cross Reference..."),
-               QStringLiteral("Loading Accounts "), QStringLiteral(" for Cross Reference...")};
+               QStringLiteral("Loading Accounts "),
+               QStringLiteral(" for Cross Reference...")};
     l.optionFlag = l.idleAtEnd = true;
     return loadNamesByRanges(l);
 }
 
 bool CrossReference::GetEmployeeXRefFieldMap()
 {
-    NameList l{&CrossReference::m_employees, employeeManager,
+    NameList l{&CrossReference::m_employees,
+               employeeManager,
                {QStringLiteral("FullName"), QStringLiteral("AccountNumber")},
                QStringLiteral("GetEmployeeXRefFieldMap"),
-               m_options.chkNoAddEmployees.checked
-                   ? QStringLiteral("Checking if all employees exist in QuickBooks...")
-                   : QStringLiteral("Loading Employees for Cross Reference..."),
-               {}, {}};
+               m_options.chkNoAddEmployees.checked ? QStringLiteral("Checking if all employees exist in QuickBooks...")
+                                                   : QStringLiteral("Loading Employees for Cross Reference..."),
+               {},
+               {}};
     l.clearFirst = l.idleAtEnd = true;
     return loadNames(l);
 }
@@ -149,13 +166,14 @@ QString rangeEnding(bool doNotAdd)
 
 bool CrossReference::GetCustNameAcctMap()
 {
-    NameList l{&CrossReference::m_customers, customerManager,
+    NameList l{&CrossReference::m_customers,
+               customerManager,
                {QStringLiteral("FullName"), QStringLiteral("AccountNumber")},
                QStringLiteral("GetCustNameAcctMap"),
-               m_options.chkNoAddCustomers.checked
-                   ? QStringLiteral("Checking if all customers exist in QuickBooks...")
-                   : QStringLiteral("Loading Customers for Cross Reference..."),
-               {}, {}};
+               m_options.chkNoAddCustomers.checked ? QStringLiteral("Checking if all customers exist in QuickBooks...")
+                                                   : QStringLiteral("Loading Customers for Cross Reference..."),
+               {},
+               {}};
     l.refresh = true;
     return loadNames(l);
 }
@@ -163,37 +181,42 @@ bool CrossReference::GetCustNameAcctMap()
 bool CrossReference::GetCustNameAcctMap_A_Z()
 {
     const bool doNotAdd = m_options.chkNoAddCustomers.checked;
-    NameList l{&CrossReference::m_customers, customerManager,
+    NameList l{&CrossReference::m_customers,
+               customerManager,
                {QStringLiteral("FullName"), QStringLiteral("AccountNumber")},
                QStringLiteral("GetCustNameAcctMap"),
                doNotAdd ? QStringLiteral("Checking if all customers exist in QuickBooks...")
                         : QStringLiteral("Loading Customers for Cross Reference..."),
-               QStringLiteral("Loading Customers "), rangeEnding(doNotAdd)};
+               QStringLiteral("Loading Customers "),
+               rangeEnding(doNotAdd)};
     l.refresh = true;
     return loadNamesByRanges(l);
 }
 
 bool CrossReference::GetVendNameAcctMap()
 {
-    NameList l{&CrossReference::m_vendors, vendorManager,
+    NameList l{&CrossReference::m_vendors,
+               vendorManager,
                {QStringLiteral("FullName"), QStringLiteral("AccountNumber")},
                QStringLiteral("GetVendNameAcctMap"),
-               m_options.chkNoAddVendors.checked
-                   ? QStringLiteral("Checking if all vendors exist in QuickBooks...")
-                   : QStringLiteral("Loading Vendors for Cross Reference..."),
-               {}, {}};
+               m_options.chkNoAddVendors.checked ? QStringLiteral("Checking if all vendors exist in QuickBooks...")
+                                                 : QStringLiteral("Loading Vendors for Cross Reference..."),
+               {},
+               {}};
     return loadNames(l);
 }
 
 bool CrossReference::GetVendNameAcctMap_A_Z()
 {
     const bool doNotAdd = m_options.chkNoAddVendors.checked;
-    NameList l{&CrossReference::m_vendors, vendorManager,
+    NameList l{&CrossReference::m_vendors,
+               vendorManager,
                {QStringLiteral("FullName"), QStringLiteral("AccountNumber")},
                QStringLiteral("GetVendNameAcctMap"),
                doNotAdd ? QStringLiteral("Checking if all Vendors exist in QuickBooks...")
                         : QStringLiteral("Loading Vendors for Cross Reference..."),
-               QStringLiteral("Loading Vendors "), rangeEnding(doNotAdd)};
+               QStringLiteral("Loading Vendors "),
+               rangeEnding(doNotAdd)};
     l.refresh = true;
     return loadNamesByRanges(l);
 }

@@ -14,7 +14,9 @@
 #include "session/SessionContext.h"
 #include "session/XRefTable.h"
 
-namespace hvn::settings { struct Options; }
+namespace hvn::settings {
+struct Options;
+}
 
 namespace hvn::session {
 
@@ -49,8 +51,8 @@ private:
     struct NameList;
     [[nodiscard]] bool loadNames(const NameList& list);
     [[nodiscard]] bool loadNamesByRanges(const NameList& list);
-    [[nodiscard]] QString lookup(const XRefTable& table, const QString& value, int field,
-                                 int resultColumn, const QString& function);
+    [[nodiscard]] QString lookup(const XRefTable& table, const QString& value, int field, int resultColumn,
+                                 const QString& function);
 
     SessionContext m_ctx;
     const settings::Options& m_options;

@@ -11,8 +11,8 @@ namespace {
 
 struct ItemKind {
     objlib::ItemTypeCode code;
-    bool customField;         // column 1 holds the field's value
-    const char16_t* heading;  // one-query load
+    bool customField;        // column 1 holds the field's value
+    const char16_t* heading; // one-query load
     const char16_t* rangeHeading;
 };
 
@@ -66,8 +66,8 @@ bool ItemCrossReference::load(const QString& customField, bool byRanges, bool ta
     XRefTable& table = taxItems ? m_taxItems : m_items;
     table.reset();
     const QString suffix = m_options.chkNoAddItems.checked
-        ? QStringLiteral(" to verify import items exists in QuickBooks...")
-        : QStringLiteral(" for cross reference...");
+                             ? QStringLiteral(" to verify import items exists in QuickBooks...")
+                             : QStringLiteral(" for cross reference...");
     objlib::ItemManager& m = m_ctx.app.Items();
     if (byRanges)
         m.setOptionFlag(true);
@@ -91,14 +91,16 @@ bool ItemCrossReference::load(const QString& customField, bool byRanges, bool ta
         if (byRanges) {
             const QString heading = QString::fromUtf16(kind.rangeHeading);
             m_ctx.setStatus(heading + suffix);
-            ok = queryByRanges(m, kind.code,
+            ok = queryByRanges(
+                m, kind.code,
                 [&](const NameRange& r) {
-                    m_ctx.setStatus(heading + u' ' + r.label + suffix);
-                    m_ctx.refresh();
+                m_ctx.setStatus(heading + u' ' + r.label + suffix);
+                m_ctx.refresh();
                 },
                 store);
             if (ok && groups)
-                ok = queryByRanges(m, objlib::SalesTaxGroupItem, [](const NameRange&) {}, store);
+                ok = queryByRanges(
+                    m, objlib::SalesTaxGroupItem, [](const NameRange&) {}, store);
         } else {
             m_ctx.setStatus(QString::fromUtf16(kind.heading) + suffix);
             ok = oneQuery(kind.code) && (!groups || oneQuery(objlib::SalesTaxGroupItem));

@@ -12,7 +12,9 @@
 #include "session/SessionContext.h"
 #include "session/XRefTable.h"
 
-namespace hvn::settings { struct Options; }
+namespace hvn::settings {
+struct Options;
+}
 
 namespace hvn::session {
 

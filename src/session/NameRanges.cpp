@@ -38,8 +38,7 @@ bool keeps(const NameRange& range, const QString& fullName)
     return objlib::foldKey(fullName).toUtf8() < objlib::foldKey(range.below).toUtf8();
 }
 
-bool queryByRanges(objlib::ListManager& manager, qint64 typeCode,
-                   const std::function<void(const NameRange&)>& announce,
+bool queryByRanges(objlib::ListManager& manager, qint64 typeCode, const std::function<void(const NameRange&)>& announce,
                    const std::function<void(const objlib::Record&)>& visit)
 {
     bool first = true;

@@ -7,12 +7,15 @@
 #include <functional>
 #include <vector>
 
-namespace hvn::objlib { class ListManager; class Record; }
+namespace hvn::objlib {
+class ListManager;
+class Record;
+} // namespace hvn::objlib
 
 namespace hvn::session {
 
 struct NameRange {
-    QString from;  // bounds handed to QueryRange; an empty bound is open
+    QString from; // bounds handed to QueryRange; an empty bound is open
     QString to;
     QString below; // names kept sort before this; empty: no upper limit
     QString label; // "A to B" ... "X to Y", "Y to Z"; empty for the first slice

@@ -4,8 +4,13 @@
 #include <QString>
 #include <functional>
 
-namespace hvn::core { class Prompter; }
-namespace hvn::objlib { class AppObject; class ListManager; }
+namespace hvn::core {
+class Prompter;
+}
+namespace hvn::objlib {
+class AppObject;
+class ListManager;
+} // namespace hvn::objlib
 
 namespace hvn::session {
 

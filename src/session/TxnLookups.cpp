@@ -90,9 +90,8 @@ void reportEach(SessionContext& ctx, int line, const objlib::ErrorList& errors)
 
 } // namespace
 
-bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity,
-                   const QString& txnType, const QString& importType, objlib::Error* error,
-                   const QSet<QString>& besides, const QString& account)
+bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity, const QString& txnType,
+                   const QString& importType, objlib::Error* error, const QSet<QString>& besides, const QString& account)
 {
     if (error)
         *error = {};
@@ -120,8 +119,7 @@ bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& en
             && r->text(accountMember).compare(account, Qt::CaseInsensitive) != 0)
             continue;
         switch (t->party) {
-        case PartyTest::None:
-            return true;
+        case PartyTest::None: return true;
         case PartyTest::VendorExact:
             if (r->text(member) == entity)
                 return true;
@@ -164,8 +162,7 @@ QString GetARAccount(SessionContext& ctx, const QString& customer)
     return {};
 }
 
-QString RetrievePriceLevelPrice(SessionContext& ctx, const QString& customer, const QString& item,
-                                double basePrice)
+QString RetrievePriceLevelPrice(SessionContext& ctx, const QString& customer, const QString& item, double basePrice)
 {
     objlib::ListManager& customers = ctx.app.Customers();
     customers.Clear();

@@ -19,10 +19,9 @@ struct SessionContext;
 // with *error set, for the writer to report. The transactions named in `besides` do not count
 // (what this import saved). A check number is a number within its bank account (a card
 // charge's within its card account): given an account, only its transactions count.
-[[nodiscard]] bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity,
-                                 const QString& txnType, const QString& importType,
-                                 objlib::Error* error = nullptr, const QSet<QString>& besides = {},
-                                 const QString& account = {});
+[[nodiscard]] bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& entity, const QString& txnType,
+                                 const QString& importType, objlib::Error* error = nullptr,
+                                 const QSet<QString>& besides = {}, const QString& account = {});
 
 // The type's duplicates are told apart by their party as well as their reference.
 [[nodiscard]] bool existingTxnByParty(const QString& txnType, const QString& importType);
@@ -33,7 +32,7 @@ struct SessionContext;
 
 // The price the customer's price level gives the item, as text ("90", "22.48875"); empty
 // when the customer, its level or the item's entry is missing.
-[[nodiscard]] QString RetrievePriceLevelPrice(SessionContext& ctx, const QString& customer,
-                                              const QString& item, double basePrice);
+[[nodiscard]] QString RetrievePriceLevelPrice(SessionContext& ctx, const QString& customer, const QString& item,
+                                              double basePrice);
 
 } // namespace hvn::session

@@ -3,10 +3,7 @@
 
 namespace hvn::session {
 
-XRefTable::XRefTable(int columns, CaseRule rule)
-    : m_columns(columns), m_rule(rule), m_first(std::size_t(columns))
-{
-}
+XRefTable::XRefTable(int columns, CaseRule rule) : m_columns(columns), m_rule(rule), m_first(std::size_t(columns)) {}
 
 void XRefTable::reset()
 {

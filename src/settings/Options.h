@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <functional>
 
-namespace hvn::core { class Prompter; }
+namespace hvn::core {
+class Prompter;
+}
 
 namespace hvn::settings {
 
@@ -51,9 +53,9 @@ struct OptionHooks {
 
 // Layout of page 0 for the source name.
 struct SourceLayout {
-    bool delimiterShown = true;  // cboDelimiter
-    bool recordShown = true;     // cboNewRecChar and lblRecord
-    bool sheetShown = false;     // cboXLSheet
+    bool delimiterShown = true; // cboDelimiter
+    bool recordShown = true;    // cboNewRecChar and lblRecord
+    bool sheetShown = false;    // cboXLSheet
     QString lblDelimiter = QStringLiteral("Field");
     QString lblDelimiterSheet = QStringLiteral("Select a field delimiter and new record character:");
 };
@@ -106,8 +108,8 @@ struct Options {
     int ColRowCount = 15;
     bool CustCompany = false, CustomFields = false, AcctXRef = false, EmplXRef = false;
     QString ItemXRefField, JEOffsetAccount;
-    int FileType = 0;   // 0 rows, 1 columns
-    int bFileType = 0;  // 0 rows, -1 columns
+    int FileType = 0;  // 0 rows, 1 columns
+    int bFileType = 0; // 0 rows, -1 columns
     int VendAcctNoMap = 0;
     bool ShowPOBill = false, ShowInvoiceSO = false, ShowInvoiceCreditMemo = false, ShowEmplCheck = false;
     bool UseAmount = false, ItemAcct = false, TimeRate = false, JEName = false, NonUSARAccount = false;

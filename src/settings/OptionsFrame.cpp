@@ -75,7 +75,8 @@ OptSaveResult cmdOptSave_Click(Options& o, SettingsStore& settings, const OptSav
 {
     o.bFileType = o.optFileStructure == 0 ? 0 : -1;
     const bool columns = o.bFileType == -1 && o.chkEcom.checked;
-    settings.write(QStringLiteral("FileType"), QStringLiteral("FileType"), columns ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.write(QStringLiteral("FileType"), QStringLiteral("FileType"),
+                   columns ? QStringLiteral("1") : QStringLiteral("0"));
     (void)settings.flush();
     o.FileType = columns ? 1 : 0;
 

@@ -48,7 +48,7 @@ private:
                 const QString& stored) const
     {
         const QString description = what + QStringLiteral(" (\"") + section + QStringLiteral("\", \"") + key
-                                    + QStringLiteral("\": \"") + stored + QStringLiteral("\")");
+                                  + QStringLiteral("\": \"") + stored + QStringLiteral("\")");
         m_program.ask().ask(core::errorReport(m_title, line, description, number));
     }
 

@@ -14,7 +14,9 @@
 
 #include <QStringList>
 
-namespace hvn::app { struct Program; }
+namespace hvn::app {
+struct Program;
+}
 
 namespace hvn::settings {
 

@@ -40,15 +40,13 @@ void restoreFileName(Options& o, const SettingsStore& store, const SourceSwitche
 {
     if (w.fileSource)
         o.setFileType(core::trim(*w.fileSource).toUpper() == u"DSN" ? 1 : 0);
-    else if (const QString stored = store.read(kFileSourceKey.section, kFileSourceKey.key);
-             !stored.isEmpty())
+    else if (const QString stored = store.read(kFileSourceKey.section, kFileSourceKey.key); !stored.isEmpty())
         o.setFileType(stored == u"DSN" ? 1 : 0);
 
     const QString candidate = w.textFile.value_or(QString());
     if (!candidate.isEmpty() && (QFileInfo::exists(candidate) || candidate.contains(u"DSN")))
         o.txtFileName = candidate;
-    else if (const QString stored = store.read(kFilePathKey.section, kFilePathKey.key);
-             !stored.isEmpty())
+    else if (const QString stored = store.read(kFilePathKey.section, kFilePathKey.key); !stored.isEmpty())
         o.txtFileName = stored;
 }
 
@@ -159,12 +157,10 @@ void GetProgramSettings(Options& o, const SettingsStore& store, const app::Progr
     restoreFileName(o, store, w);
     layOutSource(o);
     restoreTxnType(o, store, w);
-    restoreFormatList(o, &Options::cboDelimiter, store.read(kDelimiterKey.section, kDelimiterKey.key),
-                      w.delimiter, &Options::FieldDelimiter,
-                      {QStringLiteral("TAB"), QStringLiteral("COMMA"), QStringLiteral("PIPE")},
+    restoreFormatList(o, &Options::cboDelimiter, store.read(kDelimiterKey.section, kDelimiterKey.key), w.delimiter,
+                      &Options::FieldDelimiter, {QStringLiteral("TAB"), QStringLiteral("COMMA"), QStringLiteral("PIPE")},
                       {QStringLiteral("\t"), QStringLiteral(","), QStringLiteral("|")});
-    restoreFormatList(o, &Options::cboNewRecChar,
-                      store.read(kRecordTermKey.section, kRecordTermKey.key), w.recordTerm,
+    restoreFormatList(o, &Options::cboNewRecChar, store.read(kRecordTermKey.section, kRecordTermKey.key), w.recordTerm,
                       &Options::RecordTerminator, {QStringLiteral("CR/LF"), QStringLiteral("CR"), QStringLiteral("LF")},
                       {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n")});
     o.savedXLSheet = store.read(kXLSheetKey.section, kXLSheetKey.key);

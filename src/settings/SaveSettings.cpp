@@ -23,9 +23,15 @@ struct Row {
     bool fullOnly = false;
 };
 
-Row reportOnly(const QString& label, const QString& value) { return Row{label, value, {}, {}, false}; }
+Row reportOnly(const QString& label, const QString& value)
+{
+    return Row{label, value, {}, {}, false};
+}
 
-QString state(const CheckBox& b) { return b.checked ? QStringLiteral("1") : QStringLiteral("0"); }
+QString state(const CheckBox& b)
+{
+    return b.checked ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // A value kept under a section and key of its own name.
 Row own(const QString& label, const QString& value, const QString& key, bool fullOnly = false)
@@ -33,21 +39,27 @@ Row own(const QString& label, const QString& value, const QString& key, bool ful
     return Row{label, value, key, key, fullOnly};
 }
 
-Row box(const QString& label, const CheckBox& b, const QString& key) { return own(label, state(b), key); }
+Row box(const QString& label, const CheckBox& b, const QString& key)
+{
+    return own(label, state(b), key);
+}
 
-Row item(const QString& label, const QString& value) { return Row{label, value, kItemSettingsSection, label, false}; }
+Row item(const QString& label, const QString& value)
+{
+    return Row{label, value, kItemSettingsSection, label, false};
+}
 
 Row advanced(const QString& label, const QString& value, const QString& key)
 {
     return Row{label, value, kAdvancedSection, key, true};
 }
 
-std::vector<Row> reportRows(const Options& o, const SettingsStore& store, const ReportFacts& f,
-                            const SessionVersions& v, const QString& commandLine)
+std::vector<Row> reportRows(const Options& o, const SettingsStore& store, const ReportFacts& f, const SessionVersions& v,
+                            const QString& commandLine)
 {
     const QString fileType = store.read(kFileTypeKey.section, kFileTypeKey.key) == u"1"
-                                 ? QStringLiteral("Enabled - Separate columns (fields) for each item sold")
-                                 : QStringLiteral("Disabled - Separate rows (records) for each item sold");
+                               ? QStringLiteral("Enabled - Separate columns (fields) for each item sold")
+                               : QStringLiteral("Disabled - Separate rows (records) for each item sold");
     const auto L = [](const char* s) { return QString::fromLatin1(s); };
     return {
         reportOnly(L("HVN Version"), f.hvnVersion),
@@ -109,7 +121,10 @@ std::vector<Row> reportRows(const Options& o, const SettingsStore& store, const 
     };
 }
 
-QString line(const Row& r) { return r.label + QLatin1Char('\t') + r.value; }
+QString line(const Row& r)
+{
+    return r.label + QLatin1Char('\t') + r.value;
+}
 
 } // namespace
 
@@ -123,8 +138,7 @@ QStringList settingsReportLines(const Options& o, const SettingsStore& store, co
     return lines;
 }
 
-bool SaveProgramSettings(const Options& o, SettingsStore& store, app::Program& program, bool bSave,
-                         const ReportFacts& facts)
+bool SaveProgramSettings(const Options& o, SettingsStore& store, app::Program& program, bool bSave, const ReportFacts& facts)
 {
     const bool full = bSave || o.chkSaveSettings.checked;
     // The session answers before anything is stored, so a failure leaves the store untouched.
@@ -133,8 +147,8 @@ bool SaveProgramSettings(const Options& o, SettingsStore& store, app::Program& p
         program.ask().ask(core::errorReport(kTitle, 2, versions.error, versions.errorNumber));
         return false;
     }
-    const std::vector<Row> rows =
-        reportRows(o, store, facts, versions, commandLineWithoutPasswords(program.switches.arguments()));
+    const std::vector<Row> rows = reportRows(o, store, facts, versions,
+                                             commandLineWithoutPasswords(program.switches.arguments()));
     QStringList lines;
     for (const Row& r : rows) {
         if (!full && r.fullOnly)
@@ -150,8 +164,8 @@ bool SaveProgramSettings(const Options& o, SettingsStore& store, app::Program& p
             return false;
         }
     }
-    app::writeFile(program, QDir(program.dataFolder).filePath(kSettingsReportName),
-                     lines.join(QStringLiteral("\r\n")), 0, true);
+    app::writeFile(program, QDir(program.dataFolder).filePath(kSettingsReportName), lines.join(QStringLiteral("\r\n")), 0,
+                   true);
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <functional>
 
-namespace hvn::app { struct Program; }
+namespace hvn::app {
+struct Program;
+}
 
 namespace hvn::settings {
 
@@ -17,9 +19,9 @@ class SettingsStore;
 // What the session tells about itself; asked before anything is stored.
 struct SessionVersions {
     bool ok = true;
-    QString qbVersion;   // ISession.QBVersion
+    QString qbVersion;    // ISession.QBVersion
     QString qbxmlVersion; // ISession.QBXMLVersion
-    QString error;       // when !ok
+    QString error;        // when !ok
     long errorNumber = 0;
 };
 
@@ -33,8 +35,7 @@ inline const QString kSettingsReportName = QStringLiteral("settings.txt");
 
 // The report's lines (label TAB value), full or short, in the report's order.
 [[nodiscard]] QStringList settingsReportLines(const Options& o, const SettingsStore& store, const ReportFacts& facts,
-                                              const SessionVersions& versions, const QString& commandLine,
-                                              bool full);
+                                              const SessionVersions& versions, const QString& commandLine, bool full);
 
 // False when the session or the store failed (reported through the program's prompter, the
 // report not rewritten); a failed write of the report itself is reported by writeFile.

@@ -63,7 +63,8 @@ const std::vector<EcomKey>& ecomKeys()
 const std::vector<AdvancedKey>& advancedKeys()
 {
     static const std::vector<AdvancedKey> keys = {
-        {QStringLiteral("JE_DEBITCREDIT"), QStringLiteral("JE_DEBITCREDIT"), &Options::chkJE_DebitCredit, &Options::JEDebitCredit},
+        {QStringLiteral("JE_DEBITCREDIT"), QStringLiteral("JE_DEBITCREDIT"), &Options::chkJE_DebitCredit,
+         &Options::JEDebitCredit},
         {QStringLiteral("BillColRow"), QStringLiteral("BILLCOLROW"), &Options::chkBillColRow, &Options::BillColRow},
         {QStringLiteral("CheckColRow"), QStringLiteral("CHECKCOLROW"), &Options::chkCheckColRow, &Options::CheckColRow},
         {QStringLiteral("Cust_Company"), QStringLiteral("CUST_COMPANY"), &Options::chkCust_Company, &Options::CustCompany},

@@ -10,8 +10,7 @@ namespace hvn::settings {
 
 SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
 
-SettingsStore::SettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+SettingsStore::SettingsStore(const QString& iniPath) : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
 {
 }
 
@@ -23,7 +22,10 @@ QString SettingsStore::defaultPath()
     return QDir(base).filePath(kApplicationName + QStringLiteral(".ini"));
 }
 
-QString SettingsStore::path() const { return m_settings->fileName(); }
+QString SettingsStore::path() const
+{
+    return m_settings->fileName();
+}
 
 QString SettingsStore::encodeName(const QString& name)
 {
@@ -88,7 +90,7 @@ bool SettingsStore::flush(QString* error)
     if (error)
         *error = (status == QSettings::AccessError ? QStringLiteral("Cannot write the settings file ")
                                                    : QStringLiteral("The settings file is damaged: "))
-                 + path();
+               + path();
     return false;
 }
 

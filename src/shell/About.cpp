@@ -62,7 +62,8 @@ std::optional<QString> accountOwner()
     const passwd* pw = getpwuid(getuid());
     if (!pw)
         return std::nullopt;
-    const QString fullName = QString::fromLocal8Bit(pw->pw_gecos ? pw->pw_gecos : "").section(QLatin1Char(','), 0, 0).trimmed();
+    const QString fullName
+        = QString::fromLocal8Bit(pw->pw_gecos ? pw->pw_gecos : "").section(QLatin1Char(','), 0, 0).trimmed();
     return fullName.isEmpty() ? QString::fromLocal8Bit(pw->pw_name) : fullName;
 }
 
@@ -93,7 +94,7 @@ QString updateAddress(bool serverEdition, int major, int minor, int revision)
     const QString page = serverEdition ? QStringLiteral("/downloads/HalvexUpdater5Server.asp?BUILDNUM=")
                                        : QStringLiteral("/downloads/HalvexUpdater5.asp?BUILDNUM=");
     return kUpdateHost + page + QString::number(major) + QString::number(minor)
-           + QStringLiteral("%1").arg(revision, 2, 10, QLatin1Char('0'));
+         + QStringLiteral("%1").arg(revision, 2, 10, QLatin1Char('0'));
 }
 
 QString memoryFreeText(qint64 bytes)
@@ -112,7 +113,10 @@ QString pagingFreeText(const MemoryFacts& m)
     return m.noPaging ? QStringLiteral("none") : memoryFreeText(m.pagingFree);
 }
 
-QString memoryLoadText(int percent) { return QString::number(percent) + QStringLiteral(" %  in Use"); }
+QString memoryLoadText(int percent)
+{
+    return QString::number(percent) + QStringLiteral(" %  in Use");
+}
 
 std::optional<QString> osNameFromRelease(const QString& osRelease)
 {

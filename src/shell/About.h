@@ -7,7 +7,9 @@
 #include <optional>
 #include <utility>
 
-namespace hvn::app { struct Edition; }
+namespace hvn::app {
+struct Edition;
+}
 
 namespace hvn::shell {
 

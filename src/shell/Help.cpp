@@ -16,8 +16,8 @@ constexpr HelpLink kLinks[] = {
      "Visit the Support Forum", "hlinkForum", "https://forum.halvern.example/"},
     {"Halvern Blog", "Visit our online blog for tips and how to's on using Halvern Rodoredo 5.0", "Visit our Blog",
      "hLinkBlog", "https://blog.halvern.example/"},
-    {"Other Support Options", "Visit our online support page for other ways to get support.",
-     "Visit our Support Page", "hlink", "https://www.halvern.example/support"},
+    {"Other Support Options", "Visit our online support page for other ways to get support.", "Visit our Support Page",
+     "hlink", "https://www.halvern.example/support"},
 };
 
 } // namespace
@@ -41,7 +41,10 @@ void openHelpFile(const QString& helpFile)
         openLink(QUrl::fromLocalFile(helpFile));
 }
 
-std::span<const HelpLink> helpLinks() { return kLinks; }
+std::span<const HelpLink> helpLinks()
+{
+    return kLinks;
+}
 
 void helpLinkClicked(const HelpLink& link, const QString& helpFile)
 {

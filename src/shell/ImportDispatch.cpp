@@ -72,8 +72,8 @@ bool variantFits(PaymentVariant v, bool recPay2, bool recPay3)
 ImportDispatch::ImportDispatch()
 {
     for (const Row& r : kRows)
-        m_entries.push_back(DispatchEntry{QString::fromUtf16(r.type), QString::fromUtf16(r.writer), r.passes,
-                                          r.variant, {}});
+        m_entries.push_back(
+            DispatchEntry{QString::fromUtf16(r.type), QString::fromUtf16(r.writer), r.passes, r.variant, {}});
 }
 
 bool ImportDispatch::setWriter(const QString& writerName, Writer writer)

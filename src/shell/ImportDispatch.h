@@ -6,13 +6,15 @@
 #include <functional>
 #include <vector>
 
-namespace hvn::core { class Prompter; }
+namespace hvn::core {
+class Prompter;
+}
 
 namespace hvn::shell {
 
 enum class Passes {
-    Two,      // a validate pass first when chkValidate is ticked, then the import pass
-    One,      // the import pass only
+    Two, // a validate pass first when chkValidate is ticked, then the import pass
+    One, // the import pass only
 };
 
 // Which "Receive Payment" writer a row stands for.
@@ -27,7 +29,7 @@ struct DispatchEntry {
     QString writerName; // "WriteInvoice"
     Passes passes = Passes::Two;
     PaymentVariant variant = PaymentVariant::Any;
-    Writer writer;      // empty: not built yet
+    Writer writer; // empty: not built yet
 };
 
 class ImportDispatch {

@@ -3,6 +3,9 @@
 
 namespace hvn::shell {
 
-void openLink(const QUrl& url) { core::openLink(url, app::program().ask()); }
+void openLink(const QUrl& url)
+{
+    core::openLink(url, app::program().ask());
+}
 
 } // namespace hvn::shell

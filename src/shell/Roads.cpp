@@ -13,7 +13,10 @@ AutoRunner& runnerSlot()
 }
 } // namespace
 
-void setAutoRunner(AutoRunner runner) { runnerSlot() = std::move(runner); }
+void setAutoRunner(AutoRunner runner)
+{
+    runnerSlot() = std::move(runner);
+}
 
 QString runAutoRun(Program& p)
 {

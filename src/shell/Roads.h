@@ -4,7 +4,9 @@
 #include <QString>
 #include <functional>
 
-namespace hvn::app { struct Program; }
+namespace hvn::app {
+struct Program;
+}
 
 namespace hvn::shell {
 

@@ -74,9 +74,8 @@ constexpr Plug kPlugs[] = {
 void plugTxnWriters(Wizard& wizard)
 {
     for (const Plug& p : kPlugs)
-        (void)wizard.dispatch().setWriter(QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) {
-            return runPass(wizard, pass, validate);
-        });
+        (void)wizard.dispatch().setWriter(
+            QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) { return runPass(wizard, pass, validate); });
 }
 
 const txn::WriterSpec* txnWriterSpec(const QString& writerName)

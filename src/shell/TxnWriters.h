@@ -3,7 +3,9 @@
 // the wizard's fg3, options and run state, and its transaction log.
 #include <QString>
 
-namespace hvn::txn { struct WriterSpec; }
+namespace hvn::txn {
+struct WriterSpec;
+}
 
 namespace hvn::shell {
 

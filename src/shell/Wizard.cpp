@@ -16,8 +16,14 @@ namespace {
 Wizard* g_active = nullptr;
 }
 
-Wizard* activeWizard() { return g_active; }
-void setActiveWizard(Wizard* w) { g_active = w; }
+Wizard* activeWizard()
+{
+    return g_active;
+}
+void setActiveWizard(Wizard* w)
+{
+    g_active = w;
+}
 
 Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObject& app, WizardServices services)
     : m_program(program), m_store(store), m_app(app), m_services(std::move(services)), m_mapPaths(store)
@@ -220,7 +226,8 @@ void Wizard::cmdFileOpen_Click()
 
 QString Wizard::browseStartFolder() const
 {
-    return sources::browseStartFolder(m_options.BrowsePath, m_store.read(settings::kFilePathKey.section, settings::kFilePathKey.key));
+    return sources::browseStartFolder(m_options.BrowsePath,
+                                      m_store.read(settings::kFilePathKey.section, settings::kFilePathKey.key));
 }
 
 void Wizard::browseChosen(const QString& chosen, int filterIndex)

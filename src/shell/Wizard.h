@@ -31,10 +31,16 @@
 #include <memory>
 #include <optional>
 
-namespace hvn::objlib { class AppObject; }
-namespace hvn::sources { struct ConnectChoice; }
+namespace hvn::objlib {
+class AppObject;
+}
+namespace hvn::sources {
+struct ConnectChoice;
+}
 
-namespace hvn::app { struct Program; }
+namespace hvn::app {
+struct Program;
+}
 
 namespace hvn::shell {
 
@@ -47,18 +53,18 @@ enum class NavButton { Back = 0, Next = 1, Finish = 2, Cancel = 3 };
 
 // What the window needs to be told; every member may be empty (tests, the batch run).
 struct WizardUi {
-    std::function<void(const QString&)> status;  // panel 1 of the status bar
-    std::function<void()> changed;               // pages, buttons or options changed: show them again
-    std::function<void(bool)> busy;              // the hourglass pointer
-    std::function<void(int)> splash;             // advance the splash bar by so much
-    std::function<void(const QString&)> focus;   // a control to put the focus on, by name
-    std::function<void()> pumpEvents;            // let pending window events run (once per row)
-    std::function<void()> showMissingLists;      // the missing-list window, modal
-    std::function<void()> loadExceptions;        // the transaction-log window, modal
-    std::function<void(int)> endNow;             // the program ends at once, no unload handler
-    std::function<void()> unload;                // the main window unloads: session closed, end
-    std::function<QString()> pickCompanyFile;    // a company file chosen by the user; "" when none
-    std::function<QString()> newCompanyFile;     // a company file the user made and opened; "" when none
+    std::function<void(const QString&)> status; // panel 1 of the status bar
+    std::function<void()> changed;              // pages, buttons or options changed: show them again
+    std::function<void(bool)> busy;             // the hourglass pointer
+    std::function<void(int)> splash;            // advance the splash bar by so much
+    std::function<void(const QString&)> focus;  // a control to put the focus on, by name
+    std::function<void()> pumpEvents;           // let pending window events run (once per row)
+    std::function<void()> showMissingLists;     // the missing-list window, modal
+    std::function<void()> loadExceptions;       // the transaction-log window, modal
+    std::function<void(int)> endNow;            // the program ends at once, no unload handler
+    std::function<void()> unload;               // the main window unloads: session closed, end
+    std::function<QString()> pickCompanyFile;   // a company file chosen by the user; "" when none
+    std::function<QString()> newCompanyFile;    // a company file the user made and opened; "" when none
 };
 
 // The connect prompt's buttons that open or make a company file in place of the package's window;
@@ -93,8 +99,7 @@ struct WindowDress {
 
 class Wizard {
 public:
-    Wizard(Program& program, settings::SettingsStore& store, objlib::AppObject& app,
-           WizardServices services = {});
+    Wizard(Program& program, settings::SettingsStore& store, objlib::AppObject& app, WizardServices services = {});
     ~Wizard();
     Wizard(const Wizard&) = delete;
     Wizard& operator=(const Wizard&) = delete;
@@ -141,7 +146,11 @@ public:
     // The options frame: prepare and show, save (false: the frame stays open), cancel.
     void cmdOptions_Click();
     [[nodiscard]] bool cmdOptSave_Click();
-    void cmdOptCancel_Click() { m_optionsShown = false; changed(); }
+    void cmdOptCancel_Click()
+    {
+        m_optionsShown = false;
+        changed();
+    }
 
     // Connect, after the data-source dialog: the source's connect string (no password) becomes
     // the source name and its tables the object list. False when the connection was refused.

@@ -17,8 +17,7 @@ void Wizard::loadAliasLists()
                != core::Answer::Ok)
         return;
     busy(true);
-    const session::SessionContext cx{m_app, m_program.ask(), [this](const QString& s) { setStatus(s); },
-                                     {}};
+    const session::SessionContext cx{m_app, m_program.ask(), [this](const QString& s) { setStatus(s); }, {}};
     AliasListsLoaded = aliases::LoadAliasLists(cx, m_program.switches.hasExact(QStringLiteral("SMALL_QUERY")), AliasNames);
     busy(false);
 }

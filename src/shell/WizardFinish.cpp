@@ -82,8 +82,12 @@ void Wizard::finish(int& line)
         return;
     line = 2;
     const QString type = importTypeName();
-    const core::Message q{QStringLiteral("Begin the ") + type + QStringLiteral(" transfer to QuickBooks?"), m_msgBoxTitle,
-                          core::Icon::Question, core::Buttons::OkCancel, core::Answer::Ok, core::Answer::Ok};
+    const core::Message q{QStringLiteral("Begin the ") + type + QStringLiteral(" transfer to QuickBooks?"),
+                          m_msgBoxTitle,
+                          core::Icon::Question,
+                          core::Buttons::OkCancel,
+                          core::Answer::Ok,
+                          core::Answer::Ok};
     if (m_program.ask().ask(q) != core::Answer::Ok) {
         busy(false);
         return;

@@ -53,8 +53,8 @@ bool Wizard::Init()
     try {
         return initSteps(line);
     } catch (const std::exception& e) {
-        m_program.ask().ask(core::errorReport(QStringLiteral("Error in frmVizad: Sub Form_Load"), line,
-                                              QString::fromUtf8(e.what()), 5));
+        m_program.ask().ask(
+            core::errorReport(QStringLiteral("Error in frmVizad: Sub Form_Load"), line, QString::fromUtf8(e.what()), 5));
     }
     return !m_ended;
 }
@@ -88,7 +88,8 @@ void Wizard::initProgramFacts(int& line)
     const QString brand = m_program.edition.brandCode;
     m_dress.helpFile = helpFileFor(brand, m_program.programFolder);
     line = 3;
-    m_dress.versionLabel = QStringLiteral("Version ") + settings::versionNumberText(app::kVersionMajor, app::kVersionMinor, app::kVersionRevision);
+    m_dress.versionLabel = QStringLiteral("Version ")
+                         + settings::versionNumberText(app::kVersionMajor, app::kVersionMinor, app::kVersionRevision);
     line = 4;
     settings::recordProgramFacts(m_store, m_dress.versionLabel, m_program.programFolder);
     line = 5;
@@ -144,8 +145,8 @@ bool Wizard::initCompany(int& line)
     rebuildFieldLists(mapping::BuildOrder::StartUp);
     splash(10);
     line = 20;
-    const mapping::FieldLengthReadResult read =
-        m_lengths.read(QDir(m_program.programFolder).filePath(mapping::kFieldLengthFileName));
+    const mapping::FieldLengthReadResult read = m_lengths.read(
+        QDir(m_program.programFolder).filePath(mapping::kFieldLengthFileName));
     if (!mapping::reportFieldLengthRead(read, m_program.ask())) {
         Form_Unload();
         return false;
@@ -187,8 +188,8 @@ bool Wizard::connectLoop()
         const QString answer = m_services.isQuickBooksRunning(*this, LogError, false, true);
         if (answer == u"OK")
             return true;
-        core::Message box{answer, QString(), core::Icon::Critical, core::Buttons::RetryCancel,
-                          core::Answer::Retry, core::Answer::Cancel};
+        core::Message box{
+            answer, QString(), core::Icon::Critical, core::Buttons::RetryCancel, core::Answer::Retry, core::Answer::Cancel};
         // No package window to open a company in: the window offers a file of its own.
         if (m_ui.pickCompanyFile)
             box.extraButton = kOpenCompanyButton;
@@ -264,7 +265,7 @@ void Wizard::reconnectCompany()
     rebuildFieldLists(mapping::BuildOrder::StartUp);
     std::vector<std::pair<settings::Combo Options::*, QString>> kept;
     for (settings::Combo Options::*list : {&Options::cboQBAccount, &Options::cboQBCOGSAccount, &Options::cboQBIncomeAccount,
-                                 &Options::cboQBAssetAccount, &Options::cboQBTaxCode}) {
+                                           &Options::cboQBAssetAccount, &Options::cboQBTaxCode}) {
         kept.emplace_back(list, (m_options.*list).text());
         (m_options.*list).entries.clear();
         (m_options.*list).index = -1;

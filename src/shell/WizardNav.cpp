@@ -19,8 +19,11 @@ namespace {
 
 bool isAliasType(const QString& type)
 {
-    static const QStringList alias = {QStringLiteral("Bank Statement"), QStringLiteral("Bill"), QStringLiteral("Check"),
-                                      QStringLiteral("Credit Card Charge"), QStringLiteral("Credit Card Credit"),
+    static const QStringList alias = {QStringLiteral("Bank Statement"),
+                                      QStringLiteral("Bill"),
+                                      QStringLiteral("Check"),
+                                      QStringLiteral("Credit Card Charge"),
+                                      QStringLiteral("Credit Card Credit"),
                                       QStringLiteral("Vendor Credit")};
     return alias.contains(type);
 }
@@ -192,8 +195,8 @@ bool Wizard::nextFromMapping()
     if (m_fg3.rows() < 2 || m_fg3BuiltAt != m_fg1Loads) {
         merged = populate();
     } else {
-        const core::Message q{kOverwriteQuestion, m_msgBoxTitle, core::Icon::Question, core::Buttons::YesNo,
-                              core::Answer::Yes, core::Answer::Yes};
+        const core::Message q{kOverwriteQuestion,   m_msgBoxTitle,     core::Icon::Question,
+                              core::Buttons::YesNo, core::Answer::Yes, core::Answer::Yes};
         if (m_program.ask().ask(q) == core::Answer::Yes)
             merged = populate();
         else
@@ -251,8 +254,8 @@ bool Wizard::nextFromMapped()
 
 void Wizard::cancelOutsideImport()
 {
-    const core::Message q{QStringLiteral("Exit Wizard?"), m_msgBoxTitle, core::Icon::Question, core::Buttons::OkCancel,
-                          core::Answer::Ok, core::Answer::Ok};
+    const core::Message q{QStringLiteral("Exit Wizard?"), m_msgBoxTitle,    core::Icon::Question,
+                          core::Buttons::OkCancel,        core::Answer::Ok, core::Answer::Ok};
     if (m_program.ask().ask(q) == core::Answer::Ok) {
         endNow(0);
         return;
@@ -267,8 +270,8 @@ core::Grid Wizard::missingListGrid() const
 
 QStringList Wizard::fieldListCaptions(const QString& importType) const
 {
-    const mapping::FieldList* list =
-        m_fieldLists.forImportType(importType == u"Check (Employee)" ? QStringLiteral("Check") : importType);
+    const mapping::FieldList* list = m_fieldLists.forImportType(importType == u"Check (Employee)" ? QStringLiteral("Check")
+                                                                                                  : importType);
     return list ? list->captions() : QStringList();
 }
 

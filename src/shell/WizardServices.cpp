@@ -46,8 +46,16 @@ bool mergeMappedGrid(Wizard& w)
     const auto status = [&w](const QString& t) { w.setStatus(t); };
     session::MergeLookups lookups(session::SessionContext{w.app(), w.program().ask(), status, {}}, w.options(),
                                   w.facts().Country);
-    mapped::MergeRun run{w.fg1(), w.fg2().grid(), w.fg3(), layoutOf(w, type), w.options(), w.TxnLog, &lookups,
-                         w.program().switches.hasExact(QStringLiteral("SMALL_QUERY")), &w.program().ask(), status};
+    mapped::MergeRun run{w.fg1(),
+                         w.fg2().grid(),
+                         w.fg3(),
+                         layoutOf(w, type),
+                         w.options(),
+                         w.TxnLog,
+                         &lookups,
+                         w.program().switches.hasExact(QStringLiteral("SMALL_QUERY")),
+                         &w.program().ask(),
+                         status};
     const mapped::MergeResult r = mapped::populateFG3(run);
     w.ExceptionsOccurred = w.ExceptionsOccurred || r.exceptionsOccurred;
     if (r.exceptionsOccurred)
@@ -60,9 +68,14 @@ QString validateMappedGrid(Wizard& w)
 {
     const QString type = w.importTypeName();
     const QHash<QString, QString> codes = mapped::lengthCodesByKey(w.fg2().grid(), w.fieldListCaptions(type));
-    mapped::ValidateInput in{type, w.taxCodes(), w.app().Session().QBXMLVersion(),
-                             [&codes](const QString& key) { return codes.value(key); }, &w.program().ask(),
-                             [&w](const QString& t) { w.setStatus(t); }, {}, {}};
+    mapped::ValidateInput in{type,
+                             w.taxCodes(),
+                             w.app().Session().QBXMLVersion(),
+                             [&codes](const QString& key) { return codes.value(key); },
+                             &w.program().ask(),
+                             [&w](const QString& t) { w.setStatus(t); },
+                             {},
+                             {}};
     if (const DispatchEntry* entry = w.dispatch().find(type, w.options().RecPay2, w.options().RecPay3))
         if (const txn::WriterSpec* spec = txnWriterSpec(entry->writerName); spec && txn::groupsRows(*spec)) {
             in.groupKey = spec->keyCaption;

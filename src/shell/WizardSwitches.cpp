@@ -14,9 +14,9 @@ enum class Kind { Flag, NumberOne, Value };
 struct InitSwitch {
     const char16_t* key;
     Kind kind;
-    bool Options::*flag;             // set when the switch counts
+    bool Options::*flag;              // set when the switch counts
     settings::CheckBox Options::*box; // ticked with it
-    QString Options::*value;         // takes the value
+    QString Options::*value;          // takes the value
 };
 
 // In the order start-up reads them.

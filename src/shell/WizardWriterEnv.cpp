@@ -14,10 +14,9 @@ mapping::CustomFieldNames companyCustomFields(objlib::AppObject& app)
     using Kind = mapping::CustomFieldDef::Kind;
     std::vector<mapping::CustomFieldDef> defs;
     objlib::CustomFieldDefManager& m = app.CustomFieldDefs();
-    for (const auto& [owner, kind] : {std::pair{objlib::OwnerCustomer, Kind::Customer},
-                                      std::pair{objlib::OwnerVendor, Kind::Vendor},
-                                      std::pair{objlib::OwnerEmployee, Kind::Employee},
-                                      std::pair{objlib::OwnerItem, Kind::Item}}) {
+    for (const auto& [owner, kind] :
+         {std::pair{objlib::OwnerCustomer, Kind::Customer}, std::pair{objlib::OwnerVendor, Kind::Vendor},
+          std::pair{objlib::OwnerEmployee, Kind::Employee}, std::pair{objlib::OwnerItem, Kind::Item}}) {
         m.Clear();
         if (m.QueryByOwner(owner))
             for (int i = 1; i <= m.Count(); ++i)
@@ -30,8 +29,8 @@ mapping::CustomFieldNames companyCustomFields(objlib::AppObject& app)
 
 txn::WriterEnv wizardWriterEnv(Wizard& w)
 {
-    txn::WriterEnv env(w.app(), w.program().ask(), w.options(), w.fg3(), w.TxnLog, w.IgnoreErrors,
-                       w.ExceptionsOccurred, w.StopImport);
+    txn::WriterEnv env(w.app(), w.program().ask(), w.options(), w.fg3(), w.TxnLog, w.IgnoreErrors, w.ExceptionsOccurred,
+                       w.StopImport);
     env.autoRunMode = w.program().autoRunMode;
     env.importType = w.importTypeName();
     env.statusPrefix = w.StatusPrefix;

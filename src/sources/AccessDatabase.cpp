@@ -41,9 +41,15 @@ struct Handle {
     Handle& operator=(const Handle&) = delete;
 };
 
-QString nameOf(const MdbCatalogEntry* e) { return QString::fromUtf8(e->object_name); }
+QString nameOf(const MdbCatalogEntry* e)
+{
+    return QString::fromUtf8(e->object_name);
+}
 
-bool userTable(MdbCatalogEntry* e) { return e->object_type == MDB_TABLE && !mdb_is_system_table(e); }
+bool userTable(MdbCatalogEntry* e)
+{
+    return e->object_type == MDB_TABLE && !mdb_is_system_table(e);
+}
 
 MdbCatalogEntry* findTable(MdbHandle* mdb, const QString& name)
 {
@@ -110,8 +116,8 @@ using ColumnsSeen = std::function<void(const QStringList& names, const std::vect
 using RecordSeen = std::function<bool(const QStringList& cells)>;
 
 // Reads every record of the table as text; false with fail set when one cannot be read.
-bool scanTable(MdbHandle* mdb, MdbCatalogEntry* entry, CellForm form, const ColumnsSeen& columns,
-               const RecordSeen& record, ReadFailure& fail)
+bool scanTable(MdbHandle* mdb, MdbCatalogEntry* entry, CellForm form, const ColumnsSeen& columns, const RecordSeen& record,
+               ReadFailure& fail)
 {
     MdbTableDef* table = mdb_read_table(entry);
     if (!table) {
@@ -141,8 +147,9 @@ bool scanTable(MdbHandle* mdb, MdbCatalogEntry* entry, CellForm form, const Colu
             QString text;
             ok = cellText(mdb, col, buffers[c].constData(), lengths[c], form, text);
             if (!ok)
-                fail = {3, kErrRecordUnreadable,
-                        QStringLiteral("Record %1, field '%2': the value cannot be read as text.").arg(read + 1).arg(names[c])};
+                fail = {
+                    3, kErrRecordUnreadable,
+                    QStringLiteral("Record %1, field '%2': the value cannot be read as text.").arg(read + 1).arg(names[c])};
             cells.append(text);
         }
         ok = ok && record(cells);
@@ -152,7 +159,10 @@ bool scanTable(MdbHandle* mdb, MdbCatalogEntry* entry, CellForm form, const Colu
         ok = false;
         fail = {3, kErrRecordUnreadable,
                 QStringLiteral("Record %1 of the table '%2' cannot be read; %3 of its %4 records were read.")
-                    .arg(read + 1).arg(nameOf(entry)).arg(read).arg(table->num_rows)};
+                    .arg(read + 1)
+                    .arg(nameOf(entry))
+                    .arg(read)
+                    .arg(table->num_rows)};
     }
     mdb_free_tabledef(table);
     return ok;
@@ -164,8 +174,8 @@ bool readTable(MdbHandle* mdb, MdbCatalogEntry* entry, const SourceContext& ctx,
     const bool ok = scanTable(
         mdb, entry, CellForm::User, [&](const QStringList& names, const std::vector<int>&) { copy.emplace(names, ctx); },
         [&](const QStringList& cells) {
-            copy->add(cells);
-            return true;
+        copy->add(cells);
+        return true;
         },
         fail);
     if (ok)
@@ -203,14 +213,14 @@ std::vector<QHash<QString, QString>> systemRows(MdbHandle* mdb, const QString& t
     const bool ok = scanTable(
         mdb, entry, CellForm::Values, [&](const QStringList& n, const std::vector<int>&) { names = n; },
         [&](const QStringList& cells) {
-            const qsizetype at = names.indexOf(column);
-            if (at >= 0 && wanted(cells.value(at))) {
-                QHash<QString, QString> row;
-                for (qsizetype c = 0; c < names.size(); ++c)
-                    row.insert(names[c], cells.value(c));
-                rows.push_back(row);
-            }
-            return true;
+        const qsizetype at = names.indexOf(column);
+        if (at >= 0 && wanted(cells.value(at))) {
+            QHash<QString, QString> row;
+            for (qsizetype c = 0; c < names.size(); ++c)
+                row.insert(names[c], cells.value(c));
+            rows.push_back(row);
+        }
+        return true;
         },
         fail);
     if (!ok)
@@ -226,15 +236,19 @@ bool readQuery(MdbHandle* mdb, const QString& name, const QString& file, const S
         fail = {2, kErrQueryNotRun, QStringLiteral("The saved query '%1' of %2 cannot be run: %3.").arg(name, file, why)};
         return false;
     };
-    const auto objects = systemRows(mdb, QStringLiteral("MSysObjects"), QStringLiteral("Name"),
-                                    [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; }, fail);
-    const auto own = std::find_if(objects.begin(), objects.end(), [](const auto& r) { return r.value(QStringLiteral("Type")) == u"5"; });
+    const auto objects = systemRows(
+        mdb, QStringLiteral("MSysObjects"), QStringLiteral("Name"),
+        [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; }, fail);
+    const auto own = std::find_if(objects.begin(), objects.end(),
+                                  [](const auto& r) { return r.value(QStringLiteral("Type")) == u"5"; });
     if (own == objects.end())
-        return refuse(fail.description.isEmpty() ? QStringLiteral("its definition is not in the database") : fail.description);
+        return refuse(fail.description.isEmpty() ? QStringLiteral("its definition is not in the database")
+                                                 : fail.description);
     const QString id = own->value(QStringLiteral("Id"));
     std::vector<QueryRow> rows;
-    for (const auto& r : systemRows(mdb, QStringLiteral("MSysQueries"), QStringLiteral("ObjectId"),
-                                    [&](const QString& v) { return v == id; }, fail))
+    for (const auto& r : systemRows(
+             mdb, QStringLiteral("MSysQueries"), QStringLiteral("ObjectId"), [&](const QString& v) { return v == id; },
+             fail))
         rows.push_back({r.value(QStringLiteral("Attribute")).toInt(), r.value(QStringLiteral("Name1")),
                         r.value(QStringLiteral("Name2")), r.value(QStringLiteral("Expression")),
                         r.value(QStringLiteral("Flag")).toInt()});
@@ -244,18 +258,19 @@ bool readQuery(MdbHandle* mdb, const QString& name, const QString& file, const S
     const TableReader read = [&](const QString& table, TableFeed& feed, QString& why) {
         MdbCatalogEntry* entry = findTable(mdb, table);
         if (!entry) {
-            why = findQuery(mdb, table) ? QStringLiteral("it reads the query '%1', and only queries over tables are run").arg(table)
-                                        : QStringLiteral("it reads '%1', which the database does not hold").arg(table);
+            why = findQuery(mdb, table)
+                    ? QStringLiteral("it reads the query '%1', and only queries over tables are run").arg(table)
+                    : QStringLiteral("it reads '%1', which the database does not hold").arg(table);
             return false;
         }
         ReadFailure tableFail;
         const bool ok = scanTable(
             mdb, entry, CellForm::Values,
             [&](const QStringList& names, const std::vector<int>& types) {
-                std::vector<ColumnKind> kinds;
-                for (int t : types)
-                    kinds.push_back(kindOf(t));
-                feed.columns(names, kinds);
+            std::vector<ColumnKind> kinds;
+            for (int t : types)
+                kinds.push_back(kindOf(t));
+            feed.columns(names, kinds);
             },
             feed.record, tableFail);
         if (!ok && why.isEmpty())
@@ -328,7 +343,8 @@ ObjectList listAccessObjects(const QString& path)
 #else
     list.errorNumber = kErrLibraryMissing;
     list.description = QStringLiteral("'%1' cannot be read: this program was built without the Access reader "
-                                      "(mdbtools, Debian package libmdb3).").arg(path);
+                                      "(mdbtools, Debian package libmdb3).")
+                           .arg(path);
 #endif
     return list;
 }
@@ -363,8 +379,10 @@ LoadResult LoadFileMDB(const SourceOptions& options, const SourceContext& ctx)
                     QStringLiteral("%1 holds no table or query named '%2'.").arg(options.fileName, options.sheet)};
     }
 #else
-    fail = {1, kErrLibraryMissing, QStringLiteral("'%1' cannot be read: this program was built without the Access "
-                                                  "reader (mdbtools, Debian package libmdb3).").arg(options.fileName)};
+    fail = {1, kErrLibraryMissing,
+            QStringLiteral("'%1' cannot be read: this program was built without the Access "
+                           "reader (mdbtools, Debian package libmdb3).")
+                .arg(options.fileName)};
 #endif
     ctx.prompter.ask(core::errorReport(kLoadTitle, fail.line, fail.description, fail.number));
     return result;

@@ -13,14 +13,32 @@ namespace {
 
 // MSysQueries attributes. The start row's flag is the query's kind in the older files; the type
 // row (Jet 4 and later) says it again in its own numbers.
-enum Attribute { Kind = 0, Type = 1, Parameter = 2, Options = 3, Table = 5, Column = 6, Join = 7, Where = 8, GroupBy = 9,
-                 Having = 10, OrderBy = 11, End = 255 };
+enum Attribute {
+    Kind = 0,
+    Type = 1,
+    Parameter = 2,
+    Options = 3,
+    Table = 5,
+    Column = 6,
+    Join = 7,
+    Where = 8,
+    GroupBy = 9,
+    Having = 10,
+    OrderBy = 11,
+    End = 255
+};
 
 // The type row's numbers as the kinds of the start row.
 constexpr std::array<int, 10> kKindOfType{-1, 0, 80, 64, 48, 32, 16, 96, 112, 128};
 
-QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
-QString bracketed(const QString& name) { return u'[' + name + u']'; }
+QString quoted(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+QString bracketed(const QString& name)
+{
+    return u'[' + name + u']';
+}
 
 // The Access functions the copy runs, under SQLite's name where it differs. Others are refused
 // by name: some exist in SQLite with another meaning (Format is its printf).
@@ -54,15 +72,20 @@ bool dateLiteral(const QString& body, QString& out)
     for (const char* f : {"M/d/yyyy H:mm:ss", "M/d/yyyy H:mm", "M/d/yyyy", "yyyy-MM-dd H:mm:ss", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
         if (dt.isValid()) {
-            out = u'\'' + (dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
-                                                    : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + u'\'';
+            out = u'\''
+                + (dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                            : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                + u'\'';
             return true;
         }
     }
     return false;
 }
 
-QString sqliteString(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+QString sqliteString(const QString& text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
 
 // The end of a quoted run that starts at i (the quote doubled inside); -1 when unclosed.
 qsizetype closing(const QString& s, qsizetype i, QChar quote)
@@ -119,9 +142,11 @@ bool copyTable(Sqlite& copy, const QString& table, const TableReader& read, QStr
             marks << QStringLiteral("?");
         }
         ok = copy.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), defs.join(QStringLiteral(", "))), why)
-             && sqlite3_prepare_v2(copy.db,
-                                   QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(table), marks.join(u',')).toUtf8().constData(),
-                                   -1, &insert.stmt, nullptr) == SQLITE_OK;
+          && sqlite3_prepare_v2(
+                 copy.db,
+                 QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(table), marks.join(u',')).toUtf8().constData(), -1,
+                 &insert.stmt, nullptr)
+                 == SQLITE_OK;
         if (!ok && why.isEmpty())
             why = copy.error();
     };
@@ -227,7 +252,9 @@ QueryDef queryFromRows(const QString& name, const std::vector<QueryRow>& rows)
         case Where: q.where = r.expression; break;
         case GroupBy: q.groupBy << r.expression; break;
         case Having: q.having = r.expression; break;
-        case OrderBy: q.orderBy.push_back({r.expression, r.name1.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0}); break;
+        case OrderBy:
+            q.orderBy.push_back({r.expression, r.name1.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0});
+            break;
         case End: break;
         default: q.unsupported = QStringLiteral("part %1 of its definition").arg(r.attribute); break;
         }
@@ -311,7 +338,10 @@ namespace {
 
 using Translate = std::function<bool(const QString&, QString&, QString&)>;
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // FROM with its joins: each join adds the table it does not hold yet to the chain.
 bool fromClause(const QueryDef& q, const Translate& tr, QString& from, QString& why)
@@ -319,7 +349,8 @@ bool fromClause(const QueryDef& q, const Translate& tr, QString& from, QString& 
     const auto ref = [&](const QString& key) -> QString {
         for (const QueryDef::Table& t : q.tables)
             if (same(t.alias.isEmpty() ? t.name : t.alias, key))
-                return t.alias.isEmpty() ? bracketed(t.name) : bracketed(t.name) + QStringLiteral(" AS ") + bracketed(t.alias);
+                return t.alias.isEmpty() ? bracketed(t.name)
+                                         : bracketed(t.name) + QStringLiteral(" AS ") + bracketed(t.alias);
         return bracketed(key);
     };
     QStringList inChain;
@@ -343,7 +374,9 @@ bool fromClause(const QueryDef& q, const Translate& tr, QString& from, QString& 
             why = QStringLiteral("its joins of %1 and %2 cannot be put in one chain").arg(j.left, j.right);
             return false;
         }
-        const QString word = kind == 2 ? QStringLiteral("LEFT") : kind == 3 ? QStringLiteral("RIGHT") : QStringLiteral("INNER");
+        const QString word = kind == 2 ? QStringLiteral("LEFT")
+                           : kind == 3 ? QStringLiteral("RIGHT")
+                                       : QStringLiteral("INNER");
         chain += QStringLiteral(" %1 JOIN %2 ON %3").arg(word, ref(adds), on);
         inChain << adds;
     }
@@ -366,7 +399,8 @@ QString fieldName(const QString& expression)
         e = e.mid(dot + 1);
     if (e.startsWith(u'[') && e.endsWith(u']') && !e.mid(1, e.size() - 2).contains(u'['))
         return e.mid(1, e.size() - 2);
-    const bool word = !e.isEmpty() && std::all_of(e.begin(), e.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+    const bool word = !e.isEmpty()
+                   && std::all_of(e.begin(), e.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
     return word && !e[0].isDigit() ? e : QString();
 }
 
@@ -399,8 +433,8 @@ bool build(const QueryDef& q, const Translate& tr, QString& sql, QString& why)
     QString from;
     if (!fromClause(q, tr, from, why))
         return false;
-    sql = QStringLiteral("SELECT ") + ((q.options & 2) ? QStringLiteral("DISTINCT ") : QString()) + cols.join(QStringLiteral(", "))
-          + QStringLiteral(" FROM ") + from;
+    sql = QStringLiteral("SELECT ") + ((q.options & 2) ? QStringLiteral("DISTINCT ") : QString())
+        + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
     QStringList one, groups, order;
     if (!q.where.isEmpty()) {
         if (!list({q.where}, one))

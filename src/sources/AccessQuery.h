@@ -22,10 +22,20 @@ struct QueryDef {
     QString name;
     int kind = 0;    // 0 a SELECT; other kinds are action, crosstab, union or pass-through queries
     int options = 0; // 1 every field (*), 2 DISTINCT, 8 DISTINCTROW
-    struct Table { QString name, alias; };
-    struct Column { QString expression, alias; };
-    struct Join { QString left, right, on; int kind = 1; }; // 1 inner, 2 left, 3 right
-    struct Order { QString expression; bool descending = false; };
+    struct Table {
+        QString name, alias;
+    };
+    struct Column {
+        QString expression, alias;
+    };
+    struct Join {
+        QString left, right, on;
+        int kind = 1;
+    }; // 1 inner, 2 left, 3 right
+    struct Order {
+        QString expression;
+        bool descending = false;
+    };
     std::vector<Table> tables;
     std::vector<Column> columns;
     std::vector<Join> joins;

@@ -18,12 +18,11 @@ struct Damaged {
 // Record types of BIFF5 and BIFF8, which BIFF3 and BIFF4 share where they have the record;
 // BIFF2's own types follow.
 namespace rec {
-constexpr quint16 Bof = 0x0809, Eof = 0x000A, Continue = 0x003C, Filepass = 0x002F, Codepage = 0x0042,
-                  Datemode = 0x0022, Format = 0x041E, Xf = 0x00E0, BoundSheet = 0x0085, Sst = 0x00FC,
-                  Number = 0x0203, Rk = 0x027E, MulRk = 0x00BD, LabelSst = 0x00FD, Label = 0x0204, RString = 0x00D6,
-                  BoolErr = 0x0205, Formula = 0x0006, String = 0x0207, Blank = 0x0201, Row = 0x0208,
-                  SharedFormula = 0x04BC, Array = 0x0221, Table = 0x0236, Dimension = 0x0200, SupBook = 0x01AE,
-                  ExternSheet = 0x0017;
+constexpr quint16 Bof = 0x0809, Eof = 0x000A, Continue = 0x003C, Filepass = 0x002F, Codepage = 0x0042, Datemode = 0x0022,
+                  Format = 0x041E, Xf = 0x00E0, BoundSheet = 0x0085, Sst = 0x00FC, Number = 0x0203, Rk = 0x027E,
+                  MulRk = 0x00BD, LabelSst = 0x00FD, Label = 0x0204, RString = 0x00D6, BoolErr = 0x0205, Formula = 0x0006,
+                  String = 0x0207, Blank = 0x0201, Row = 0x0208, SharedFormula = 0x04BC, Array = 0x0221, Table = 0x0236,
+                  Dimension = 0x0200, SupBook = 0x01AE, ExternSheet = 0x0017;
 constexpr quint16 Bof2 = 0x0009, Bof3 = 0x0209, Bof4 = 0x0409, Format2 = 0x001E, Xf3 = 0x0243, Xf4 = 0x0443,
                   Formula3 = 0x0206, Formula4 = 0x0406, Blank2 = 0x0001, Integer2 = 0x0002, Number2 = 0x0003,
                   Label2 = 0x0004, BoolErr2 = 0x0005, String2 = 0x0007, Xf2 = 0x0043, Ixfe2 = 0x0044;

@@ -172,7 +172,10 @@ private:
 
 } // namespace
 
-bool isCompoundFile(const QByteArray& file) { return file.startsWith(QByteArrayView(kSignature, 8)); }
+bool isCompoundFile(const QByteArray& file)
+{
+    return file.startsWith(QByteArrayView(kSignature, 8));
+}
 
 CompoundStream compoundStream(const QByteArray& file, const QStringList& names)
 {

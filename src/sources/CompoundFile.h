@@ -13,7 +13,7 @@ namespace hvn::sources {
 struct CompoundStream {
     bool found = false;
     QByteArray bytes;
-    QString damage; // what is wrong with the file when its tables or the stream do not hold together
+    QString damage;            // what is wrong with the file when its tables or the stream do not hold together
     qsizetype sectorsRead = 0; // sectors and small sectors the chain walks took, never more than the file holds
 };
 

@@ -12,7 +12,7 @@
 namespace hvn::sources {
 
 // Engine errors with a meaning for the callers.
-inline constexpr long kErrNoSuchObject = 3078;   // no such table or query
+inline constexpr long kErrNoSuchObject = 3078; // no such table or query
 inline constexpr long kErrOdbcCallFailed = 3146;
 inline constexpr long kErrPassingFailure = 3228; // worth another try after a pause
 inline constexpr long kErrCannotOpenDatabase = 3044;

@@ -18,8 +18,13 @@ template <typename Char, typename Sink>
 class Reader {
 public:
     Reader(const Char* begin, const Char* end, const DelimitedFormat& f, Sink& sink, qsizetype firstLine = 1)
-        : m_p(begin), m_end(end), m_sep(Char(f.fieldSeparator.unicode())), m_hasSep(!f.fieldSeparator.isNull()),
-          m_leading(f.leadingCells), m_sink(sink), m_line(firstLine)
+        : m_p(begin),
+          m_end(end),
+          m_sep(Char(f.fieldSeparator.unicode())),
+          m_hasSep(!f.fieldSeparator.isNull()),
+          m_leading(f.leadingCells),
+          m_sink(sink),
+          m_line(firstLine)
     {
     }
 
@@ -155,7 +160,9 @@ private:
 class GridSink {
 public:
     GridSink(core::Grid& grid, const DelimitedFormat& format)
-        : m_grid(grid), m_numberRows(format.numberRows && format.leadingCells > 0), m_leading(std::size_t(format.leadingCells)),
+        : m_grid(grid),
+          m_numberRows(format.numberRows && format.leadingCells > 0),
+          m_leading(std::size_t(format.leadingCells)),
           m_skipRepeatedEmpty(format.skipRepeatedEmpty)
     {
     }

@@ -16,8 +16,8 @@
 namespace hvn::sources {
 
 struct DelimitedFormat {
-    QChar fieldSeparator;     // a null QChar: the whole line is one field
-    int leadingCells = 0;     // empty cells put before each record's first field
+    QChar fieldSeparator; // a null QChar: the whole line is one field
+    int leadingCells = 0; // empty cells put before each record's first field
     // readDelimitedRows: the first leading cell holds the record's row in the grid instead.
     bool numberRows = false;
     // An empty line right after another is no row: the blank-row pass would remove it anyway,
@@ -27,13 +27,13 @@ struct DelimitedFormat {
 
 struct DelimitedRecords {
     std::vector<std::vector<QString>> records;
-    int width = 0;            // cells of the widest record, leading cells included
+    int width = 0; // cells of the widest record, leading cells included
 };
 
 struct DelimitedError {
-    qsizetype line = 0;       // line of the text, from 1
+    qsizetype line = 0; // line of the text, from 1
     QString reason;
-    bool tooLarge = false;    // a record past its bound, not text that cannot be split
+    bool tooLarge = false; // a record past its bound, not text that cannot be split
 };
 
 // False, with the line and reason in error, when the text cannot be split (a quoted field
@@ -68,11 +68,11 @@ private:
     DelimitedFormat m_format;
     std::size_t m_max;
     std::unique_ptr<Sink> m_sink;
-    std::string m_pending;      // the text not yet handed on: the record being read
-    std::size_t m_scanned = 0;  // of m_pending
+    std::string m_pending;     // the text not yet handed on: the record being read
+    std::size_t m_scanned = 0; // of m_pending
     State m_state = State::FieldStart;
     char m_previous = 0;
-    qsizetype m_line = 1;       // at the end of what was scanned
+    qsizetype m_line = 1;        // at the end of what was scanned
     qsizetype m_pendingLine = 1; // where m_pending begins
 };
 

@@ -15,8 +15,8 @@ const QString kTitleResave = QStringLiteral("Error in frmVizad: Function Save_Ex
 // The .xls loaders' report carries no line number.
 void reportWithoutLine(const SourceContext& ctx, const QString& title, const WorkbookFailure& f)
 {
-    ctx.prompter.ask(core::Message{f.description + QStringLiteral("\r\r(Error #%1)").arg(f.number), title,
-                                   core::Icon::None, core::Buttons::Ok, core::Answer::Ok, core::Answer::Ok});
+    ctx.prompter.ask(core::Message{f.description + QStringLiteral("\r\r(Error #%1)").arg(f.number), title, core::Icon::None,
+                                   core::Buttons::Ok, core::Answer::Ok, core::Answer::Ok});
 }
 
 // The chosen sheet's cells. A re-save that cannot be done is reported once and the workbook is
@@ -51,7 +51,9 @@ core::Grid cellGrid(SheetCells& cells, int extraRows)
         ends.assign(1, 0); // the record-number column
         for (std::uint32_t c = 0; c < cells.count(); ++c)
             ends.push_back(cells.end(c));
-        g.appendRowUtf8(cells.count() ? std::string_view(reinterpret_cast<const char*>(cells.text()), ends.back()) : std::string_view(), ends);
+        g.appendRowUtf8(cells.count() ? std::string_view(reinterpret_cast<const char*>(cells.text()), ends.back())
+                                      : std::string_view(),
+                        ends);
         row = {};
     }
     return g;
@@ -99,9 +101,15 @@ QString fieldName(const QStringList& header, int i)
 
 } // namespace
 
-LoadResult LoadExcelFile2(const SourceOptions& options, const SourceContext& ctx) { return loadXls(options, ctx, true); }
+LoadResult LoadExcelFile2(const SourceOptions& options, const SourceContext& ctx)
+{
+    return loadXls(options, ctx, true);
+}
 
-LoadResult LoadExcelFile1(const SourceOptions& options, const SourceContext& ctx) { return loadXls(options, ctx, false); }
+LoadResult LoadExcelFile1(const SourceOptions& options, const SourceContext& ctx)
+{
+    return loadXls(options, ctx, false);
+}
 
 LoadResult LoadFileExcel2007(const SourceOptions& options, bool bHasHeaders, const SourceContext& ctx)
 {

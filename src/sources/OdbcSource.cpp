@@ -65,9 +65,9 @@ struct ServerTraits {
 };
 
 // BOOLEAN is TINYINT(1), which the driver describes as a plain TINYINT.
-constexpr const char* kTinyint1Columns =
-    "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) "
-    "AND TABLE_NAME = ? AND COLUMN_TYPE LIKE 'tinyint(1)%'";
+constexpr const char* kTinyint1Columns
+    = "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) "
+      "AND TABLE_NAME = ? AND COLUMN_TYPE LIKE 'tinyint(1)%'";
 
 constexpr ServerTraits kServerTraits[] = {
     // money is written in the server's monetary locale; the C locale's form reads as the amount.
@@ -76,7 +76,10 @@ constexpr ServerTraits kServerTraits[] = {
     {u"MySQL", nullptr, kTinyint1Columns},
 };
 
-QString sqlText(const SQLCHAR* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
+QString sqlText(const SQLCHAR* text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
 
 class Connection {
 public:
@@ -225,10 +228,18 @@ struct SqlTypeKind {
     ValueKind kind;
 };
 constexpr SqlTypeKind kSqlTypeKinds[] = {
-    {SQL_BIT, ValueKind::Bit},           {SQL_TYPE_DATE, ValueKind::Date}, {SQL_TYPE_TIMESTAMP, ValueKind::Date},
-    {SQL_DATE, ValueKind::Date},         {SQL_TIMESTAMP, ValueKind::Date}, {SQL_DECIMAL, ValueKind::Decimal},
-    {SQL_NUMERIC, ValueKind::Decimal},   {SQL_FLOAT, ValueKind::Number},   {SQL_REAL, ValueKind::Number},
-    {SQL_DOUBLE, ValueKind::Number},     {SQL_BINARY, ValueKind::Binary},  {SQL_VARBINARY, ValueKind::Binary},
+    {SQL_BIT, ValueKind::Bit},
+    {SQL_TYPE_DATE, ValueKind::Date},
+    {SQL_TYPE_TIMESTAMP, ValueKind::Date},
+    {SQL_DATE, ValueKind::Date},
+    {SQL_TIMESTAMP, ValueKind::Date},
+    {SQL_DECIMAL, ValueKind::Decimal},
+    {SQL_NUMERIC, ValueKind::Decimal},
+    {SQL_FLOAT, ValueKind::Number},
+    {SQL_REAL, ValueKind::Number},
+    {SQL_DOUBLE, ValueKind::Number},
+    {SQL_BINARY, ValueKind::Binary},
+    {SQL_VARBINARY, ValueKind::Binary},
     {SQL_LONGVARBINARY, ValueKind::Binary},
 };
 
@@ -239,12 +250,8 @@ struct TypeNameKind {
     ValueKind kind;
 };
 constexpr TypeNameKind kTypeNameKinds[] = {
-    {u"bool", ValueKind::YesNo},
-    {u"boolean", ValueKind::YesNo},
-    {u"money", ValueKind::Money},
-    {u"smallmoney", ValueKind::Money},
-    {u"decimal", ValueKind::Decimal},
-    {u"numeric", ValueKind::Decimal},
+    {u"bool", ValueKind::YesNo},       {u"boolean", ValueKind::YesNo},   {u"money", ValueKind::Money},
+    {u"smallmoney", ValueKind::Money}, {u"decimal", ValueKind::Decimal}, {u"numeric", ValueKind::Decimal},
 };
 
 ValueKind kindOf(SQLSMALLINT type, const QString& typeName, bool declaredYesNo)
@@ -383,7 +390,10 @@ QStringList SystemDSNs()
     return out.isEmpty() ? QStringList{QString()} : out;
 }
 
-std::vector<DataSource> dataSources() { return fetchSources(SQL_FETCH_FIRST); }
+std::vector<DataSource> dataSources()
+{
+    return fetchSources(SQL_FETCH_FIRST);
+}
 
 ObjectList listOdbcTables(const QString& connect)
 {
@@ -427,8 +437,8 @@ ObjectList listOdbcTables(const QString& connect)
 LoadResult LoadFileDSN(const SourceOptions& options, const SourceContext& ctx)
 {
     LoadResult result;
-    OdbcFailure fail{kErrNoSuchObject, QStringLiteral("%1 holds no table named '%2'.")
-                                           .arg(dsnName(options.fileName), options.sheet)};
+    OdbcFailure fail{kErrNoSuchObject,
+                     QStringLiteral("%1 holds no table named '%2'.").arg(dsnName(options.fileName), options.sheet)};
     const ObjectList tables = listOdbcTables(options.fileName);
     const std::vector<const DatabaseObject*> found = objectsNamed(tables.objects, options.sheet);
     const DatabaseObject* chosen = found.size() == 1 ? found.front() : nullptr;
@@ -464,8 +474,8 @@ LoadResult LoadFileDSN(const SourceOptions& options, const SourceContext& ctx)
                                                  fail.description, fail.number);
         return result;
     }
-    ctx.prompter.ask(core::errorReport(QStringLiteral("Error in frmVizad: Function LoadFileDSN"), line,
-                                       fail.description, fail.number));
+    ctx.prompter.ask(
+        core::errorReport(QStringLiteral("Error in frmVizad: Function LoadFileDSN"), line, fail.description, fail.number));
     return result;
 }
 
@@ -500,20 +510,35 @@ namespace {
 const QString kNoOdbc = QStringLiteral("This program was built without ODBC (unixODBC, Debian package libodbc2).");
 }
 
-QStringList SystemDSNs() { return {QString()}; }
-std::vector<DataSource> dataSources() { return {}; }
-ObjectList listOdbcTables(const QString&) { return ObjectList{false, {}, kErrLibraryMissing, kNoOdbc}; }
-LoadResult LoadFileDSN(const SourceOptions&, const SourceContext& ctx)
+QStringList SystemDSNs()
 {
-    ctx.prompter.ask(core::errorReport(QStringLiteral("Error in frmVizad: Function LoadFileDSN"), 1, kNoOdbc,
-                                       kErrLibraryMissing));
+    return {QString()};
+}
+std::vector<DataSource> dataSources()
+{
     return {};
 }
-ConnectResult connectDataSource(const QString&, const QString&, const QString&) { return {false, {}, kNoOdbc}; }
+ObjectList listOdbcTables(const QString&)
+{
+    return ObjectList{false, {}, kErrLibraryMissing, kNoOdbc};
+}
+LoadResult LoadFileDSN(const SourceOptions&, const SourceContext& ctx)
+{
+    ctx.prompter.ask(
+        core::errorReport(QStringLiteral("Error in frmVizad: Function LoadFileDSN"), 1, kNoOdbc, kErrLibraryMissing));
+    return {};
+}
+ConnectResult connectDataSource(const QString&, const QString&, const QString&)
+{
+    return {false, {}, kNoOdbc};
+}
 
 #endif
 
-QString getDSN(const QString& connect) { return dsnKindIn(SystemDSNs(), connect); }
+QString getDSN(const QString& connect)
+{
+    return dsnKindIn(SystemDSNs(), connect);
+}
 
 ObjectList populateTables(const QString& connect, const SourceContext& ctx)
 {

@@ -61,9 +61,11 @@ QString dsnName(const QString& connect)
 
 QString dsnKindOf(const QString& driverDescription)
 {
-    static constexpr std::array<std::pair<const char16_t*, const char16_t*>, 5> kinds{{
-        {u"SQL SERVER", u"SQL SERVER"}, {u"ORACLE", u"ORACLE"}, {u"MYSQL", u"MYSQL"},
-        {u"ADAPTIVE", u"SYBASE"}, {u"PERVASIVE", u"PERVASIVE"}}};
+    static constexpr std::array<std::pair<const char16_t*, const char16_t*>, 5> kinds{{{u"SQL SERVER", u"SQL SERVER"},
+                                                                                       {u"ORACLE", u"ORACLE"},
+                                                                                       {u"MYSQL", u"MYSQL"},
+                                                                                       {u"ADAPTIVE", u"SYBASE"},
+                                                                                       {u"PERVASIVE", u"PERVASIVE"}}};
     const QString upper = driverDescription.toUpper();
     for (const auto& [word, kind] : kinds)
         if (upper.contains(QString::fromUtf16(word)))

@@ -49,7 +49,7 @@ bool writeProfile(const QString& folder, FormulaResults results)
                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
     for (const char* name : {"OOXMLRecalcMode", "ODFRecalcMode"})
         xcu += QByteArray("<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"") + name
-            + "\" oor:op=\"fuse\"><value>" + mode + "</value></prop></item>\n";
+             + "\" oor:op=\"fuse\"><value>" + mode + "</value></prop></item>\n";
     xcu += "</oor:items>\n";
     QFile f(file);
     return QDir().mkpath(folder + QStringLiteral("/user")) && f.open(QIODevice::WriteOnly) && f.write(xcu) == xcu.size();
@@ -72,8 +72,7 @@ QString noConverterText(const QString& path)
         .arg(path);
 }
 
-std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure, int timeoutMs,
-                                     FormulaResults results)
+std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failure, int timeoutMs, FormulaResults results)
 {
     const QFileInfo source(path);
     const bool computed = results == FormulaResults::Computed;
@@ -81,7 +80,8 @@ std::optional<QString> convertToXlsx(const QString& path, WorkbookFailure& failu
     ConvertCache& c = cache();
     const std::lock_guard guard(c.lock);
     if (const auto it = c.done.find(key); it != c.done.end() && it->second.size == source.size()
-        && it->second.modified == source.lastModified() && QFileInfo::exists(it->second.copy))
+                                          && it->second.modified == source.lastModified()
+                                          && QFileInfo::exists(it->second.copy))
         return it->second.copy;
 
     // LibreOffice would open an empty file as an empty workbook and import nothing unremarked.

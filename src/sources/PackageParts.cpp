@@ -8,7 +8,10 @@
 namespace hvn::sources {
 namespace {
 
-QString folderOf(const QString& part) { return part.left(part.lastIndexOf(u'/') + 1); }
+QString folderOf(const QString& part)
+{
+    return part.left(part.lastIndexOf(u'/') + 1);
+}
 
 // A relationship target against the part that names it; "/x" is from the package root.
 QString resolve(const QString& base, const QString& target)
@@ -36,7 +39,8 @@ QXmlStreamReader::TokenType XmlPart::readNext()
 {
     const QXmlStreamReader::TokenType t = m_xml.readNext();
     if (t == QXmlStreamReader::StartElement && ++m_depth > XmlWindows::kMaxDepth)
-        throw PackageDamage{QStringLiteral("its part %1 nests elements more than %2 deep").arg(m_name).arg(XmlWindows::kMaxDepth)};
+        throw PackageDamage{
+            QStringLiteral("its part %1 nests elements more than %2 deep").arg(m_name).arg(XmlWindows::kMaxDepth)};
     if (t == QXmlStreamReader::EndElement)
         --m_depth;
     return t;
@@ -56,7 +60,8 @@ void XmlPart::check() const
     if (!m_xml.hasError())
         return;
     if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-        throw PackageDamage{QStringLiteral("its part %1 is cut short (it ends at line %2)").arg(m_name).arg(m_xml.lineNumber())};
+        throw PackageDamage{
+            QStringLiteral("its part %1 is cut short (it ends at line %2)").arg(m_name).arg(m_xml.lineNumber())};
     throw PackageDamage{QStringLiteral("its part %1 is not well-formed (line %2: %3)")
                             .arg(m_name)
                             .arg(m_xml.lineNumber())
@@ -74,7 +79,8 @@ QStringView XmlPart::attr(QStringView local) const
 std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString& part)
 {
     std::map<QString, Relation> out;
-    const QString rels = folderOf(part) + QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels");
+    const QString rels = folderOf(part) + QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1)
+                       + QStringLiteral(".rels");
     if (!package.has(rels))
         return out;
     XmlPart xml(package, rels);
@@ -82,7 +88,8 @@ std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString
         if (xml.xml().name() != u"Relationship" || xml.attr(u"TargetMode") == u"External")
             continue;
         const QString type = xml.attr(u"Type").toString();
-        out[xml.attr(u"Id").toString()] = Relation{type.mid(type.lastIndexOf(u'/') + 1), resolve(part, xml.attr(u"Target").toString())};
+        out[xml.attr(u"Id").toString()] = Relation{type.mid(type.lastIndexOf(u'/') + 1),
+                                                   resolve(part, xml.attr(u"Target").toString())};
     }
     return out;
 }

@@ -25,8 +25,7 @@ constexpr Kind kMoney{u"money-XXXXXX.csv", u"Please wait. Converting MS-Money fo
 
 // Empty when the converter ran and wrote its file; otherwise why not. notes: what it said it
 // passed over, and how it read the dates.
-QString runConverter(const QString& converter, const QString& source, const QString& work, long& startError,
-                     QString& notes)
+QString runConverter(const QString& converter, const QString& source, const QString& work, long& startError, QString& notes)
 {
     QProcess p;
     p.setProgram(converter);
@@ -78,10 +77,10 @@ LoadResult LoadQuickenMoneyFile(const SourceOptions& options, const SourceContex
     const QString work = folder.isValid() ? privateWorkFile(folder, kind) : QString();
     if (work.isEmpty()) {
         ctx.setStatus(QStringLiteral("Idle"));
-        ctx.prompter.tell(QString::fromUtf16(kind.error) + QStringLiteral("\r\n\r\n") + options.fileName
-                              + QStringLiteral("\r\nNo work file can be made in %1: %2")
-                                    .arg(ctx.appDataFolder, folder.errorString()),
-                          {}, core::Icon::Critical);
+        ctx.prompter.tell(
+            QString::fromUtf16(kind.error) + QStringLiteral("\r\n\r\n") + options.fileName
+                + QStringLiteral("\r\nNo work file can be made in %1: %2").arg(ctx.appDataFolder, folder.errorString()),
+            {}, core::Icon::Critical);
         return {};
     }
     long startError = 0;
@@ -89,8 +88,8 @@ LoadResult LoadQuickenMoneyFile(const SourceOptions& options, const SourceContex
     const QString failed = runConverter(converter, options.fileName, work, startError, notes);
     if (startError != 0) {
         ctx.prompter.ask(core::Message{failed + QStringLiteral("\r\r(Error #%1)").arg(startError),
-                                       QStringLiteral("Error in frmVizad: Function LoadQuickenMoneyFile"),
-                                       core::Icon::None, core::Buttons::Ok, std::nullopt, std::nullopt});
+                                       QStringLiteral("Error in frmVizad: Function LoadQuickenMoneyFile"), core::Icon::None,
+                                       core::Buttons::Ok, std::nullopt, std::nullopt});
         return {};
     }
     if (!failed.isEmpty()) {

@@ -27,7 +27,11 @@ bool confirmSameFile(const SourceOptions& options, const LastFileImported& store
         return true;
     const core::Message question{
         QStringLiteral("This file appears to be the same file used for the last import. Do you want to import it again?"),
-        ctx.msgBoxTitle, core::Icon::Question, core::Buttons::OkCancel, core::Answer::Cancel, core::Answer::Ok};
+        ctx.msgBoxTitle,
+        core::Icon::Question,
+        core::Buttons::OkCancel,
+        core::Answer::Cancel,
+        core::Answer::Ok};
     return ctx.prompter.ask(question) == core::Answer::Ok;
 }
 

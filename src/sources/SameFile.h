@@ -23,7 +23,6 @@ struct LastFileImported {
 
 // Before a file source is loaded: when the file matches the stored record (exactly, wherever
 // it lies), asks whether to import it again. True: go on with the load.
-[[nodiscard]] bool confirmSameFile(const SourceOptions& options, const LastFileImported& stored,
-                                   const SourceContext& ctx);
+[[nodiscard]] bool confirmSameFile(const SourceOptions& options, const LastFileImported& stored, const SourceContext& ctx);
 
 } // namespace hvn::sources

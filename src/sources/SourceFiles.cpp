@@ -75,8 +75,10 @@ QByteArray SourcePieces::wideToUtf8(QByteArray raw, bool atEnd)
     const auto append = [&](char32_t c) { text.append(QStringView(QChar::fromUcs4(c))); };
     const auto* bytes = reinterpret_cast<const uchar*>(raw.constData());
     for (qsizetype at = 0; at < whole; at += m_unit) {
-        char32_t c = m_unit == 2 ? char32_t(m_bigEndian ? qFromBigEndian<quint16>(bytes + at) : qFromLittleEndian<quint16>(bytes + at))
-                                 : char32_t(m_bigEndian ? qFromBigEndian<quint32>(bytes + at) : qFromLittleEndian<quint32>(bytes + at));
+        char32_t c = m_unit == 2
+                       ? char32_t(m_bigEndian ? qFromBigEndian<quint16>(bytes + at) : qFromLittleEndian<quint16>(bytes + at))
+                       : char32_t(m_bigEndian ? qFromBigEndian<quint32>(bytes + at)
+                                              : qFromLittleEndian<quint32>(bytes + at));
         if (m_high) {
             const char16_t high = std::exchange(m_high, 0);
             if (QChar::isLowSurrogate(c)) {
@@ -165,7 +167,7 @@ QString getFileSizeDate(const QString& path, const SourceContext& ctx)
         return {};
     }
     return QString::number(info.size()) + QLatin1Char('\t')
-        + info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+         + info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 bool DeleteFile(const QString& path, const SourceContext& ctx)
@@ -178,7 +180,7 @@ bool DeleteFile(const QString& path, const SourceContext& ctx)
     if (!ec)
         return true;
     const bool denied = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted
-        || ec == std::errc::read_only_file_system;
+                     || ec == std::errc::read_only_file_system;
     const long number = denied ? kErrPermissionDenied : kErrFileAccess;
     const QString reason = denied ? QStringLiteral("Permission denied") : QStringLiteral("Path/File access error");
     ctx.prompter.ask(core::Message{fileError(reason, path) + QStringLiteral("\r\r(Error #%1)").arg(number),

@@ -21,8 +21,8 @@ enum class Use { Load, Skip, Nothing };
 
 struct LoaderRow {
     SourceFormat format;
-    std::array<const char16_t*, 3> endings;         // on the upper-cased name, no dot needed
-    const char16_t* prefix;                         // or a beginning; nullptr: none
+    std::array<const char16_t*, 3> endings; // on the upper-cased name, no dot needed
+    const char16_t* prefix;                 // or a beginning; nullptr: none
     Use wizard, batch, headerBox;
     Loader loader;
 };
@@ -47,8 +47,7 @@ const std::array<LoaderRow, 6> kLoaders{{
     {SourceFormat::Excel2007, {u"XLSX", u"XLSM", u"XLSB"}, nullptr, Use::Load, Use::Load, Use::Load, &loadXlsx},
     {SourceFormat::Access, {u"MDB", u"MDE", u"ACCDB"}, nullptr, Use::Load, Use::Load, Use::Skip, &LoadFileMDB},
     {SourceFormat::Odbc, {}, u"DSN=", Use::Load, Use::Load, Use::Skip, &LoadFileDSN},
-    {SourceFormat::QuickenMoney, {u"QIF", u"OFX"}, nullptr, Use::Load, Use::Load, Use::Nothing,
-     &LoadQuickenMoneyFile},
+    {SourceFormat::QuickenMoney, {u"QIF", u"OFX"}, nullptr, Use::Load, Use::Load, Use::Nothing, &LoadQuickenMoneyFile},
     {SourceFormat::Text, {}, nullptr, Use::Load, Use::Load, Use::Load, &loadText},
 }};
 
@@ -108,8 +107,7 @@ LoadResult runLoader(const LoaderRow& row, const SourceOptions& options, LoadCal
 
 } // namespace
 
-LoadResult loadWithRetries(const std::function<LoadResult()>& attempt, int attempts, int pauseMs,
-                           const SourceContext& ctx)
+LoadResult loadWithRetries(const std::function<LoadResult()>& attempt, int attempts, int pauseMs, const SourceContext& ctx)
 {
     LoadResult loaded;
     for (int i = 0; i < attempts; ++i) {

@@ -48,12 +48,12 @@ inline constexpr std::array<RecordTerminatorItem, 3> kRecordTerminatorItems{{
 [[nodiscard]] QChar separatorChar(FieldDelimiter d);
 
 struct SourceOptions {
-    QString fileName;           // the source name as typed (txtFileName)
+    QString fileName; // the source name as typed (txtFileName)
     SourceKind kind = SourceKind::File;
     bool hasFieldNames = false; // "File has field names in first row"
     FieldDelimiter delimiter = FieldDelimiter::Tab;
     RecordTerminator recordTerminator = RecordTerminator::CrLf;
-    QString sheet;              // the sheet, table or query chosen (cboXLSheet)
+    QString sheet;               // the sheet, table or query chosen (cboXLSheet)
     bool resaveWorkbook = false; // SAVE_EXCEL2003_FILE: workbooks are re-saved before reading
 };
 
@@ -62,8 +62,8 @@ struct SourceContext {
     core::Prompter& prompter;
     QString msgBoxTitle;
     std::function<void(const QString&)> status; // the status bar; may be empty
-    QString programFolder; // where the converter program sits
-    QString appDataFolder; // where the converter writes its work file
+    QString programFolder;                      // where the converter program sits
+    QString appDataFolder;                      // where the converter writes its work file
 
     void setStatus(const QString& text) const
     {

@@ -23,9 +23,18 @@ bool endsWithAny(const QString& upper, std::initializer_list<const char16_t*> en
     return false;
 }
 
-bool isExcel2007(const QString& upper) { return endsWithAny(upper, {u"XLSX", u"XLSM", u"XLSB"}); }
-bool isAccess(const QString& upper) { return endsWithAny(upper, {u"MDB", u"MDE", u"ACCDB"}); }
-bool isQuickenMoney(const QString& upper) { return endsWithAny(upper, {u"QIF", u"OFX"}); }
+bool isExcel2007(const QString& upper)
+{
+    return endsWithAny(upper, {u"XLSX", u"XLSM", u"XLSB"});
+}
+bool isAccess(const QString& upper)
+{
+    return endsWithAny(upper, {u"MDB", u"MDE", u"ACCDB"});
+}
+bool isQuickenMoney(const QString& upper)
+{
+    return endsWithAny(upper, {u"QIF", u"OFX"});
+}
 
 struct CaseRule {
     SheetList kind;

@@ -78,8 +78,7 @@ core::Grid headerGrid(core::Grid g, bool numbered)
 
 // Both loaders: status, read, report a failure under the loader's own name and step.
 template <typename Shape>
-LoadResult loadText(const SourceOptions& options, const SourceContext& ctx, const QString& title, int step,
-                    Shape shape)
+LoadResult loadText(const SourceOptions& options, const SourceContext& ctx, const QString& title, int step, Shape shape)
 {
     ctx.setStatus(QStringLiteral("Loading Data..."));
     ReadFailure failure;
@@ -102,27 +101,25 @@ LoadResult loadText(const SourceOptions& options, const SourceContext& ctx, cons
 
 LoadResult LoadTextFile2a(const SourceOptions& options, const SourceContext& ctx)
 {
-    return loadText(options, ctx, QStringLiteral("Error in frmVizad: Function LoadTextFile2a"), 3,
-                    [](core::Grid rows) {
-                        if (rows.rows() == 0)
-                            return core::Grid(0, 1); // not even a header row
-                        return headerGrid(std::move(rows), true);
-                    });
+    return loadText(options, ctx, QStringLiteral("Error in frmVizad: Function LoadTextFile2a"), 3, [](core::Grid rows) {
+        if (rows.rows() == 0)
+            return core::Grid(0, 1); // not even a header row
+        return headerGrid(std::move(rows), true);
+    });
 }
 
 LoadResult LoadTextFile1a(const SourceOptions& options, const SourceContext& ctx)
 {
-    return loadText(options, ctx, QStringLiteral("Error in frmVizad: Function LoadTextFile1a"), 1,
-                    [](core::Grid rows) {
-                        rows.setCols(std::max(rows.cols(), 1));
-                        QStringList names;
-                        names.reserve(rows.cols());
-                        names.append(QString());
-                        for (int c = 1; c < rows.cols(); ++c)
-                            names.append(QStringLiteral("Field") + QString::number(c));
-                        rows.insertRow(0, names);
-                        return headerGrid(std::move(rows), false);
-                    });
+    return loadText(options, ctx, QStringLiteral("Error in frmVizad: Function LoadTextFile1a"), 1, [](core::Grid rows) {
+        rows.setCols(std::max(rows.cols(), 1));
+        QStringList names;
+        names.reserve(rows.cols());
+        names.append(QString());
+        for (int c = 1; c < rows.cols(); ++c)
+            names.append(QStringLiteral("Field") + QString::number(c));
+        rows.insertRow(0, names);
+        return headerGrid(std::move(rows), false);
+    });
 }
 
 } // namespace hvn::sources

@@ -126,13 +126,15 @@ bool readComputed(const QString& path, const QString& sheet, const UnkeptFormula
                              .arg(path, sheet, namedCells(missing.named, missing.count));
     if (missing.citeOtherWorkbook) {
         failure = {kErrWorkbookUnreadable,
-                   head + QStringLiteral(": they cite another workbook, which only a spreadsheet holding both can "
-                                         "compute. Open it there with the other workbook, save it, and try again.")};
+                   head
+                       + QStringLiteral(": they cite another workbook, which only a spreadsheet holding both can "
+                                        "compute. Open it there with the other workbook, save it, and try again.")};
         return false;
     }
-    failure = {failure.number, head + QStringLiteral(": the program that wrote it left them for a spreadsheet to compute, "
-                                                     "and they could not be computed. %1")
-                                          .arg(failure.description)};
+    failure = {failure.number, head
+                                   + QStringLiteral(": the program that wrote it left them for a spreadsheet to compute, "
+                                                    "and they could not be computed. %1")
+                                         .arg(failure.description)};
     return false;
 }
 
@@ -197,8 +199,7 @@ WorkbookSheets listWorkbookSheets(const QString& path, bool resave)
     return out;
 }
 
-bool readWorkbookSheet(const QString& path, const QString& sheet, bool resave, SheetCells& cells,
-                       WorkbookFailure& failure)
+bool readWorkbookSheet(const QString& path, const QString& sheet, bool resave, SheetCells& cells, WorkbookFailure& failure)
 {
     Book book;
     if (!readBook(path, sheet, resave, book, failure))

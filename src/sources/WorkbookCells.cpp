@@ -22,7 +22,8 @@ WorkbookFailure damagedWorkbook(const QString& name, const QString& what)
 
 WorkbookFailure tooLargeWorkbook(const QString& name, const QString& what)
 {
-    return {kErrWorkbookUnreadable, QStringLiteral("The workbook %1 is too large to read: %2. Nothing of it was read.").arg(name, what)};
+    return {kErrWorkbookUnreadable,
+            QStringLiteral("The workbook %1 is too large to read: %2. Nothing of it was read.").arg(name, what)};
 }
 
 const std::vector<SheetCells::Row>& SheetCells::packed() const
@@ -78,7 +79,9 @@ void SheetCells::set(int row, int col, std::string_view utf8)
     const bool inOpen = m_open.filled && m_open.number == row;
     const Row* existing = inOpen || (m_open.filled && row > m_open.number) ? nullptr : findRow(row);
     const bool newRow = !inOpen && existing == nullptr;
-    const std::size_t held = inOpen ? m_open.ends.size() : existing ? core::gridrow::RowView(existing->cells.block()).count() : 0;
+    const std::size_t held = inOpen   ? m_open.ends.size()
+                           : existing ? core::gridrow::RowView(existing->cells.block()).count()
+                                      : 0;
     // Counted before the cell is kept: its text, the ends of the cells up to it (empty ones
     // too) and a new row's own keeping. A cell written again counts twice, which only errs early
     // on a sheet already near the bound.
@@ -91,19 +94,22 @@ void SheetCells::set(int row, int col, std::string_view utf8)
                                 .arg(row + 1)
                                 .arg(cellName(0, col).chopped(1))};
     const std::size_t cost = utf8.size() + (c >= held ? (c + 1 - held) * sizeof(std::uint32_t) : 0)
-        + (newRow ? sizeof(Row) : 0);
+                           + (newRow ? sizeof(Row) : 0);
     if (cost > m_allowed || m_taken > m_allowed - cost) {
-        const QString from = QStringLiteral("a sheet of %1 and %2 of shared strings").arg(sizeText(m_sheetBytes), sizeText(m_sharedText));
+        const QString from = QStringLiteral("a sheet of %1 and %2 of shared strings")
+                                 .arg(sizeText(m_sheetBytes), sizeText(m_sharedText));
         if (m_bytes + utf8.size() > (m_taken + cost) / 2) // mostly text
-            throw SheetTooLarge{QStringLiteral("its cells would take more than %1, %2 of it text, from %3 (%4 cells read, to row %5)")
-                                    .arg(sizeText(m_allowed), sizeText(m_bytes + utf8.size()), from)
-                                    .arg(m_cells + 1)
-                                    .arg(row + 1)};
-        throw SheetTooLarge{QStringLiteral("its rows would take more than %1 with the empty cells before each row's last one, "
-                                           "from %2 (its row %3 reaches column %4)")
-                                .arg(sizeText(m_allowed), from)
-                                .arg(row + 1)
-                                .arg(cellName(0, col).chopped(1))};
+            throw SheetTooLarge{
+                QStringLiteral("its cells would take more than %1, %2 of it text, from %3 (%4 cells read, to row %5)")
+                    .arg(sizeText(m_allowed), sizeText(m_bytes + utf8.size()), from)
+                    .arg(m_cells + 1)
+                    .arg(row + 1)};
+        throw SheetTooLarge{
+            QStringLiteral("its rows would take more than %1 with the empty cells before each row's last one, "
+                           "from %2 (its row %3 reaches column %4)")
+                .arg(sizeText(m_allowed), from)
+                .arg(row + 1)
+                .arg(cellName(0, col).chopped(1))};
     }
     m_taken += cost;
     m_bytes += utf8.size();
@@ -119,7 +125,8 @@ void SheetCells::set(int row, int col, std::string_view utf8)
         put(m_open, c, utf8, counted);
     } else {
         // A row before the one being filled: unpacked, changed and packed again in its place.
-        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row& r, int n) { return r.number < n; });
+        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                         [](const Row& r, int n) { return r.number < n; });
         Filling r = newRow ? Filling{row, true, {}, {}} : unpacked(*at);
         put(r, c, utf8, counted);
         Row again{row, core::gridrow::PackedRow::fromUtf8(r.utf8, r.ends)};
@@ -176,7 +183,8 @@ void SharedStrings::add(std::string_view utf8)
                                 .arg(m_allowed)
                                 .arg(sizeText(m_sheetsBytes))};
     if (utf8.size() > std::numeric_limits<std::uint32_t>::max() - m_text.size())
-        throw SheetTooLarge{QStringLiteral("its shared strings hold more than %1 of text").arg(sizeText(std::numeric_limits<std::uint32_t>::max()))};
+        throw SheetTooLarge{QStringLiteral("its shared strings hold more than %1 of text")
+                                .arg(sizeText(std::numeric_limits<std::uint32_t>::max()))};
     m_text.append(utf8);
     m_ends.push_back(std::uint32_t(m_text.size()));
 }
@@ -190,9 +198,15 @@ QString sizeText(std::uint64_t bytes)
 
 namespace {
 
-std::uint64_t position(int row, int col) { return std::uint64_t(std::uint32_t(row)) << 32 | std::uint32_t(col); }
+std::uint64_t position(int row, int col)
+{
+    return std::uint64_t(std::uint32_t(row)) << 32 | std::uint32_t(col);
+}
 
-QString positionName(std::uint64_t at) { return cellName(int(at >> 32), int(at & 0xFFFFFFFFu)); }
+QString positionName(std::uint64_t at)
+{
+    return cellName(int(at >> 32), int(at & 0xFFFFFFFFu));
+}
 
 } // namespace
 
@@ -258,7 +272,10 @@ qsizetype sheetIndex(const QStringList& names, const QString& wanted)
     return -1;
 }
 
-QString booleanText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString booleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 QString numberText(double value)
 {
@@ -267,7 +284,10 @@ QString numberText(double value)
     return core::formatNumber(value);
 }
 
-QString timeText(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+QString timeText(const QTime& time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
 
 QString dateTimeText(const QDate& date, const QTime& time)
 {
@@ -284,7 +304,9 @@ QString neverWasText(int month, int day)
     const core::Regional& form = core::regional();
     const QString d = QString::number(day).rightJustified(2, u'0'), m = QString::number(month).rightJustified(2, u'0');
     const QString y = QStringLiteral("1900");
-    const QStringList parts = form.yearFirst ? QStringList{y, m, d} : form.dayFirst ? QStringList{d, m, y} : QStringList{m, d, y};
+    const QStringList parts = form.yearFirst ? QStringList{y, m, d}
+                            : form.dayFirst  ? QStringList{d, m, y}
+                                             : QStringList{m, d, y};
     return parts.join(form.dateSeparator);
 }
 
@@ -293,7 +315,10 @@ bool builtinDateTime(std::size_t id)
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
 }
 
-bool builtinTimeOnly(std::size_t id) { return (id >= 18 && id <= 21) || (id >= 45 && id <= 47); }
+bool builtinTimeOnly(std::size_t id)
+{
+    return (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
+}
 
 // "[h]", "[hh]", "[mm]", "[ss]": one letter repeated, elapsed time. Anything else in brackets
 // is a colour, a condition or a locale.
@@ -350,7 +375,8 @@ SerialShape serialShape(std::size_t builtinId, std::string_view code)
             return SerialShape::Number;
         if (builtinId == 46)
             return SerialShape::Elapsed; // [h]:mm:ss
-        return builtinTimeOnly(builtinId) ? SerialShape::Time : (builtinId == 22 ? SerialShape::DateTime : SerialShape::Date);
+        return builtinTimeOnly(builtinId) ? SerialShape::Time
+                                          : (builtinId == 22 ? SerialShape::DateTime : SerialShape::Date);
     }
     const std::string letters = codeLetters(code);
     if (letters.find("general") != std::string::npos)

@@ -26,8 +26,8 @@
 namespace hvn::sources {
 
 // Error numbers of workbook reports.
-inline constexpr long kErrNoSuchSheet = 9;       // a sheet named that is not in the workbook
-inline constexpr long kErrNoConverter = 429;     // the office suite is not installed
+inline constexpr long kErrNoSuchSheet = 9;   // a sheet named that is not in the workbook
+inline constexpr long kErrNoConverter = 429; // the office suite is not installed
 inline constexpr long kErrWorkbookUnreadable = 1004;
 inline constexpr long kErrWorkbookDamaged = 1005; // the file is cut short or altered: refused whole
 
@@ -72,7 +72,10 @@ inline constexpr std::uint64_t kStringsBase = 65536;
 inline constexpr std::uint64_t kBytesPerCitation = 8;
 
 // What a part of `packed` bytes may unpack to.
-[[nodiscard]] constexpr std::uint64_t partAllowance(std::uint64_t packed) { return std::max(kPartBase, kPartRatio * packed); }
+[[nodiscard]] constexpr std::uint64_t partAllowance(std::uint64_t packed)
+{
+    return std::max(kPartBase, kPartRatio * packed);
+}
 // What a sheet's cells may take, from the bytes of the sheet and of the shared strings' text.
 [[nodiscard]] constexpr std::uint64_t cellsAllowance(std::uint64_t sheetBytes, std::uint64_t sharedText)
 {
@@ -80,7 +83,10 @@ inline constexpr std::uint64_t kBytesPerCitation = 8;
 }
 
 // How many shared strings a package whose sheets unpack to `sheetsBytes` may hold.
-[[nodiscard]] constexpr std::uint64_t stringsAllowance(std::uint64_t sheetsBytes) { return kStringsBase + sheetsBytes / kBytesPerCitation; }
+[[nodiscard]] constexpr std::uint64_t stringsAllowance(std::uint64_t sheetsBytes)
+{
+    return kStringsBase + sheetsBytes / kBytesPerCitation;
+}
 
 // Thrown past a bound of a sheet's cells, of a part or of the shared strings; the readers refuse
 // the workbook as too large, saying which (`what`: "its cells hold ...").
@@ -162,7 +168,7 @@ inline constexpr std::size_t kNamedCells = 10;
 class SheetCells {
 public:
     struct Row {
-        int number = 0;               // sheet row, from 0
+        int number = 0;                 // sheet row, from 0
         core::gridrow::PackedRow cells; // cell c is cells' cell c
     };
     // What the cells may take, from what the file holds (cellsAllowance); kCellsBase until given.
@@ -214,8 +220,8 @@ private:
     mutable Filling m_open;          // the last row, while its cells come
     int m_width = 0;
     std::size_t m_cells = 0;
-    std::size_t m_bytes = 0; // the text of every row
-    std::size_t m_taken = 0; // that text, every row's own and its cells' ends, empty cells' too
+    std::size_t m_bytes = 0;   // the text of every row
+    std::size_t m_taken = 0;   // that text, every row's own and its cells' ends, empty cells' too
     std::size_t m_padding = 0; // empty cells before a cell, kept as ends
     std::uint64_t m_allowed = kCellsBase, m_sheetBytes = 0, m_sharedText = 0;
 };

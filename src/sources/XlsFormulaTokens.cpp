@@ -19,23 +19,23 @@ constexpr TokenSize kUnknown{-1, -1, -1, -1, -1};
 constexpr std::array<TokenSize, 0x3E> kSizes = [] {
     std::array<TokenSize, 0x3E> t{};
     t.fill(kUnknown);
-    t[0x01] = {3, 4, 4, 4, 4};                    // tExp
-    t[0x02] = {3, 4, 4, 4, -1};                   // tTbl
-    for (int op = 0x03; op <= 0x16; ++op)         // arithmetic, comparison, "&", unary, tMissArg
+    t[0x01] = {3, 4, 4, 4, 4};            // tExp
+    t[0x02] = {3, 4, 4, 4, -1};           // tTbl
+    for (int op = 0x03; op <= 0x16; ++op) // arithmetic, comparison, "&", unary, tMissArg
         t[std::size_t(op)] = kFixed;
-    t[0x1C] = t[0x1D] = {1, 1, 1, 1, 1};          // tErr, tBool
-    t[0x1E] = {2, 2, 2, 2, 2};                    // tInt
-    t[0x1F] = {8, 8, 8, 8, 8};                    // tNum
-    t[0x21] = {1, 2, 2, 2, 2};                    // tFunc
-    t[0x22] = {2, 3, 3, 3, 3};                    // tFuncVar
-    t[0x23] = {-1, 10, 14, 4, 4};                 // tName
-    t[0x24] = t[0x2A] = t[0x2C] = {3, 3, 3, 4, 6}; // tRef, tRefErr, tRefN
-    t[0x25] = t[0x2B] = t[0x2D] = {6, 6, 6, 8, 12}; // tArea, tAreaErr, tAreaN
+    t[0x1C] = t[0x1D] = {1, 1, 1, 1, 1};               // tErr, tBool
+    t[0x1E] = {2, 2, 2, 2, 2};                         // tInt
+    t[0x1F] = {8, 8, 8, 8, 8};                         // tNum
+    t[0x21] = {1, 2, 2, 2, 2};                         // tFunc
+    t[0x22] = {2, 3, 3, 3, 3};                         // tFuncVar
+    t[0x23] = {-1, 10, 14, 4, 4};                      // tName
+    t[0x24] = t[0x2A] = t[0x2C] = {3, 3, 3, 4, 6};     // tRef, tRefErr, tRefN
+    t[0x25] = t[0x2B] = t[0x2D] = {6, 6, 6, 8, 12};    // tArea, tAreaErr, tAreaN
     t[0x26] = t[0x27] = t[0x28] = {-1, -1, -1, -1, 6}; // tMemArea, tMemErr, tMemNoMem
-    t[0x29] = {-1, -1, -1, -1, 2};                // tMemFunc
-    t[0x39] = {-1, -1, 24, 6, 6};                 // tNameX
-    t[0x3A] = t[0x3C] = {-1, -1, 17, 6, 8};       // tRef3d, tRefErr3d
-    t[0x3B] = t[0x3D] = {-1, -1, 20, 10, 14};     // tArea3d, tAreaErr3d
+    t[0x29] = {-1, -1, -1, -1, 2};                     // tMemFunc
+    t[0x39] = {-1, -1, 24, 6, 6};                      // tNameX
+    t[0x3A] = t[0x3C] = {-1, -1, 17, 6, 8};            // tRef3d, tRefErr3d
+    t[0x3B] = t[0x3D] = {-1, -1, 20, 10, 14};          // tArea3d, tAreaErr3d
     return t;
 }();
 
@@ -99,13 +99,13 @@ bool formulaGivesText(QByteArrayView tokens, int biff)
     const bool known = walk(
         tokens, biff,
         [&](qsizetype at, quint8 token, quint8 base, qsizetype) {
-            int function = -1;
-            if (base == tFunc)
-                function = biff == 2 ? quint8(tokens[at + 1]) : qFromLittleEndian<quint16>(tokens.data() + at + 1);
-            else if (base == tFuncVar)
-                function = (biff == 2 ? quint8(tokens[at + 2]) : qFromLittleEndian<quint16>(tokens.data() + at + 2)) & 0x7FFF;
-            text = token == tStr || token == tConcat ||
-                   std::find(kTextFunctions.begin(), kTextFunctions.end(), function) != kTextFunctions.end();
+        int function = -1;
+        if (base == tFunc)
+            function = biff == 2 ? quint8(tokens[at + 1]) : qFromLittleEndian<quint16>(tokens.data() + at + 1);
+        else if (base == tFuncVar)
+            function = (biff == 2 ? quint8(tokens[at + 2]) : qFromLittleEndian<quint16>(tokens.data() + at + 2)) & 0x7FFF;
+        text = token == tStr || token == tConcat
+            || std::find(kTextFunctions.begin(), kTextFunctions.end(), function) != kTextFunctions.end();
         },
         // Spaces, IF and CHOOSE markers are no operation of their own; a SUM marker is SUM.
         [&](quint8 kind) { text = text && !(kind & 0x10); });
@@ -120,8 +120,8 @@ std::vector<quint16> formulaSheetRefs(QByteArrayView tokens, int biff)
     (void)walk(
         tokens, biff,
         [&](qsizetype at, quint8, quint8 base, qsizetype) {
-            if (base == tNameX || (base >= tRef3d && base <= tAreaErr3d))
-                refs.push_back(qFromLittleEndian<quint16>(tokens.data() + at + 1));
+        if (base == tNameX || (base >= tRef3d && base <= tAreaErr3d))
+            refs.push_back(qFromLittleEndian<quint16>(tokens.data() + at + 1));
         },
         [](quint8) {});
     return refs;

@@ -48,8 +48,8 @@ struct Globals {
     std::vector<Sheet> sheets;
     SharedStrings strings;
     // BIFF8 references to sheets: each names a workbook, the file itself or another one.
-    std::vector<bool> externalBook;      // by workbook reference, in order
-    std::vector<quint16> sheetRefBook;   // by sheet reference: its workbook reference
+    std::vector<bool> externalBook;    // by workbook reference, in order
+    std::vector<quint16> sheetRefBook; // by sheet reference: its workbook reference
     [[nodiscard]] bool citesOtherWorkbook(quint16 sheetRef) const
     {
         return sheetRef < sheetRefBook.size() && sheetRefBook[sheetRef] < externalBook.size()
@@ -272,8 +272,7 @@ public:
             else if (r.type == rec::Eof && --depth == 0) {
                 book.formulas = m_formulas.unkept();
                 return std::move(m_cells);
-            }
-            else if (depth == 1 && m_g.biff == 2)
+            } else if (depth == 1 && m_g.biff == 2)
                 cell2(r, records);
             else if (depth == 1)
                 cell(r, records);
@@ -317,7 +316,8 @@ private:
             const qsizetype n = (r.data.size() - 6) / 6;
             at(r, row, col);
             if ((r.data.size() - 6) % 6 != 0 || r.u16(r.data.size() - 2) != col + n - 1 || col + n - 1 > 255)
-                throw Damaged{QStringLiteral("a record at byte %1 of its workbook stream has the wrong length").arg(r.offset)};
+                throw Damaged{
+                    QStringLiteral("a record at byte %1 of its workbook stream has the wrong length").arg(r.offset)};
             for (qsizetype i = 0; i < n; ++i)
                 number(row, int(col + i), r.u16(4 + 6 * i), rkNumber(r.u32(6 + 6 * i)));
             break;
@@ -379,10 +379,19 @@ private:
         const std::size_t format = m_g.formatInCell ? r.u8(5) & 0x3F : cellFormat == 63 ? m_ixfe : cellFormat;
         switch (r.type) {
         case rec::Blank2: requireSize(r, kHead); break;
-        case rec::Integer2: requireSize(r, kHead + 2); number(row, col, format, r.u16(kHead)); break;
-        case rec::Number2: requireSize(r, kHead + 8); number(row, col, format, r.f64(kHead)); break;
+        case rec::Integer2:
+            requireSize(r, kHead + 2);
+            number(row, col, format, r.u16(kHead));
+            break;
+        case rec::Number2:
+            requireSize(r, kHead + 8);
+            number(row, col, format, r.f64(kHead));
+            break;
         case rec::Label2: m_cells.set(row, col, m_g.cellString(r, kHead)); break;
-        case rec::BoolErr2: requireSize(r, kHead + 2); boolErr(row, col, r.u8(kHead), r.u8(kHead + 1)); break;
+        case rec::BoolErr2:
+            requireSize(r, kHead + 2);
+            boolErr(row, col, r.u8(kHead), r.u8(kHead + 1));
+            break;
         case rec::Formula:
             requireSize(r, kHead + 10, false);
             formula(row, col, format, r.data.sliced(kHead, 8), tokensAt(r, kHead + 9, r.u8(kHead + 9)), records);
@@ -396,7 +405,8 @@ private:
     [[nodiscard]] QByteArrayView tokensAt(const Record& r, qsizetype lengthAt, qsizetype length) const
     {
         const qsizetype from = lengthAt + (m_g.biff == 2 ? 1 : 2);
-        return r.data.sliced(std::min(from, r.data.size())).first(std::min(length, std::max<qsizetype>(0, r.data.size() - from)));
+        return r.data.sliced(std::min(from, r.data.size()))
+            .first(std::min(length, std::max<qsizetype>(0, r.data.size() - from)));
     }
 
     // A formula cell shows the result the file keeps with it (8 bytes); a text result follows in

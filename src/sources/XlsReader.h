@@ -18,8 +18,8 @@ enum class XlsKind {
     OlderSheet, // a BIFF2, BIFF3 or BIFF4 worksheet: read here
     Older,      // a BIFF4 workbook of several sheets, a BIFF2-4 chart or macro sheet, a BIFF5/8
                 // stream outside a compound file: the office suite reads it
-    Text,      // text under a workbook's name
-    Unknown,   // anything else (HTML, XML spreadsheet...): the office suite may read it
+    Text,       // text under a workbook's name
+    Unknown,    // anything else (HTML, XML spreadsheet...): the office suite may read it
 };
 
 [[nodiscard]] XlsKind xlsKindOf(const QByteArray& bytes);

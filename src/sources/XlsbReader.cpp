@@ -18,9 +18,9 @@ using Damaged = PackageDamage;
 // Record types of the binary parts.
 namespace brt {
 constexpr std::uint32_t RowHdr = 0, CellBlank = 1, CellRk = 2, CellError = 3, CellBool = 4, CellReal = 5, CellSt = 6,
-                        CellIsst = 7, FmlaString = 8, FmlaNum = 9, FmlaBool = 10, FmlaError = 11, SstItem = 19,
-                        Fmt = 44, Xf = 47, CellRString = 62, BeginSheetData = 145, EndSheetData = 146, WbProp = 153,
-                        BundleSh = 156, BeginCellXfs = 617, EndCellXfs = 618, ShrFmla = 427;
+                        CellIsst = 7, FmlaString = 8, FmlaNum = 9, FmlaBool = 10, FmlaError = 11, SstItem = 19, Fmt = 44,
+                        Xf = 47, CellRString = 62, BeginSheetData = 145, EndSheetData = 146, WbProp = 153, BundleSh = 156,
+                        BeginCellXfs = 617, EndCellXfs = 618, ShrFmla = 427;
 // The workbook's supporting links, in order (another workbook or a DDE/OLE source; the
 // workbook itself; the calling sheet; an add-in's functions), then its sheet references (Xti),
 // each naming one of them.
@@ -28,7 +28,7 @@ constexpr std::uint32_t SupBookSrc = 355, SupSelf = 357, SupSame = 358, ExternSh
 // The short forms of CellBlank to CellIsst (12 to 18): the same value without the column, which
 // is the previous cell's plus one.
 constexpr std::uint32_t ShortBlank = 12, ShortIsst = 18, kShortOffset = ShortBlank - CellBlank;
-}
+} // namespace brt
 
 // No record a workbook writes comes near this: the longest hold a cell's 32,767 characters and
 // their formatting runs.
@@ -53,9 +53,21 @@ struct Record {
         if (at < 0 || n > data.size() - at)
             tooShort();
     }
-    [[nodiscard]] std::uint8_t u8(qsizetype at) const { need(at, 1); return std::uint8_t(data[at]); }
-    [[nodiscard]] std::uint16_t u16(qsizetype at) const { need(at, 2); return qFromLittleEndian<quint16>(data.data() + at); }
-    [[nodiscard]] std::uint32_t u32(qsizetype at) const { need(at, 4); return qFromLittleEndian<quint32>(data.data() + at); }
+    [[nodiscard]] std::uint8_t u8(qsizetype at) const
+    {
+        need(at, 1);
+        return std::uint8_t(data[at]);
+    }
+    [[nodiscard]] std::uint16_t u16(qsizetype at) const
+    {
+        need(at, 2);
+        return qFromLittleEndian<quint16>(data.data() + at);
+    }
+    [[nodiscard]] std::uint32_t u32(qsizetype at) const
+    {
+        need(at, 4);
+        return qFromLittleEndian<quint32>(data.data() + at);
+    }
     [[nodiscard]] double f64(qsizetype at) const
     {
         need(at, 8);
@@ -72,10 +84,11 @@ struct Record {
         if (nullable && count == 0xFFFFFFFFu)
             return {};
         if (count > xlsx::kMaxCellChars)
-            throw Damaged{QStringLiteral("a record at byte %1 of its part %2 holds a text of %3 characters, more than a cell can")
-                              .arg(offset)
-                              .arg(part)
-                              .arg(count)};
+            throw Damaged{
+                QStringLiteral("a record at byte %1 of its part %2 holds a text of %3 characters, more than a cell can")
+                    .arg(offset)
+                    .arg(part)
+                    .arg(count)};
         need(at, qsizetype(count) * 2);
         QString out(qsizetype(count), Qt::Uninitialized);
         for (qsizetype i = 0; i < qsizetype(count); ++i)
@@ -129,9 +142,10 @@ private:
             if (!m_in.readInto(m_buf, std::max<qsizetype>(kPiece, n - m_buf.size())))
                 return false;
             if (m_in.unpacked() > allowance)
-                throw SheetTooLarge{QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2, "
-                                                   "when its cells read so far could need %3)")
-                                        .arg(m_part, sizeText(m_in.unpacked()), sizeText(allowance))};
+                throw SheetTooLarge{
+                    QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2, "
+                                   "when its cells read so far could need %3)")
+                        .arg(m_part, sizeText(m_in.unpacked()), sizeText(allowance))};
         }
         return true;
     }
@@ -268,8 +282,9 @@ public:
                 inData = r.type == brt::BeginSheetData;
             else if (inData && r.type == brt::RowHdr)
                 row(r);
-            else if (inData && (r.type <= brt::FmlaError || r.type == brt::CellRString ||
-                                (r.type >= brt::ShortBlank && r.type <= brt::ShortIsst)))
+            else if (inData
+                     && (r.type <= brt::FmlaError || r.type == brt::CellRString
+                         || (r.type >= brt::ShortBlank && r.type <= brt::ShortIsst)))
                 records.allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * cell(r);
         }
         settleFirstShared(Record{});
@@ -282,7 +297,8 @@ private:
         m_col = -1;
         m_row = r.u32(0);
         if (m_row >= kMaxRows)
-            throw Damaged{QStringLiteral("a row number of its sheet \"%1\" (%2) is out of range").arg(m_sheet).arg(m_row + 1)};
+            throw Damaged{
+                QStringLiteral("a row number of its sheet \"%1\" (%2) is out of range").arg(m_sheet).arg(m_row + 1)};
     }
 
     // Writes the cell; gives the bytes of its text.
@@ -330,7 +346,8 @@ private:
         case brt::CellIsst: {
             const std::uint32_t i = r.u32(at);
             if (i >= m_strings.size())
-                throw Damaged{QStringLiteral("its sheet \"%1\" cites a shared string %2 it does not hold").arg(m_sheet).arg(i)};
+                throw Damaged{
+                    QStringLiteral("its sheet \"%1\" cites a shared string %2 it does not hold").arg(m_sheet).arg(i)};
             m_cells.set(row, c, m_strings.at(i));
             return m_strings.at(i).size();
         }
@@ -371,9 +388,9 @@ private:
         }
         const std::uint32_t firstRow = qFromLittleEndian<quint32>(tokens.data() + 1);
         const qsizetype extra = valueEnd + 2 + 4 + tokens.size();
-        const std::optional<std::uint32_t> firstCol = extra + 8 <= r.data.size()
-            ? std::optional(qFromLittleEndian<quint32>(r.data.data() + extra + 4))
-            : std::nullopt;
+        const std::optional<std::uint32_t> firstCol = extra + 8 <= r.data.size() ? std::optional(
+                                                          qFromLittleEndian<quint32>(r.data.data() + extra + 4))
+                                                                                 : std::nullopt;
         if (firstCol && firstRow == std::uint32_t(row) && *firstCol == std::uint32_t(col)) {
             m_firstShared = FirstShared{row, col, blank};
             return;
@@ -415,8 +432,8 @@ private:
     };
     std::optional<FirstShared> m_firstShared;
     std::unordered_set<std::uint64_t> m_citingShared; // first cells of shared formulas citing outside
-    std::uint32_t m_row = kMaxRows; // no row yet
-    std::int64_t m_col = -1;          // the row's last cell; -1 before its first
+    std::uint32_t m_row = kMaxRows;                   // no row yet
+    std::int64_t m_col = -1;                          // the row's last cell; -1 before its first
     SheetCells m_cells;
 };
 
@@ -425,14 +442,16 @@ private:
 bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
                   WorkbookFailure& failure)
 {
-    return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
-                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet, XlsxBook& out) {
-                               const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
-                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"), sheetsBytes(package, wb));
-                               SheetReader reader(shapes, strings, wb, sheet.name);
-                               out.cells = reader.read(package, sheet.part);
-                               noteFormulas(reader.formulas, out);
-                           });
+    return readPackageBook(
+        bytes, name, wantedSheet, book, failure, readWorkbook,
+        [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet, XlsxBook& out) {
+        const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
+        const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"),
+                                                    sheetsBytes(package, wb));
+        SheetReader reader(shapes, strings, wb, sheet.name);
+        out.cells = reader.read(package, sheet.part);
+        noteFormulas(reader.formulas, out);
+        });
 }
 
 } // namespace hvn::sources

@@ -12,7 +12,7 @@
 namespace hvn::sources {
 
 // As readXlsxBook, for an .xlsb package.
-[[nodiscard]] bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet,
-                                XlsxBook& book, WorkbookFailure& failure);
+[[nodiscard]] bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
+                                WorkbookFailure& failure);
 
 } // namespace hvn::sources

@@ -18,7 +18,10 @@ namespace {
 
 using Damaged = PackageDamage;
 
-bool truthy(QStringView v) { return v == u"1" || v == u"true" || v == u"on"; }
+bool truthy(QStringView v)
+{
+    return v == u"1" || v == u"true" || v == u"on";
+}
 
 PackageWorkbook readWorkbook(const ZipPackage& package)
 {
@@ -50,7 +53,8 @@ PackageWorkbook readWorkbook(const ZipPackage& package)
 void bound(std::string& text, const QString& where)
 {
     if (text.size() > xlsx::kMaxCellBytes || (text = xlsx::unescaped(text), xlsx::utf16Length(text) > xlsx::kMaxCellChars))
-        throw Damaged{QStringLiteral("%1 holds more than %2 characters, more than a cell can").arg(where).arg(xlsx::kMaxCellChars)};
+        throw Damaged{
+            QStringLiteral("%1 holds more than %2 characters, more than a cell can").arg(where).arg(xlsx::kMaxCellChars)};
 }
 
 struct StringsHandler : orcus::sax_handler {
@@ -179,8 +183,9 @@ bool citesOtherWorkbook(std::string_view f)
             quoted = !quoted; // a doubled quote inside a text closes and opens it again
         if (quoted || f[i] != '[')
             continue;
-        const bool afterName = i > 0 && (std::isalnum(static_cast<unsigned char>(f[i - 1])) || f[i - 1] == '_' ||
-                                         f[i - 1] == '.' || f[i - 1] == '[' || f[i - 1] == ']');
+        const bool afterName = i > 0
+                            && (std::isalnum(static_cast<unsigned char>(f[i - 1])) || f[i - 1] == '_' || f[i - 1] == '.'
+                                || f[i - 1] == '[' || f[i - 1] == ']');
         std::size_t j = i + 1;
         while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
             ++j;
@@ -221,13 +226,15 @@ public:
         } else if (m_inData && e.name == "row") {
             m_row = m_r.empty() ? m_row + 1 : toInt(m_r) - 1;
             if (m_row < 0 || m_row >= kMaxRows)
-                throw Damaged{QStringLiteral("a row number of its sheet (%1) is out of range").arg(QString::fromStdString(m_r))};
+                throw Damaged{
+                    QStringLiteral("a row number of its sheet (%1) is out of range").arg(QString::fromStdString(m_r))};
             m_col = -1;
         } else if (m_inData && e.name == "c") {
             if (m_r.empty())
                 ++m_col;
             else if (!cellRef(m_r, m_row, m_col))
-                throw Damaged{QStringLiteral("its sheet names a cell \"%1\" that cannot be").arg(QString::fromStdString(m_r))};
+                throw Damaged{
+                    QStringLiteral("its sheet names a cell \"%1\" that cannot be").arg(QString::fromStdString(m_r))};
             if (m_row < 0 || m_col >= kMaxCols)
                 throw Damaged{QStringLiteral("its sheet has a cell outside any row")};
             m_inCell = true;
@@ -337,7 +344,8 @@ private:
                 return; // an empty cell
             const int i = toInt(v);
             if (i < 0 || std::size_t(i) >= m_strings.size())
-                throw Damaged{QStringLiteral("its sheet cites a shared string %1 it does not hold").arg(QString::fromStdString(m_value))};
+                throw Damaged{QStringLiteral("its sheet cites a shared string %1 it does not hold")
+                                  .arg(QString::fromStdString(m_value))};
             cells.set(m_row, m_col, m_strings.at(std::size_t(i)));
         } else if (m_type == "b") {
             cells.set(m_row, m_col, booleanText(v == "1" || v == "true"));
@@ -352,7 +360,9 @@ private:
             double number = 0;
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), number);
             if (ec != std::errc() || end != v.data() + v.size())
-                throw Damaged{QStringLiteral("its sheet holds \"%1\" as a number").arg(QString::fromUtf8(v.substr(0, 40).data(), qsizetype(std::min<std::size_t>(v.size(), 40))))};
+                throw Damaged{
+                    QStringLiteral("its sheet holds \"%1\" as a number")
+                        .arg(QString::fromUtf8(v.substr(0, 40).data(), qsizetype(std::min<std::size_t>(v.size(), 40))))};
             cells.set(m_row, m_col, serialText(number, m_styles.shapeOf(m_xf), m_dayZero));
         }
     }
@@ -379,8 +389,8 @@ private:
     bool m_inData = false, m_inCell = false, m_inValue = false, m_hasValue = false, m_inline = false, m_inIs = false,
          m_formula = false, m_inFormula = false, m_cites = false;
     std::string m_formulaText;
-    int m_shared = -1;                    // the shared formula the cell's belongs to
-    std::map<int, bool> m_sharedCites;    // whether each shared formula cites another workbook
+    int m_shared = -1;                 // the shared formula the cell's belongs to
+    std::map<int, bool> m_sharedCites; // whether each shared formula cites another workbook
     std::size_t m_cellBytes = 0;       // all the text of the cell being read
     std::uint64_t m_allowance = 0;     // what the cells read so far may unpack to
     int m_row = -1, m_col = -1;
@@ -393,16 +403,18 @@ private:
 bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
                   WorkbookFailure& failure)
 {
-    return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
-                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted, XlsxBook& out) {
-                               const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"));
-                               const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"), sheetsBytes(package, wb));
-                               SheetHandler sheet(styles, strings, wb.dayZero, wanted.name);
-                               sheet.cells.allowFor(package.size(wanted.part), strings.bytes());
-                               xlsx::parse(package, wanted.part, sheet);
-                               out.cells = std::move(sheet.cells);
-                               noteFormulas(sheet.formulas, out);
-                           });
+    return readPackageBook(
+        bytes, name, wantedSheet, book, failure, readWorkbook,
+        [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted, XlsxBook& out) {
+        const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"));
+        const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"),
+                                                    sheetsBytes(package, wb));
+        SheetHandler sheet(styles, strings, wb.dayZero, wanted.name);
+        sheet.cells.allowFor(package.size(wanted.part), strings.bytes());
+        xlsx::parse(package, wanted.part, sheet);
+        out.cells = std::move(sheet.cells);
+        noteFormulas(sheet.formulas, out);
+        });
 }
 
 } // namespace hvn::sources

@@ -23,7 +23,7 @@ struct XlsxBook {
 // `name` is the file the bytes came from, for the messages. With an empty wantedSheet only the
 // sheet list is read; otherwise also that sheet's cells (letter case aside, as sheet names are
 // unique regardless of it). False with the reason.
-[[nodiscard]] bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet,
-                                XlsxBook& book, WorkbookFailure& failure);
+[[nodiscard]] bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
+                                WorkbookFailure& failure);
 
 } // namespace hvn::sources

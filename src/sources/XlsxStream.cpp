@@ -7,7 +7,10 @@ int hex4(std::string_view s)
 {
     int v = 0;
     for (const char c : s.substr(0, 4)) {
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int d = c >= '0' && c <= '9' ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (d < 0)
             return -1;
         v = v * 16 + d;
@@ -86,7 +89,8 @@ void malformed(const QString& part, std::uint64_t at, const char* what, bool cut
 {
     if (cutShort)
         throw PackageDamage{QStringLiteral("its part %1 is cut short").arg(part)};
-    throw PackageDamage{QStringLiteral("its part %1 is not well-formed (byte %2: %3)").arg(part).arg(at).arg(QString::fromUtf8(what))};
+    throw PackageDamage{
+        QStringLiteral("its part %1 is not well-formed (byte %2: %3)").arg(part).arg(at).arg(QString::fromUtf8(what))};
 }
 
 void stopped(const QString& part, XmlWindows::Fault fault, const QString& where, bool inText)
@@ -94,8 +98,10 @@ void stopped(const QString& part, XmlWindows::Fault fault, const QString& where,
     switch (fault) {
     case XmlWindows::Fault::LongText:
         if (inText)
-            throw PackageDamage{QStringLiteral("%1 holds more than %2 characters, more than a cell can").arg(where).arg(kMaxCellChars)};
-        throw PackageDamage{QStringLiteral("its part %1 holds more than 1 MB of text or blanks between two elements").arg(part)};
+            throw PackageDamage{
+                QStringLiteral("%1 holds more than %2 characters, more than a cell can").arg(where).arg(kMaxCellChars)};
+        throw PackageDamage{
+            QStringLiteral("its part %1 holds more than 1 MB of text or blanks between two elements").arg(part)};
     case XmlWindows::Fault::LongMarkup:
         throw PackageDamage{QStringLiteral("its part %1 holds a tag, comment or section longer than 1 MB").arg(part)};
     case XmlWindows::Fault::Deep:

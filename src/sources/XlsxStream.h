@@ -76,15 +76,20 @@ void parse(const ZipPackage& package, const QString& part, Handler& handler)
             orcus::sax_parser<Handler> parser(w.data(), w.size(), handler);
             parser.parse();
         } catch (const orcus::sax::malformed_xml_error& e) {
-            const std::uint64_t at = windows.offset() + std::uint64_t(std::max<std::ptrdiff_t>(0, e.offset() - std::ptrdiff_t(windows.prefixSize())));
-            malformed(part, at, e.what(), e.offset() >= std::ptrdiff_t(w.size()) || std::string_view(e.what()).find("prematurely") != std::string_view::npos);
+            const std::uint64_t at = windows.offset()
+                                   + std::uint64_t(
+                                         std::max<std::ptrdiff_t>(0, e.offset() - std::ptrdiff_t(windows.prefixSize())));
+            malformed(part, at, e.what(),
+                      e.offset() >= std::ptrdiff_t(w.size())
+                          || std::string_view(e.what()).find("prematurely") != std::string_view::npos);
         }
         if (!handler.depth.closed && handler.depth.open != windows.depth())
             malformed(part, windows.offset() + w.size(), "its elements do not nest", false);
         if (windows.unpacked() > handler.need())
-            throw SheetTooLarge{QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2, when "
-                                               "its cells read so far could need %3)")
-                                    .arg(part, sizeText(windows.unpacked()), sizeText(handler.need()))};
+            throw SheetTooLarge{
+                QStringLiteral("its part %1 unpacks to more than its cells could need (stopped after %2, when "
+                               "its cells read so far could need %3)")
+                    .arg(part, sizeText(windows.unpacked()), sizeText(handler.need()))};
     }
     if (!handler.depth.closed && windows.fault() != XmlWindows::Fault::None)
         stopped(part, windows.fault(), handler.where(part), handler.inText());

@@ -48,7 +48,8 @@ void XmlWindows::detectEncoding()
     const QString name = m.captured(1);
     const std::optional<QStringConverter::Encoding> e = QStringConverter::encodingForName(name.toLatin1().constData());
     if (!e)
-        throw PackageDamage{QStringLiteral("its part %1 is written in the encoding \"%2\", which this reader does not know").arg(m_in.name(), name)};
+        throw PackageDamage{QStringLiteral("its part %1 is written in the encoding \"%2\", which this reader does not know")
+                                .arg(m_in.name(), name)};
     if (*e != QStringConverter::Utf8)
         m_decoder.emplace(*e);
 }

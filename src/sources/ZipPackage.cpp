@@ -27,7 +27,10 @@ constexpr std::uint16_t kZip64Extra = 0x0001;
 class Fields {
 public:
     explicit Fields(const QByteArray& b) : m_b(b) {}
-    [[nodiscard]] bool fits(std::uint64_t at, std::uint64_t n) const { return at <= std::uint64_t(m_b.size()) && n <= std::uint64_t(m_b.size()) - at; }
+    [[nodiscard]] bool fits(std::uint64_t at, std::uint64_t n) const
+    {
+        return at <= std::uint64_t(m_b.size()) && n <= std::uint64_t(m_b.size()) - at;
+    }
     template <typename T>
     [[nodiscard]] T get(std::uint64_t at) const
     {
@@ -140,14 +143,16 @@ PartStream ZipPackage::open(const QString& part) const
     const Entry& e = it->second;
     const Fields f(m_bytes);
     if (!f.fits(e.local, 30) || f.u32(e.local) != kLocalHeader)
-        throw PackageDamage{QStringLiteral("its part %1 cannot be unpacked (its header is not where the directory says)").arg(part)};
+        throw PackageDamage{
+            QStringLiteral("its part %1 cannot be unpacked (its header is not where the directory says)").arg(part)};
     const std::uint64_t data = e.local + 30 + f.u16(e.local + 26) + f.u16(e.local + 28);
     if (!f.fits(data, e.packed))
         throw PackageDamage{QStringLiteral("a part declares more bytes than the file holds (it is cut short)")};
     if (e.flags & 1)
         throw PackageDamage{QStringLiteral("its part %1 is encrypted").arg(part)};
     if (e.method != 0 && e.method != Z_DEFLATED)
-        throw PackageDamage{QStringLiteral("its part %1 is packed by a method this reader does not know (%2)").arg(part).arg(e.method)};
+        throw PackageDamage{
+            QStringLiteral("its part %1 is packed by a method this reader does not know (%2)").arg(part).arg(e.method)};
     return PartStream(part, QByteArrayView(m_bytes).sliced(qsizetype(data), qsizetype(e.packed)), e.method, e.size, e.crc);
 }
 
@@ -211,11 +216,12 @@ bool PartStream::readInto(QByteArray& out, qsizetype cap)
         m_sum = std::uint32_t(crc32(m_sum, reinterpret_cast<const Bytef*>(out.constData() + was), uInt(got)));
         m_out += std::uint64_t(got);
         if (m_out > partAllowance(std::uint64_t(m_packed.size())))
-            throw SheetTooLarge{QStringLiteral("its part %1 unpacks to more than %2 times what it packs to (stopped after %3 of "
-                                               "the %4 it declares, from %5)")
-                                    .arg(m_name)
-                                    .arg(kPartRatio)
-                                    .arg(sizeText(m_out), sizeText(m_size), sizeText(std::uint64_t(m_packed.size())))};
+            throw SheetTooLarge{
+                QStringLiteral("its part %1 unpacks to more than %2 times what it packs to (stopped after %3 of "
+                               "the %4 it declares, from %5)")
+                    .arg(m_name)
+                    .arg(kPartRatio)
+                    .arg(sizeText(m_out), sizeText(m_size), sizeText(std::uint64_t(m_packed.size())))};
         if (m_out > m_size || (m_done && m_out != m_size))
             throw PackageDamage{QStringLiteral("its part %1 unpacks to another size than it declares").arg(m_name)};
         if (m_done && m_sum != m_crc)

@@ -89,10 +89,11 @@ TEST_F(AliasFileTest, BodyRules)
     // Two cells: empty payee and account; a fifth cell is dropped; other header texts kept.
     g = parseAliasText(QStringLiteral("[HVN 5.0 Alias File]\r\nNo\tWords\tWho\tWhere\r\n1\tX\r\n2\tY\tP\tA\tExtra\r\n"));
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->rowTexts(0), (QStringList{QStringLiteral("No"), QStringLiteral("Words"), QStringLiteral("Who"),
-                                           QStringLiteral("Where")}));
+    EXPECT_EQ(g->rowTexts(0),
+              (QStringList{QStringLiteral("No"), QStringLiteral("Words"), QStringLiteral("Who"), QStringLiteral("Where")}));
     EXPECT_EQ(g->cell(1, QStringLiteral("Payee")), QString());
-    EXPECT_EQ(g->rowTexts(2), (QStringList{QStringLiteral("2"), QStringLiteral("Y"), QStringLiteral("P"), QStringLiteral("A")}));
+    EXPECT_EQ(g->rowTexts(2),
+              (QStringList{QStringLiteral("2"), QStringLiteral("Y"), QStringLiteral("P"), QStringLiteral("A")}));
 
     // The marker elsewhere is accepted; the body is then taken from the 23rd character.
     g = parseAliasText(QStringLiteral("xx[HVN 5.0 Alias File]\r\nID\tKeywords\tPayee\tAccount\r\n1\tK\tP\tA\r\n"));

@@ -18,7 +18,10 @@
 namespace hvn::aliases {
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 // A bill import's fg3: Vendor, Date, Ref, Expenses Account, Amount.
 core::Grid billGrid()
@@ -39,12 +42,18 @@ protected:
     {
         ListsFixture::SetUp();
         names.AliasPayees = {{q("Shell"), q("Vendor")}, {q("Cafe Co"), q("Vendor")}, {q("Ann"), q("Customer")}};
-        names.AliasAccounts = {{q("Fuel"), q("Expense")}, {q("Meals"), q("Expense")},
+        names.AliasAccounts = {{q("Fuel"), q("Expense")},
+                               {q("Meals"), q("Expense")},
                                {q("Undeposited Funds"), q("Other Current Asset")}};
     }
     std::unique_ptr<AliasWindow> open()
     {
-        AliasWindowEnv env{prompter, store, names, dir.path(), std::nullopt, [this]() -> lists::ListContext& { return *cx; },
+        AliasWindowEnv env{prompter,
+                           store,
+                           names,
+                           dir.path(),
+                           std::nullopt,
+                           [this]() -> lists::ListContext& { return *cx; },
                            [this](const QString& s) { statuses << s; }};
         env.openFile = [this] { return openPath; };
         env.saveFile = [this] { return savePaths.isEmpty() ? QString() : savePaths.takeFirst(); };

@@ -13,7 +13,10 @@
 namespace hvn::aliases {
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 // A check import's fg3: Date, Payee, Bank Account, Expenses Account, Amount.
 core::Grid checkGrid(const QStringList& payees)
@@ -238,8 +241,16 @@ TEST_F(AliasEditorTest, PastedLineEndsAndTabsNeverSplitTheFile)
         QStringList stored; // keywords, payee, account as the file holds them
     };
     const std::vector<Case> cases{
-        {"cell copied with its line end", q("SHELL OIL\r\n"), q("Shell"), q("Fuel"), {q("SHELL OIL"), q("Shell"), q("Fuel")}},
-        {"tab before and inside", q("\tCORNER\tCAFE"), q("Cafe Co\n"), q("Meals\r"), {q("CORNER CAFE"), q("Cafe Co"), q("Meals")}},
+        {"cell copied with its line end",
+         q("SHELL OIL\r\n"),
+         q("Shell"),
+         q("Fuel"),
+         {q("SHELL OIL"), q("Shell"), q("Fuel")}},
+        {"tab before and inside",
+         q("\tCORNER\tCAFE"),
+         q("Cafe Co\n"),
+         q("Meals\r"),
+         {q("CORNER CAFE"), q("Cafe Co"), q("Meals")}},
         {"line break inside", q("BANK\nFEE"), q("Bank"), q("Charges\t"), {q("BANK FEE"), q("Bank"), q("Charges")}},
         {"typed blanks stay", q(" TOLL "), q("Toll Co"), q("Fuel"), {q(" TOLL "), q("Toll Co"), q("Fuel")}},
     };

@@ -12,7 +12,10 @@ namespace hvn::aliases {
 namespace {
 
 using lists::test::ListsFixture;
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 class QuickAddTest : public ListsFixture {};
 
@@ -59,8 +62,7 @@ TEST_F(QuickAddTest, EveryKindGoesToItsList)
             EXPECT_EQ(rec->integer(u"AccountType"), c.accountType);
         }
     }
-    EXPECT_EQ(quickAddCaptions(QuickAddMode::Account),
-              (QStringList{q("Expense"), q("Income"), q("Asset"), q("Liability")}));
+    EXPECT_EQ(quickAddCaptions(QuickAddMode::Account), (QStringList{q("Expense"), q("Income"), q("Asset"), q("Liability")}));
 }
 
 TEST_F(QuickAddTest, BlankNameAndNameClashCreateNothing)

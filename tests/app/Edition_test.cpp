@@ -13,7 +13,14 @@ using hvn::app::Switches;
 
 TEST(Edition, ChosenFromTheExecutableName)
 {
-    struct Case { const char* exe; const char* args; const char* code; bool server; const char* folder; const char* title; };
+    struct Case {
+        const char* exe;
+        const char* args;
+        const char* code;
+        bool server;
+        const char* folder;
+        const char* title;
+    };
     const Case cases[] = {
         {"hvn", "", "QWD", false, "01 Halvern Rodoredo 5.0", "Halvern Rodoredo 5.0"},
         {"PennockQuickBooksBridge", "", "PENNOCK", false, "Pennock QuickBooks Bridge", "Halvern Rodoredo 5.0"},

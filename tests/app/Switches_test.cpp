@@ -16,7 +16,8 @@ Switches parse(std::initializer_list<const char*> args)
 
 TEST(Switches, LinuxPathsKeepTheirSlashes)
 {
-    const auto s = parse({"/AUTORUN", "/TEXT_FILE=/home/u/x.csv", "/LOG_FILE=/var/log/", "/MAP_FILE= /home/hide/server/noreq.dat "});
+    const auto s = parse(
+        {"/AUTORUN", "/TEXT_FILE=/home/u/x.csv", "/LOG_FILE=/var/log/", "/MAP_FILE= /home/hide/server/noreq.dat "});
     EXPECT_EQ(s.value(QStringLiteral("TEXT_FILE")), QStringLiteral("/home/u/x.csv"));
     EXPECT_EQ(s.value(QStringLiteral("log_file")), QStringLiteral("/var/log/"));
     EXPECT_EQ(s.value(QStringLiteral("MAP_FILE")), QStringLiteral("/home/hide/server/noreq.dat"));
@@ -51,9 +52,15 @@ TEST(Switches, ExactTestsCountCase)
 
 TEST(Switches, NumericOneAndServerPrefix)
 {
-    struct Case { const char* arg; bool one; };
-    const Case cases[] = {{"/POBILL=1", true}, {"/POBILL= 01", true}, {"/POBILL=2", false},
-                          {"/POBILL=yes", false}, {"/POBILL", false}};
+    struct Case {
+        const char* arg;
+        bool one;
+    };
+    const Case cases[] = {{"/POBILL=1", true},
+                          {"/POBILL= 01", true},
+                          {"/POBILL=2", false},
+                          {"/POBILL=yes", false},
+                          {"/POBILL", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arg);
         EXPECT_EQ(parse({c.arg}).isOne(QStringLiteral("POBILL")), c.one);

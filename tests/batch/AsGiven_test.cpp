@@ -47,12 +47,18 @@ std::vector<PurchaseType> purchaseTypes()
     const QString expense = u"Expenses Account,Expenses Amount"_qs;
     return {
         {u"Bill"_qs, u"Bill"_qs, vendorHeader, u"Acme Supply,03/01/2026"_qs, expense, u"NoAddAccount"_qs, kNoAccount},
-        {u"Vendor Credit"_qs, u"VendorCredit"_qs, vendorHeader, u"Acme Supply,03/01/2026"_qs, expense,
-         u"NoAddAccount"_qs, kNoAccount},
+        {u"Vendor Credit"_qs, u"VendorCredit"_qs, vendorHeader, u"Acme Supply,03/01/2026"_qs, expense, u"NoAddAccount"_qs,
+         kNoAccount},
         {u"Check"_qs, u"Check"_qs, u"RefNumber,Bank Account,Payee,Transaction Date,"_qs,
          u"Checking,Acme Supply,03/01/2026"_qs, expense, u"NoAddAccount"_qs, kNoAccount},
-        {u"Check (Employee)"_qs, u"Check"_qs, u"RefNumber,Bank Account,Payee,Transaction Date,"_qs,
-         u"Checking,Dana Lee,03/01/2026"_qs, expense, u"NoAddAccount"_qs, kNoAccount, {u"/EMPLCHECK=1"_qs}},
+        {u"Check (Employee)"_qs,
+         u"Check"_qs,
+         u"RefNumber,Bank Account,Payee,Transaction Date,"_qs,
+         u"Checking,Dana Lee,03/01/2026"_qs,
+         expense,
+         u"NoAddAccount"_qs,
+         kNoAccount,
+         {u"/EMPLCHECK=1"_qs}},
         {u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, u"RefNumber,Credit Card Account,Payee,Transaction Date,"_qs,
          u"Visa,Acme Supply,03/01/2026"_qs, expense, u"NoAddAccount"_qs, kNoAccount},
         {u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, u"RefNumber,Credit Card Account,Payee,Transaction Date,"_qs,
@@ -76,17 +82,19 @@ std::vector<Case> markedRowCases()
             for (int r = 1; r <= 3; ++r) {
                 first += row(u"T-1"_qs, goodLine(t, r * 10));
                 second += row(u"T-1"_qs, r == position ? missingLine(t, r * 10 + 1) : goodLine(t, r * 10 + 1));
-                statuses << (r == position ? t.missing : u"Not imported: row %1 of this transaction failed"_qs.arg(position));
+                statuses << (r == position ? t.missing
+                                           : u"Not imported: row %1 of this transaction failed"_qs.arg(position));
             }
             second += row(u"T-2"_qs, goodLine(t, 5));
             statuses << u"Imported"_qs;
-            cases.push_back({.name = caseName((t.type + u" row %1"_qs.arg(position)).toStdString()),
-                             .runs = {{t.type, first, {}, t.switches},
-                                      {t.type, second, {t.option, u"DeleteDups"_qs}, t.switches, 2}},
-                             .lastStatuses = statuses,
-                             .books = {{t.kind, {u"RefNumber"_qs, u"TotalAmount"_qs},
-                                        {u"T-1|60.00"_qs, u"T-1|60.00"_qs, u"T-1|60.00"_qs, u"T-2|5.00"_qs}}},
-                             .seedItems = t.option == u"NoAddItem"});
+            cases.push_back(
+                {.name = caseName((t.type + u" row %1"_qs.arg(position)).toStdString()),
+                 .runs = {{t.type, first, {}, t.switches}, {t.type, second, {t.option, u"DeleteDups"_qs}, t.switches, 2}},
+                 .lastStatuses = statuses,
+                 .books = {{t.kind,
+                            {u"RefNumber"_qs, u"TotalAmount"_qs},
+                            {u"T-1|60.00"_qs, u"T-1|60.00"_qs, u"T-1|60.00"_qs, u"T-2|5.00"_qs}}},
+                 .seedItems = t.option == u"NoAddItem"});
         }
     }
     return cases;
@@ -131,27 +139,39 @@ std::vector<KeyedType> keyedTypes()
     return {
         {u"Check"_qs, u"Check"_qs, u"PayeeName"_qs, check(u"Bank Account"_qs, u"Checking"_qs), u"Acme Supply"_qs,
          u"Dana Lee"_qs},
-        {u"Check (Employee)"_qs, u"Check"_qs, u"PayeeName"_qs, check(u"Bank Account"_qs, u"Checking"_qs),
-         u"Ann Baker"_qs, u"Bob Cole"_qs, false, {u"/EMPLCHECK=1"_qs}},
-        {u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, u"PayeeName"_qs,
-         check(u"Credit Card Account"_qs, u"Visa"_qs), u"Acme Supply"_qs, u"Dana Lee"_qs},
-        {u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, u"PayeeName"_qs,
-         check(u"Credit Card Account"_qs, u"Visa"_qs), u"Acme Supply"_qs, u"Dana Lee"_qs},
+        {u"Check (Employee)"_qs,
+         u"Check"_qs,
+         u"PayeeName"_qs,
+         check(u"Bank Account"_qs, u"Checking"_qs),
+         u"Ann Baker"_qs,
+         u"Bob Cole"_qs,
+         false,
+         {u"/EMPLCHECK=1"_qs}},
+        {u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, u"PayeeName"_qs, check(u"Credit Card Account"_qs, u"Visa"_qs),
+         u"Acme Supply"_qs, u"Dana Lee"_qs},
+        {u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, u"PayeeName"_qs, check(u"Credit Card Account"_qs, u"Visa"_qs),
+         u"Acme Supply"_qs, u"Dana Lee"_qs},
         {u"Vendor Credit"_qs, u"VendorCredit"_qs, u"VendorName"_qs, vendorFile, u"Acme Supply"_qs, u"Dana Lee"_qs},
-        {u"Item Receipt"_qs, u"ItemReceipt"_qs, u"VendorName"_qs,
+        {u"Item Receipt"_qs,
+         u"ItemReceipt"_qs,
+         u"VendorName"_qs,
          [](const QString& party) {
-             return u"RefNumber,Vendor,Transaction Date,Items Item,Items Qty,Items Cost\n"
-                    u"1047,%1,03/01/2026,Widget,70,10.00\n"_qs.arg(party);
+        return u"RefNumber,Vendor,Transaction Date,Items Item,Items Qty,Items Cost\n"
+               u"1047,%1,03/01/2026,Widget,70,10.00\n"_qs.arg(party);
          },
-         u"Acme Supply"_qs, u"Dana Lee"_qs, false, {}, true},
+         u"Acme Supply"_qs,
+         u"Dana Lee"_qs,
+         false,
+         {},
+         true},
         {u"Invoice"_qs, u"Invoice"_qs, u"CustomerName"_qs,
          [](const QString& party) {
-             return u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\n"
-                    u"1047,%1,03/01/2026,Widget,1,700.00\n"_qs.arg(party);
+        return u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\n"
+               u"1047,%1,03/01/2026,Widget,1,700.00\n"_qs.arg(party);
          },
          u"Ann Baker"_qs, u"Zed Traders"_qs},
         {u"Bill"_qs, u"Bill"_qs, u"VendorName"_qs, vendorFile, u"Acme Supply"_qs, u"Dana Lee"_qs, true},
-    };
+        };
 }
 
 std::vector<Case> keyCases()
@@ -214,7 +234,9 @@ std::vector<Case> referenceCases()
                    u"Customer,Check Number,Transaction Date,Apply to Invoice (blank auto-applies),Amount\n"
                    u"Ann Baker,CHK-2026-00001,03/02/2026,P-1,10.00\n"
                    u"Ann Baker,CHK-2026-00002,03/02/2026,P-1,20.00\n"_qs,
-                   {u"TruncateFields"_qs}, {}, 1}},
+                   {u"TruncateFields"_qs},
+                   {},
+                   1}},
          .lastStatuses = QStringList(2, u"Not imported: Check Number did not pass the validation"_qs),
          .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"BalanceRemaining"_qs}, {u"P-1|50.00"_qs}},
                    {u"ReceivePayment"_qs, {u"CheckNumber"_qs}, {}}}},
@@ -239,19 +261,23 @@ std::vector<Case> roundingCases()
     return {
         {.name = "journal_entries_balance_as_stored",
          .runs = {{u"Journal Entry"_qs,
-                   kJournalHeader + u"J-1,03/01/2026,Payroll Expenses,0.333,,\n"
-                                    u"J-1,03/01/2026,Payroll Expenses,0.333,,\n"
-                                    u"J-1,03/01/2026,Payroll Expenses,0.334,,\n"
-                                    u"J-1,03/01/2026,Checking,,1.00,\n"
-                                    u"J-2,03/01/2026,Payroll Expenses,\"1,000.005\",,\n"
-                                    u"J-2,03/01/2026,Checking,,1000.01,\n"
-                                    u"J-3,03/01/2026,Payroll Expenses,1.00495,,\n"
-                                    u"J-3,03/01/2026,Checking,,1.00,\n"_qs,
-                   {}, {}, 2}},
+                   kJournalHeader
+                       + u"J-1,03/01/2026,Payroll Expenses,0.333,,\n"
+                         u"J-1,03/01/2026,Payroll Expenses,0.333,,\n"
+                         u"J-1,03/01/2026,Payroll Expenses,0.334,,\n"
+                         u"J-1,03/01/2026,Checking,,1.00,\n"
+                         u"J-2,03/01/2026,Payroll Expenses,\"1,000.005\",,\n"
+                         u"J-2,03/01/2026,Checking,,1000.01,\n"
+                         u"J-3,03/01/2026,Payroll Expenses,1.00495,,\n"
+                         u"J-3,03/01/2026,Checking,,1.00,\n"_qs,
+                   {},
+                   {},
+                   2}},
          .lastStatuses = QStringList(4, u"Journal Entries  3040 Journal lines do not balance Ref Number: J-1 Total Debits: "
                                         u"$0.99 Total Credits: $1.00"_qs)
-             + QStringList(4, u"Imported"_qs),
-         .books = {{u"JournalEntry"_qs, {u"RefNumber"_qs, u"JournalLine.Amount"_qs},
+                       + QStringList(4, u"Imported"_qs),
+         .books = {{u"JournalEntry"_qs,
+                    {u"RefNumber"_qs, u"JournalLine.Amount"_qs},
                     {u"J-2|1000.01"_qs, u"J-2|1000.01"_qs, u"J-3|1.00"_qs, u"J-3|1.00"_qs}}}},
         {.name = "a_payment_of_half_a_cent_more_pays_the_invoice",
          .runs = {{u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\n"
@@ -262,15 +288,17 @@ std::vector<Case> roundingCases()
                    u"Customer,Check Number,Transaction Date,Apply to Invoice (blank auto-applies),Amount\n"
                    u"Ann Baker,9001,03/02/2026,P-1,50.005\n"_qs}},
          .lastStatuses = {u"Imported"_qs},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"BalanceRemaining"_qs},
+         .books = {{u"Invoice"_qs,
+                    {u"RefNumber"_qs, u"BalanceRemaining"_qs},
                     {u"P-1|0.00"_qs, u"P-2|1.01"_qs, u"P-3|1.00"_qs}},
                    {u"ReceivePayment"_qs, {u"CheckNumber"_qs, u"TotalAmount"_qs}, {u"9001|50.01"_qs}}}},
         {.name = "a_bill_payment_of_half_a_cent_less_pays_the_bill",
          .runs = {{u"Bill"_qs, u"RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount\n"
                                u"BP-1,Acme Supply,03/01/2026,Payroll Expenses,30.00\n"
                                u"BP-2,Acme Supply,03/01/2026,Payroll Expenses,12.345\n"_qs},
-                  {u"Bill Payment"_qs, u"RefNumber,Payee,Apply to Bill RefNumber,Amount,Transaction Date,Payment Method,Bank Account\n"
-                                       u"201,Acme Supply,BP-1,29.995,03/10/2026,Check,Checking\n"_qs}},
+                  {u"Bill Payment"_qs,
+                   u"RefNumber,Payee,Apply to Bill RefNumber,Amount,Transaction Date,Payment Method,Bank Account\n"
+                   u"201,Acme Supply,BP-1,29.995,03/10/2026,Check,Checking\n"_qs}},
          .lastStatuses = {u"Imported"_qs},
          .books = {{u"Bill"_qs, {u"RefNumber"_qs, u"AmountDue"_qs}, {u"BP-1|0.00"_qs, u"BP-2|12.35"_qs}},
                    {u"BillPayment"_qs, {u"RefNumber"_qs, u"TotalAmount"_qs}, {u"201|30.00"_qs}}}},
@@ -297,19 +325,25 @@ std::vector<Case> smallerCases()
         {.name = "journal_lines_to_receivables_and_payables_need_their_party",
          .runs = {{u"Invoice"_qs, kInvoices.section(u'\n', 0, 0) + u"\nI-1,Ann Baker,03/01/2026,Widget,1,5.00\n"_qs},
                   {u"Journal Entry"_qs,
-                   kJournalHeader + u"J-1,03/01/2026,Accounts Receivable,10.00,,\n"
-                                    u"J-1,03/01/2026,Sales,,10.00,\n"
-                                    u"J-2,03/01/2026,Checking,10.00,,\n"
-                                    u"J-2,03/01/2026,Accounts Payable,,10.00,\n"
-                                    u"J-3,03/01/2026,Accounts Receivable,10.00,,Ann Baker\n"
-                                    u"J-3,03/01/2026,Sales,,10.00,\n"_qs,
-                   {}, {}, 2}},
+                   kJournalHeader
+                       + u"J-1,03/01/2026,Accounts Receivable,10.00,,\n"
+                         u"J-1,03/01/2026,Sales,,10.00,\n"
+                         u"J-2,03/01/2026,Checking,10.00,,\n"
+                         u"J-2,03/01/2026,Accounts Payable,,10.00,\n"
+                         u"J-3,03/01/2026,Accounts Receivable,10.00,,Ann Baker\n"
+                         u"J-3,03/01/2026,Sales,,10.00,\n"_qs,
+                   {},
+                   {},
+                   2}},
          .books = {{u"JournalEntry"_qs, {u"RefNumber"_qs, u"JournalLine.Amount"_qs}, {u"J-3|10.00"_qs, u"J-3|10.00"_qs}}}},
         {.name = "an_expense_line_to_receivables_needs_its_customer",
-         .runs = {{u"Check"_qs, u"RefNumber,Bank Account,Payee,Transaction Date,Expenses Account,Expenses Amount\n"
-                                u"101,Checking,Acme Supply,03/01/2026,Accounts Receivable,10.00\n"
-                                u"102,Checking,Acme Supply,03/01/2026,Payroll Expenses,10.00\n"_qs,
-                   {}, {}, 2}},
+         .runs = {{u"Check"_qs,
+                   u"RefNumber,Bank Account,Payee,Transaction Date,Expenses Account,Expenses Amount\n"
+                   u"101,Checking,Acme Supply,03/01/2026,Accounts Receivable,10.00\n"
+                   u"102,Checking,Acme Supply,03/01/2026,Payroll Expenses,10.00\n"_qs,
+                   {},
+                   {},
+                   2}},
          .books = {{u"Check"_qs, {u"RefNumber"_qs}, {u"102"_qs}}}},
         {.name = "terms_made_on_the_way_carry_their_days",
          .runs = {{u"Bill"_qs, u"RefNumber,Vendor,Transaction Date,Terms,Expenses Account,Expenses Amount\n"
@@ -322,17 +356,21 @@ std::vector<Case> smallerCases()
                    u"RefNumber,Account,Transaction Date,Item,New Qty\n"
                    u"A-1,Cost of Goods Sold,03/01/2026,Widget,123456789012345.67\n"
                    u"A-2,Cost of Goods Sold,03/01/2026,Widget,1234567.890123\n"_qs,
-                   {}, {}, 2}},
+                   {},
+                   {},
+                   2}},
          .lastStatuses = {u"New Qty \"123456789012345.67\" has more than the 15 significant digits a quantity keeps"_qs,
                           u"Imported"_qs},
-         .books = {{u"InventoryAdjustment"_qs, {u"RefNumber"_qs, u"InventoryAdjustmentLine.NewQuantity"_qs},
+         .books = {{u"InventoryAdjustment"_qs,
+                    {u"RefNumber"_qs, u"InventoryAdjustmentLine.NewQuantity"_qs},
                     {u"A-2|1234567.890123"_qs}}},
          .seedItems = true},
         {.name = "a_rerun_of_deposits_is_told_skip_does_not_apply",
          .runs = {{u"Deposit"_qs, u"RefNumber,Deposit to Account,Transaction Date,From Account,Amount\n"
                                   u"D1,Checking,03/01/2026,Sales,10.00\nD2,Checking,03/02/2026,Sales,20.00\n"_qs},
-                  {u"Deposit"_qs, u"RefNumber,Deposit to Account,Transaction Date,From Account,Amount\n"
-                                  u"D1,Checking,03/01/2026,Sales,10.00\nD2,Checking,03/02/2026,Sales,20.00\n"_qs,
+                  {u"Deposit"_qs,
+                   u"RefNumber,Deposit to Account,Transaction Date,From Account,Amount\n"
+                   u"D1,Checking,03/01/2026,Sales,10.00\nD2,Checking,03/02/2026,Sales,20.00\n"_qs,
                    {u"IgnoreDups"_qs}}},
          .lastStatuses = {u"Imported"_qs, u"Imported"_qs},
          .logHolds = u"\"Skip transactions with matching reference numbers\" does not apply to Deposit"_qs},

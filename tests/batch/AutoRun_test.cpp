@@ -22,7 +22,10 @@ const QString kNothingMapped = QStringLiteral(
     "Error - No data fields were mapped to the QuickBooks fields. Map each field in Red with a field from the "
     "import file");
 
-QString fixture(const char* name) { return kFixtures + QLatin1String(name); }
+QString fixture(const char* name)
+{
+    return kFixtures + QLatin1String(name);
+}
 
 struct RunWorld {
     shell::testing::WizardWorld world;
@@ -30,9 +33,8 @@ struct RunWorld {
     QList<int> pages;
     QStringList statuses;
 
-    explicit RunWorld(const QStringList& args) : world(QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"),
-                                                                   QStringLiteral("/DELIMITER=Comma")}
-                                                       + args)
+    explicit RunWorld(const QStringList& args)
+        : world(QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/DELIMITER=Comma")} + args)
     {
         shell::WizardUi ui;
         ui.status = [this](const QString& s) { statuses.append(s); };
@@ -104,11 +106,11 @@ TEST(AutoRun, WalksThePagesRunsBothPassesAndSavesTheLogInTheLogFolder)
     EXPECT_TRUE(r.world.unloaded);
     EXPECT_TRUE(w.options().chkExceptionFile.checked);
     EXPECT_FALSE(w.options().chkSaveSettings.checked);
-    const QStringList runStatuses = {QStringLiteral("AutoRun - Loading Data..."), QStringLiteral("AutoRun - Loading Map..."),
-                                     QStringLiteral("AutoRun - Merging field data..."),
-                                     QStringLiteral("AutoRun - Validating Data..."), QStringLiteral("AutoRun in progress.."),
-                                     QStringLiteral("AutoRun in Progress.."), QStringLiteral("AutoRun - Saving log file"),
-                                     QStringLiteral("AutoRun - Import Completed")};
+    const QStringList runStatuses = {
+        QStringLiteral("AutoRun - Loading Data..."),       QStringLiteral("AutoRun - Loading Map..."),
+        QStringLiteral("AutoRun - Merging field data..."), QStringLiteral("AutoRun - Validating Data..."),
+        QStringLiteral("AutoRun in progress.."),           QStringLiteral("AutoRun in Progress.."),
+        QStringLiteral("AutoRun - Saving log file"),       QStringLiteral("AutoRun - Import Completed")};
     QStringList seen;
     for (const QString& s : r.statuses)
         if (runStatuses.contains(s))
@@ -242,14 +244,18 @@ TEST(AutoRun, BankStatementsAndClassesRunTheirRegisteredWriters)
         QString mappedCaption; // a field of the type's own list that the map binds
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("Bank Statement"), fixture("bank_statement_over_invoices_map.dat"), {true, false}, QStringLiteral("Payee")},
+        {QStringLiteral("Bank Statement"),
+         fixture("bank_statement_over_invoices_map.dat"),
+         {true, false},
+         QStringLiteral("Payee")},
         {QStringLiteral("Class List"), fixture("class_list_map.dat"), {false}, QStringLiteral("Class Name")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.toStdString());
         QStringList args = invoiceArgs(c.map).replaceInStrings(QStringLiteral("=Invoice"), QStringLiteral("=") + c.type);
         if (c.type == u"Class List")
-            args.replaceInStrings(fixture("invoices.csv"), QStringLiteral(HVN_SOURCE_DIR "/tests/listimport/fixtures/classes.csv"));
+            args.replaceInStrings(fixture("invoices.csv"),
+                                  QStringLiteral(HVN_SOURCE_DIR "/tests/listimport/fixtures/classes.csv"));
         RunWorld r(args);
         shell::Wizard& w = *r.world.wizard;
         w.options().setChecked(&Options::chkValidate, true);

@@ -16,7 +16,10 @@
 namespace hvn::batch {
 namespace {
 
-QDateTime at(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+QDateTime at(int y, int mo, int d, int h, int mi, int s)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
 
 TEST(BatchLogName, StampPadsEveryPartToTwoDigits)
 {
@@ -52,10 +55,8 @@ TEST(BatchLogName, LogFileFolderOnlyWhenItNamesAFolder)
         QString path;
     };
     const std::vector<Case> cases = {
-        {logs, inLogs},
-        {logs + QStringLiteral("/"), inLogs},
-        {QString(), inData},
-        {dir.filePath(QStringLiteral("missing")), inData},
+        {logs, inLogs},      {logs + QStringLiteral("/"), inLogs},
+        {QString(), inData}, {dir.filePath(QStringLiteral("missing")), inData},
         {aFile, inData},
     };
     for (const Case& c : cases) {
@@ -99,8 +100,8 @@ TEST(BatchLogSave, TransactionLogLinesThenMessagesEachEndedByCrLf)
     BatchLog log = w.log();
     log.note(QStringLiteral("HVN: first\r\nsecond"));
     // An entry holding CR LF makes two lines; a lone LF stays inside its line.
-    const QStringList txn = {QStringLiteral("Date/Time\tStatus\tRefNumber"), QStringLiteral("t1\tImported\t1\r\nt1\tImported\t1"),
-                             QStringLiteral("t2\tbad\nvalue\t2")};
+    const QStringList txn = {QStringLiteral("Date/Time\tStatus\tRefNumber"),
+                             QStringLiteral("t1\tImported\t1\r\nt1\tImported\t1"), QStringLiteral("t2\tbad\nvalue\t2")};
     const QStringList lines = QStringList(txn.first()) + txn.at(1).split(QStringLiteral("\r\n")) + QStringList(txn.at(2));
     EXPECT_EQ(log.save(w.program, QString(), lines), w.expectedPath());
     EXPECT_EQ(w.bytes(w.expectedPath()),
@@ -116,9 +117,9 @@ TEST(BatchLogSave, EachRunOfTheSameSecondWritesALogOfItsOwn)
 {
     LogWorld w;
     const QString folder = w.program.dataFolder + QStringLiteral("/HVN Log - 2026-03-05-070409");
-    const std::vector<std::pair<const char*, QString>> runs{
-        {"one", folder + QStringLiteral(".txt")}, {"two", folder + QStringLiteral("-2.txt")},
-        {"three", folder + QStringLiteral("-3.txt")}};
+    const std::vector<std::pair<const char*, QString>> runs{{"one", folder + QStringLiteral(".txt")},
+                                                            {"two", folder + QStringLiteral("-2.txt")},
+                                                            {"three", folder + QStringLiteral("-3.txt")}};
     for (const auto& [line, path] : runs) {
         SCOPED_TRACE(line);
         BatchLog log = w.log();
@@ -153,9 +154,9 @@ TEST(BatchLogSave, UnwritableFolderIsToldOnceNotPerLine)
 // come back and go out as they went in.
 TEST(BatchLogSave, EntriesSplitAtEachCrLfOnly)
 {
-    const QStringList entries{QStringLiteral("plain"),      QStringLiteral("a\r\nb"),   QStringLiteral("cr\ralone"),
-                              QStringLiteral("ends\r\n"),    QStringLiteral(""),         QStringLiteral("\r\r\n\r\n\n"),
-                              QStringLiteral("\r\nfirst"),   QStringLiteral("last\r"),   QStringLiteral("Café\r\n東京 €")};
+    const QStringList entries{QStringLiteral("plain"),     QStringLiteral("a\r\nb"), QStringLiteral("cr\ralone"),
+                              QStringLiteral("ends\r\n"),  QStringLiteral(""),       QStringLiteral("\r\r\n\r\n\n"),
+                              QStringLiteral("\r\nfirst"), QStringLiteral("last\r"), QStringLiteral("Café\r\n東京 €")};
     LogWorld w;
     core::TxnLog txn([&w] { return w.now; });
     QByteArray expected;
@@ -176,7 +177,8 @@ TEST(BatchLogSave, LoneSurrogateWrittenAsTheSavedLogAndTextFilesWriteIt)
 {
     LogWorld w;
     const QString cell = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
-    const QByteArray written("\tImported\ta\xEF\xBF\xBD" "b\r\n");
+    const QByteArray written("\tImported\ta\xEF\xBF\xBD"
+                             "b\r\n");
     core::Grid g(1, 1);
     g.setText(0, 0, QStringLiteral("Memo"));
     g.addRow({cell});
@@ -196,7 +198,8 @@ TEST(BatchLogSave, LoneSurrogateWrittenAsTheSavedLogAndTextFilesWriteIt)
 
     const QString text = w.dir.filePath(QStringLiteral("text.txt"));
     ASSERT_TRUE(core::writeTextFile(text, cell));
-    EXPECT_EQ(w.bytes(text), QByteArray("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(w.bytes(text), QByteArray("a\xEF\xBF\xBD"
+                                        "b"));
 }
 
 } // namespace

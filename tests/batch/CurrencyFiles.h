@@ -54,10 +54,22 @@ inline const std::vector<Recipe>& recipes()
         {u"Sales Order"_qs, u"SalesOrder"_qs, By::Party, Role::None, kUsd, sale, saleRow},
         {u"Invoice"_qs, u"Invoice"_qs, By::Party, Role::None, kUsd, sale, saleRow},
         {u"Credit Memo"_qs, u"CreditMemo"_qs, By::Party, Role::None, kUsd, sale, saleRow},
-        {u"Invoice Credit Memo"_qs, u"Invoice"_qs, By::Party, Role::None, kUsd,
-         u"Transaction Type (I/C),"_qs + sale, u"I,"_qs + saleRow, {u"/INVOICECREDITMEMO"_qs}},
-        {u"Invoice Link Sales Order"_qs, u"Invoice"_qs, By::Party, Role::None, kUsd, sale + u",SO RefNumber"_qs,
-         saleRow.chopped(1) + u",SO1\n"_qs, {u"/INVOICESO=1"_qs},
+        {u"Invoice Credit Memo"_qs,
+         u"Invoice"_qs,
+         By::Party,
+         Role::None,
+         kUsd,
+         u"Transaction Type (I/C),"_qs + sale,
+         u"I,"_qs + saleRow,
+         {u"/INVOICECREDITMEMO"_qs}},
+        {u"Invoice Link Sales Order"_qs,
+         u"Invoice"_qs,
+         By::Party,
+         Role::None,
+         kUsd,
+         sale + u",SO RefNumber"_qs,
+         saleRow.chopped(1) + u",SO1\n"_qs,
+         {u"/INVOICESO=1"_qs},
          {u"Sales Order"_qs, sale + u"\nSO1,Boston Client,03/01/2026,,Consulting,20,100.00\n"_qs}},
         {u"Sales Receipt"_qs, u"SalesReceipt"_qs, By::Party, Role::Bank, kUsd, sale + u",Deposit To"_qs,
          saleRow.chopped(1) + u",%2\n"_qs},
@@ -65,21 +77,39 @@ inline const std::vector<Recipe>& recipes()
          u"Customer,Check Number,Transaction Date,Currency,Amount,Deposit To"_qs,
          u"Boston Client,%1,03/10/2026,%3,%4,%2\n"_qs},
         {u"Purchase Order"_qs, u"PurchaseOrder"_qs, By::Party, Role::None, kUsd, order, orderRow},
-        {u"Purchase Order with Bill"_qs, u"PurchaseOrder"_qs, By::Party, Role::None, kUsd, order, orderRow,
+        {u"Purchase Order with Bill"_qs,
+         u"PurchaseOrder"_qs,
+         By::Party,
+         Role::None,
+         kUsd,
+         order,
+         orderRow,
          {u"/POBILL=1"_qs}},
         {u"Bill"_qs, u"Bill"_qs, By::Party, Role::Payable, kUsd, billed, billedRow},
         {u"Vendor Credit"_qs, u"VendorCredit"_qs, By::Party, Role::Payable, kUsd, billed, billedRow},
         {u"Item Receipt"_qs, u"ItemReceipt"_qs, By::Party, Role::Payable, kUsd,
          u"RefNumber,Vendor,Transaction Date,Currency,AP Account,Items Item,Items Qty,Items Cost"_qs,
          u"%1,Hudson Supply,03/01/2026,%3,%2,Parts,1,%4\n"_qs},
-        {u"Bill Payment"_qs, u"BillPayment"_qs, By::Party, Role::Bank, kUsd,
+        {u"Bill Payment"_qs,
+         u"BillPayment"_qs,
+         By::Party,
+         Role::Bank,
+         kUsd,
          u"RefNumber,Payee,Apply to Bill RefNumber,Currency,Amount,Transaction Date,Payment Method,Bank Account"_qs,
-         u"%1,Hudson Supply,BIG,%3,%4,03/10/2026,Check,%2\n"_qs, {},
+         u"%1,Hudson Supply,BIG,%3,%4,03/10/2026,Check,%2\n"_qs,
+         {},
          {u"Bill"_qs, billed + u"\n"_qs + u"BIG,Hudson Supply,03/01/2026,,,Payroll Expenses,5000.00\n"_qs}},
         {u"Check"_qs, u"Check"_qs, By::Account, Role::Bank, kUsd, drawn.arg(u"Bank Account"_qs), drawnRow},
-        {u"Check (Employee)"_qs, u"Check"_qs, By::Account, Role::Bank, QString(),
-         drawn.arg(u"Bank Account"_qs), QString(drawnRow).replace(u"Hudson Supply"_qs, u"Dana Cole"_qs),
-         {u"/EMPLCHECK=1"_qs}, {}, false},
+        {u"Check (Employee)"_qs,
+         u"Check"_qs,
+         By::Account,
+         Role::Bank,
+         QString(),
+         drawn.arg(u"Bank Account"_qs),
+         QString(drawnRow).replace(u"Hudson Supply"_qs, u"Dana Cole"_qs),
+         {u"/EMPLCHECK=1"_qs},
+         {},
+         false},
         {u"Credit Card Charge"_qs, u"CreditCardCharge"_qs, By::Account, Role::Card, kUsd,
          drawn.arg(u"Credit Card Account"_qs), drawnRow},
         {u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, By::Account, Role::Card, kUsd,
@@ -158,8 +188,9 @@ inline void seedCurrencies(Machine& m, const QString& home)
         }
         // Each party in a currency brings its A/R or A/P account in it.
         for (const auto& [manager, name, currency] :
-             {std::tuple{&app.Customers(), u"Boston Client"_qs, kUsd}, std::tuple{&app.Customers(), u"Paris Client"_qs, kEuro},
-              std::tuple{&app.Vendors(), u"Hudson Supply"_qs, kUsd}, std::tuple{&app.Vendors(), u"Lyon Supply"_qs, kEuro}}) {
+             {std::tuple{&app.Customers(), u"Boston Client"_qs, kUsd},
+              std::tuple{&app.Customers(), u"Paris Client"_qs, kEuro}, std::tuple{&app.Vendors(), u"Hudson Supply"_qs, kUsd},
+              std::tuple{&app.Vendors(), u"Lyon Supply"_qs, kEuro}}) {
             objlib::RecordPtr r = manager->Add(name);
             r->set(u"CurrencyName", currency);
             ASSERT_TRUE(manager->Save(r)) << manager->Errors().messages().join(u';').toStdString();
@@ -167,8 +198,9 @@ inline void seedCurrencies(Machine& m, const QString& home)
         objlib::RecordPtr e = app.Employees().Add(u"Dana Cole"_qs);
         ASSERT_TRUE(app.Employees().Save(e));
     }
-    for (const auto& [account, currency] : {std::pair{u"US Checking"_qs, u"usd"_qs}, std::pair{u"Euro Checking"_qs, u"EUR"_qs},
-                                            std::pair{u"US Visa"_qs, u"US Dollar"_qs}, std::pair{u"Euro Visa"_qs, u"euro"_qs}}) {
+    for (const auto& [account, currency] :
+         {std::pair{u"US Checking"_qs, u"usd"_qs}, std::pair{u"Euro Checking"_qs, u"EUR"_qs},
+          std::pair{u"US Visa"_qs, u"US Dollar"_qs}, std::pair{u"Euro Visa"_qs, u"euro"_qs}}) {
         const Outcome set = runProgram(kCompanyTool, {u"currency"_qs, m.company, account, currency}, m.environment());
         ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
     }

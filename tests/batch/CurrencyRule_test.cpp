@@ -30,8 +30,7 @@ struct Expected {
     QString account;
 };
 
-Expected expect(const Recipe& r, const QString& home, const QString& account, const QString& accountIn,
-                bool cellGiven)
+Expected expect(const Recipe& r, const QString& home, const QString& account, const QString& accountIn, bool cellGiven)
 {
     const QString party = r.partyCurrency.isEmpty() ? home : r.partyCurrency;
     const QString cell = cellGiven ? kUsd : QString();
@@ -91,9 +90,7 @@ TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
         seedCurrencies(m, ed.home);
         for (const QString& key : kOptionKeys)
             m.saveSetting(key, u"0"_qs);
-        const auto runFile = [&](const testing::Run& run, const QString& name) {
-            return runRows(m, run, name, r.switches);
-        };
+        const auto runFile = [&](const testing::Run& run, const QString& name) { return runRows(m, run, name, r.switches); };
         if (!r.before.type.isEmpty()) {
             const Outcome before = runFile(r.before, u"before"_qs);
             ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
@@ -114,7 +111,9 @@ TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
                 QString row = r.row;
                 if (!cellColumn)
                     row.replace(u",%3"_qs, QString());
-                csv += row.replace(u"%1"_qs, u"R%1"_qs.arg(n)).replace(u"%2"_qs, accounts[a]).replace(u"%3"_qs, cell)
+                csv += row.replace(u"%1"_qs, u"R%1"_qs.arg(n))
+                           .replace(u"%2"_qs, accounts[a])
+                           .replace(u"%3"_qs, cell)
                            .replace(u"%4"_qs, amount);
                 const QString accountIn = r.role == Role::None ? QString() : accountCurrencies[a];
                 const Expected e = expect(r, ed.home, accounts[a], accountIn, !cell.isEmpty());
@@ -147,9 +146,9 @@ TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
                 EXPECT_EQ(status.contains(u"no exchange rate given: "_qs + rows[i].currency), rows[i].currency != ed.home);
             }
         }
-        QStringList back = m.listing(r.kind, {u"TotalAmount"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs,
-                                              u"TotalAmountInHomeCurrency"_qs});
-        back.removeDuplicates(); // one line per item line where the kind lists lines
+        QStringList back = m.listing(
+            r.kind, {u"TotalAmount"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmountInHomeCurrency"_qs});
+        back.removeDuplicates();                                   // one line per item line where the kind lists lines
         back.removeAll(u"5000.00|US Dollar|1.3687425|6843.71"_qs); // the bill the payments pay
         lines.sort();
         EXPECT_EQ(back, lines);

@@ -32,17 +32,50 @@ struct TypeCase {
     const char* deDE;
 };
 
-QString companyName(objlib::Record& r) { return r.text(u"CompanyName"); }
-QString accountNumber(objlib::Record& r) { return r.text(u"AccountNumber"); }
-QString phone(objlib::Record& r) { return r.text(u"Phone"); }
-QString fax(objlib::Record& r) { return r.text(u"Fax"); }
-QString altPhone(objlib::Record& r) { return r.text(u"AltPhone"); }
-QString contact(objlib::Record& r) { return r.text(u"Contact"); }
-QString notes(objlib::Record& r) { return r.text(u"Notes"); }
-QString city(objlib::Record& r) { return r.BillAddress().text(u"City"); }
-QString creditLimit(objlib::Record& r) { return r.money(u"CreditLimit").toString(2); }
-QString jobStart(objlib::Record& r) { return r.date(u"JobStartDate").toString(Qt::ISODate); }
-QString active(objlib::Record& r) { return r.IsActive() ? QStringLiteral("active") : QStringLiteral("inactive"); }
+QString companyName(objlib::Record& r)
+{
+    return r.text(u"CompanyName");
+}
+QString accountNumber(objlib::Record& r)
+{
+    return r.text(u"AccountNumber");
+}
+QString phone(objlib::Record& r)
+{
+    return r.text(u"Phone");
+}
+QString fax(objlib::Record& r)
+{
+    return r.text(u"Fax");
+}
+QString altPhone(objlib::Record& r)
+{
+    return r.text(u"AltPhone");
+}
+QString contact(objlib::Record& r)
+{
+    return r.text(u"Contact");
+}
+QString notes(objlib::Record& r)
+{
+    return r.text(u"Notes");
+}
+QString city(objlib::Record& r)
+{
+    return r.BillAddress().text(u"City");
+}
+QString creditLimit(objlib::Record& r)
+{
+    return r.money(u"CreditLimit").toString(2);
+}
+QString jobStart(objlib::Record& r)
+{
+    return r.date(u"JobStartDate").toString(Qt::ISODate);
+}
+QString active(objlib::Record& r)
+{
+    return r.IsActive() ? QStringLiteral("active") : QStringLiteral("inactive");
+}
 
 const TypeCase kTypes[] = {
     {"active", "boolean", "BOOLEAN", "true", "Is Active", &active, "active", "active"},
@@ -64,7 +97,10 @@ const TypeCase kTypes[] = {
 
 enum class Server { Postgres, Maria };
 
-const char* typeOn(const TypeCase& c, Server s) { return s == Server::Postgres ? c.postgresType : c.mariaType; }
+const char* typeOn(const TypeCase& c, Server s)
+{
+    return s == Server::Postgres ? c.postgresType : c.mariaType;
+}
 
 // The customers table: Ann holds the values of the cases, Bob is inactive, Cy leaves every
 // column NULL. Other schema, a view and a name in two schemas beside it.
@@ -78,8 +114,9 @@ QByteArray setupSql(Server s)
         columns << QString::fromUtf8(c.column) + u' ' + QString::fromUtf8(typeOn(c, s));
         values << QString::fromUtf8(c.literal);
         const QString column = QString::fromUtf8(c.column);
-        bob << (column == u"active" ? QStringLiteral("false") : column == u"flag" ? QStringLiteral("b'0'")
-                                                                               : QStringLiteral("NULL"));
+        bob << (column == u"active" ? QStringLiteral("false")
+                : column == u"flag" ? QStringLiteral("b'0'")
+                                    : QStringLiteral("NULL"));
         cy << QStringLiteral("NULL");
     }
     QString sql = QStringLiteral("CREATE TABLE customers (%1);\nINSERT INTO customers VALUES (%2), (%3), (%4);\n")
@@ -220,7 +257,8 @@ TEST_F(DatabaseRun, BooleansAreTrueFalseOrEmptyOnBothServers)
         Server server;
         const char* name;
     };
-    for (const Column& c : {Column{Server::Postgres, "active"}, Column{Server::Maria, "active"}, Column{Server::Maria, "flag"}}) {
+    for (const Column& c :
+         {Column{Server::Postgres, "active"}, Column{Server::Maria, "active"}, Column{Server::Maria, "flag"}}) {
         SCOPED_TRACE(dsn(c.server).toStdString() + " " + c.name);
         sources::test::Env env;
         sources::SourceOptions o;
@@ -260,11 +298,11 @@ TEST_F(DatabaseRun, TheConnectStringConnectHandsBackLoadsATable)
         EXPECT_FALSE(out.connectString.contains(QStringLiteral("; "))) << out.connectString.toStdString();
         EXPECT_FALSE(out.connectString.contains(kDbPassword));
         const QStringList tables = out.tables.names();
-        const QStringList wanted = s == Server::Postgres ? QStringList{QStringLiteral("archive.customers"),
-                                                                       QStringLiteral("public.active_customers"),
-                                                                       QStringLiteral("public.customers")}
-                                                         : QStringList{QStringLiteral("active_customers"),
-                                                                       QStringLiteral("customers")};
+        const QStringList wanted = s == Server::Postgres
+                                     ? QStringList{QStringLiteral("archive.customers"),
+                                                   QStringLiteral("public.active_customers"),
+                                                   QStringLiteral("public.customers")}
+                                     : QStringList{QStringLiteral("active_customers"), QStringLiteral("customers")};
         for (const QString& t : wanted)
             EXPECT_TRUE(tables.contains(t)) << tables.join(u',').toStdString();
 
@@ -356,7 +394,11 @@ TEST_F(DatabaseRun, ABareTableNameLoadsAndBytesReadAsHex)
         {Server::Postgres, "active_customers", "Is Active,active", 0, {u"Ann Grüße|"_qs}},
         {Server::Postgres, "files", "Notes,data", 0, {u"Ann Grüße|00FF41"_qs}},
         {Server::Maria, "files", "Notes,data", 0, {u"Ann Grüße|00FF41"_qs}},
-        {Server::Postgres, "customers", "Is Active,active", 1, {},
+        {Server::Postgres,
+         "customers",
+         "Is Active,active",
+         1,
+         {},
          "'customers' names 2 tables: archive.customers, public.customers. Name the one to load with its schema."},
     };
     for (const Case& c : cases) {

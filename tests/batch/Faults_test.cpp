@@ -48,10 +48,10 @@ QStringList asNobody(Machine& m)
 struct FaultCase {
     const char* name;
     std::function<void(Machine&, RunSetup&)> prepare;
-    QString reason;        // on standard error and in the log
-    QString logged;        // a further message the log keeps ("": none asked for)
-    int rowLines;          // row lines of the log: every row the run reached
-    bool companyKept;      // the company file as before the run
+    QString reason;   // on standard error and in the log
+    QString logged;   // a further message the log keeps ("": none asked for)
+    int rowLines;     // row lines of the log: every row the run reached
+    bool companyKept; // the company file as before the run
 };
 
 TEST(Faults, EachFailureExitsNonZeroSaysWhyAndLeavesOnlyWholeTransactions)
@@ -196,7 +196,8 @@ struct InProcessRun {
 
     explicit InProcessRun(bool validate)
         : world({QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/DELIMITER=Comma"),
-                 QStringLiteral("/TXN_TYPE=Invoice"), QStringLiteral("/TEXT_FILE=") + kFixtures + QStringLiteral("invoices.csv"),
+                 QStringLiteral("/TXN_TYPE=Invoice"),
+                 QStringLiteral("/TEXT_FILE=") + kFixtures + QStringLiteral("invoices.csv"),
                  QStringLiteral("/MAP_FILE=") + kFixtures + QStringLiteral("invoice_map.dat")})
     {
         shell::WizardUi ui;
@@ -290,17 +291,29 @@ TEST(Faults, ASaveThatFailsMidFileLeavesWholeTransactionsAndLogsEveryRow)
         QString reason; // in the result and on standard error
     };
     const std::vector<Case> cases = {
-        {"the second invoice refused", 6, SQLITE_ERROR,
+        {"the second invoice refused",
+         6,
+         SQLITE_ERROR,
          {kImported, kImported, u"refused: hvn_injected_commit_fault"_qs, kImported},
-         {u"B-1001"_qs, u"B-1001"_qs, u"B-1003"_qs}, 2, {}},
+         {u"B-1001"_qs, u"B-1001"_qs, u"B-1003"_qs},
+         2,
+         {}},
         // The item is not made, so the invoice that cites it is refused whole.
-        {"an item of the first invoice refused", 1, SQLITE_ERROR,
+        {"an item of the first invoice refused",
+         1,
+         SQLITE_ERROR,
          {u"refused: Invalid reference to Item \"Widget\""_qs, u"refused: Invalid reference to Item \"Widget\""_qs,
           kImported, kImported},
-         {u"B-1002"_qs, u"B-1003"_qs}, 2, {}},
-        {"the disk full at the second invoice", 6, SQLITE_FULL,
+         {u"B-1002"_qs, u"B-1003"_qs},
+         2,
+         {}},
+        {"the disk full at the second invoice",
+         6,
+         SQLITE_FULL,
          {kImported, kImported, u"refused: the disk holding the company file is full"_qs, kStopped},
-         {u"B-1001"_qs, u"B-1001"_qs}, 1, u"the disk holding the company file is full"_qs},
+         {u"B-1001"_qs, u"B-1001"_qs},
+         1,
+         u"the disk holding the company file is full"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

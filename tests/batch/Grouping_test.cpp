@@ -22,11 +22,10 @@ using namespace testing;
 QString clash(const QString& caption, const QString& later, int row, const QString& first, int firstRow)
 {
     return u"%1 \"%2\" on row %3 differs from \"%4\" on row %5, the first row of this transaction: a transaction "
-           u"takes its header from its first row"_qs
-        .arg(caption, later)
-        .arg(row)
-        .arg(first)
-        .arg(firstRow);
+           u"takes its header from its first row"_qs.arg(caption, later)
+               .arg(row)
+               .arg(first)
+               .arg(firstRow);
 }
 
 QString failedRow(int row)
@@ -72,30 +71,32 @@ std::vector<Case> accountCases()
     };
     std::vector<Case> cases;
     for (const AccountKind& k : kinds) {
-        const QString statement = accountFile(k, accountRow(u"101"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"10.00"_qs)
-                                                     + accountRow(u"101"_qs, k.second, u"Dana Lee"_qs, u"03/02/2026"_qs, u"21.00"_qs));
-        const QString firstAgain =
-            accountFile(k, accountRow(u"101"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"12.00"_qs));
-        const QString secondAndThird =
-            accountFile(k, accountRow(u"101"_qs, k.second, u"Dana Lee"_qs, u"03/02/2026"_qs, u"21.00"_qs)
-                               + accountRow(u"101"_qs, k.third, u"Acme Supply"_qs, u"03/03/2026"_qs, u"7.00"_qs));
+        const QString statement = accountFile(
+            k, accountRow(u"101"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"10.00"_qs)
+                   + accountRow(u"101"_qs, k.second, u"Dana Lee"_qs, u"03/02/2026"_qs, u"21.00"_qs));
+        const QString firstAgain = accountFile(
+            k, accountRow(u"101"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"12.00"_qs));
+        const QString secondAndThird = accountFile(
+            k, accountRow(u"101"_qs, k.second, u"Dana Lee"_qs, u"03/02/2026"_qs, u"21.00"_qs)
+                   + accountRow(u"101"_qs, k.third, u"Acme Supply"_qs, u"03/03/2026"_qs, u"7.00"_qs));
         const QStringList columns = {u"RefNumber"_qs, k.accountMember, u"TotalAmount"_qs};
         cases.push_back({.name = caseName((k.type + u" numbers within their account"_qs).toStdString()),
                          .runs = {{k.type, statement},
                                   {k.type, firstAgain, {u"DeleteDups"_qs}},
                                   {k.type, secondAndThird, {u"IgnoreDups"_qs}, {}, 2}},
                          .lastStatuses = {kExists, kImported},
-                         .books = {{k.kind, columns,
+                         .books = {{k.kind,
+                                    columns,
                                     {u"101|%1|12.00"_qs.arg(k.first), u"101|%1|21.00"_qs.arg(k.second),
                                      u"101|%1|7.00"_qs.arg(k.third)}}}});
         // One payee and number, another date or account on the second row: not one transaction.
-        const QString folded =
-            accountFile(k, accountRow(u"102"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"5.00"_qs)
-                               + accountRow(u"102"_qs, k.first, u"Acme Supply"_qs, u"03/09/2026"_qs, u"6.00"_qs)
-                               + accountRow(u"103"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"5.00"_qs)
-                               + accountRow(u"103"_qs, k.second, u"Acme Supply"_qs, u"03/01/2026"_qs, u"6.00"_qs)
-                               + accountRow(u"104"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"5.00"_qs)
-                               + accountRow(u"104"_qs, k.first.toUpper(), u"Acme Supply"_qs, u""_qs, u"6.00"_qs));
+        const QString folded = accountFile(
+            k, accountRow(u"102"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"5.00"_qs)
+                   + accountRow(u"102"_qs, k.first, u"Acme Supply"_qs, u"03/09/2026"_qs, u"6.00"_qs)
+                   + accountRow(u"103"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"5.00"_qs)
+                   + accountRow(u"103"_qs, k.second, u"Acme Supply"_qs, u"03/01/2026"_qs, u"6.00"_qs)
+                   + accountRow(u"104"_qs, k.first, u"Acme Supply"_qs, u"03/01/2026"_qs, u"5.00"_qs)
+                   + accountRow(u"104"_qs, k.first.toUpper(), u"Acme Supply"_qs, u""_qs, u"6.00"_qs));
         cases.push_back(
             {.name = caseName((k.type + u" rows of two dates or accounts"_qs).toStdString()),
              .runs = {{k.type, folded, {}, {}, 2}},
@@ -111,44 +112,54 @@ std::vector<Case> salesAndJournalCases()
     return {
         {.name = "invoice_rows_of_two_customers",
          .runs = {{u"Invoice"_qs,
-                   kInvoiceHeader + u"500,Ann Baker,03/01/2026,Widget,1,100.00\n"
-                                    u"500,Cara Diaz,03/01/2026,Widget,1,200.00\n"
-                                    u"501,Ann Baker,03/01/2026,Widget,1,10.00\n"
-                                    u"501,Ann Baker,,Widget,1,20.00\n"
-                                    u"501,ann baker,3/1/2026,Widget,1,5.00\n"_qs,
-                   {}, {}, 2}},
-         .lastStatuses = {failedRow(2), clash(u"Customer"_qs, u"Cara Diaz"_qs, 2, u"Ann Baker"_qs, 1), kImported,
-                          kImported, kImported},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs},
+                   kInvoiceHeader
+                       + u"500,Ann Baker,03/01/2026,Widget,1,100.00\n"
+                         u"500,Cara Diaz,03/01/2026,Widget,1,200.00\n"
+                         u"501,Ann Baker,03/01/2026,Widget,1,10.00\n"
+                         u"501,Ann Baker,,Widget,1,20.00\n"
+                         u"501,ann baker,3/1/2026,Widget,1,5.00\n"_qs,
+                   {},
+                   {},
+                   2}},
+         .lastStatuses = {failedRow(2), clash(u"Customer"_qs, u"Cara Diaz"_qs, 2, u"Ann Baker"_qs, 1), kImported, kImported,
+                          kImported},
+         .books = {{u"Invoice"_qs,
+                    {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs},
                     {u"501|Ann Baker|35.00"_qs, u"501|Ann Baker|35.00"_qs, u"501|Ann Baker|35.00"_qs}}}},
         {.name = "a_replaced_invoice_of_another_customer_is_named",
          .runs = {{u"Invoice"_qs, kInvoiceHeader + u"600,Cara Diaz,03/01/2026,Widget,1,200.00\n"_qs},
-                  {u"Invoice"_qs, kInvoiceHeader + u"600,Ann Baker,03/02/2026,Widget,1,100.00\n"
-                                                   u"600,Ann Baker,,Widget,1,5.00\n"
-                                                   u"601,Ann Baker,03/02/2026,Widget,1,1.00\n"_qs,
+                  {u"Invoice"_qs,
+                   kInvoiceHeader
+                       + u"600,Ann Baker,03/02/2026,Widget,1,100.00\n"
+                         u"600,Ann Baker,,Widget,1,5.00\n"
+                         u"601,Ann Baker,03/02/2026,Widget,1,1.00\n"_qs,
                    {u"DeleteDups"_qs}}},
          .lastStatuses = {u"Imported - replaced Invoice \"600\" of Cara Diaz, total 200.00"_qs, kImported, kImported},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs},
+         .books = {{u"Invoice"_qs,
+                    {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs},
                     {u"600|Ann Baker|105.00"_qs, u"600|Ann Baker|105.00"_qs, u"601|Ann Baker|1.00"_qs}}}},
         {.name = "a_replaced_invoice_of_the_same_customer_needs_no_remark",
          .runs = {{u"Invoice"_qs, kInvoiceHeader + u"700,Ann Baker,03/01/2026,Widget,1,200.00\n"_qs},
                   {u"Invoice"_qs, kInvoiceHeader + u"700,ANN BAKER,03/02/2026,Widget,1,100.00\n"_qs, {u"DeleteDups"_qs}}},
          .lastStatuses = {kImported},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs},
-                    {u"700|Ann Baker|100.00"_qs}}}},
+         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs}, {u"700|Ann Baker|100.00"_qs}}}},
         {.name = "journal_rows_of_two_dates",
          .runs = {{u"Journal Entry"_qs,
-                   kJournalHeader + u"JE-9,03/01/2026,Payroll Expenses,10.00,\n"
-                                    u"JE-9,03/01/2026,Checking,,10.00\n"
-                                    u"JE-9,03/15/2026,Payroll Expenses,20.00,\n"
-                                    u"JE-9,03/15/2026,Checking,,20.00\n"
-                                    u"JE-10,03/16/2026,Payroll Expenses,30.00,\n"
-                                    u"JE-10,,Checking,,30.00\n"_qs,
-                   {}, {}, 2}},
+                   kJournalHeader
+                       + u"JE-9,03/01/2026,Payroll Expenses,10.00,\n"
+                         u"JE-9,03/01/2026,Checking,,10.00\n"
+                         u"JE-9,03/15/2026,Payroll Expenses,20.00,\n"
+                         u"JE-9,03/15/2026,Checking,,20.00\n"
+                         u"JE-10,03/16/2026,Payroll Expenses,30.00,\n"
+                         u"JE-10,,Checking,,30.00\n"_qs,
+                   {},
+                   {},
+                   2}},
          .lastStatuses = {failedRow(3), failedRow(3),
-                          clash(u"Transaction Date"_qs, u"03/15/2026"_qs, 3, u"03/01/2026"_qs, 1), failedRow(3),
-                          kImported, kImported},
-         .books = {{u"JournalEntry"_qs, {u"RefNumber"_qs, u"TxnDate"_qs, u"JournalLine.Amount"_qs},
+                          clash(u"Transaction Date"_qs, u"03/15/2026"_qs, 3, u"03/01/2026"_qs, 1), failedRow(3), kImported,
+                          kImported},
+         .books = {{u"JournalEntry"_qs,
+                    {u"RefNumber"_qs, u"TxnDate"_qs, u"JournalLine.Amount"_qs},
                     {u"JE-10|2026-03-16|30.00"_qs, u"JE-10|2026-03-16|30.00"_qs}}}},
     };
 }
@@ -194,12 +205,14 @@ std::vector<PartyType> partyTypes()
         {u"Credit Card Credit"_qs, u"CreditCardCredit"_qs, u"PayeeName"_qs, cardHeader, payee(u"Visa"_qs)},
         {u"Bill"_qs, u"Bill"_qs, u"VendorName"_qs, vendorHeader, vendor},
         {u"Vendor Credit"_qs, u"VendorCredit"_qs, u"VendorName"_qs, vendorHeader, vendor},
-        {u"Item Receipt"_qs, u"ItemReceipt"_qs, u"VendorName"_qs,
+        {u"Item Receipt"_qs,
+         u"ItemReceipt"_qs,
+         u"VendorName"_qs,
          u"RefNumber,Vendor,Transaction Date,Items Item,Items Qty,Items Cost\n"_qs,
-         [](const QString& party, const QString& amount) {
-             return u"203,%1,03/01/2026,Widget,1,%2\n"_qs.arg(party, amount);
-         },
-         {}, true},
+         [](const QString& party,
+            const QString& amount) { return u"203,%1,03/01/2026,Widget,1,%2\n"_qs.arg(party, amount); },
+         {},
+         true},
     };
 }
 
@@ -212,7 +225,8 @@ std::vector<Case> partyCaseCases()
         cases.push_back({.name = caseName((t.type + u" party in two letter cases"_qs).toStdString()),
                          .runs = {{t.type, file, {}, t.switches}},
                          .lastStatuses = {kImported, kImported},
-                         .books = {{t.kind, {u"RefNumber"_qs, t.partyMember, u"TotalAmount"_qs},
+                         .books = {{t.kind,
+                                    {u"RefNumber"_qs, t.partyMember, u"TotalAmount"_qs},
                                     {u"203|Dana Lee|30.00"_qs, u"203|Dana Lee|30.00"_qs}}},
                          .seedItems = t.seedItems});
     }
@@ -229,55 +243,63 @@ std::vector<Case> headerCellCases()
     return {
         {.name = "deposit_rows_of_two_accounts_dates_or_memos",
          .runs = {{u"Deposit"_qs,
-                   kDepositHeader + u"D1,Checking,03/02/2026,,Sales,10.00\n"
-                                    u"D1,Savings,03/02/2026,,Sales,20.00\n"
-                                    u"D2,Checking,03/02/2026,,Sales,5.00\n"
-                                    u"D2,Checking,03/09/2026,,Sales,6.00\n"
-                                    u"D3,Checking,03/02/2026,Week 1,Sales,7.00\n"
-                                    u"D3,checking,,Week 2,Sales,8.00\n"_qs,
-                   {}, {}, 2}},
-         .lastStatuses = {failedRow(2), clash(u"Deposit to Account"_qs, u"Savings"_qs, 2, u"Checking"_qs, 1),
-                          failedRow(4), clash(u"Transaction Date"_qs, u"03/09/2026"_qs, 4, u"03/02/2026"_qs, 3),
-                          kImported, notUsed(u"Deposit Memo"_qs, u"Week 2"_qs, 6, u"Week 1"_qs, 5)},
-         .books = {{u"Deposit"_qs, {u"DepositToAccountName"_qs, u"TxnDate"_qs, u"Memo"_qs, u"TotalAmount"_qs},
+                   kDepositHeader
+                       + u"D1,Checking,03/02/2026,,Sales,10.00\n"
+                         u"D1,Savings,03/02/2026,,Sales,20.00\n"
+                         u"D2,Checking,03/02/2026,,Sales,5.00\n"
+                         u"D2,Checking,03/09/2026,,Sales,6.00\n"
+                         u"D3,Checking,03/02/2026,Week 1,Sales,7.00\n"
+                         u"D3,checking,,Week 2,Sales,8.00\n"_qs,
+                   {},
+                   {},
+                   2}},
+         .lastStatuses = {failedRow(2), clash(u"Deposit to Account"_qs, u"Savings"_qs, 2, u"Checking"_qs, 1), failedRow(4),
+                          clash(u"Transaction Date"_qs, u"03/09/2026"_qs, 4, u"03/02/2026"_qs, 3), kImported,
+                          notUsed(u"Deposit Memo"_qs, u"Week 2"_qs, 6, u"Week 1"_qs, 5)},
+         .books = {{u"Deposit"_qs,
+                    {u"DepositToAccountName"_qs, u"TxnDate"_qs, u"Memo"_qs, u"TotalAmount"_qs},
                     {u"Checking|2026-03-02|Week 1|15.00"_qs, u"Checking|2026-03-02|Week 1|15.00"_qs}}}},
         // A shop's export: a note per line. The invoice takes its first row's, whatever the rest say.
         {.name = "invoice_rows_of_their_own_memos",
-         .runs = {{u"Invoice"_qs,
-                   kNotedInvoiceHeader + u"800,Ann Baker,03/01/2026,Order 77 line 1,,Widget,1,10.00\n"
-                                         u"800,Ann Baker,03/01/2026,Order 77 line 2,,Widget,1,20.00\n"
-                                         u"800,Ann Baker,,,,Widget,1,5.00\n"
-                                         u"801,Ann Baker,03/01/2026,,,Widget,1,1.00\n"
-                                         u"801,Ann Baker,03/01/2026,50% off %1,,Widget,1,2.00\n"_qs}},
+         .runs = {{u"Invoice"_qs, kNotedInvoiceHeader
+                                      + u"800,Ann Baker,03/01/2026,Order 77 line 1,,Widget,1,10.00\n"
+                                        u"800,Ann Baker,03/01/2026,Order 77 line 2,,Widget,1,20.00\n"
+                                        u"800,Ann Baker,,,,Widget,1,5.00\n"
+                                        u"801,Ann Baker,03/01/2026,,,Widget,1,1.00\n"
+                                        u"801,Ann Baker,03/01/2026,50% off %1,,Widget,1,2.00\n"_qs}},
          .lastStatuses = {kImported, notUsed(u"Memo"_qs, u"Order 77 line 2"_qs, 2, u"Order 77 line 1"_qs, 1), kImported,
                           kImported,
                           u"Imported - Memo \"50% off %1\" on row 5 not used: row 4, its first row, leaves it blank"_qs},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"Memo"_qs, u"TotalAmount"_qs},
+         .books = {{u"Invoice"_qs,
+                    {u"RefNumber"_qs, u"Memo"_qs, u"TotalAmount"_qs},
                     {u"800|Order 77 line 1|35.00"_qs, u"800|Order 77 line 1|35.00"_qs, u"800|Order 77 line 1|35.00"_qs,
                      u"801||3.00"_qs, u"801||3.00"_qs}}}},
         // Blanks around a later row's cells leave them the same; a row past ASCII, or a name in
         // another letter case, is compared as text.
         {.name = "invoice_rows_padded_or_past_ascii",
-         .runs = {{u"Invoice"_qs,
-                   kNotedInvoiceHeader + u"821,Ann Baker,03/01/2026,Week 1,,Widget,1,1.00\n"
-                                         u"821, Ann Baker , 03/01/2026,Week 1 ,,Widget,1,2.00\n"
-                                         u"821,Ann Baker,03/01/2026,W\u00EBek 1,,Widget,1,3.00\n"
-                                         u"821,ann baker,03/01/2026,Week 2,,Widget,1,4.00\n"_qs}},
+         .runs = {{u"Invoice"_qs, kNotedInvoiceHeader
+                                      + u"821,Ann Baker,03/01/2026,Week 1,,Widget,1,1.00\n"
+                                        u"821, Ann Baker , 03/01/2026,Week 1 ,,Widget,1,2.00\n"
+                                        u"821,Ann Baker,03/01/2026,W\u00EBek 1,,Widget,1,3.00\n"
+                                        u"821,ann baker,03/01/2026,Week 2,,Widget,1,4.00\n"_qs}},
          .lastStatuses = {kImported, kImported, notUsed(u"Memo"_qs, u"W\u00EBek 1"_qs, 3, u"Week 1"_qs, 1),
                           notUsed(u"Memo"_qs, u"Week 2"_qs, 4, u"Week 1"_qs, 1)},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"Memo"_qs, u"TotalAmount"_qs},
+         .books = {{u"Invoice"_qs,
+                    {u"RefNumber"_qs, u"Memo"_qs, u"TotalAmount"_qs},
                     {u"821|Week 1|10.00"_qs, u"821|Week 1|10.00"_qs, u"821|Week 1|10.00"_qs, u"821|Week 1|10.00"_qs}}}},
         {.name = "invoice_rows_of_two_sales_tax_items",
          .runs = {{u"Invoice"_qs,
-                   kNotedInvoiceHeader + u"810,Ann Baker,03/01/2026,,Sales Tax,Widget,1,10.00\n"
-                                         u"810,Ann Baker,03/01/2026,,County Tax,Widget,1,20.00\n"
-                                         u"811,Ann Baker,03/01/2026,,Sales Tax,Widget,1,10.00\n"
-                                         u"811,Ann Baker,03/01/2026,,sales tax,Widget,1,20.00\n"_qs,
-                   {}, {}, 2}},
+                   kNotedInvoiceHeader
+                       + u"810,Ann Baker,03/01/2026,,Sales Tax,Widget,1,10.00\n"
+                         u"810,Ann Baker,03/01/2026,,County Tax,Widget,1,20.00\n"
+                         u"811,Ann Baker,03/01/2026,,Sales Tax,Widget,1,10.00\n"
+                         u"811,Ann Baker,03/01/2026,,sales tax,Widget,1,20.00\n"_qs,
+                   {},
+                   {},
+                   2}},
          .lastStatuses = {failedRow(2), clash(u"Sales Tax Item"_qs, u"County Tax"_qs, 2, u"Sales Tax"_qs, 1), kImported,
                           kImported},
-         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"SalesTaxItemName"_qs},
-                    {u"811|Sales Tax"_qs, u"811|Sales Tax"_qs}}}},
+         .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"SalesTaxItemName"_qs}, {u"811|Sales Tax"_qs, u"811|Sales Tax"_qs}}}},
     };
 }
 

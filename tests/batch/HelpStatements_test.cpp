@@ -53,8 +53,8 @@ TEST(HelpStatements, EveryPageSaysTheSameOfValidationAndDoNotAdd)
     for (const QString& name : help.entryList({QStringLiteral("*.html")}, QDir::Files)) {
         SCOPED_TRACE(name.toStdString());
         const QString html = readText(help.filePath(name));
-        for (const auto& [key, statement] : {std::pair{QStringLiteral("validation"), kValidation},
-                                              std::pair{QStringLiteral("do-not-add"), kDoNotAdd}}) {
+        for (const auto& [key, statement] :
+             {std::pair{QStringLiteral("validation"), kValidation}, std::pair{QStringLiteral("do-not-add"), kDoNotAdd}}) {
             const QStringList said = statementsOf(html, key);
             for (const QString& s : said)
                 EXPECT_EQ(s, statement);
@@ -114,9 +114,10 @@ TEST(HelpStatements, ValidationSavesTheSoundTransactionsAndARerunBooksThemTwice)
     m.saveSetting(QStringLiteral("ValidateFile"));
     // Invoice 2 cites a tax code the UK file lacks: the company file refuses it on saving.
     const auto src = source(m, QStringLiteral("sales"),
-                            kInvoiceHeader + QStringLiteral("1,Harbour Bakery,03/02/2026,Consulting,2,100.00,S\n"
-                                                            "2,Mill Cafe,04/02/2026,Consulting,1,50.00,Q\n"
-                                                            "3,Mill Cafe,05/02/2026,Consulting,1,70.00,S\n"));
+                            kInvoiceHeader
+                                + QStringLiteral("1,Harbour Bakery,03/02/2026,Consulting,2,100.00,S\n"
+                                                 "2,Mill Cafe,04/02/2026,Consulting,1,50.00,Q\n"
+                                                 "3,Mill Cafe,05/02/2026,Consulting,1,70.00,S\n"));
     const Outcome first = run(m, src);
     EXPECT_EQ(first.exitCode, 2) << first.err.toStdString();
     EXPECT_EQ(references(m, QStringLiteral("Invoice")), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
@@ -149,19 +150,21 @@ TEST(HelpStatements, DoNotAddRefusesTheWholeFileForARequiredFieldAndOneTransacti
     // The customer is required: the whole file is refused, the known customer's invoice too.
     m.saveSetting(QStringLiteral("NoAddCust"));
     const Outcome required = run(m, source(m, QStringLiteral("second"),
-                                           kInvoiceHeader + QStringLiteral("2,Harbour Bakery,04/02/2026,Consulting,1,50.00,S\n"
-                                                                           "3,Mill Cafe,05/02/2026,Consulting,1,70.00,S\n")));
+                                           kInvoiceHeader
+                                               + QStringLiteral("2,Harbour Bakery,04/02/2026,Consulting,1,50.00,S\n"
+                                                                "3,Mill Cafe,05/02/2026,Consulting,1,70.00,S\n")));
     EXPECT_EQ(required.exitCode, 1) << required.err.toStdString();
     EXPECT_EQ(references(m, QStringLiteral("Invoice")), QStringList{QStringLiteral("1")});
 
     // A bill's expense account is not required: only the bill naming an account the file
     // lacks is left out.
     m.saveSetting(QStringLiteral("NoAddAccount"));
-    const Outcome other = run(m, source(m, QStringLiteral("bills"),
-                                        QStringLiteral("RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount,"
-                                                       "Sales Tax Code\n"
-                                                       "B1,Paper Co,03/02/2026,Nope,10.00,S\n"
-                                                       "B2,Paper Co,04/02/2026,Payroll Expenses,20.00,S\n")),
+    const Outcome other = run(m,
+                              source(m, QStringLiteral("bills"),
+                                     QStringLiteral("RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount,"
+                                                    "Sales Tax Code\n"
+                                                    "B1,Paper Co,03/02/2026,Nope,10.00,S\n"
+                                                    "B2,Paper Co,04/02/2026,Payroll Expenses,20.00,S\n")),
                               QStringLiteral("Bill"));
     EXPECT_EQ(other.exitCode, 2) << other.err.toStdString();
     EXPECT_EQ(references(m, QStringLiteral("Bill")), QStringList{QStringLiteral("B2")});

@@ -55,7 +55,8 @@ struct Machine {
     {
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(company + suffix);
-        EXPECT_EQ(runProgram(kCompanyTool, QStringList{QStringLiteral("new"), company} + options, environment()).exitCode, 0);
+        EXPECT_EQ(runProgram(kCompanyTool, QStringList{QStringLiteral("new"), company} + options, environment()).exitCode,
+                  0);
     }
     // Nothing of the test's own environment: no display, this home only, US regional settings
     // unless a run names others.
@@ -84,7 +85,8 @@ struct Machine {
     // service items booked to Sales.
     void saveWizardSettings() const
     {
-        settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
+        settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName
+                                      + QStringLiteral(".ini"));
         store.write(QStringLiteral("FileHasFieldNames"), QStringLiteral("FileHasFieldNames"), QStringLiteral("1"));
         store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBItemType"), QStringLiteral("Service"));
         store.write(QStringLiteral("ItemSettings"), QStringLiteral("QBAccount"), QStringLiteral("Sales"));
@@ -98,17 +100,18 @@ struct Machine {
         QProcessEnvironment env = environment();
         for (const QString& k : extraEnv.keys())
             env.insert(k, extraEnv.value(k));
-        const QStringList args = run + QStringList{QStringLiteral("/TEXT_FILE=") + textFile,
-                                                   QStringLiteral("/DELIMITER=Comma"), QStringLiteral("/MAP_FILE=") + map,
-                                                   QStringLiteral("/TXN_TYPE=") + type,
-                                                   QStringLiteral("/QB_COMPANY_PATH=") + company};
+        const QStringList args = run
+                               + QStringList{QStringLiteral("/TEXT_FILE=") + textFile, QStringLiteral("/DELIMITER=Comma"),
+                                             QStringLiteral("/MAP_FILE=") + map, QStringLiteral("/TXN_TYPE=") + type,
+                                             QStringLiteral("/QB_COMPANY_PATH=") + company};
         if (wrapper.isEmpty())
             return runProgram(kHvn, args, env);
         return runProgram(wrapper.first(), wrapper.mid(1) + QStringList{kHvn} + args, env);
     }
     void saveSetting(const QString& key, const QString& value = QStringLiteral("1")) const
     {
-        settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
+        settings::SettingsStore store(home + QStringLiteral("/.config/") + settings::kApplicationName
+                                      + QStringLiteral(".ini"));
         store.write(key, key, value);
         EXPECT_TRUE(store.flush());
     }

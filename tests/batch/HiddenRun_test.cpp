@@ -27,7 +27,8 @@ TEST(HiddenRun, FailuresExitNonZeroWithTheReasonAndWriteNothing)
         QString textFile, map, reason;
     };
     const std::vector<Case> cases = {
-        {"source file missing", kFixtures + QStringLiteral("no such file.csv"), kFixtures + QStringLiteral("invoice_map.dat"),
+        {"source file missing", kFixtures + QStringLiteral("no such file.csv"),
+         kFixtures + QStringLiteral("invoice_map.dat"),
          QStringLiteral("Error - File does not exist! Please enter a valid filename.")},
         {"map names a column the file lacks", kFixtures + QStringLiteral("invoices.csv"),
          kFixtures + QStringLiteral("foreign_map.dat"),
@@ -143,7 +144,8 @@ TEST(HiddenRun, RowsLeftOutMakeTheRunExitTwoWithTheSummaryInTheLog)
     QFile log(logs.first());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("Invoices Imported to QuickBooks. Exceptions occurred."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Invoices Imported to QuickBooks. Exceptions occurred.")))
+        << text.toStdString();
     // No log window opens in a hidden run: the summary points to the log it is in.
     EXPECT_FALSE(text.contains(QStringLiteral("will now load"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Each row's status is in this batch log"))) << text.toStdString();
@@ -160,7 +162,7 @@ TEST(HiddenRun, TruncatedReferencesAreRefusedNeverMerged)
     m.saveWizardSettings();
     m.saveSetting(QStringLiteral("TruncateFields"));
     const QString csv = m.csv("long refs.csv", "ORDER-2026-0001,T Co,03/01/2026,Widget,Blue,1,10.00\r\n"
-                                                "ORDER-2026-0002,U Co,03/01/2026,Gadget,Red,1,20.00\r\n");
+                                               "ORDER-2026-0002,U Co,03/01/2026,Gadget,Red,1,20.00\r\n");
     const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"));
     EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("Row 1, RefNumber: \"ORDER-2026-0001\""))) << o.err.toStdString();
@@ -208,7 +210,8 @@ TEST(HiddenRun, AccountListWordsFitTheirColumnsAndAreNeverCut)
             "Old Till,Bank,,,,Inactivated\r\n");
     g.close();
     const Outcome refused = cut.hvn(longWord, kFixtures + QStringLiteral("account_list_map.dat"),
-                                    {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Account List"));
+                                    {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {},
+                                    QStringLiteral("Account List"));
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("Is Active"))) << refused.err.toStdString();
     EXPECT_FALSE(cut.show(QStringLiteral("Account")).contains(QStringLiteral("Old Till")));
@@ -346,9 +349,10 @@ TEST(HiddenRun, EveryOtherListKindImportsHidden)
 // The other sales kinds run hidden over the same frame: two transactions, one of two rows.
 TEST(HiddenRun, ImportsEstimatesSalesOrdersAndSalesReceipts)
 {
-    const std::vector<std::pair<QString, QString>> kinds = {{QStringLiteral("Estimate"), QStringLiteral("Estimate")},
-                                                            {QStringLiteral("Sales Order"), QStringLiteral("SalesOrder")},
-                                                            {QStringLiteral("Sales Receipt"), QStringLiteral("SalesReceipt")}};
+    const std::vector<std::pair<QString, QString>> kinds = {
+        {QStringLiteral("Estimate"), QStringLiteral("Estimate")},
+        {QStringLiteral("Sales Order"), QStringLiteral("SalesOrder")},
+        {QStringLiteral("Sales Receipt"), QStringLiteral("SalesReceipt")}};
     for (const auto& [type, kind] : kinds) {
         SCOPED_TRACE(type.toStdString());
         Machine m;
@@ -370,9 +374,10 @@ TEST(HiddenRun, ImportsEstimatesSalesOrdersAndSalesReceipts)
         const int customer = int(shown.front().indexOf(QStringLiteral("CustomerName")));
         const int item = int(shown.front().indexOf(QStringLiteral("ItemLine.ItemName")));
         ASSERT_GE(std::min({ref, customer, item}), 0);
-        const std::vector<QStringList> expected = {{QStringLiteral("S-1"), QStringLiteral("Ann Baker"), QStringLiteral("Widget")},
-                                                   {QStringLiteral("S-1"), QStringLiteral("Ann Baker"), QStringLiteral("Widget")},
-                                                   {QStringLiteral("S-2"), QStringLiteral("Newco Ltd"), QStringLiteral("Gizmo")}};
+        const std::vector<QStringList> expected = {
+            {QStringLiteral("S-1"), QStringLiteral("Ann Baker"), QStringLiteral("Widget")},
+            {QStringLiteral("S-1"), QStringLiteral("Ann Baker"), QStringLiteral("Widget")},
+            {QStringLiteral("S-2"), QStringLiteral("Newco Ltd"), QStringLiteral("Gizmo")}};
         for (std::size_t r = 1; r < shown.size(); ++r)
             EXPECT_EQ((QStringList{shown[r].at(ref), shown[r].at(customer), shown[r].at(item)}), expected[r - 1]);
         EXPECT_TRUE(csvRows(m.show(QStringLiteral("Invoice"))).size() <= 1u) << "no invoice is written";
@@ -383,14 +388,15 @@ TEST(HiddenRun, ImportsEstimatesSalesOrdersAndSalesReceipts)
 // whatever package version the company file reports.
 TEST(HiddenRun, AutoAssignedSalesTransactionsAreNumbered)
 {
-    for (const auto& [type, kind] : std::vector<std::pair<QString, QString>>{
-             {QStringLiteral("Estimate"), QStringLiteral("Estimate")},
-             {QStringLiteral("Sales Order"), QStringLiteral("SalesOrder")},
-             {QStringLiteral("Sales Receipt"), QStringLiteral("SalesReceipt")}}) {
+    for (const auto& [type, kind] :
+         std::vector<std::pair<QString, QString>>{{QStringLiteral("Estimate"), QStringLiteral("Estimate")},
+                                                  {QStringLiteral("Sales Order"), QStringLiteral("SalesOrder")},
+                                                  {QStringLiteral("Sales Receipt"), QStringLiteral("SalesReceipt")}}) {
         SCOPED_TRACE(type.toStdString());
         Machine m;
         m.saveWizardSettings();
-        settings::SettingsStore store(m.home + QStringLiteral("/.config/") + settings::kApplicationName + QStringLiteral(".ini"));
+        settings::SettingsStore store(m.home + QStringLiteral("/.config/") + settings::kApplicationName
+                                      + QStringLiteral(".ini"));
         store.write(QStringLiteral("InvoiceAutoAssign"), QStringLiteral("InvoiceAutoAssign"), QStringLiteral("1"));
         ASSERT_TRUE(store.flush());
         const Outcome o = m.hvn(kFixtures + QStringLiteral("sales.csv"), kFixtures + QStringLiteral("invoice_map.dat"),
@@ -438,8 +444,8 @@ TEST(HiddenRun, InvoicesLinkedToImportedSalesOrdersFillThem)
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
 
     QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();
-    o = m.hvn(kFixtures + QStringLiteral("invoice_link.csv"), kFixtures + QStringLiteral("invoice_link_map.dat"), hidden,
-              {}, QStringLiteral("Invoice Link Sales Order"));
+    o = m.hvn(kFixtures + QStringLiteral("invoice_link.csv"), kFixtures + QStringLiteral("invoice_link_map.dat"), hidden, {},
+              QStringLiteral("Invoice Link Sales Order"));
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
     QString log = m.onlyLog();
     EXPECT_EQ(log.count(QStringLiteral("\tImported\t")), 2) << log.toStdString();
@@ -462,7 +468,8 @@ TEST(HiddenRun, InvoicesLinkedToImportedSalesOrdersFillThem)
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
     log = m.onlyLog();
     EXPECT_TRUE(log.contains(QStringLiteral("\tQuantity Exceeds Sales Order\tAnn Baker\t"))) << log.toStdString();
-    EXPECT_EQ(shownColumn(m.show(QStringLiteral("Invoice")), QStringLiteral("RefNumber")), (QStringList{u"L-1"_qs, u"L-2"_qs}));
+    EXPECT_EQ(shownColumn(m.show(QStringLiteral("Invoice")), QStringLiteral("RefNumber")),
+              (QStringList{u"L-1"_qs, u"L-2"_qs}));
 }
 
 // Credit memos and statement charges run hidden over the same frame; each statement charge is
@@ -476,15 +483,27 @@ TEST(HiddenRun, ImportsCreditMemosAndStatementCharges)
         std::vector<QStringList> expected; // one line per line of the listing
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("Credit Memo"), QStringLiteral("CreditMemo"), QStringLiteral("sales.csv"),
-         QStringLiteral("invoice_map.dat"), false, {u"RefNumber"_qs, u"CustomerName"_qs, u"ItemLine.ItemName"_qs},
-         {{u"S-1"_qs, u"Ann Baker"_qs, u"Widget"_qs}, {u"S-1"_qs, u"Ann Baker"_qs, u"Widget"_qs},
+        {QStringLiteral("Credit Memo"),
+         QStringLiteral("CreditMemo"),
+         QStringLiteral("sales.csv"),
+         QStringLiteral("invoice_map.dat"),
+         false,
+         {u"RefNumber"_qs, u"CustomerName"_qs, u"ItemLine.ItemName"_qs},
+         {{u"S-1"_qs, u"Ann Baker"_qs, u"Widget"_qs},
+          {u"S-1"_qs, u"Ann Baker"_qs, u"Widget"_qs},
           {u"S-2"_qs, u"Newco Ltd"_qs, u"Gizmo"_qs}}},
-        {QStringLiteral("Credit Memo"), QStringLiteral("CreditMemo"), QStringLiteral("sales.csv"),
-         QStringLiteral("invoice_map.dat"), true, {u"RefNumber"_qs, u"CustomerName"_qs},
+        {QStringLiteral("Credit Memo"),
+         QStringLiteral("CreditMemo"),
+         QStringLiteral("sales.csv"),
+         QStringLiteral("invoice_map.dat"),
+         true,
+         {u"RefNumber"_qs, u"CustomerName"_qs},
          {{u"1"_qs, u"Ann Baker"_qs}, {u"1"_qs, u"Ann Baker"_qs}, {u"2"_qs, u"Newco Ltd"_qs}}},
-        {QStringLiteral("Statement Charge"), QStringLiteral("StatementCharge"), QStringLiteral("statement_charges.csv"),
-         QStringLiteral("statement_charge_map.dat"), false,
+        {QStringLiteral("Statement Charge"),
+         QStringLiteral("StatementCharge"),
+         QStringLiteral("statement_charges.csv"),
+         QStringLiteral("statement_charge_map.dat"),
+         false,
          {u"RefNumber"_qs, u"CustomerName"_qs, u"ItemName"_qs, u"BalanceRemaining"_qs},
          {{u"SC-1"_qs, u"Ann Baker"_qs, u"Late Fee"_qs, u"25.00"_qs},
           {u"SC-2"_qs, u"Newco Ltd"_qs, u"Service Call"_qs, u"80.00"_qs},
@@ -545,9 +564,9 @@ QString sql(const QString& company, const char* statement)
     sqlite3_exec(
         db, statement,
         [](void* out, int n, char** values, char**) {
-            for (int i = 0; i < n; ++i)
-                *static_cast<QString*>(out) += QString::fromUtf8(values[i] ? values[i] : "") + u'\n';
-            return 0;
+        for (int i = 0; i < n; ++i)
+            *static_cast<QString*>(out) += QString::fromUtf8(values[i] ? values[i] : "") + u'\n';
+        return 0;
         },
         &answer, nullptr);
     sqlite3_close(db);
@@ -562,7 +581,8 @@ TEST(HiddenRun, ImportsPurchaseOrdersWithShipToAndCustomFields)
     m.saveWizardSettings();
     m.saveSetting(QStringLiteral("ValidateFile"));
     (void)sql(m.company, "INSERT INTO custom_field_def (owner, name) VALUES (20, 'Region'), (45, 'Colour')");
-    const Outcome o = m.hvn(kFixtures + QStringLiteral("purchase_orders.csv"), kFixtures + QStringLiteral("purchase_order_map.dat"),
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("purchase_orders.csv"),
+                            kFixtures + QStringLiteral("purchase_order_map.dat"),
                             {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/CUSTOMFIELDS")}, {},
                             QStringLiteral("Purchase Order"));
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
@@ -594,14 +614,22 @@ TEST(HiddenRun, ImportsBillsWithExpenseGroupsAndVendorCredits)
         std::vector<QStringList> lines; // RefNumber, VendorName, expense account, item: one per line
     };
     const std::vector<Case> cases = {
-        {"Bill", "Bill", "bills.csv", "bill_map.dat", {QStringLiteral("/BILLCOLROW=2")},
+        {"Bill",
+         "Bill",
+         "bills.csv",
+         "bill_map.dat",
+         {QStringLiteral("/BILLCOLROW=2")},
          {{u"B-10"_qs, u"Acme Supply"_qs, u"Office Supplies"_qs, QString()},
           {u"B-10"_qs, u"Acme Supply"_qs, u"Postage"_qs, QString()},
           {u"B-10"_qs, u"Acme Supply"_qs, u"Repairs"_qs, QString()},
           {u"B-10"_qs, u"Acme Supply"_qs, QString(), u"Widget"_qs},
           {u"B-10"_qs, u"Acme Supply"_qs, QString(), u"Gizmo"_qs},
           {u"B-11"_qs, u"Bolt Co"_qs, u"Utilities"_qs, QString()}}},
-        {"Vendor Credit", "VendorCredit", "vendor_credits.csv", "vendor_credit_map.dat", {},
+        {"Vendor Credit",
+         "VendorCredit",
+         "vendor_credits.csv",
+         "vendor_credit_map.dat",
+         {},
          {{u"C-1"_qs, u"Acme Supply"_qs, u"Office Supplies"_qs, QString()},
           {u"C-1"_qs, u"Acme Supply"_qs, QString(), u"Widget"_qs},
           {u"C-1"_qs, u"Acme Supply"_qs, QString(), u"Gizmo"_qs},
@@ -659,11 +687,20 @@ TEST(HiddenRun, ImportsChecksAndCardTransactions)
                                 QStringLiteral("C-1/Dana Lee"), QStringLiteral("C-2/Acme Supply")};
     const std::vector<Case> cases = {
         {QStringLiteral("Check"), QStringLiteral("Check"), QStringLiteral("check_map.dat"), {}, twoPayees},
-        {QStringLiteral("Check (Employee)"), QStringLiteral("Check"), QStringLiteral("check_map.dat"),
-         {QStringLiteral("/EMPLCHECK=1")}, twoPayees},
-        {QStringLiteral("Credit Card Charge"), QStringLiteral("CreditCardCharge"), QStringLiteral("card_map.dat"), {},
+        {QStringLiteral("Check (Employee)"),
+         QStringLiteral("Check"),
+         QStringLiteral("check_map.dat"),
+         {QStringLiteral("/EMPLCHECK=1")},
          twoPayees},
-        {QStringLiteral("Credit Card Credit"), QStringLiteral("CreditCardCredit"), QStringLiteral("card_map.dat"), {},
+        {QStringLiteral("Credit Card Charge"),
+         QStringLiteral("CreditCardCharge"),
+         QStringLiteral("card_map.dat"),
+         {},
+         twoPayees},
+        {QStringLiteral("Credit Card Credit"),
+         QStringLiteral("CreditCardCredit"),
+         QStringLiteral("card_map.dat"),
+         {},
          twoPayees},
     };
     for (const Case& c : cases) {
@@ -712,12 +749,30 @@ TEST(HiddenRun, ImportsDepositsJournalEntriesAndABankStatement)
         int imported;      // rows logged "Imported"
     };
     const std::vector<Case> cases = {
-        {"Deposit", "deposits.csv", "deposit_map.dat", {}, u"Deposit"_qs, u"DepositLine.Amount"_qs,
-         {u"125.40"_qs, u"1000.00"_qs, u"50.00"_qs}, 3},
-        {"Journal Entry", "journal.csv", "journal_map.dat", {u"/JE_OFFSET_ACCOUNT=Opening Balance Equity"_qs},
-         u"JournalEntry"_qs, u"JournalLine.Amount"_qs, {u"1250.00"_qs, u"1250.00"_qs, u"75.50"_qs, u"75.50"_qs}, 3},
-        {"Bank Statement", "bank_statement.csv", "bank_statement_map.dat", {}, u"Check"_qs, u"ExpenseLine.Amount"_qs,
-         {u"125.40"_qs, u"0.00"_qs}, 4},
+        {"Deposit",
+         "deposits.csv",
+         "deposit_map.dat",
+         {},
+         u"Deposit"_qs,
+         u"DepositLine.Amount"_qs,
+         {u"125.40"_qs, u"1000.00"_qs, u"50.00"_qs},
+         3},
+        {"Journal Entry",
+         "journal.csv",
+         "journal_map.dat",
+         {u"/JE_OFFSET_ACCOUNT=Opening Balance Equity"_qs},
+         u"JournalEntry"_qs,
+         u"JournalLine.Amount"_qs,
+         {u"1250.00"_qs, u"1250.00"_qs, u"75.50"_qs, u"75.50"_qs},
+         3},
+        {"Bank Statement",
+         "bank_statement.csv",
+         "bank_statement_map.dat",
+         {},
+         u"Check"_qs,
+         u"ExpenseLine.Amount"_qs,
+         {u"125.40"_qs, u"0.00"_qs},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -736,7 +791,8 @@ TEST(HiddenRun, ABankStatementsPositiveRowsAreDeposits)
 {
     Machine m;
     m.saveWizardSettings();
-    const Outcome o = m.hvn(kFixtures + QStringLiteral("bank_statement.csv"), kFixtures + QStringLiteral("bank_statement_map.dat"),
+    const Outcome o = m.hvn(kFixtures + QStringLiteral("bank_statement.csv"),
+                            kFixtures + QStringLiteral("bank_statement_map.dat"),
                             {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")}, {}, QStringLiteral("Bank Statement"));
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
     const QString deposits = m.show(QStringLiteral("Deposit"));
@@ -819,11 +875,17 @@ TEST(HiddenRun, ImportsTimeRecordsAndInventoryAdjustments)
         QStringList expected; // the columns of every listed line, in order
     };
     const std::vector<Case> cases = {
-        {u"Time Tracking"_qs, u"TimeTracking"_qs, u"time_tracking.csv"_qs, u"time_tracking_map.dat"_qs,
+        {u"Time Tracking"_qs,
+         u"TimeTracking"_qs,
+         u"time_tracking.csv"_qs,
+         u"time_tracking_map.dat"_qs,
          {u"EntityName"_qs, u"DurationHours"_qs, u"DurationMinutes"_qs},
          {u"Dana Cole"_qs, u"7"_qs, u"30"_qs, u"Dana Cole"_qs, u"1"_qs, u"15"_qs, u"Eli Park"_qs, u"8"_qs, u"0"_qs}},
-        {u"Inventory Adjustment"_qs, u"InventoryAdjustment"_qs, u"inventory_adjustments.csv"_qs,
-         u"inventory_adjustment_map.dat"_qs, {u"RefNumber"_qs, u"InventoryAdjustmentLine.ItemName"_qs},
+        {u"Inventory Adjustment"_qs,
+         u"InventoryAdjustment"_qs,
+         u"inventory_adjustments.csv"_qs,
+         u"inventory_adjustment_map.dat"_qs,
+         {u"RefNumber"_qs, u"InventoryAdjustmentLine.ItemName"_qs},
          {u"ADJ-1"_qs, u"Widget"_qs, u"ADJ-1"_qs, u"Kit"_qs, u"ADJ-2"_qs, u"Widget"_qs}},
     };
     for (const Case& c : cases) {
@@ -859,7 +921,9 @@ TEST(HiddenRun, AWriterThatEndsEarlyLogsAndCountsEveryRowNotImported)
     };
     const QString ended = txn::kEndedEarlyStatus;
     const std::vector<Case> cases = {
-        {"import pass only", false, u"The import ended before its last row: 2 of 3 rows were not imported"_qs,
+        {"import pass only",
+         false,
+         u"The import ended before its last row: 2 of 3 rows were not imported"_qs,
          {u"Imported"_qs, txn::kOnlyInventoryItems, ended}},
         {"the validate pass ends it", true, u"Nothing was imported"_qs, {ended, ended, ended}},
     };
@@ -982,8 +1046,8 @@ TEST(HiddenRun, ImportsCustomerPaymentsAgainstTheInvoicesOfAnEarlierRun)
     Machine m;
     m.saveWizardSettings();
     m.saveSetting(QStringLiteral("ValidateFile"));
-    const auto importHidden = [&](const QString& csv, const char* map, const QStringList& switches, const char* type,
-                                  int exitCode) {
+    const auto importHidden =
+        [&](const QString& csv, const char* map, const QStringList& switches, const char* type, int exitCode) {
         const Outcome o = m.hvn(csv, kFixtures + QString::fromLatin1(map),
                                 QStringList{QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE")} + switches, {},
                                 QString::fromLatin1(type));
@@ -1028,8 +1092,10 @@ TEST(HiddenRun, ImportsCustomerPaymentsAgainstTheInvoicesOfAnEarlierRun)
                                         {u"Newco Ltd"_qs, u"703"_qs, u""_qs, u"29.00"_qs},
                                         {u"Ann Baker"_qs, u"801"_qs, u"1"_qs, u"10.00"_qs}}));
     EXPECT_EQ(listed(csvRows(m.show(QStringLiteral("Invoice"))), {"RefNumber", "BalanceRemaining"}),
-              (std::vector<QStringList>{{u"B-1001"_qs, u"0.00"_qs}, {u"B-1001"_qs, u"0.00"_qs},
-                                        {u"B-1002"_qs, u"0.00"_qs}, {u"B-1003"_qs, u"0.00"_qs}}));
+              (std::vector<QStringList>{{u"B-1001"_qs, u"0.00"_qs},
+                                        {u"B-1001"_qs, u"0.00"_qs},
+                                        {u"B-1002"_qs, u"0.00"_qs},
+                                        {u"B-1003"_qs, u"0.00"_qs}}));
 }
 
 } // namespace

@@ -15,12 +15,12 @@ const QString kName = u"Static Name Pty Ltd"_qs;
 struct Guarded {
     QString option;
     QString type;
-    QString kind;     // the transaction's kind
-    QString header;   // the file's columns but the guarded one
+    QString kind;   // the transaction's kind
+    QString header; // the file's columns but the guarded one
     QString row;
-    QString caption;  // the guarded field
-    QString list;     // the list kind
-    QString noun;     // "Account" does not exist in QuickBooks
+    QString caption; // the guarded field
+    QString list;    // the list kind
+    QString noun;    // "Account" does not exist in QuickBooks
     QStringList switches = {};
 };
 
@@ -32,9 +32,14 @@ std::vector<Guarded> guardedKinds()
         {u"NoAddVend"_qs, u"Check"_qs, u"Check"_qs,
          u"RefNumber,Bank Account,Transaction Date,Expenses Account,Expenses Amount"_qs,
          u"302,Checking,03/01/2026,Payroll Expenses,10.00"_qs, u"Payee"_qs, u"Vendor"_qs, u"Vendor"_qs},
-        {u"NoAddEmployee"_qs, u"Check (Employee)"_qs, u"Check"_qs,
+        {u"NoAddEmployee"_qs,
+         u"Check (Employee)"_qs,
+         u"Check"_qs,
          u"RefNumber,Bank Account,Transaction Date,Expenses Account,Expenses Amount"_qs,
-         u"303,Checking,03/01/2026,Payroll Expenses,10.00"_qs, u"Payee"_qs, u"Employee"_qs, u"Employee"_qs,
+         u"303,Checking,03/01/2026,Payroll Expenses,10.00"_qs,
+         u"Payee"_qs,
+         u"Employee"_qs,
+         u"Employee"_qs,
          {u"/EMPLCHECK=1"_qs}},
         {u"NoAddCust"_qs, u"Invoice"_qs, u"Invoice"_qs, u"RefNumber,Transaction Date,Item,Quantity,Price"_qs,
          u"304,03/01/2026,Widget,1,10.00"_qs, u"Customer"_qs, u"Customer"_qs, u"Customer"_qs},
@@ -125,8 +130,8 @@ void seedTaxedCustomer(const QString& company)
         objlib::RecordPtr tax = app.Items().AddSalesTax(u"Sales Tax"_qs, {}, 0, {});
         ASSERT_TRUE(app.Items().Save(tax));
     }
-    objlib::RecordPtr widget =
-        app.Items().AddServiceSalesOrPurchase(u"Widget"_qs, {}, {}, 100, u"Sales"_qs, us ? u"Tax"_qs : QString());
+    objlib::RecordPtr widget = app.Items().AddServiceSalesOrPurchase(u"Widget"_qs, {}, {}, 100, u"Sales"_qs,
+                                                                     us ? u"Tax"_qs : QString());
     ASSERT_TRUE(app.Items().Save(widget));
     objlib::RecordPtr ann = app.Customers().Add(u"Ann Baker"_qs);
     ann->set(u"SalesTaxItemName", u"Sales Tax"_qs);
@@ -147,26 +152,36 @@ std::vector<Case> taxItemCases()
     const Books customer{u"Customer"_qs, {u"Name"_qs, u"SalesTaxItemName"_qs}, {u"Ann Baker|Sales Tax"_qs}};
     // Two rows naming the tax item in a column: an unknown one, then a known one in other letters.
     const auto aColumn = [&](std::string name, const QString& code, Books invoice, const QString& country) {
-        return Case{.name = std::move(name),
-                    .runs = {{u"Invoice"_qs,
-                              kTaxedInvoice + u",Sales Tax Item\n"_qs + u"401,Ann Baker,03/01/2026,Widget,1,100.00,"_qs
-                                  + code + u",Metro Tax\n402,Ann Baker,03/01/2026,Widget,1,100.00,"_qs + code
-                                  + u",sales tax\n"_qs,
-                              {u"NoAddItem"_qs}, {}, 2}},
-                    .lastStatuses = {kRefused, u"Imported"_qs},
-                    .books = {std::move(invoice), customer},
-                    .logHolds = kNoTaxItem,
-                    .absent = {u"Item|Metro Tax"_qs},
-                    .seed = &seedTaxedCustomer,
-                    .country = country};
+        return Case{
+            .name = std::move(name),
+            .runs = {{u"Invoice"_qs,
+                      kTaxedInvoice + u",Sales Tax Item\n"_qs + u"401,Ann Baker,03/01/2026,Widget,1,100.00,"_qs + code
+                          + u",Metro Tax\n402,Ann Baker,03/01/2026,Widget,1,100.00,"_qs + code + u",sales tax\n"_qs,
+                      {u"NoAddItem"_qs},
+                      {},
+                      2}},
+            .lastStatuses = {kRefused, u"Imported"_qs},
+            .books = {std::move(invoice), customer},
+            .logHolds = kNoTaxItem,
+            .absent = {u"Item|Metro Tax"_qs},
+            .seed = &seedTaxedCustomer,
+            .country = country};
     };
     return {
         aColumn("a_column", u"Tax"_qs, {u"Invoice"_qs, columns, {u"402|Sales Tax|7.25"_qs}}, {}),
         {.name = "a_fixed_value",
-         .runs = {{u"Invoice"_qs, kTaxedInvoice + u"\n402,Ann Baker,03/01/2026,Widget,1,100.00,Tax\n"_qs,
-                   {u"NoAddItem"_qs}, {}, 0, {u"Sales Tax Item,Sales Tax"_qs}},
-                  {u"Invoice"_qs, kTaxedInvoice + u"\n401,Ann Baker,03/01/2026,Widget,1,100.00,Tax\n"_qs,
-                   {u"NoAddItem"_qs}, {}, 2, {u"Sales Tax Item,Metro Tax"_qs}}},
+         .runs = {{u"Invoice"_qs,
+                   kTaxedInvoice + u"\n402,Ann Baker,03/01/2026,Widget,1,100.00,Tax\n"_qs,
+                   {u"NoAddItem"_qs},
+                   {},
+                   0,
+                   {u"Sales Tax Item,Sales Tax"_qs}},
+                  {u"Invoice"_qs,
+                   kTaxedInvoice + u"\n401,Ann Baker,03/01/2026,Widget,1,100.00,Tax\n"_qs,
+                   {u"NoAddItem"_qs},
+                   {},
+                   2,
+                   {u"Sales Tax Item,Metro Tax"_qs}}},
          .lastStatuses = {kRefused},
          .books = {{u"Invoice"_qs, columns, {u"402|Sales Tax|7.25"_qs}}, customer},
          .logHolds = kNoTaxItem,

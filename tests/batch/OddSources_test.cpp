@@ -40,7 +40,10 @@ QByteArray varint(quint32 v, int most)
     }
     return out;
 }
-QByteArray brt(quint32 type, const QByteArray& body = {}) { return varint(type, 2) + varint(quint32(body.size()), 4) + body; }
+QByteArray brt(quint32 type, const QByteArray& body = {})
+{
+    return varint(type, 2) + varint(quint32(body.size()), 4) + body;
+}
 QByteArray wide(const QString& text)
 {
     QByteArray units(text.size() * 2, '\0');
@@ -48,11 +51,23 @@ QByteArray wide(const QString& text)
         qToLittleEndian<quint16>(text[i].unicode(), units.data() + 2 * i);
     return xls::u32(quint32(text.size())) + units;
 }
-QByteArray xlsbRow(quint32 r) { return brt(0, xls::u32(r) + xls::u32(0) + xls::u16(300) + QByteArray(4, '\0')); }
+QByteArray xlsbRow(quint32 r)
+{
+    return brt(0, xls::u32(r) + xls::u32(0) + xls::u16(300) + QByteArray(4, '\0'));
+}
 // A text cell in the full form (column given) or the short one (the column after the last).
-QByteArray xlsbText(int col, const QString& text) { return brt(6, xls::u32(quint32(col)) + xls::u32(0) + wide(text)); }
-QByteArray xlsbShortText(const QString& text) { return brt(17, xls::u32(0) + wide(text)); }
-QByteArray xlsbShortNumber(double v) { return brt(16, xls::u32(0) + xls::f64(v)); }
+QByteArray xlsbText(int col, const QString& text)
+{
+    return brt(6, xls::u32(quint32(col)) + xls::u32(0) + wide(text));
+}
+QByteArray xlsbShortText(const QString& text)
+{
+    return brt(17, xls::u32(0) + wide(text));
+}
+QByteArray xlsbShortNumber(double v)
+{
+    return brt(16, xls::u32(0) + xls::f64(v));
+}
 
 // An .xlsb of one sheet "Sheet1" holding `sheetData` (cell and row records), with one shared
 // string when `shared` is given; `links`: the workbook's supporting links and sheet references.
@@ -62,13 +77,17 @@ QByteArray xlsbOf(const QByteArray& sheetData, const QString& shared = {}, const
     const QByteArray relsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     hvn::test::ZipWriter zip;
-    zip.add("_rels/.rels", relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>");
-    zip.add("xl/workbook.bin", brt(131) + brt(153, xls::u32(0) + xls::u32(0) + wide({})) +
-                                   brt(156, xls::u32(0) + xls::u32(1) + wide(u"rId1"_s) + wide(u"Sheet1"_s)) + links + brt(132));
-    QByteArray rels = relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.bin\"/>";
+    zip.add("_rels/.rels", relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel
+                               + "officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>");
+    zip.add("xl/workbook.bin", brt(131) + brt(153, xls::u32(0) + xls::u32(0) + wide({}))
+                                   + brt(156, xls::u32(0) + xls::u32(1) + wide(u"rId1"_s) + wide(u"Sheet1"_s)) + links
+                                   + brt(132));
+    QByteArray rels = relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel
+                    + "worksheet\" Target=\"worksheets/sheet1.bin\"/>";
     if (!shared.isEmpty()) {
         rels += "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.bin\"/>";
-        zip.add("xl/sharedStrings.bin", brt(159, xls::u32(1) + xls::u32(1)) + brt(19, QByteArray(1, '\0') + wide(shared)) + brt(160));
+        zip.add("xl/sharedStrings.bin",
+                brt(159, xls::u32(1) + xls::u32(1)) + brt(19, QByteArray(1, '\0') + wide(shared)) + brt(160));
     }
     zip.add("xl/_rels/workbook.bin.rels", rels + "</Relationships>");
     zip.add("xl/worksheets/sheet1.bin", brt(129) + brt(145) + sheetData + brt(146) + brt(130));
@@ -82,8 +101,8 @@ QByteArray shortCellsSheet(const QString& customer)
     QByteArray data = xlsbRow(0) + xlsbText(0, QString::fromLatin1(kHeader[0]));
     for (std::size_t c = 1; c < std::size(kHeader); ++c)
         data += xlsbShortText(QString::fromLatin1(kHeader[c]));
-    return data + xlsbRow(1) + xlsbText(0, u"X-1"_s) + xlsbShortText(customer) + xlsbShortText(u"03/01/2026"_s) +
-           xlsbShortText(u"Widget"_s) + xlsbShortText(u"Short form"_s) + xlsbShortNumber(2) + xlsbShortNumber(10);
+    return data + xlsbRow(1) + xlsbText(0, u"X-1"_s) + xlsbShortText(customer) + xlsbShortText(u"03/01/2026"_s)
+         + xlsbShortText(u"Widget"_s) + xlsbShortText(u"Short form"_s) + xlsbShortNumber(2) + xlsbShortNumber(10);
 }
 
 // 300,000 cells in rows of 100, each citing shared string 0: 32,767 characters.
@@ -110,8 +129,9 @@ QByteArray citingXlsx()
             sheet += "<c t=\"s\"><v>0</v></c>";
         sheet += "</row>";
     }
-    return hvn::test::xlsxOf({.sheet = sheet + "</sheetData></worksheet>",
-                              .strings = "<?xml version=\"1.0\"?><sst><si><t>" + kLongShared.toLatin1() + "</t></si></sst>"});
+    return hvn::test::xlsxOf(
+        {.sheet = sheet + "</sheetData></worksheet>",
+         .strings = "<?xml version=\"1.0\"?><sst><si><t>" + kLongShared.toLatin1() + "</t></si></sst>"});
 }
 
 // ---- .xlsx ----------------------------------------------------------------------------------
@@ -120,8 +140,8 @@ QByteArray inlineRow(int row, const QStringList& texts)
 {
     QByteArray out = "<row r=\"" + QByteArray::number(row) + "\">";
     for (qsizetype c = 0; c < texts.size(); ++c)
-        out += "<c r=\"" + QByteArray(1, char('A' + c)) + QByteArray::number(row) + "\" t=\"inlineStr\"><is><t>" +
-               texts[c].toUtf8() + "</t></is></c>";
+        out += "<c r=\"" + QByteArray(1, char('A' + c)) + QByteArray::number(row) + "\" t=\"inlineStr\"><is><t>"
+             + texts[c].toUtf8() + "</t></is></c>";
     return out + "</row>";
 }
 
@@ -135,14 +155,18 @@ QByteArray movedWorkbook(const QString& customer)
     for (const QByteArray& h : kHeader)
         header << QString::fromLatin1(h);
     hvn::test::ZipWriter zip;
-    zip.add("_rels/.rels", relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"/book/main.xml\"/></Relationships>");
+    zip.add("_rels/.rels", relsHead + "<Relationship Id=\"rId1\" Type=\"" + rel
+                               + "officeDocument\" Target=\"/book/main.xml\"/></Relationships>");
     zip.add("book/main.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/"
-                             "spreadsheetml/2006/main\" xmlns:r=\"" + rel.chopped(1) +
-                                 "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>");
-    zip.add("book/_rels/main.xml.rels", relsHead + "<Relationship Id=\"rId7\" Type=\"" + rel + "worksheet\" Target=\"sheets/first.xml\"/></Relationships>");
-    zip.add("book/sheets/first.xml", "<?xml version=\"1.0\"?><worksheet><sheetData>" + inlineRow(1, header) +
-                                         inlineRow(2, {u"X-1"_s, customer, u"03/01/2026"_s, u"Widget"_s, u"Moved"_s, u"2"_s, u"10"_s}) +
-                                         "</sheetData></worksheet>");
+                             "spreadsheetml/2006/main\" xmlns:r=\""
+                                 + rel.chopped(1)
+                                 + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>");
+    zip.add("book/_rels/main.xml.rels", relsHead + "<Relationship Id=\"rId7\" Type=\"" + rel
+                                            + "worksheet\" Target=\"sheets/first.xml\"/></Relationships>");
+    zip.add("book/sheets/first.xml",
+            "<?xml version=\"1.0\"?><worksheet><sheetData>" + inlineRow(1, header)
+                + inlineRow(2, {u"X-1"_s, customer, u"03/01/2026"_s, u"Widget"_s, u"Moved"_s, u"2"_s, u"10"_s})
+                + "</sheetData></worksheet>");
     return zip.bytes();
 }
 
@@ -152,7 +176,8 @@ QByteArray movedWorkbook(const QString& customer)
 QByteArray codePageBook(int codepage, const QByteArray& sheet, const QByteArray& customer)
 {
     std::vector<QByteArray> header(std::begin(kHeader), std::end(kHeader));
-    const QByteArray stream = xls::biff5Stream(codepage, sheet, {header, {"X-1", customer, "03/01/2026", "Widget", "Mac", "2", "10"}});
+    const QByteArray stream = xls::biff5Stream(codepage, sheet,
+                                               {header, {"X-1", customer, "03/01/2026", "Widget", "Mac", "2", "10"}});
     xls::Layout layout;
     layout.streamName = u"Book"_s;
     return xls::compoundFile(stream, layout);
@@ -167,9 +192,11 @@ QByteArray textFormulaKeptAsNumber()
         cells += xls::label(0, int(c), kHeader[c]);
     cells += xls::label(1, 0, "X-1");
     const QByteArray tokens = QByteArray("\x24", 1) + xls::u16(1) + xls::u16(0xC000) // A2
-                              + QByteArray("\x17\x06\x00", 3) + " (VIP)" + QByteArray("\x08", 1);
-    cells += xls::record(0x0006, xls::cellHead(1, 1, 0) + xls::f64(0) + xls::u16(0) + xls::u32(0) + xls::u16(int(tokens.size())) + tokens);
-    cells += xls::label(1, 2, "03/01/2026") + xls::label(1, 3, "Widget") + xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10);
+                            + QByteArray("\x17\x06\x00", 3) + " (VIP)" + QByteArray("\x08", 1);
+    cells += xls::record(0x0006, xls::cellHead(1, 1, 0) + xls::f64(0) + xls::u16(0) + xls::u32(0)
+                                     + xls::u16(int(tokens.size())) + tokens);
+    cells += xls::label(1, 2, "03/01/2026") + xls::label(1, 3, "Widget") + xls::number(1, 5, 0, 2)
+           + xls::number(1, 6, 0, 10);
     // A number formula beside it keeps its result: not every formula of the sheet is 0.
     cells += xls::label(0, 7, "Check") + xls::formulaNumber(1, 7, 20);
     return xls::compoundFile(xls::workbookStream({{"Sheet1", cells}}));
@@ -183,9 +210,9 @@ struct OddCase {
     std::function<QString(Machine&, QStringList& run, QProcessEnvironment& env, QString& type, QString& map)> prepare;
     int exitCode;
     bool measured = false; // the run's peak memory is held under 300 MB
-    QString customer;  // a customer the run created, as the file means it ("": none asked for)
-    QString reason;    // on standard error and in the log ("": the run went through)
-    QString neverShown; // in neither
+    QString customer;      // a customer the run created, as the file means it ("": none asked for)
+    QString reason;        // on standard error and in the log ("": the run went through)
+    QString neverShown;    // in neither
 };
 
 QString writeSource(const Machine& m, const QString& name, const QByteArray& bytes)
@@ -313,19 +340,37 @@ QByteArray packageOf(const QByteArray& rows, const std::vector<Part>& parts = {}
     const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     const QByteArray type = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
     std::vector<Part> all = {
-        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + type + "sheet.main+xml\"/>"
-                                "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + type + "worksheet+xml\"/>"
-                                "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + type + "sharedStrings+xml\"/></Types>", {}},
-        {"_rels/.rels", kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>", {}},
-        {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook " + main + " xmlns:r=\"" + kRel.chopped(1) +
-                                "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>", {}},
-        {"xl/_rels/workbook.xml.rels", kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                                           "<Relationship Id=\"rId2\" Type=\"" + kRel + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>", {}},
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\""
+             + type
+             + "sheet.main+xml\"/>"
+               "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\""
+             + type
+             + "worksheet+xml\"/>"
+               "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\""
+             + type + "sharedStrings+xml\"/></Types>",
+         {}},
+        {"_rels/.rels",
+         kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRel
+             + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
+         {}},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\"?><workbook " + main + " xmlns:r=\"" + kRel.chopped(1)
+             + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
+         {}},
+        {"xl/_rels/workbook.xml.rels",
+         kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRel
+             + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+               "<Relationship Id=\"rId2\" Type=\""
+             + kRel + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>",
+         {}},
         {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst " + main + "><si><t>unused</t></si></sst>", {}},
-        {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>", {}},
+        {"xl/worksheets/sheet1.xml",
+         "<?xml version=\"1.0\"?><worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>",
+         {}},
     };
     for (const Part& given : parts)
         for (Part& p : all)
@@ -348,15 +393,16 @@ QStringList headerTexts()
 // A cell holding a formula and no result, as scripts write them.
 QByteArray formulaCell(const QByteArray& ref, const QByteArray& formula, const char* type = nullptr)
 {
-    return "<c r=\"" + ref + "\"" + (type ? QByteArray(" t=\"") + type + "\"" : QByteArray()) + "><f>" + formula + "</f></c>";
+    return "<c r=\"" + ref + "\"" + (type ? QByteArray(" t=\"") + type + "\"" : QByteArray()) + "><f>" + formula
+         + "</f></c>";
 }
 
 // An invoice row whose quantity (2) and price (10) are formulas without results.
 QByteArray formulasWithoutResultsXlsx()
 {
-    return packageOf(inlineRow(1, headerTexts()) +
-                     inlineRow(2, {u"F-1"_s, u"Formula Co"_s, u"03/01/2026"_s, u"Widget"_s, u"Computed"_s}).chopped(6) +
-                     formulaCell("F2", "1+1") + formulaCell("G2", "5*2") + "</row>");
+    return packageOf(inlineRow(1, headerTexts())
+                     + inlineRow(2, {u"F-1"_s, u"Formula Co"_s, u"03/01/2026"_s, u"Widget"_s, u"Computed"_s}).chopped(6)
+                     + formulaCell("F2", "1+1") + formulaCell("G2", "5*2") + "</row>");
 }
 
 // Every cell a text or number formula without a result, the header row too.
@@ -375,10 +421,13 @@ QByteArray onlyFormulasXlsx()
 // An .xlsb number formula cell keeping `kept`, its tokens and the extra bytes after them.
 QByteArray xlsbFormula(int col, double kept, const QByteArray& tokens, const QByteArray& extra = {})
 {
-    return brt(9, xls::u32(quint32(col)) + xls::u32(0) + xls::f64(kept) + xls::u16(0) + xls::u32(quint32(tokens.size())) + tokens +
-                      xls::u32(quint32(extra.size())) + extra);
+    return brt(9, xls::u32(quint32(col)) + xls::u32(0) + xls::f64(kept) + xls::u16(0) + xls::u32(quint32(tokens.size()))
+                      + tokens + xls::u32(quint32(extra.size())) + extra);
 }
-QByteArray xlsbInteger(int value) { return QByteArray("\x1E", 1) + xls::u16(value); }
+QByteArray xlsbInteger(int value)
+{
+    return QByteArray("\x1E", 1) + xls::u16(value);
+}
 
 // The header row, then in row 1 onwards an invoice line each: its texts, then `cells`.
 QByteArray xlsbInvoice(const QByteArray& ref, const QByteArray& customer, const std::vector<QByteArray>& lines)
@@ -387,8 +436,8 @@ QByteArray xlsbInvoice(const QByteArray& ref, const QByteArray& customer, const 
     for (std::size_t c = 0; c < std::size(kHeader); ++c)
         data += xlsbText(int(c), QString::fromLatin1(kHeader[c]));
     for (std::size_t r = 0; r < lines.size(); ++r)
-        data += xlsbRow(quint32(r + 1)) + xlsbText(0, QString::fromLatin1(ref)) + xlsbText(1, QString::fromLatin1(customer)) +
-                xlsbText(2, u"03/01/2026"_s) + xlsbText(3, u"Widget"_s) + lines[r];
+        data += xlsbRow(quint32(r + 1)) + xlsbText(0, QString::fromLatin1(ref)) + xlsbText(1, QString::fromLatin1(customer))
+              + xlsbText(2, u"03/01/2026"_s) + xlsbText(3, u"Widget"_s) + lines[r];
     return data;
 }
 
@@ -396,7 +445,8 @@ QByteArray xlsbInvoice(const QByteArray& ref, const QByteArray& customer, const 
 // spreadsheet keeps every one.
 QByteArray zeroFormulasXlsb()
 {
-    return xlsbOf(xlsbInvoice("F-3", "Binary Formula Co", {xlsbFormula(5, 0, xlsbInteger(2)) + xlsbFormula(6, 0, xlsbInteger(10))}));
+    return xlsbOf(
+        xlsbInvoice("F-3", "Binary Formula Co", {xlsbFormula(5, 0, xlsbInteger(2)) + xlsbFormula(6, 0, xlsbInteger(10))}));
 }
 
 // An .xlsb whose quantity is 2 and whose price cites cell B2 of sheet Prices of another
@@ -405,9 +455,10 @@ QByteArray zeroFormulasXlsb()
 QByteArray linkedPriceXlsb(double quantity, double price, int sharedOver = 0)
 {
     // Supporting links: the workbook itself, then another; sheet reference 1 is the other's first sheet.
-    const QByteArray links = brt(353) + brt(357) + brt(355, wide(u"rId9"_s)) +
-                             brt(362, xls::u32(2) + xls::u32(0) + xls::u32(0) + xls::u32(0) + xls::u32(1) + xls::u32(0) + xls::u32(0)) +
-                             brt(354);
+    const QByteArray links = brt(353) + brt(357) + brt(355, wide(u"rId9"_s))
+                           + brt(362, xls::u32(2) + xls::u32(0) + xls::u32(0) + xls::u32(0) + xls::u32(1) + xls::u32(0)
+                                          + xls::u32(0))
+                           + brt(354);
     const QByteArray cited = QByteArray("\x5A", 1) + xls::u16(1) + xls::u32(1) + xls::u16(0xC000 | 1); // [other]Prices!B2
     const QByteArray quantityCell = xlsbFormula(5, quantity, xlsbInteger(2));
     if (sharedOver == 0)
@@ -417,8 +468,8 @@ QByteArray linkedPriceXlsb(double quantity, double price, int sharedOver = 0)
         // Where the shared formula is: row 1 among the tokens, column G after them.
         lines.push_back(quantityCell + xlsbFormula(6, price, QByteArray("\x01", 1) + xls::u32(1), xls::u32(6)));
         if (r == 1)
-            lines.back() += brt(427, xls::u32(1) + xls::u32(quint32(sharedOver)) + xls::u32(6) + xls::u32(6) +
-                                         xls::u32(quint32(cited.size())) + cited + xls::u32(0));
+            lines.back() += brt(427, xls::u32(1) + xls::u32(quint32(sharedOver)) + xls::u32(6) + xls::u32(6)
+                                         + xls::u32(quint32(cited.size())) + cited + xls::u32(0));
     }
     return xlsbOf(xlsbInvoice("L-3", "Linked Binary Co", lines), {}, links);
 }
@@ -429,17 +480,19 @@ QByteArray linkedFormulasXls()
     QByteArray cells;
     for (std::size_t c = 0; c < std::size(kHeader); ++c)
         cells += xls::label(0, int(c), kHeader[c]);
-    cells += xls::label(1, 0, "L-1") + xls::label(1, 1, "Linked Co") + xls::label(1, 2, "03/01/2026") + xls::label(1, 3, "Widget");
+    cells += xls::label(1, 0, "L-1") + xls::label(1, 1, "Linked Co") + xls::label(1, 2, "03/01/2026")
+           + xls::label(1, 3, "Widget");
     for (const int col : {5, 6}) {
-        const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(1) + xls::u16(0xC000 | col); // [other.xls]Prices!F2
-        cells += xls::record(0x0006, xls::cellHead(1, col, 0) + xls::f64(0) + xls::u16(0) + xls::u32(0) +
-                                         xls::u16(int(tokens.size())) + tokens);
+        const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(1)
+                                + xls::u16(0xC000 | col); // [other.xls]Prices!F2
+        cells += xls::record(0x0006, xls::cellHead(1, col, 0) + xls::f64(0) + xls::u16(0) + xls::u32(0)
+                                         + xls::u16(int(tokens.size())) + tokens);
     }
     // The workbook's references: itself, then other.xls with its sheet Prices; sheet reference 0
     // is that sheet.
-    const QByteArray references = xls::record(0x01AE, xls::u16(1) + xls::u16(0x0401)) +
-                                  xls::record(0x01AE, xls::u16(1) + xls::text16("\x01other.xls") + xls::text16("Prices")) +
-                                  xls::record(0x0017, xls::u16(1) + xls::u16(1) + xls::u16(0) + xls::u16(0));
+    const QByteArray references = xls::record(0x01AE, xls::u16(1) + xls::u16(0x0401))
+                                + xls::record(0x01AE, xls::u16(1) + xls::text16("\x01other.xls") + xls::text16("Prices"))
+                                + xls::record(0x0017, xls::u16(1) + xls::u16(1) + xls::u16(0) + xls::u16(0));
     return xls::compoundFile(xls::workbookStream({{"Linked", cells}}, {}, false, references));
 }
 
@@ -456,25 +509,27 @@ QByteArray lastColumnXlsx(int rows)
 QByteArray nestedXlsx(const QByteArray& part)
 {
     constexpr int kBlock = 10000, kDeep = 100 * kBlock;
-    return packageOf(inlineRow(1, headerTexts()), {{part, "<?xml version=\"1.0\"?><root>", QByteArray("<a>").repeated(kBlock), kDeep / kBlock,
-                                                    QByteArray("</a>").repeated(kDeep) + "</root>"}});
+    return packageOf(inlineRow(1, headerTexts()),
+                     {{part, "<?xml version=\"1.0\"?><root>", QByteArray("<a>").repeated(kBlock), kDeep / kBlock,
+                       QByteArray("</a>").repeated(kDeep) + "</root>"}});
 }
 
 // A shared-string table of `count` copies of `item`.
 QByteArray manyStringsXlsx(const QByteArray& item, std::uint64_t count)
 {
     constexpr int kBlock = 10000;
-    return packageOf(inlineRow(1, headerTexts()), {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>", item.repeated(kBlock), count / kBlock, "</sst>"}});
+    return packageOf(inlineRow(1, headerTexts()), {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>",
+                                                    item.repeated(kBlock), count / kBlock, "</sst>"}});
 }
 
 // An invoice row whose description is a text formula kept as an empty text, beside a formula kept
 // as 0: every formula of the sheet 0 or empty, each the value the file keeps.
 QByteArray keptBlankFormulasXlsx()
 {
-    return packageOf(inlineRow(1, headerTexts()) +
-                     inlineRow(2, {u"K-1"_s, u"Kept Co"_s, u"03/01/2026"_s, u"Widget"_s}).chopped(6) +
-                     "<c r=\"E2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"F2\"><v>2</v></c><c r=\"G2\"><v>10</v></c>"
-                     "<c r=\"H2\"><f>F2*0</f><v>0</v></c></row>");
+    return packageOf(inlineRow(1, headerTexts())
+                     + inlineRow(2, {u"K-1"_s, u"Kept Co"_s, u"03/01/2026"_s, u"Widget"_s}).chopped(6)
+                     + "<c r=\"E2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"F2\"><v>2</v></c><c r=\"G2\"><v>10</v></c>"
+                       "<c r=\"H2\"><f>F2*0</f><v>0</v></c></row>");
 }
 
 // The same in an .xls: a number formula kept as 0 beside the invoice's cells.
@@ -483,17 +538,17 @@ QByteArray keptZeroFormulaXls()
     QByteArray cells;
     for (std::size_t c = 0; c < std::size(kHeader); ++c)
         cells += xls::label(0, int(c), kHeader[c]);
-    cells += xls::label(1, 0, "K-2") + xls::label(1, 1, "Kept Zero Co") + xls::label(1, 2, "03/01/2026") +
-             xls::label(1, 3, "Widget") + xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10) + xls::formulaNumber(1, 7, 0);
+    cells += xls::label(1, 0, "K-2") + xls::label(1, 1, "Kept Zero Co") + xls::label(1, 2, "03/01/2026")
+           + xls::label(1, 3, "Widget") + xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10) + xls::formulaNumber(1, 7, 0);
     return xls::compoundFile(xls::workbookStream({{"Sheet1", cells}}));
 }
 
 // An invoice row whose price cites another workbook and keeps no result (no cached value).
 QByteArray linkedPriceXlsx()
 {
-    return packageOf(inlineRow(1, headerTexts()) +
-                     inlineRow(2, {u"L-2"_s, u"Linked Co"_s, u"03/01/2026"_s, u"Widget"_s, u"Linked"_s, u"2"_s}).chopped(6) +
-                     formulaCell("G2", "[1]Prices!B2") + "</row>");
+    return packageOf(inlineRow(1, headerTexts())
+                     + inlineRow(2, {u"L-2"_s, u"Linked Co"_s, u"03/01/2026"_s, u"Widget"_s, u"Linked"_s, u"2"_s}).chopped(6)
+                     + formulaCell("G2", "[1]Prices!B2") + "</row>");
 }
 
 // Sheet "Invoices" of text formulas citing sheet "Data" of the same workbook (=Data!A1), none
@@ -509,15 +564,15 @@ QByteArray crossSheetXls(bool emptyText = false)
             data += xls::label(1, c, values[c]);
         for (int r = 0; r < 2; ++r) {
             const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(r) + xls::u16(0xC000 | c); // Data!
-            invoices += xls::record(0x0006, xls::cellHead(r, c, 0) + char(emptyText ? 3 : 0) + QByteArray(5, '\0') +
-                                                xls::u16(0xFFFF) + xls::u16(0) +
-                                                xls::u32(0) + xls::u16(int(tokens.size())) + tokens);
+            invoices += xls::record(0x0006, xls::cellHead(r, c, 0) + char(emptyText ? 3 : 0) + QByteArray(5, '\0')
+                                                + xls::u16(0xFFFF) + xls::u16(0) + xls::u32(0) + xls::u16(int(tokens.size()))
+                                                + tokens);
         }
     }
     data += xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10);
     // The workbook's references: itself, its sheet reference 0 the sheet Data.
-    const QByteArray references = xls::record(0x01AE, xls::u16(2) + xls::u16(0x0401)) +
-                                  xls::record(0x0017, xls::u16(1) + xls::u16(0) + xls::u16(0) + xls::u16(0));
+    const QByteArray references = xls::record(0x01AE, xls::u16(2) + xls::u16(0x0401))
+                                + xls::record(0x0017, xls::u16(1) + xls::u16(0) + xls::u16(0) + xls::u16(0));
     return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
 }
 
@@ -532,8 +587,8 @@ QString bigCsv(const Machine& m, const char* name, const QByteArray& head, const
     QStringEncoder encode(encoding, encoding == QStringConverter::Utf8 ? QStringConverter::Flag::Default
                                                                        : QStringConverter::Flag::WriteBom);
     const auto text = [&](const QByteArray& utf8) -> QByteArray { return encode(QString::fromUtf8(utf8)); };
-    f.write(text(kHeader[0] + "," + kHeader[1] + "," + kHeader[2] + "," + kHeader[3] + "," + kHeader[4] + "," + kHeader[5] + "," +
-                 kHeader[6] + "\r\n" + head));
+    f.write(text(kHeader[0] + "," + kHeader[1] + "," + kHeader[2] + "," + kHeader[3] + "," + kHeader[4] + "," + kHeader[5]
+                 + "," + kHeader[6] + "\r\n" + head));
     const QByteArray encodedPiece = text(piece);
     for (int i = 0; i < count; ++i)
         f.write(encodedPiece);
@@ -551,7 +606,8 @@ QString oneLongLine(const Machine& m, int mb, QStringConverter::Encoding encodin
 // where a check once a megabyte never saw more than 4 MB of it.
 QString longSecondLine(const Machine& m, int first, int bytes)
 {
-    return bigCsv(m, "long_line.csv", "F-0," + QByteArray(first, 'f') + "\r\n", QByteArray("X-1,").repeated(bytes / 4), 1, "\r\n");
+    return bigCsv(m, "long_line.csv", "F-0," + QByteArray(first, 'f') + "\r\n", QByteArray("X-1,").repeated(bytes / 4), 1,
+                  "\r\n");
 }
 
 // A record whose quoted description runs over lines for `mb` megabytes.
@@ -568,10 +624,16 @@ QByteArray stringsAndCellsXlsx()
     QByteArray cells;
     for (int i = 0; i < 4096; ++i)
         cells += "<c t=\"s\"><v>" + QByteArray::number(i % 2048) + "</v></c>";
-    return packageOf(inlineRow(1, headerTexts()),
-                     {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>" + ("<si><t>" + QByteArray(32767, 'x') + "</t></si>").repeated(2048) + "</sst>", {}},
-                      {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"2\">" + cells,
-                       {}, 0, "</row></sheetData></worksheet>"}});
+    return packageOf(
+        inlineRow(1, headerTexts()),
+        {{"xl/sharedStrings.xml",
+          "<?xml version=\"1.0\"?><sst>" + ("<si><t>" + QByteArray(32767, 'x') + "</t></si>").repeated(2048) + "</sst>",
+          {}},
+         {"xl/worksheets/sheet1.xml",
+          "<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"2\">" + cells,
+          {},
+          0,
+          "</row></sheetData></worksheet>"}});
 }
 
 // An honest sheet larger than a part may unpack to whatever it packs to: `rows` invoices, each
@@ -582,18 +644,21 @@ QByteArray honestXlsx()
 {
     QByteArray rows = "<row r=\"1\">", strings;
     const auto text = [&](int col, int row, const QByteArray& t) {
-        return "<c r=\"" + hvn::sources::cellName(row - 1, col).toLatin1() + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+        return "<c r=\"" + hvn::sources::cellName(row - 1, col).toLatin1() + "\" t=\"inlineStr\"><is><t>" + t
+             + "</t></is></c>";
     };
     for (int c = 0; c < int(std::size(kHeader)) + kHonestExtra; ++c)
         rows += text(c, 1, c < int(std::size(kHeader)) ? kHeader[c] : "Extra " + QByteArray::number(c));
     rows += "</row>";
     for (int r = 2; r < kHonestRows + 2; ++r) {
         const QByteArray n = QByteArray::number(r);
-        rows += "<row r=\"" + n + "\">" + text(0, r, "H-" + n) + text(1, r, "Honest Co " + QByteArray::number(r % 100)) +
-                text(2, r, "03/01/2026") + text(3, r, "Widget") + "<c r=\"E" + n + "\" t=\"s\"><v>" + QByteArray::number(r - 2) +
-                "</v></c><c r=\"F" + n + "\"><v>1</v></c><c r=\"G" + n + "\"><v>" + QByteArray::number(r % 50 + 1) + "</v></c>";
+        rows += "<row r=\"" + n + "\">" + text(0, r, "H-" + n) + text(1, r, "Honest Co " + QByteArray::number(r % 100))
+              + text(2, r, "03/01/2026") + text(3, r, "Widget") + "<c r=\"E" + n + "\" t=\"s\"><v>"
+              + QByteArray::number(r - 2) + "</v></c><c r=\"F" + n + "\"><v>1</v></c><c r=\"G" + n + "\"><v>"
+              + QByteArray::number(r % 50 + 1) + "</v></c>";
         for (int c = int(std::size(kHeader)); c < int(std::size(kHeader)) + kHonestExtra; ++c)
-            rows += "<c r=\"" + hvn::sources::cellName(r - 1, c).toLatin1() + "\"><v>" + QByteArray::number(r * 1000 + c) + "</v></c>";
+            rows += "<c r=\"" + hvn::sources::cellName(r - 1, c).toLatin1() + "\"><v>" + QByteArray::number(r * 1000 + c)
+                  + "</v></c>";
         rows += "</row>";
         strings += "<si><t>Line " + n + " of the honest file and its own description</t></si>";
     }
@@ -764,7 +829,8 @@ TEST(OddSources, AReplaceWithAFullTemporaryFolderIsSaved)
     m.saveWizardSettings();
     QByteArray rows;
     for (int i = 1; i <= 200; ++i)
-        rows += "R-200,Ann Baker,03/01/2026,Widget,Line " + QByteArray::number(i) + ",1," + QByteArray::number(i) + ".00\r\n";
+        rows += "R-200,Ann Baker,03/01/2026,Widget,Line " + QByteArray::number(i) + ",1," + QByteArray::number(i)
+              + ".00\r\n";
     const QString csv = m.csv("long.csv", rows);
     const QString map = kFixtures + u"invoice_map.dat"_s;
     ASSERT_EQ(m.hvn(csv, map).exitCode, 0);
@@ -773,9 +839,10 @@ TEST(OddSources, AReplaceWithAFullTemporaryFolderIsSaved)
     ASSERT_TRUE(QDir().mkpath(full));
     m.dropLogs();
     m.saveSetting(u"DeleteDups"_s, u"1"_s);
-    m.wrapper = {u"unshare"_s, u"-rm"_s, u"sh"_s, u"-c"_s,
-                 u"mount -t tmpfs -o size=1m tmpfs \"$TMPDIR\" || exit 9; head -c 2000000 /dev/zero >\"$TMPDIR/fill\" 2>/dev/null;"
-                 " [ \"$(df --output=avail \"$TMPDIR\" | tail -1)\" -eq 0 ] || exit 8; exec \"$0\" \"$@\""_s};
+    m.wrapper = {
+        u"unshare"_s, u"-rm"_s, u"sh"_s, u"-c"_s,
+        u"mount -t tmpfs -o size=1m tmpfs \"$TMPDIR\" || exit 9; head -c 2000000 /dev/zero >\"$TMPDIR/fill\" 2>/dev/null;"
+        " [ \"$(df --output=avail \"$TMPDIR\" | tail -1)\" -eq 0 ] || exit 8; exec \"$0\" \"$@\""_s};
     QProcessEnvironment env;
     env.insert(u"TMPDIR"_s, full);
     const Outcome o = m.hvn(csv, map, {u"/AUTORUN"_s, u"/HIDE"_s}, env);

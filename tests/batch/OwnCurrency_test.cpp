@@ -23,18 +23,17 @@ void seedDollarNames(const QString& company)
     objlib::AppObject app;
     ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, company, 0));
     objlib::AccountManager& accounts = app.Accounts();
-    for (const auto& [type, name, currency] :
-         {std::tuple{objlib::Bank, u"US Checking"_qs, u"US Dollar"_qs}, std::tuple{objlib::CreditCard, u"Visa"_qs, QString()},
-          std::tuple{objlib::CreditCard, u"US Visa"_qs, u"US Dollar"_qs}}) {
+    for (const auto& [type, name, currency] : {std::tuple{objlib::Bank, u"US Checking"_qs, u"US Dollar"_qs},
+                                               std::tuple{objlib::CreditCard, u"Visa"_qs, QString()},
+                                               std::tuple{objlib::CreditCard, u"US Visa"_qs, u"US Dollar"_qs}}) {
         objlib::RecordPtr a = accounts.Add(type, name, {});
         if (!currency.isEmpty())
             a->set(u"CurrencyName", currency);
         ASSERT_TRUE(accounts.Save(a)) << accounts.Errors().messages().join(u';').toStdString();
     }
-    for (const auto& [manager, name, currency] :
-         {std::tuple{&app.Vendors(), u"Hudson Supply"_qs, u"US Dollar"_qs},
-          std::tuple{&app.Vendors(), u"Maple Hardware"_qs, QString()},
-          std::tuple{&app.Customers(), u"Boston Client"_qs, u"US Dollar"_qs}}) {
+    for (const auto& [manager, name, currency] : {std::tuple{&app.Vendors(), u"Hudson Supply"_qs, u"US Dollar"_qs},
+                                                  std::tuple{&app.Vendors(), u"Maple Hardware"_qs, QString()},
+                                                  std::tuple{&app.Customers(), u"Boston Client"_qs, u"US Dollar"_qs}}) {
         objlib::RecordPtr r = manager->Add(name);
         if (!currency.isEmpty())
             r->set(u"CurrencyName", currency);
@@ -75,17 +74,18 @@ std::vector<Case> drawnCases()
         const auto row = [&k](const char* ref, const QString& account, const char* payee, const char* currency,
                               const char* rate, const QString& expense = u"Payroll Expenses"_qs) {
             return u"%1,%2,%3,03/01/2026,%4,%5,%6,10.00\n"_qs.arg(QString::fromLatin1(ref), account,
-                                                                 QString::fromLatin1(payee),
-                                                                 QString::fromLatin1(currency),
-                                                                 QString::fromLatin1(rate), expense);
+                                                                  QString::fromLatin1(payee), QString::fromLatin1(currency),
+                                                                  QString::fromLatin1(rate), expense);
         };
         const QString csv = u"RefNumber,%1,Payee,Transaction Date,Currency,Exchange Rate,Expenses Account,"
                             u"Expenses Amount\n"_qs.arg(k.column)
-            + row("201", k.home, "Hudson Supply", "EUR", "1.5") + row("202", k.home, "Hudson Supply", "", "")
-            + row("203", k.home, "Maple Hardware", "", "1.5") + row("204", k.dollars, "Maple Hardware", "USD", "1.37")
-            + row("205", k.dollars, "Hudson Supply", "USD", "1.37") + row("206", k.home, "Maple Hardware", "CAD", "1")
-            + row("207", k.home, "Maple Hardware", "", "", k.otherDollars)
-            + row("208", k.dollars, "Hudson Supply", "USD", "1.37", k.otherDollars);
+                          + row("201", k.home, "Hudson Supply", "EUR", "1.5") + row("202", k.home, "Hudson Supply", "", "")
+                          + row("203", k.home, "Maple Hardware", "", "1.5")
+                          + row("204", k.dollars, "Maple Hardware", "USD", "1.37")
+                          + row("205", k.dollars, "Hudson Supply", "USD", "1.37")
+                          + row("206", k.home, "Maple Hardware", "CAD", "1")
+                          + row("207", k.home, "Maple Hardware", "", "", k.otherDollars)
+                          + row("208", k.dollars, "Hudson Supply", "USD", "1.37", k.otherDollars);
         const QString payee = u"The %1's payee \"%2\" is in %3, but its account \"%4\" is in %5"_qs;
         cases.push_back(canadian(
             k.type, csv,
@@ -94,8 +94,8 @@ std::vector<Case> drawnCases()
              u"The %1 is in the home currency (Canadian Dollar): its exchange rate is 1, not 1.5"_qs.arg(k.type),
              payee.arg(k.type, u"Maple Hardware"_qs, u"Canadian Dollar"_qs, k.dollars, u"US Dollar"_qs), kImported,
              kImported,
-             u"%1 line 1 posts to the account \"%2\" in US Dollar, but the %1 is in Canadian Dollar"_qs.arg(
-                 k.type, k.otherDollars),
+             u"%1 line 1 posts to the account \"%2\" in US Dollar, but the %1 is in Canadian Dollar"_qs.arg(k.type,
+                                                                                                            k.otherDollars),
              kImported},
             {k.kind,
              {u"RefNumber"_qs, k.member, u"ExchangeRate"_qs, u"TotalAmount"_qs, u"ExpenseLine.AccountName"_qs},
@@ -108,9 +108,10 @@ std::vector<Case> drawnCases()
 std::vector<Case> postedCases()
 {
     const QString homeRate = u"The %1 is in the home currency (Canadian Dollar): its exchange rate is 1, not 1.5"_qs;
-    const QString depositFromDollars =
-        u"Deposit line 2 is from the account \"US Checking\" in US Dollar, but the Deposit is in Canadian Dollar"_qs;
-    const QString journalCustomer = u"Journal line 1 names \"Boston Client\" in US Dollar, but the Journal Entry is in Euro"_qs;
+    const QString depositFromDollars
+        = u"Deposit line 2 is from the account \"US Checking\" in US Dollar, but the Deposit is in Canadian Dollar"_qs;
+    const QString journalCustomer
+        = u"Journal line 1 names \"Boston Client\" in US Dollar, but the Journal Entry is in Euro"_qs;
     return {
         canadian(u"Deposit"_qs,
                  u"RefNumber,Deposit to Account,Transaction Date,Currency,Exchange Rate,Received From,From Account,Amount\n"

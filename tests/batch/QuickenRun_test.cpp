@@ -18,9 +18,9 @@ const QByteArray kCheckMap = "[HVN 4.0 Map]\r\nRefNumber,Num\r\nBank Account,Acc
 // The natural map of a type that takes each row as one transaction: Amount is the row's own.
 const QByteArray kStatementMap = "[HVN 4.0 Map]\r\nBank Account,Account\r\nTransaction Date,Date\r\nPayee,Payee\r\n"
                                  "Chk No.,Num\r\nAccount,Line Category\r\nAmount,Amount\r\nMemo,Line Memo\r\n";
-const QByteArray kSplitPurchase =
-    "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD13.01.2024\nT-300.00\nN501\nPHardware Co\nLSupplies\n"
-    "SSupplies\nEnails\n$-200.00\nS[Savings]\nEset aside\n$-100.00\n^\nD14.01.2024\nT-50\nN502\nPSelf\nL[Savings]\n^\n";
+const QByteArray kSplitPurchase
+    = "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD13.01.2024\nT-300.00\nN501\nPHardware Co\nLSupplies\n"
+      "SSupplies\nEnails\n$-200.00\nS[Savings]\nEset aside\n$-100.00\n^\nD14.01.2024\nT-50\nN502\nPSelf\nL[Savings]\n^\n";
 
 // The named columns of every line of a company-file listing, joined by '|'.
 QStringList listed(const QString& listing, const QStringList& columns)
@@ -57,31 +57,48 @@ TEST(QuickenRun, TheBooksGetTheValuesTheExportHolds)
         QByteArray text;
         QString type;
         QByteArray map;
-        QString kind;          // the listing read back
-        QStringList columns;   // its columns compared
-        QStringList records;   // what it must hold, in its order
-        QString logSays = {};  // a line of the batch log
+        QString kind;         // the listing read back
+        QStringList columns;  // its columns compared
+        QStringList records;  // what it must hold, in its order
+        QString logSays = {}; // a line of the batch log
     };
     const std::vector<Case> cases{
-        {"a split purchase is one check of its total, a transfer books to its account", "bank.qif", kSplitPurchase,
-         u"Check"_s, kCheckMap, u"Check"_s,
+        {"a split purchase is one check of its total, a transfer books to its account",
+         "bank.qif",
+         kSplitPurchase,
+         u"Check"_s,
+         kCheckMap,
+         u"Check"_s,
          {u"RefNumber"_s, u"TxnDate"_s, u"PayeeName"_s, u"TotalAmount"_s, u"ExpenseLine.AccountName"_s,
           u"ExpenseLine.Amount"_s},
          {u"501|2024-01-13|Hardware Co|300.00|Supplies|200.00"_s, u"501|2024-01-13|Hardware Co|300.00|Savings|100.00"_s,
           u"502|2024-01-14|Self|50.00|Savings|50.00"_s}},
-        {"a split purchase in a bank statement: a check per split line, 300.00 out, not twice that", "bank.qif",
-         kSplitPurchase, u"Bank Statement"_s, kStatementMap, u"Check"_s,
+        {"a split purchase in a bank statement: a check per split line, 300.00 out, not twice that",
+         "bank.qif",
+         kSplitPurchase,
+         u"Bank Statement"_s,
+         kStatementMap,
+         u"Check"_s,
          {u"RefNumber"_s, u"PayeeName"_s, u"TotalAmount"_s, u"ExpenseLine.AccountName"_s},
          {u"501|Hardware Co|200.00|Supplies"_s, u"501|Hardware Co|100.00|Savings"_s, u"502|Self|50.00|Savings"_s}},
-        {"payees with character references", "stmt.ofx",
+        {"payees with character references",
+         "stmt.ofx",
          "<OFX><STMTRS><BANKACCTFROM><ACCTID>CHK</BANKACCTFROM><BANKTRANLIST><STMTTRN><DTPOSTED>20240102<TRNAMT>-1"
          "<NAME>Caf&#233; &amp; Bar</BANKTRANLIST></STMTRS><CCSTMTRS><CCACCTFROM><ACCTID>CARD</CCACCTFROM><BANKTRANLIST>"
          "<STMTTRN><DTPOSTED>20240104<TRNAMT>-3<NAME>Cr&egrave;merie</BANKTRANLIST></CCSTMTRS></OFX>",
-         u"Vendor List"_s, "[HVN 4.0 Map]\r\nVendor Name,Payee\r\n", u"Vendor"_s, {u"FullName"_s},
+         u"Vendor List"_s,
+         "[HVN 4.0 Map]\r\nVendor Name,Payee\r\n",
+         u"Vendor"_s,
+         {u"FullName"_s},
          {u"Caf\u00e9 & Bar"_s, u"Cr\u00e8merie"_s}},
-        {"investment records passed over are named in the batch log", "mixed.qif",
-         "!Type:Invst\nD1/2/24\nNBuy\nT100\n^\n!Type:Bank\nD1/4/24\nT2\nPKept Payee\n^\n", u"Vendor List"_s,
-         "[HVN 4.0 Map]\r\nVendor Name,Payee\r\n", u"Vendor"_s, {u"FullName"_s}, {u"Kept Payee"_s},
+        {"investment records passed over are named in the batch log",
+         "mixed.qif",
+         "!Type:Invst\nD1/2/24\nNBuy\nT100\n^\n!Type:Bank\nD1/4/24\nT2\nPKept Payee\n^\n",
+         u"Vendor List"_s,
+         "[HVN 4.0 Map]\r\nVendor Name,Payee\r\n",
+         u"Vendor"_s,
+         {u"FullName"_s},
+         {u"Kept Payee"_s},
          u"1 record of the section \"!Type:Invst\" passed over"_s},
     };
     for (const Case& c : cases) {
@@ -137,8 +154,8 @@ TEST(QuickenRun, TwoRunsAtOnceEachImportOnlyTheirOwnExport)
     }
     for (const Run& r : runs) {
         SCOPED_TRACE(r.prefix.toStdString());
-        const QStringList refs =
-            listed(runProgram(kCompanyTool, {u"show"_s, r.company, u"Check"_s}, m.environment()).out, {u"RefNumber"_s});
+        const QStringList refs = listed(runProgram(kCompanyTool, {u"show"_s, r.company, u"Check"_s}, m.environment()).out,
+                                        {u"RefNumber"_s});
         ASSERT_EQ(refs.size(), kRecords);
         for (const QString& ref : refs)
             ASSERT_TRUE(ref.startsWith(r.prefix + u'-')) << ref.toStdString();

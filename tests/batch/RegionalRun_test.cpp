@@ -22,31 +22,34 @@ struct LocaleRun {
 // What every run must store: G-1 dated 3 February with a line of 20.00 and one of -5.00, G-2
 // dated 13 January for 1,234.50, G-3 in the ISO and the long forms every locale reads.
 const QStringList kStored = {
-    u"G-1|Zed Traders|2026-02-03|-5.00"_qs,   u"G-1|Zed Traders|2026-02-03|20.00"_qs,
-    u"G-2|Zed Traders|2026-01-13|1234.50"_qs, u"G-3|Zed Traders|2026-02-03|7.00"_qs,
-    u"G-4|Zed Traders|2026-03-05|1.00"_qs,
+    u"G-1|Zed Traders|2026-02-03|-5.00"_qs, u"G-1|Zed Traders|2026-02-03|20.00"_qs, u"G-2|Zed Traders|2026-01-13|1234.50"_qs,
+    u"G-3|Zed Traders|2026-02-03|7.00"_qs,  u"G-4|Zed Traders|2026-03-05|1.00"_qs,
 };
 
 const LocaleRun kRuns[] = {
-    {"en_US", {u"LANG=en_US.UTF-8"_qs},
+    {"en_US",
+     {u"LANG=en_US.UTF-8"_qs},
      "G-1,Zed Traders,02/03/2026,Widget,W,2,$10.00\r\n"
      "G-1,Zed Traders,02/03/2026,Widget,W,1,$-5.00\r\n"
      "G-2,ZED TRADERS,01/13/2026,Widget,W,1,\"$1,234.50\"\r\n"
      "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
      "G-4,Zed Traders,5 March 2026,Widget,W,1,1.00\r\n"},
-    {"en_GB", {u"LANG=en_GB.UTF-8"_qs},
+    {"en_GB",
+     {u"LANG=en_GB.UTF-8"_qs},
      "G-1,Zed Traders,03/02/2026,Widget,W,2,£10.00\r\n"
      "G-1,Zed Traders,03/02/2026,Widget,W,1,£-5.00\r\n"
      "G-2,ZED TRADERS,13/01/2026,Widget,W,1,\"£1,234.50\"\r\n"
      "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
      "G-4,Zed Traders,5 March 2026,Widget,W,1,1.00\r\n"},
-    {"en_AU", {u"LANG=en_AU.UTF-8"_qs},
+    {"en_AU",
+     {u"LANG=en_AU.UTF-8"_qs},
      "G-1,Zed Traders,3/2/26,Widget,W,2,A$10.00\r\n"
      "G-1,Zed Traders,3/2/26,Widget,W,1,$-5.00\r\n"
      "G-2,ZED TRADERS,13/1/2026,Widget,W,1,\"A$1,234.50\"\r\n"
      "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
      "G-4,Zed Traders,5 March 2026,Widget,W,1,1.00\r\n"},
-    {"de_DE", {u"LANG=de_DE.UTF-8"_qs},
+    {"de_DE",
+     {u"LANG=de_DE.UTF-8"_qs},
      "G-1,Zed Traders,03.02.2026,Widget,W,2,\"10,00 €\"\r\n"
      "G-1,Zed Traders,03.02.2026,Widget,W,1,\"-5,00 €\"\r\n"
      "G-2,ZED TRADERS,13.01.2026,Widget,W,1,\"1.234,50\"\r\n"
@@ -54,34 +57,39 @@ const LocaleRun kRuns[] = {
      "G-4,Zed Traders,5 March 2026,Widget,W,1,\"1,00\"\r\n"},
     // The short forms start with the year; the long forms order slashed dates: day first in
     // French, month first in Canadian English.
-    {"en_CA", {u"LANG=en_CA.UTF-8"_qs},
+    {"en_CA",
+     {u"LANG=en_CA.UTF-8"_qs},
      "G-1,Zed Traders,02/03/2026,Widget,W,2,CA$10.00\r\n"
      "G-1,Zed Traders,02/03/2026,Widget,W,1,$-5.00\r\n"
      "G-2,ZED TRADERS,01/13/2026,Widget,W,1,\"$1,234.50\"\r\n"
      "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
      "G-4,Zed Traders,5 March 2026,Widget,W,1,1.00\r\n"},
-    {"fr_CA", {u"LANG=fr_CA.UTF-8"_qs},
+    {"fr_CA",
+     {u"LANG=fr_CA.UTF-8"_qs},
      "G-1,Zed Traders,03/02/2026,Widget,W,2,\"10,00 $\"\r\n"
      "G-1,Zed Traders,03/02/2026,Widget,W,1,\"-5,00 $\"\r\n"
      "G-2,ZED TRADERS,13/01/2026,Widget,W,1,\"1234,50\"\r\n"
      "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
      "G-4,Zed Traders,5 March 2026,Widget,W,1,\"1,00\"\r\n"},
     // A locale the program does not know gives the US forms (and says so, below).
-    {"en_UK", {u"LANG=en_UK.UTF-8"_qs},
+    {"en_UK",
+     {u"LANG=en_UK.UTF-8"_qs},
      "G-1,Zed Traders,02/03/2026,Widget,W,2,$10.00\r\n"
      "G-1,Zed Traders,02/03/2026,Widget,W,1,$-5.00\r\n"
      "G-2,ZED TRADERS,01/13/2026,Widget,W,1,\"$1,234.50\"\r\n"
      "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
      "G-4,Zed Traders,5 March 2026,Widget,W,1,1.00\r\n"},
     // Each part from its own category: British dates, US amounts.
-    {"LC_TIME en_GB", {u"LANG=en_US.UTF-8"_qs, u"LC_TIME=en_GB.UTF-8"_qs},
+    {"LC_TIME en_GB",
+     {u"LANG=en_US.UTF-8"_qs, u"LC_TIME=en_GB.UTF-8"_qs},
      "G-1,Zed Traders,03/02/2026,Widget,W,2,$10.00\r\n"
      "G-1,Zed Traders,03/02/2026,Widget,W,1,-$5.00\r\n"
      "G-2,ZED TRADERS,13/01/2026,Widget,W,1,\"1,234.50\"\r\n"
      "G-3,zed traders,2026-02-03,Widget,W,1,7\r\n"
      "G-4,Zed Traders,5 March 2026,Widget,W,1,1.00\r\n"},
     // LC_ALL over LANG.
-    {"LC_ALL de_DE", {u"LANG=en_US.UTF-8"_qs, u"LC_ALL=de_DE.UTF-8"_qs},
+    {"LC_ALL de_DE",
+     {u"LANG=en_US.UTF-8"_qs, u"LC_ALL=de_DE.UTF-8"_qs},
      "G-1,Zed Traders,3.2.2026,Widget,W,2,\"10,00\"\r\n"
      "G-1,Zed Traders,3.2.2026,Widget,W,1,\"(5,00 €)\"\r\n"
      "G-2,ZED TRADERS,13.1.2026,Widget,W,1,\"1.234,50 €\"\r\n"
@@ -122,7 +130,8 @@ TEST(RegionalRun, AnUnknownLocaleIsSaidOnceWithTheOrderUsed)
         const QString csv = m.csv("invoices.csv", "G-1,Zed Traders,03/02/2026,Widget,W,1,10.00\r\n");
         const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"), {u"/AUTORUN"_qs, u"/HIDE"_qs}, env);
         ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
-        const QString notice = u"LANG names the locale \""_qs + lang
+        const QString notice
+            = u"LANG names the locale \""_qs + lang
             + u"\", which this program does not know: dates are read month first (03/02/2026 is 2 March 2026)"_qs;
         EXPECT_EQ(m.onlyLog().count(notice), 1) << m.onlyLog().toStdString();
         EXPECT_EQ(o.err.count(notice), 1) << o.err.toStdString();
@@ -146,8 +155,8 @@ TEST(RegionalRun, TheValidationRefusesWhatTheLocaleDoesNotWrite)
         QByteArray date, amount; // a date and an amount the locale does not write
     };
     const Refusal cases[] = {
-        {"en_US.UTF-8", "13/01/2026", "£10.00"},   {"en_GB.UTF-8", "01/13/2026", "€10.00"},
-        {"en_AU.UTF-8", "1/13/2026", "£10.00"},    {"en_CA.UTF-8", "13/01/2026", "£10.00"},
+        {"en_US.UTF-8", "13/01/2026", "£10.00"},     {"en_GB.UTF-8", "01/13/2026", "€10.00"},
+        {"en_AU.UTF-8", "1/13/2026", "£10.00"},      {"en_CA.UTF-8", "13/01/2026", "£10.00"},
         {"fr_CA.UTF-8", "01/13/2026", "\"£10,00\""}, {"de_DE.UTF-8", "01/13/2026", "\"£10,00\""},
         {"en_UK.UTF-8", "13/01/2026", "£10.00"},
     };
@@ -158,8 +167,11 @@ TEST(RegionalRun, TheValidationRefusesWhatTheLocaleDoesNotWrite)
         QProcessEnvironment env;
         env.insert(u"LANG"_qs, QString::fromLatin1(c.lang));
         const QString csv = m.csv("invoices.csv", "G-1,Zed Traders,2026-02-03,Widget,W,1,7\r\n"
-                                                  "G-2,Zed Traders," + c.date + ",Widget,W,1,7\r\n"
-                                                  "G-3,Zed Traders,2026-02-03,Widget,W,1," + c.amount + "\r\n");
+                                                  "G-2,Zed Traders,"
+                                                      + c.date
+                                                      + ",Widget,W,1,7\r\n"
+                                                        "G-3,Zed Traders,2026-02-03,Widget,W,1,"
+                                                      + c.amount + "\r\n");
         const Outcome o = m.hvn(csv, kFixtures + QStringLiteral("invoice_map.dat"), {u"/AUTORUN"_qs, u"/HIDE"_qs}, env);
         EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
         const QString log = m.onlyLog();
@@ -190,13 +202,16 @@ TEST(RegionalRun, EachLocaleReadsItsOwnGroupingAndYesNoWords)
          "I3,Able,2026-03-01,Widget,1,\"123,456.78\",E,\r\n",
          0,
          {u"I1|123456.78|||123456.78"_qs, u"I2|1234567.00|||1234567.00"_qs, u"I3|123456.78|||123456.78"_qs}},
-        {"fr_CA.UTF-8", "C5,Eames,2026-03-01,Widget,1,\"114,98\",GQ,Oui\r\nC6,Eames,2026-03-01,Widget,1,100,GQ,non\r\n", 0,
+        {"fr_CA.UTF-8",
+         "C5,Eames,2026-03-01,Widget,1,\"114,98\",GQ,Oui\r\nC6,Eames,2026-03-01,Widget,1,100,GQ,non\r\n",
+         0,
          {u"C5|114.98|5.00|9.98|114.98"_qs, u"C6|100.00|5.00|9.98|114.98"_qs}},
-        {"de_DE.UTF-8", "C5,Eames,2026-03-01,Widget,1,\"114,98\",GQ,Ja\r\nC6,Eames,2026-03-01,Widget,1,100,GQ,Nein\r\n", 0,
+        {"de_DE.UTF-8",
+         "C5,Eames,2026-03-01,Widget,1,\"114,98\",GQ,Ja\r\nC6,Eames,2026-03-01,Widget,1,100,GQ,Nein\r\n",
+         0,
          {u"C5|114.98|5.00|9.98|114.98"_qs, u"C6|100.00|5.00|9.98|114.98"_qs}},
         {"en_US.UTF-8", "C5,Eames,2026-03-01,Widget,1,114.98,GQ,Y\r\n", 0, {u"C5|114.98|5.00|9.98|114.98"_qs}},
-        {"en_US.UTF-8", "C5,Eames,2026-03-01,Widget,1,114.98,GQ,Oui\r\n", 1, {},
-         "Row 1, AmountIncludesVAT: \"Oui\""},
+        {"en_US.UTF-8", "C5,Eames,2026-03-01,Widget,1,114.98,GQ,Oui\r\n", 1, {}, "Row 1, AmountIncludesVAT: \"Oui\""},
         {"en_IN.UTF-8", "I1,Able,2026-03-01,Widget,1,\"1,2,3456.78\",E,\r\n", 1, {}, "Row 1, Price: \"1,2,3456.78\""},
     };
     for (const Case& c : cases) {
@@ -218,8 +233,8 @@ TEST(RegionalRun, EachLocaleReadsItsOwnGroupingAndYesNoWords)
         env.insert(u"LANG"_qs, QString::fromLatin1(c.lang));
         const Outcome o = m.hvn(csv, map, {u"/AUTORUN"_qs, u"/HIDE"_qs}, env);
         EXPECT_EQ(o.exitCode, c.exitCode) << o.err.toStdString() << m.onlyLog().toStdString();
-        QStringList stored = m.listing(u"Invoice"_qs, {u"RefNumber"_qs, u"Subtotal"_qs, u"Tax1Total"_qs, u"Tax2Total"_qs,
-                                                       u"TotalAmount"_qs});
+        QStringList stored = m.listing(
+            u"Invoice"_qs, {u"RefNumber"_qs, u"Subtotal"_qs, u"Tax1Total"_qs, u"Tax2Total"_qs, u"TotalAmount"_qs});
         stored.removeDuplicates();
         EXPECT_EQ(stored, c.stored);
         EXPECT_TRUE(m.onlyLog().contains(QString::fromUtf8(c.refusal))) << m.onlyLog().toStdString();

@@ -10,14 +10,14 @@
 namespace hvn::batch::testing {
 
 // The options a case may tick; every run sets each of them, on or off.
-inline const QStringList kOptionKeys = {u"IgnoreDups"_qs,   u"DeleteDups"_qs, u"NoAddAccount"_qs,
-                                        u"NoAddItem"_qs,    u"NoAddVend"_qs,  u"NoAddCust"_qs,
+inline const QStringList kOptionKeys = {u"IgnoreDups"_qs,    u"DeleteDups"_qs,     u"NoAddAccount"_qs,
+                                        u"NoAddItem"_qs,     u"NoAddVend"_qs,      u"NoAddCust"_qs,
                                         u"NoAddEmployee"_qs, u"TruncateFields"_qs, u"eCom"_qs};
 
 struct Run {
     QString type;
-    QString csv;               // header line, then the rows
-    QStringList ticked = {};   // of kOptionKeys
+    QString csv;             // header line, then the rows
+    QStringList ticked = {}; // of kOptionKeys
     QStringList switches = {};
     int exitCode = 0;
     QStringList fixed = {}; // "Caption,value": a field bound to a fixed value of the map
@@ -35,12 +35,12 @@ struct Case {
     QStringList lastStatuses = {}; // every row of the last run, in order
     std::vector<Books> books = {};
     bool seedItems = false;
-    QString logHolds = {}; // a line the last run's log holds exactly once
-    QStringList absent = {}; // "Kind|Name": a record the company file must not hold afterwards
-    QStringList company = {}; // options of the new company file ("--country", "CA"...)
+    QString logHolds = {};                          // a line the last run's log holds exactly once
+    QStringList absent = {};                        // "Kind|Name": a record the company file must not hold afterwards
+    QStringList company = {};                       // options of the new company file ("--country", "CA"...)
     void (*seed)(const QString& company) = nullptr; // records on file before the first run
-    QStringList lastStatusesHold = {}; // every row of the last run, in order, each a text its status holds
-    QString country = {};    // the edition of a file made anew; empty: the US file
+    QStringList lastStatusesHold = {};              // every row of the last run, in order, each a text its status holds
+    QString country = {};                           // the edition of a file made anew; empty: the US file
 };
 
 // A map binding each column of the file to the field of its own name, and the run's fixed values.

@@ -37,13 +37,13 @@ const QStringList kTaxColumns{u"RefNumber"_qs, u"Subtotal"_qs, u"SalesTaxTotal"_
 const Case kStatementCharges{
     .name = "Statement charges",
     .runs = {{u"Statement Charge"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\n"
-                              "S1,Able,03/01/2026,Widget,1000,0.0125\n"
-                              "S2,Able,03/01/2026,Widget,4,2.675\n"
-                              "S3,Able,03/01/2026,Widget,3,1.005\n"
-                              "S4,Able,03/01/2026,Widget,2,2.50\n"_qs}},
+                                      "S1,Able,03/01/2026,Widget,1000,0.0125\n"
+                                      "S2,Able,03/01/2026,Widget,4,2.675\n"
+                                      "S3,Able,03/01/2026,Widget,3,1.005\n"
+                                      "S4,Able,03/01/2026,Widget,2,2.50\n"_qs}},
     .books = {{u"StatementCharge"_qs,
-      {u"RefNumber"_qs, u"Amount"_qs, u"BalanceRemaining"_qs},
-      {u"S1|12.50|12.50"_qs, u"S2|10.70|10.70"_qs, u"S3|3.02|3.02"_qs, u"S4|5.00|5.00"_qs}}},
+               {u"RefNumber"_qs, u"Amount"_qs, u"BalanceRemaining"_qs},
+               {u"S1|12.50|12.50"_qs, u"S2|10.70|10.70"_qs, u"S3|3.02|3.02"_qs, u"S4|5.00|5.00"_qs}}},
 };
 
 // ---- Groups -----------------------------------------------------------------------------------
@@ -54,8 +54,8 @@ void seedKit(const QString& company)
 {
     Seeding s(company);
     objlib::ItemManager& items = s.app.Items();
-    s.save(items, items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, 1.10,
-                                     {}, 2.50, {}, 20, {}));
+    s.save(items, items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, 1.10, {},
+                                     2.50, {}, 20, {}));
     objlib::RecordPtr labour = items.AddServiceSalesOrPurchase(u"Labor"_qs, {}, {}, 45, u"Sales"_qs, {});
     labour->set(u"IsSalesAndPurchase", true);
     s.save(items, labour);
@@ -76,7 +76,8 @@ struct GroupType {
 
 const GroupType kGroupTypes[] = {
     {"Invoice", "Invoice", "RefNumber,Customer,Transaction Date,", "Able,03/01/2026", "Item,Quantity,Price", true},
-    {"Sales Receipt", "SalesReceipt", "RefNumber,Customer,Transaction Date,", "Able,03/01/2026", "Item,Quantity,Price", true},
+    {"Sales Receipt", "SalesReceipt", "RefNumber,Customer,Transaction Date,", "Able,03/01/2026", "Item,Quantity,Price",
+     true},
     {"Credit Memo", "CreditMemo", "RefNumber,Customer,Transaction Date,", "Able,03/01/2026", "Item,Quantity,Price", true},
     {"Bill", "Bill", "RefNumber,Vendor,Transaction Date,", "Acme,03/01/2026", "Items Item,Items Qty,Items Cost", false},
     {"Vendor Credit", "VendorCredit", "RefNumber,Vendor,Transaction Date,", "Acme,03/01/2026",
@@ -96,7 +97,7 @@ std::vector<Case> groupCases()
         const QString kits = t.sale ? u"3"_qs : u"2"_qs;
         const QString row = u"%1,"_qs + QString::fromLatin1(t.opening) + u",Kit,"_qs + kits + u",%2\n"_qs;
         const QString csv = QString::fromLatin1(t.header) + QString::fromLatin1(t.lineColumns) + u'\n'
-            + row.arg(u"K1"_qs, QString()) + row.arg(u"K2"_qs, t.sale ? u"60"_qs : u"5"_qs);
+                          + row.arg(u"K1"_qs, QString()) + row.arg(u"K2"_qs, t.sale ? u"60"_qs : u"5"_qs);
         cases.push_back({.name = caseName(std::string("Group lines on ") + t.type),
                          .runs = {{QString::fromLatin1(t.type), csv}},
                          .books = {{QString::fromLatin1(t.kind),
@@ -120,8 +121,8 @@ void seedTaxedKit(const QString& company)
         r->set(codeMember, code);
         s.save(items, r);
     };
-    coded(items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, 1.10, {},
-                             2.50, {}, 20, {}),
+    coded(items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, 1.10, {}, 2.50,
+                             {}, 20, {}),
           us ? u"Tax"_qs : u"S"_qs);
     if (!us)
         coded(items.AddInventory(u"Cable"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, 6.30, {},
@@ -148,19 +149,19 @@ void seedTaxedKit(const QString& company)
 const Case kTaxedKitsUS{
     .name = "Group lines taxed as their members US",
     .runs = {{u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code\n"
-                     "G1,Ann,03/01/2026,Kit,3,,\n"
-                     "G2,Ann,03/01/2026,Kit,3,,Tax\n"_qs}},
+                             "G1,Ann,03/01/2026,Kit,3,,\n"
+                             "G2,Ann,03/01/2026,Kit,3,,Tax\n"_qs}},
     .books = {{u"Invoice"_qs, kTaxColumns, {u"G1|150.00|1.09|151.09"_qs, u"G2|150.00|1.09|151.09"_qs}}},
     .seed = &seedTaxedKit,
 };
 const Case kTaxedKitsUK{
     .name = "Group lines taxed as their members UK",
     .runs = {{u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code\n"
-                     "G1,Ann,03/01/2026,Kit,2,,\n"
-                     "G2,Ann,03/01/2026,Kit,2,,S\n"_qs}},
+                             "G1,Ann,03/01/2026,Kit,2,,\n"
+                             "G2,Ann,03/01/2026,Kit,2,,S\n"_qs}},
     .books = {{u"Invoice"_qs,
-      {u"RefNumber"_qs, u"Subtotal"_qs, u"Tax1Total"_qs, u"TotalAmount"_qs},
-      {u"G1|121.80|3.09|124.89"_qs, u"G2|121.80|6.36|128.16"_qs}}},
+               {u"RefNumber"_qs, u"Subtotal"_qs, u"Tax1Total"_qs, u"TotalAmount"_qs},
+               {u"G1|121.80|3.09|124.89"_qs, u"G2|121.80|6.36|128.16"_qs}}},
     .seed = &seedTaxedKit,
     .country = u"UK"_qs,
 };
@@ -189,14 +190,14 @@ void seedJobs(const QString& company)
 const Case kJobs{
     .name = "Jobs",
     .runs = {{u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code,Sales Tax Item\n"
-                     "J1,Ann Baker,03/01/2026,Widget,1,,,\n"
-                     "J2,Ann Baker:Kitchen,03/01/2026,Widget,1,,,\n"
-                     "J3,Ann Baker:Bath,03/01/2026,Widget,1,,,\n"
-                     "J4,Ann Baker:Patio,03/01/2026,Widget,1,,,\n"_qs}},
+                             "J1,Ann Baker,03/01/2026,Widget,1,,,\n"
+                             "J2,Ann Baker:Kitchen,03/01/2026,Widget,1,,,\n"
+                             "J3,Ann Baker:Bath,03/01/2026,Widget,1,,,\n"
+                             "J4,Ann Baker:Patio,03/01/2026,Widget,1,,,\n"_qs}},
     .books = {{u"Invoice"_qs,
-      kTaxColumns,
-      {u"J1|100.00|7.25|107.25"_qs, u"J2|100.00|7.25|107.25"_qs, u"J3|100.00|7.25|107.25"_qs,
-       u"J4|100.00||100.00"_qs}}},
+               kTaxColumns,
+               {u"J1|100.00|7.25|107.25"_qs, u"J2|100.00|7.25|107.25"_qs, u"J3|100.00|7.25|107.25"_qs,
+                u"J4|100.00||100.00"_qs}}},
     .seed = &seedJobs,
 };
 
@@ -207,18 +208,18 @@ const Case kJobs{
 const Case kTaxLines{
     .name = "Tax lines",
     .runs = {{u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code,Sales Tax Item\n"
-                     "T1,Able,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
-                     "T1,Able,03/01/2026,Sales Tax,,,,\n"
-                     "T2,Baker,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
-                     "T2,Baker,03/01/2026,Sales Tax,1,5,,\n"
-                     "T3,Carver,03/01/2026,Widget,1,100,Tax,\n"
-                     "T3,Carver,03/01/2026,Widget,1,50,Non,\n"
-                     "T3,Carver,03/01/2026,Sales Tax,,,,\n"_qs}},
+                             "T1,Able,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
+                             "T1,Able,03/01/2026,Sales Tax,,,,\n"
+                             "T2,Baker,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
+                             "T2,Baker,03/01/2026,Sales Tax,1,5,,\n"
+                             "T3,Carver,03/01/2026,Widget,1,100,Tax,\n"
+                             "T3,Carver,03/01/2026,Widget,1,50,Non,\n"
+                             "T3,Carver,03/01/2026,Sales Tax,,,,\n"_qs}},
     .books = {{u"Invoice"_qs,
-      {u"RefNumber"_qs, u"ItemLine.ItemName"_qs, u"ItemLine.Amount"_qs, u"SalesTaxTotal"_qs, u"TotalAmount"_qs},
-      {u"T1|Widget|100.00||107.25"_qs, u"T1|Sales Tax|7.25||107.25"_qs, u"T2|Widget|100.00||105.00"_qs,
-       u"T2|Sales Tax|5.00||105.00"_qs, u"T3|Widget|100.00||157.25"_qs, u"T3|Widget|50.00||157.25"_qs,
-       u"T3|Sales Tax|7.25||157.25"_qs}}},
+               {u"RefNumber"_qs, u"ItemLine.ItemName"_qs, u"ItemLine.Amount"_qs, u"SalesTaxTotal"_qs, u"TotalAmount"_qs},
+               {u"T1|Widget|100.00||107.25"_qs, u"T1|Sales Tax|7.25||107.25"_qs, u"T2|Widget|100.00||105.00"_qs,
+                u"T2|Sales Tax|5.00||105.00"_qs, u"T3|Widget|100.00||157.25"_qs, u"T3|Widget|50.00||157.25"_qs,
+                u"T3|Sales Tax|7.25||157.25"_qs}}},
 };
 
 // ---- E-commerce tax ---------------------------------------------------------------------------
@@ -228,16 +229,16 @@ const Case kTaxLines{
 const Case kShopTax{
     .name = "E-commerce tax",
     .runs = {{u"Invoice"_qs,
-      u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code,Sales Tax Item,Shipping,SalesTax\n"
-      "E1,Able,03/01/2026,Widget,2,19.99,Tax,Sales Tax,8.00,2.00\n"
-      "E2,Baker,03/01/2026,Widget,2,19.99,Tax,Sales Tax,8.00,\n"_qs,
-      {u"eCom"_qs}}},
+              u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code,Sales Tax Item,Shipping,SalesTax\n"
+              "E1,Able,03/01/2026,Widget,2,19.99,Tax,Sales Tax,8.00,2.00\n"
+              "E2,Baker,03/01/2026,Widget,2,19.99,Tax,Sales Tax,8.00,\n"_qs,
+              {u"eCom"_qs}}},
     .books = {{u"Invoice"_qs,
-      {u"RefNumber"_qs, u"ItemLine.ItemName"_qs, u"ItemLine.Amount"_qs, u"Subtotal"_qs, u"SalesTaxTotal"_qs,
-       u"TotalAmount"_qs},
-      {u"E1|Widget|39.98|49.98|0.00|49.98"_qs, u"E1|Online Shipping|8.00|49.98|0.00|49.98"_qs,
-       u"E1|Online Taxes|2.00|49.98|0.00|49.98"_qs, u"E2|Widget|39.98|47.98|2.90|50.88"_qs,
-       u"E2|Online Shipping|8.00|47.98|2.90|50.88"_qs}}},
+               {u"RefNumber"_qs, u"ItemLine.ItemName"_qs, u"ItemLine.Amount"_qs, u"Subtotal"_qs, u"SalesTaxTotal"_qs,
+                u"TotalAmount"_qs},
+               {u"E1|Widget|39.98|49.98|0.00|49.98"_qs, u"E1|Online Shipping|8.00|49.98|0.00|49.98"_qs,
+                u"E1|Online Taxes|2.00|49.98|0.00|49.98"_qs, u"E2|Widget|39.98|47.98|2.90|50.88"_qs,
+                u"E2|Online Shipping|8.00|47.98|2.90|50.88"_qs}}},
 };
 
 // ---- CA totals --------------------------------------------------------------------------------
@@ -247,14 +248,14 @@ const Case kShopTax{
 const Case kCanadianTotals{
     .name = "CA tax totals",
     .runs = {{u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code,Tax1Total,Tax2Total\n"
-                     "C1,Able,03/01/2026,Widget,1,100,GQ,4.50,\n"
-                     "C2,Baker,03/01/2026,Widget,1,100,GQ,,7.00\n"
-                     "C3,Carver,03/01/2026,Widget,1,100,GQ,4.99,6.99\n"
-                     "C4,Dunn,03/01/2026,Widget,1,100,GQ,,\n"_qs}},
+                             "C1,Able,03/01/2026,Widget,1,100,GQ,4.50,\n"
+                             "C2,Baker,03/01/2026,Widget,1,100,GQ,,7.00\n"
+                             "C3,Carver,03/01/2026,Widget,1,100,GQ,4.99,6.99\n"
+                             "C4,Dunn,03/01/2026,Widget,1,100,GQ,,\n"_qs}},
     .books = {{u"Invoice"_qs,
-      {u"RefNumber"_qs, u"Subtotal"_qs, u"Tax1Total"_qs, u"Tax2Total"_qs, u"TotalAmount"_qs},
-      {u"C1|100.00|4.50|9.98|114.48"_qs, u"C2|100.00|5.00|7.00|112.00"_qs, u"C3|100.00|4.99|6.99|111.98"_qs,
-       u"C4|100.00|5.00|9.98|114.98"_qs}}},
+               {u"RefNumber"_qs, u"Subtotal"_qs, u"Tax1Total"_qs, u"Tax2Total"_qs, u"TotalAmount"_qs},
+               {u"C1|100.00|4.50|9.98|114.48"_qs, u"C2|100.00|5.00|7.00|112.00"_qs, u"C3|100.00|4.99|6.99|111.98"_qs,
+                u"C4|100.00|5.00|9.98|114.98"_qs}}},
     .country = u"CA"_qs,
 };
 

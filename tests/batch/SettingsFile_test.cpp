@@ -36,11 +36,8 @@ TEST(SettingsFile, TheItemTaxCodeIsOneOfTheFilesOwnCodes)
         const char* item; // FullName|SalesTaxCodeName|TaxCodeName of the new item
     };
     const Case cases[] = {
-        {"US", "Tax", "Consulting|Tax|"},
-        {"CA", "S", "Consulting||S"},
-        {"UK", "S", "Consulting||S"},
-        {"AU", "GST", "Consulting||GST"},
-        {"UK", "Tax", "Consulting||"},
+        {"US", "Tax", "Consulting|Tax|"}, {"CA", "S", "Consulting||S"},  {"UK", "S", "Consulting||S"},
+        {"AU", "GST", "Consulting||GST"}, {"UK", "Tax", "Consulting||"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.country << " " << c.code);
@@ -56,8 +53,9 @@ TEST(SettingsFile, TheItemTaxCodeIsOneOfTheFilesOwnCodes)
         const Outcome run = m.hvn(file, kFixtures + QStringLiteral("invoice_map.dat"));
 
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << m.onlyLog().toStdString();
-        const QStringList items = m.listing(QStringLiteral("Item"), {QStringLiteral("FullName"),
-                                            QStringLiteral("SalesTaxCodeName"), QStringLiteral("TaxCodeName")});
+        const QStringList items = m.listing(
+            QStringLiteral("Item"),
+            {QStringLiteral("FullName"), QStringLiteral("SalesTaxCodeName"), QStringLiteral("TaxCodeName")});
         EXPECT_EQ(items.filter(QRegularExpression(QStringLiteral("^Consulting\\|"))),
                   QStringList{QString::fromLatin1(c.item)});
         EXPECT_EQ(m.listing(QStringLiteral("Invoice"), {QStringLiteral("RefNumber")}), QStringList{QStringLiteral("S-1")});

@@ -54,9 +54,9 @@ struct LineAmount {
 
 // Products on a half cent, most of which a binary double puts just below it.
 const LineAmount kLineAmounts[] = {
-    {"1", "1.005", "1.01"},   {"1", "0.145", "0.15"},   {"1", "1.015", "1.02"},   {"1.1", "1.15", "1.27"},
-    {"3", "0.335", "1.01"},   {"0.5", "0.01", "0.01"},  {"1.5", "0.01", "0.02"},  {"2", "0.0025", "0.01"},
-    {"1", "2.675", "2.68"},   {"4", "1.25", "5.00"},    {"1", "0.125", "0.13"},   {"7", "0.015", "0.11"},
+    {"1", "1.005", "1.01"}, {"1", "0.145", "0.15"},  {"1", "1.015", "1.02"},  {"1.1", "1.15", "1.27"},
+    {"3", "0.335", "1.01"}, {"0.5", "0.01", "0.01"}, {"1.5", "0.01", "0.02"}, {"2", "0.0025", "0.01"},
+    {"1", "2.675", "2.68"}, {"4", "1.25", "5.00"},   {"1", "0.125", "0.13"},  {"7", "0.015", "0.11"},
 };
 
 struct SalesType {
@@ -92,9 +92,9 @@ QByteArray workbookOfLines()
     for (std::size_t i = 0; i < std::size(kLineAmounts); ++i, ++r) {
         const QByteArray n = QByteArray::number(r);
         sheet += "<row r=\"" + n + "\">" + text(("A" + n).constData(), ref(int(i)))
-            + text(("B" + n).constData(), u"Baker"_qs) + text(("C" + n).constData(), u"03/01/2026"_qs)
-            + text(("D" + n).constData(), u"Widget"_qs) + number(("E" + n).constData(), kLineAmounts[i].quantity)
-            + number(("F" + n).constData(), kLineAmounts[i].rate) + "</row>";
+               + text(("B" + n).constData(), u"Baker"_qs) + text(("C" + n).constData(), u"03/01/2026"_qs)
+               + text(("D" + n).constData(), u"Widget"_qs) + number(("E" + n).constData(), kLineAmounts[i].quantity)
+               + number(("F" + n).constData(), kLineAmounts[i].rate) + "</row>";
     }
     return sheet + "</sheetData></worksheet>";
 }
@@ -108,7 +108,7 @@ TEST(TaxFigures, LineAmountsAreWorkedOnTheDecimalFiguresAndRoundedOnce)
     for (std::size_t i = 0; i < std::size(kLineAmounts); ++i) {
         const LineAmount& c = kLineAmounts[i];
         csv += u"%1,Baker,03/01/2026,Widget,%2,%3\n"_qs.arg(ref(int(i)), QString::fromLatin1(c.quantity),
-                                                          QString::fromLatin1(c.rate));
+                                                            QString::fromLatin1(c.rate));
         expected << ref(int(i)) + u'|' + QString::fromLatin1(c.amount);
     }
     expected.sort();
@@ -175,46 +175,58 @@ std::vector<EditionCase> editionCases()
         // lines of 0.10 are taxed once on 0.30 (0.02175), not line by line (0.03); a customer
         // whose code is not taxable pays none; a line of the sales-tax item is the tax as given; a
         // sales-tax item the import makes on its way has rate 0.
-        {"US invoices", u"US"_qs, u"Invoice"_qs, u"Invoice"_qs,
-         kUSInvoice + u"\n"
-                      "US1,Able,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
-                      "US1,Able,03/01/2026,Gadget,1,50,Non,Sales Tax\n"
-                      "US2,Baker,03/01/2026,Widget,1,19.99,Tax,Local\n"
-                      "US2,Baker,03/01/2026,Widget,1,10.01,Tax,Local\n"
-                      "US3,Carver,03/01/2026,Widget,1,0.10,Tax,Sales Tax\n"
-                      "US3,Carver,03/01/2026,Widget,1,0.10,Tax,Sales Tax\n"
-                      "US3,Carver,03/01/2026,Widget,1,0.10,Tax,Sales Tax\n"
-                      "US4,Charity,03/01/2026,Widget,1,100,Non,Sales Tax\n"
-                      "US4,Charity,03/01/2026,Gadget,1,100,Tax,Sales Tax\n"
-                      "US5,Dunn,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
-                      "US5,Dunn,03/01/2026,Sales Tax,1,5,Tax,Sales Tax\n"
-                      "US6,Evans,03/01/2026,Widget,1,100,Tax,County Tax\n"_qs,
+        {"US invoices",
+         u"US"_qs,
+         u"Invoice"_qs,
+         u"Invoice"_qs,
+         kUSInvoice
+             + u"\n"
+               "US1,Able,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
+               "US1,Able,03/01/2026,Gadget,1,50,Non,Sales Tax\n"
+               "US2,Baker,03/01/2026,Widget,1,19.99,Tax,Local\n"
+               "US2,Baker,03/01/2026,Widget,1,10.01,Tax,Local\n"
+               "US3,Carver,03/01/2026,Widget,1,0.10,Tax,Sales Tax\n"
+               "US3,Carver,03/01/2026,Widget,1,0.10,Tax,Sales Tax\n"
+               "US3,Carver,03/01/2026,Widget,1,0.10,Tax,Sales Tax\n"
+               "US4,Charity,03/01/2026,Widget,1,100,Non,Sales Tax\n"
+               "US4,Charity,03/01/2026,Gadget,1,100,Tax,Sales Tax\n"
+               "US5,Dunn,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
+               "US5,Dunn,03/01/2026,Sales Tax,1,5,Tax,Sales Tax\n"
+               "US6,Evans,03/01/2026,Widget,1,100,Tax,County Tax\n"_qs,
          {{"US1", "150.00", "7.25", "", "157.25"},
           {"US2", "30.00", "2.63", "", "32.63"},
           {"US3", "0.30", "0.02", "", "0.32"},
           {"US4", "200.00", "", "", "200.00"},
           {"US5", "105.00", "", "", "105.00"},
           {"US6", "100.00", "", "", "100.00"}},
-         kUSInvoice + u"\n"
-                      "US1,Able,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
-                      "US1,Able,03/01/2026,Gadget,1,50,Tax,Sales Tax\n"_qs,
+         kUSInvoice
+             + u"\n"
+               "US1,Able,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
+               "US1,Able,03/01/2026,Gadget,1,50,Tax,Sales Tax\n"_qs,
          {{"US1", "150.00", "10.88", "", "160.88"}}},
-        {"US sales receipts", u"US"_qs, u"Sales Receipt"_qs, u"SalesReceipt"_qs,
+        {"US sales receipts",
+         u"US"_qs,
+         u"Sales Receipt"_qs,
+         u"SalesReceipt"_qs,
          kUSInvoice + u"\nSR1,Able,03/01/2026,Widget,3,33.33,Tax,Local\nSR1,Able,03/01/2026,Gadget,1,10,Non,Local\n"_qs,
          {{"SR1", "109.99", "8.75", "", "118.74"}}},
         // The review's invoice of 1,200.00 at S; each code at its rate; VAT out of amounts that
         // include it; two lines of 0.03 rounded each (0.01 + 0.01); a given VAT kept.
-        {"UK invoices", u"UK"_qs, u"Invoice"_qs, u"Invoice"_qs,
-         kInvoice + u"\n"
-                    "K1,Able,03/01/2026,Widget,1,1200,S,,,\n"
-                    "K2,Baker,03/01/2026,Widget,1,100,S,,,\n"
-                    "K2,Baker,03/01/2026,Widget,1,100,R,,,\n"
-                    "K2,Baker,03/01/2026,Widget,1,100,Z,,,\n"
-                    "K2,Baker,03/01/2026,Widget,1,100,E,,,\n"
-                    "K3,Carver,03/01/2026,Widget,1,120,S,Y,,\n"
-                    "K4,Dunn,03/01/2026,Widget,1,0.03,S,,,\n"
-                    "K4,Dunn,03/01/2026,Widget,1,0.03,S,,,\n"
-                    "K5,Eames,03/01/2026,Widget,1,100,S,,7.77,\n"_qs,
+        {"UK invoices",
+         u"UK"_qs,
+         u"Invoice"_qs,
+         u"Invoice"_qs,
+         kInvoice
+             + u"\n"
+               "K1,Able,03/01/2026,Widget,1,1200,S,,,\n"
+               "K2,Baker,03/01/2026,Widget,1,100,S,,,\n"
+               "K2,Baker,03/01/2026,Widget,1,100,R,,,\n"
+               "K2,Baker,03/01/2026,Widget,1,100,Z,,,\n"
+               "K2,Baker,03/01/2026,Widget,1,100,E,,,\n"
+               "K3,Carver,03/01/2026,Widget,1,120,S,Y,,\n"
+               "K4,Dunn,03/01/2026,Widget,1,0.03,S,,,\n"
+               "K4,Dunn,03/01/2026,Widget,1,0.03,S,,,\n"
+               "K5,Eames,03/01/2026,Widget,1,100,S,,7.77,\n"_qs,
          {{"K1", "1200.00", "240.00", "", "1440.00"},
           {"K2", "400.00", "25.00", "", "425.00"},
           {"K3", "120.00", "20.00", "", "120.00"},
@@ -222,24 +234,32 @@ std::vector<EditionCase> editionCases()
           {"K5", "100.00", "7.77", "", "107.77"}},
          kInvoice + u"\nK1,Able,03/01/2026,Widget,1,1200,Z,,,\n"_qs,
          {{"K1", "1200.00", "", "", "1200.00"}}},
-        {"UK bills", u"UK"_qs, u"Bill"_qs, u"Bill"_qs,
-         kBill + u"\nB1,Acme,03/01/2026,Office Supplies,100,S,,\nB1,Acme,03/01/2026,Office Supplies,50,E,,\n"
-                 "B2,Acme,03/01/2026,Office Supplies,60,S,Y,\nB3,Acme,03/01/2026,Office Supplies,100,S,,19.99\n"_qs,
+        {"UK bills",
+         u"UK"_qs,
+         u"Bill"_qs,
+         u"Bill"_qs,
+         kBill
+             + u"\nB1,Acme,03/01/2026,Office Supplies,100,S,,\nB1,Acme,03/01/2026,Office Supplies,50,E,,\n"
+               "B2,Acme,03/01/2026,Office Supplies,60,S,Y,\nB3,Acme,03/01/2026,Office Supplies,100,S,,19.99\n"_qs,
          {{"B1", "150.00", "20.00", "", "170.00"},
           {"B2", "60.00", "10.00", "", "60.00"},
           {"B3", "100.00", "19.99", "", "119.99"}}},
         // GST into Tax1, PST and QST into Tax2, each line rounded: GQ on 100.00 is 5.00 and
         // 9.975, so 9.98; amounts that include GST and QST have both taken out.
-        {"CA invoices", u"CA"_qs, u"Invoice"_qs, u"Invoice"_qs,
-         kInvoice + u"\n"
-                    "C1,Able,03/01/2026,Widget,1,100,G,,,\n"
-                    "C2,Baker,03/01/2026,Widget,1,100,S,,,\n"
-                    "C2,Baker,03/01/2026,Widget,1,50,E,,,\n"
-                    "C3,Carver,03/01/2026,Widget,1,100,GQ,,,\n"
-                    "C4,Dunn,03/01/2026,Widget,1,100,H,,,\n"
-                    "C4,Dunn,03/01/2026,Widget,1,100,P,,,\n"
-                    "C5,Eames,03/01/2026,Widget,1,114.98,GQ,Y,,\n"
-                    "C6,Frost,03/01/2026,Widget,1,100,S,,4.99,6.99\n"_qs,
+        {"CA invoices",
+         u"CA"_qs,
+         u"Invoice"_qs,
+         u"Invoice"_qs,
+         kInvoice
+             + u"\n"
+               "C1,Able,03/01/2026,Widget,1,100,G,,,\n"
+               "C2,Baker,03/01/2026,Widget,1,100,S,,,\n"
+               "C2,Baker,03/01/2026,Widget,1,50,E,,,\n"
+               "C3,Carver,03/01/2026,Widget,1,100,GQ,,,\n"
+               "C4,Dunn,03/01/2026,Widget,1,100,H,,,\n"
+               "C4,Dunn,03/01/2026,Widget,1,100,P,,,\n"
+               "C5,Eames,03/01/2026,Widget,1,114.98,GQ,Y,,\n"
+               "C6,Frost,03/01/2026,Widget,1,100,S,,4.99,6.99\n"_qs,
          {{"C1", "100.00", "5.00", "", "105.00"},
           {"C2", "150.00", "5.00", "7.00", "162.00"},
           {"C3", "100.00", "5.00", "9.98", "114.98"},
@@ -248,15 +268,22 @@ std::vector<EditionCase> editionCases()
           {"C6", "100.00", "4.99", "6.99", "111.98"}},
          kInvoice + u"\nC3,Carver,03/01/2026,Widget,1,100,G,,,\n"_qs,
          {{"C3", "100.00", "5.00", "", "105.00"}}},
-        {"CA bills", u"CA"_qs, u"Bill"_qs, u"Bill"_qs,
+        {"CA bills",
+         u"CA"_qs,
+         u"Bill"_qs,
+         u"Bill"_qs,
          kBill + u"\nB1,Acme,03/01/2026,Office Supplies,200,S,,\n"_qs,
          {{"B1", "200.00", "10.00", "14.00", "224.00"}}},
-        {"AU invoices", u"AU"_qs, u"Invoice"_qs, u"Invoice"_qs,
-         kInvoice + u"\n"
-                    "A1,Able,03/01/2026,Widget,1,100,GST,,,\n"
-                    "A1,Able,03/01/2026,Widget,1,100,FRE,,,\n"
-                    "A2,Baker,03/01/2026,Widget,1,110,GST,Y,,\n"
-                    "A3,Carver,03/01/2026,Widget,1,100,GST,,9.50,\n"_qs,
+        {"AU invoices",
+         u"AU"_qs,
+         u"Invoice"_qs,
+         u"Invoice"_qs,
+         kInvoice
+             + u"\n"
+               "A1,Able,03/01/2026,Widget,1,100,GST,,,\n"
+               "A1,Able,03/01/2026,Widget,1,100,FRE,,,\n"
+               "A2,Baker,03/01/2026,Widget,1,110,GST,Y,,\n"
+               "A3,Carver,03/01/2026,Widget,1,100,GST,,9.50,\n"_qs,
          {{"A1", "200.00", "10.00", "", "210.00"},
           {"A2", "110.00", "10.00", "", "110.00"},
           {"A3", "100.00", "9.50", "", "109.50"}}},
@@ -279,7 +306,8 @@ QStringList expectedFigures(const std::vector<Taxed>& taxed, const QStringList& 
     for (const Taxed& t : taxed) {
         const QString line = QStringList{QString::fromLatin1(t.ref), QString::fromLatin1(t.subtotal),
                                          QString::fromLatin1(t.tax1), QString::fromLatin1(t.tax2),
-                                         QString::fromLatin1(t.total)}.join(u'|');
+                                         QString::fromLatin1(t.total)}
+                                 .join(u'|');
         out.erase(std::remove_if(out.begin(), out.end(),
                                  [&](const QString& l) { return l.section(u'|', 0, 0) == QString::fromLatin1(t.ref); }),
                   out.end());
@@ -291,13 +319,12 @@ QStringList expectedFigures(const std::vector<Taxed>& taxed, const QStringList& 
 
 class TaxByEdition : public ::testing::TestWithParam<EditionCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Editions, TaxByEdition, ::testing::ValuesIn(editionCases()),
-                         [](const auto& info) {
-                             std::string out;
-                             for (char ch : info.param.name)
-                                 out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return out;
-                         });
+INSTANTIATE_TEST_SUITE_P(Editions, TaxByEdition, ::testing::ValuesIn(editionCases()), [](const auto& info) {
+    std::string out;
+    for (char ch : info.param.name)
+        out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return out;
+});
 
 TEST_P(TaxByEdition, TaxWithoutTaxColumnsIsWorkedOutAndGivenTaxIsKept)
 {

@@ -13,8 +13,9 @@ namespace {
 bool execOn(const QString& path, const char* sql)
 {
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
-        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+               == SQLITE_OK
+           && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = sqlite3_close(db) == SQLITE_OK && ok;
     return ok;
 }
@@ -47,9 +48,9 @@ void replaceCompany(const Machine& m, const QByteArray& bytes)
 const std::vector<WrongFile> wrongFiles{
     {"another program's database",
      [](const Machine& m) {
-         replaceCompany(m, {});
-         ASSERT_TRUE(execOn(m.company, "PRAGMA journal_mode=DELETE; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); "
-                                       "INSERT INTO notes (body) VALUES ('call the bank')"));
+    replaceCompany(m, {});
+    ASSERT_TRUE(execOn(m.company, "PRAGMA journal_mode=DELETE; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); "
+                                  "INSERT INTO notes (body) VALUES ('call the bank')"));
      },
      QStringLiteral("%1 is not a company file: it is a database of another program")},
     {"an empty file", [](const Machine& m) { replaceCompany(m, {}); },
@@ -61,10 +62,12 @@ const std::vector<WrongFile> wrongFiles{
      QStringLiteral("%1 is not a company file this program can read: it is a damaged SQLite database "
                     "(file is not a database)")},
     {"a company file of a later form",
-     [](const Machine& m) { ASSERT_TRUE(execOn(m.company, "UPDATE meta SET value = 'hvn-company-7' WHERE key = 'format'")); },
+     [](const Machine& m) {
+    ASSERT_TRUE(execOn(m.company, "UPDATE meta SET value = 'hvn-company-7' WHERE key = 'format'"));
+     },
      QStringLiteral("%1 is a company file of a later form (hvn-company-7), made by a later version of this program: "
                     "this version cannot open it")},
-};
+    };
 
 Outcome companyTool(const Machine& m, const QString& verb)
 {
@@ -76,15 +79,17 @@ const std::vector<Opening> openings{
     {"companyfile open", [](const Machine& m) { return companyTool(m, QStringLiteral("open")); }, 1},
     {"companyfile check", [](const Machine& m) { return companyTool(m, QStringLiteral("check")); }, 2},
     {"a hidden run",
-     [](const Machine& m) { return m.hvn(kFixtures + QStringLiteral("invoices.csv"), kFixtures + QStringLiteral("invoice_map.dat")); },
+     [](const Machine& m) {
+    return m.hvn(kFixtures + QStringLiteral("invoices.csv"), kFixtures + QStringLiteral("invoice_map.dat"));
+     },
      1},
     {"the wizard's open",
      [](const Machine& m) {
-         QString error;
-         return objlib::openCompanyFile(m.company, &error) ? Outcome{0, {}, {}} : Outcome{1, {}, error};
+    QString error;
+    return objlib::openCompanyFile(m.company, &error) ? Outcome{0, {}, {}} : Outcome{1, {}, error};
      },
      1},
-};
+    };
 
 TEST(WrongFile, EveryOpeningRefusesItForWhatItIsAndLeavesItAsItWas)
 {

@@ -195,7 +195,8 @@ TEST(Grid, RowsMovedCopiedAndResizedKeepTheirText)
 TEST(Grid, RowsAppendedAsUtf8WidenTheGrid)
 {
     Grid g(0, 2);
-    const std::string first = "a\xC3\xA9" "bc";            // "a\u00E9", "", "bc"
+    const std::string first = "a\xC3\xA9"
+                              "bc"; // "a\u00E9", "", "bc"
     const std::vector<std::uint32_t> firstEnds{3, 3, 5};
     EXPECT_EQ(g.appendRowUtf8(first, firstEnds), 0);
     EXPECT_EQ(g.cols(), 3);
@@ -309,7 +310,8 @@ TEST(Grid, AsciiRowsReadAsRowsOfOtherText)
                         EXPECT_FALSE(text.isEmpty());
                     }
                     if (rowAscii) {
-                        EXPECT_EQ(QString::fromLatin1(row[std::size_t(c)].data(), qsizetype(row[std::size_t(c)].size())), text);
+                        EXPECT_EQ(QString::fromLatin1(row[std::size_t(c)].data(), qsizetype(row[std::size_t(c)].size())),
+                                  text);
                     }
                 }
                 if (rowAscii) {

@@ -11,14 +11,35 @@ using namespace hvn::core;
 
 TEST(ParseNumber, TableOfTypedNumbers)
 {
-    struct Case { const char* in; std::optional<double> out; };
+    struct Case {
+        const char* in;
+        std::optional<double> out;
+    };
     const Case cases[] = {
-        {"12", 12.0}, {"  12.5 ", 12.5}, {"-3", -3.0}, {"+3", 3.0}, {".5", 0.5}, {"5.", 5.0},
-        {"1,234.56", 1234.56}, {"$1,234", 1234.0}, {"-$5", -5.0}, {"(12.50)", -12.5}, {"7-", -7.0},
-        {"1e3", 1000.0}, {"2.5E-2", 0.025},
-        {"", std::nullopt}, {"   ", std::nullopt}, {"abc", std::nullopt}, {"1,23", std::nullopt},
-        {"12a", std::nullopt}, {"1.2.3", std::nullopt}, {"--1", std::nullopt}, {"(-1)", std::nullopt},
-        {".", std::nullopt}, {"$", std::nullopt}, {"1 000", std::nullopt},
+        {"12", 12.0},
+        {"  12.5 ", 12.5},
+        {"-3", -3.0},
+        {"+3", 3.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1,234.56", 1234.56},
+        {"$1,234", 1234.0},
+        {"-$5", -5.0},
+        {"(12.50)", -12.5},
+        {"7-", -7.0},
+        {"1e3", 1000.0},
+        {"2.5E-2", 0.025},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"1,23", std::nullopt},
+        {"12a", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"--1", std::nullopt},
+        {"(-1)", std::nullopt},
+        {".", std::nullopt},
+        {"$", std::nullopt},
+        {"1 000", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -32,12 +53,18 @@ TEST(ParseNumber, TableOfTypedNumbers)
 
 TEST(Money, ParsesExactlyAndRoundsHalfAwayFromZero)
 {
-    struct Case { const char* in; std::optional<std::int64_t> units; };
+    struct Case {
+        const char* in;
+        std::optional<std::int64_t> units;
+    };
     const Case cases[] = {
-        {"0.1", 1000}, {"19.99", 199900}, {"-19.99", -199900}, {"1,000,000.01", 10000000100},
-        {"0.00005", 1}, {"0.00004", 0}, {"-0.00005", -1}, {"1.23456", 12346}, {"(2.5)", -25000},
-        {"1e2", 1000000}, {"12.5e-1", 12500}, {"", std::nullopt}, {"x", std::nullopt},
-        {"999999999999999", std::nullopt},
+        {"0.1", 1000},       {"19.99", 199900},
+        {"-19.99", -199900}, {"1,000,000.01", 10000000100},
+        {"0.00005", 1},      {"0.00004", 0},
+        {"-0.00005", -1},    {"1.23456", 12346},
+        {"(2.5)", -25000},   {"1e2", 1000000},
+        {"12.5e-1", 12500},  {"", std::nullopt},
+        {"x", std::nullopt}, {"999999999999999", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -51,10 +78,13 @@ TEST(Money, ParsesExactlyAndRoundsHalfAwayFromZero)
 
 TEST(Money, AmountsRoundToCentsOnceFromTheText)
 {
-    struct Case { const char* in; std::int64_t units; };
+    struct Case {
+        const char* in;
+        std::int64_t units;
+    };
     const Case cases[] = {
-        {"1.00495", 10000}, {"-1.00495", -10000}, {"50.005", 500100}, {"-50.005", -500100}, {"29.995", 300000},
-        {"1,000.005", 10000100}, {"0.333", 3300}, {"0.004999", 0}, {"12.3", 123000}, {"(0.005)", -100},
+        {"1.00495", 10000},      {"-1.00495", -10000}, {"50.005", 500100}, {"-50.005", -500100}, {"29.995", 300000},
+        {"1,000.005", 10000100}, {"0.333", 3300},      {"0.004999", 0},    {"12.3", 123000},     {"(0.005)", -100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -91,7 +121,8 @@ TEST(Money, AmountsOutsideTheRangeAreNoValueNeverWrapped)
     EXPECT_EQ(Money::checkedSum(-top, -top), std::nullopt);
     EXPECT_EQ(Money::checkedSum(top, -top), Money());
     EXPECT_EQ(Money::checkedSum(Money::fromUnits(std::numeric_limits<std::int64_t>::max()), Money::fromUnits(1)),
-              std::nullopt) << "a sum that overflows the units";
+              std::nullopt)
+        << "a sum that overflows the units";
 }
 
 // Sums, differences and products past 64 bits are overflowed, never wrapped, and stay so: no
@@ -135,17 +166,37 @@ TEST(Money, OperationsPast64BitsStayOverflowed)
 
 TEST(ParseDate, TableOfTypedDates)
 {
-    struct Case { const char* in; QDate out; };
+    struct Case {
+        const char* in;
+        QDate out;
+    };
     const Case cases[] = {
-        {"1/2/2024", QDate(2024, 1, 2)}, {"01/02/2024", QDate(2024, 1, 2)}, {"12/31/99", QDate(1999, 12, 31)},
-        {"1/1/29", QDate(2029, 1, 1)}, {"1/1/30", QDate(1930, 1, 1)}, {"2024-03-15", QDate(2024, 3, 15)},
-        {"2024/3/5", QDate(2024, 3, 5)}, {"3-15-2024", QDate(2024, 3, 15)}, {"20240229", QDate(2024, 2, 29)},
-        {"15-Mar-2024", QDate(2024, 3, 15)}, {"Mar 15, 2024", QDate(2024, 3, 15)},
-        {"March 15 2024", QDate(2024, 3, 15)}, {"15 March 2024", QDate(2024, 3, 15)},
-        {" 1/2/2024 10:30:00 AM", QDate(2024, 1, 2)}, {"1/2/2024 00:00:00.5", QDate(2024, 1, 2)},
-        {"2024-01-02 23:59:59.999999", QDate(2024, 1, 2)}, {"1/2/2024 00:00:00.", QDate()},
-        {"2/30/2024", QDate()}, {"2/29/2023", QDate()}, {"13/1/2024", QDate()}, {"0/1/2024", QDate()},
-        {"20230229", QDate()}, {"Foo 1, 2024", QDate()}, {"", QDate()}, {"1/2", QDate()}, {"12", QDate()},
+        {"1/2/2024", QDate(2024, 1, 2)},
+        {"01/02/2024", QDate(2024, 1, 2)},
+        {"12/31/99", QDate(1999, 12, 31)},
+        {"1/1/29", QDate(2029, 1, 1)},
+        {"1/1/30", QDate(1930, 1, 1)},
+        {"2024-03-15", QDate(2024, 3, 15)},
+        {"2024/3/5", QDate(2024, 3, 5)},
+        {"3-15-2024", QDate(2024, 3, 15)},
+        {"20240229", QDate(2024, 2, 29)},
+        {"15-Mar-2024", QDate(2024, 3, 15)},
+        {"Mar 15, 2024", QDate(2024, 3, 15)},
+        {"March 15 2024", QDate(2024, 3, 15)},
+        {"15 March 2024", QDate(2024, 3, 15)},
+        {" 1/2/2024 10:30:00 AM", QDate(2024, 1, 2)},
+        {"1/2/2024 00:00:00.5", QDate(2024, 1, 2)},
+        {"2024-01-02 23:59:59.999999", QDate(2024, 1, 2)},
+        {"1/2/2024 00:00:00.", QDate()},
+        {"2/30/2024", QDate()},
+        {"2/29/2023", QDate()},
+        {"13/1/2024", QDate()},
+        {"0/1/2024", QDate()},
+        {"20230229", QDate()},
+        {"Foo 1, 2024", QDate()},
+        {"", QDate()},
+        {"1/2", QDate()},
+        {"12", QDate()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -174,8 +225,7 @@ struct Forms {
     Regional us;
     Regional german;
     Regional odd;
-    Forms()
-        : german(us), odd(us)
+    Forms() : german(us), odd(us)
     {
         german.decimal = u',';
         german.group = u'.';
@@ -201,16 +251,30 @@ TEST(ParseNumber, BareDigitsReadAsTheSignedTextDoes)
     const Regional& odd = forms.odd;
     const QString huge = QStringLiteral("1") + QString(400, u'0');
     const QString tiny = QStringLiteral("0.") + QString(330, u'0') + QStringLiteral("1");
-    const QStringList texts{QStringLiteral("0"),    QStringLiteral("007"),   QStringLiteral("12"),
-                            QStringLiteral("5."),   QStringLiteral("5,"),    QStringLiteral("1.5"),
-                            QStringLiteral("1,5"),  QStringLiteral("1.500"), QStringLiteral("1,500"),
-                            QStringLiteral("0.1"),  QStringLiteral("1.2.3"), QStringLiteral("12345678901234567890123"),
-                            QStringLiteral("9007199254740993"), huge,        tiny,
-                            QString(tiny).replace(u'.', u','),  QStringLiteral("0.123456789012345"),
-                            QStringLiteral("999999999999999"),  QStringLiteral("1234567.89"),
-                            QStringLiteral("0.1000000000000001"), QStringLiteral("8.20"), QStringLiteral("0.000")};
-    for (const auto& [name, form] : {std::pair{"us", &us}, std::pair{"german", &german},
-                                     std::pair{"french", &french}, std::pair{"odd", &odd}})
+    const QStringList texts{QStringLiteral("0"),
+                            QStringLiteral("007"),
+                            QStringLiteral("12"),
+                            QStringLiteral("5."),
+                            QStringLiteral("5,"),
+                            QStringLiteral("1.5"),
+                            QStringLiteral("1,5"),
+                            QStringLiteral("1.500"),
+                            QStringLiteral("1,500"),
+                            QStringLiteral("0.1"),
+                            QStringLiteral("1.2.3"),
+                            QStringLiteral("12345678901234567890123"),
+                            QStringLiteral("9007199254740993"),
+                            huge,
+                            tiny,
+                            QString(tiny).replace(u'.', u','),
+                            QStringLiteral("0.123456789012345"),
+                            QStringLiteral("999999999999999"),
+                            QStringLiteral("1234567.89"),
+                            QStringLiteral("0.1000000000000001"),
+                            QStringLiteral("8.20"),
+                            QStringLiteral("0.000")};
+    for (const auto& [name, form] :
+         {std::pair{"us", &us}, std::pair{"german", &german}, std::pair{"french", &french}, std::pair{"odd", &odd}})
         for (const QString& t : texts) {
             SCOPED_TRACE(std::string(name) + " " + t.left(20).toStdString());
             const std::optional<double> bare = parseNumber(t, *form);
@@ -234,13 +298,25 @@ TEST(ParseMoney, BareDigitsReadAsTheSignedTextDoes)
     const Regional& us = forms.us;
     const Regional& german = forms.german;
     const Regional& odd = forms.odd;
-    const QStringList texts{QStringLiteral("0"),       QStringLiteral("007"),     QStringLiteral("12"),
-                            QStringLiteral("5."),      QStringLiteral("5,"),      QStringLiteral("1.5"),
-                            QStringLiteral("1,5"),     QStringLiteral("1.500"),   QStringLiteral("1,500"),
-                            QStringLiteral("0.005"),   QStringLiteral("0.00499"), QStringLiteral("2.99995"),
-                            QStringLiteral("0.99999"), QStringLiteral("1.2.3"),   QStringLiteral("12345678901234"),
-                            QStringLiteral("99999999999999.99995"),               QStringLiteral("123456789012345"),
-                            QStringLiteral("000000000000000012.34"),              QStringLiteral("9999999999999.99999")};
+    const QStringList texts{QStringLiteral("0"),
+                            QStringLiteral("007"),
+                            QStringLiteral("12"),
+                            QStringLiteral("5."),
+                            QStringLiteral("5,"),
+                            QStringLiteral("1.5"),
+                            QStringLiteral("1,5"),
+                            QStringLiteral("1.500"),
+                            QStringLiteral("1,500"),
+                            QStringLiteral("0.005"),
+                            QStringLiteral("0.00499"),
+                            QStringLiteral("2.99995"),
+                            QStringLiteral("0.99999"),
+                            QStringLiteral("1.2.3"),
+                            QStringLiteral("12345678901234"),
+                            QStringLiteral("99999999999999.99995"),
+                            QStringLiteral("123456789012345"),
+                            QStringLiteral("000000000000000012.34"),
+                            QStringLiteral("9999999999999.99999")};
     for (const auto& [name, form] : {std::pair{"us", &us}, std::pair{"german", &german}, std::pair{"odd", &odd}})
         for (const QString& t : texts)
             for (int decimals = -1; decimals <= 5; ++decimals) {
@@ -273,14 +349,40 @@ TEST(ParseNumber, AsciiBytesReadAsTheirText)
     const std::string huge = std::string("1").append(400, '0');
     const std::string tiny = std::string("0.").append(330, '0').append("1");
     const std::string longer = std::string(70, '1').append(".5");
-    const std::vector<std::string> texts{"0",      "007",    "12",          "5.",      "5,",       "1.5",
-                                         "1,5",    "1.500",  "1,500",       "0.1",     "1.2.3",    "12a",
-                                         "-3",     "+3",     ".5",          "1e3",     "(12.50)",  "7-",
-                                         "$1,234", " 12 ",   "1 000",       "",        "9007199254740993",
-                                         huge,     tiny,     longer,        "2.5E-2",  "12345678901234567890123",
-                                         "0.123456789012345", "999999999999999", "0.1000000000000001", "0.000"};
-    for (const auto& [name, form] : {std::pair{"us", &us}, std::pair{"german", &german}, std::pair{"odd", &odd},
-                                     std::pair{"digitSign", &digitSign}})
+    const std::vector<std::string> texts{"0",
+                                         "007",
+                                         "12",
+                                         "5.",
+                                         "5,",
+                                         "1.5",
+                                         "1,5",
+                                         "1.500",
+                                         "1,500",
+                                         "0.1",
+                                         "1.2.3",
+                                         "12a",
+                                         "-3",
+                                         "+3",
+                                         ".5",
+                                         "1e3",
+                                         "(12.50)",
+                                         "7-",
+                                         "$1,234",
+                                         " 12 ",
+                                         "1 000",
+                                         "",
+                                         "9007199254740993",
+                                         huge,
+                                         tiny,
+                                         longer,
+                                         "2.5E-2",
+                                         "12345678901234567890123",
+                                         "0.123456789012345",
+                                         "999999999999999",
+                                         "0.1000000000000001",
+                                         "0.000"};
+    for (const auto& [name, form] :
+         {std::pair{"us", &us}, std::pair{"german", &german}, std::pair{"odd", &odd}, std::pair{"digitSign", &digitSign}})
         for (const std::string& t : texts) {
             SCOPED_TRACE(std::string(name) + " " + t.substr(0, 20));
             const std::optional<double> text = parseNumber(QString::fromLatin1(t), *form);

@@ -145,7 +145,7 @@ TEST(Regional, YearFirstLocalesOrderSlashedDatesByTheirLongForm)
 {
     struct Case {
         const char* locale;
-        QDate slashed;            // "03/02/2026"
+        QDate slashed;             // "03/02/2026"
         std::optional<QDate> late; // "28/02/2026"
     };
     const Case cases[] = {
@@ -166,8 +166,10 @@ TEST(Regional, YearFirstLocalesOrderSlashedDatesByTheirLongForm)
 TEST(Regional, EarlyYearsTakeTheLocalesForm)
 {
     const std::pair<const char*, QString> cases[] = {
-        {"en_US", QStringLiteral("01/02/0999")}, {"en_GB", QStringLiteral("02/01/0999")},
-        {"de_DE", QStringLiteral("02.01.0999")}, {"fr_CA", QStringLiteral("0999-01-02")},
+        {"en_US", QStringLiteral("01/02/0999")},
+        {"en_GB", QStringLiteral("02/01/0999")},
+        {"de_DE", QStringLiteral("02.01.0999")},
+        {"fr_CA", QStringLiteral("0999-01-02")},
     };
     for (const auto& [locale, text] : cases) {
         SCOPED_TRACE(locale);
@@ -201,10 +203,14 @@ TEST(Regional, AnUnknownLocaleVariableIsNamedWithTheOrderUsed)
         {"nothing set", {}, "C", {}},
         {"a territory that is no code", {{"LANG", u"en_UK.UTF-8"_qs}}, "en_US", unknown("LANG", "en_UK.UTF-8", monthFirst)},
         {"no such language", {{"LANG", u"xx_YY.UTF-8"_qs}}, "C", unknown("LANG", "xx_YY.UTF-8", monthFirst)},
-        {"a category of its own", {{"LANG", u"en_GB.UTF-8"_qs}, {"LC_MONETARY", u"en_UK"_qs}}, "en_GB",
+        {"a category of its own",
+         {{"LANG", u"en_GB.UTF-8"_qs}, {"LC_MONETARY", u"en_UK"_qs}},
+         "en_GB",
          unknown("LC_MONETARY", "en_UK", dayFirst)},
         {"LC_ALL over the rest", {{"LANG", u"en_UK.UTF-8"_qs}, {"LC_ALL", u"en_GB.UTF-8"_qs}}, "en_GB", {}},
-        {"LC_ALL unknown", {{"LANG", u"en_GB.UTF-8"_qs}, {"LC_ALL", u"en_UK"_qs}}, "en_US",
+        {"LC_ALL unknown",
+         {{"LANG", u"en_GB.UTF-8"_qs}, {"LC_ALL", u"en_UK"_qs}},
+         "en_US",
          unknown("LC_ALL", "en_UK", monthFirst)},
     };
     for (const Case& c : cases) {

@@ -30,8 +30,10 @@ TEST(Text, ProgressLines)
     // Written over a line of its own, a pass's line is the same text and takes no new memory
     // once the line is long enough; a copy shown elsewhere keeps what it showed.
     QString line;
-    const struct { const char16_t* prefix; int row, count; } cases[] = {
-        {u"Processing ", 12, 400}, {u"Étape ", 0, 2147483647}, {u"", -2147483647 - 1, -7}, {u"Validating ", 1, 1}};
+    const struct {
+        const char16_t* prefix;
+        int row, count;
+    } cases[] = {{u"Processing ", 12, 400}, {u"Étape ", 0, 2147483647}, {u"", -2147483647 - 1, -7}, {u"Validating ", 1, 1}};
     for (const auto& c : cases) {
         const QString prefix = QString::fromUtf16(c.prefix);
         progressText(line, prefix, c.row, c.count);
@@ -66,10 +68,20 @@ TEST(Text, SameUpperIsEqualityOfTheUpperCasedTexts)
         const char16_t* a;
         const char16_t* b;
     } cases[] = {
-        {u"Vendor 001", u"VENDOR 001"}, {u"Vendor 001", u"Vendor 002"}, {u"Vendor 001", u"Vendor 0010"},
-        {u"", u""}, {u"", u"a"}, {u"a@[`{", u"A@[`{"}, {u"a", u"\u00e1"}, {u"stra\u00dfe", u"STRASSE"},
-        {u"stra\u00dfe x", u"STRASSE Y"}, {u"\u0131", u"I"}, {u"\u017f", u"s"}, {u"\u00e9t\u00e9", u"\u00c9T\u00c9"},
-        {u"abc\u00e9", u"ABC"}, {u"Ab\U0001F600", u"aB\U0001F600"},
+        {u"Vendor 001", u"VENDOR 001"},
+        {u"Vendor 001", u"Vendor 002"},
+        {u"Vendor 001", u"Vendor 0010"},
+        {u"", u""},
+        {u"", u"a"},
+        {u"a@[`{", u"A@[`{"},
+        {u"a", u"\u00e1"},
+        {u"stra\u00dfe", u"STRASSE"},
+        {u"stra\u00dfe x", u"STRASSE Y"},
+        {u"\u0131", u"I"},
+        {u"\u017f", u"s"},
+        {u"\u00e9t\u00e9", u"\u00c9T\u00c9"},
+        {u"abc\u00e9", u"ABC"},
+        {u"Ab\U0001F600", u"aB\U0001F600"},
     };
     for (const auto& c : cases) {
         const QString a = QString::fromUtf16(c.a), b = QString::fromUtf16(c.b);
@@ -87,8 +99,10 @@ TEST(TextFile, DecodesUtf8Bom1252AndEveryLineEnd)
 {
     EXPECT_EQ(decodeText(QByteArray("\xEF\xBB\xBFna\xC3\xAFve")), QStringLiteral("na\u00EFve"));
     EXPECT_EQ(decodeText(QByteArray("caf\xE9 \x80 \x96 \x93")), QStringLiteral("caf\u00E9 \u20AC \u2013 \u201C"));
-    EXPECT_EQ(splitLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
-    EXPECT_EQ(splitLines(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+    EXPECT_EQ(splitLines(QStringLiteral("a\r\nb\nc\rd")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_EQ(splitLines(QStringLiteral("a\r\n\r\nb\r\n")),
+              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
 }
 
 TEST(TextFile, Utf8DecodingGivesTheSameTextAsDecodeText)
@@ -108,7 +122,9 @@ TEST(TextFile, Utf8DecodingGivesTheSameTextAsDecodeText)
         QByteArray("nul\0inside", 10),
         // Kept from fuzzing: only the first mark is dropped, a second one is text.
         QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFna\xC3\xAF\n\xEF\xBB\xBF"),
-        QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6),
+        QByteArray("\xFF\xFE\xFF\xFE"
+                   "a\0",
+                   6),
         // Kept from fuzzing: UTF-16 with unpaired surrogates and an odd last byte.
         QByteArray("\xFF\xFE\x31~\xEF\xBB\xBF\x4E,\0\xD8\xD8\0\xDC\x34\xD8\x31", 17),
         QByteArray("\xFE\xFF\xDC\0\0A\xD8\0", 8),
@@ -150,7 +166,11 @@ TEST(TextFile, UnpairedSurrogatesOfWideTextBecomeReplacementCharacters)
         {"lone low", QByteArray("\xFF\xFEx\0\x00\xDC", 6), QLatin1Char('x') + QString(bad)},
         {"high at the end", QByteArray("\xFE\xFF\0x\xD8\x00", 6), QLatin1Char('x') + QString(bad)},
         {"pair kept", QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), QStringLiteral("\U0001F600")},
-        {"second mark kept", QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6), QStringLiteral("\uFEFFa")},
+        {"second mark kept",
+         QByteArray("\xFF\xFE\xFF\xFE"
+                    "a\0",
+                    6),
+         QStringLiteral("\uFEFFa")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,12 +213,18 @@ TEST(Prompter, UnattendedAnswersNeverWait)
     BatchPrompter batch(QStringLiteral("App"));
     QStringList logged;
     batch.setSink([&](const QString& l) { logged.append(l); });
-    EXPECT_EQ(batch.ask(Message{QStringLiteral("Ignore future error messages for this import?"), {}, Icon::Question,
-                                Buttons::YesNo, Answer::No, Answer::Yes}),
+    EXPECT_EQ(batch.ask(Message{QStringLiteral("Ignore future error messages for this import?"),
+                                {},
+                                Icon::Question,
+                                Buttons::YesNo,
+                                Answer::No,
+                                Answer::Yes}),
               Answer::Yes);
-    EXPECT_EQ(batch.ask(Message{QStringLiteral("Retry?"), QStringLiteral("T"), Icon::Critical, Buttons::RetryCancel, {}, {}}),
-              Answer::Cancel);
-    EXPECT_EQ(logged, (QStringList{QStringLiteral("App: Ignore future error messages for this import?"), QStringLiteral("T: Retry?")}));
+    EXPECT_EQ(
+        batch.ask(Message{QStringLiteral("Retry?"), QStringLiteral("T"), Icon::Critical, Buttons::RetryCancel, {}, {}}),
+        Answer::Cancel);
+    EXPECT_EQ(logged, (QStringList{QStringLiteral("App: Ignore future error messages for this import?"),
+                                   QStringLiteral("T: Retry?")}));
 
     ScriptedPrompter scripted;
     scripted.push(Answer::No);
@@ -225,8 +251,10 @@ TEST(Text, PasswordsOfConnectStringsAreMasked)
     };
     const std::vector<Case> cases = {
         {"the last item", QStringLiteral("DSN=Sales;UID=ann;PWD=s3cret"), QStringLiteral("DSN=Sales;UID=ann;PWD=****")},
-        {"an item in the middle, blanks kept", QStringLiteral("DSN=Sales; PWD=two words; UID=ann"), QStringLiteral("DSN=Sales; PWD=****; UID=ann")},
-        {"a value in braces with a semicolon", QStringLiteral("DSN=S;password={a;b}c;X=1"), QStringLiteral("DSN=S;password=****;X=1")},
+        {"an item in the middle, blanks kept", QStringLiteral("DSN=Sales; PWD=two words; UID=ann"),
+         QStringLiteral("DSN=Sales; PWD=****; UID=ann")},
+        {"a value in braces with a semicolon", QStringLiteral("DSN=S;password={a;b}c;X=1"),
+         QStringLiteral("DSN=S;password=****;X=1")},
         {"inside a message", QStringLiteral("Error - XL_SHEET names no table of DSN=S;Pwd=x: Orders"),
          QStringLiteral("Error - XL_SHEET names no table of DSN=S;Pwd=****")},
         // Masking twice changes nothing: the masked value runs to the line's end as before.
@@ -254,24 +282,31 @@ TEST(Text, NoSpellingOfAPasswordEscapesTheMask)
          QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("Zq7tail")},
         {"the braces last, a message after the line end", QStringLiteral("DSN=S;PWD={ab}}cd;Zq7tail}\r\nnext line"),
          QStringLiteral("DSN=S;PWD=****\r\nnext line"), QStringLiteral("Zq7tail")},
-        {"a password that begins as if masked", QStringLiteral("DSN=S;PWD=****Kp9x;UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("Kp9x")},
-        {"blanks around the sign", QStringLiteral("DSN=S; Pwd = W4rd ; UID=u"), QStringLiteral("DSN=S; Pwd = ****; UID=u"), QStringLiteral("W4rd")},
-        {"braces over two lines", QStringLiteral("DSN=S;PWD={Lm3\nNq8};UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("Nq8")},
-        {"an unclosed brace", QStringLiteral("DSN=S;PWD={Rt5;UID=u"), QStringLiteral("DSN=S;PWD=****"), QStringLiteral("Rt5")},
+        {"a password that begins as if masked", QStringLiteral("DSN=S;PWD=****Kp9x;UID=u"),
+         QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("Kp9x")},
+        {"blanks around the sign", QStringLiteral("DSN=S; Pwd = W4rd ; UID=u"), QStringLiteral("DSN=S; Pwd = ****; UID=u"),
+         QStringLiteral("W4rd")},
+        {"braces over two lines", QStringLiteral("DSN=S;PWD={Lm3\nNq8};UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"),
+         QStringLiteral("Nq8")},
+        {"an unclosed brace", QStringLiteral("DSN=S;PWD={Rt5;UID=u"), QStringLiteral("DSN=S;PWD=****"),
+         QStringLiteral("Rt5")},
         {"other keys naming a password", QStringLiteral("DRIVER={x};Database Password=Vb6;DB_PWD=Hj2;PASSWD=Gf1"),
          QStringLiteral("DRIVER={x};Database Password=****;DB_PWD=****;PASSWD=****"), QStringLiteral("Vb6")},
-        {"an empty password", QStringLiteral("DSN=S;PWD=;UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("PWD=;")},
+        {"an empty password", QStringLiteral("DSN=S;PWD=;UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"),
+         QStringLiteral("PWD=;")},
         {"inside a message, after a blank", QStringLiteral("Cannot connect to DSN=S PWD=Yt7z: refused"),
          QStringLiteral("Cannot connect to DSN=S PWD=****"), QStringLiteral("Yt7z")},
-        {"in quotes", QStringLiteral("the source \"DSN=S;PWD={Qw2}}}\" failed"), QStringLiteral("the source \"DSN=S;PWD=****"), QStringLiteral("Qw2")},
+        {"in quotes", QStringLiteral("the source \"DSN=S;PWD={Qw2}}}\" failed"),
+         QStringLiteral("the source \"DSN=S;PWD=****"), QStringLiteral("Qw2")},
         // ODBC reads a line break as part of a value: a connect string given whole is masked to its ";".
-        {"a line break, given whole", QStringLiteral("DSN=S;PWD=Zq7line\nZq7after;UID=u"), QStringLiteral("DSN=S;PWD=****;UID=u"),
-         QStringLiteral("Zq7after")},
-        {"a line break, given whole, last", QStringLiteral("dsn=S;UID=u;Pwd=Zq7line\r\nZq7after"), QStringLiteral("dsn=S;UID=u;Pwd=****"),
-         QStringLiteral("Zq7after")},
+        {"a line break, given whole", QStringLiteral("DSN=S;PWD=Zq7line\nZq7after;UID=u"),
+         QStringLiteral("DSN=S;PWD=****;UID=u"), QStringLiteral("Zq7after")},
+        {"a line break, given whole, last", QStringLiteral("dsn=S;UID=u;Pwd=Zq7line\r\nZq7after"),
+         QStringLiteral("dsn=S;UID=u;Pwd=****"), QStringLiteral("Zq7after")},
         {"the password first, then a line break and an '='", QStringLiteral("PWD=Zq7line\nZq7after=1;DSN=S"),
          QStringLiteral("PWD=****;DSN=S"), QStringLiteral("Zq7after")},
-        {"a line break inside a message, up to the ';'", QStringLiteral("Cannot connect to DSN=S;PWD=Zq7line\r\nZq7after;UID=u"),
+        {"a line break inside a message, up to the ';'",
+         QStringLiteral("Cannot connect to DSN=S;PWD=Zq7line\r\nZq7after;UID=u"),
          QStringLiteral("Cannot connect to DSN=S;PWD=****;UID=u"), QStringLiteral("Zq7after")},
     };
     for (const Case& c : cases) {

@@ -72,8 +72,8 @@ TEST(TxnLog, HeaderOnceAndRowsWithMaskedSecrets)
 TEST(TxnLog, StampsAreTheLocalesShortDateAndLongTime)
 {
     const std::vector<std::pair<const char*, QString>> cases{
-        {"en_US", u"03/09/2024 2:05:06 PM"_qs},   {"en_GB", u"09/03/2024 14:05:06"_qs},
-        {"en_AU", u"09/03/2024 2:05:06 PM"_qs},   {"en_CA", u"2024-03-09 2:05:06 PM"_qs},
+        {"en_US", u"03/09/2024 2:05:06 PM"_qs},       {"en_GB", u"09/03/2024 14:05:06"_qs},
+        {"en_AU", u"09/03/2024 2:05:06 PM"_qs},       {"en_CA", u"2024-03-09 2:05:06 PM"_qs},
         {"fr_CA", u"2024-03-09 14 h 05 min 06 s"_qs}, {"de_DE", u"09.03.2024 14:05:06"_qs},
         {"xx_YY", u"03/09/2024 2:05:06 PM"_qs},
     };
@@ -89,7 +89,11 @@ TEST(TxnLog, StampsAreTheLocalesShortDateAndLongTime)
 
 TEST(TxnLog, EverySecretCaptionIsMasked)
 {
-    struct Case { const char* caption; const char* cell; const char* logged; };
+    struct Case {
+        const char* caption;
+        const char* cell;
+        const char* logged;
+    };
     const Case cases[] = {
         {"CC Number", "4111 1111 1111 1111", "***************1111"},
         {"Credit Card Number", "5500000000000004", "************0004"},
@@ -98,7 +102,8 @@ TEST(TxnLog, EverySecretCaptionIsMasked)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        EXPECT_EQ(core::TxnLog::logCell(QString::fromUtf8(c.caption), QString::fromUtf8(c.cell)), QString::fromUtf8(c.logged));
+        EXPECT_EQ(core::TxnLog::logCell(QString::fromUtf8(c.caption), QString::fromUtf8(c.cell)),
+                  QString::fromUtf8(c.logged));
     }
 }
 
@@ -145,8 +150,8 @@ TEST(TxnLog, EachRowIsCountedOnceUnderItsLastStatus)
     const struct {
         int row;
         const char16_t* status; // nullptr: not logged
-    } rows[] = {{0, nullptr}, {1, u"Imported"}, {2, u"Refused"}, {3, u"Imported"}, {4, nullptr},
-                {6, u"Imported"}, {7, nullptr}, {40, u"Stopped"}, {41, nullptr}, {-1, u"Stopped"}, {-2, nullptr}};
+    } rows[] = {{0, nullptr}, {1, u"Imported"}, {2, u"Refused"}, {3, u"Imported"}, {4, nullptr}, {6, u"Imported"},
+                {7, nullptr}, {40, u"Stopped"}, {41, nullptr},   {-1, u"Stopped"}, {-2, nullptr}};
     for (const auto& c : rows) {
         SCOPED_TRACE(c.row);
         EXPECT_EQ(log.rowLogged(c.row), c.status != nullptr);
@@ -204,12 +209,9 @@ TEST(TxnLog, WideRowsKeepOneFieldPerCaption)
 TEST(TxnLog, EveryRowShapeLogsOneFieldPerColumn)
 {
     const std::vector<QStringList> rows{
-        {u""_qs, u""_qs, u""_qs, u""_qs, u""_qs},
-        {u"a"_qs, u""_qs, u""_qs, u""_qs, u""_qs},
-        {u""_qs, u""_qs, u""_qs, u""_qs, u"e"_qs},
-        {u""_qs, u"b"_qs, u""_qs, u"d"_qs, u""_qs},
-        {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs},
-        {u"a"_qs, u""_qs, u""_qs, u"d"_qs, u"past"_qs},
+        {u""_qs, u""_qs, u""_qs, u""_qs, u""_qs},      {u"a"_qs, u""_qs, u""_qs, u""_qs, u""_qs},
+        {u""_qs, u""_qs, u""_qs, u""_qs, u"e"_qs},     {u""_qs, u"b"_qs, u""_qs, u"d"_qs, u""_qs},
+        {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs}, {u"a"_qs, u""_qs, u""_qs, u"d"_qs, u"past"_qs},
     };
     for (const bool narrowed : {false, true}) {
         core::Grid g(1, 5);
@@ -255,7 +257,7 @@ TEST(TxnLog, AsciiRowsLogAsRowsOfOtherText)
                 log.writeTransactionFile(g, 1, u"Imported"_qs);
                 log.writeTransactionFile(g, 1, 1, u"Imported"_qs);
                 const QString expected = u"03/09/2024 2:05:06 PM\tImported\t"_qs + core::TxnLog::logCell(caps[0], value)
-                    + u'\t' + core::TxnLog::logCell(caps[1], secret) + u"\t\t"_qs + other;
+                                       + u'\t' + core::TxnLog::logCell(caps[1], secret) + u"\t\t"_qs + other;
                 EXPECT_EQ(log.entries(), (QStringList{expected, expected}));
             }
 }

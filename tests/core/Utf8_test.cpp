@@ -11,7 +11,10 @@
 namespace hvn::core {
 namespace {
 
-QString units(std::initializer_list<char16_t> u) { return QString(reinterpret_cast<const QChar*>(std::data(u)), qsizetype(u.size())); }
+QString units(std::initializer_list<char16_t> u)
+{
+    return QString(reinterpret_cast<const QChar*>(std::data(u)), qsizetype(u.size()));
+}
 
 // The ASCII run the inline path copies, then whatever follows it, against the encoder alone on
 // the same text, and against the bytes expected.
@@ -28,13 +31,21 @@ TEST(Utf8, AsciiNarrowedAsTheEncoderWritesItLoneSurrogatesAsReplacement)
         {"ascii", units({u'a', u'\t', u'~', u'\x7f'}), QByteArray("a\t~\x7f")},
         {"long ascii", QString::fromLatin1(longAscii), QByteArray::fromStdString(longAscii)},
         {"latin-1 after ascii", units({u'c', u'a', u'f', 0xE9}), QByteArray("caf\xC3\xA9")},
-        {"other text first", units({0x20AC, u'5'}), QByteArray("\xE2\x82\xAC" "5")},
+        {"other text first", units({0x20AC, u'5'}),
+         QByteArray("\xE2\x82\xAC"
+                    "5")},
         {"a surrogate pair", units({u'x', 0xD83D, 0xDE00}), QByteArray("x\xF0\x9F\x98\x80")},
-        {"a lone high surrogate inside", units({u'a', 0xD800, u'b'}), QByteArray("a\xEF\xBF\xBD" "b")},
-        {"a lone low surrogate first", units({0xDC00, u'x'}), QByteArray("\xEF\xBF\xBD" "x")},
+        {"a lone high surrogate inside", units({u'a', 0xD800, u'b'}),
+         QByteArray("a\xEF\xBF\xBD"
+                    "b")},
+        {"a lone low surrogate first", units({0xDC00, u'x'}),
+         QByteArray("\xEF\xBF\xBD"
+                    "x")},
         {"a lone high surrogate last", units({u'a', 0xDBFF}), QByteArray("a\xEF\xBF\xBD")},
         {"low before high", units({0xDC00, 0xD800}), QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD")},
-        {"a byte-order mark", units({0xFEFF, u'a'}), QByteArray("\xEF\xBB\xBF" "a")},
+        {"a byte-order mark", units({0xFEFF, u'a'}),
+         QByteArray("\xEF\xBB\xBF"
+                    "a")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,10 +17,10 @@ TEST_F(ClassAccountLists, ThreeLevelClassesAreMadeLevelByLevel)
     ASSERT_TRUE(import(WriteClassList, QStringLiteral("Class List")));
 
     EXPECT_EQ(statuses(), QStringList(5, txn::kImportedStatus));
-    for (const auto& [full, parent] : {std::pair{u"Region"_qs, QString()}, std::pair{u"Region:East"_qs, u"Region"_qs},
-                                       std::pair{u"Region:East:Boston"_qs, u"Region:East"_qs},
-                                       std::pair{u"Region:West"_qs, u"Region"_qs},
-                                       std::pair{u"Region:West:Austin"_qs, u"Region:West"_qs}}) {
+    for (const auto& [full, parent] :
+         {std::pair{u"Region"_qs, QString()}, std::pair{u"Region:East"_qs, u"Region"_qs},
+          std::pair{u"Region:East:Boston"_qs, u"Region:East"_qs}, std::pair{u"Region:West"_qs, u"Region"_qs},
+          std::pair{u"Region:West:Austin"_qs, u"Region:West"_qs}}) {
         SCOPED_TRACE(full.toStdString());
         const objlib::RecordPtr c = find(app->Classes(), full);
         ASSERT_NE(c, nullptr);
@@ -53,8 +53,8 @@ TEST_F(ClassAccountLists, ChartOfAccountsWithABadTypeAndAnExistingAccount)
     fg3 = csvGrid(fixture("accounts.csv"));
     ASSERT_TRUE(import(WriteAccountList, QStringLiteral("Account List")));
 
-    EXPECT_EQ(statuses(), (QStringList{txn::kImportedStatus, kInvalidAccountType, kAccountExists,
-                                       txn::kImportedStatus, txn::kImportedStatus, txn::kImportedStatus}));
+    EXPECT_EQ(statuses(), (QStringList{txn::kImportedStatus, kInvalidAccountType, kAccountExists, txn::kImportedStatus,
+                                       txn::kImportedStatus, txn::kImportedStatus}));
     EXPECT_EQ(find(app->Accounts(), u"Savings Jar"_qs), nullptr);
     const objlib::RecordPtr sales = find(app->Accounts(), u"Sales"_qs);
     ASSERT_NE(sales, nullptr);

@@ -26,8 +26,8 @@ TEST_F(ItemLists, FourKindsAreMadeWithTheirAccountsLevelsAndVendor)
     fg3 = csvGrid(fixture("items.csv"));
     ASSERT_TRUE(import(WriteItemList, QStringLiteral("Item List")));
 
-    EXPECT_EQ(statuses(), (QStringList{u"Imported"_qs, u"Imported"_qs, u"Imported"_qs, u"Imported"_qs,
-                                       u"Invalid Item Type"_qs}));
+    EXPECT_EQ(statuses(),
+              (QStringList{u"Imported"_qs, u"Imported"_qs, u"Imported"_qs, u"Imported"_qs, u"Invalid Item Type"_qs}));
     ASSERT_EQ(questions().size(), 1);
     EXPECT_TRUE(questions()[0].startsWith(u"Invalid Item Type (Non Inventory) \r\n\r\n"_qs)) << questions()[0].toStdString();
 
@@ -90,8 +90,8 @@ TEST_F(ItemLists, ExistingItemsKeepTheirKindAndOtherKindsAreReported)
 
     fg3 = csvGrid(fixture("items_update.csv"));
     ASSERT_TRUE(import(WriteItemList, QStringLiteral("Item List")));
-    EXPECT_EQ(statuses(), (QStringList{u"Imported"_qs, u"Imported"_qs, u"Imported"_qs,
-                                       u"Item Exists - Group update not supported"_qs}));
+    EXPECT_EQ(statuses(),
+              (QStringList{u"Imported"_qs, u"Imported"_qs, u"Imported"_qs, u"Item Exists - Group update not supported"_qs}));
     const objlib::RecordPtr widget = find(app->Items(), u"Widget"_qs);
     EXPECT_EQ(widget->ItemType(), objlib::InventoryItem);
     EXPECT_FALSE(widget->IsActive());

@@ -73,10 +73,7 @@ protected:
 
     QStringList questions() const { return hvn::test::questionTexts(prompter); }
 
-    QString lastSaid() const
-    {
-        return prompter.asked().empty() ? QString() : prompter.asked().back().text;
-    }
+    QString lastSaid() const { return prompter.asked().empty() ? QString() : prompter.asked().back().text; }
 
     objlib::RecordPtr find(objlib::ListManager& m, const QString& fullName)
     {

@@ -11,8 +11,8 @@ namespace {
 TEST(ListRules, IsActiveWords)
 {
     const std::vector<std::pair<QString, std::optional<bool>>> cases = {
-        {u"YES"_qs, true},   {u" t "_qs, true},    {u"Active"_qs, true},      {u"y"_qs, true},
-        {u"no"_qs, false},   {u" False "_qs, false}, {u"inactive"_qs, false}, {u"F"_qs, false},
+        {u"YES"_qs, true},         {u" t "_qs, true},           {u"Active"_qs, true},    {u"y"_qs, true},
+        {u"no"_qs, false},         {u" False "_qs, false},      {u"inactive"_qs, false}, {u"F"_qs, false},
         {QString(), std::nullopt}, {u"maybe"_qs, std::nullopt}, {u"1"_qs, std::nullopt},
     };
     for (const auto& [cell, expected] : cases) {

@@ -102,8 +102,8 @@ TEST_F(NameLists, CustomersImportedAgainAreUpdatedAndAFailedNewOneLeavesNothing)
     ASSERT_NE(acme, nullptr);
     EXPECT_EQ(acme->text(u"Phone"), u"555-0199"_qs);
     EXPECT_EQ(acme->BillAddress().text(u"Line1"), u"1 Main St"_qs); // a found customer keeps its address
-    EXPECT_TRUE(acme->IsActive());                                   // an unknown word changes nothing
-    EXPECT_EQ(acme->text(u"Notes"), u"Prefers email"_qs);            // a rerun does not double the notes
+    EXPECT_TRUE(acme->IsActive());                                  // an unknown word changes nothing
+    EXPECT_EQ(acme->text(u"Notes"), u"Prefers email"_qs);           // a rerun does not double the notes
     EXPECT_EQ(acme->money(u"CreditLimit"), core::Money::fromUnits(15000000));
     EXPECT_EQ(acme->integer(u"CreateOption"), 0);
 
@@ -143,15 +143,17 @@ TEST_F(NameLists, ANameAnotherListHoldsFailsWithTheLibrarysWords)
     ASSERT_TRUE(import(WriteCustomerList, QStringLiteral("Customer List")));
     ASSERT_EQ(statuses().size(), 1);
     EXPECT_TRUE(statuses().first().startsWith(u"Customers  "_qs));
-    EXPECT_TRUE(statuses().first().endsWith(u"Name specified already exists on file"_qs)) << statuses().first().toStdString();
+    EXPECT_TRUE(statuses().first().endsWith(u"Name specified already exists on file"_qs))
+        << statuses().first().toStdString();
     EXPECT_EQ(customer(u"Shared Name_1"_qs), nullptr);
 }
 
 TEST_F(NameLists, CardNumbersAreMaskedInTheLogOnly)
 {
     options.chkEnableCCFields.checked = true;
-    fg3 = mappedGrid({u"Customer Name"_qs, u"Credit Card Number"_qs, u"Credit Card Exp. Month"_qs},
-                     {{u"Card Co"_qs, u"4111111111111111"_qs, u"12"_qs}, {u"Bad Month"_qs, u"4111111111112222"_qs, u"Dec"_qs}});
+    fg3 = mappedGrid(
+        {u"Customer Name"_qs, u"Credit Card Number"_qs, u"Credit Card Exp. Month"_qs},
+        {{u"Card Co"_qs, u"4111111111111111"_qs, u"12"_qs}, {u"Bad Month"_qs, u"4111111111112222"_qs, u"Dec"_qs}});
     ASSERT_TRUE(import(WriteCustomerList, QStringLiteral("Customer List")));
     const QString logged = log.lines().join(u'\n');
     EXPECT_FALSE(logged.contains(u"411111111111"_qs)) << logged.toStdString();
@@ -228,13 +230,12 @@ TEST_F(NameLists, ACustomFieldStoreThatFailsIsAnsweredNotShown)
     objlib::RecordPtr c = app->Customers().Add(u"Held Co"_qs);
     ASSERT_TRUE(app->Customers().Save(c));
     // The company file refuses any change to this customer from here on.
-    ASSERT_TRUE(app->companyFile()->db().exec(
-        "CREATE TRIGGER held BEFORE UPDATE ON list_record WHEN old.full_name = 'Held Co' "
-        "BEGIN SELECT RAISE(ABORT, 'Held Co is held by Net 10'); END"));
+    ASSERT_TRUE(
+        app->companyFile()->db().exec("CREATE TRIGGER held BEFORE UPDATE ON list_record WHEN old.full_name = 'Held Co' "
+                                      "BEGIN SELECT RAISE(ABORT, 'Held Co is held by Net 10'); END"));
 
     fg3 = mappedGrid({u"Customer Name"_qs, u"cfc-Region"_qs}, {{u"Held Co"_qs, u"East"_qs}});
-    const CustomFieldsResult r =
-        WriteListCustomFields(*app, customFields, u"Customer List"_qs, fg3, 1, u"Held Co"_qs);
+    const CustomFieldsResult r = WriteListCustomFields(*app, customFields, u"Customer List"_qs, fg3, 1, u"Held Co"_qs);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(u"Net 10"_qs)) << r.error.toStdString();
     EXPECT_TRUE(prompter.asked().empty());
@@ -244,8 +245,9 @@ TEST_F(NameLists, ACustomFieldStoreThatFailsIsAnsweredNotShown)
 
 TEST_F(NameLists, ANoteAfterImportedIsLoggedOnItsRowAndAskedOnce)
 {
-    const ListWriterSpec spec{u"WriteTestList"_qs, u"Tests "_qs,
-                              [](ListPass&, int) { return RowOutcome::importedWithNote(u"custom fields not saved: why"_qs); }};
+    const ListWriterSpec spec{u"WriteTestList"_qs, u"Tests "_qs, [](ListPass&, int) {
+                                  return RowOutcome::importedWithNote(u"custom fields not saved: why"_qs);
+                              }};
     fg3 = mappedGrid({u"Customer Name"_qs}, {{u"A"_qs}, {u"B"_qs}});
     prompter.push(core::Answer::Yes);
     txn::WriterEnv e = env(u"Customer List"_qs);
@@ -272,13 +274,14 @@ TEST_F(Currencies, NewRecordsTakeTheRowsCurrencyAndFoundOnesKeepTheirs)
     old->set(u"CurrencyName", u"US Dollar"_qs);
     ASSERT_TRUE(app->Customers().Save(old));
 
-    fg3 = mappedGrid({u"Customer Name"_qs, u"Currency"_qs},
-                     {{u"Euro Co:Site"_qs, u"EUR"_qs}, {u"Pound Co"_qs, u"British Pound Sterling"_qs}, {u"Old Co"_qs, u"EUR"_qs}});
+    fg3 = mappedGrid(
+        {u"Customer Name"_qs, u"Currency"_qs},
+        {{u"Euro Co:Site"_qs, u"EUR"_qs}, {u"Pound Co"_qs, u"British Pound Sterling"_qs}, {u"Old Co"_qs, u"EUR"_qs}});
     ASSERT_TRUE(import(WriteCustomerList, u"Customer List"_qs));
     EXPECT_EQ(statuses(), QStringList(3, txn::kImportedStatus));
-    for (const auto& [name, currency] : {std::pair{u"Euro Co"_qs, u"Euro"_qs}, std::pair{u"Euro Co:Site"_qs, u"Euro"_qs},
-                                         std::pair{u"Pound Co"_qs, u"British Pound Sterling"_qs},
-                                         std::pair{u"Old Co"_qs, u"US Dollar"_qs}}) {
+    for (const auto& [name, currency] :
+         {std::pair{u"Euro Co"_qs, u"Euro"_qs}, std::pair{u"Euro Co:Site"_qs, u"Euro"_qs},
+          std::pair{u"Pound Co"_qs, u"British Pound Sterling"_qs}, std::pair{u"Old Co"_qs, u"US Dollar"_qs}}) {
         SCOPED_TRACE(name.toStdString());
         const objlib::RecordPtr c = find(app->Customers(), name);
         ASSERT_NE(c, nullptr);
@@ -319,8 +322,7 @@ TEST_F(CustomerTaxCodes, EachEditionCitesItsOwnList)
         objlib::CompanyFileFacts facts;
         facts.Country = QString::fromLatin1(c.country);
         open(facts);
-        fg3 = mappedGrid({u"Customer Name"_qs, u"Sales Tax Code"_qs},
-                         {{u"Known"_qs, c.known}, {u"Other"_qs, u"Resale"_qs}});
+        fg3 = mappedGrid({u"Customer Name"_qs, u"Sales Tax Code"_qs}, {{u"Known"_qs, c.known}, {u"Other"_qs, u"Resale"_qs}});
         ASSERT_TRUE(import(WriteCustomerList, u"Customer List"_qs));
         const objlib::RecordPtr known = find(app->Customers(), u"Known"_qs);
         ASSERT_NE(known, nullptr);
@@ -335,7 +337,8 @@ TEST_F(CustomerTaxCodes, EachEditionCitesItsOwnList)
         EXPECT_EQ(statuses().value(0), txn::kImportedStatus);
         EXPECT_NE(statuses().value(1), txn::kImportedStatus);
         EXPECT_TRUE(exceptionsOccurred);
-        EXPECT_TRUE(questions().join(u'|').contains(u"Invalid reference to Tax Code \"Resale\": it is not in the Tax Code list"_qs))
+        EXPECT_TRUE(
+            questions().join(u'|').contains(u"Invalid reference to Tax Code \"Resale\": it is not in the Tax Code list"_qs))
             << questions().join(u'|').toStdString();
         EXPECT_EQ(find(app->SalesTaxCodes(), u"Resale"_qs), nullptr);
         app->SalesTaxCodes().Clear();

@@ -60,7 +60,9 @@ TEST_F(RunLists, PriceLevelsOfBothKindsImportNewThenUpdate)
         double custom, adjustment;
         qint64 base;
     };
-    const Price expected[] = {{u"Widget"_qs, 10, 0, 0}, {u"Consulting"_qs, 0, -5, 2}, {u"Hardware:Bolts:Steel Bolt"_qs, 0, 2, 3}};
+    const Price expected[] = {{u"Widget"_qs, 10, 0, 0},
+                              {u"Consulting"_qs, 0, -5, 2},
+                              {u"Hardware:Bolts:Steel Bolt"_qs, 0, 2, 3}};
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(expected[k].item.toStdString());
         const objlib::Line& p = *prices.Item(k + 1);
@@ -102,18 +104,23 @@ TEST_F(RunLists, APriceReplacesTheLevelsEntryForTheSameItem)
         QStringList expected;          // "item=price" in the level's order
     };
     const std::vector<Case> cases = {
-        {"no item twice", {{u"A"_qs, u"PerItem"_qs, u"Widget"_qs, u"1"_qs}, {u"A"_qs, u"PerItem"_qs, u"Consulting"_qs, u"2"_qs}},
+        {"no item twice",
+         {{u"A"_qs, u"PerItem"_qs, u"Widget"_qs, u"1"_qs}, {u"A"_qs, u"PerItem"_qs, u"Consulting"_qs, u"2"_qs}},
          {u"Widget=1"_qs, u"Consulting=2"_qs}},
         {"the first entry again in other letters",
-         {{u"B"_qs, u"PerItem"_qs, u"Widget"_qs, u"1"_qs}, {u"B"_qs, u"PerItem"_qs, u"Consulting"_qs, u"2"_qs},
+         {{u"B"_qs, u"PerItem"_qs, u"Widget"_qs, u"1"_qs},
+          {u"B"_qs, u"PerItem"_qs, u"Consulting"_qs, u"2"_qs},
           {u"B"_qs, u"PerItem"_qs, u"wIDGET"_qs, u"3"_qs}},
          {u"Consulting=2"_qs, u"wIDGET=3"_qs}},
         {"one item three times, another between",
-         {{u"C"_qs, u"PerItem"_qs, u"Widget"_qs, u"1"_qs}, {u"C"_qs, u"PerItem"_qs, u"WIDGET"_qs, u"2"_qs},
-          {u"C"_qs, u"PerItem"_qs, u"Consulting"_qs, u"3"_qs}, {u"C"_qs, u"PerItem"_qs, u"widget"_qs, u"4"_qs}},
+         {{u"C"_qs, u"PerItem"_qs, u"Widget"_qs, u"1"_qs},
+          {u"C"_qs, u"PerItem"_qs, u"WIDGET"_qs, u"2"_qs},
+          {u"C"_qs, u"PerItem"_qs, u"Consulting"_qs, u"3"_qs},
+          {u"C"_qs, u"PerItem"_qs, u"widget"_qs, u"4"_qs}},
          {u"Consulting=3"_qs, u"widget=4"_qs}},
         {"an unknown item between adds nothing",
-         {{u"D"_qs, u"PerItem"_qs, u"Consulting"_qs, u"1"_qs}, {u"D"_qs, u"PerItem"_qs, u"Nothing Such"_qs, u"2"_qs},
+         {{u"D"_qs, u"PerItem"_qs, u"Consulting"_qs, u"1"_qs},
+          {u"D"_qs, u"PerItem"_qs, u"Nothing Such"_qs, u"2"_qs},
           {u"D"_qs, u"PerItem"_qs, u"CONSULTING"_qs, u"3"_qs}},
          {u"CONSULTING=3"_qs}},
     };
@@ -176,8 +183,8 @@ TEST_F(RunLists, AssemblyOfThreeComponentsGroupAndFixedAssets)
     fg3 = csvGrid(fixture("fixedassets.csv"));
     ASSERT_TRUE(import(WriteItemFixedAsset, QStringLiteral("Item Fixed Asset")));
     // The second row of the van is not read, and says so.
-    EXPECT_EQ(statuses(), (QStringList{kImported, u"Not imported: only the first row of an asset is read (row 1)"_qs,
-                                       kImported}));
+    EXPECT_EQ(statuses(),
+              (QStringList{kImported, u"Not imported: only the first row of an asset is read (row 1)"_qs, kImported}));
     const objlib::RecordPtr van = find(app->Items(), u"Delivery Van"_qs);
     ASSERT_NE(van, nullptr);
     EXPECT_EQ(van->text(u"Location"), u"Main lot"_qs);
@@ -250,8 +257,10 @@ TEST_F(RunLists, AssemblyRunsAfterAFailureAtEachPoint)
     };
     const QString missingRef = u"Item Assembly  "_qs;
     auto rowsWith = [](int row, int col, const QString& text) {
-        std::vector<QStringList> r = {{u"A"_qs, u"Widget"_qs, u"1"_qs, {}}, {u"A"_qs, u"Consulting"_qs, u"2"_qs, {}},
-                                      {u"B"_qs, u"Widget"_qs, u"3"_qs, {}}, {u"B"_qs, u"Hardware:Bolts:Steel Bolt"_qs, u"4"_qs, {}},
+        std::vector<QStringList> r = {{u"A"_qs, u"Widget"_qs, u"1"_qs, {}},
+                                      {u"A"_qs, u"Consulting"_qs, u"2"_qs, {}},
+                                      {u"B"_qs, u"Widget"_qs, u"3"_qs, {}},
+                                      {u"B"_qs, u"Hardware:Bolts:Steel Bolt"_qs, u"4"_qs, {}},
                                       {u"C"_qs, u"Widget"_qs, u"5"_qs, {}}};
         if (row > 0)
             r[std::size_t(row - 1)][col] = text;
@@ -260,19 +269,36 @@ TEST_F(RunLists, AssemblyRunsAfterAFailureAtEachPoint)
     const QString qtyError = u"\"Component Item Qty\" is not a number: x"_qs;
     const QString costError = u"\"Purchase Cost\" is not a number: x"_qs;
     const std::vector<Case> cases = {
-        {"save refused when the key changes", rowsWith(2, 1, u"Nowhere"_qs), 0,
-         {u"?"_qs, u"?"_qs, kImported, kImported, kImported}, {u"A: missing"_qs, u"B: Widget=3,Hardware:Bolts:Steel Bolt=4"_qs, u"C: Widget=5"_qs}},
-        {"a later row of a run", rowsWith(2, 2, u"x"_qs), 0, {qtyError, qtyError, kImported, kImported, kImported},
+        {"save refused when the key changes",
+         rowsWith(2, 1, u"Nowhere"_qs),
+         0,
+         {u"?"_qs, u"?"_qs, kImported, kImported, kImported},
          {u"A: missing"_qs, u"B: Widget=3,Hardware:Bolts:Steel Bolt=4"_qs, u"C: Widget=5"_qs}},
-        {"the first row of a run, tried twice", rowsWith(3, 3, u"x"_qs), 0,
+        {"a later row of a run",
+         rowsWith(2, 2, u"x"_qs),
+         0,
+         {qtyError, qtyError, kImported, kImported, kImported},
+         {u"A: missing"_qs, u"B: Widget=3,Hardware:Bolts:Steel Bolt=4"_qs, u"C: Widget=5"_qs}},
+        {"the first row of a run, tried twice",
+         rowsWith(3, 3, u"x"_qs),
+         0,
          {kImported, kImported, costError, kImported, kImported},
          {u"A: Widget=1,Consulting=2"_qs, u"B: Hardware:Bolts:Steel Bolt=4"_qs, u"C: Widget=5"_qs}},
-        {"Stop in the middle of a run", rowsWith(0, 0, {}), 3, {kImported, kImported, kStopped, kStopped, kStopped},
+        {"Stop in the middle of a run",
+         rowsWith(0, 0, {}),
+         3,
+         {kImported, kImported, kStopped, kStopped, kStopped},
          {u"A: Widget=1,Consulting=2"_qs, u"B: missing"_qs, u"C: missing"_qs}},
-        {"Stop between runs", rowsWith(0, 0, {}), 4, {kImported, kImported, kImported, kImported, kStopped},
+        {"Stop between runs",
+         rowsWith(0, 0, {}),
+         4,
+         {kImported, kImported, kImported, kImported, kStopped},
          {u"A: Widget=1,Consulting=2"_qs, u"B: Widget=3,Hardware:Bolts:Steel Bolt=4"_qs, u"C: missing"_qs}},
-        {"save refused after the last row", rowsWith(5, 1, u"Nowhere"_qs), 0,
-         {kImported, kImported, kImported, kImported, u"?"_qs}, {u"A: Widget=1,Consulting=2"_qs, u"B: Widget=3,Hardware:Bolts:Steel Bolt=4"_qs, u"C: missing"_qs}},
+        {"save refused after the last row",
+         rowsWith(5, 1, u"Nowhere"_qs),
+         0,
+         {kImported, kImported, kImported, kImported, u"?"_qs},
+         {u"A: Widget=1,Consulting=2"_qs, u"B: Widget=3,Hardware:Bolts:Steel Bolt=4"_qs, u"C: missing"_qs}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
@@ -281,8 +307,8 @@ TEST_F(RunLists, AssemblyRunsAfterAFailureAtEachPoint)
         fg3 = csvGrid(fixture("items.csv"));
         ASSERT_TRUE(import(WriteItemList, QStringLiteral("Item List")));
         prompter.reset();
-        fg3 = mappedGrid({u"Assembly Item Name"_qs, u"Component Item Name"_qs, u"Component Item Qty"_qs, u"Purchase Cost"_qs},
-                         c.rows);
+        fg3 = mappedGrid(
+            {u"Assembly Item Name"_qs, u"Component Item Name"_qs, u"Component Item Qty"_qs, u"Purchase Cost"_qs}, c.rows);
         int row = 0;
         afterRow = [&] { stopImport = c.stopAfterRow != 0 && ++row == c.stopAfterRow; };
         ASSERT_TRUE(import(WriteItemAssy, QStringLiteral("Item Assembly")));
@@ -319,9 +345,12 @@ TEST_F(RunLists, PriceLevelRunsAfterAFailureAtEachPoint)
     const std::vector<Case> cases = {
         {"save refused when the name changes",
          {{control, u"Widget"_qs, u"1"_qs}, {control, u"Consulting"_qs, u"2"_qs}, {u"Gold"_qs, u"Widget"_qs, u"3"_qs}},
-         {u"?"_qs, u"?"_qs, kImported}, {u"Gold: Widget"_qs}},
+         {u"?"_qs, u"?"_qs, kImported},
+         {u"Gold: Widget"_qs}},
         {"a price that is no number",
-         {{u"Gold"_qs, u"Widget"_qs, u"1"_qs}, {u"Gold"_qs, u"Consulting"_qs, u"x"_qs}, {u"Gold"_qs, u"Hardware:Bolts:Steel Bolt"_qs, u"3"_qs}},
+         {{u"Gold"_qs, u"Widget"_qs, u"1"_qs},
+          {u"Gold"_qs, u"Consulting"_qs, u"x"_qs},
+          {u"Gold"_qs, u"Hardware:Bolts:Steel Bolt"_qs, u"3"_qs}},
          {u"\"Custom Price\" is not a number: x"_qs, u"\"Custom Price\" is not a number: x"_qs, kImported},
          {u"Gold: Hardware:Bolts:Steel Bolt"_qs}},
     };
@@ -336,7 +365,8 @@ TEST_F(RunLists, PriceLevelRunsAfterAFailureAtEachPoint)
         ASSERT_EQ(s.size(), c.statuses.size());
         for (int k = 0; k < s.size(); ++k) {
             if (c.statuses[k] == u"?")
-                EXPECT_TRUE(s[k].startsWith(u"Price Levels "_qs) && s[k].contains(u"control characters"_qs)) << s[k].toStdString();
+                EXPECT_TRUE(s[k].startsWith(u"Price Levels "_qs) && s[k].contains(u"control characters"_qs))
+                    << s[k].toStdString();
             else
                 EXPECT_EQ(s[k], c.statuses[k]) << k;
         }
@@ -366,16 +396,38 @@ TEST_F(RunLists, CustomFieldsFollowTheSavedRecord)
         QString kind, name, field, value;
     };
     const std::vector<Case> cases = {
-        {u"Item List"_qs, WriteItemList, {u"Item Name"_qs, u"Item Type"_qs, u"cfi-Color"_qs},
-         {{u"Gadget"_qs, u"Service"_qs, u"Green"_qs}}, u"Item"_qs, u"Gadget"_qs, u"Color"_qs, u"Green"_qs},
-        {u"Item Group"_qs, WriteItemGroup,
+        {u"Item List"_qs,
+         WriteItemList,
+         {u"Item Name"_qs, u"Item Type"_qs, u"cfi-Color"_qs},
+         {{u"Gadget"_qs, u"Service"_qs, u"Green"_qs}},
+         u"Item"_qs,
+         u"Gadget"_qs,
+         u"Color"_qs,
+         u"Green"_qs},
+        {u"Item Group"_qs,
+         WriteItemGroup,
          {u"Group Name"_qs, u"Group Line Item Name"_qs, u"Group Line Item Qty"_qs, u"cfi-Color"_qs},
          {{u"Pair"_qs, u"Widget"_qs, u"1"_qs, u"Red"_qs}, {u"Pair"_qs, u"Consulting"_qs, u"1"_qs, u"Blue"_qs}},
-         u"Item"_qs, u"Pair"_qs, u"Color"_qs, u"Blue"_qs},
-        {u"Item Fixed Asset"_qs, WriteItemFixedAsset, {u"Asset Name"_qs, u"cfi-Color"_qs},
-         {{u"Forklift"_qs, u"Yellow"_qs}}, u"Item"_qs, u"Forklift"_qs, u"Color"_qs, u"Yellow"_qs},
-        {u"Employee List"_qs, WriteEmployeeList, {u"First Name"_qs, u"Last Name"_qs, u"cfe-Shirt"_qs},
-         {{u"Ann"_qs, u"Lowe"_qs, u"Large"_qs}}, u"Employee"_qs, u"Ann Lowe"_qs, u"Shirt"_qs, u"Large"_qs},
+         u"Item"_qs,
+         u"Pair"_qs,
+         u"Color"_qs,
+         u"Blue"_qs},
+        {u"Item Fixed Asset"_qs,
+         WriteItemFixedAsset,
+         {u"Asset Name"_qs, u"cfi-Color"_qs},
+         {{u"Forklift"_qs, u"Yellow"_qs}},
+         u"Item"_qs,
+         u"Forklift"_qs,
+         u"Color"_qs,
+         u"Yellow"_qs},
+        {u"Employee List"_qs,
+         WriteEmployeeList,
+         {u"First Name"_qs, u"Last Name"_qs, u"cfe-Shirt"_qs},
+         {{u"Ann"_qs, u"Lowe"_qs, u"Large"_qs}},
+         u"Employee"_qs,
+         u"Ann Lowe"_qs,
+         u"Shirt"_qs,
+         u"Large"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.toStdString());

@@ -87,8 +87,9 @@ TEST(WizardLists, EachListKindFromPageZeroToFinish)
         const QStringList said = finishImport(w, k.type, k.csv, k.map);
         ASSERT_FALSE(said.isEmpty());
         EXPECT_EQ(said.first(), u"Begin the "_qs + k.type + u" transfer to QuickBooks?"_qs);
-        EXPECT_TRUE(said.last().startsWith(k.type + (k.exceptions ? u"s Imported to QuickBooks. Exceptions occurred."_qs
-                                                                  : u"s Imported to QuickBooks."_qs)))
+        EXPECT_TRUE(said.last().startsWith(
+            k.type
+            + (k.exceptions ? u"s Imported to QuickBooks. Exceptions occurred."_qs : u"s Imported to QuickBooks."_qs)))
             << said.join(u'|').toStdString();
         objlib::ListManager& m = *w.app->listManager(k.kind);
         m.Clear();

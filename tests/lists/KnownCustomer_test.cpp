@@ -20,7 +20,7 @@ namespace {
 struct KnownCase {
     const char* label;
     std::function<void(objlib::AppObject&)> before; // the records on file
-    const char* written;                             // the name the row gives
+    const char* written;                            // the name the row gives
     CustomerValues values;
     bool updateOnly;
     const char* readBack; // the customer read back afterwards
@@ -52,40 +52,52 @@ void saveCustomer(objlib::AppObject& app, const char* name, const char* parent, 
 const std::vector<KnownCase>& cases()
 {
     static const std::vector<KnownCase> all{
-        {"known and active, no values", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); },
-         "ACME", {}, false, "Acme"},
-        {"known and active, a currency only", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); },
-         "acme", currencyOnly(), false, "Acme"},
+        {"known and active, no values",
+         [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); },
+         "ACME",
+         {},
+         false,
+         "Acme"},
+        {"known and active, a currency only", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); }, "acme",
+         currencyOnly(), false, "Acme"},
         {"known job, no values",
          [](objlib::AppObject& a) {
-             saveCustomer(a, "Acme", "", true);
-             saveCustomer(a, "Roof", "Acme", true);
+        saveCustomer(a, "Acme", "", true);
+        saveCustomer(a, "Roof", "Acme", true);
          },
-         "acme:roof", {}, false, "Acme:Roof"},
-        {"known and inactive", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", false); },
-         "Acme", {}, false, "Acme"},
+         "acme:roof",
+         {},
+         false,
+         "Acme:Roof"},
+        {"known and inactive", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", false); }, "Acme", {}, false, "Acme"},
         {"known job, inactive",
          [](objlib::AppObject& a) {
-             saveCustomer(a, "Acme", "", true);
-             saveCustomer(a, "Roof", "Acme", false);
+        saveCustomer(a, "Acme", "", true);
+        saveCustomer(a, "Roof", "Acme", false);
          },
-         "Acme:Roof", {}, false, "Acme:Roof"},
-        {"known, values given", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); },
-         "Acme", phone("555-0199"), false, "Acme"},
-        {"known, values given, existing ones kept", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); },
-         "Acme", phone("555-0199"), true, "Acme"},
-        {"known inactive, existing ones kept", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", false); },
-         "Acme", phone("555-0199"), true, "Acme"},
+         "Acme:Roof",
+         {},
+         false,
+         "Acme:Roof"},
+        {"known, values given", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); }, "Acme", phone("555-0199"),
+         false, "Acme"},
+        {"known, values given, existing ones kept", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); }, "Acme",
+         phone("555-0199"), true, "Acme"},
+        {"known inactive, existing ones kept", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", false); }, "Acme",
+         phone("555-0199"), true, "Acme"},
         {"new", [](objlib::AppObject&) {}, "Newco", {}, false, "Newco"},
-        {"new job of a known customer", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); },
-         "Acme:Porch", phone("555-0123"), false, "Acme:Porch"},
+        {"new job of a known customer", [](objlib::AppObject& a) { saveCustomer(a, "Acme", "", true); }, "Acme:Porch",
+         phone("555-0123"), false, "Acme:Porch"},
         {"a vendor of that name",
          [](objlib::AppObject& a) {
-             objlib::RecordPtr v = a.Vendors().Add(QStringLiteral("Acme"));
-             ASSERT_TRUE(a.Vendors().Save(v));
+        objlib::RecordPtr v = a.Vendors().Add(QStringLiteral("Acme"));
+        ASSERT_TRUE(a.Vendors().Save(v));
          },
-         "Acme", {}, false, "Acme"},
-    };
+         "Acme",
+         {},
+         false,
+         "Acme"},
+        };
     return all;
 }
 
@@ -116,7 +128,7 @@ protected:
         app->Session().setLogFile({});
         if (const objlib::RecordPtr r = find(app->Customers(), QString::fromLatin1(c.readBack)))
             o.stored = QString::fromUtf8(QJsonDocument(r->toJson(true)).toJson(QJsonDocument::Compact))
-                + (r->IsActive() ? QStringLiteral(" active ") : QStringLiteral(" inactive ")) + r->FullName();
+                     + (r->IsActive() ? QStringLiteral(" active ") : QStringLiteral(" inactive ")) + r->FullName();
         o.customers = count(app->Customers());
         o.boxes = prompter.texts();
         EXPECT_EQ(objlib::checkBooks(*app->companyFile()), QStringList());

@@ -27,7 +27,10 @@ protected:
         cx = std::make_unique<ListContext>(ListContext{*app, prompter, options, run, companyFacts()});
     }
 
-    session::CompanyFacts companyFacts() { return session::readCompanyFacts(*app, app->Session().Country(), app::Switches{}); }
+    session::CompanyFacts companyFacts()
+    {
+        return session::readCompanyFacts(*app, app->Session().Country(), app::Switches{});
+    }
 
     void openVersion(const char* version, const char* country = "US")
     {
@@ -44,8 +47,7 @@ protected:
         return m.Find(fullName);
     }
 
-    objlib::RecordPtr add(objlib::ListManager& m, const QString& name, const QString& parent = {},
-                          bool active = true)
+    objlib::RecordPtr add(objlib::ListManager& m, const QString& name, const QString& parent = {}, bool active = true)
     {
         objlib::RecordPtr r = m.Add(name, active, parent);
         EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();

@@ -19,7 +19,7 @@ TEST_F(NamesTest, ACustomerNamedLikeAVendorAnswersTheClashAndIsRetriedWithSuffix
     add(app->Vendors(), Acme);
     add(app->Vendors(), QStringLiteral("Acme_1"));
     const ClashRetry r = writeWithClashRetries(QStringLiteral(" Acme "),
-        [&](const QString& n) { return WriteCustomer(*cx, n, {}); });
+                                               [&](const QString& n) { return WriteCustomer(*cx, n, {}); });
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.name, QStringLiteral("Acme_2"));
     EXPECT_TRUE(find(app->Customers(), QStringLiteral("Acme_2")));
@@ -80,7 +80,10 @@ TEST_F(NamesTest, OtherNameClashBoxNamesTheLibraryError)
 TEST_F(NamesTest, RetriesStopAfterAHundredNamesWithAnError)
 {
     int calls = 0;
-    const ClashRetry r = writeWithClashRetries(Acme, [&](const QString&) { ++calls; return NameClashText; });
+    const ClashRetry r = writeWithClashRetries(Acme, [&](const QString&) {
+        ++calls;
+        return NameClashText;
+    });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(calls, MaxClashRetries + 1);
     EXPECT_FALSE(r.error.isEmpty());
@@ -159,8 +162,7 @@ TEST_F(NamesTest, UkCustomerNamesGetTheSalesTaxCountry)
     open(facts);
     EXPECT_EQ(WriteCustomerName(*cx, QStringLiteral("A:B")), QStringLiteral("A:B"));
     for (const char16_t* n : {u"A", u"A:B"})
-        EXPECT_EQ(find(app->Customers(), QString::fromUtf16(n))->text(u"SalesTaxCountry"),
-                  QStringLiteral("United Kingdom"));
+        EXPECT_EQ(find(app->Customers(), QString::fromUtf16(n))->text(u"SalesTaxCountry"), QStringLiteral("United Kingdom"));
 }
 
 TEST_F(NamesTest, NameKindsAnswerTheFirstListHoldingTheName)
@@ -174,9 +176,12 @@ TEST_F(NamesTest, NameKindsAnswerTheFirstListHoldingTheName)
         bool entity, noCustomer;
         const char* kind;
     };
-    for (const Case& c : std::vector<Case>{{"Cust", true, false, "Customer"}, {"other", true, true, "OtherName"},
-                                           {"Emp", true, true, "Employee"}, {"Job", false, false, ""},
-                                           {"Cust:Job", true, false, "Customer"}, {"Nobody", false, false, ""}}) {
+    for (const Case& c : std::vector<Case>{{"Cust", true, false, "Customer"},
+                                           {"other", true, true, "OtherName"},
+                                           {"Emp", true, true, "Employee"},
+                                           {"Job", false, false, ""},
+                                           {"Cust:Job", true, false, "Customer"},
+                                           {"Nobody", false, false, ""}}) {
         SCOPED_TRACE(c.name);
         const QString n = QString::fromLatin1(c.name);
         EXPECT_EQ(CheckEntity(*cx, n), c.entity);

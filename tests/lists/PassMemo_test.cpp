@@ -34,15 +34,16 @@ const std::vector<MemoCase>& cases()
         {"class with levels", "Class", "East:Sales", [](ListContext& cx, const QString& n) { WriteClass(cx, n); }},
         {"terms", "Terms", "Net 45", [](ListContext& cx, const QString& n) { WriteTerms(cx, n); }},
         {"sales rep", "SalesRep", "JQ", [](ListContext& cx, const QString& n) { WriteSalesRep(cx, n); }},
-        {"expense account", "Account", "Travel:Fares", [](ListContext& cx, const QString& n) { WriteExpenseAccount(cx, n); }},
+        {"expense account", "Account", "Travel:Fares",
+         [](ListContext& cx, const QString& n) { WriteExpenseAccount(cx, n); }},
         {"customer by name", "Customer", "Acme", [](ListContext& cx, const QString& n) { (void)WriteCustomerName(cx, n); }},
         {"vendor", "Vendor", "Supplies Ltd",
          [](ListContext& cx, const QString& n) {
-             VendorValues v;
-             v.phone = QStringLiteral("555-0199");
-             (void)WriteVendor(cx, n, v);
+        VendorValues v;
+        v.phone = QStringLiteral("555-0199");
+        (void)WriteVendor(cx, n, v);
          }},
-    };
+        };
     return all;
 }
 

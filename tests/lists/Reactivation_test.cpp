@@ -36,8 +36,8 @@ protected:
             return app->Accounts();
         }
         if (writer.startsWith(u"WriteItem")) {
-            objlib::RecordPtr r = app->Items().AddServiceSalesOrPurchase(Name, {}, {}, 0,
-                                                                         QStringLiteral("Sales"), {}, false);
+            objlib::RecordPtr r = app->Items().AddServiceSalesOrPurchase(Name, {}, {}, 0, QStringLiteral("Sales"), {},
+                                                                         false);
             EXPECT_TRUE(app->Items().Save(r));
             if (writer == u"WriteItem")
                 WriteItem(*cx, Name, 1, {}, false);
@@ -47,10 +47,10 @@ protected:
                 WriteItem2(*cx, objlib::ServiceItem, Name, QStringLiteral("Sales"), 0, {}, {}, {}, {});
             return app->Items();
         }
-        const QString kind = writer == u"WriteVendor" ? QStringLiteral("Vendor")
-            : writer == u"WriteOtherName"             ? QStringLiteral("OtherName")
-            : writer.startsWith(u"WriteEmployee")     ? QStringLiteral("Employee")
-                                                      : QStringLiteral("Customer");
+        const QString kind = writer == u"WriteVendor"            ? QStringLiteral("Vendor")
+                           : writer == u"WriteOtherName"         ? QStringLiteral("OtherName")
+                           : writer.startsWith(u"WriteEmployee") ? QStringLiteral("Employee")
+                                                                 : QStringLiteral("Customer");
         objlib::ListManager& m = *app->listManager(kind);
         add(m, Name, {}, false);
         if (writer == u"WriteVendor")
@@ -80,18 +80,18 @@ TEST_P(ReactivationTest, InactiveRecord)
     EXPECT_EQ(r->IsActive(), c.active);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, ReactivationTest, ::testing::Values(
-    ReactivationCase{"WriteAccount", "2.0", false}, ReactivationCase{"WriteAccount", "3.0", true},
-    ReactivationCase{"WriteBankAccount", "13.0", false},
-    ReactivationCase{"WriteVendor", "2.1", false}, ReactivationCase{"WriteVendor", "3.0", true},
-    ReactivationCase{"WriteOtherName", "13.0", false},
-    ReactivationCase{"WriteEmployee", "2.0", false}, ReactivationCase{"WriteEmployee", "3.0", true},
-    ReactivationCase{"WriteEmployeeWithAddress", "3.0", true},
-    ReactivationCase{"WriteCustomer", "2.0", true}, ReactivationCase{"WriteCustomerName", "2.0", true},
-    ReactivationCase{"WriteItem", "2.0", true}, ReactivationCase{"WriteItem2", "2.0", true},
-    ReactivationCase{"WriteItemAcct", "13.0", false}),
+INSTANTIATE_TEST_SUITE_P(
+    Writers, ReactivationTest,
+    ::testing::Values(ReactivationCase{"WriteAccount", "2.0", false}, ReactivationCase{"WriteAccount", "3.0", true},
+                      ReactivationCase{"WriteBankAccount", "13.0", false}, ReactivationCase{"WriteVendor", "2.1", false},
+                      ReactivationCase{"WriteVendor", "3.0", true}, ReactivationCase{"WriteOtherName", "13.0", false},
+                      ReactivationCase{"WriteEmployee", "2.0", false}, ReactivationCase{"WriteEmployee", "3.0", true},
+                      ReactivationCase{"WriteEmployeeWithAddress", "3.0", true},
+                      ReactivationCase{"WriteCustomer", "2.0", true}, ReactivationCase{"WriteCustomerName", "2.0", true},
+                      ReactivationCase{"WriteItem", "2.0", true}, ReactivationCase{"WriteItem2", "2.0", true},
+                      ReactivationCase{"WriteItemAcct", "13.0", false}),
     [](const ::testing::TestParamInfo<ReactivationCase>& i) {
-        return std::string(i.param.writer) + "_v" + std::to_string(int(QString::fromLatin1(i.param.version).toDouble() * 10));
+    return std::string(i.param.writer) + "_v" + std::to_string(int(QString::fromLatin1(i.param.version).toDouble() * 10));
     });
 
 class ItemKindsTest : public ListsFixture {};
@@ -104,7 +104,8 @@ TEST_F(ItemKindsTest, OnlyTheCommonKindsAreMadeActive)
     objlib::RecordPtr t = items.AddSalesTax(QStringLiteral("Tax"), {}, 0, {}, false);
     ASSERT_TRUE(items.Save(t));
     objlib::RecordPtr a = items.AddAssembly(QStringLiteral("Kit"), QStringLiteral("Sales"),
-        QStringLiteral("Cost of Goods Sold"), QStringLiteral("Inventory Asset"), {}, 0, {}, 0, {}, 0, {}, {}, false);
+                                            QStringLiteral("Cost of Goods Sold"), QStringLiteral("Inventory Asset"), {}, 0,
+                                            {}, 0, {}, 0, {}, {}, false);
     ASSERT_TRUE(items.Save(a));
     for (const char16_t* n : {u"Disc", u"Tax", u"Kit"})
         WriteItem(*cx, QString::fromUtf16(n), 0, {}, false);

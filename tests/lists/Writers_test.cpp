@@ -131,9 +131,9 @@ TEST_F(WritersTest, ASalesRepGetsAnEmployeeOnlyWhenItsInitialsNameNobody)
 
 TEST_F(WritersTest, WageTypeCodes)
 {
-    const std::vector<std::pair<const char*, qint64>> cases = {{"HourlyRegular", 1}, {"HourlyVacation", 3},
-        {"SalaryVacation", 6}, {"SalaryVacaction", 6}, {"HourlyOverTime", 9}, {"hourlysick", 1},
-        {"Hourly Sick", 1}, {"", 1}};
+    const std::vector<std::pair<const char*, qint64>> cases = {
+        {"HourlyRegular", 1},  {"HourlyVacation", 3}, {"SalaryVacation", 6}, {"SalaryVacaction", 6},
+        {"HourlyOverTime", 9}, {"hourlysick", 1},     {"Hourly Sick", 1},    {"", 1}};
     for (const auto& [text, code] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(wageTypeCode(QString::fromLatin1(text)), code);
@@ -158,9 +158,11 @@ TEST_F(WritersTest, SalesTaxItemConflictIsMutedByIgnoreErrors)
     WriteItem(*cx, QStringLiteral("Freight"), 0, {}, false);
     EXPECT_FALSE(WriteSalesTaxItem(*cx, QStringLiteral("Freight")));
     ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_EQ(prompter.asked()[0].text, QStringLiteral("Line: 3 Trying to add sales tax item for item \"Freight\" "
-        "and this item already exists as item type Service\rWhen specifying a Sales Tax Item for a transaction "
-        "it must not exist as any other item type than Sales Tax Item or Sales Tax Group."));
+    EXPECT_EQ(prompter.asked()[0].text,
+              QStringLiteral(
+                  "Line: 3 Trying to add sales tax item for item \"Freight\" "
+                  "and this item already exists as item type Service\rWhen specifying a Sales Tax Item for a transaction "
+                  "it must not exist as any other item type than Sales Tax Item or Sales Tax Group."));
     run.IgnoreErrors = true;
     EXPECT_FALSE(WriteSalesTaxItem(*cx, QStringLiteral("Freight")));
     EXPECT_TRUE(WriteSalesTaxItem(*cx, QStringLiteral("State Tax")));

@@ -12,10 +12,10 @@ namespace {
 
 core::Grid fileRow()
 {
-    return mapped::test::makeFg1({u"Qty"_qs, u"Price"_qs, u"First"_qs, u"Last"_qs, u"Memo"_qs, u"Net-Amount"_qs,
-                                  u"Tax"_qs, u"Big"_qs, u"Zero"_qs, u"Code"_qs},
-                                 {{u"3"_qs, u"2.5"_qs, u" Ann "_qs, u"Lee"_qs, u""_qs, u"100"_qs, u"15"_qs,
-                                   u"1,250.50"_qs, u"0"_qs, u"00123"_qs}});
+    return mapped::test::makeFg1(
+        {u"Qty"_qs, u"Price"_qs, u"First"_qs, u"Last"_qs, u"Memo"_qs, u"Net-Amount"_qs, u"Tax"_qs, u"Big"_qs, u"Zero"_qs,
+         u"Code"_qs},
+        {{u"3"_qs, u"2.5"_qs, u" Ann "_qs, u"Lee"_qs, u""_qs, u"100"_qs, u"15"_qs, u"1,250.50"_qs, u"0"_qs, u"00123"_qs}});
 }
 
 struct Case {
@@ -57,16 +57,16 @@ TEST(Formula, WhatCannotBeEvaluatedGivesTheMarker)
 {
     const core::Grid fg1 = fileRow();
     const char16_t* cases[] = {
-        u"[Qty]+[Price]*2",   // mixed operators
-        u"[Qty]*-1",          // a "-" outside brackets counts
-        u"[First]&[Nosuch]",  // unknown column
-        u"[qty]*2",           // names compare exactly
-        u"2*[Qty]",           // a literal first
-        u"[Qty]*[Memo]",      // an empty cell after a value
-        u"[Qty]*[First]",     // text in arithmetic
-        u"[Qty]/[Zero]",      // division by zero
-        u"[Qty]**2",          // an empty part
-        u"[Qty]&[Price",      // "[" never closed
+        u"[Qty]+[Price]*2",  // mixed operators
+        u"[Qty]*-1",         // a "-" outside brackets counts
+        u"[First]&[Nosuch]", // unknown column
+        u"[qty]*2",          // names compare exactly
+        u"2*[Qty]",          // a literal first
+        u"[Qty]*[Memo]",     // an empty cell after a value
+        u"[Qty]*[First]",    // text in arithmetic
+        u"[Qty]/[Zero]",     // division by zero
+        u"[Qty]**2",         // an empty part
+        u"[Qty]&[Price",     // "[" never closed
         u"[Qty]*[Nosuch]",
     };
     for (const char16_t* c : cases) {
@@ -80,7 +80,8 @@ TEST(Formula, WhatCannotBeEvaluatedGivesTheMarker)
 // keeps without any text to point into).
 TEST(Formula, TheEmptyFormulaOverARowOfNoText)
 {
-    const core::Grid fg1 = mapped::test::makeFg1({u"Qty"_qs, u"Price"_qs, u"First Name"_qs}, {{QString(), QString(), QString()}});
+    const core::Grid fg1 = mapped::test::makeFg1({u"Qty"_qs, u"Price"_qs, u"First Name"_qs},
+                                                 {{QString(), QString(), QString()}});
     EXPECT_EQ(evaluateFormula(QString(), fg1, 1), QString());
     EXPECT_EQ(evaluateFormula(u"[Qty]&[First Name]"_qs, fg1, 1), QString());
 }

@@ -26,11 +26,11 @@ namespace {
 core::Grid fiveRecords()
 {
     core::Grid g = hvn::mapped::test::makeFg1({QStringLiteral("Name"), QStringLiteral("Amount")},
-                         {{QStringLiteral("Ann"), QStringLiteral("1")},
-                          {QStringLiteral("Bob"), QStringLiteral("2")},
-                          {QStringLiteral("Cy"), QStringLiteral("3")},
-                          {QStringLiteral("Di"), QStringLiteral("4")},
-                          {QStringLiteral("Ed"), QStringLiteral("5")}});
+                                              {{QStringLiteral("Ann"), QStringLiteral("1")},
+                                               {QStringLiteral("Bob"), QStringLiteral("2")},
+                                               {QStringLiteral("Cy"), QStringLiteral("3")},
+                                               {QStringLiteral("Di"), QStringLiteral("4")},
+                                               {QStringLiteral("Ed"), QStringLiteral("5")}});
     g.setFixedCols(1);
     return g;
 }
@@ -68,10 +68,7 @@ struct ZoomWorld {
         h.busy = [this](bool on) { busyDepth += on ? 1 : -1; };
         return {prompter, store, h};
     }
-    [[nodiscard]] QString stored(const char* key) const
-    {
-        return store.read(kGridZoomSection, QString::fromLatin1(key));
-    }
+    [[nodiscard]] QString stored(const char* key) const { return store.read(kGridZoomSection, QString::fromLatin1(key)); }
 };
 
 void selectRows(GridZoomWindow& w, std::initializer_list<int> tableRows)
@@ -253,12 +250,29 @@ TEST(GridZoom, StoredPlacementEdgeCases)
     const std::vector<Case> cases{
         {"nothing stored", {n, n, n, n, n}, false, {}, {}, {}, {}, {}},
         {"ticked without a size", {QStringLiteral("1"), n, n, n, n}, true, {}, {}, {}, {}, {}},
-        {"unticked with a size", {QStringLiteral("0"), QStringLiteral("15"), QStringLiteral("30"),
-                                  QStringLiteral("4500"), QStringLiteral("6000")}, false, {}, {}, {}, {}, {}},
-        {"whole size", {QStringLiteral("1"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("4500"),
-                        QStringLiteral("6000")}, true, 15, 30, 4500, 6000, {}},
-        {"left not a number", {QStringLiteral("1"), QStringLiteral("15"), QStringLiteral("wide"),
-                               QStringLiteral("4500"), QStringLiteral("6000")}, false, 15, {}, {}, {},
+        {"unticked with a size",
+         {QStringLiteral("0"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("4500"), QStringLiteral("6000")},
+         false,
+         {},
+         {},
+         {},
+         {},
+         {}},
+        {"whole size",
+         {QStringLiteral("1"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("4500"), QStringLiteral("6000")},
+         true,
+         15,
+         30,
+         4500,
+         6000,
+         {}},
+        {"left not a number",
+         {QStringLiteral("1"), QStringLiteral("15"), QStringLiteral("wide"), QStringLiteral("4500"), QStringLiteral("6000")},
+         false,
+         15,
+         {},
+         {},
+         {},
          QStringLiteral("Line: 2 Type mismatch\r\r(Error #13)")},
     };
     for (const Case& c : cases) {

@@ -49,7 +49,7 @@ TEST_F(LookupFixture, DoNotAddItemsEmptiesAndReportsEachMissingNameOnce)
     EXPECT_EQ(r.exceptionsCaption, u"Lists Missing in QuickBooks"_qs);
     EXPECT_EQ(fg3.text(1, 0), u"Widget"_qs); // the company file's spelling
     EXPECT_EQ(fg3.text(2, 0), QString());
-    EXPECT_EQ(fg3.text(1, 1), u"Nope"_qs);   // numbered columns are not looked up
+    EXPECT_EQ(fg3.text(1, 1), u"Nope"_qs); // numbered columns are not looked up
     EXPECT_EQ(log.entries(), QStringList{u"Item Name\tNope\tItem does not exist in QuickBooks"_qs});
 }
 
@@ -71,8 +71,8 @@ TEST_F(LookupFixture, MissingLinesOfEachKind)
          u"Employee Number XREF\tQ\tEmployee does not exist in QuickBooks"_qs},
         {"employee xref", [](auto& o) { o.EmplXRef = true; }, u"Check"_qs, u"Payee"_qs,
          u"Employee Number XREF\tQ\tNo XREF for this employee"_qs},
-        {"no new customers", [](auto& o) { o.chkNoAddCustomers.checked = true; }, u"Customer List"_qs,
-         u"Customer Name"_qs, u"Customer Name\tQ\tCustomer does not exist in QuickBooks"_qs},
+        {"no new customers", [](auto& o) { o.chkNoAddCustomers.checked = true; }, u"Customer List"_qs, u"Customer Name"_qs,
+         u"Customer Name\tQ\tCustomer does not exist in QuickBooks"_qs},
         {"customer xref", [](auto& o) { o.chkCustAcctNoMap.checked = true; }, u"Invoice"_qs, u"Customer"_qs,
          u"Customer Account Number\tQ\tNo XREF for this customer"_qs},
         {"no new vendors", [](auto& o) { o.chkNoAddVendors.checked = true; }, u"Vendor List"_qs, u"Vendor Name"_qs,
@@ -84,8 +84,8 @@ TEST_F(LookupFixture, MissingLinesOfEachKind)
         SCOPED_TRACE(c.name);
         options = settings::Options();
         c.set(options);
-        lookups.items = lookups.accounts = lookups.employees = lookups.customers = lookups.vendors =
-            XRefTable{{u"Known"_qs, {u""_qs, u""_qs}}};
+        lookups.items = lookups.accounts = lookups.employees = lookups.customers = lookups.vendors = XRefTable{
+            {u"Known"_qs, {u""_qs, u""_qs}}};
         ASSERT_TRUE(merge(c.type, {c.field}, {{u"Q"_qs}}).ok);
         EXPECT_EQ(fg3.text(1, 0), QString());
         EXPECT_EQ(log.entries(), QStringList{c.line});

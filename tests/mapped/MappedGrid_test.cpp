@@ -41,10 +41,17 @@ TEST(SetupFG3, NoReqDropsTheRedMarkAndPlainTypesGetNoTaxList)
 
 TEST(SetupFG3, TaxCodeTypesAndSalesTypes)
 {
-    struct Case { const char16_t* type; bool taxCode; bool sales; };
-    const Case cases[] = {{u"Invoice", true, true},           {u"Credit Memo", true, true},
-                          {u"Invoice Credit Memo", true, false}, {u"Invoice Link Sales Order", true, false},
-                          {u"invoice", false, false},         {u"Bill", false, false}};
+    struct Case {
+        const char16_t* type;
+        bool taxCode;
+        bool sales;
+    };
+    const Case cases[] = {{u"Invoice", true, true},
+                          {u"Credit Memo", true, true},
+                          {u"Invoice Credit Memo", true, false},
+                          {u"Invoice Link Sales Order", true, false},
+                          {u"invoice", false, false},
+                          {u"Bill", false, false}};
     for (const Case& c : cases) {
         const QString t = QString::fromUtf16(c.type);
         SCOPED_TRACE(t.toStdString());

@@ -55,14 +55,38 @@ public:
     std::optional<XRefTable> taxItemsApart;
     std::vector<QString> loaded;
 
-    std::optional<XRefTable> loadItems(const QString&, bool) override { loaded.push_back(QStringLiteral("items")); return items; }
-    std::optional<XRefTable> loadAccounts(bool) override { loaded.push_back(QStringLiteral("accounts")); return accounts; }
-    std::optional<XRefTable> loadEmployees() override { loaded.push_back(QStringLiteral("employees")); return employees; }
-    std::optional<XRefTable> loadCustomers(bool) override { loaded.push_back(QStringLiteral("customers")); return customers; }
-    std::optional<XRefTable> loadVendors(bool) override { loaded.push_back(QStringLiteral("vendors")); return vendors; }
+    std::optional<XRefTable> loadItems(const QString&, bool) override
+    {
+        loaded.push_back(QStringLiteral("items"));
+        return items;
+    }
+    std::optional<XRefTable> loadAccounts(bool) override
+    {
+        loaded.push_back(QStringLiteral("accounts"));
+        return accounts;
+    }
+    std::optional<XRefTable> loadEmployees() override
+    {
+        loaded.push_back(QStringLiteral("employees"));
+        return employees;
+    }
+    std::optional<XRefTable> loadCustomers(bool) override
+    {
+        loaded.push_back(QStringLiteral("customers"));
+        return customers;
+    }
+    std::optional<XRefTable> loadVendors(bool) override
+    {
+        loaded.push_back(QStringLiteral("vendors"));
+        return vendors;
+    }
     bool useAccountNumbers() override { return accountNumbers; }
     bool listsTaxItems() override { return taxItems; }
-    std::optional<XRefTable> loadTaxItems(bool) override { loaded.push_back(QStringLiteral("tax items")); return taxItemsApart; }
+    std::optional<XRefTable> loadTaxItems(bool) override
+    {
+        loaded.push_back(QStringLiteral("tax items"));
+        return taxItemsApart;
+    }
 };
 
 } // namespace hvn::mapped::test

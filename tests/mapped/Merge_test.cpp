@@ -37,8 +37,11 @@ TEST_F(MergeFixture, ColumnsFixedValuesAndFormulasFillEveryRow)
                                                  {{u" A1 "_qs, u"3"_qs, u"2.5"_qs}, {u""_qs, u"2"_qs, u"x"_qs}});
     const QStringList fields{u"RefNumber *"_qs, u"Memo"_qs, u"Amount"_qs, u"Copy"_qs, u"Static Word"_qs};
     const auto r = merge(fg1, fields,
-                         {{u"Ref"_qs, {}, u"11"_qs}, {{}, u"  fixed  "_qs, {}}, {{}, u"=[Qty]*[Price]"_qs, u"N"_qs},
-                          {u"Ref"_qs, {}, {}}, {{}, u"=[Ref]&Static"_qs, {}}});
+                         {{u"Ref"_qs, {}, u"11"_qs},
+                          {{}, u"  fixed  "_qs, {}},
+                          {{}, u"=[Qty]*[Price]"_qs, u"N"_qs},
+                          {u"Ref"_qs, {}, {}},
+                          {{}, u"=[Ref]&Static"_qs, {}}});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(fg3.rows(), 3);
     EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"A1"_qs, u"  fixed  "_qs, u"7.5"_qs, u"A1"_qs, u"A1Static"_qs}));
@@ -48,8 +51,8 @@ TEST_F(MergeFixture, ColumnsFixedValuesAndFormulasFillEveryRow)
 
 TEST_F(MergeFixture, RowsEndAtTheLastRowThatGotAValue)
 {
-    const core::Grid fg1 =
-        mapped::test::makeFg1({u"Ref"_qs, u"Other"_qs}, {{u"1"_qs, u""_qs}, {u" "_qs, u"z"_qs}, {u"3"_qs, u""_qs}, {u""_qs, u""_qs}});
+    const core::Grid fg1 = mapped::test::makeFg1(
+        {u"Ref"_qs, u"Other"_qs}, {{u"1"_qs, u""_qs}, {u" "_qs, u"z"_qs}, {u"3"_qs, u""_qs}, {u""_qs, u""_qs}});
     ASSERT_TRUE(merge(fg1, {u"RefNumber"_qs}, {{u"Ref"_qs, {}, {}}}).ok);
     EXPECT_EQ(fg3.rows(), 4);
     EXPECT_EQ(fg3.text(2, 0), QString());
@@ -64,16 +67,23 @@ TEST_F(MergeFixture, HatFieldsReachTheirColumnAndUnknownNamesStayUnbound)
 {
     const core::Grid fg1 = mapped::test::makeFg1({u"Memo"_qs, u"A|B"_qs, u"Ref"_qs}, {{u"m"_qs, u"ab"_qs, u"r"_qs}});
     const QStringList fields{u"Memo^ (line) *"_qs, u"Pipe"_qs, u"RefNumber"_qs, u"Stale"_qs};
-    ASSERT_TRUE(merge(fg1, fields, {{u"Memo"_qs, {}, {}}, {u"A|B"_qs, {}, {}}, {u"Ref"_qs, {}, {}}, {u"Gone"_qs, {}, {}}}).ok);
+    ASSERT_TRUE(
+        merge(fg1, fields, {{u"Memo"_qs, {}, {}}, {u"A|B"_qs, {}, {}}, {u"Ref"_qs, {}, {}}, {u"Gone"_qs, {}, {}}}).ok);
     EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"m"_qs, u"ab"_qs, u"r"_qs, u""_qs}));
 }
 
 TEST_F(MergeFixture, TransactionDateRule)
 {
-    struct Case { const char16_t* in; const char16_t* out; };
-    const Case cases[] = {{u"1/5/2012 10:30 AM", u"01/05/2012"}, {u"2012-01-05T10:30:00", u"01/05/2012"},
-                          {u"1/5/12", u"01/05/2012"},             {u"Jan 5 2012", u"01/05/2012"},
-                          {u"TBD", u"TBD"},                       {u"31/31/2012", u"31/31/2012"}};
+    struct Case {
+        const char16_t* in;
+        const char16_t* out;
+    };
+    const Case cases[] = {{u"1/5/2012 10:30 AM", u"01/05/2012"},
+                          {u"2012-01-05T10:30:00", u"01/05/2012"},
+                          {u"1/5/12", u"01/05/2012"},
+                          {u"Jan 5 2012", u"01/05/2012"},
+                          {u"TBD", u"TBD"},
+                          {u"31/31/2012", u"31/31/2012"}};
     std::vector<QStringList> rows;
     for (const Case& c : cases)
         rows.push_back({QString::fromUtf16(c.in), QString::fromUtf16(c.in)});
@@ -119,12 +129,15 @@ TEST_F(MergeFixture, TruncationNeverCutsAWordCodeOrReference)
          {u"Yes"_qs, u"Billable"_qs, u"INV-2026-0002"_qs, u"A long memo"_qs},
          {u"Yes"_qs, u"Billable"_qs, u"INV-1"_qs, u"A long memo"_qs}});
     const QStringList fields{u"Is Active"_qs, u"Expenses Billable3"_qs, u"RefNumber"_qs, u"Memo"_qs};
-    const std::vector<Binding> b{{u"Active"_qs, {}, u"5"_qs}, {u"Billed"_qs, {}, u"13"_qs}, {u"Ref"_qs, {}, u"11"_qs},
+    const std::vector<Binding> b{{u"Active"_qs, {}, u"5"_qs},
+                                 {u"Billed"_qs, {}, u"13"_qs},
+                                 {u"Ref"_qs, {}, u"11"_qs},
                                  {u"Note"_qs, {}, u"6"_qs}};
     options.chkTruncate.checked = true;
     ASSERT_TRUE(merge(fg1, fields, b).ok);
     EXPECT_EQ(fg3.rowTexts(1), (QStringList{u"Inactive"_qs, u"Has Been Billed"_qs, u"INV-2026-0001"_qs, u"A long"_qs}));
-    EXPECT_EQ(fg3.rowRefused(1), u"Is Active \"Inactive\" cannot be cut: the Is Active column cannot exceed 5 characters."_qs);
+    EXPECT_EQ(fg3.rowRefused(1),
+              u"Is Active \"Inactive\" cannot be cut: the Is Active column cannot exceed 5 characters."_qs);
     EXPECT_EQ(fg3.text(2, 2), u"INV-2026-0002"_qs);
     EXPECT_EQ(fg3.rowRefused(2),
               u"RefNumber \"INV-2026-0002\" cannot be cut: the RefNumber column cannot exceed 11 characters."_qs);
@@ -165,10 +178,12 @@ TEST_F(MergeFixture, MoreThanTwoHundredFiftyFieldsMerge)
 // way: the same cells give the same mapped row, cut, refused and dated alike.
 TEST_F(MergeFixture, ARowOfPlainAsciiMergesAsARowOfOtherText)
 {
-    const std::vector<QStringList> cells{
-        {u" A1 "_qs, u"1/5/2012 10:30 AM"_qs, u"short"_qs}, {u""_qs, u"TBD"_qs, u"a long memo"_qs},
-        {u"   "_qs, u""_qs, u""_qs},                          {u"INV-2026-0001"_qs, u"2012-01-05"_qs, u" x "_qs},
-        {u""_qs, u""_qs, u""_qs},                             {u"B2"_qs, u"1/5/12"_qs, u"memo"_qs}};
+    const std::vector<QStringList> cells{{u" A1 "_qs, u"1/5/2012 10:30 AM"_qs, u"short"_qs},
+                                         {u""_qs, u"TBD"_qs, u"a long memo"_qs},
+                                         {u"   "_qs, u""_qs, u""_qs},
+                                         {u"INV-2026-0001"_qs, u"2012-01-05"_qs, u" x "_qs},
+                                         {u""_qs, u""_qs, u""_qs},
+                                         {u"B2"_qs, u"1/5/12"_qs, u"memo"_qs}};
     std::vector<QStringList> rows;
     for (const QStringList& r : cells) {
         rows.push_back(r + QStringList{u""_qs});

@@ -11,8 +11,10 @@ using namespace hvn;
 
 namespace {
 
-const QString kRequired = u"Some required fields are missing values. All required fields must have a value before importing into QuickBooks."_qs;
-const QString kPreamble = u"One or more records failed validation. Please review the rows in bold. Missing or invalid data are highlighted in yellow. "_qs;
+const QString kRequired
+    = u"Some required fields are missing values. All required fields must have a value before importing into QuickBooks."_qs;
+const QString kPreamble
+    = u"One or more records failed validation. Please review the rows in bold. Missing or invalid data are highlighted in yellow. "_qs;
 
 struct Sheet {
     core::Grid fg3;
@@ -21,7 +23,8 @@ struct Sheet {
     QString version = u"13.0"_qs;
     core::ScriptedPrompter prompter;
 
-    Sheet(const QString& type, const QStringList& fields, const QStringList& lengthCodes, const std::vector<QStringList>& rows)
+    Sheet(const QString& type, const QStringList& fields, const QStringList& lengthCodes,
+          const std::vector<QStringList>& rows)
         : type(type)
     {
         mapped::setupFG3(fg3, {type, fields, false, {}});
@@ -32,8 +35,8 @@ struct Sheet {
     }
     mapped::ValidationResult run()
     {
-        return mapped::validateFG3(fg3, {type, taxCodes, version, [this](const QString& k) { return codes.value(k); },
-                                         &prompter, {}, {}, {}});
+        return mapped::validateFG3(
+            fg3, {type, taxCodes, version, [this](const QString& k) { return codes.value(k); }, &prompter, {}, {}, {}});
     }
     bool yellow(int r, int c) const { return fg3.style(r, c).back == core::kYellow; }
     QString type;
@@ -51,11 +54,14 @@ TEST(ValidateFG3, MessageCombinations)
     const std::vector<Case> cases{
         {"pass", {{u"A"_qs, u"1"_qs, u"x"_qs}}, {}},
         {"required blank", {{u"  "_qs, u"1"_qs, u"x"_qs}}, kRequired + u' '},
-        {"formula", {{u"A"_qs, u"1"_qs, u" #FORMULA ERROR# "_qs}},
+        {"formula",
+         {{u"A"_qs, u"1"_qs, u" #FORMULA ERROR# "_qs}},
          u"One or more cells have a formula error. Please check your formula on the mapping screen."_qs},
-        {"number", {{u"A"_qs, u"ten"_qs, u"x"_qs}, {u"B"_qs, u"eleven"_qs, u"x"_qs}},
+        {"number",
+         {{u"A"_qs, u"ten"_qs, u"x"_qs}, {u"B"_qs, u"eleven"_qs, u"x"_qs}},
          kPreamble + u"\n\"Amount\" column must contain a numeric value in QuickBooks."_qs},
-        {"both", {{u""_qs, u"ten"_qs, u"x"_qs}},
+        {"both",
+         {{u""_qs, u"ten"_qs, u"x"_qs}},
          kPreamble + kRequired + u" \r\n\r\n\n\"Amount\" column must contain a numeric value in QuickBooks."_qs},
     };
     for (const Case& c : cases) {
@@ -70,13 +76,16 @@ TEST(ValidateFG3, MessageCombinations)
 
 TEST(ValidateFG3, LengthAllowsOneSpanPerColonLevel)
 {
-    struct Case { QString cell; bool fails; };
+    struct Case {
+        QString cell;
+        bool fails;
+    };
     const QString a41(41, u'a');
     const std::vector<Case> cases{{a41, false},
                                   {a41 + u'a', true},
-                                  {QString(40, u'a') + u':' + a41, false},           // 82 with one ":"
-                                  {QString(41, u'a') + u':' + a41, true},            // 83
-                                  {u' ' + a41, true}};                               // blanks count
+                                  {QString(40, u'a') + u':' + a41, false}, // 82 with one ":"
+                                  {QString(41, u'a') + u':' + a41, true},  // 83
+                                  {u' ' + a41, true}};                     // blanks count
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell.size());
         Sheet s(u"Bill"_qs, {u"Vendor"_qs}, {u"41"_qs}, {{c.cell}});
@@ -158,7 +167,8 @@ TEST(ValidateFG3, TaxCodesExceptInUkAndAustralia)
 {
     for (const QString& version : {u"13.0"_qs, u"UK13.0"_qs, u"AU13.0"_qs, u"CA13.0"_qs}) {
         SCOPED_TRACE(version.toStdString());
-        Sheet s(u"Invoice"_qs, {u"RefNumber"_qs, u"Sales Tax Code"_qs}, {}, {{u"1"_qs, u" tax "_qs}, {u"2"_qs, u"Zed"_qs}, {u"3"_qs, u""_qs}});
+        Sheet s(u"Invoice"_qs, {u"RefNumber"_qs, u"Sales Tax Code"_qs}, {},
+                {{u"1"_qs, u" tax "_qs}, {u"2"_qs, u"Zed"_qs}, {u"3"_qs, u""_qs}});
         s.taxCodes = {u"Tax"_qs, u"Non"_qs};
         s.version = version;
         const auto r = s.run();
@@ -174,17 +184,19 @@ TEST(ValidateFG3, PriceLevelRules)
 {
     Sheet s(u"Price Level List"_qs, {u"Type"_qs, u"Custom Price"_qs, u"Item"_qs, u"Adjust Relative To"_qs},
             {u"20"_qs, u"N"_qs, u"31"_qs, u"20"_qs},
-            {{u" PerItem"_qs, u""_qs, u""_qs, u"Cost"_qs}, {u"PerItem"_qs, u"5"_qs, u"W"_qs, u"Retail"_qs},
+            {{u" PerItem"_qs, u""_qs, u""_qs, u"Cost"_qs},
+             {u"PerItem"_qs, u"5"_qs, u"W"_qs, u"Retail"_qs},
              {u"FixedPercentage"_qs, u""_qs, u""_qs, u"Retail"_qs}});
     const auto r = s.run();
-    EXPECT_TRUE(s.yellow(1, 0));   // a blank before PerItem fails the Type test...
-    EXPECT_TRUE(s.yellow(1, 1));   // ...but counts as PerItem for the others
+    EXPECT_TRUE(s.yellow(1, 0)); // a blank before PerItem fails the Type test...
+    EXPECT_TRUE(s.yellow(1, 1)); // ...but counts as PerItem for the others
     EXPECT_TRUE(s.yellow(1, 2));
     EXPECT_TRUE(s.yellow(2, 3));
     EXPECT_FALSE(s.yellow(3, 1));
     EXPECT_FALSE(s.yellow(3, 3));
     EXPECT_TRUE(r.answer.contains(u"\"Type\" can only have value of FixedPercentage or PerItem."_qs));
-    EXPECT_TRUE(r.answer.contains(u"\"Adjust Relative To\" can only have value of Cost or StandardPrice or CurrentCustomPrice."_qs));
+    EXPECT_TRUE(
+        r.answer.contains(u"\"Adjust Relative To\" can only have value of Cost or StandardPrice or CurrentCustomPrice."_qs));
 }
 
 TEST(ValidateFG3, CustomFieldsFlagAndAFailureInsideNeverPasses)
@@ -208,19 +220,35 @@ TEST(ValidateFG3, DatesAndAmountsByTheLocale)
 {
     struct Case {
         const char* locale;
-        QStringList dates, amounts;  // each passes
+        QStringList dates, amounts; // each passes
         QStringList badDates, badAmounts;
-        QString written;             // what "3 February 2026" becomes
+        QString written; // what "3 February 2026" becomes
     };
     const Case cases[] = {
-        {"en_US", {u"2/3/2026"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs}, {u"$10.00"_qs, u"$-5.00"_qs, u"1,234.50"_qs},
-         {u"13/01/2026"_qs}, {u"£10.00"_qs, u"10,00"_qs}, u"02/03/2026"_qs},
-        {"en_GB", {u"3/2/2026"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs}, {u"£10.00"_qs, u"£-5.00"_qs, u"$-5.00"_qs},
-         {u"01/13/2026"_qs}, {u"10,00"_qs, u"€10"_qs}, u"03/02/2026"_qs},
-        {"en_AU", {u"03/02/26"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs}, {u"A$10.00"_qs, u"$-5.00"_qs, u"(A$5.00)"_qs},
-         {u"01/13/2026"_qs}, {u"£10.00"_qs}, u"03/02/2026"_qs},
-        {"de_DE", {u"3.2.2026"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs}, {u"10,00 €"_qs, u"-5,00"_qs, u"1.234,50"_qs},
-         {u"01/13/2026"_qs}, {u"10.00"_qs, u"1,234.50"_qs}, u"03.02.2026"_qs},
+        {"en_US",
+         {u"2/3/2026"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs},
+         {u"$10.00"_qs, u"$-5.00"_qs, u"1,234.50"_qs},
+         {u"13/01/2026"_qs},
+         {u"£10.00"_qs, u"10,00"_qs},
+         u"02/03/2026"_qs},
+        {"en_GB",
+         {u"3/2/2026"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs},
+         {u"£10.00"_qs, u"£-5.00"_qs, u"$-5.00"_qs},
+         {u"01/13/2026"_qs},
+         {u"10,00"_qs, u"€10"_qs},
+         u"03/02/2026"_qs},
+        {"en_AU",
+         {u"03/02/26"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs},
+         {u"A$10.00"_qs, u"$-5.00"_qs, u"(A$5.00)"_qs},
+         {u"01/13/2026"_qs},
+         {u"£10.00"_qs},
+         u"03/02/2026"_qs},
+        {"de_DE",
+         {u"3.2.2026"_qs, u"2026-02-03"_qs, u"3 February 2026"_qs},
+         {u"10,00 €"_qs, u"-5,00"_qs, u"1.234,50"_qs},
+         {u"01/13/2026"_qs},
+         {u"10.00"_qs, u"1,234.50"_qs},
+         u"03.02.2026"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -252,11 +280,14 @@ TEST(ValidateFG3, DatesAndAmountsByTheLocale)
 // cells are marked and the same dates written back.
 TEST(ValidateFG3, RowsOfPlainAsciiAreJudgedAsRowsOfOtherText)
 {
-    const std::vector<QStringList> cells{
-        {u"A"_qs, u"1/5/12"_qs, u"10.5"_qs},  {u" "_qs, u" 1/5/12 "_qs, u" 7 "_qs}, {u"B"_qs, u"soon"_qs, u"ten"_qs},
-        {u"C"_qs, u""_qs, u""_qs},            {u"D"_qs, u"2012-01-05"_qs, u"$1,234.50"_qs},
-        {u"E"_qs, u"31/31/2012"_qs, u"5."_qs}, {u"#FORMULA ERROR#"_qs, u"1/5/12"_qs, u"(3)"_qs},
-        {u"F"_qs, u"1/6/12"_qs, u"1.2.3"_qs}};
+    const std::vector<QStringList> cells{{u"A"_qs, u"1/5/12"_qs, u"10.5"_qs},
+                                         {u" "_qs, u" 1/5/12 "_qs, u" 7 "_qs},
+                                         {u"B"_qs, u"soon"_qs, u"ten"_qs},
+                                         {u"C"_qs, u""_qs, u""_qs},
+                                         {u"D"_qs, u"2012-01-05"_qs, u"$1,234.50"_qs},
+                                         {u"E"_qs, u"31/31/2012"_qs, u"5."_qs},
+                                         {u"#FORMULA ERROR#"_qs, u"1/5/12"_qs, u"(3)"_qs},
+                                         {u"F"_qs, u"1/6/12"_qs, u"1.2.3"_qs}};
     std::vector<QStringList> rows;
     for (const QStringList& r : cells) {
         rows.push_back(r + QStringList{u"memo"_qs});
@@ -281,9 +312,8 @@ TEST(ValidateFG3, RowsOfPlainAsciiAreJudgedAsRowsOfOtherText)
 TEST(ValidateFG3, BillableColumnsReadTheBillableWords)
 {
     const std::vector<std::pair<QString, bool>> cells = {
-        {u"Billable"_qs, true}, {u"b"_qs, true}, {u"Y"_qs, true}, {u"not billable"_qs, true},
-        {u"Has Been Billed"_qs, true}, {u"NO"_qs, true}, {u"3"_qs, true}, {u""_qs, true},
-        {u"maybe"_qs, false}, {u"4"_qs, false},
+        {u"Billable"_qs, true}, {u"b"_qs, true}, {u"Y"_qs, true}, {u"not billable"_qs, true}, {u"Has Been Billed"_qs, true},
+        {u"NO"_qs, true},       {u"3"_qs, true}, {u""_qs, true},  {u"maybe"_qs, false},       {u"4"_qs, false},
     };
     for (const QString& column : {u"Billable"_qs, u"Items Billable"_qs, u"Expenses Billable"_qs})
         for (const auto& [cell, reads] : cells) {
@@ -303,8 +333,14 @@ TEST(ValidateFG3, LaterRowsOfATransactionMayLeaveHeaderCellsBlank)
              {u"1"_qs, u""_qs, u"Widget"_qs},
              {u"1"_qs, u"Ann Baker"_qs, u""_qs},
              {u"2"_qs, u""_qs, u"Widget"_qs}});
-    const auto r = mapped::validateFG3(s.fg3, {s.type, {}, s.version, [&s](const QString& k) { return s.codes.value(k); },
-                                               &s.prompter, {}, u"RefNumber"_qs, {u"Customer"_qs}});
+    const auto r = mapped::validateFG3(s.fg3, {s.type,
+                                               {},
+                                               s.version,
+                                               [&s](const QString& k) { return s.codes.value(k); },
+                                               &s.prompter,
+                                               {},
+                                               u"RefNumber"_qs,
+                                               {u"Customer"_qs}});
     EXPECT_FALSE(r.passed());
     EXPECT_FALSE(s.yellow(2, 1));
     EXPECT_TRUE(s.yellow(3, 2));

@@ -30,7 +30,10 @@ inline CatalogueInput company(const char* country, float version)
     return in;
 }
 
-inline QStringList tail(const FieldList& list, int n) { return list.captions().mid(list.size() - n); }
+inline QStringList tail(const FieldList& list, int n)
+{
+    return list.captions().mid(list.size() - n);
+}
 
 // Every configuration the tests sweep: edition, version, every possible set of the widening
 // facts, and the option flags all off (row layout) or all on (either layout).
@@ -43,40 +46,43 @@ inline void forEachConfiguration(const std::function<void(const CatalogueInput&,
             for (int facts = 0; facts < (1 << 8); ++facts) {
                 // Facts the edition or version rules out would only repeat a configuration.
                 const bool nonUS = QLatin1String(country) != QLatin1String("US");
-                const int possible = 0b11000000 | (v >= 7.0f ? 1 : 0) | (v >= 8.0f ? 2 : 0) | (nonUS ? 4 : 0) |
-                                     (v >= 10.0f ? 8 : 0) | (v >= 11.0f ? 0b110000 : 0);
+                const int possible = 0b11000000 | (v >= 7.0f ? 1 : 0) | (v >= 8.0f ? 2 : 0) | (nonUS ? 4 : 0)
+                                   | (v >= 10.0f ? 8 : 0) | (v >= 11.0f ? 0b110000 : 0);
                 if ((facts & ~possible) != 0)
                     continue;
                 for (int options = 0; options < 2; ++options)
                     for (auto layout : {ItemLayout::Rows, ItemLayout::Columns}) {
-                            if (options == 0 && layout == ItemLayout::Columns)
-                                continue;
-                            CatalogueInput in = company(country, v);
-                            auto bit = [&](int b) { return (facts >> b) & 1; };
-                            in.useUom = bit(0) && v >= 7.0f;
-                            in.multiCurrency = bit(1) && v >= 8.0f;
-                            in.nonUSMultiCurrency = bit(2) && in.nonUSEdition;
-                            in.inventorySites = bit(3) && v >= 10.0f;
-                            in.salesSerialLot = bit(4) && v >= 11.0f;
-                            in.purchaseSerialLot = bit(5) && v >= 11.0f;
-                            in.nonUSARAccount = bit(6);
-                            in.customFields = bit(7);
-                            if (in.customFields)
-                                in.customFieldDefs = {{CustomFieldDef::Kind::Customer, QStringLiteral("Region, North")},
-                                                      {CustomFieldDef::Kind::Item, QStringLiteral("Color")},
-                                                      {CustomFieldDef::Kind::Vendor, QStringLiteral("Tier*")},
-                                                      {CustomFieldDef::Kind::Employee, QStringLiteral("Badge^|")}};
-                            const bool on = options == 1;
-                            in.addrLine5 = in.useAmount = in.itemAcct = in.custCompany = on;
-                            in.recPay3 = in.recPayAutoApply = in.timeRate = on;
-                            in.billColRow = in.checkColRow = in.creditCardColRow = on;
-                            in.jeDebitCredit = in.jeName = in.ecommerce = in.creditCardFields = on;
-                            in.fileType = layout;
-                            const QString trace = QStringLiteral("%1 v%2 facts=%3 options=%4 layout=%5")
-                                                      .arg(QLatin1String(country)).arg(double(v)).arg(facts)
-                                                      .arg(options).arg(int(layout));
-                            fn(in, trace);
-                        }
+                        if (options == 0 && layout == ItemLayout::Columns)
+                            continue;
+                        CatalogueInput in = company(country, v);
+                        auto bit = [&](int b) { return (facts >> b) & 1; };
+                        in.useUom = bit(0) && v >= 7.0f;
+                        in.multiCurrency = bit(1) && v >= 8.0f;
+                        in.nonUSMultiCurrency = bit(2) && in.nonUSEdition;
+                        in.inventorySites = bit(3) && v >= 10.0f;
+                        in.salesSerialLot = bit(4) && v >= 11.0f;
+                        in.purchaseSerialLot = bit(5) && v >= 11.0f;
+                        in.nonUSARAccount = bit(6);
+                        in.customFields = bit(7);
+                        if (in.customFields)
+                            in.customFieldDefs = {{CustomFieldDef::Kind::Customer, QStringLiteral("Region, North")},
+                                                  {CustomFieldDef::Kind::Item, QStringLiteral("Color")},
+                                                  {CustomFieldDef::Kind::Vendor, QStringLiteral("Tier*")},
+                                                  {CustomFieldDef::Kind::Employee, QStringLiteral("Badge^|")}};
+                        const bool on = options == 1;
+                        in.addrLine5 = in.useAmount = in.itemAcct = in.custCompany = on;
+                        in.recPay3 = in.recPayAutoApply = in.timeRate = on;
+                        in.billColRow = in.checkColRow = in.creditCardColRow = on;
+                        in.jeDebitCredit = in.jeName = in.ecommerce = in.creditCardFields = on;
+                        in.fileType = layout;
+                        const QString trace = QStringLiteral("%1 v%2 facts=%3 options=%4 layout=%5")
+                                                  .arg(QLatin1String(country))
+                                                  .arg(double(v))
+                                                  .arg(facts)
+                                                  .arg(options)
+                                                  .arg(int(layout));
+                        fn(in, trace);
+                    }
             }
 }
 

@@ -8,8 +8,9 @@ namespace {
 
 TEST(CurrencyTable, CodesByEditionInAnyCaseAndTrimmed)
 {
-    const std::vector<CurrencyDef> currencies = {{QStringLiteral("Canadian Dollar"), QStringLiteral("CAD"), QStringLiteral("CA$")},
-                                                 {QStringLiteral("US Dollar"), QStringLiteral("USD"), QString()}};
+    const std::vector<CurrencyDef> currencies = {
+        {QStringLiteral("Canadian Dollar"), QStringLiteral("CAD"), QStringLiteral("CA$")},
+        {QStringLiteral("US Dollar"), QStringLiteral("USD"), QString()}};
     const CurrencyTable mc(currencies, true);
     EXPECT_EQ(mc.currencyName(QStringLiteral(" CAD "), LookupColumn::Code), QStringLiteral("Canadian Dollar"));
     // A code as a user types it, in any letter case, is the currency's.
@@ -18,8 +19,8 @@ TEST(CurrencyTable, CodesByEditionInAnyCaseAndTrimmed)
     EXPECT_EQ(mc.currencyName(QStringLiteral("US Dollar"), LookupColumn::Name), QStringLiteral("US Dollar"));
     EXPECT_EQ(mc.currencyName(QStringLiteral("us dollar"), LookupColumn::Name), QStringLiteral("US Dollar"));
     // A code in its own case wins over another currency's code in another case.
-    const CurrencyTable clash({{QStringLiteral("Lower"), QStringLiteral("abc"), {}}, {QStringLiteral("Upper"), QStringLiteral("ABC"), {}}},
-                              true);
+    const CurrencyTable clash(
+        {{QStringLiteral("Lower"), QStringLiteral("abc"), {}}, {QStringLiteral("Upper"), QStringLiteral("ABC"), {}}}, true);
     EXPECT_EQ(clash.currencyName(QStringLiteral("ABC"), LookupColumn::Code), QStringLiteral("Upper"));
     EXPECT_EQ(clash.currencyName(QStringLiteral("Abc"), LookupColumn::Code), QStringLiteral("Lower"));
 
@@ -36,7 +37,9 @@ TEST(UomTable, SetsFillWithoutGapsAndMatchWithoutCase)
 {
     const std::vector<UnitOfMeasureSet> sets = {
         {QStringLiteral("Each"), QStringLiteral("EA"), {}},
-        {QStringLiteral("Pound"), QStringLiteral("LB"), {{QStringLiteral("Ounce"), QStringLiteral("OZ")}, {QStringLiteral("Ton"), QString()}}},
+        {QStringLiteral("Pound"),
+         QStringLiteral("LB"),
+         {{QStringLiteral("Ounce"), QStringLiteral("OZ")}, {QStringLiteral("Ton"), QString()}}},
         {QStringLiteral("Foot"), QStringLiteral("FT"), {{QStringLiteral("Inch"), QStringLiteral("IN")}}}};
     const UomTable t(sets);
     EXPECT_EQ(t.size(), 6);
@@ -49,7 +52,8 @@ TEST(UomTable, SetsFillWithoutGapsAndMatchWithoutCase)
 
 TEST(CustomFieldCaptions, PrefixByKind)
 {
-    EXPECT_EQ(customFieldCaption(CustomFieldDef::Kind::Customer, QStringLiteral("Region, North")), QStringLiteral("cfc-Region, North"));
+    EXPECT_EQ(customFieldCaption(CustomFieldDef::Kind::Customer, QStringLiteral("Region, North")),
+              QStringLiteral("cfc-Region, North"));
     EXPECT_EQ(customFieldCaption(CustomFieldDef::Kind::Vendor, QStringLiteral("X")), QStringLiteral("cfv-X"));
     EXPECT_EQ(customFieldCaption(CustomFieldDef::Kind::Item, QStringLiteral("X")), QStringLiteral("cfi-X"));
     EXPECT_EQ(customFieldCaption(CustomFieldDef::Kind::Employee, QStringLiteral("X")), QStringLiteral("cfe-X"));

@@ -122,7 +122,8 @@ TEST(FieldLengths, LengthCodes)
 
 TEST(FieldLengths, DataDictionaryLines)
 {
-    const FieldLengthTable t = parsed(QStringLiteral("Deposit,RefNumber,11\r\nDeposit,Amount,N\r\nDeposit,Transaction Date,D\r\n"));
+    const FieldLengthTable t = parsed(
+        QStringLiteral("Deposit,RefNumber,11\r\nDeposit,Amount,N\r\nDeposit,Transaction Date,D\r\n"));
     const FieldLists lists = buildFieldLists(company("US", 13.0f), BuildOrder::StartUp).lists;
     const QStringList lines = dataDictionaryLines({QStringLiteral("Deposit"), kListsSeparator}, lists, t, true);
     EXPECT_EQ(lines.size(), lists[ListId::Deposit].size());
@@ -179,8 +180,9 @@ TEST(ShippedFieldLengths, EveryWordAnImportDefinesFitsItsColumn)
     const QStringList billable{u"YES"_qs, u"TRUE"_qs, u"BILLABLE"_qs, u"NOT BILLABLE"_qs, u"HAS BEEN BILLED"_qs};
     const std::vector<Words> words = {
         {"Is Active", {u"YES"_qs, u"TRUE"_qs, u"ACTIVE"_qs, u"NO"_qs, u"FALSE"_qs, u"INACTIVE"_qs}},
-        {"Account Type", {u"ACCOUNTS PAYABLE"_qs, u"ACCOUNTS RECEIVABLE"_qs, u"COST OF GOODS SOLD"_qs,
-                          u"LONG TERM LIABILITY"_qs, u"OTHER CURRENT ASSET"_qs, u"OTHER CURRENT LIABILITY"_qs}},
+        {"Account Type",
+         {u"ACCOUNTS PAYABLE"_qs, u"ACCOUNTS RECEIVABLE"_qs, u"COST OF GOODS SOLD"_qs, u"LONG TERM LIABILITY"_qs,
+          u"OTHER CURRENT ASSET"_qs, u"OTHER CURRENT LIABILITY"_qs}},
         {"Adjust Relative To", {u"CurrentCustomPrice"_qs, u"StandardPrice"_qs, u"Cost"_qs}},
         {"Type", {u"FixedPercentage"_qs, u"PerItem"_qs}},
         {"Item Type", {u"NON-INVENTORY PART"_qs, u"NON INVENTORY PART"_qs, u"OTHER CHARGE"_qs, u"INVENTORY PART"_qs}},
@@ -220,9 +222,9 @@ TEST(FieldLengthWords, WordAndCodeColumnsAreToldApart)
         bool words;
     };
     const Case cases[] = {
-        {"Is Active", true},      {"Expenses Billable12", true}, {"Tax Code", true},   {"RefNumber", false},
-        {"Adjust Relative To", true}, {"Memo", false},           {"Vendor", false},    {"Address Line1", false},
-        {"Expenses Memo3", false},
+        {"Is Active", true},  {"Expenses Billable12", true}, {"Tax Code", true},
+        {"RefNumber", false}, {"Adjust Relative To", true},  {"Memo", false},
+        {"Vendor", false},    {"Address Line1", false},      {"Expenses Memo3", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);

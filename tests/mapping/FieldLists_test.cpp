@@ -41,8 +41,8 @@ TEST(SalesLists, CaptionCountsOfEachLayout)
          },
          {142, 141, 142, 140, 139, 50, 142, 11}},
     };
-    const ListId ids[] = {ListId::SalesReceipt, ListId::Invoice, ListId::InvoiceLinkSalesOrder, ListId::SalesOrder,
-                          ListId::Estimate, ListId::CreditMemo, ListId::InvoiceCreditMemo, ListId::StatementCharge};
+    const ListId ids[] = {ListId::SalesReceipt, ListId::Invoice,    ListId::InvoiceLinkSalesOrder, ListId::SalesOrder,
+                          ListId::Estimate,     ListId::CreditMemo, ListId::InvoiceCreditMemo,     ListId::StatementCharge};
     for (const CountCase& c : cases) {
         CatalogueInput in = company("US", 5.0f);
         c.setup(in);
@@ -57,15 +57,53 @@ TEST(SalesLists, CaptionCountsOfEachLayout)
 TEST(SalesLists, InvoiceInOrderWithEveryConditionOff)
 {
     const FieldLists lists = buildBaseFieldLists(company("US", 5.0f)).lists;
-    EXPECT_EQ(lists[ListId::Invoice].captions(),
-              qsl({"Customer *", "Transaction Date", "RefNumber *", "PO Number", "Terms", "Class", "Template Name",
-                   "To Be Printed", "Ship Date", "BillTo Line1", "BillTo Line2", "BillTo Line3", "BillTo Line4",
-                   "BillTo City", "BillTo State", "BillTo PostalCode", "BillTo Country", "ShipTo Line1",
-                   "ShipTo Line2", "ShipTo Line3", "ShipTo Line4", "ShipTo City", "ShipTo State",
-                   "ShipTo PostalCode", "ShipTo Country", "Phone", "Fax", "Email", "Contact Name", "First Name",
-                   "Last Name", "Rep", "Due Date", "Ship Method", "Customer Message", "Memo", "Item *", "Quantity",
-                   "Description", "Price", "Is Pending", "Item Line Class", "Service Date", "FOB",
-                   "Customer Acct No", "Sales Tax Item", "Sales Tax Code"}));
+    EXPECT_EQ(lists[ListId::Invoice].captions(), qsl({"Customer *",
+                                                      "Transaction Date",
+                                                      "RefNumber *",
+                                                      "PO Number",
+                                                      "Terms",
+                                                      "Class",
+                                                      "Template Name",
+                                                      "To Be Printed",
+                                                      "Ship Date",
+                                                      "BillTo Line1",
+                                                      "BillTo Line2",
+                                                      "BillTo Line3",
+                                                      "BillTo Line4",
+                                                      "BillTo City",
+                                                      "BillTo State",
+                                                      "BillTo PostalCode",
+                                                      "BillTo Country",
+                                                      "ShipTo Line1",
+                                                      "ShipTo Line2",
+                                                      "ShipTo Line3",
+                                                      "ShipTo Line4",
+                                                      "ShipTo City",
+                                                      "ShipTo State",
+                                                      "ShipTo PostalCode",
+                                                      "ShipTo Country",
+                                                      "Phone",
+                                                      "Fax",
+                                                      "Email",
+                                                      "Contact Name",
+                                                      "First Name",
+                                                      "Last Name",
+                                                      "Rep",
+                                                      "Due Date",
+                                                      "Ship Method",
+                                                      "Customer Message",
+                                                      "Memo",
+                                                      "Item *",
+                                                      "Quantity",
+                                                      "Description",
+                                                      "Price",
+                                                      "Is Pending",
+                                                      "Item Line Class",
+                                                      "Service Date",
+                                                      "FOB",
+                                                      "Customer Acct No",
+                                                      "Sales Tax Item",
+                                                      "Sales Tax Code"}));
     EXPECT_EQ(lists[ListId::InvoiceLinkSalesOrder].captions().mid(0, 6),
               qsl({"Customer *", "Transaction Date", "RefNumber *", "SO RefNumber *", "PO Number", "Terms"}));
     EXPECT_EQ(lists[ListId::InvoiceCreditMemo].at(0).caption(), QStringLiteral("Transaction Type (I/C) *"));
@@ -108,8 +146,8 @@ TEST(SalesLists, ItemAccountFollowsItemInTheInvoiceListsOnly)
         for (int i = 0; i < kListCount; ++i) {
             const ListId id = ListId(i);
             SCOPED_TRACE(listName(id).toStdString() + (layout == ItemLayout::Rows ? " rows" : " columns"));
-            const bool invoiceKind = id == ListId::Invoice || id == ListId::InvoiceLinkSalesOrder ||
-                                     id == ListId::InvoiceCreditMemo;
+            const bool invoiceKind = id == ListId::Invoice || id == ListId::InvoiceLinkSalesOrder
+                                  || id == ListId::InvoiceCreditMemo;
             const int at = with[id].indexOf(QStringLiteral("Item Account"));
             EXPECT_EQ(at >= 0, invoiceKind);
             if (invoiceKind) {
@@ -133,13 +171,13 @@ struct PurchaseCount {
 TEST(PurchaseLists, CaptionCountsAndWhatEachConditionAdds)
 {
     const std::vector<PurchaseCount> cases = {
-        {ListId::JournalEntry, 9, 0, 0},       {ListId::Check, 27, 1, 3},
-        {ListId::CreditCardCharge, 26, 1, 3},  {ListId::CreditCardCredit, 26, 1, 0},
-        {ListId::PurchaseOrder, 39, 2, 2},     {ListId::Bill, 29, 1, 3},
-        {ListId::TimeTracking, 9, 0, 0},       {ListId::Deposit, 11, 0, 0},
-        {ListId::VendorCredit, 27, 1, 2},      {ListId::ReceivePayment, 11, 0, 0},
-        {ListId::PurchaseOrderBill, 37, 2, 0}, {ListId::ItemReceipt, 14, 0, 0},
-        {ListId::ItemReceiptBill, 14, 0, 1},   {ListId::BillPayment, 12, 0, 0},
+        {ListId::JournalEntry, 9, 0, 0},         {ListId::Check, 27, 1, 3},
+        {ListId::CreditCardCharge, 26, 1, 3},    {ListId::CreditCardCredit, 26, 1, 0},
+        {ListId::PurchaseOrder, 39, 2, 2},       {ListId::Bill, 29, 1, 3},
+        {ListId::TimeTracking, 9, 0, 0},         {ListId::Deposit, 11, 0, 0},
+        {ListId::VendorCredit, 27, 1, 2},        {ListId::ReceivePayment, 11, 0, 0},
+        {ListId::PurchaseOrderBill, 37, 2, 0},   {ListId::ItemReceipt, 14, 0, 0},
+        {ListId::ItemReceiptBill, 14, 0, 1},     {ListId::BillPayment, 12, 0, 0},
         {ListId::InventoryAdjustment, 10, 0, 0}, {ListId::BankStatement, 7, 0, 1},
     };
     CatalogueInput plainIn = company("US", 9.0f);
@@ -169,8 +207,7 @@ TEST(PurchaseLists, ExpenseColumnGroupsShareOneCount)
     EXPECT_EQ(check.size(), 117);
     EXPECT_EQ(check.at(check.indexOf(QStringLiteral("Expenses Billable")) + 1).caption(),
               QStringLiteral("Expenses Account1"));
-    EXPECT_EQ(check.at(check.indexOf(QStringLiteral("Items Item")) - 1).caption(),
-              QStringLiteral("Expenses Billable15"));
+    EXPECT_EQ(check.at(check.indexOf(QStringLiteral("Items Item")) - 1).caption(), QStringLiteral("Expenses Billable15"));
     EXPECT_EQ(r.lists[ListId::Bill].size(), 29 + 90);
     EXPECT_EQ(r.lists[ListId::CreditCardCharge].size(), 26);
 
@@ -195,8 +232,8 @@ TEST(PurchaseLists, OptionVariantsOfJournalReceivePaymentAndItemCost)
     const FieldLists lists = buildBaseFieldLists(in).lists;
     EXPECT_EQ(lists[ListId::JournalEntry].size(), 18);
     EXPECT_EQ(lists[ListId::JournalEntry].captions().mid(0, 8),
-              qsl({"RefNumber *", "Transaction Date", "Account *", "Debit (+) or Credit(-) *", "Memo", "Name",
-                   "Class", "JE Name Type *"}));
+              qsl({"RefNumber *", "Transaction Date", "Account *", "Debit (+) or Credit(-) *", "Memo", "Name", "Class",
+                   "JE Name Type *"}));
     EXPECT_EQ(lists[ListId::JournalEntry].last().caption(), QStringLiteral("Billable"));
     EXPECT_EQ(lists[ListId::ReceivePayment].captions(),
               qsl({"Check Number *", "Transaction Date", "Payment Method", "Memo", "Apply to Invoice *", "Amount *",
@@ -209,7 +246,11 @@ TEST(PurchaseLists, OptionVariantsOfJournalReceivePaymentAndItemCost)
 
 TEST(PurchaseLists, AdjValueFollowsTheRoundedVersion)
 {
-    const std::vector<std::pair<float, bool>> cases = {{9.0f, false}, {9.5f, true}, {10.0f, true}, {10.5f, true}, {8.5f, false}};
+    const std::vector<std::pair<float, bool>> cases = {{9.0f, false},
+                                                       {9.5f, true},
+                                                       {10.0f, true},
+                                                       {10.5f, true},
+                                                       {8.5f, false}};
     for (const auto& [version, present] : cases) {
         SCOPED_TRACE(version);
         const FieldList ia = buildBaseFieldLists(company("US", version)).lists[ListId::InventoryAdjustment];
@@ -252,10 +293,9 @@ TEST(PurchaseLists, SilentSessionStopsTheBuildAndLeavesLaterListsAsTheyWere)
 TEST(ListImports, CaptionCountsAndCustomerConditions)
 {
     const std::vector<std::pair<ListId, int>> plain = {
-        {ListId::CustomerList, 46}, {ListId::VendorList, 29},    {ListId::EmployeeList, 25},
-        {ListId::ItemList, 13},     {ListId::OtherNameList, 23}, {ListId::AccountList, 6},
-        {ListId::ClassList, 1},     {ListId::ItemAssembly, 13},  {ListId::PriceLevelList, 7},
-        {ListId::ItemGroup, 5},     {ListId::ItemFixedAsset, 17}};
+        {ListId::CustomerList, 46},  {ListId::VendorList, 29}, {ListId::EmployeeList, 25},  {ListId::ItemList, 13},
+        {ListId::OtherNameList, 23}, {ListId::AccountList, 6}, {ListId::ClassList, 1},      {ListId::ItemAssembly, 13},
+        {ListId::PriceLevelList, 7}, {ListId::ItemGroup, 5},   {ListId::ItemFixedAsset, 17}};
     const FieldLists us = buildBaseFieldLists(company("US", 13.0f)).lists;
     for (const auto& [id, n] : plain) {
         SCOPED_TRACE(listName(id).toStdString());
@@ -266,8 +306,8 @@ TEST(ListImports, CaptionCountsAndCustomerConditions)
         float version;
         bool taxRegistration;
     };
-    for (const Case& c : {Case{"US", 13, false}, Case{"AU", 13, false}, Case{"CA", 7, false}, Case{"CA", 8, true},
-                          Case{"UK", 13, true}}) {
+    for (const Case& c :
+         {Case{"US", 13, false}, Case{"AU", 13, false}, Case{"CA", 7, false}, Case{"CA", 8, true}, Case{"UK", 13, true}}) {
         SCOPED_TRACE(c.country);
         CatalogueInput in = company(c.country, c.version);
         in.creditCardFields = true;

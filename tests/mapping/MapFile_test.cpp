@@ -42,9 +42,9 @@ protected:
     void bindEveryKind()
     {
         build(kFields, kColumns);
-        ASSERT_TRUE(model().pickSource(1, 1));                                  // column "Cust,Name|X"
-        ASSERT_TRUE(model().typeValue(2, QStringLiteral("a,b~c")));              // fixed value
-        ASSERT_TRUE(model().typeValue(3, QStringLiteral("=ROUND(Amt,2)~x")));    // formula
+        ASSERT_TRUE(model().pickSource(1, 1));                                // column "Cust,Name|X"
+        ASSERT_TRUE(model().typeValue(2, QStringLiteral("a,b~c")));           // fixed value
+        ASSERT_TRUE(model().typeValue(3, QStringLiteral("=ROUND(Amt,2)~x"))); // formula
         ASSERT_TRUE(model().typeValue(5, QStringLiteral(" plain, two,commas ")));
     }
 };
@@ -159,12 +159,11 @@ TEST_F(MapFileTest, HeaderlessMapsBindTheirLastFieldWhateverTheLineEnd)
         build(kFields, kColumns);
         model().loadSavedMap(file);
         EXPECT_TRUE(prompter.asked().empty());
-        EXPECT_EQ(bindings(model().grid()),
-                  (std::vector<Cells>{{QStringLiteral("Cust,Name|X"), {}},
-                                      {{}, QStringLiteral("5.00")},
-                                      {},
-                                      {},
-                                      {QStringLiteral("Amt"), {}}}));
+        EXPECT_EQ(bindings(model().grid()), (std::vector<Cells>{{QStringLiteral("Cust,Name|X"), {}},
+                                                                {{}, QStringLiteral("5.00")},
+                                                                {},
+                                                                {},
+                                                                {QStringLiteral("Amt"), {}}}));
         EXPECT_EQ(model().sourceColumnOf(5), 2);
     }
 }
@@ -174,8 +173,7 @@ TEST_F(MapFileTest, HeaderlessMapDropsValuesBeyondTheLastRow)
     build({QStringLiteral("A"), QStringLiteral("B")}, kColumns);
     writeBytes(path(QStringLiteral("old.dat")), "Amt,Static:1,Amt,Amt");
     model().loadSavedMap(path(QStringLiteral("old.dat")));
-    EXPECT_EQ(bindings(model().grid()),
-              (std::vector<Cells>{{QStringLiteral("Amt"), {}}, {{}, QStringLiteral("1")}}));
+    EXPECT_EQ(bindings(model().grid()), (std::vector<Cells>{{QStringLiteral("Amt"), {}}, {{}, QStringLiteral("1")}}));
 }
 
 TEST_F(MapFileTest, MapWithLfLineEndsLoads)
@@ -296,17 +294,30 @@ TEST_F(MapFileTest, ReadingRules)
 {
     const QString H = kMapHeader + QStringLiteral("\r\n");
     const std::vector<BodyCase> cases{
-        {"header after other text", QStringLiteral("junk") + H + QStringLiteral("Memo,Amt"),
-         {{}, {QStringLiteral("Amt"), {}}, {}, {}, {}}, 0},
+        {"header after other text",
+         QStringLiteral("junk") + H + QStringLiteral("Memo,Amt"),
+         {{}, {QStringLiteral("Amt"), {}}, {}, {}, {}},
+         0},
         {"unknown caption dropped, marked caption matches nothing",
-         H + QStringLiteral("Nope,Amt\r\nCustomer *,Amt\r\nMemo,Note"), {{}, {QStringLiteral("Note"), {}}, {}, {}, {}}, 0},
-        {"Static: or Formula: anywhere passes", H + QStringLiteral("Memo,xStatic:1\r\nOther,x Formula:=2"),
-         {{}, {{}, QStringLiteral(":1")}, {}, {{}, QStringLiteral("=2")}, {}}, 0},
+         H + QStringLiteral("Nope,Amt\r\nCustomer *,Amt\r\nMemo,Note"),
+         {{}, {QStringLiteral("Note"), {}}, {}, {}, {}},
+         0},
+        {"Static: or Formula: anywhere passes",
+         H + QStringLiteral("Memo,xStatic:1\r\nOther,x Formula:=2"),
+         {{}, {{}, QStringLiteral(":1")}, {}, {{}, QStringLiteral("=2")}, {}},
+         0},
         {"later line wins its cell, column and value fill both",
-         H + QStringLiteral("Memo,Amt\r\nMemo,Note\r\nMemo,Static:v"), {{}, {QStringLiteral("Note"), QStringLiteral("v")}, {}, {}, {}}, 0},
-        {"raw commas in a fixed value, up to four pieces", H + QStringLiteral("Memo,Static:a,b,c\r\nOther,Static:a,b,c,d"),
-         {{}, {{}, QStringLiteral("a,b,c")}, {}, {}, {}}, 0},
-        {"blank lines skipped", H + QStringLiteral("\r\n\r\nMemo,Amt\r\n\r\n"), {{}, {QStringLiteral("Amt"), {}}, {}, {}, {}}, 0},
+         H + QStringLiteral("Memo,Amt\r\nMemo,Note\r\nMemo,Static:v"),
+         {{}, {QStringLiteral("Note"), QStringLiteral("v")}, {}, {}, {}},
+         0},
+        {"raw commas in a fixed value, up to four pieces",
+         H + QStringLiteral("Memo,Static:a,b,c\r\nOther,Static:a,b,c,d"),
+         {{}, {{}, QStringLiteral("a,b,c")}, {}, {}, {}},
+         0},
+        {"blank lines skipped",
+         H + QStringLiteral("\r\n\r\nMemo,Amt\r\n\r\n"),
+         {{}, {QStringLiteral("Amt"), {}}, {}, {}, {}},
+         0},
         {"line without comma", H + QStringLiteral("Memo,Amt\r\nbroken"), {}, 1},
         {"column the file lacks, whatever the caption", H + QStringLiteral("Memo,Amt\r\nNope,Missing"), {}, 1},
         {"column name holding ~ reads back with ,", H + QStringLiteral("Memo,A~B"), {}, 1},

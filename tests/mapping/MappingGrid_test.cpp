@@ -41,8 +41,8 @@ TEST_F(MappingGridTest, BuildShowsCaptionsMarksLengthsAndTheColumnList)
         EXPECT_TRUE(g.style(0, c).bold);
     EXPECT_EQ(g.fixedCols(), 1);
     // One entry per column, whatever its name holds.
-    EXPECT_EQ(model().sourceEntries(), (QStringList{QStringLiteral(" "), QStringLiteral("Date"), QStringLiteral("A|B"),
-                                                    QStringLiteral("C,D")}));
+    EXPECT_EQ(model().sourceEntries(),
+              (QStringList{QStringLiteral(" "), QStringLiteral("Date"), QStringLiteral("A|B"), QStringLiteral("C,D")}));
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("Loading QuickBooks fields"), QStringLiteral("Loading field mapping"),
                                      QStringLiteral("Idle")}));
     EXPECT_EQ(model().currentMap(), path(QStringLiteral("Invoice map.dat")));

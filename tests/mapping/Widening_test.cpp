@@ -8,7 +8,10 @@ using namespace hvn::mapping::test;
 
 namespace {
 
-FieldLists startUp(const CatalogueInput& in) { return buildFieldLists(in, BuildOrder::StartUp).lists; }
+FieldLists startUp(const CatalogueInput& in)
+{
+    return buildFieldLists(in, BuildOrder::StartUp).lists;
+}
 
 // The base list without its last caption, then the given captions.
 QStringList baseThen(const FieldList& base, std::initializer_list<const char*> added, bool dropLast)
@@ -26,8 +29,9 @@ TEST(Widening, WorkedExampleOfAUsInvoiceWithUnitsAndSites)
     in.useUom = in.inventorySites = true;
     const FieldList base = buildBaseFieldLists(in).lists[ListId::Invoice];
     EXPECT_EQ(startUp(in)[ListId::Invoice].captions(),
-              baseThen(base, {"To Be E-Mailed", "Other", "Other1", "Other2", "Unit of Measure", "AR Account",
-                              "Inventory Site", "Sales Tax Code"},
+              baseThen(base,
+                       {"To Be E-Mailed", "Other", "Other1", "Other2", "Unit of Measure", "AR Account", "Inventory Site",
+                        "Sales Tax Code"},
                        true));
 }
 
@@ -58,9 +62,8 @@ TEST(Widening, UnitOfMeasurePlacesByEdition)
 
     CatalogueInput uk = company("UK", 7.0f);
     uk.useUom = true;
-    EXPECT_EQ(tail(startUp(uk)[ListId::Check], 6),
-              qsl({"Unit of Measure", "Items Sales Tax Code", "Tax1Total", "Tax2Total", "AmountIncludesVAT",
-                   "Sales Tax Code"}));
+    EXPECT_EQ(tail(startUp(uk)[ListId::Check], 6), qsl({"Unit of Measure", "Items Sales Tax Code", "Tax1Total", "Tax2Total",
+                                                        "AmountIncludesVAT", "Sales Tax Code"}));
 
     const FieldLists lists = startUp(us);
     EXPECT_EQ(lists[ListId::ItemAssembly].last().name, QStringLiteral("Unit of Measure"));

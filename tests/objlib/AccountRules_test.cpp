@@ -148,11 +148,8 @@ TEST_F(AccountRules, APaymentStaysInTheAccountOfWhatItPays)
         bool accepted;
     };
     const Case cases[] = {
-        {"", true, true},
-        {"Accounts Receivable", true, true},
-        {"Receivables 2", true, false},
-        {"", false, false},
-        {"Receivables 2", false, true},
+        {"", true, true},   {"Accounts Receivable", true, true}, {"Receivables 2", true, false},
+        {"", false, false}, {"Receivables 2", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.paymentAccount) + (c.paysDefault ? " pays default" : " pays other"));

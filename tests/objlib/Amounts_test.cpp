@@ -89,8 +89,8 @@ TEST_F(Amounts, LinesThatIncludeTaxAreTheTotalInEveryKindAndEdition)
                     continue;
                 for (const bool included : {true, false}) {
                     const QString ref = QStringLiteral("T-%1").arg(++n);
-                    SCOPED_TRACE(QStringLiteral("%1 %2 %3=%4").arg(QString::fromLatin1(country), kind,
-                                                                   QString::fromUtf16(flag))
+                    SCOPED_TRACE(QStringLiteral("%1 %2 %3=%4")
+                                     .arg(QString::fromLatin1(country), kind, QString::fromUtf16(flag))
                                      .arg(included)
                                      .toStdString());
                     RecordPtr r = oneLine(def, ref);
@@ -178,7 +178,9 @@ TEST_F(Amounts, JournalSumsBeyondTheMoneyRangeAndNegativeLinesAreRefused)
     const std::vector<JournalCase> cases = {
         {"19 debits and 19 credits at the top of the range", nineteenEach, false,
          u"The total is outside the money range"_qs},
-        {"two debits past the range", {{top, true}, {top, true}, {"1", false}}, false,
+        {"two debits past the range",
+         {{top, true}, {top, true}, {"1", false}},
+         false,
          u"The total is outside the money range"_qs},
         {"a negative debit", {{"-10", true}, {"-10", false}}, false, u"Journal line 1 has a negative amount"_qs},
         {"the top of the range once", {{top, true}, {top, false}}, true, {}},

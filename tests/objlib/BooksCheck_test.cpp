@@ -45,8 +45,7 @@ protected:
         order = save(app->SalesOrders(), u"SO-1"_s, {{u"Widget"_s, 5}});
         invoice = save(app->Invoices(), u"INV-1"_s, {{u"Widget"_s, 3}, {u"Gadget"_s, 1}}, order, 2.5);
         charge = saveCharge();
-        payment = savePayment(app->ReceivePayments(), u"CustomerName", u"Baker"_s,
-                              {{invoice, 20}, {charge, 8}}, 30);
+        payment = savePayment(app->ReceivePayments(), u"CustomerName", u"Baker"_s, {{invoice, 20}, {charge, 8}}, 30);
         po = save(app->PurchaseOrders(), u"PO-1"_s, {{u"Widget"_s, 10}});
         bill = save(app->Bills(), u"B-1"_s, {{u"Widget"_s, 4}}, po);
         receipt = save(app->ItemReceipts(), u"R-1"_s, {{u"Widget"_s, 6}}, po);
@@ -142,7 +141,8 @@ TEST_F(BooksCheck, BooksSavedThroughTheLibraryAddUp)
     EXPECT_EQ(checkBooks(*app->companyFile()), QStringList());
     // What the rules see: part of each balance paid, order lines partly filled.
     EXPECT_EQ(TxnStore::load(db(), *invoice->txnDef(), *TxnStore::byId(db(), u"Invoice"_s, invoice->rowId))
-                  ->money(u"BalanceRemaining"), money(36.5 - 20));
+                  ->money(u"BalanceRemaining"),
+              money(36.5 - 20));
 }
 
 TEST_F(BooksCheck, EachBrokenRuleIsReportedNamingTheTransaction)
@@ -216,9 +216,14 @@ TEST(BooksHomeRule, AHomeTotalIsTheTotalAtItsRateRoundedOnce)
         std::optional<const char*> home;
     };
     const Case cases[] = {
-        {"10.00", 1.1, "11.00"},       {"0.05", 0.5, "0.03"},  {"-0.05", 0.5, "-0.03"},
-        {"100.00", 1.23456789, "123.46"}, {"1.00", 1e-7, "0.00"}, {"3.3333", 3, "10.00"},
-        {"99999999999999.99", 10, std::nullopt}, {"1.00", std::numeric_limits<double>::infinity(), std::nullopt},
+        {"10.00", 1.1, "11.00"},
+        {"0.05", 0.5, "0.03"},
+        {"-0.05", 0.5, "-0.03"},
+        {"100.00", 1.23456789, "123.46"},
+        {"1.00", 1e-7, "0.00"},
+        {"3.3333", 3, "10.00"},
+        {"99999999999999.99", 10, std::nullopt},
+        {"1.00", std::numeric_limits<double>::infinity(), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.amount << " at " << c.rate);

@@ -114,7 +114,7 @@ protected:
     {
         sqlite3* h = nullptr;
         const bool ok = sqlite3_open(m_path.toUtf8().constData(), &h) == SQLITE_OK
-                        && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+                     && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(h);
         return ok;
     }

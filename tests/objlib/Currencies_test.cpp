@@ -122,12 +122,11 @@ TEST_F(Currencies, HomeTotalsAreRoundedOnceFromTheDecimalProduct)
         const char* home;
     };
     const Case cases[] = {
-        {"Invoice", 1, 1.00495, "1.00"},     // 1.00495: not 1.0050 and again 1.01
-        {"Invoice", 10, 1.0004951, "10.00"}, // 10.004951
-        {"Bill", 10, 1.0004951, "10.00"},
-        {"Invoice", 1, 1.005, "1.01"},       // half away from zero
-        {"Bill", 3, 0.33335, "1.00"},        // 1.00005
-        {"Invoice", 30, 1.0837, "32.51"},    // the rule before got this right
+        {"Invoice", 1, 1.00495, "1.00"},                                    // 1.00495: not 1.0050 and again 1.01
+        {"Invoice", 10, 1.0004951, "10.00"},                                // 10.004951
+        {"Bill", 10, 1.0004951, "10.00"},    {"Invoice", 1, 1.005, "1.01"}, // half away from zero
+        {"Bill", 3, 0.33335, "1.00"},                                       // 1.00005
+        {"Invoice", 30, 1.0837, "32.51"},                                   // the rule before got this right
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << " " << c.price << " at " << c.rate);
@@ -180,7 +179,10 @@ TEST_F(Currencies, TransactionsDisagreeingWithTheirPartysCurrencyAreRefused)
         {"euro A/R for a Canadian customer", u"Maple"_qs, u"Accounts Receivable - EUR"_qs, std::nullopt,
          u"The account \"Accounts Receivable - EUR\" is in Euro; the ARAccountName of the Invoice must be an "
          "account in Canadian Dollar, the customer's currency"_qs},
-        {"a rate on a home-currency invoice", u"Hometown"_qs, {}, 1.5,
+        {"a rate on a home-currency invoice",
+         u"Hometown"_qs,
+         {},
+         1.5,
          u"The Invoice is in the home currency (US Dollar): its exchange rate is 1, not 1.5"_qs},
         {"a rate of nothing", u"Rhein"_qs, {}, 0.0, u"The exchange rate of the Invoice must be more than 0, not 0"_qs},
     };
@@ -218,8 +220,8 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
     card->set(u"CurrencyName", u"Euro"_qs);
     ASSERT_TRUE(app->Accounts().Save(card));
     // A transaction of 10.00 from or to Sales; its currency and rate where given.
-    const auto drawn = [this](const char16_t* kind, const char16_t* accountMember, const char* account,
-                              const char* currency, double rate) {
+    const auto drawn =
+        [this](const char16_t* kind, const char16_t* accountMember, const char* account, const char* currency, double rate) {
         RecordPtr r = app->txnManager(kind)->New();
         r->set(accountMember, QString::fromLatin1(account));
         if (*currency)
@@ -250,8 +252,8 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
         return r;
     };
     // A check, card charge or credit, or bill of 10.00 whose line posts to `to`, for the customer where given.
-    const auto paid = [&](const char16_t* kind, const char16_t* member, const char* from, const char* to,
-                          const char* customer) {
+    const auto paid =
+        [&](const char16_t* kind, const char16_t* member, const char* from, const char* to, const char* customer) {
         RecordPtr r = drawn(kind, member, from, "", 0);
         objlib::Line& l = *r->ExpenseLines().Item(1);
         l.set(u"AccountName", QString::fromLatin1(to));
@@ -284,7 +286,8 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
         {"a rate in the home currency", deposit("", 1.5),
          u"The Deposit is in the home currency (US Dollar): its exchange rate is 1, not 1.5"_qs},
         {"a deposit from its customer's own receivables",
-         depositFrom("Euro Bank", "Accounts Receivable - EUR", "Rhein"), {}},
+         depositFrom("Euro Bank", "Accounts Receivable - EUR", "Rhein"),
+         {}},
         {"a deposit from a foreign account in another", depositFrom("Checking", "Euro Bank", ""),
          u"Deposit line 1 is from the account \"Euro Bank\" in Euro, but the Deposit is in US Dollar"_qs},
         {"a deposit received from a customer in another", depositFrom("Checking", "Sales", "Rhein"), {}},
@@ -294,15 +297,18 @@ TEST_F(Currencies, BankSideTransactionsAreInTheirAccountsCurrency)
          u"Deposit line 1 is from the account \"Accounts Receivable\" in US Dollar, but the Deposit is in Euro"_qs},
         {"a check to a foreign account in another", paid(u"Check", u"BankAccountName", "Checking", "Euro Bank", ""),
          u"Check line 1 posts to the account \"Euro Bank\" in Euro, but the Check is in US Dollar"_qs},
-        {"a check billed to a customer in another", paid(u"Check", u"BankAccountName", "Checking", "Payroll Expenses", "Rhein"),
+        {"a check billed to a customer in another",
+         paid(u"Check", u"BankAccountName", "Checking", "Payroll Expenses", "Rhein"),
          {}},
         {"a check to receivables for a customer in another",
          paid(u"Check", u"BankAccountName", "Checking", "Accounts Receivable", "Rhein"),
          u"Check line 1 names \"Rhein\" in Euro, but the Check is in US Dollar"_qs},
         {"a card charge to a home expense account",
-         paid(u"CreditCardCharge", u"CreditCardAccountName", "Euro Card", "Payroll Expenses", ""), {}},
+         paid(u"CreditCardCharge", u"CreditCardAccountName", "Euro Card", "Payroll Expenses", ""),
+         {}},
         {"a card credit to an account in its own currency",
-         paid(u"CreditCardCredit", u"CreditCardAccountName", "Euro Card", "Euro Bank", ""), {}},
+         paid(u"CreditCardCredit", u"CreditCardAccountName", "Euro Card", "Euro Bank", ""),
+         {}},
         {"a bill to payables in the home currency", paid(u"Bill", u"VendorName", "Lyon", "Accounts Payable", ""),
          u"Bill line 1 posts to the account \"Accounts Payable\" in US Dollar, but the Bill is in Euro"_qs},
         {"a journal in its customer's currency", journal("Euro", "Accounts Receivable - EUR", "Rhein"), {}},
@@ -560,7 +566,8 @@ TEST_F(Currencies, AnAccountIsGivenItsCurrencyBeforeAnythingIsOnFileInIt)
             EXPECT_TRUE(why.startsWith(QString::fromLatin1(c.refusal))) << why.toStdString();
         }
         if (*c.kept) {
-            EXPECT_EQ(CurrencyRules::accountCurrency(db, facts, QString::fromLatin1(c.account)), QString::fromLatin1(c.kept));
+            EXPECT_EQ(CurrencyRules::accountCurrency(db, facts, QString::fromLatin1(c.account)),
+                      QString::fromLatin1(c.kept));
         }
     }
     expectBooksAddUp();

@@ -149,12 +149,20 @@ TEST_P(Editions, UnknownCodeIsRefusedByNameOnItemsAndLines)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryEdition, Editions,
-    ::testing::Values(
-        EditionCase{"US", {{"Tax", 0}, {"Non", 0}}},
-        EditionCase{"UK", {{"S", 20}, {"R", 5}, {"Z", 0}, {"E", 0}, {"ES", 20}, {"EZ", 0}, {"ESS", 20}}},
-        EditionCase{"AU", {{"GST", 10}, {"FRE", 0}, {"EXP", 0}, {"INP", 0}, {"NCG", 10}, {"ITS", 0},
-                           {"CAG", 10}, {"NCI", 10}, {"ADJ", 10}}},
-        EditionCase{"CA", {{"G", 5}, {"H", 13}, {"HA", 15}, {"P", 7}, {"Q", 9.975}, {"S", 12}, {"E", 0}, {"Z", 0}}}),
+    ::testing::Values(EditionCase{"US", {{"Tax", 0}, {"Non", 0}}},
+                      EditionCase{"UK", {{"S", 20}, {"R", 5}, {"Z", 0}, {"E", 0}, {"ES", 20}, {"EZ", 0}, {"ESS", 20}}},
+                      EditionCase{"AU",
+                                  {{"GST", 10},
+                                   {"FRE", 0},
+                                   {"EXP", 0},
+                                   {"INP", 0},
+                                   {"NCG", 10},
+                                   {"ITS", 0},
+                                   {"CAG", 10},
+                                   {"NCI", 10},
+                                   {"ADJ", 10}}},
+                      EditionCase{"CA",
+                                  {{"G", 5}, {"H", 13}, {"HA", 15}, {"P", 7}, {"Q", 9.975}, {"S", 12}, {"E", 0}, {"Z", 0}}}),
     [](const ::testing::TestParamInfo<EditionCase>& info) { return std::string(info.param.country); });
 
 TEST(EditionUnits, UnitSetsComeOnlyWithUnitsOfMeasureOn)

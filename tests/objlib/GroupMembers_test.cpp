@@ -43,14 +43,42 @@ struct Edition {
 // tax: UK 4.80 holds 0.80, 12.60 holds 0.60; CA 4.80 holds 0.2286 GST, 12.60 holds 0.5625 GST and
 // 0.7875 PST; AU 4.80 holds 0.4364.
 const Edition kEditions[] = {
-    {"US", 3, {"Tax", nullptr, "Non"}, {"150.00", "1.09", "0.00", "151.09"}, {"7.20", "0.00", "0.00", "7.20"},
-     {"7.20", nullptr}, "Tax", {"1.09", "0.00", "151.09"}, {nullptr, nullptr, nullptr, nullptr}},
-    {"UK", 2, {"S", "R", "E"}, {"121.80", "3.09", "0.00", "124.89"}, {"17.40", "1.59", "0.00", "18.99"},
-     {"4.80", "12.60"}, "S", {"6.36", "0.00", "128.16"}, {"1.40", "0.00", "4.00", "12.00"}},
-    {"CA", 2, {"G", "S", "E"}, {"121.80", "1.59", "1.53", "124.92"}, {"17.40", "0.87", "0.88", "19.15"},
-     {"4.80", "12.60"}, "H", {"4.13", "0.00", "125.93"}, {"0.79", "0.79", "4.57", "11.25"}},
-    {"AU", 2, {"GST", "FRE", "ITS"}, {"121.80", "1.00", "0.00", "122.80"}, {"17.40", "0.48", "0.00", "17.88"},
-     {"4.80", "12.60"}, "GST", {"3.18", "0.00", "124.98"}, {"0.44", "0.00", "4.36", "12.60"}},
+    {"US",
+     3,
+     {"Tax", nullptr, "Non"},
+     {"150.00", "1.09", "0.00", "151.09"},
+     {"7.20", "0.00", "0.00", "7.20"},
+     {"7.20", nullptr},
+     "Tax",
+     {"1.09", "0.00", "151.09"},
+     {nullptr, nullptr, nullptr, nullptr}},
+    {"UK",
+     2,
+     {"S", "R", "E"},
+     {"121.80", "3.09", "0.00", "124.89"},
+     {"17.40", "1.59", "0.00", "18.99"},
+     {"4.80", "12.60"},
+     "S",
+     {"6.36", "0.00", "128.16"},
+     {"1.40", "0.00", "4.00", "12.00"}},
+    {"CA",
+     2,
+     {"G", "S", "E"},
+     {"121.80", "1.59", "1.53", "124.92"},
+     {"17.40", "0.87", "0.88", "19.15"},
+     {"4.80", "12.60"},
+     "H",
+     {"4.13", "0.00", "125.93"},
+     {"0.79", "0.79", "4.57", "11.25"}},
+    {"AU",
+     2,
+     {"GST", "FRE", "ITS"},
+     {"121.80", "1.00", "0.00", "122.80"},
+     {"17.40", "0.48", "0.00", "17.88"},
+     {"4.80", "12.60"},
+     "GST",
+     {"3.18", "0.00", "124.98"},
+     {"0.44", "0.00", "4.36", "12.60"}},
 };
 
 // Every kind whose item lines are priced from the item when they give no price: the program's own
@@ -117,15 +145,12 @@ protected:
         ASSERT_TRUE(app->Items().Save(kit)) << app->Items().Errors().messages().join(u';').toStdString();
     }
 
-    void code(Record& item, const char* c)
-    {
-        item.set(m_us ? u"SalesTaxCodeName" : u"TaxCodeName", QString::fromLatin1(c));
-    }
+    void code(Record& item, const char* c) { item.set(m_us ? u"SalesTaxCodeName" : u"TaxCodeName", QString::fromLatin1(c)); }
 
     void inventory(const QString& name, double cost, double price, const char* c)
     {
-        RecordPtr r = app->Items().AddInventory(name, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {},
-                                                cost, {}, price, {}, 0, {});
+        RecordPtr r = app->Items().AddInventory(name, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, cost,
+                                                {}, price, {}, 0, {});
         code(*r, c);
         ASSERT_TRUE(app->Items().Save(r)) << app->Items().Errors().messages().join(u';').toStdString();
     }
@@ -139,7 +164,8 @@ protected:
         RecordPtr r = m.New();
         r->set(def.entityMember, isSale(def) ? u"Baker"_qs : u"Acme"_qs);
         r->set(def.refMember, ref);
-        for (const auto& [member, account] : {std::pair{u"BankAccountName", u"Checking"}, {u"CreditCardAccountName", u"Visa"}})
+        for (const auto& [member, account] :
+             {std::pair{u"BankAccountName", u"Checking"}, {u"CreditCardAccountName", u"Visa"}})
             if (def.shape.indexOf(member) >= 0)
                 r->set(member, QString::fromUtf16(account));
         if (included)

@@ -62,8 +62,8 @@ protected:
         }
         addList(app->Vendors(), u"Acme"_qs);
         addList(app->Customers(), u"Baker"_qs);
-        RecordPtr tea = app->Items().AddInventory(u"Tea"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                  u"Inventory Asset"_qs, {}, 0, {}, 20, {}, 0, {});
+        RecordPtr tea = app->Items().AddInventory(u"Tea"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs,
+                                                  {}, 0, {}, 20, {}, 0, {});
         if (m_country != u"US")
             tea->set(u"TaxCodeName", m_country == u"AU" ? u"GST"_qs : u"S"_qs);
         ASSERT_TRUE(app->Items().Save(tea)) << app->Items().Errors().messages().join(u';').toStdString();
@@ -198,15 +198,14 @@ TEST_F(HomeStock, AFileOfTheFormBeforeIsReCostedAtHomeWhenOpened)
         (void)save("Invoice", u"Baker"_qs, u"I1"_qs, {{u"Tea"_qs, 10, 20}});
         app.reset();
         // What that build wrote: B1 in at 100.00, the sale out at 125.00, no stock basis on a line.
-        ASSERT_TRUE(execSql(
-            "UPDATE txn_line SET data = json_remove(data, '$.StockValue', '$.StockRate', '$.StockTaxRate', "
-            "'$.StockTax2Rate') WHERE list = 'ItemLines';"
-            "UPDATE txn_line SET data = json_set(data, '$.ValueDifference', 1000000) WHERE id = "
-            "(SELECT l.id FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number = 'B1');"
-            "UPDATE txn_line SET data = json_set(data, '$.ValueDifference', -1250000) WHERE id = "
-            "(SELECT l.id FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number = 'I1');"
-            "UPDATE stock SET value = 1250000;"
-            "UPDATE meta SET value = 'hvn-company-5' WHERE key = 'format';"));
+        ASSERT_TRUE(execSql("UPDATE txn_line SET data = json_remove(data, '$.StockValue', '$.StockRate', '$.StockTaxRate', "
+                            "'$.StockTax2Rate') WHERE list = 'ItemLines';"
+                            "UPDATE txn_line SET data = json_set(data, '$.ValueDifference', 1000000) WHERE id = "
+                            "(SELECT l.id FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number = 'B1');"
+                            "UPDATE txn_line SET data = json_set(data, '$.ValueDifference', -1250000) WHERE id = "
+                            "(SELECT l.id FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number = 'I1');"
+                            "UPDATE stock SET value = 1250000;"
+                            "UPDATE meta SET value = 'hvn-company-5' WHERE key = 'format';"));
         app = std::make_unique<AppObject>();
         ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0));
         EXPECT_EQ(app->companyFile()->meta(u"format"_qs), u"hvn-company-6"_qs);
@@ -231,9 +230,9 @@ TEST_F(HomeStock, TheCheckReadsWhatWasSavedAndFindsWhatIsDamaged)
 {
     struct Row {
         const char* name;
-        const char* sql;               // damage behind the library's back, or none
-        std::function<void()> change;  // a list record changed after the save, or none
-        const char* found;             // a part of the check's sentence; none for a clean file
+        const char* sql;              // damage behind the library's back, or none
+        std::function<void()> change; // a list record changed after the save, or none
+        const char* found;            // a part of the check's sentence; none for a clean file
     };
     const Row rows[] = {
         {"UK bill of 120.00 with VAT 20.00 given, then S at 17.5%", nullptr,
@@ -264,8 +263,8 @@ TEST_F(HomeStock, TheCheckReadsWhatWasSavedAndFindsWhatIsDamaged)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         start("UK");
-        RecordPtr bolt = app->Items().AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                   u"Inventory Asset"_qs, {}, 1.20, {}, 2.50, {}, 0, {});
+        RecordPtr bolt = app->Items().AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs,
+                                                   {}, 1.20, {}, 2.50, {}, 0, {});
         bolt->set(u"TaxCodeName", u"S"_qs);
         ASSERT_TRUE(app->Items().Save(bolt));
         RecordPtr kit = app->Items().AddGroup(u"Kit"_qs, {});
@@ -301,8 +300,7 @@ TEST_F(HomeStock, TheCheckReadsWhatWasSavedAndFindsWhatIsDamaged)
             EXPECT_EQ(exit, 0) << problems.join(u'\n').toStdString();
         } else {
             EXPECT_EQ(exit, 1);
-            EXPECT_TRUE(problems.join(u'\n').contains(QString::fromLatin1(row.found)))
-                << problems.join(u'\n').toStdString();
+            EXPECT_TRUE(problems.join(u'\n').contains(QString::fromLatin1(row.found))) << problems.join(u'\n').toStdString();
         }
     }
 }

@@ -15,12 +15,13 @@ using Lists = CompanyFixture;
 TEST_F(Lists, NameListsShareOneNameSpaceWithTheExactClashText)
 {
     addList(app->Customers(), QStringLiteral("Acme Supply"));
-    struct Case { ListManager* m; QString name; };
+    struct Case {
+        ListManager* m;
+        QString name;
+    };
     const std::vector<Case> cases = {
-        {&app->Vendors(), QStringLiteral("Acme Supply")},
-        {&app->Vendors(), QStringLiteral("ACME supply")},
-        {&app->Employees(), QStringLiteral("acme SUPPLY")},
-        {&app->OtherNames(), QStringLiteral("Acme Supply")},
+        {&app->Vendors(), QStringLiteral("Acme Supply")},   {&app->Vendors(), QStringLiteral("ACME supply")},
+        {&app->Employees(), QStringLiteral("acme SUPPLY")}, {&app->OtherNames(), QStringLiteral("Acme Supply")},
         {&app->Customers(), QStringLiteral("Acme Supply")},
     };
     for (const Case& c : cases) {
@@ -40,7 +41,11 @@ TEST_F(Lists, NameListsShareOneNameSpaceWithTheExactClashText)
 TEST_F(Lists, EachLevelOfANameKeepsItsListsLimit)
 {
     addList(app->Customers(), QStringLiteral("Acme Supply"));
-    struct Case { ListManager* m; QString name; bool saved; };
+    struct Case {
+        ListManager* m;
+        QString name;
+        bool saved;
+    };
     const std::vector<Case> cases = {
         {&app->Customers(), QString(41, u'C'), true},
         {&app->Customers(), QString(42, u'C'), false},
@@ -122,7 +127,7 @@ TEST_F(Lists, StoredTextReadsAsTextWhateverItsBytes)
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
         const QByteArray sql = QByteArray("UPDATE list_record SET data = CAST(replace(data, '\"X\"', '\"' || CAST(x")
-            + c.phone + " AS TEXT) || '\"') AS TEXT) WHERE full_name = '" + c.label + "'";
+                             + c.phone + " AS TEXT) || '\"') AS TEXT) WHERE full_name = '" + c.label + "'";
         EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
         EXPECT_EQ(sqlite3_changes(h), 1);
         sqlite3_close(h);
@@ -160,8 +165,13 @@ TEST_F(Lists, AFewMembersReadFromTheStoredTextAreWhatTheRecordHolds)
     Db& db = app->companyFile()->db();
     const ListKindDef& def = *listKind(u"Customer");
     const ShapeDef& shape = def.shape;
-    const int wanted[] = {shape.indexOf(u"SalesTaxCodeName"), shape.indexOf(u"Phone"), shape.indexOf(u"FullName"),
-                          shape.indexOf(u"IsActive"), shape.indexOf(u"ListID"), shape.indexOf(u"Name"), -1};
+    const int wanted[] = {shape.indexOf(u"SalesTaxCodeName"),
+                          shape.indexOf(u"Phone"),
+                          shape.indexOf(u"FullName"),
+                          shape.indexOf(u"IsActive"),
+                          shape.indexOf(u"ListID"),
+                          shape.indexOf(u"Name"),
+                          -1};
     // Read once, then again as kept, in another order and with one more member.
     const int again[] = {shape.indexOf(u"Name"), shape.indexOf(u"ListID"), shape.indexOf(u"Email"),
                          shape.indexOf(u"SalesTaxCodeName")};
@@ -301,8 +311,7 @@ TEST_F(Lists, QueriesByTypeAndRangeAndTermsKind)
 
 TEST_F(Lists, MembersKeepTheirUnsetStateApartFromZeroAndFalse)
 {
-    RecordPtr item = app->Items().AddServiceSalesOrPurchase(QStringLiteral("Free"), {}, {}, 0,
-                                                            QStringLiteral("Sales"), {});
+    RecordPtr item = app->Items().AddServiceSalesOrPurchase(QStringLiteral("Free"), {}, {}, 0, QStringLiteral("Sales"), {});
     EXPECT_FALSE(item->isSet(u"SalesPrice"));
     item->set(u"SalesPrice", 0.0);
     item->set(u"IsPurchase", false);

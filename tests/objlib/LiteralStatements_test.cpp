@@ -86,34 +86,36 @@ TEST(LiteralStatements, AReadWhoseUseEndsEarlyHoldsNothingOfTheFile)
     const std::vector<Case> cases{
         {"its scope left by an early return",
          [&] {
-             StmtUse s = firstRow(db);
-             held();
-             if (s)
-                 return;
-             ADD_FAILURE();
+        StmtUse s = firstRow(db);
+        held();
+        if (s)
+            return;
+        ADD_FAILURE();
          }},
         {"handed to a use that ends first",
          [&] {
-             StmtUse s = firstRow(db);
-             held();
-             { const StmtUse taker = std::move(s); }
-             freed();
+        StmtUse s = firstRow(db);
+        held();
+        {
+            const StmtUse taker = std::move(s);
+        }
+        freed();
          }},
         {"another statement's use put in its place",
          [&] {
-             StmtUse s = firstRow(db);
-             held();
-             s = db.prepare("SELECT 1");
-             freed();
+        StmtUse s = firstRow(db);
+        held();
+        s = db.prepare("SELECT 1");
+        freed();
          }},
         {"ended by hand",
          [&] {
-             StmtUse s = firstRow(db);
-             held();
-             s.end();
-             freed();
+        StmtUse s = firstRow(db);
+        held();
+        s.end();
+        freed();
          }},
-    };
+        };
     int rows = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

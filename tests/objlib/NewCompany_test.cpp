@@ -85,8 +85,7 @@ TEST(NewCompany, MadeFileIsOpenWithEveryPreferenceAndNeverOverwritten)
 TEST(NewCompany, TheLocalesTerritoryNamesTheEdition)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US", "US"}, {"en_GB", "UK"}, {"en_AU", "AU"}, {"en_CA", "CA"},
-        {"fr_CA", "CA"}, {"de_DE", "US"}, {"C", "US"},
+        {"en_US", "US"}, {"en_GB", "UK"}, {"en_AU", "AU"}, {"en_CA", "CA"}, {"fr_CA", "CA"}, {"de_DE", "US"}, {"C", "US"},
     };
     for (const auto& [locale, country] : cases)
         EXPECT_EQ(companyCountryOf(QLocale(QString::fromLatin1(locale))), QString::fromLatin1(country)) << locale;

@@ -74,11 +74,12 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
 
     // The first form, as its program wrote it: no balance column, no index of the transactions
     // not paid, the first tag.
-    ASSERT_TRUE(execSql("DROP INDEX txn_unpaid; DROP INDEX txn_settled; DROP INDEX txn_bill_owing; DROP INDEX txn_charge_ref; "
-                        "DROP INDEX txn_receivable_owing; "
-                        "CREATE INDEX txn_entity ON txn (kind, entity); "
-                            "ALTER TABLE txn DROP COLUMN balance; "
-                            "UPDATE meta SET value = 'hvn-company-1' WHERE key = 'format'"));
+    ASSERT_TRUE(
+        execSql("DROP INDEX txn_unpaid; DROP INDEX txn_settled; DROP INDEX txn_bill_owing; DROP INDEX txn_charge_ref; "
+                "DROP INDEX txn_receivable_owing; "
+                "CREATE INDEX txn_entity ON txn (kind, entity); "
+                "ALTER TABLE txn DROP COLUMN balance; "
+                "UPDATE meta SET value = 'hvn-company-1' WHERE key = 'format'"));
     ASSERT_EQ(rowsOf(path(), "SELECT count(*) FROM pragma_table_info('txn') WHERE name = 'balance'"), QStringLiteral("0"));
 
     reopen();
@@ -150,7 +151,8 @@ TEST_F(OldFormat, AFileALaterProgramTookToItsFormMeanwhileKeepsThatForm)
     ASSERT_EQ(sqlite3_exec(later, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     std::thread work([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        sqlite3_exec(later, "UPDATE meta SET value = 'hvn-company-7' WHERE key = 'format'; COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(later, "UPDATE meta SET value = 'hvn-company-7' WHERE key = 'format'; COMMIT", nullptr, nullptr,
+                     nullptr);
         ::close(mark);
     });
     testing::internal::CaptureStderr();
@@ -172,24 +174,27 @@ TEST_F(OldFormat, AnIdleLockIsAFileInUseNotAFileBeingBroughtUpToDate)
 {
     struct Case {
         const char* holder;
-        bool updating;      // the holder also holds the mark of a run bringing the file up to date
+        bool updating; // the holder also holds the mark of a run bringing the file up to date
         bool opens;
-        std::string said;   // on standard error
+        std::string said; // on standard error
     };
     const QString file = path();
     const std::vector<Case> cases{
         {"idle", false, false, {}},
         {"at work", true, true,
          QStringLiteral("The company file %1 is being brought up to date by another program: waiting for it\n")
-             .arg(file).toStdString()},
+             .arg(file)
+             .toStdString()},
     };
     app.reset();
     const hvn::test::ShortLockStall shortStall;
     const int stallMs = lockStallMs();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.holder);
-        ASSERT_TRUE(execSql("DROP TABLE IF EXISTS stock_move; UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'"));
-        const int mark = c.updating ? ::open(QFile::encodeName(file + u"-updating"_s).constData(), O_RDONLY | O_CREAT, 0666) : -1;
+        ASSERT_TRUE(
+            execSql("DROP TABLE IF EXISTS stock_move; UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'"));
+        const int mark = c.updating ? ::open(QFile::encodeName(file + u"-updating"_s).constData(), O_RDONLY | O_CREAT, 0666)
+                                    : -1;
         ASSERT_TRUE(!c.updating || (mark >= 0 && ::flock(mark, LOCK_EX) == 0));
         sqlite3* holder = nullptr;
         ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &holder), SQLITE_OK);

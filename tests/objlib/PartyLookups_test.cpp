@@ -149,9 +149,9 @@ TEST_F(PartyLookups, AutoApplyPaysWhatTheWholeOpenListGivesExactThenOldest)
         double paid; // applied to it before
     };
     const Invoice invoices[] = {
-        {"Baker", "B1", 30, 9, 0},  {"Baker", "B2", 10, 4, 0},  {"Baker", "B3", 10, 4, 10}, {"Baker", "B4", 25, 4, 5},
-        {"Baker", "B5", 10, 4, 0},  {"Cole", "C1", 10, 1, 0},   {"Baker", "B6", 5, 2, 0},   {"Baker", "B7", 40, 4, 0},
-        {"Baker", "B8", 10, 9, 0},  {"Cole", "C2", 10, 4, 0},   {"Baker", "B9", 5, 2, 5},   {"Baker", "B10", 10, 12, 0},
+        {"Baker", "B1", 30, 9, 0}, {"Baker", "B2", 10, 4, 0}, {"Baker", "B3", 10, 4, 10}, {"Baker", "B4", 25, 4, 5},
+        {"Baker", "B5", 10, 4, 0}, {"Cole", "C1", 10, 1, 0},  {"Baker", "B6", 5, 2, 0},   {"Baker", "B7", 40, 4, 0},
+        {"Baker", "B8", 10, 9, 0}, {"Cole", "C2", 10, 4, 0},  {"Baker", "B9", 5, 2, 5},   {"Baker", "B10", 10, 12, 0},
     };
     for (const Invoice& i : invoices) {
         const RecordPtr r = saveInvoice(QString::fromLatin1(i.customer), QString::fromLatin1(i.ref), i.amount, i.day);
@@ -166,8 +166,7 @@ TEST_F(PartyLookups, AutoApplyPaysWhatTheWholeOpenListGivesExactThenOldest)
     const State states[] = {
         {"with this program's index", nullptr, false},
         {"with the index of an earlier program",
-         "DROP INDEX txn_unpaid; CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0",
-         true},
+         "DROP INDEX txn_unpaid; CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, balance) WHERE balance <> 0", true},
     };
     const double amounts[] = {1, 5, 6, 10, 15, 20, 25, 30, 45, 60, 95, 130, 500};
     for (const State& state : states) {
@@ -205,18 +204,18 @@ TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
         double paid; // applied to it before, of its 10.00
     };
     const Charge charges[] = {
-        {"Baker", u"SC1", 0},     {"Baker", u"sc1", 0},    {"Baker", u"SC1", 10},   {"Cole", u"SC1", 0},
-        {"Baker", u"Sc1", 4},     {"Baker", u"STRASSE", 0}, {"Baker", u"straße", 0}, {"Baker", u"ı1", 0},
-        {"Baker", u"I1", 10},     {"Baker", u"i1", 0},     {"Baker", u"é1", 0},     {"Baker", u"É1", 0},
-        {"Baker", u"SC2", 0},     {"Baker", u"", 0},       {"Baker", u" SC1", 0},   {"Cole", u"sc2", 10},
+        {"Baker", u"SC1", 0}, {"Baker", u"sc1", 0},     {"Baker", u"SC1", 10},   {"Cole", u"SC1", 0},
+        {"Baker", u"Sc1", 4}, {"Baker", u"STRASSE", 0}, {"Baker", u"straße", 0}, {"Baker", u"ı1", 0},
+        {"Baker", u"I1", 10}, {"Baker", u"i1", 0},      {"Baker", u"é1", 0},     {"Baker", u"É1", 0},
+        {"Baker", u"SC2", 0}, {"Baker", u"", 0},        {"Baker", u" SC1", 0},   {"Cole", u"sc2", 10},
     };
     for (const Charge& c : charges) {
         const RecordPtr r = saveCharge(QString::fromLatin1(c.customer), QString::fromUtf16(c.ref));
         if (c.paid > 0)
             pays(QString::fromLatin1(c.customer), c.paid, r);
     }
-    const char16_t* references[] = {u"SC1", u"sc1", u"sC1", u"STRASSE", u"Straße", u"I1", u"ı1", u"i1",
-                                    u"É1", u"é1", u"SC2", u"sc2", u"SC9", u"", u" SC1", u"SC1 "};
+    const char16_t* references[] = {u"SC1", u"sc1", u"sC1", u"STRASSE", u"Straße", u"I1", u"ı1",   u"i1",
+                                    u"É1",  u"é1",  u"SC2", u"sc2",     u"SC9",    u"",   u" SC1", u"SC1 "};
     struct State {
         const char* what;
         const char* change; // made to the file before, or null
@@ -286,9 +285,9 @@ TEST_F(PartyLookups, LookupsOfEachKindInTurnAnswerWhatAPlainReadGives)
     };
     using B = TxnStore::Balance;
     const Case byRef[] = {
-        {"Invoice", "I1", B::Any},         {"StatementCharge", "I1", B::Open}, {"Invoice", "I1", B::Open},
-        {"Bill", "I1", B::Any},            {"Invoice", "i1", B::Open},         {"StatementCharge", "SC1", B::Any},
-        {"ReceivePayment", "", B::Any},    {"Invoice", "I2", B::Open},         {"StatementCharge", "SC1", B::Open},
+        {"Invoice", "I1", B::Any},      {"StatementCharge", "I1", B::Open}, {"Invoice", "I1", B::Open},
+        {"Bill", "I1", B::Any},         {"Invoice", "i1", B::Open},         {"StatementCharge", "SC1", B::Any},
+        {"ReceivePayment", "", B::Any}, {"Invoice", "I2", B::Open},         {"StatementCharge", "SC1", B::Open},
     };
     for (const Case& c : byRef) {
         SCOPED_TRACE(std::string("by reference ") + c.kind + " " + c.key);
@@ -301,15 +300,15 @@ TEST_F(PartyLookups, LookupsOfEachKindInTurnAnswerWhatAPlainReadGives)
                                kind, ref, c.balance == B::Open));
     }
     const Case byParty[] = {
-        {"Invoice", "Baker", B::Open}, {"StatementCharge", "Cole", B::Open}, {"Invoice", "Cole", B::Any},
-        {"StatementCharge", "Baker", B::Any}, {"Invoice", "Cole", B::Open}, {"ReceivePayment", "Baker", B::Any},
+        {"Invoice", "Baker", B::Open},        {"StatementCharge", "Cole", B::Open}, {"Invoice", "Cole", B::Any},
+        {"StatementCharge", "Baker", B::Any}, {"Invoice", "Cole", B::Open},         {"ReceivePayment", "Baker", B::Any},
     };
     for (const Case& c : byParty) {
         SCOPED_TRACE(std::string("by party ") + c.kind + " " + c.key);
         const QString kind = QString::fromLatin1(c.kind), key = foldKey(QString::fromLatin1(c.key));
         EXPECT_EQ(TxnStore::queryByEntity(db(), kind, key, c.balance),
-                  plain("SELECT id FROM txn WHERE kind = ?1 AND entity = ?2 AND (?3 = 0 OR balance <> 0) ORDER BY id",
-                        kind, key, c.balance == B::Open));
+                  plain("SELECT id FROM txn WHERE kind = ?1 AND entity = ?2 AND (?3 = 0 OR balance <> 0) ORDER BY id", kind,
+                        key, c.balance == B::Open));
     }
     expectBooksAddUp();
 }

@@ -116,10 +116,21 @@ TEST_F(PartyNames, NamesOnLinesAndTimeRecordsAreTheRecordsOwn)
 TEST(NameKey, TwoNamesAreTheSameWhenTheirLookupKeysAre)
 {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"Vendor 001", u"VENDOR 001"}, {u"Vendor 001", u"Vendor 002"}, {u"Vendor 001", u"Vendor 0010"},
-        {u"", u""}, {u"", u"a"}, {u"a@[`{", u"A@[`{"}, {u"a", u"\u00e1"}, {u"Stra\u00dfe AG", u"STRASSE AG"},
-        {u"Stra\u00dfe AG", u"STRA\u00dfE AG"}, {u"\u0131", u"I"}, {u"\u0130", u"i"}, {u"\u017f", u"s"},
-        {u"\u00e9t\u00e9", u"\u00c9T\u00c9"}, {u"abc\u00e9", u"ABC"}, {u"Ab\U0001F600", u"aB\U0001F600"},
+        {u"Vendor 001", u"VENDOR 001"},
+        {u"Vendor 001", u"Vendor 002"},
+        {u"Vendor 001", u"Vendor 0010"},
+        {u"", u""},
+        {u"", u"a"},
+        {u"a@[`{", u"A@[`{"},
+        {u"a", u"\u00e1"},
+        {u"Stra\u00dfe AG", u"STRASSE AG"},
+        {u"Stra\u00dfe AG", u"STRA\u00dfE AG"},
+        {u"\u0131", u"I"},
+        {u"\u0130", u"i"},
+        {u"\u017f", u"s"},
+        {u"\u00e9t\u00e9", u"\u00c9T\u00c9"},
+        {u"abc\u00e9", u"ABC"},
+        {u"Ab\U0001F600", u"aB\U0001F600"},
         {u"Zo\u00eb", u"ZO\u00cb"},
     };
     QString key;  // one key made again for each name, as a lookup makes it

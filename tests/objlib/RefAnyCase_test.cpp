@@ -84,12 +84,43 @@ protected:
 // than ASCII (some with no case, some that fold to more than one letter or to ASCII), and more
 // letters than the spellings enumerated.
 const QStringList Shapes = {
-    u"BB-0001"_qs, u"bb-0002"_qs, u"Bb-0003"_qs, u"bB-0003"_qs, u"BB-0003 "_qs, u"12-34"_qs, u"1234"_qs,
-    u"Ñu-1"_qs, u"ñu-1"_qs, u"ÑU-1"_qs, u"NU-1"_qs, u"STRASSE-9"_qs, u"straße-9"_qs, u"STRAẞE-9"_qs,
-    u"Sſ-1"_qs, u"ss-1"_qs, u"SS-1"_qs, u"\u212A-7"_qs, u"k-7"_qs, u"K-7"_qs, u"ABCDEFGHIJKL-1"_qs,
-    u"abcdefghijkl-1"_qs, u"AbCdEfGhIjKl-1"_qs, u"abcdefghijkl-2"_qs, u"abcdefghijkL-1"_qs,
-    u"ΣΊΣΥΦΟΣ"_qs, u"σίσυφος"_qs, u"ﬀ-1"_qs, u"ff-1"_qs, u"FF-1"_qs, u"İz"_qs, u"iz"_qs, u"IZ"_qs,
-    u"ız"_qs, u"日本-1"_qs, u"x"_qs, u"X"_qs,
+    u"BB-0001"_qs,
+    u"bb-0002"_qs,
+    u"Bb-0003"_qs,
+    u"bB-0003"_qs,
+    u"BB-0003 "_qs,
+    u"12-34"_qs,
+    u"1234"_qs,
+    u"Ñu-1"_qs,
+    u"ñu-1"_qs,
+    u"ÑU-1"_qs,
+    u"NU-1"_qs,
+    u"STRASSE-9"_qs,
+    u"straße-9"_qs,
+    u"STRAẞE-9"_qs,
+    u"Sſ-1"_qs,
+    u"ss-1"_qs,
+    u"SS-1"_qs,
+    u"\u212A-7"_qs,
+    u"k-7"_qs,
+    u"K-7"_qs,
+    u"ABCDEFGHIJKL-1"_qs,
+    u"abcdefghijkl-1"_qs,
+    u"AbCdEfGhIjKl-1"_qs,
+    u"abcdefghijkl-2"_qs,
+    u"abcdefghijkL-1"_qs,
+    u"ΣΊΣΥΦΟΣ"_qs,
+    u"σίσυφος"_qs,
+    u"ﬀ-1"_qs,
+    u"ff-1"_qs,
+    u"FF-1"_qs,
+    u"İz"_qs,
+    u"iz"_qs,
+    u"IZ"_qs,
+    u"ız"_qs,
+    u"日本-1"_qs,
+    u"x"_qs,
+    u"X"_qs,
 };
 
 TEST_F(RefAnyCase, EachShapeOfReferenceFindsWhatTheRangeFound)
@@ -155,11 +186,11 @@ TEST(FoldSpellings, WholeSpellingsWhileFewThenTheFirstLettersThenNone)
         {u"bb-0001"_qs, 64, 4, true},
         {u"0001"_qs, 64, 1, true},
         {u"ñu-1"_qs, 64, 4, true},
-        {u"k"_qs, 64, 3, true},            // k, K and the Kelvin sign
-        {u"ss"_qs, 64, 9, true},           // s, S and ſ each twice
+        {u"k"_qs, 64, 3, true},              // k, K and the Kelvin sign
+        {u"ss"_qs, 64, 9, true},             // s, S and ſ each twice
         {u"abcdefghijkl"_qs, 64, 64, false}, // the first six letters
         {u"ab"_qs, 2, 2, false},
-        {u"ab"_qs, 1, 0, false},           // not even the first letter's spellings fit
+        {u"ab"_qs, 1, 0, false}, // not even the first letter's spellings fit
     };
     for (const Case& c : cases) {
         const std::vector<TxnStore::TextRange> r = TxnStore::foldSpellings(c.fold, c.bound);

@@ -62,8 +62,8 @@ protected:
         sqlite3* h = nullptr;
         EXPECT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
         const std::string sql = "SELECT id, ref_number, json_extract(data, '$.m." + m.def().entityMember.toStdString()
-                                + "'), coalesce(balance, 0) FROM txn WHERE kind = ?1 AND ref_number = ?2"
-                                + (openOnly ? " AND balance > 0" : "") + " ORDER BY id";
+                              + "'), coalesce(balance, 0) FROM txn WHERE kind = ?1 AND ref_number = ?2"
+                              + (openOnly ? " AND balance > 0" : "") + " ORDER BY id";
         sqlite3_stmt* s = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
         const QByteArray kind = m.def().kind.toUtf8();
@@ -117,26 +117,27 @@ TEST_F(RefLookups, AReferenceFindsWhatTheFileHoldsAfterEachChange)
         {"one of it paid by another program", [&] { pay(*other, theirs, 4); }},
         {"another program gives one of another reference this one's other case",
          [&] {
-             const std::string sql = "UPDATE txn SET ref_number = 'r1', data = json_set(data, '$.m.RefNumber', 'r1') "
-                                     "WHERE id = " + std::to_string(renamed->rowId);
-             ASSERT_TRUE(execSql(sql.c_str()));
+        const std::string sql = "UPDATE txn SET ref_number = 'r1', data = json_set(data, '$.m.RefNumber', 'r1') "
+                                "WHERE id = "
+                              + std::to_string(renamed->rowId);
+        ASSERT_TRUE(execSql(sql.c_str()));
          }},
         {"one of it saved and paid, then rolled back",
          [&] {
-             WriteBatch batch;
-             batch.begin(&db());
-             {
-                 Transaction tx(db());
-                 const RecordPtr inside = save(invoices, QStringLiteral("R1"));
-                 pay(*app, inside, 1);
-                 const Found seen = lookUp(invoices, QStringLiteral("R1"), false);
-                 ASSERT_FALSE(seen.empty());
-                 EXPECT_EQ(std::get<0>(seen.back()), inside->rowId);
-             }
-             ASSERT_TRUE(batch.commit());
+        WriteBatch batch;
+        batch.begin(&db());
+        {
+            Transaction tx(db());
+            const RecordPtr inside = save(invoices, QStringLiteral("R1"));
+            pay(*app, inside, 1);
+            const Found seen = lookUp(invoices, QStringLiteral("R1"), false);
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(std::get<0>(seen.back()), inside->rowId);
+        }
+        ASSERT_TRUE(batch.commit());
          }},
         {"a bill of the reference saved", [&] { save(bills, QStringLiteral("R1"), 2); }},
-    };
+        };
     const QString refs[] = {QStringLiteral("R1"), QStringLiteral("r1"), QStringLiteral(" R1"), QStringLiteral("B1"),
                             QStringLiteral("R9")};
     const auto allAsOnFile = [&] {

@@ -52,8 +52,10 @@ TEST(SessionOpen, AnEmptyPathOpensTheFileOpenInThePackage)
 TEST(SessionOpen, EachEditionAnswersWithItsVersionText)
 {
     const std::vector<std::pair<QString, QString>> cases = {
-        {QStringLiteral("US"), QStringLiteral("13.0")}, {QStringLiteral("CA"), QStringLiteral("CA13.0")},
-        {QStringLiteral("UK"), QStringLiteral("UK13.0")}, {QStringLiteral("AU"), QStringLiteral("AU13.0")},
+        {QStringLiteral("US"), QStringLiteral("13.0")},
+        {QStringLiteral("CA"), QStringLiteral("CA13.0")},
+        {QStringLiteral("UK"), QStringLiteral("UK13.0")},
+        {QStringLiteral("AU"), QStringLiteral("AU13.0")},
     };
     QTemporaryDir dir;
     for (const auto& [country, version] : cases) {

@@ -17,7 +17,18 @@ namespace hvn::objlib::test {
 
 namespace {
 
-enum class Kind { Bill, Invoice, SalesReceipt, CreditMemo, VendorCredit, AdjustBy, AdjustValueBy, AdjustTo, Replace, Delete };
+enum class Kind {
+    Bill,
+    Invoice,
+    SalesReceipt,
+    CreditMemo,
+    VendorCredit,
+    AdjustBy,
+    AdjustValueBy,
+    AdjustTo,
+    Replace,
+    Delete
+};
 
 struct LineAsk {
     QString item;
@@ -122,8 +133,7 @@ public:
             if (ok) {
                 m_saved.erase(m_saved.begin() + std::ptrdiff_t(at));
                 ++deleted;
-            }
-            else
+            } else
                 refused = m_app.txnManager(QString::fromLatin1(kind))->Errors().messages().join(u';');
             return ok;
         }
@@ -136,7 +146,10 @@ public:
     int deleted = 0;
 
 private:
-    static void add(RecordPtr r, ListManager& m) { EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString(); }
+    static void add(RecordPtr r, ListManager& m)
+    {
+        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+    }
 
     bool save(const char* kind, const Op& op, const QString& ref, const QString& replacing = {})
     {
@@ -207,19 +220,22 @@ QString stockOf(const QString& path)
             return u"cannot open"_qs;
         for (const char* item : {"Widget", "Gadget"}) {
             const RecordPtr r = reader.Items().Find(QString::fromLatin1(item));
-            out += QStringLiteral("%1 %2 %3 %4\n").arg(QString::fromLatin1(item)).arg(r->number(u"QuantityOnHand"), 0, 'g', 15)
-                       .arg(r->money(u"TotalValue").toString(2)).arg(r->number(u"AverageCost"), 0, 'g', 15);
+            out += QStringLiteral("%1 %2 %3 %4\n")
+                       .arg(QString::fromLatin1(item))
+                       .arg(r->number(u"QuantityOnHand"), 0, 'g', 15)
+                       .arg(r->money(u"TotalValue").toString(2))
+                       .arg(r->number(u"AverageCost"), 0, 'g', 15);
         }
     }
     sqlite3* h = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    for (const char* sql : {
-             "SELECT l.id, t.kind, t.ref_number, t.txn_date, json_extract(l.data, '$.QuantityDifference'), "
-             "json_extract(l.data, '$.ValueDifference') FROM txn_line l JOIN txn t ON t.id = l.txn ORDER BY l.id",
-             "SELECT line, part, item, txn_date, quantity, value, on_hand, on_hand_value, average FROM stock_move "
-             "ORDER BY line, part",
-             "SELECT item, quantity, value, average FROM stock ORDER BY item",
-             "SELECT item, kind, number, received, quantity FROM stock_number ORDER BY item, kind, number"}) {
+    for (const char* sql :
+         {"SELECT l.id, t.kind, t.ref_number, t.txn_date, json_extract(l.data, '$.QuantityDifference'), "
+          "json_extract(l.data, '$.ValueDifference') FROM txn_line l JOIN txn t ON t.id = l.txn ORDER BY l.id",
+          "SELECT line, part, item, txn_date, quantity, value, on_hand, on_hand_value, average FROM stock_move "
+          "ORDER BY line, part",
+          "SELECT item, quantity, value, average FROM stock ORDER BY item",
+          "SELECT item, kind, number, received, quantity FROM stock_number ORDER BY item, kind, number"}) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) != SQLITE_OK)
             out += QString::fromUtf8(sqlite3_errmsg(h)) + u'\n';

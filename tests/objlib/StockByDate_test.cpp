@@ -69,8 +69,8 @@ protected:
 
     void part(const QString& name, double cost, const QString& unitSet = {})
     {
-        RecordPtr r = app->Items().AddInventory(name, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {},
-                                                cost, {}, 10, {}, 0, {});
+        RecordPtr r = app->Items().AddInventory(name, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, cost,
+                                                {}, 10, {}, 0, {});
         if (!unitSet.isEmpty())
             r->set(u"UnitOfMeasureSetName", unitSet);
         ASSERT_TRUE(app->Items().Save(r)) << app->Items().Errors().messages().join(u';').toStdString();
@@ -170,103 +170,181 @@ TEST_F(StockByDate, EveryStepGivesTheFiguresOfItsItemInDateOrder)
     CompanyFileFacts uk;
     uk.Country = u"UK"_qs;
     const std::vector<Scenario> scenarios{
-        {"a name beyond ASCII, typed in other capitals", {}, [&] { part(u"Crème Brûlée Kit"_qs, 2); },
+        {"a name beyond ASCII, typed in other capitals",
+         {},
+         [&] { part(u"Crème Brûlée Kit"_qs, 2); },
          {
-             {"bill of 10 at 2", [&] { txn("Bill", u"B1"_qs, day(1), {{u"Crème Brûlée Kit"_qs, 10, 2}}); },
+             {"bill of 10 at 2",
+              [&] {
+        txn("Bill", u"B1"_qs, day(1), {{u"Crème Brûlée Kit"_qs, 10, 2}});
+              },
               "Crème Brûlée Kit", 10, 2, "20.00"},
              {"invoice of 2 typed in capitals, later",
-              [&] { txn("Invoice", u"I1"_qs, day(3), {{u"CRÈME BRÛLÉE KIT"_qs, 2, 9}}); }, "Crème Brûlée Kit", 8, 2,
-              "16.00"},
-             {"backdated count to 4 before the invoice",
-              [&] { adjust(u"A1"_qs, day(2), u"Crème Brûlée Kit"_qs, {{u"NewQuantity", 4.0}}); }, "Crème Brûlée Kit", 2, 2,
-              "4.00"},
-         }},
-        {"a group stands for its members", {},
+              [&] {
+        txn("Invoice", u"I1"_qs, day(3), {{u"CRÈME BRÛLÉE KIT"_qs, 2, 9}});
+              },
+              "Crème Brûlée Kit", 8, 2, "16.00"},
+         {"backdated count to 4 before the invoice",
+          [&] {
+        adjust(u"A1"_qs, day(2), u"Crème Brûlée Kit"_qs, {{u"NewQuantity", 4.0}});
+          },
+          "Crème Brûlée Kit", 2, 2, "4.00"},
+        }},
+        {"a group stands for its members",
+         {},
          [&] {
-             part(u"Widget"_qs, 2);
-             part(u"Gadget"_qs, 5);
-             group(u"Kit"_qs, {{u"Widget"_qs, 2}, {u"Gadget"_qs, 1}});
-             txn("Bill", u"B0"_qs, day(1), {{u"Widget"_qs, 10, 3}, {u"Gadget"_qs, 10, 6}});
+        part(u"Widget"_qs, 2);
+        part(u"Gadget"_qs, 5);
+        group(u"Kit"_qs, {{u"Widget"_qs, 2}, {u"Gadget"_qs, 1}});
+        txn("Bill", u"B0"_qs, day(1), {{u"Widget"_qs, 10, 3}, {u"Gadget"_qs, 10, 6}});
          },
          {
-             {"invoice of one kit", [&] { txn("Invoice", u"I1"_qs, day(2), {{u"Kit"_qs, 1, 40}}); }, "Widget", 8, 3, "24.00"},
+             {"invoice of one kit",
+              [&] {
+        txn("Invoice", u"I1"_qs, day(2), {{u"Kit"_qs, 1, 40}});
+              },
+              "Widget", 8, 3, "24.00"},
              {"its gadget", [] {}, "Gadget", 9, 6, "54.00"},
-             {"sales receipt of two kits", [&] { txn("SalesReceipt", u"S1"_qs, day(3), {{u"Kit"_qs, 2, 40}}); }, "Widget",
-              4, 3, "12.00"},
-             {"credit memo returns one kit", [&] { txn("CreditMemo", u"C1"_qs, day(4), {{u"Kit"_qs, 1, 40}}); }, "Gadget",
-              8, 6, "48.00"},
-             {"bill of one kit at the members' own costs", [&] { txn("Bill", u"B1"_qs, day(5), {{u"Kit"_qs, 1, 9}}); },
-              "Widget", 8, 2.75, "22.00"},
-             {"and the gadget at 5", [] {}, "Gadget", 9, 5.88889, "53.00"},
-         }},
-        {"units count in the base unit", uom, [&] { part(u"Bolt"_qs, 1, u"Count"_qs); },
-         {
-             {"bill of one dozen at 12", [&] { txn("Bill", u"B1"_qs, day(1), {{u"Bolt"_qs, 1, 12, u"Dozen"_qs}}); }, "Bolt",
-              12, 1, "12.00"},
-             {"invoice of 6 each", [&] { txn("Invoice", u"I1"_qs, day(2), {{u"Bolt"_qs, 6, 3, u"Each"_qs}}); }, "Bolt", 6,
-              1, "6.00"},
-             {"a unit of another set is refused",
-              [&] { txn("Invoice", u"I2"_qs, day(3), {{u"Bolt"_qs, 1, 3, u"Pound"_qs}}); }, "Bolt", 6, 1, "6.00",
-              "the unit of measure \"Pound\" is not in the unit set of the item \"Bolt\""},
-         }},
-        {"a purchase replaced before a sale re-costs the sale", {}, [&] { part(u"Widget"_qs, 4); },
-         {
-             {"bill B-1 of 10 at 5", [&] { ids[u"B1"_qs] = txn("Bill", u"B-1"_qs, day(1), {{u"Widget"_qs, 10, 5}}); },
-              "Widget", 10, 5, "50.00"},
-             {"invoice sells 4", [&] { ids[u"I1"_qs] = txn("Invoice", u"I1"_qs, day(2), {{u"Widget"_qs, 4, 9}}); },
-              "Widget", 6, 5, "30.00"},
-             {"B-1 replaced at 6",
+             {"sales receipt of two kits",
               [&] {
-                  ids[u"B1"_qs] = txn("Bill", u"B-1"_qs, day(1), {{u"Widget"_qs, 10, 6}}, false, ids[u"B1"_qs]);
-                  EXPECT_EQ(movedBy(app->Invoices(), ids[u"I1"_qs]), u"-4/-24.00"_qs);
+        txn("SalesReceipt", u"S1"_qs, day(3), {{u"Kit"_qs, 2, 40}});
               },
-              "Widget", 6, 6, "36.00"},
-             {"a bill backdated before both",
-              [&] {
-                  txn("Bill", u"B-0"_qs, day(0), {{u"Widget"_qs, 2, 9}});
-                  EXPECT_EQ(movedBy(app->Invoices(), ids[u"I1"_qs]), u"-4/-26.00"_qs);
-              },
-              "Widget", 8, 6.5, "52.00"},
-             {"B-1 deleted: the sale is priced at what is left",
-              [&] { ASSERT_TRUE(app->Bills().Delete(ids[u"B1"_qs], false)); }, "Widget", -2, 0, "-18.00"},
-         }},
-        {"nothing or less than nothing on hand", {},
+              "Widget", 4, 3, "12.00"},
+         {"credit memo returns one kit",
+          [&] {
+        txn("CreditMemo", u"C1"_qs, day(4), {{u"Kit"_qs, 1, 40}});
+          },
+          "Gadget", 8, 6, "48.00"},
+        {"bill of one kit at the members' own costs",
          [&] {
-             part(u"Gizmo"_qs, 5);
-             part(u"Sprocket"_qs, 5);
+        txn("Bill", u"B1"_qs, day(5), {{u"Kit"_qs, 1, 9}});
+         },
+         "Widget", 8, 2.75, "22.00"},
+        {"and the gadget at 5", [] {}, "Gadget", 9, 5.88889, "53.00"},
+        }},
+        {"units count in the base unit",
+         uom,
+         [&] { part(u"Bolt"_qs, 1, u"Count"_qs); },
+         {
+             {"bill of one dozen at 12",
+              [&] {
+        txn("Bill", u"B1"_qs, day(1), {{u"Bolt"_qs, 1, 12, u"Dozen"_qs}});
+              },
+              "Bolt", 12, 1, "12.00"},
+             {"invoice of 6 each",
+              [&] {
+        txn("Invoice", u"I1"_qs, day(2), {{u"Bolt"_qs, 6, 3, u"Each"_qs}});
+              },
+              "Bolt", 6, 1, "6.00"},
+         {"a unit of another set is refused",
+          [&] {
+        txn("Invoice", u"I2"_qs, day(3), {{u"Bolt"_qs, 1, 3, u"Pound"_qs}});
+          },
+          "Bolt", 6, 1, "6.00", "the unit of measure \"Pound\" is not in the unit set of the item \"Bolt\""},
+        }},
+        {"a purchase replaced before a sale re-costs the sale",
+         {},
+         [&] { part(u"Widget"_qs, 4); },
+         {
+             {"bill B-1 of 10 at 5",
+              [&] {
+        ids[u"B1"_qs] = txn("Bill", u"B-1"_qs, day(1), {{u"Widget"_qs, 10, 5}});
+              },
+              "Widget", 10, 5, "50.00"},
+             {"invoice sells 4",
+              [&] {
+        ids[u"I1"_qs] = txn("Invoice", u"I1"_qs, day(2), {{u"Widget"_qs, 4, 9}});
+              },
+              "Widget", 6, 5, "30.00"},
+         {"B-1 replaced at 6",
+          [&] {
+        ids[u"B1"_qs] = txn("Bill", u"B-1"_qs, day(1), {{u"Widget"_qs, 10, 6}}, false, ids[u"B1"_qs]);
+        EXPECT_EQ(movedBy(app->Invoices(), ids[u"I1"_qs]), u"-4/-24.00"_qs);
+          },
+          "Widget", 6, 6, "36.00"},
+         {"a bill backdated before both",
+          [&] {
+        txn("Bill", u"B-0"_qs, day(0), {{u"Widget"_qs, 2, 9}});
+        EXPECT_EQ(movedBy(app->Invoices(), ids[u"I1"_qs]), u"-4/-26.00"_qs);
+          },
+          "Widget", 8, 6.5, "52.00"},
+        {"B-1 deleted: the sale is priced at what is left", [&] { ASSERT_TRUE(app->Bills().Delete(ids[u"B1"_qs], false)); },
+         "Widget", -2, 0, "-18.00"},
+        }},
+        {"nothing or less than nothing on hand",
+         {},
+         [&] {
+        part(u"Gizmo"_qs, 5);
+        part(u"Sprocket"_qs, 5);
          },
          {
-             {"bill of 10 at 6", [&] { txn("Bill", u"B1"_qs, day(1), {{u"Gizmo"_qs, 10, 6}}); }, "Gizmo", 10, 6, "60.00"},
-             {"all sold", [&] { txn("Invoice", u"I1"_qs, day(2), {{u"Gizmo"_qs, 10, 9}}); }, "Gizmo", 0, 0, "0.00"},
-             {"one returned comes back at the last average",
-              [&] { txn("CreditMemo", u"C1"_qs, day(3), {{u"Gizmo"_qs, 1, 9}}); }, "Gizmo", 1, 6, "6.00"},
-             {"three sold, two of them short", [&] { txn("Invoice", u"I2"_qs, day(4), {{u"Gizmo"_qs, 3, 9}}); }, "Gizmo",
-              -2, 0, "-12.00"},
-             {"a purchase covering them leaves 0 at 0", [&] { txn("Bill", u"B2"_qs, day(5), {{u"Gizmo"_qs, 2, 6.5}}); },
+             {"bill of 10 at 6",
+              [&] {
+        txn("Bill", u"B1"_qs, day(1), {{u"Gizmo"_qs, 10, 6}});
+              },
+              "Gizmo", 10, 6, "60.00"},
+             {"all sold",
+              [&] {
+        txn("Invoice", u"I1"_qs, day(2), {{u"Gizmo"_qs, 10, 9}});
+              },
               "Gizmo", 0, 0, "0.00"},
-             {"a sale of an item never bought is at its purchase cost",
-              [&] { txn("Invoice", u"I3"_qs, day(1), {{u"Sprocket"_qs, 1, 9}}); }, "Sprocket", -1, 0, "-5.00"},
-             {"a purchase of 3 covers it and values the 2 left at its own cost",
-              [&] { txn("Bill", u"B3"_qs, day(2), {{u"Sprocket"_qs, 3, 6}}); }, "Sprocket", 2, 6, "12.00"},
-         }},
-        {"tax included in a purchase line", uk, [&] { part(u"Widget"_qs, 2); },
+         {"one returned comes back at the last average",
+          [&] {
+        txn("CreditMemo", u"C1"_qs, day(3), {{u"Gizmo"_qs, 1, 9}});
+          },
+          "Gizmo", 1, 6, "6.00"},
+        {"three sold, two of them short",
+         [&] {
+        txn("Invoice", u"I2"_qs, day(4), {{u"Gizmo"_qs, 3, 9}});
+         },
+         "Gizmo", -2, 0, "-12.00"},
+        {"a purchase covering them leaves 0 at 0",
+         [&] {
+        txn("Bill", u"B2"_qs, day(5), {{u"Gizmo"_qs, 2, 6.5}});
+         },
+         "Gizmo", 0, 0, "0.00"},
+        {"a sale of an item never bought is at its purchase cost",
+         [&] {
+        txn("Invoice", u"I3"_qs, day(1), {{u"Sprocket"_qs, 1, 9}});
+         },
+         "Sprocket", -1, 0, "-5.00"},
+        {"a purchase of 3 covers it and values the 2 left at its own cost",
+         [&] {
+        txn("Bill", u"B3"_qs, day(2), {{u"Sprocket"_qs, 3, 6}});
+         },
+         "Sprocket", 2, 6, "12.00"},
+        }},
+        {"tax included in a purchase line",
+         uk,
+         [&] { part(u"Widget"_qs, 2); },
          {
              {"bill of 10 at 12 including VAT at 20%",
-              [&] { txn("Bill", u"B1"_qs, day(1), {{u"Widget"_qs, 10, 12, {}, {}, u"S"_qs}}, true); }, "Widget", 10, 10,
-              "100.00"},
-         }},
-        {"a serial number stands for one unit", serials, [&] { part(u"Widget"_qs, 2); },
+              [&] {
+        txn("Bill", u"B1"_qs, day(1), {{u"Widget"_qs, 10, 12, {}, {}, u"S"_qs}}, true);
+              },
+              "Widget", 10, 10, "100.00"},
+        }},
+        {"a serial number stands for one unit",
+         serials,
+         [&] { part(u"Widget"_qs, 2); },
          {
-             {"received", [&] { txn("Bill", u"B1"_qs, day(1), {{u"Widget"_qs, 1, 3, {}, u"SN-1"_qs}}); }, "Widget", 1, 3,
-              "3.00"},
+             {"received",
+              [&] {
+        txn("Bill", u"B1"_qs, day(1), {{u"Widget"_qs, 1, 3, {}, u"SN-1"_qs}});
+              },
+              "Widget", 1, 3, "3.00"},
              {"received again while on hand",
-              [&] { txn("Bill", u"B2"_qs, day(2), {{u"Widget"_qs, 1, 3, {}, u"SN-1"_qs}}); }, "Widget", 1, 3, "3.00",
-              "the serial number \"SN-1\" of the item \"Widget\" is on hand already"},
-             {"two units under one serial",
-              [&] { txn("Invoice", u"I1"_qs, day(3), {{u"Widget"_qs, 2, 9, {}, u"SN-2"_qs}}); }, "Widget", 1, 3, "3.00",
-              "the serial number \"SN-2\" of the item \"Widget\" stands for one unit, not 2"},
-         }},
-    };
+              [&] {
+        txn("Bill", u"B2"_qs, day(2), {{u"Widget"_qs, 1, 3, {}, u"SN-1"_qs}});
+              },
+              "Widget", 1, 3, "3.00", "the serial number \"SN-1\" of the item \"Widget\" is on hand already"},
+         {"two units under one serial",
+          [&] {
+        txn("Invoice", u"I1"_qs, day(3), {{u"Widget"_qs, 2, 9, {}, u"SN-2"_qs}});
+          },
+          "Widget", 1, 3, "3.00", "the serial number \"SN-2\" of the item \"Widget\" stands for one unit, not 2"},
+        }},
+        };
     for (const Scenario& sc : scenarios) {
         SCOPED_TRACE(sc.what);
         last.clear();
@@ -388,7 +466,8 @@ TEST_F(StockByDate, APurchaseIncludingTaxPutsTheLineLessItsOwnTaxIntoStock)
         r->set(u"RefNumber", u"P1"_qs);
         r->set(u"TxnDate", day(2));
         r->set(u"AmountIncludesVAT", true);
-        for (const auto& [member, account] : {std::pair{u"BankAccountName", u"Checking"}, {u"CreditCardAccountName", u"Visa"}})
+        for (const auto& [member, account] :
+             {std::pair{u"BankAccountName", u"Checking"}, {u"CreditCardAccountName", u"Visa"}})
             if (m.def().shape.indexOf(member) >= 0)
                 r->set(member, QString::fromUtf16(account));
         if (c.given)
@@ -471,16 +550,22 @@ QString figuresOf(const QString& path)
     QString out;
     for (const char* item : {"Widget", "Gadget"}) {
         const RecordPtr r = other.Items().Find(QString::fromLatin1(item));
-        out += QStringLiteral("%1 %2 %3\n").arg(QString::fromLatin1(item)).arg(r->number(u"QuantityOnHand"))
+        out += QStringLiteral("%1 %2 %3\n")
+                   .arg(QString::fromLatin1(item))
+                   .arg(r->number(u"QuantityOnHand"))
                    .arg(r->money(u"TotalValue").toString(2));
     }
     sqlite3* h = nullptr;
     sqlite3_open(path.toUtf8().constData(), &h);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(h, "SELECT id, json_extract(data, '$.QuantityDifference'), json_extract(data, '$.ValueDifference') "
-                          "FROM txn_line ORDER BY id", -1, &s, nullptr);
+    sqlite3_prepare_v2(h,
+                       "SELECT id, json_extract(data, '$.QuantityDifference'), json_extract(data, '$.ValueDifference') "
+                       "FROM txn_line ORDER BY id",
+                       -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW)
-        out += QStringLiteral("line %1 %2 %3\n").arg(sqlite3_column_int64(s, 0)).arg(sqlite3_column_double(s, 1))
+        out += QStringLiteral("line %1 %2 %3\n")
+                   .arg(sqlite3_column_int64(s, 0))
+                   .arg(sqlite3_column_double(s, 1))
                    .arg(sqlite3_column_int64(s, 2));
     sqlite3_finalize(s);
     sqlite3_close(h);
@@ -522,7 +607,8 @@ TEST_F(StockByDate, AnEarlierFormIsBroughtUpToDateOnceWhoeverOpensIt)
     txn("Bill", u"B2"_qs, day(1), {{u"Widget"_qs, 3, 2.51}});
     adjust(u"A2"_qs, day(6), u"Widget"_qs, {{u"QuantityDifference", 2.0}});
     txn("Invoice", u"I1"_qs, day(4), {{u"Widget"_qs, 4, 9}, {u"Gadget"_qs, 1, 9}});
-    adjust(u"A3"_qs, day(2), u"Gadget"_qs, {{u"QuantityDifference", -1.0}, {u"ValueDifference", core::Money::fromDouble(-4.5)}});
+    adjust(u"A3"_qs, day(2), u"Gadget"_qs,
+           {{u"QuantityDifference", -1.0}, {u"ValueDifference", core::Money::fromDouble(-4.5)}});
     ASSERT_EQ(last, QString());
     expectBooksAddUp();
     const QString live = figuresOf(path());
@@ -585,8 +671,8 @@ TEST_F(StockByDate, AFileOfAnEarlierFormHoldsWhatTheSameRowsGiveAnew)
     RecordPtr item = app->Items().Find(u"Widget"_qs);
     item->set(u"TaxCodeName", u"S"_qs);
     ASSERT_TRUE(app->Items().Save(item)) << app->Items().Errors().messages().join(u';').toStdString();
-    txn("Bill", u"B1"_qs, day(1), {{u"Widget"_qs, 10, 6}}, true);        // 50.00 into stock, VAT 10.00
-    adjust(u"A1"_qs, day(3), u"Widget"_qs, {{u"NewQuantity", 4.0}});      // 6 out at 5.00
+    txn("Bill", u"B1"_qs, day(1), {{u"Widget"_qs, 10, 6}}, true);    // 50.00 into stock, VAT 10.00
+    adjust(u"A1"_qs, day(3), u"Widget"_qs, {{u"NewQuantity", 4.0}}); // 6 out at 5.00
     txn("Bill", u"B2"_qs, day(2), {{u"Gadget"_qs, 4, 12, {}, {}, u"S"_qs}}, true);
     txn("Invoice", u"I1"_qs, day(4), {{u"Gadget"_qs, 1, 20, {}, {}, u"S"_qs}});
     ASSERT_EQ(last, QString());
@@ -596,10 +682,10 @@ TEST_F(StockByDate, AFileOfAnEarlierFormHoldsWhatTheSameRowsGiveAnew)
     app.reset();
     // What every earlier form lacks: the rates on the lines, and a purchase's stock less its tax
     // when the code was its item's.
-    ASSERT_TRUE(execSql(
-        "UPDATE txn_line SET data = json_remove(data, '$.LineTaxCodeName', '$.LineTaxRate', '$.LineTax2Rate'); "
-        "UPDATE txn_line SET data = json_set(data, '$.ValueDifference', 600000) "
-        "WHERE list = 'ItemLines' AND json_extract(data, '$.ItemName') = 'Widget';"));
+    ASSERT_TRUE(
+        execSql("UPDATE txn_line SET data = json_remove(data, '$.LineTaxCodeName', '$.LineTaxRate', '$.LineTax2Rate'); "
+                "UPDATE txn_line SET data = json_set(data, '$.ValueDifference', 600000) "
+                "WHERE list = 'ItemLines' AND json_extract(data, '$.ItemName') = 'Widget';"));
     const QString kept = path() + u".kept"_qs;
     ASSERT_TRUE(QFile::copy(path(), kept));
     struct Form {

@@ -50,13 +50,14 @@ protected:
         RecordPtr visa = app->Accounts().Add(5, QStringLiteral("Visa"), {});
         ASSERT_TRUE(app->Accounts().Save(visa));
         RecordPtr part = app->Items().AddInventory(QStringLiteral("Widget"), QStringLiteral("Sales"),
-            QStringLiteral("Cost of Goods Sold"), QStringLiteral("Inventory Asset"), {}, 2, {}, 10, {}, 0, {});
+                                                   QStringLiteral("Cost of Goods Sold"), QStringLiteral("Inventory Asset"),
+                                                   {}, 2, {}, 10, {}, 0, {});
         ASSERT_TRUE(app->Items().Save(part)) << app->Items().Errors().messages().join(u';').toStdString();
     }
 
     // A transaction of the kind with one line of the item; empty TxnID when refused.
-    QString save(const char* kind, const QString& ref, double quantity, double rate,
-                 const QString& serial = {}, const QString& lot = {}, const QString& item = QStringLiteral("Widget"))
+    QString save(const char* kind, const QString& ref, double quantity, double rate, const QString& serial = {},
+                 const QString& lot = {}, const QString& item = QStringLiteral("Widget"))
     {
         TxnManager& m = *app->txnManager(QString::fromLatin1(kind));
         m.Clear();
@@ -82,8 +83,7 @@ protected:
 
     // An adjustment of one Widget line: members "NewQuantity", "QuantityDifference", "NewValue",
     // "ValueDifference" as given.
-    QString adjust(const QString& ref, const std::vector<std::pair<const char16_t*, Value>>& members,
-                   const QDate& date = {})
+    QString adjust(const QString& ref, const std::vector<std::pair<const char16_t*, Value>>& members, const QDate& date = {})
     {
         TxnManager& m = app->InventoryAdjustments();
         m.Clear();
@@ -117,25 +117,40 @@ TEST_F(Stock, OnHandFollowsEveryKindOfMove)
         {"invoice of 3 at the average 4", [&] { ids[u"I1"_qs] = save("Invoice", u"I1"_qs, 3, 10); }, 12, "48.00"},
         {"sales receipt of 2", [&] { save("SalesReceipt", u"S1"_qs, 2, 10); }, 10, "40.00"},
         {"credit memo puts 1 back at the average", [&] { save("CreditMemo", u"CM1"_qs, 1, 10); }, 11, "44.00"},
-        {"vendor credit takes 1 out at its cost", [&] { ids[u"VC1"_qs] = save("VendorCredit", u"VC1"_qs, 1, 3); },
-         10, "41.00"},
-        {"adjustment by quantity", [&] { ids[u"A1"_qs] = adjust(u"A1"_qs, {{u"QuantityDifference", -2.0}}); }, 8,
-         "32.80"},
-        {"adjustment to a new quantity", [&] { adjust(u"A2"_qs, {{u"NewQuantity", 5.0}}); }, 5, "20.50"},
-        {"adjustment of value", [&] { adjust(u"A3"_qs, {{u"ValueDifference", Money::fromDouble(4.5)}}); }, 5, "25.00"},
-        {"adjustment to a new value", [&] { adjust(u"A4"_qs, {{u"NewValue", 30.0}}); }, 5, "30.00"},
+        {"vendor credit takes 1 out at its cost", [&] { ids[u"VC1"_qs] = save("VendorCredit", u"VC1"_qs, 1, 3); }, 10,
+         "41.00"},
+        {"adjustment by quantity",
+         [&] {
+        ids[u"A1"_qs] = adjust(u"A1"_qs, {{u"QuantityDifference", -2.0}});
+         },
+         8, "32.80"},
+        {"adjustment to a new quantity",
+         [&] {
+        adjust(u"A2"_qs, {{u"NewQuantity", 5.0}});
+         },
+         5, "20.50"},
+        {"adjustment of value",
+         [&] {
+        adjust(u"A3"_qs, {{u"ValueDifference", Money::fromDouble(4.5)}});
+         },
+         5, "25.00"},
+        {"adjustment to a new value",
+         [&] {
+        adjust(u"A4"_qs, {{u"NewValue", 30.0}});
+         },
+         5, "30.00"},
         {"invoice replaced by one of 4",
          [&] {
-             TxnManager& m = app->Invoices();
-             m.Clear();
-             RecordPtr r = m.New();
-             r->set(u"CustomerName", u"Baker"_qs);
-             r->set(u"RefNumber", u"I1"_qs);
-             Line& l = r->ItemLines().Add();
-             l.set(u"ItemName", u"Widget"_qs);
-             l.set(u"Quantity", 4.0);
-             l.set(u"Rate", 10.0);
-             ASSERT_TRUE(m.Replace(r, {ids[u"I1"_qs]})) << m.Errors().messages().join(u';').toStdString();
+        TxnManager& m = app->Invoices();
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(u"CustomerName", u"Baker"_qs);
+        r->set(u"RefNumber", u"I1"_qs);
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", u"Widget"_qs);
+        l.set(u"Quantity", 4.0);
+        l.set(u"Rate", 10.0);
+        ASSERT_TRUE(m.Replace(r, {ids[u"I1"_qs]})) << m.Errors().messages().join(u';').toStdString();
          },
          // Saved last on the day, after the count to 5, which the lines before it now reach at
          // other costs: 5 at 30.00 on the count's date, then 4 sold at 6.00.
@@ -144,19 +159,20 @@ TEST_F(Stock, OnHandFollowsEveryKindOfMove)
         {"card charge of 5 at 4", [&] { save("CreditCardCharge", u"CC1"_qs, 5, 4); }, 6, "26.00"},
         {"item receipt of 2 at 5", [&] { save("ItemReceipt", u"R1"_qs, 2, 5); }, 8, "36.00"},
         {"a service line moves nothing", [&] { save("Invoice", u"I2"_qs, 3, 40, {}, {}, u"Labour"_qs); }, 8, "36.00"},
-        {"invoice edited in place to sell 8", [&] {
-             // The replaced invoice is gone; the one that replaced it is found by its reference.
-             app->Invoices().Clear();
-             ASSERT_TRUE(app->Invoices().Query(u"I1"_qs, u"I1"_qs));
-             ASSERT_EQ(app->Invoices().Count(), 1);
-             RecordPtr r = app->Invoices().Item(1);
-             r->ItemLines().Item(1)->set(u"Quantity", 8.0);
-             ASSERT_TRUE(app->Invoices().Save(r)) << app->Invoices().Errors().messages().join(u';').toStdString();
+        {"invoice edited in place to sell 8",
+         [&] {
+        // The replaced invoice is gone; the one that replaced it is found by its reference.
+        app->Invoices().Clear();
+        ASSERT_TRUE(app->Invoices().Query(u"I1"_qs, u"I1"_qs));
+        ASSERT_EQ(app->Invoices().Count(), 1);
+        RecordPtr r = app->Invoices().Item(1);
+        r->ItemLines().Item(1)->set(u"Quantity", 8.0);
+        ASSERT_TRUE(app->Invoices().Save(r)) << app->Invoices().Errors().messages().join(u';').toStdString();
          },
          // It keeps its place, before the card charge and the receipt: 3 sold short at 6.00,
          // the charge covers them and leaves 2 at its own cost.
          4, "18.00"},
-    };
+        };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.run();
@@ -180,8 +196,8 @@ TEST_F(Stock, OnHandFollowsEveryKindOfMove)
 
 TEST_F(Stock, OpeningQuantityIsValuedAtThePurchaseCost)
 {
-    RecordPtr part = app->Items().AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                               u"Inventory Asset"_qs, {}, 1.5, {}, 3, {}, 8, {});
+    RecordPtr part = app->Items().AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {},
+                                               1.5, {}, 3, {}, 8, {});
     ASSERT_TRUE(app->Items().Save(part));
     const Figures f = onHand(path(), u"Bolt"_qs);
     EXPECT_EQ(f.quantity, 8);
@@ -221,7 +237,8 @@ TEST_F(Stock, ASerialNumberIsSoldOnce)
         const QString id = save(c.kind, QString::fromLatin1(c.ref), 1, 10, serial);
         EXPECT_EQ(!id.isEmpty(), c.saved) << last.toStdString();
         if (!c.saved) {
-            EXPECT_TRUE(last.contains(u"the serial number \"%1\" of the item \"Widget\" has been sold already"_qs.arg(serial)))
+            EXPECT_TRUE(
+                last.contains(u"the serial number \"%1\" of the item \"Widget\" has been sold already"_qs.arg(serial)))
                 << last.toStdString();
         }
     }
@@ -272,14 +289,13 @@ TEST_F(Stock, AFileOfTheFormBeforeStockWorksItOutWhenOpened)
     app.reset();
     // As the earlier program wrote it: no stock kept, lines without what they moved, except the
     // differences an adjustment was given.
-    ASSERT_TRUE(execSql(
-        "DROP TABLE stock; DROP TABLE stock_number; "
-        "UPDATE txn_line SET data = json_remove(data, '$.QuantityDifference', '$.ValueDifference') "
-        "WHERE list = 'ItemLines'; "
-        "UPDATE txn_line SET data = json_remove(data, '$.ValueDifference') WHERE list = 'AdjustmentLines'; "
-        "UPDATE txn_line SET data = json_remove(data, '$.QuantityDifference') "
-        "WHERE list = 'AdjustmentLines' AND json_extract(data, '$.NewQuantity') IS NOT NULL; "
-        "UPDATE meta SET value = 'hvn-company-2' WHERE key = 'format'"));
+    ASSERT_TRUE(execSql("DROP TABLE stock; DROP TABLE stock_number; "
+                        "UPDATE txn_line SET data = json_remove(data, '$.QuantityDifference', '$.ValueDifference') "
+                        "WHERE list = 'ItemLines'; "
+                        "UPDATE txn_line SET data = json_remove(data, '$.ValueDifference') WHERE list = 'AdjustmentLines'; "
+                        "UPDATE txn_line SET data = json_remove(data, '$.QuantityDifference') "
+                        "WHERE list = 'AdjustmentLines' AND json_extract(data, '$.NewQuantity') IS NOT NULL; "
+                        "UPDATE meta SET value = 'hvn-company-2' WHERE key = 'format'"));
     app = std::make_unique<AppObject>();
     ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0));
     const Figures f = onHand(path(), u"Widget"_qs);
@@ -304,31 +320,34 @@ TEST_F(Stock, ANewQuantityLeavesOutWhatLaterTransactionsMoved)
     struct Case {
         const char* what;
         std::function<void(const QString& later)> between; // after the later adjustment is saved
-        double quantity;                                    // on hand at the end
+        double quantity;                                   // on hand at the end
         const char* value;
     };
     const std::vector<Case> cases{
         // 10 at 3 on hand by its date, then the later -2 (at 6.00): to 5 moves -5 (15.00).
         {"as saved", [](const QString&) {}, 3, "9.00"},
-        {"in a file of the form before moves were kept by date", [&](const QString&) {
-             app.reset();
-             ASSERT_TRUE(execSql("DROP TABLE stock_move; UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'"));
-             app = std::make_unique<AppObject>();
-             ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0))
-                 << app->Session().lastError().description.toStdString();
-         }, 3, "9.00"},
+        {"in a file of the form before moves were kept by date",
+         [&](const QString&) {
+        app.reset();
+        ASSERT_TRUE(execSql("DROP TABLE stock_move; UPDATE meta SET value = 'hvn-company-3' WHERE key = 'format'"));
+        app = std::make_unique<AppObject>();
+        ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0))
+            << app->Session().lastError().description.toStdString();
+         },
+         3, "9.00"},
         // Rewritten to a date before the new quantity's, the -2 is in what it adjusts from.
-        {"the later one moved earlier", [&](const QString& later) {
-             RecordPtr r = app->InventoryAdjustments().GetByTxnID(later);
-             ASSERT_NE(r, nullptr);
-             r->set(u"TxnDate", today.addDays(5));
-             ASSERT_TRUE(app->InventoryAdjustments().Save(r))
-                 << app->InventoryAdjustments().Errors().messages().join(u';').toStdString();
-         }, 5, "15.00"},
-        {"the later one deleted", [&](const QString& later) {
-             ASSERT_TRUE(app->InventoryAdjustments().Delete(later, false));
-         }, 5, "15.00"},
-    };
+        {"the later one moved earlier",
+         [&](const QString& later) {
+        RecordPtr r = app->InventoryAdjustments().GetByTxnID(later);
+        ASSERT_NE(r, nullptr);
+        r->set(u"TxnDate", today.addDays(5));
+        ASSERT_TRUE(app->InventoryAdjustments().Save(r))
+            << app->InventoryAdjustments().Errors().messages().join(u';').toStdString();
+         },
+         5, "15.00"},
+        {"the later one deleted",
+         [&](const QString& later) { ASSERT_TRUE(app->InventoryAdjustments().Delete(later, false)); }, 5, "15.00"},
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         open({});

@@ -28,7 +28,10 @@ QString shown(const Record& r)
     QString out;
     const auto add = [&](const MemberSet& m, const QString& where) {
         for (int i = 0; i < m.shape().size(); ++i)
-            out += QStringLiteral("%1.%2=%3|%4\n").arg(where, m.shape().at(i).name).arg(m.at(i).isSet()).arg(m.at(i).display());
+            out += QStringLiteral("%1.%2=%3|%4\n")
+                       .arg(where, m.shape().at(i).name)
+                       .arg(m.at(i).isSet())
+                       .arg(m.at(i).display());
     };
     add(r, QStringLiteral("m"));
     for (const auto& [name, sub] : r.subs())
@@ -56,11 +59,22 @@ TEST(StoredHeader, ReadsEveryMemberTypeAsTheDocumentDoes)
         units({0xd83d}), // a half of a pair alone: left to the document
         units({0xde00, u'x'}),
     };
-    const std::vector<double> numbers{0, -0.0, 1, -2.5, 0.1, 1.0 / 3, 1e20, 1e-7, 123456789.125, 9007199254740993.0,
-                                      -1e300, std::numeric_limits<double>::max(),
-                                      std::numeric_limits<double>::denorm_min(), std::nan("")};
-    const std::vector<qint64> integers{0, -1, 7, -4000000000LL, std::numeric_limits<qint64>::max(),
-                                       std::numeric_limits<qint64>::min()};
+    const std::vector<double> numbers{0,
+                                      -0.0,
+                                      1,
+                                      -2.5,
+                                      0.1,
+                                      1.0 / 3,
+                                      1e20,
+                                      1e-7,
+                                      123456789.125,
+                                      9007199254740993.0,
+                                      -1e300,
+                                      std::numeric_limits<double>::max(),
+                                      std::numeric_limits<double>::denorm_min(),
+                                      std::nan("")};
+    const std::vector<qint64> integers{
+        0, -1, 7, -4000000000LL, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
     for (const char* kind : {"Invoice", "Bill", "ReceivePayment", "StatementCharge"}) {
         const TxnKindDef& def = *txnKind(QString::fromLatin1(kind));
         for (std::size_t n = 0; n < 9; ++n) {
@@ -90,7 +104,8 @@ TEST(StoredHeader, ReadsEveryMemberTypeAsTheDocumentDoes)
             Record direct(&def);
             const bool read = loadStoredHeader(direct, json);
             // A half of a pair written as an escape is the document's to read.
-            const bool halves = QString::fromUtf8(json).toLower().contains(QRegularExpression(QStringLiteral(R"(\\ud[89a-f])")));
+            const bool halves = QString::fromUtf8(json).toLower().contains(
+                QRegularExpression(QStringLiteral(R"(\\ud[89a-f])")));
             EXPECT_EQ(read, !halves) << json.toStdString();
             if (read) {
                 EXPECT_EQ(shown(direct), shown(*byDocument(def, json)));
@@ -110,7 +125,8 @@ TEST(StoredHeader, ReadsOrLeavesToTheDocumentEachStoredForm)
     };
     const std::vector<Case> cases = {
         {R"({"m":{"CustomerName":"Baker","RefNumber":"7","TotalAmount":2000,"AppliedAmount":500,"IsPaid":false}})", true},
-        {R"({ "m" : { "RefNumber" : "7" , "BalanceRemaining" : 1500 } , "s" : { "BillAddress" : { "Addr1" : "1 High St" } } })", true},
+        {R"({ "m" : { "RefNumber" : "7" , "BalanceRemaining" : 1500 } , "s" : { "BillAddress" : { "Addr1" : "1 High St" } } })",
+         true},
         {R"({"m":{"NotAMember":"x","NoSuch":12.5,"Gone":null,"Flag":true,"RefNumber":"8"}})", true},
         {R"({"m":{"RefNumber":null,"TxnDate":"2026-02-30","Memo":"a\u00e9\u0000b"}})", true},
         {R"({})", true},
@@ -191,8 +207,11 @@ TEST(StoredHeader, SetsMembersAsTheEngineDoes)
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT json_set(?1, '$.m.AppliedAmount', -12345, '$.m.BalanceRemaining', 0, "
-                                    "'$.m.IsPaid', json('true'))", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(h,
+                                 "SELECT json_set(?1, '$.m.AppliedAmount', -12345, '$.m.BalanceRemaining', 0, "
+                                 "'$.m.IsPaid', json('true'))",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
     for (const char* header : headers) {
         SCOPED_TRACE(header);
         sqlite3_bind_text(s, 1, header, -1, SQLITE_STATIC);

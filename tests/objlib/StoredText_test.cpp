@@ -41,16 +41,35 @@ TEST(StoredText, MembersOfEveryTypeAndAwkwardTextMatchTheDocument)
         QStringLiteral("quote \" backslash \\ slash / tab \t line \n return \r bell \a form \f back \b"),
         units({0x01, 0x1f, 0x7f, 0x80, 0x7ff, 0x800, 0xfffd, 0xffff}),
         QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"), // two, three and four bytes
-        units({0xd83d}),                 // a high half alone
-        units({0xde00, u'x'}),           // a low half first
-        units({0xd83d, u'x', 0xd83d}),   // a high half before a letter, and at the end
-        units({0xd83d, 0xde00, 0xde00}), // a pair, then a low half
+        units({0xd83d}),                                                // a high half alone
+        units({0xde00, u'x'}),                                          // a low half first
+        units({0xd83d, u'x', 0xd83d}),                                  // a high half before a letter, and at the end
+        units({0xd83d, 0xde00, 0xde00}),                                // a pair, then a low half
     };
-    const std::vector<double> numbers{0, -0.0, 1, -2.5, 0.1, 1.0 / 3, 1e20, 1e-7, 123456789.125, 9007199254740993.0,
-                                      100000, -200000, 1e6, 1.5e7, 1e15, 1e16, 9007199254740992.0, -9007199254740992.0,
-                                      100000.5, -1e300,
-                                      std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-                                      std::numeric_limits<double>::infinity(), std::nan("")};
+    const std::vector<double> numbers{0,
+                                      -0.0,
+                                      1,
+                                      -2.5,
+                                      0.1,
+                                      1.0 / 3,
+                                      1e20,
+                                      1e-7,
+                                      123456789.125,
+                                      9007199254740993.0,
+                                      100000,
+                                      -200000,
+                                      1e6,
+                                      1.5e7,
+                                      1e15,
+                                      1e16,
+                                      9007199254740992.0,
+                                      -9007199254740992.0,
+                                      100000.5,
+                                      -1e300,
+                                      std::numeric_limits<double>::max(),
+                                      std::numeric_limits<double>::denorm_min(),
+                                      std::numeric_limits<double>::infinity(),
+                                      std::nan("")};
     for (std::size_t i = 0; i < std::max(texts.size(), numbers.size()); ++i) {
         MemberSet m(&shape);
         m.set(u"zText", texts[i % texts.size()]);
@@ -87,9 +106,9 @@ TEST(StoredText, MembersOfEveryTypeAndAwkwardTextMatchTheDocument)
 // Dates are stored as QDate writes them in ISO form, the years it does not write included.
 TEST(StoredText, DatesAreWrittenAsQDateWritesThem)
 {
-    const std::vector<QDate> dates{QDate(1, 1, 1), QDate(9, 9, 9), QDate(999, 12, 31), QDate(2026, 2, 28),
-                                   QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15),
-                                   QDate()};
+    const std::vector<QDate> dates{QDate(1, 1, 1),     QDate(9, 9, 9),     QDate(999, 12, 31),
+                                   QDate(2026, 2, 28), QDate(2024, 2, 29), QDate(9999, 12, 31),
+                                   QDate(10000, 1, 1), QDate(-44, 3, 15),  QDate()};
     for (const QDate& d : dates) {
         SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(isoDate(d), d.toString(Qt::ISODate));
@@ -137,9 +156,27 @@ TEST_F(StoredRecordText, RecordsWithLinesAddressesAndCustomFieldsMatchTheDocumen
 // them: the plain decimal form between a tenth and 1e15 without Qt's formatting, the others by it.
 TEST(StoredText, NumbersAreWrittenAsQtWritesThem)
 {
-    std::vector<double> numbers{0.1, -0.1, 0.09999999999999999, 0.3, 1.1, 2.675, 12.34, -5.05, 1.0 / 3, 2.0 / 3,
-                                123456789.125, 99999999999999.9, 999999999999999.9, 1e15 + 0.5, 1e15 - 0.5,
-                                0.001, 1e-5, 5e-324, 1e300, 1.7976931348623157e308, 4503599627370495.5};
+    std::vector<double> numbers{0.1,
+                                -0.1,
+                                0.09999999999999999,
+                                0.3,
+                                1.1,
+                                2.675,
+                                12.34,
+                                -5.05,
+                                1.0 / 3,
+                                2.0 / 3,
+                                123456789.125,
+                                99999999999999.9,
+                                999999999999999.9,
+                                1e15 + 0.5,
+                                1e15 - 0.5,
+                                0.001,
+                                1e-5,
+                                5e-324,
+                                1e300,
+                                1.7976931348623157e308,
+                                4503599627370495.5};
     for (qint64 i = 1; i < 20000; ++i) {
         numbers.push_back(double(i * 7919 % 100000001) / 100 + 0.005 * (i % 3));
         numbers.push_back(std::nextafter(double(i) / 10, 1e300));

@@ -39,10 +39,13 @@ TEST(TaxDecimal, ProductsAreWorkedOnTheDecimalsAndRoundedHalfAwayFromZero)
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {1, 1.005, "1.01"},      {-1, 1.005, "-1.01"},    {1.1, 1.15, "1.27"},    {-1.1, 1.15, "-1.27"},
-        {0.5, 0.01, "0.01"},     {0.5, 0.009, "0"},       {0, 12.34, "0"},        {1e-30, 1e-30, "0"},
-        {3, 1.0 / 3, "1"},       {1e7, 9999999, "99999990000000"},                {1e7, 1e7, std::nullopt},
-        {1e300, 1e300, std::nullopt},                     {inf, 1, std::nullopt}, {1, std::nan(""), std::nullopt},
+        {1, 1.005, "1.01"},       {-1, 1.005, "-1.01"},
+        {1.1, 1.15, "1.27"},      {-1.1, 1.15, "-1.27"},
+        {0.5, 0.01, "0.01"},      {0.5, 0.009, "0"},
+        {0, 12.34, "0"},          {1e-30, 1e-30, "0"},
+        {3, 1.0 / 3, "1"},        {1e7, 9999999, "99999990000000"},
+        {1e7, 1e7, std::nullopt}, {1e300, 1e300, std::nullopt},
+        {inf, 1, std::nullopt},   {1, std::nan(""), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.quantity << " x " << c.rate);
@@ -279,7 +282,8 @@ TEST_F(TaxRewrites, ARefusedSaveLeavesNoWorkedTaxOnTheRecord)
     inv->set(u"RefNumber", u"K9"_s);
     inv->ItemLines().Item(1)->set(u"TaxCodeName", u"S"_s);
     EXPECT_FALSE(app->Invoices().Save(inv));
-    EXPECT_TRUE(errorsOf(app->Invoices()).contains(u"total is outside the money range"_s)) << errorsOf(app->Invoices()).toStdString();
+    EXPECT_TRUE(errorsOf(app->Invoices()).contains(u"total is outside the money range"_s))
+        << errorsOf(app->Invoices()).toStdString();
     EXPECT_FALSE(inv->isSet(u"Tax1Total"));
     EXPECT_FALSE(inv->flag(u"IsTaxComputed"));
 }
@@ -347,8 +351,8 @@ TEST_F(TaxRewrites, ARateChangedAfterASaveLeavesWhatIsOnFile)
     ASSERT_TRUE(app->Invoices().Save(r));
     EXPECT_EQ(stored(u"U1"_s)->money(u"SalesTaxTotal"), money("10.00"));
 
-    for (const auto& [item, rate] : {std::pair{u"Widget"_s, 5.0}, {u"Nope"_s, 5.0}, {u"Sales Tax"_s, -1.0},
-                                     {u"Sales Tax"_s, 100.5}}) {
+    for (const auto& [item, rate] :
+         {std::pair{u"Widget"_s, 5.0}, {u"Nope"_s, 5.0}, {u"Sales Tax"_s, -1.0}, {u"Sales Tax"_s, 100.5}}) {
         SCOPED_TRACE(item.toStdString());
         EXPECT_FALSE(Tax::setItemRate(db(), item, rate, &error));
         EXPECT_FALSE(error.isEmpty());
@@ -390,8 +394,10 @@ TEST_F(TaxRewrites, TheBooksCheckWorksTheTaxOutAgain)
             continue;
         }
         ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
-        EXPECT_TRUE(problems.front().startsWith(u"Invoice \"D1\" ("_s + inv->TxnID() + u"): its tax (SalesTaxTotal 0.00, "
-                                                "Tax1Total "_s + QString::fromLatin1(c.damaged)))
+        EXPECT_TRUE(problems.front().startsWith(u"Invoice \"D1\" ("_s + inv->TxnID()
+                                                + u"): its tax (SalesTaxTotal 0.00, "
+                                                  "Tax1Total "_s
+                                                + QString::fromLatin1(c.damaged)))
             << problems.front().toStdString();
         EXPECT_TRUE(problems.front().contains(u"is not what its lines give at their rates"_s));
     }
@@ -408,7 +414,7 @@ TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
         const char* country;
         std::vector<std::pair<const char*, const char*>> lines; // amount, code
         bool included;
-        const char* since; // SQL run after the save
+        const char* since;                                           // SQL run after the save
         std::vector<std::pair<const char16_t*, const char*>> stored; // tax totals written over
         bool reported;
         const char* given = nullptr;  // Tax1Total given at save
@@ -421,36 +427,78 @@ TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
                           "WHERE kind = 'TaxCode' AND full_name = 'GQ'";
     const std::vector<Case> cases{
         {"as saved", "UK", {{"0.33", "S"}, {"0.33", "S"}, {"0.33", "S"}}, false, none, {}, false},
-        {"UK rounded on the transaction", "UK", {{"0.33", "S"}, {"0.33", "S"}, {"0.33", "S"}}, false, none,
-         {{u"Tax1Total", "0.20"}}, true},
-        {"US rounded on each line", "US", {{"0.10", "Tax"}, {"0.10", "Tax"}, {"0.10", "Tax"}}, false, none,
-         {{u"SalesTaxTotal", "0.03"}}, true},
+        {"UK rounded on the transaction",
+         "UK",
+         {{"0.33", "S"}, {"0.33", "S"}, {"0.33", "S"}},
+         false,
+         none,
+         {{u"Tax1Total", "0.20"}},
+         true},
+        {"US rounded on each line",
+         "US",
+         {{"0.10", "Tax"}, {"0.10", "Tax"}, {"0.10", "Tax"}},
+         false,
+         none,
+         {{u"SalesTaxTotal", "0.03"}},
+         true},
         {"US as saved", "US", {{"0.10", "Tax"}, {"0.10", "Tax"}, {"0.10", "Non"}}, false, none, {}, false},
         {"a code's rate changed since, the tax as saved", "UK", {{"100.00", "S"}}, false, ukRate, {}, false},
-        {"a code's rate changed since, the tax at it", "UK", {{"100.00", "S"}}, false, ukRate,
-         {{u"Tax1Total", "17.50"}}, true},
-        {"CA parts swapped", "CA", {{"100.00", "GQ"}}, false, none, {{u"Tax1Total", "9.98"}, {u"Tax2Total", "5.00"}},
+        {"a code's rate changed since, the tax at it",
+         "UK",
+         {{"100.00", "S"}},
+         false,
+         ukRate,
+         {{u"Tax1Total", "17.50"}},
          true},
+        {"CA parts swapped", "CA", {{"100.00", "GQ"}}, false, none, {{u"Tax1Total", "9.98"}, {u"Tax2Total", "5.00"}}, true},
         {"CA as saved, the amount including tax", "CA", {{"114.98", "GQ"}}, true, none, {}, false},
-        {"UK on top of an amount that includes it", "UK", {{"120.00", "S"}}, true, none, {{u"Tax1Total", "24.00"}},
-         true},
-        {"US a line's own code changed to Non, its tax left", "US", {{"100.00", "Tax"}}, false, none, {}, true,
-         nullptr, "Non"},
-        {"CA a line's own code changed to GQ, its tax left", "CA", {{"100.00", "G"}}, false, none, {}, true, nullptr,
-         "GQ"},
-        {"UK a line's own code changed to E, its tax left", "UK", {{"100.00", "S"}}, false, none, {}, true, nullptr,
-         "E"},
-        {"CA a line's own code given again in another case", "CA", {{"100.00", "GQ"}}, false, none, {}, false,
-         nullptr, "gq"},
+        {"UK on top of an amount that includes it", "UK", {{"120.00", "S"}}, true, none, {{u"Tax1Total", "24.00"}}, true},
+        {"US a line's own code changed to Non, its tax left",
+         "US",
+         {{"100.00", "Tax"}},
+         false,
+         none,
+         {},
+         true,
+         nullptr,
+         "Non"},
+        {"CA a line's own code changed to GQ, its tax left", "CA", {{"100.00", "G"}}, false, none, {}, true, nullptr, "GQ"},
+        {"UK a line's own code changed to E, its tax left", "UK", {{"100.00", "S"}}, false, none, {}, true, nullptr, "E"},
+        {"CA a line's own code given again in another case",
+         "CA",
+         {{"100.00", "GQ"}},
+         false,
+         none,
+         {},
+         false,
+         nullptr,
+         "gq"},
         {"CA QST beside a given GST, as saved", "CA", {{"100.00", "GQ"}}, false, none, {}, false, "5.00"},
-        {"CA QST beside a given GST, written over", "CA", {{"100.00", "GQ"}}, false, none,
-         {{u"Tax2Total", "9.99"}}, true, "5.00"},
-        {"CA the given GST written over", "CA", {{"100.00", "GQ"}}, false, none, {{u"Tax1Total", "5.55"}}, false,
+        {"CA QST beside a given GST, written over",
+         "CA",
+         {{"100.00", "GQ"}},
+         false,
+         none,
+         {{u"Tax2Total", "9.99"}},
+         true,
          "5.00"},
-        {"CA QST beside a given GST, the code's rates changed since", "CA", {{"100.00", "GQ"}}, false, qstRate, {},
-         false, "5.00"},
-        {"CA QST beside a given GST at the code's rates of today", "CA", {{"100.00", "GQ"}}, false, qstRate,
-         {{u"Tax2Total", "10.00"}}, true, "5.00"},
+        {"CA the given GST written over", "CA", {{"100.00", "GQ"}}, false, none, {{u"Tax1Total", "5.55"}}, false, "5.00"},
+        {"CA QST beside a given GST, the code's rates changed since",
+         "CA",
+         {{"100.00", "GQ"}},
+         false,
+         qstRate,
+         {},
+         false,
+         "5.00"},
+        {"CA QST beside a given GST at the code's rates of today",
+         "CA",
+         {{"100.00", "GQ"}},
+         false,
+         qstRate,
+         {{u"Tax2Total", "10.00"}},
+         true,
+         "5.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,8 +538,8 @@ TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
         ASSERT_EQ(problems.size(), c.reported ? 1 : 0) << problems.join(u'\n').toStdString();
         if (c.reported) {
             const QString says = c.recode ? u"Invoice \"T1\" ("_s + inv->TxnID() + u") ItemLines 1: its tax code "_s
-                    + QString::fromLatin1(c.recode) + u" is not the "_s + QString::fromLatin1(c.lines.front().second)
-                    + u" its tax was worked at"_s
+                                                + QString::fromLatin1(c.recode) + u" is not the "_s
+                                                + QString::fromLatin1(c.lines.front().second) + u" its tax was worked at"_s
                                           : u"is not what its lines give at their rates"_s;
             EXPECT_TRUE(problems.front().contains(says)) << problems.front().toStdString();
         }

@@ -174,11 +174,14 @@ TEST_F(Transactions, InactiveReferencesAreRefused)
 
 TEST_F(Transactions, EveryHeaderReferenceNamesItsList)
 {
-    struct Case { const char16_t* member; const char16_t* list; };
+    struct Case {
+        const char16_t* member;
+        const char16_t* list;
+    };
     const std::vector<Case> cases = {
-        {u"ClassName", u"Class"}, {u"TermsName", u"Terms"}, {u"SalesRepName", u"Sales Rep"},
-        {u"ShipMethodName", u"Ship Method"}, {u"ARAccountName", u"Account"},
-        {u"CustomerMsgName", u"Customer Message"},
+        {u"ClassName", u"Class"},        {u"TermsName", u"Terms"},
+        {u"SalesRepName", u"Sales Rep"}, {u"ShipMethodName", u"Ship Method"},
+        {u"ARAccountName", u"Account"},  {u"CustomerMsgName", u"Customer Message"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.member).toStdString());
@@ -186,7 +189,8 @@ TEST_F(Transactions, EveryHeaderReferenceNamesItsList)
         inv->set(c.member, QStringLiteral("Nope"));
         EXPECT_FALSE(app->Invoices().Save(inv));
         ASSERT_EQ(app->Invoices().Errors().Count(), 1);
-        EXPECT_TRUE(app->Invoices().Errors().Item(1).Message.contains(QString::fromUtf16(c.list) + QStringLiteral(" \"Nope\"")))
+        EXPECT_TRUE(
+            app->Invoices().Errors().Item(1).Message.contains(QString::fromUtf16(c.list) + QStringLiteral(" \"Nope\"")))
             << app->Invoices().Errors().Item(1).Message.toStdString();
     }
 }

@@ -194,8 +194,10 @@ TEST_F(TwoRuns, NamesAreMeasuredInCharactersPerLevelWhereLevelsExist)
     const std::vector<Case> cases = {
         {"31 characters with two emoji", &app->Items(), QString(29, QLatin1Char('i')) + emoji + emoji, true},
         {"32 characters", &app->Items(), QString(32, QLatin1Char('i')), false},
-        {"a vendor of 50 holding a colon", &app->Vendors(), QString(30, QLatin1Char('v')) + QStringLiteral(":") + QString(19, QLatin1Char('w')), false},
-        {"a vendor of 41 holding a colon", &app->Vendors(), QString(20, QLatin1Char('v')) + QStringLiteral(":") + QString(20, QLatin1Char('w')), true},
+        {"a vendor of 50 holding a colon", &app->Vendors(),
+         QString(30, QLatin1Char('v')) + QStringLiteral(":") + QString(19, QLatin1Char('w')), false},
+        {"a vendor of 41 holding a colon", &app->Vendors(),
+         QString(20, QLatin1Char('v')) + QStringLiteral(":") + QString(20, QLatin1Char('w')), true},
         {"a line break", &app->Customers(), QStringLiteral("Two\nLines"), false},
         {"a NUL", &app->Classes(), QStringLiteral("Nul") + QChar(0) + QStringLiteral("x"), false},
     };
@@ -249,34 +251,34 @@ TEST_F(TwoRuns, ARecordTheOtherChangedBetweenTwoReadsIsReadFresh)
     const std::vector<Case> cases{
         {"a member",
          [](AppObject& a) {
-             RecordPtr r = a.Customers().Find(QStringLiteral("Baker"));
-             r->set(u"Phone", QStringLiteral("555-0199"));
-             ASSERT_TRUE(a.Customers().Save(r));
+        RecordPtr r = a.Customers().Find(QStringLiteral("Baker"));
+        r->set(u"Phone", QStringLiteral("555-0199"));
+        ASSERT_TRUE(a.Customers().Save(r));
          },
          [](const RecordPtr& r) {
-             ASSERT_TRUE(r);
-             EXPECT_EQ(r->text(u"Phone"), QStringLiteral("555-0199"));
-         }},
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->text(u"Phone"), QStringLiteral("555-0199"));
+        }},
         {"made inactive",
          [](AppObject& a) {
-             RecordPtr r = a.Customers().Find(QStringLiteral("Baker"));
-             r->setIsActive(false);
-             ASSERT_TRUE(a.Customers().Save(r));
+        RecordPtr r = a.Customers().Find(QStringLiteral("Baker"));
+        r->setIsActive(false);
+        ASSERT_TRUE(a.Customers().Save(r));
          },
          [](const RecordPtr& r) {
-             ASSERT_TRUE(r);
-             EXPECT_FALSE(r->IsActive());
-         }},
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->IsActive());
+        }},
         {"deleted by hand",
          [this](AppObject&) {
-             sqlite3* h = nullptr;
-             ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
-             EXPECT_EQ(sqlite3_exec(h, "DELETE FROM list_record WHERE full_name = 'Baker'", nullptr, nullptr, nullptr),
-                       SQLITE_OK);
-             sqlite3_close(h);
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, "DELETE FROM list_record WHERE full_name = 'Baker'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
          },
          [](const RecordPtr& r) { EXPECT_FALSE(r); }},
-    };
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Read twice, so the record is surely held from the first read.
@@ -312,8 +314,8 @@ TEST_F(TwoRuns, AnItemTheOtherChangedBetweenTwoSavesIsReadFresh)
         const auto saveOne = [&m]() -> double {
             m.Clear();
             RecordPtr r = m.New();
-            r->set(m.def().entityMember, m.def().entityMember == u"CustomerName" ? QStringLiteral("Baker")
-                                                                                 : QStringLiteral("Acme"));
+            r->set(m.def().entityMember,
+                   m.def().entityMember == u"CustomerName" ? QStringLiteral("Baker") : QStringLiteral("Acme"));
             Line& l = r->ItemLines().Add();
             l.set(u"ItemName", QStringLiteral("widget"));
             l.set(u"Quantity", 2.0);
@@ -353,28 +355,31 @@ TEST_F(TwoRuns, ATransactionReadAgainIsAsStoredNow)
         double balance;
     };
     const std::vector<Case> cases{
-        {"changed by its reader", [&] { invoices.GetByTxnID(id)->put(u"BalanceRemaining", core::Money::fromDouble(1)); }, 20},
+        {"changed by its reader", [&] { invoices.GetByTxnID(id)->put(u"BalanceRemaining", core::Money::fromDouble(1)); },
+         20},
         {"paid by this run", [&] { pay(*app, 5); }, 15},
         {"paid by the other run", [&] { pay(*other, 5); }, 10},
         {"paid in a savepoint rolled back",
          [&] {
-             Db& db = app->companyFile()->db();
-             WriteBatch batch;
-             batch.begin(&db);
-             {
-                 Transaction tx(db);
-                 pay(*app, 5);
-                 EXPECT_EQ(invoices.GetByTxnID(id)->money(u"BalanceRemaining"), core::Money::fromDouble(5));
-             }
-             ASSERT_TRUE(batch.commit());
+        Db& db = app->companyFile()->db();
+        WriteBatch batch;
+        batch.begin(&db);
+        {
+            Transaction tx(db);
+            pay(*app, 5);
+            EXPECT_EQ(invoices.GetByTxnID(id)->money(u"BalanceRemaining"), core::Money::fromDouble(5));
+        }
+        ASSERT_TRUE(batch.commit());
          },
          10},
-        {"its line list changed", [&] {
-             RecordPtr r = invoices.GetByTxnID(id);
-             r->ItemLines().Item(1)->set(u"Amount", core::Money::fromDouble(30));
-             ASSERT_TRUE(invoices.Save(r)) << invoices.Errors().messages().join(u';').toStdString();
-         }, 20},
-    };
+        {"its line list changed",
+         [&] {
+        RecordPtr r = invoices.GetByTxnID(id);
+        r->ItemLines().Item(1)->set(u"Amount", core::Money::fromDouble(30));
+        ASSERT_TRUE(invoices.Save(r)) << invoices.Errors().messages().join(u';').toStdString();
+         },
+         20},
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Read twice, so the transaction is surely held from the first read.
@@ -410,18 +415,18 @@ TEST_F(TwoRuns, AFoundTransactionLookedAtReadsAsStoredOrAsChanged)
         {"as stored", [] {}, 20},
         {"paid by the other run since the query",
          [&] {
-             TxnManager& m = other->ReceivePayments();
-             m.Clear();
-             RecordPtr p = m.New();
-             p->set(u"CustomerName", QStringLiteral("Baker"));
-             p->set(u"TotalAmount", core::Money::fromDouble(5));
-             p->AppliedTo().AddAppliedTo(id, core::Money::fromDouble(5));
-             ASSERT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
+        TxnManager& m = other->ReceivePayments();
+        m.Clear();
+        RecordPtr p = m.New();
+        p->set(u"CustomerName", QStringLiteral("Baker"));
+        p->set(u"TotalAmount", core::Money::fromDouble(5));
+        p->AppliedTo().AddAppliedTo(id, core::Money::fromDouble(5));
+        ASSERT_TRUE(m.Save(p)) << m.Errors().messages().join(u';').toStdString();
          },
          15},
-        {"changed by the reader of Item",
-         [&] { invoices.Item(1)->put(u"BalanceRemaining", core::Money::fromDouble(1)); }, 1},
-    };
+        {"changed by the reader of Item", [&] { invoices.Item(1)->put(u"BalanceRemaining", core::Money::fromDouble(1)); },
+         1},
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         invoices.Clear();
@@ -548,7 +553,8 @@ TEST_F(TwoRuns, WhatAPaymentReadsOfTheInvoiceItPaysIsAsStoredNow)
     RecordPtr mine = payment(*app, 15);
     ASSERT_TRUE(app->ReceivePayments().Validate(mine));
     RecordPtr theirs = payment(*other, 10);
-    ASSERT_TRUE(other->ReceivePayments().Save(theirs)) << other->ReceivePayments().Errors().messages().join(u';').toStdString();
+    ASSERT_TRUE(other->ReceivePayments().Save(theirs))
+        << other->ReceivePayments().Errors().messages().join(u';').toStdString();
     EXPECT_FALSE(app->ReceivePayments().Save(mine));
     EXPECT_EQ(app->ReceivePayments().Errors().Item(1).Message,
               QStringLiteral("The amount applied to Invoice \"P2\" (15.00) is more than its open balance (10.00)"));
@@ -609,8 +615,10 @@ TEST_F(TwoRuns, AReferenceLookedUpAgainFindsWhatIsOnFileNow)
         sqlite3* h = nullptr;
         EXPECT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, "SELECT id, balance FROM txn WHERE kind = 'Invoice' AND ref_number = 'R1' AND balance > 0 "
-                              "ORDER BY id", -1, &s, nullptr);
+        sqlite3_prepare_v2(h,
+                           "SELECT id, balance FROM txn WHERE kind = 'Invoice' AND ref_number = 'R1' AND balance > 0 "
+                           "ORDER BY id",
+                           -1, &s, nullptr);
         Found out;
         while (sqlite3_step(s) == SQLITE_ROW)
             out.emplace_back(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
@@ -634,40 +642,41 @@ TEST_F(TwoRuns, AReferenceLookedUpAgainFindsWhatIsOnFileNow)
         {"paid in full", [&] { pay(*app, first, 10); }},
         {"one of another reference given this one",
          [&] {
-             RecordPtr r = app->Invoices().GetByTxnID(renumbered);
-             r->set(u"RefNumber", QStringLiteral("R1"));
-             ASSERT_TRUE(app->Invoices().Save(r)) << app->Invoices().Errors().messages().join(u';').toStdString();
+        RecordPtr r = app->Invoices().GetByTxnID(renumbered);
+        r->set(u"RefNumber", QStringLiteral("R1"));
+        ASSERT_TRUE(app->Invoices().Save(r)) << app->Invoices().Errors().messages().join(u';').toStdString();
          }},
         {"written and deleted by hand on this connection",
          [&] {
-             ASSERT_TRUE(db.exec("INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance) "
-                                 "SELECT kind, ref_number, entity, txn_date, data, balance FROM txn "
-                                 "WHERE kind = 'Invoice' AND ref_number = 'R1' AND balance > 0 LIMIT 1"));
-             const Found withCopy = lookUp();
-             EXPECT_EQ(withCopy, onFile());
-             ASSERT_FALSE(withCopy.empty());
-             EXPECT_EQ(withCopy.back().first, db.lastInsertId());
-             ASSERT_TRUE(db.exec("DELETE FROM txn WHERE id = (SELECT max(id) FROM txn)"));
+        ASSERT_TRUE(db.exec("INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance) "
+                            "SELECT kind, ref_number, entity, txn_date, data, balance FROM txn "
+                            "WHERE kind = 'Invoice' AND ref_number = 'R1' AND balance > 0 LIMIT 1"));
+        const Found withCopy = lookUp();
+        EXPECT_EQ(withCopy, onFile());
+        ASSERT_FALSE(withCopy.empty());
+        EXPECT_EQ(withCopy.back().first, db.lastInsertId());
+        ASSERT_TRUE(db.exec("DELETE FROM txn WHERE id = (SELECT max(id) FROM txn)"));
          }},
         {"saved in a savepoint rolled back",
          [&] {
-             WriteBatch batch;
-             batch.begin(&db);
-             {
-                 Transaction tx(db);
-                 const QString id = saved(*app, QStringLiteral("R1"));
-                 const Found inside = lookUp();
-                 ASSERT_FALSE(inside.empty());
-                 EXPECT_EQ(inside.back().first, TxnStore::rowOf(id));
-             }
-             ASSERT_TRUE(batch.commit());
+        WriteBatch batch;
+        batch.begin(&db);
+        {
+            Transaction tx(db);
+            const QString id = saved(*app, QStringLiteral("R1"));
+            const Found inside = lookUp();
+            ASSERT_FALSE(inside.empty());
+            EXPECT_EQ(inside.back().first, TxnStore::rowOf(id));
+        }
+        ASSERT_TRUE(batch.commit());
          }},
-        {"deleted", [&] {
-             const QString id = saved(*app, QStringLiteral("R1"));
-             (void)lookUp();
-             ASSERT_TRUE(app->Invoices().Delete(id));
+        {"deleted",
+         [&] {
+        const QString id = saved(*app, QStringLiteral("R1"));
+        (void)lookUp();
+        ASSERT_TRUE(app->Invoices().Delete(id));
          }},
-    };
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Looked up twice, so the rows are surely held from the first lookup.

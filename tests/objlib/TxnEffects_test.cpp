@@ -158,8 +158,8 @@ TEST_F(TxnEffects, JournalEntriesBalanceByTheirDebitFlag)
         m.Clear();
         RecordPtr je = m.New();
         for (const auto& [amount, debit] : c.lines)
-            je->JournalLines().AddJournalLine(debit ? QStringLiteral("Checking") : QStringLiteral("Sales"),
-                                              money(amount), debit);
+            je->JournalLines().AddJournalLine(debit ? QStringLiteral("Checking") : QStringLiteral("Sales"), money(amount),
+                                              debit);
         EXPECT_EQ(m.Save(je), c.balanced);
         if (c.balanced) {
             EXPECT_EQ(reread(m, je)->JournalLines().Count(), int(c.lines.size()));
@@ -399,15 +399,25 @@ TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
         const char* refs;
     };
     const std::vector<Case> cases = {
-        {"every invoice of the customer", [&] { return invoices.QueryByEntity(QStringLiteral("baker")); }, &invoices, "I1,I2,I3"},
+        {"every invoice of the customer", [&] { return invoices.QueryByEntity(QStringLiteral("baker")); }, &invoices,
+         "I1,I2,I3"},
         {"the open ones", [&] { return invoices.QueryByEntity(QStringLiteral("Baker"), true); }, &invoices, "I2,I3"},
-        {"open by reference", [&] { return invoices.Query(QStringLiteral("I1"), QStringLiteral("I3"), false, 0, TxnManager::OpenOnly); }, &invoices, "I2,I3"},
+        {"open by reference",
+         [&] { return invoices.Query(QStringLiteral("I1"), QStringLiteral("I3"), false, 0, TxnManager::OpenOnly); },
+         &invoices, "I2,I3"},
         {"every bill of the vendor", [&] { return bills.QueryByVendor(QStringLiteral("Acme")); }, &bills, "B1,B2,B3"},
-        {"the bills not paid, a credit too", [&] { return bills.QueryByVendor(QStringLiteral("ACME"), TxnManager::NotPaidOnly); }, &bills, "B2,B3"},
+        {"the bills not paid, a credit too",
+         [&] { return bills.QueryByVendor(QStringLiteral("ACME"), TxnManager::NotPaidOnly); }, &bills, "B2,B3"},
         {"the bills open", [&] { return bills.QueryByEntity(QStringLiteral("Acme"), true); }, &bills, "B2"},
-        {"the bills not paid owing 20", [&] { return bills.QueryByVendor(QStringLiteral("acme"), TxnManager::NotPaidOnly, money(20).units()); }, &bills, "B2"},
-        {"the bills not paid owing a credit", [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(-10).units()); }, &bills, "B3"},
-        {"the bills not paid owing what none owes", [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(10).units()); }, &bills, ""},
+        {"the bills not paid owing 20",
+         [&] { return bills.QueryByVendor(QStringLiteral("acme"), TxnManager::NotPaidOnly, money(20).units()); }, &bills,
+         "B2"},
+        {"the bills not paid owing a credit",
+         [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(-10).units()); }, &bills,
+         "B3"},
+        {"the bills not paid owing what none owes",
+         [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(10).units()); }, &bills,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,13 +471,15 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
     // earlier ones nor the index of bills owing (another program held the file when it was opened).
     struct Indexes {
         const char* what;
-        const char* change; // made to the file before, or null
+        const char* change;     // made to the file before, or null
         const char* owingIndex; // the index the bills owing an amount are read through
     };
     const Indexes states[] = {
         {"with this program's indexes", nullptr, "txn_bill_owing"},
-        {"with the indexes of an earlier program", "CREATE INDEX txn_entity ON txn (kind, entity); "
-            "CREATE INDEX txn_owing ON txn (kind, entity, balance) WHERE balance <> 0", nullptr},
+        {"with the indexes of an earlier program",
+         "CREATE INDEX txn_entity ON txn (kind, entity); "
+         "CREATE INDEX txn_owing ON txn (kind, entity, balance) WHERE balance <> 0",
+         nullptr},
         {"without the index of bills owing", "DROP INDEX txn_entity; DROP INDEX txn_owing; DROP INDEX txn_bill_owing",
          "txn_unpaid"},
     };
@@ -504,7 +516,8 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
         const QString names = s && s->step() ? s->text(0) : QString();
         return names;
     };
-    EXPECT_EQ(indexes(), QStringLiteral("txn_bill_owing,txn_charge_ref,txn_receivable_owing,txn_ref,txn_settled,txn_unpaid"));
+    EXPECT_EQ(indexes(),
+              QStringLiteral("txn_bill_owing,txn_charge_ref,txn_receivable_owing,txn_ref,txn_settled,txn_unpaid"));
 }
 
 TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
@@ -577,8 +590,10 @@ TEST_F(TxnEffects, AutoApplyTakesTheDatesOfEveryKindInOrder)
     ASSERT_TRUE(m.Save(pay)) << errorsOf(m).toStdString();
     QStringList applied;
     for (int k = 1; k <= pay->AppliedTo().Count(); ++k)
-        applied << pay->AppliedTo().Item(k)->text(u"TxnID") + u'=' + pay->AppliedTo().Item(k)->money(u"PaymentAmount").toString(2);
-    EXPECT_EQ(applied, (QStringList{early->TxnID() + QStringLiteral("=10.00"), charge->TxnID() + QStringLiteral("=10.00"), sameDay->TxnID() + QStringLiteral("=5.00")}));
+        applied << pay->AppliedTo().Item(k)->text(u"TxnID") + u'='
+                       + pay->AppliedTo().Item(k)->money(u"PaymentAmount").toString(2);
+    EXPECT_EQ(applied, (QStringList{early->TxnID() + QStringLiteral("=10.00"), charge->TxnID() + QStringLiteral("=10.00"),
+                                    sameDay->TxnID() + QStringLiteral("=5.00")}));
     EXPECT_EQ(reread(app->Invoices(), late)->money(u"BalanceRemaining"), money(10));
     EXPECT_EQ(reread(app->Invoices(), sameDay)->money(u"BalanceRemaining"), money(5));
 }
@@ -602,8 +617,9 @@ TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
     dated(QStringLiteral("Cole"), QStringLiteral("COLE"), 1);
     bakerPays(30, paid);
     bakerPays(10, part);
-    const std::map<QString, QString> refOf = {
-        {late->TxnID(), QStringLiteral("LATE")}, {part->TxnID(), QStringLiteral("PART")}, {mid->TxnID(), QStringLiteral("MID")}};
+    const std::map<QString, QString> refOf = {{late->TxnID(), QStringLiteral("LATE")},
+                                              {part->TxnID(), QStringLiteral("PART")},
+                                              {mid->TxnID(), QStringLiteral("MID")}};
 
     struct Case {
         double amount;
@@ -663,7 +679,8 @@ TEST_F(TxnEffects, QueryResultsAreReadWhenFirstHandedOut)
 {
     TxnManager& invoices = app->Invoices();
     const RecordPtr first = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q1"), {{QStringLiteral("Widget"), 1}});
-    const RecordPtr paidLater = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q2"), {{QStringLiteral("Widget"), 2}});
+    const RecordPtr paidLater = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q2"),
+                                      {{QStringLiteral("Widget"), 2}});
     const RecordPtr gone = saved(invoices, QStringLiteral("Baker"), QStringLiteral("Q3"), {{QStringLiteral("Widget"), 3}});
     invoices.Clear();
     ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
@@ -676,7 +693,7 @@ TEST_F(TxnEffects, QueryResultsAreReadWhenFirstHandedOut)
 
     auto seen = [](const RecordPtr& r) {
         return r->TxnID() + u'|' + r->text(u"RefNumber") + u'|' + r->money(u"BalanceRemaining").toString(2) + u'|'
-            + r->text(u"Memo") + u'|' + QString::number(r->ItemLines().Count());
+             + r->text(u"Memo") + u'|' + QString::number(r->ItemLines().Count());
     };
     struct Case {
         int item;
@@ -701,7 +718,8 @@ TEST_F(TxnEffects, QueryResultsAreReadWhenFirstHandedOut)
 
 TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)
 {
-    RecordPtr bakers = saved(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("X1"), {{QStringLiteral("Widget"), 1}});
+    RecordPtr bakers = saved(app->Invoices(), QStringLiteral("Baker"), QStringLiteral("X1"),
+                             {{QStringLiteral("Widget"), 1}});
     RecordPtr bill = saved(app->Bills(), QStringLiteral("Acme"), QStringLiteral("B1"), {{QStringLiteral("Widget"), 2}});
     struct Case {
         const char* name;
@@ -713,12 +731,16 @@ TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)
         const char16_t* expected;
     };
     const std::vector<Case> cases = {
-        {"another customer's invoice", "ReceivePayment", "Cole", [&] { return bakers->TxnID(); }, 5, 0, u"of another customer"},
-        {"a customer whose name begins another's", "ReceivePayment", "Bak", [&] { return bakers->TxnID(); }, 5, 0, u"of another customer"},
+        {"another customer's invoice", "ReceivePayment", "Cole", [&] { return bakers->TxnID(); }, 5, 0,
+         u"of another customer"},
+        {"a customer whose name begins another's", "ReceivePayment", "Bak", [&] { return bakers->TxnID(); }, 5, 0,
+         u"of another customer"},
         {"no such transaction", "ReceivePayment", "Baker", [] { return QStringLiteral("TX99999"); }, 5, 0, u"\"TX99999\""},
-        {"applied above the total", "ReceivePayment", "Baker", [&] { return bakers->TxnID(); }, 5, 0, u"more than the Receive Payment's total"},
+        {"applied above the total", "ReceivePayment", "Baker", [&] { return bakers->TxnID(); }, 5, 0,
+         u"more than the Receive Payment's total"},
         {"another vendor's bill", "BillPayment", "Zenith", [&] { return bill->TxnID(); }, 5, 1, u"of another vendor"},
-        {"a bill paid by card without a card account", "BillPayment", "Acme", [&] { return bill->TxnID(); }, 5, 2, u"CreditCardAccountName"},
+        {"a bill paid by card without a card account", "BillPayment", "Acme", [&] { return bill->TxnID(); }, 5, 2,
+         u"CreditCardAccountName"},
         {"an unknown payment kind", "BillPayment", "Acme", [&] { return bill->TxnID(); }, 5, 7, u"PaymentKind"},
     };
     for (const Case& c : cases) {
@@ -812,7 +834,8 @@ TEST_F(TxnEffects, DeleteRefusesWhatOtherTransactionsDependOn)
     const std::vector<Case> cases = {
         {"an invoice a payment pays", "Invoice", "ReceivePayment", "Baker",
          u"Invoice \"D1\""_qs + tail + u"Receive Payment \"CK-1\""_qs},
-        {"a bill a bill payment pays", "Bill", "BillPayment", "Acme", u"Bill \"D1\""_qs + tail + u"Bill Payment \"CK-1\""_qs},
+        {"a bill a bill payment pays", "Bill", "BillPayment", "Acme",
+         u"Bill \"D1\""_qs + tail + u"Bill Payment \"CK-1\""_qs},
         {"a sales order an invoice links to", "SalesOrder", "Invoice", "Baker",
          u"Sales Order \"D1\""_qs + tail + u"Invoice \"CK-1\""_qs},
         {"a purchase order a receipt links to", "PurchaseOrder", "ItemReceipt", "Acme",

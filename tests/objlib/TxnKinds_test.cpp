@@ -18,9 +18,9 @@ Money money(double d)
 
 struct KindCase {
     const char* kind;
-    const char* party;                    // the party QueryByEntity finds it by, or empty
+    const char* party;                                 // the party QueryByEntity finds it by, or empty
     std::function<void(Record&, const QString&)> fill; // one valid record; a bill to pay
-    const char* lineList;                 // the line list the listing shows, or empty
+    const char* lineList;                              // the line list the listing shows, or empty
     int lines;
 };
 
@@ -138,12 +138,14 @@ protected:
         addList(app->Employees(), QStringLiteral("Eve"));
         addItem(QStringLiteral("Widget"), 12.5);
         RecordPtr part = app->Items().AddInventory(QStringLiteral("Part"), QStringLiteral("Sales"),
-            QStringLiteral("Cost of Goods Sold"), QStringLiteral("Inventory Asset"), {}, 1.75, {}, 3, {}, 0, {});
+                                                   QStringLiteral("Cost of Goods Sold"), QStringLiteral("Inventory Asset"),
+                                                   {}, 1.75, {}, 3, {}, 0, {});
         ASSERT_TRUE(app->Items().Save(part)) << app->Items().Errors().messages().join(u';').toStdString();
         RecordPtr visa = app->Accounts().Add(CreditCard, QStringLiteral("Visa"), {});
         ASSERT_TRUE(app->Accounts().Save(visa));
         RecordPtr wage = app->PayrollWageItems().Add(QStringLiteral("Hourly"), QStringLiteral("Payroll Expenses"), 1);
-        ASSERT_TRUE(app->PayrollWageItems().Save(wage)) << app->PayrollWageItems().Errors().messages().join(u';').toStdString();
+        ASSERT_TRUE(app->PayrollWageItems().Save(wage))
+            << app->PayrollWageItems().Errors().messages().join(u';').toStdString();
         RecordPtr bill = app->Bills().New();
         bill->set(u"VendorName", QStringLiteral("Acme"));
         bill->set(u"RefNumber", QStringLiteral("B-1"));
@@ -211,13 +213,20 @@ TEST_F(TxnKinds, EveryKindSavesFindsQueriesListsAndDeletes)
 TEST_F(TxnKinds, EveryKindHasAManagerGetterOfItsOwnAndTheListingNamesIt)
 {
     const std::vector<std::pair<const char*, TxnManager*>> getters = {
-        {"Check", &app->Checks()}, {"CreditCardCharge", &app->CreditCardCharges()},
-        {"CreditCardCredit", &app->CreditCardCredits()}, {"VendorCredit", &app->VendorCredits()},
-        {"Deposit", &app->Deposits()}, {"TimeTracking", &app->TimeTrackings()},
-        {"InventoryAdjustment", &app->InventoryAdjustments()}, {"ItemReceipt", &app->ItemReceipts()},
-        {"JournalEntry", &app->JournalEntries()}, {"ReceivePayment", &app->ReceivePayments()},
-        {"BillPayment", &app->BillPayments()}, {"StatementCharge", &app->StatementCharges()},
-        {"Bill", &app->Bills()}, {"PurchaseOrder", &app->PurchaseOrders()},
+        {"Check", &app->Checks()},
+        {"CreditCardCharge", &app->CreditCardCharges()},
+        {"CreditCardCredit", &app->CreditCardCredits()},
+        {"VendorCredit", &app->VendorCredits()},
+        {"Deposit", &app->Deposits()},
+        {"TimeTracking", &app->TimeTrackings()},
+        {"InventoryAdjustment", &app->InventoryAdjustments()},
+        {"ItemReceipt", &app->ItemReceipts()},
+        {"JournalEntry", &app->JournalEntries()},
+        {"ReceivePayment", &app->ReceivePayments()},
+        {"BillPayment", &app->BillPayments()},
+        {"StatementCharge", &app->StatementCharges()},
+        {"Bill", &app->Bills()},
+        {"PurchaseOrder", &app->PurchaseOrders()},
     };
     const QString kinds = kindsCsv(*app->companyFile());
     for (const auto& [kind, manager] : getters) {
@@ -256,7 +265,10 @@ TEST_F(TxnKinds, LinesKnowTheirItemAndPurchasesTakeTheItemsCost)
         double rate; // Part: sales price 3, cost 1.75
     };
     const std::vector<Case> cases = {
-        {"Invoice", "Baker", 3}, {"Bill", "Acme", 1.75}, {"PurchaseOrder", "Acme", 1.75}, {"Check", "Acme", 1.75},
+        {"Invoice", "Baker", 3},
+        {"Bill", "Acme", 1.75},
+        {"PurchaseOrder", "Acme", 1.75},
+        {"Check", "Acme", 1.75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -311,8 +323,8 @@ TEST(ShapeMembers, EveryMemberIsFoundAtItsPlaceAndNoOtherNameIs)
             EXPECT_EQ(shape->indexOf(name), i) << name.toStdString();
             const QString longer = u'[' + name + u']';
             EXPECT_EQ(shape->indexOf(QStringView(longer).mid(1, name.size())), i) << name.toStdString();
-            for (const QString& near : {name.toLower(), name.toUpper(), name + u'x', name.left(name.size() - 1),
-                                        u' ' + name}) {
+            for (const QString& near :
+                 {name.toLower(), name.toUpper(), name + u'x', name.left(name.size() - 1), u' ' + name}) {
                 if (near == name)
                     continue;
                 const int found = shape->indexOf(near);

@@ -65,13 +65,13 @@ TEST(TxnLines, TheIdsLinesCarryAreTheIdsOnFile)
     ASSERT_NE(bill, nullptr);
 
     struct Case {
-        int items, expenses;     // lines of a new transaction
-        int kept;                // of its first item lines, how many keep their ids when it is rewritten
-        int every;               // of those, every so many keep it, the others come again as new
+        int items, expenses;           // lines of a new transaction
+        int kept;                      // of its first item lines, how many keep their ids when it is rewritten
+        int every;                     // of those, every so many keep it, the others come again as new
         int addedItems, addedExpenses; // new lines of the rewrite
     };
     const std::vector<Case> cases = {
-        {1, 0, 1, 1, 0, 0}, {0, 3, 0, 1, 0, 2}, {4, 4, 4, 1, 1, 0}, {8, 1, 3, 1, 9, 1}, {9, 8, 9, 1, 0, 17},
+        {1, 0, 1, 1, 0, 0},  {0, 3, 0, 1, 0, 2}, {4, 4, 4, 1, 1, 0},   {8, 1, 3, 1, 9, 1},  {9, 8, 9, 1, 0, 17},
         {17, 0, 0, 1, 2, 2}, {0, 0, 0, 1, 1, 0}, {12, 2, 12, 2, 1, 1}, {10, 0, 9, 3, 0, 0},
     };
     for (const Case& c : cases) {
@@ -165,8 +165,22 @@ TEST(CompanyMeta, AValueKeptIsReadAgainAfterAnotherCommitOrARollback)
 // as the parser does.
 TEST(TxnIds, PlainDigitsReadAsTheNumberParserReadsThem)
 {
-    const char* cases[] = {"TX1", "TX007", "TX123456789012345678", "TX1234567890123456789", "TX9223372036854775807",
-                           "TX9223372036854775808", "TX", "TX-5", "TX+5", "TX 5", "TX5 ", "TX5a", "TXa", "tx5", "", "TL5",
+    const char* cases[] = {"TX1",
+                           "TX007",
+                           "TX123456789012345678",
+                           "TX1234567890123456789",
+                           "TX9223372036854775807",
+                           "TX9223372036854775808",
+                           "TX",
+                           "TX-5",
+                           "TX+5",
+                           "TX 5",
+                           "TX5 ",
+                           "TX5a",
+                           "TXa",
+                           "tx5",
+                           "",
+                           "TL5",
                            "TX\u0665"};
     for (const char* c : cases) {
         SCOPED_TRACE(c);

@@ -85,7 +85,8 @@ TEST(VersionTextNumber, RoundsHalvesToEven)
 {
     const std::vector<std::pair<QString, int>> cases = {
         {QStringLiteral("13.0"), 13}, {QStringLiteral("5.5"), 6}, {QStringLiteral("4.5"), 4},
-        {QStringLiteral("3.4"), 3}, {QStringLiteral("abc"), 0}, {QString(), 0}, {QStringLiteral("99999"), 0},
+        {QStringLiteral("3.4"), 3},   {QStringLiteral("abc"), 0}, {QString(), 0},
+        {QStringLiteral("99999"), 0},
     };
     for (const auto& [text, n] : cases) {
         SCOPED_TRACE(text.toStdString());

@@ -13,8 +13,7 @@ const QString StartPackage = QStringLiteral("Please start QuickBooks and open a 
 const QString UnlistedTitle = QStringLiteral("Error in frmVizad: Function IsQuickBooksRunning.");
 
 // A package whose first open fails with the given number.
-Connection::OpenCall failingWith(qint64 number, std::vector<bool>* secondForms = nullptr,
-                                 qint64 secondNumber = 0)
+Connection::OpenCall failingWith(qint64 number, std::vector<bool>* secondForms = nullptr, qint64 secondNumber = 0)
 {
     return [=](objlib::Session&, bool secondForm, const ConnectionState&) {
         if (secondForms)
@@ -258,7 +257,8 @@ TEST_F(ConnectionTest, PreparingAnImportNamesTheLogAndNumbersByTheOptionAlone)
         // For checks the box means "to be printed"; lists have no numbers.
         {QStringLiteral("Check"), true, false, true, false, {}},
         {QStringLiteral("Customer List"), true, false, true, false, {}},
-        {QStringLiteral("Item Receipt w/Bill"), false, true, true, false, QStringLiteral("Item Receipt w Bill Error Log.txt")},
+        {QStringLiteral("Item Receipt w/Bill"), false, true, true, false,
+         QStringLiteral("Item Receipt w Bill Error Log.txt")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.toStdString());

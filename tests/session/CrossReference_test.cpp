@@ -29,7 +29,8 @@ protected:
     {
         SessionFixture::SetUp();
         addAccount(QStringLiteral("Bank Fees"), objlib::Expense, QStringLiteral("Fees Charged"), QStringLiteral("6100"));
-        addAccount(QStringLiteral("Office Supplies"), objlib::Expense, QStringLiteral("Fees Charged"), QStringLiteral("6200"));
+        addAccount(QStringLiteral("Office Supplies"), objlib::Expense, QStringLiteral("Fees Charged"),
+                   QStringLiteral("6200"));
         add(app->Employees(), QStringLiteral("Dana Smith"), {{u"AccountNumber", u"E-7"}});
         // Names before "A", exactly "B", after "ZZZZZZZ" and beyond the Latin letters.
         const std::vector<std::pair<QString, QString>> customers = {
@@ -61,9 +62,11 @@ TEST_F(CrossReferenceTest, EachLookupIgnoresCaseAndOuterBlanksOfTheValue)
     ASSERT_TRUE(x.GetCustNameAcctMap());
     ASSERT_TRUE(x.GetVendNameAcctMap());
 
-    EXPECT_EQ(x.GetAccountFieldFromArray(QStringLiteral("  fees charged "), QStringLiteral("1"), false), QStringLiteral("Bank Fees"));
+    EXPECT_EQ(x.GetAccountFieldFromArray(QStringLiteral("  fees charged "), QStringLiteral("1"), false),
+              QStringLiteral("Bank Fees"));
     EXPECT_EQ(x.GetAccountFieldFromArray(QStringLiteral("6200"), QStringLiteral("2"), true), QStringLiteral("6200"));
-    EXPECT_EQ(x.GetAccountFieldFromArray(QStringLiteral("OFFICE SUPPLIES"), QStringLiteral("0"), false), QStringLiteral("Office Supplies"));
+    EXPECT_EQ(x.GetAccountFieldFromArray(QStringLiteral("OFFICE SUPPLIES"), QStringLiteral("0"), false),
+              QStringLiteral("Office Supplies"));
     EXPECT_EQ(x.GetAccountFieldFromArray(QStringLiteral("Travel"), QStringLiteral("0"), false), QString());
 
     EXPECT_EQ(x.GetEmployeeFieldFromArray(QStringLiteral(" e-7 "), 1), QStringLiteral("Dana Smith"));
@@ -123,14 +126,26 @@ TEST(NameRangeTable, SlicesFollowOneAnotherWithoutGapOrOverlap)
     for (std::size_t i = 1; i < ranges.size(); ++i)
         EXPECT_EQ(ranges[i].from, ranges[i - 1].below) << i;
 
-    const QStringList names = {QStringLiteral("!"), QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("A"),
-        QStringLiteral("Azzzzzzzzzzz"), QStringLiteral("B"), QStringLiteral("bz"), QStringLiteral("Yak"),
-        QStringLiteral("Z"), QStringLiteral("ZZZZZZZZ"), QStringLiteral("zzzzzzzzzzzzzz"), QStringLiteral("~x"),
-        QStringLiteral("Ölund"), QStringLiteral("日本")};
+    const QStringList names = {QStringLiteral("!"),
+                               QStringLiteral("1"),
+                               QStringLiteral("a"),
+                               QStringLiteral("A"),
+                               QStringLiteral("Azzzzzzzzzzz"),
+                               QStringLiteral("B"),
+                               QStringLiteral("bz"),
+                               QStringLiteral("Yak"),
+                               QStringLiteral("Z"),
+                               QStringLiteral("ZZZZZZZZ"),
+                               QStringLiteral("zzzzzzzzzzzzzz"),
+                               QStringLiteral("~x"),
+                               QStringLiteral("Ölund"),
+                               QStringLiteral("日本")};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(std::count_if(ranges.begin(), ranges.end(), [&](const NameRange& r) {
-            return name.toCaseFolded() >= r.from.toCaseFolded() && keeps(r, name); }), 1);
+        EXPECT_EQ(std::count_if(
+                      ranges.begin(), ranges.end(),
+                      [&](const NameRange& r) { return name.toCaseFolded() >= r.from.toCaseFolded() && keeps(r, name); }),
+                  1);
     }
 }
 
@@ -139,7 +154,8 @@ TEST_F(CrossReferenceTest, LoadsShowTheirStatusTexts)
     options.chkNoAddAccounts.checked = true;
     CrossReference x = xref();
     ASSERT_TRUE(x.GetAccountXRefFieldMap());
-    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Checking if all accounts exist in QuickBooks..."), QStringLiteral("Idle")}));
+    EXPECT_EQ(statuses,
+              (QStringList{QStringLiteral("Checking if all accounts exist in QuickBooks..."), QStringLiteral("Idle")}));
 
     statuses.clear();
     ASSERT_TRUE(x.GetVendNameAcctMap());

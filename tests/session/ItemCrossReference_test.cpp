@@ -12,7 +12,8 @@ protected:
         SessionFixture::open(facts);
         objlib::ItemManager& items = app->Items();
         saveItem(items.AddInventory(QStringLiteral("Bolt"), QStringLiteral("Sales"), QStringLiteral("Cost of Goods Sold"),
-                                    QStringLiteral("Inventory Asset"), {}, 1, {}, 2, {}, 0, {}), QStringLiteral("SKU-1"));
+                                    QStringLiteral("Inventory Asset"), {}, 1, {}, 2, {}, 0, {}),
+                 QStringLiteral("SKU-1"));
         saveItem(items.AddServiceSalesOrPurchase(QStringLiteral("Zinc Plating"), {}, {}, 5, QStringLiteral("Sales"), {}),
                  QStringLiteral("SKU-1"));
         saveItem(items.AddServiceSalesOrPurchase(QStringLiteral("Install"), {}, {}, 5, QStringLiteral("Sales"), {}),
@@ -39,7 +40,8 @@ TEST_F(ItemXRef, BothLoadsFindItemsByCustomFieldAndByName)
     for (bool byRanges : {false, true}) {
         SCOPED_TRACE(byRanges);
         ItemCrossReference x(context(), options, QStringLiteral("US"));
-        ASSERT_TRUE(byRanges ? x.GetItemCustomFieldMap_A_Z(QStringLiteral("Code")) : x.GetItemCustomFieldMap(QStringLiteral("Code")));
+        ASSERT_TRUE(byRanges ? x.GetItemCustomFieldMap_A_Z(QStringLiteral("Code"))
+                             : x.GetItemCustomFieldMap(QStringLiteral("Code")));
         EXPECT_EQ(x.items().rowCount(), 8); // the seven made here and the new file's "Sales Tax" item
         // Equal values: the service item is loaded before the inventory part.
         EXPECT_EQ(x.GetItemCustomFieldFromArray(QStringLiteral(" sku-1 "), 1), QStringLiteral("Zinc Plating"));

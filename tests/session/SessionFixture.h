@@ -27,8 +27,7 @@ protected:
 
     SessionContext context()
     {
-        return SessionContext{*app, prompter, [this](const QString& t) { statuses << t; },
-                              [this] { ++repaints; }};
+        return SessionContext{*app, prompter, [this](const QString& t) { statuses << t; }, [this] { ++repaints; }};
     }
 
     // A saved list record with the given members set.
@@ -38,8 +37,7 @@ protected:
         objlib::RecordPtr r = m.Add(name);
         for (const auto& [member, value] : members)
             r->set(QStringView(member), value);
-        EXPECT_TRUE(m.Save(r)) << name.toStdString() << ": "
-                               << m.Errors().messages().join(u';').toStdString();
+        EXPECT_TRUE(m.Save(r)) << name.toStdString() << ": " << m.Errors().messages().join(u';').toStdString();
         return r;
     }
 

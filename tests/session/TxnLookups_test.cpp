@@ -96,9 +96,9 @@ TEST_F(ExistingTxn, TheTypeChoosesTheManager)
         {QStringLiteral("100"), QStringLiteral("Invoice"), QStringLiteral("Sales Order"), true},
         {QStringLiteral("100"), {}, QStringLiteral("Sales Order"), false},
         {QStringLiteral("101"), {}, QStringLiteral("Invoice"), false},
-        {QStringLiteral("100"), {}, QStringLiteral("invoice"), false},  // the type's case counts
-        {QStringLiteral("100"), {}, QStringLiteral("Deposit"), false},  // no test for that type
-        {QStringLiteral("100"), {}, QStringLiteral("Check"), false},    // no check in the file
+        {QStringLiteral("100"), {}, QStringLiteral("invoice"), false}, // the type's case counts
+        {QStringLiteral("100"), {}, QStringLiteral("Deposit"), false}, // no test for that type
+        {QStringLiteral("100"), {}, QStringLiteral("Check"), false},   // no check in the file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.ref + u'/' + c.type + u'/' + c.importType).toStdString());

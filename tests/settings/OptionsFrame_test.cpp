@@ -55,7 +55,8 @@ TEST(OptionsFrame, OpeningSetsTheAutoAssignCaptionByType)
         {QStringLiteral("Bill"), QStringLiteral("Let QuickBooks Auto-Assign Bill Numbers"), false},
         {QStringLiteral("Check (Employee)"), QStringLiteral("Set all checks as To Be Printed"), true},
         {QStringLiteral("Invoice Link Sales Order"), QStringLiteral("Let QuickBooks Auto-Assign Invoice Numbers"), true},
-        {QStringLiteral("Purchase Order with Bill"), QStringLiteral("Let QuickBooks Auto-Assign Purchase Order/Bill Numbers"), true},
+        {QStringLiteral("Purchase Order with Bill"),
+         QStringLiteral("Let QuickBooks Auto-Assign Purchase Order/Bill Numbers"), true},
         {QStringLiteral("Customer List"), start, true},
     };
     for (const Case& c : cases) {
@@ -73,8 +74,8 @@ TEST(OptionsFrame, ItemKindEnablesTheAccountsItNeeds)
 {
     Options o;
     o.cboQBItemType.entries = itemTypeEntries();
-    for (Combo Options::*c : {&Options::cboQBAccount, &Options::cboQBCOGSAccount, &Options::cboQBIncomeAccount,
-                              &Options::cboQBAssetAccount}) {
+    for (Combo Options::*c :
+         {&Options::cboQBAccount, &Options::cboQBCOGSAccount, &Options::cboQBIncomeAccount, &Options::cboQBAssetAccount}) {
         (o.*c).entries = {QStringLiteral("A")};
         (o.*c).index = 0;
     }

@@ -26,7 +26,10 @@ void put(SettingsWorld& w, const QString& section, const QString& key, const QSt
 {
     w.store->write(section, key, value);
 }
-void put(SettingsWorld& w, const QString& key, const QString& value) { put(w, key, key, value); }
+void put(SettingsWorld& w, const QString& key, const QString& value)
+{
+    put(w, key, key, value);
+}
 
 ReportFacts facts()
 {
@@ -60,12 +63,13 @@ TEST(RestoreRoundTrip, SaveThenRestoreBringsBackEveryStoredOption)
     before.cboQBIncomeAccount.index = 1;
     before.cboQBAssetAccount.index = 1;
     before.cboQBTaxCode.index = 1;
-    for (auto b : {&Options::chkHasFieldNames, &Options::chkListUpdate, &Options::chkNoAddEmployees,
-                   &Options::chkValidate, &Options::chkPriceLevels, &Options::chkEnableCCFields,
-                   &Options::chkExceptionFile, &Options::chkDeleteDups, &Options::chkTruncate,
-                   &Options::chkClearTxnAddr, &Options::chkEcom, &Options::chkCustomFields, &Options::chkAcctXRef,
-                   &Options::chkBillColRow, &Options::chkCheckColRow, &Options::chkItemXRef, &Options::chkCust_Company,
-                   &Options::chkJE_DebitCredit, &Options::chkJE_Offset_Account, &Options::chkNoAddCustomers})
+    for (auto b : {&Options::chkHasFieldNames,     &Options::chkListUpdate,    &Options::chkNoAddEmployees,
+                   &Options::chkValidate,          &Options::chkPriceLevels,   &Options::chkEnableCCFields,
+                   &Options::chkExceptionFile,     &Options::chkDeleteDups,    &Options::chkTruncate,
+                   &Options::chkClearTxnAddr,      &Options::chkEcom,          &Options::chkCustomFields,
+                   &Options::chkAcctXRef,          &Options::chkBillColRow,    &Options::chkCheckColRow,
+                   &Options::chkItemXRef,          &Options::chkCust_Company,  &Options::chkJE_DebitCredit,
+                   &Options::chkJE_Offset_Account, &Options::chkNoAddCustomers})
         (before.*b).checked = true;
     before.cboItemXRef.index = 2;
     before.cboJE_Offset_Account.index = 2;
@@ -91,25 +95,27 @@ TEST(RestoreRoundTrip, SaveThenRestoreBringsBackEveryStoredOption)
     EXPECT_EQ(after.cboDelimiter.text(), QStringLiteral("Pipe"));
     EXPECT_EQ(after.cboNewRecChar.text(), QStringLiteral("CR"));
     EXPECT_EQ(after.savedXLSheet, QStringLiteral("Sheet2"));
-    const Combo Options::*combos[] = {&Options::cboQBItemType, &Options::cboQBAccount, &Options::cboQBCOGSAccount,
-                                      &Options::cboQBIncomeAccount, &Options::cboQBAssetAccount, &Options::cboQBTaxCode,
-                                      &Options::cboItemXRef, &Options::cboJE_Offset_Account};
+    const Combo Options::*combos[] = {
+        &Options::cboQBItemType,     &Options::cboQBAccount, &Options::cboQBCOGSAccount, &Options::cboQBIncomeAccount,
+        &Options::cboQBAssetAccount, &Options::cboQBTaxCode, &Options::cboItemXRef,      &Options::cboJE_Offset_Account};
     for (auto c : combos)
         EXPECT_EQ((after.*c).text(), (before.*c).text());
     const CheckBox Options::*boxes[] = {
-        &Options::chkHasFieldNames, &Options::chkQBInvoiceAssign, &Options::chkListUpdate, &Options::chkNoAddCustomers,
-        &Options::chkNoAddVendors, &Options::chkNoAddItems, &Options::chkNoAddEmployees, &Options::chkNoAddAccounts,
-        &Options::chkValidate, &Options::chkCustAcctNoMap, &Options::chkVendAcctNoMap, &Options::chkPriceLevels,
-        &Options::chkEnableCCFields, &Options::chkExceptionFile, &Options::chkIgnoreDups, &Options::chkDeleteDups,
-        &Options::chkTruncate, &Options::chkClearTxnAddr, &Options::chkEcom, &Options::chkCustomFields,
-        &Options::chkAcctXRef, &Options::chkBillColRow, &Options::chkCheckColRow, &Options::chkItemXRef,
-        &Options::chkCust_Company, &Options::chkJE_DebitCredit, &Options::chkJE_Offset_Account};
+        &Options::chkHasFieldNames,  &Options::chkQBInvoiceAssign, &Options::chkListUpdate,
+        &Options::chkNoAddCustomers, &Options::chkNoAddVendors,    &Options::chkNoAddItems,
+        &Options::chkNoAddEmployees, &Options::chkNoAddAccounts,   &Options::chkValidate,
+        &Options::chkCustAcctNoMap,  &Options::chkVendAcctNoMap,   &Options::chkPriceLevels,
+        &Options::chkEnableCCFields, &Options::chkExceptionFile,   &Options::chkIgnoreDups,
+        &Options::chkDeleteDups,     &Options::chkTruncate,        &Options::chkClearTxnAddr,
+        &Options::chkEcom,           &Options::chkCustomFields,    &Options::chkAcctXRef,
+        &Options::chkBillColRow,     &Options::chkCheckColRow,     &Options::chkItemXRef,
+        &Options::chkCust_Company,   &Options::chkJE_DebitCredit,  &Options::chkJE_Offset_Account};
     for (size_t i = 0; i < std::size(boxes); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ((after.*boxes[i]).checked, (before.*boxes[i]).checked);
     }
-    EXPECT_TRUE(after.JEDebitCredit && after.BillColRow && after.CheckColRow && after.CustCompany &&
-                after.CustomFields && after.AcctXRef);
+    EXPECT_TRUE(after.JEDebitCredit && after.BillColRow && after.CheckColRow && after.CustCompany && after.CustomFields
+                && after.AcctXRef);
     EXPECT_EQ(after.ItemXRefField, QStringLiteral("Vendor Code"));
     EXPECT_EQ(after.JEOffsetAccount, QStringLiteral("Suspense"));
     EXPECT_EQ(after.FileType, 1);
@@ -279,13 +285,15 @@ TEST(RestoreSource, ImportTypeMatching)
         QStringList args;
         QString expected;
     } cases[] = {
-        {QStringLiteral("invoice"), {}, QStringLiteral("Bank Statement")},       // stored: case counts
-        {QString(), {}, QStringLiteral("Bank Statement")},                        // absent: first entry
+        {QStringLiteral("invoice"), {}, QStringLiteral("Bank Statement")}, // stored: case counts
+        {QString(), {}, QStringLiteral("Bank Statement")},                 // absent: first entry
         {QStringLiteral("Item Receipt w/Bill"), {}, QStringLiteral("Item Receipt w/Bill")},
         {QStringLiteral("Bill"), {QStringLiteral("/TXN_TYPE=Nothing")}, QStringLiteral("Bill")},
-        {QStringLiteral("Bill"), {QStringLiteral("/TXN_TYPE=Bill"), QStringLiteral("/TXN_TYPE=Invoice")},
+        {QStringLiteral("Bill"),
+         {QStringLiteral("/TXN_TYPE=Bill"), QStringLiteral("/TXN_TYPE=Invoice")},
          QStringLiteral("Invoice")},
-        {QString(), {QStringLiteral("/TXN_TYPE=Item"), QStringLiteral("Receipt"), QStringLiteral("w/Bill")},
+        {QString(),
+         {QStringLiteral("/TXN_TYPE=Item"), QStringLiteral("Receipt"), QStringLiteral("w/Bill")},
          QStringLiteral("Item Receipt w/Bill")},
     };
     for (const auto& c : cases) {
@@ -307,16 +315,41 @@ TEST(RestoreSource, FileNameAndPageLayout)
         QString file, delimiter, lblDelimiter;
         bool sheetShown;
     } cases[] = {
-        {{QStringLiteral("/TEXT_FILE=DSN=Sales")}, QStringLiteral("/data/x.csv"), {}, QStringLiteral("DSN=Sales"),
-         QStringLiteral("Tab"), QStringLiteral("Object"), true},
-        {{}, QStringLiteral("/data/book.xlsx"), {}, QStringLiteral("/data/book.xlsx"), QStringLiteral("Tab"),
-         QStringLiteral("Sheet"), true},
-        {{}, QStringLiteral("/data/bank.qif"), {}, QStringLiteral("/data/bank.qif"), QStringLiteral("Tab"),
-         QStringLiteral("Field"), false},
-        {{}, QStringLiteral("/data/bank.qif"), QStringLiteral("Tab"), QStringLiteral("/data/bank.qif"),
-         QStringLiteral("Tab"), QStringLiteral("Field"), false},
-        {{}, QStringLiteral("/data/db.accdb"), {}, QStringLiteral("/data/db.accdb"), QStringLiteral("Tab"),
-         QStringLiteral("Object"), true},
+        {{QStringLiteral("/TEXT_FILE=DSN=Sales")},
+         QStringLiteral("/data/x.csv"),
+         {},
+         QStringLiteral("DSN=Sales"),
+         QStringLiteral("Tab"),
+         QStringLiteral("Object"),
+         true},
+        {{},
+         QStringLiteral("/data/book.xlsx"),
+         {},
+         QStringLiteral("/data/book.xlsx"),
+         QStringLiteral("Tab"),
+         QStringLiteral("Sheet"),
+         true},
+        {{},
+         QStringLiteral("/data/bank.qif"),
+         {},
+         QStringLiteral("/data/bank.qif"),
+         QStringLiteral("Tab"),
+         QStringLiteral("Field"),
+         false},
+        {{},
+         QStringLiteral("/data/bank.qif"),
+         QStringLiteral("Tab"),
+         QStringLiteral("/data/bank.qif"),
+         QStringLiteral("Tab"),
+         QStringLiteral("Field"),
+         false},
+        {{},
+         QStringLiteral("/data/db.accdb"),
+         {},
+         QStringLiteral("/data/db.accdb"),
+         QStringLiteral("Tab"),
+         QStringLiteral("Object"),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());

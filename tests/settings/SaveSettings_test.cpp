@@ -47,10 +47,10 @@ Options reportModel()
     o.cboQBIncomeAccount.index = 1;
     o.cboQBAssetAccount.index = 0;
     o.cboQBTaxCode.index = 0;
-    for (auto b : {&Options::chkListUpdate, &Options::chkNoAddCustomers, &Options::chkNoAddEmployees,
-                   &Options::chkValidate, &Options::chkVendAcctNoMap, &Options::chkExceptionFile, &Options::chkEcom,
-                   &Options::chkIgnoreDups, &Options::chkTruncate, &Options::chkCustomFields, &Options::chkBillColRow,
-                   &Options::chkItemXRef, &Options::chkJE_DebitCredit, &Options::chkJE_Offset_Account})
+    for (auto b : {&Options::chkListUpdate, &Options::chkNoAddCustomers, &Options::chkNoAddEmployees, &Options::chkValidate,
+                   &Options::chkVendAcctNoMap, &Options::chkExceptionFile, &Options::chkEcom, &Options::chkIgnoreDups,
+                   &Options::chkTruncate, &Options::chkCustomFields, &Options::chkBillColRow, &Options::chkItemXRef,
+                   &Options::chkJE_DebitCredit, &Options::chkJE_Offset_Account})
         (o.*b).checked = true;
     o.cboItemXRef.index = 1;
     o.cboJE_Offset_Account.entries = QStringList{QString()} + someAccounts();

@@ -32,7 +32,8 @@ TEST(SettingsStore, NamesAndValuesRoundTripThroughTheFile)
     const struct {
         QString section, key, value;
     } cases[] = {
-        {QStringLiteral("MapFiles"), QStringLiteral("Item Receipt w/Bill"), QStringLiteral("/home/a/Item Receipt w Bill map.dat")},
+        {QStringLiteral("MapFiles"), QStringLiteral("Item Receipt w/Bill"),
+         QStringLiteral("/home/a/Item Receipt w Bill map.dat")},
         {QStringLiteral("AliasFiles"), QStringLiteral("Item Receipt w/Bill"), QStringLiteral("/x/alias.hva")},
         {QStringLiteral("MapFiles"), QStringLiteral("Odd\\Type"), QStringLiteral("back\\slash")},
         {QStringLiteral("MapFiles"), QStringLiteral("50%/2F"), QStringLiteral("percent")},

@@ -68,8 +68,12 @@ inline void fillStartupLists(Options& o, const QStringList& txnTypes)
 
 inline QStringList someTxnTypes()
 {
-    return {QStringLiteral("Bank Statement"), QStringLiteral("Bill"), QStringLiteral("Invoice"),
-            QStringLiteral("Item Receipt"), QStringLiteral("Item Receipt w/Bill"), QStringLiteral("Journal Entry")};
+    return {QStringLiteral("Bank Statement"),
+            QStringLiteral("Bill"),
+            QStringLiteral("Invoice"),
+            QStringLiteral("Item Receipt"),
+            QStringLiteral("Item Receipt w/Bill"),
+            QStringLiteral("Journal Entry")};
 }
 
 inline QStringList someAccounts()

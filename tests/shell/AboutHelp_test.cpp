@@ -68,13 +68,13 @@ struct Started {
         win->show();
         w.prompter.reset();
     }
-    QPushButton* button(const char* name) const
-    {
-        return win->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
+    QPushButton* button(const char* name) const { return win->findChild<QPushButton*>(QString::fromLatin1(name)); }
 };
 
-QString helpUrl(const Started& s) { return QUrl::fromLocalFile(s.w.wizard->dress().helpFile).toString(); }
+QString helpUrl(const Started& s)
+{
+    return QUrl::fromLocalFile(s.w.wizard->dress().helpFile).toString();
+}
 
 } // namespace
 
@@ -116,9 +116,9 @@ TEST(About, VersionUpdateAddressAndMemoryTexts)
     const QLocale before;
     QLocale::setDefault(QLocale::c());
     const std::pair<qint64, const char*> memory[] = {
-        {0, "0  Bytes Free"},          {1024, "1024  Bytes Free"},      {1025, "1  KB Free"},
-        {2047, "1  KB Free"},          {1264 * 1024, "1,264  KB Free"}, {qint64(6) << 40, "6,442,450,944  KB Free"},
-        {-1, "N/A"},                   {-(qint64(1) << 31), "N/A"},
+        {0, "0  Bytes Free"}, {1024, "1024  Bytes Free"},      {1025, "1  KB Free"},
+        {2047, "1  KB Free"}, {1264 * 1024, "1,264  KB Free"}, {qint64(6) << 40, "6,442,450,944  KB Free"},
+        {-1, "N/A"},          {-(qint64(1) << 31), "N/A"},
     };
     for (const auto& [bytes, text] : memory)
         EXPECT_EQ(memoryFreeText(bytes), QString::fromLatin1(text)) << bytes;
@@ -128,9 +128,11 @@ TEST(About, VersionUpdateAddressAndMemoryTexts)
 
 TEST(About, SystemFilesAreReadAsTheRowsNeedThem)
 {
-    EXPECT_EQ(osNameFromRelease(QStringLiteral("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n")),
-              std::optional<QString>(QStringLiteral("Debian GNU/Linux 12 (bookworm)")));
-    EXPECT_EQ(osNameFromRelease(QStringLiteral("NAME=Alpine\nID=alpine\n")), std::optional<QString>(QStringLiteral("Alpine")));
+    EXPECT_EQ(
+        osNameFromRelease(QStringLiteral("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n")),
+        std::optional<QString>(QStringLiteral("Debian GNU/Linux 12 (bookworm)")));
+    EXPECT_EQ(osNameFromRelease(QStringLiteral("NAME=Alpine\nID=alpine\n")),
+              std::optional<QString>(QStringLiteral("Alpine")));
     EXPECT_EQ(osNameFromRelease(QString()), std::nullopt);
 
     const std::tuple<const char*, const char*, const char*> kernels[] = {
@@ -157,11 +159,13 @@ TEST(About, SystemFilesAreReadAsTheRowsNeedThem)
     EXPECT_EQ(m->pagingFree, 2 * 1024);
     EXPECT_FALSE(m->noPaging) << "no SwapTotal line: the free figure stands";
     // A machine without swap shows "none", not "0  Bytes Free".
-    const auto noSwap = memoryFromMeminfo(QStringLiteral("MemTotal: 1000 kB\nMemAvailable: 250 kB\nSwapTotal:  0 kB\nSwapFree: 0 kB\n"));
+    const auto noSwap = memoryFromMeminfo(
+        QStringLiteral("MemTotal: 1000 kB\nMemAvailable: 250 kB\nSwapTotal:  0 kB\nSwapFree: 0 kB\n"));
     ASSERT_TRUE(noSwap);
     EXPECT_TRUE(noSwap->noPaging);
     EXPECT_EQ(pagingFreeText(*noSwap), QStringLiteral("none"));
-    const auto someSwap = memoryFromMeminfo(QStringLiteral("MemTotal: 1000 kB\nMemAvailable: 250 kB\nSwapTotal: 8 kB\nSwapFree: 0 kB\n"));
+    const auto someSwap = memoryFromMeminfo(
+        QStringLiteral("MemTotal: 1000 kB\nMemAvailable: 250 kB\nSwapTotal: 8 kB\nSwapFree: 0 kB\n"));
     ASSERT_TRUE(someSwap);
     EXPECT_EQ(pagingFreeText(*someSwap), QStringLiteral("0  Bytes Free")) << "swap there but full";
     EXPECT_LT(m->virtualFree, 0) << "overcommitted: the row shows N/A";
@@ -182,7 +186,13 @@ TEST(About, WindowRowsLinksAndMemoryTick)
     facts.osBuild = QStringLiteral("Build:  0");
     facts.processor = QStringLiteral("2  Example  Processor");
     int reads = 0;
-    AboutWindow w(qwd, QIcon(), facts, [&reads] { ++reads; return MemoryFacts{2048 * 1024, 1000, -5, 42}; }, prompter);
+    AboutWindow w(
+        qwd, QIcon(), facts,
+        [&reads] {
+        ++reads;
+        return MemoryFacts{2048 * 1024, 1000, -5, 42};
+        },
+        prompter);
     const auto text = [&w](const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
     EXPECT_EQ(text("lblComputer"), QStringLiteral("Computer Name: ledger-pc"));
     EXPECT_EQ(text("lblUser"), QStringLiteral("Ann Smith"));
@@ -219,13 +229,15 @@ TEST(About, OpensFromTheMainWindowOfEachEdition)
         SCOPED_TRACE(exe);
         Started s(exe);
         bool seen = false;
-        whenShown<AboutWindow>([&, caption = caption, update = update](AboutWindow& a) {
+        whenShown<AboutWindow>(
+            [&, caption = caption, update = update](AboutWindow& a) {
             EXPECT_EQ(a.windowTitle(), QString::fromLatin1(caption));
             EXPECT_EQ(a.findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->isVisibleTo(&a), update);
             EXPECT_EQ(a.m_HomeURLText, s.w.program.edition.webSite);
             a.findChild<QPushButton*>(QStringLiteral("CommandOK"))->click();
             EXPECT_FALSE(a.isVisible());
-        }, &seen);
+            },
+            &seen);
         s.button("cmdAbout")->click();
         EXPECT_TRUE(seen);
     }
@@ -240,12 +252,14 @@ TEST(Help, EachEditionsHelpButtonAndF1)
         ASSERT_TRUE(QFileInfo::exists(s.w.wizard->dress().helpFile)) << s.w.wizard->dress().helpFile.toStdString();
         EXPECT_TRUE(s.button("cmdHelp")->isVisibleTo(s.win.get()));
         bool seen = false;
-        whenShown<HelpWindow>([](HelpWindow& h) {
+        whenShown<HelpWindow>(
+            [](HelpWindow& h) {
             EXPECT_EQ(h.windowTitle(), QStringLiteral("Help Resources"));
             for (const char* link : {"hlinkHelpFile", "hlinkForum", "hLinkBlog", "hlink"})
                 clickLink(h, link);
             h.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
-        }, &seen);
+            },
+            &seen);
         s.button("cmdHelp")->click();
         EXPECT_TRUE(seen);
         ASSERT_EQ(links.opened.size(), 4);
@@ -303,14 +317,16 @@ TEST(Zoom, PageButtonsEditTheWizardsGrids)
     EXPECT_EQ(zoom->text(), QStringLiteral("&View in Larger Grid"));
 
     bool seen = false;
-    whenShown<mapped::GridZoomWindow>([&](mapped::GridZoomWindow& z) {
+    whenShown<mapped::GridZoomWindow>(
+        [&](mapped::GridZoomWindow& z) {
         EXPECT_EQ(s.w.wizard->statusText(), QStringLiteral("Idle"));
         QAbstractItemModel* m = z.view()->model();
         EXPECT_TRUE(m->setData(m->index(2, 1), QStringLiteral("Cyril"), Qt::EditRole));
         z.view()->selectionModel()->select(m->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         z.findChild<QPushButton*>(QStringLiteral("cmdDeleteRows"))->click();
         z.findChild<QPushButton*>(QStringLiteral("cmdOptSave"))->click();
-    }, &seen);
+        },
+        &seen);
     zoom->click();
     EXPECT_TRUE(seen);
     ASSERT_EQ(fg1.rows(), 3);
@@ -322,12 +338,14 @@ TEST(Zoom, PageButtonsEditTheWizardsGrids)
     core::Grid& fg3 = s.w.wizard->fg3();
     fg3 = hvn::test::mappedGrid({QStringLiteral("Customer")}, {{QStringLiteral("Ann")}});
     seen = false;
-    whenShown<mapped::GridZoomWindow>([&](mapped::GridZoomWindow& z) {
+    whenShown<mapped::GridZoomWindow>(
+        [&](mapped::GridZoomWindow& z) {
         EXPECT_EQ(z.zoom().tag(), QStringLiteral("fg3"));
         QAbstractItemModel* m = z.view()->model();
         EXPECT_TRUE(m->setData(m->index(0, 0), QStringLiteral("Zed"), Qt::EditRole));
         z.findChild<QPushButton*>(QStringLiteral("cmdOptCancel"))->click();
-    }, &seen);
+        },
+        &seen);
     s.win->findChild<QPushButton*>(QStringLiteral("cmdZoom1"))->click();
     EXPECT_TRUE(seen);
     EXPECT_EQ(fg3.text(1, 0), QStringLiteral("Ann"));

@@ -57,8 +57,8 @@ std::set<Key> minus(const std::set<Key>& a, const std::set<Key>& b)
 QString valueFor(const Key& k)
 {
     static const std::map<QString, QString> kValues = {
-        {QStringLiteral("FileSource"), QStringLiteral("File")}, {QStringLiteral("TxnType"), QStringLiteral("Invoice")},
-        {QStringLiteral("Delimiter"), QStringLiteral("Comma")}, {QStringLiteral("RecordTerm"), QStringLiteral("CR/LF")},
+        {QStringLiteral("FileSource"), QStringLiteral("File")},    {QStringLiteral("TxnType"), QStringLiteral("Invoice")},
+        {QStringLiteral("Delimiter"), QStringLiteral("Comma")},    {QStringLiteral("RecordTerm"), QStringLiteral("CR/LF")},
         {QStringLiteral("QBItemType"), QStringLiteral("Service")}, {QStringLiteral("QBAccount"), QStringLiteral("Sales")},
     };
     if (const auto it = kValues.find(k.second); it != kValues.end())
@@ -71,8 +71,10 @@ TEST(DocumentedKeys, ThePageNamesTheTableOfKeysTheRunReads)
     const std::set<Key> page = documentedKeys();
     const std::set<Key> table = tableKeys(settings::ReadBy::Run);
     ASSERT_FALSE(page.empty()) << "no table of keys found in " << kPage.toStdString();
-    EXPECT_EQ(minus(table, page), std::set<Key>{}) << "read by the program, missing from the page:\n" << listed(minus(table, page));
-    EXPECT_EQ(minus(page, table), std::set<Key>{}) << "on the page, not in the program's table:\n" << listed(minus(page, table));
+    EXPECT_EQ(minus(table, page), std::set<Key>{}) << "read by the program, missing from the page:\n"
+                                                   << listed(minus(table, page));
+    EXPECT_EQ(minus(page, table), std::set<Key>{}) << "on the page, not in the program's table:\n"
+                                                   << listed(minus(page, table));
 }
 
 TEST(DocumentedKeys, TheRunReadsEveryKeyThePageNamesAndNoOther)

@@ -84,7 +84,8 @@ TEST(FirstDay, NewCompanyFileTakesAnImportAndItsLogIsSaved)
         bool opens;
     };
     const Case cases[] = {
-        {"from the connect prompt; no program opens the log", MadeAt::ConnectPrompt, "invoice log", "invoice log.csv", false},
+        {"from the connect prompt; no program opens the log", MadeAt::ConnectPrompt, "invoice log", "invoice log.csv",
+         false},
         {"from page 0; the log's name has an ending", MadeAt::PageZero, "invoice log.txt", "invoice log.txt", true},
     };
     for (const Case& c : cases) {
@@ -139,8 +140,8 @@ TEST(FirstDay, NewCompanyFileTakesAnImportAndItsLogIsSaved)
         EXPECT_EQ(w.wizard->statusText(), u"Import Completed"_qs) << w.prompter.texts().join(u'|').toStdString();
         ASSERT_EQ(log.seen(), 1);
 
-        EXPECT_EQ(invoicesOf(made), (QStringList{u"B-1001|45.50|45.50"_qs, u"B-1002|29.00|29.00"_qs,
-                                                 u"B-1003|10.00|10.00"_qs}));
+        EXPECT_EQ(invoicesOf(made),
+                  (QStringList{u"B-1001|45.50|45.50"_qs, u"B-1002|29.00|29.00"_qs, u"B-1003|10.00|10.00"_qs}));
         QStringList broken;
         QString unread;
         EXPECT_TRUE(objlib::checkBooksAt(made, &broken, &unread)) << unread.toStdString();
@@ -175,8 +176,8 @@ TEST(FirstDay, PageZeroOpensAndMakesCompanyFiles)
 
     const QString made = w.path(QStringLiteral("Second Books.db"));
     {
-        WhenModal<NewCompanyDialog> dialog =
-            answerNewCompany({QStringLiteral("Second Books"), w.path(QString()), QStringLiteral("UK"), true, 2}, true);
+        WhenModal<NewCompanyDialog> dialog = answerNewCompany(
+            {QStringLiteral("Second Books"), w.path(QString()), QStringLiteral("UK"), true, 2}, true);
         make->click();
         ASSERT_EQ(dialog.seen(), 1);
     }
@@ -307,10 +308,10 @@ TEST(FirstDay, ZoomWithoutASavedSizeOpensLargerThanThePageGrid)
         QSize design, grid, chrome, screen, expected;
     };
     const std::vector<Case> cases = {
-        {{680, 490}, {400, 200}, {20, 100}, {1920, 1080}, {680, 490}},   // the design size is larger already
-        {{680, 490}, {875, 560}, {20, 100}, {1920, 1080}, {1114, 800}},  // a quarter larger than the grid
-        {{680, 490}, {875, 560}, {20, 100}, {1024, 768}, {1024, 768}},   // within the screen
-        {{680, 490}, {875, 560}, {20, 100}, {}, {1114, 800}},            // no screen known
+        {{680, 490}, {400, 200}, {20, 100}, {1920, 1080}, {680, 490}},  // the design size is larger already
+        {{680, 490}, {875, 560}, {20, 100}, {1920, 1080}, {1114, 800}}, // a quarter larger than the grid
+        {{680, 490}, {875, 560}, {20, 100}, {1024, 768}, {1024, 768}},  // within the screen
+        {{680, 490}, {875, 560}, {20, 100}, {}, {1114, 800}},           // no screen known
     };
     for (const Case& c : cases)
         EXPECT_EQ(mapped::zoomStartSize(c.design, c.grid, c.chrome, c.screen), c.expected)

@@ -147,9 +147,11 @@ TEST(LeavingPages, OpenEditorsReachTheMapAndTheBooksWhicheverWayThePageIsLeft)
         QStringList books;
     };
     const std::vector<Expect> grids = {
-        {Grid::MappingColumn, QStringLiteral("Note"),
+        {Grid::MappingColumn,
+         QStringLiteral("Note"),
          {QStringLiteral("B-1001|first note|"), QStringLiteral("B-1002|second note|")}},
-        {Grid::StaticValue, QStringLiteral("typed memo"),
+        {Grid::StaticValue,
+         QStringLiteral("typed memo"),
          {QStringLiteral("B-1001|typed memo|"), QStringLiteral("B-1002|typed memo|")}},
         {Grid::MappedCell, QStringLiteral("PO-77"), {QStringLiteral("B-1001||PO-77"), QStringLiteral("B-1002||")}},
     };

@@ -95,7 +95,8 @@ TEST(MainWindow, WalksEveryPageAndBackWithATextFileAndASavedMap)
     for (int r = 1; r < map.rows(); ++r)
         if (core::trim(map.text(r, 0)) == u"Customer")
             customerRow = r;
-    ASSERT_GT(customerRow, 0) << map.rowTexts(1).join(u'|').toStdString() << " / " << map.rowTexts(2).join(u'|').toStdString();
+    ASSERT_GT(customerRow, 0) << map.rowTexts(1).join(u'|').toStdString() << " / "
+                              << map.rowTexts(2).join(u'|').toStdString();
     EXPECT_EQ(map.text(customerRow, 1), QStringLiteral("Customer"));
     EXPECT_EQ(w.wizard->fg2().currentMap(), w.invoiceMap());
 
@@ -136,7 +137,8 @@ TEST(MainWindow, OptionsFrameOpensOverThePagesAndSaves)
     EXPECT_FALSE(win.navButton(1)->isVisible());
     EXPECT_EQ(win.optionsFrame()->tabs()->count(), 3);
     QCheckBox* noItems = boxCaptioned(win.optionsFrame(), QStringLiteral("Do not add new items to QuickBooks"));
-    QCheckBox* xref = boxCaptioned(win.optionsFrame(), QStringLiteral("Cross reference item custom field value for item name"));
+    QCheckBox* xref = boxCaptioned(win.optionsFrame(),
+                                   QStringLiteral("Cross reference item custom field value for item name"));
     ASSERT_NE(noItems, nullptr);
     ASSERT_NE(xref, nullptr);
     xref->setChecked(true);

@@ -76,10 +76,7 @@ struct Pages {
         return nullptr;
     }
     QTableView* view(const char* name) { return win.findChild<QTableView*>(QString::fromLatin1(name)); }
-    [[nodiscard]] bool saidSomething(const QString& piece) const
-    {
-        return w.prompter.texts().join(u'\n').contains(piece);
-    }
+    [[nodiscard]] bool saidSomething(const QString& piece) const { return w.prompter.texts().join(u'\n').contains(piece); }
 };
 
 void pressKey(QWidget& w, int key)
@@ -303,8 +300,8 @@ TEST(Pages, MissingCompanyPathIsNamedAndOpenCompanyFileRetriesWithTheChosenFile)
 
 TEST(Pages, DropDownColumnIsEditedByPickingAnEntry)
 {
-    core::Grid g = core::Grid::fromRows({{QStringLiteral("Item"), QStringLiteral("Sales Tax Code")},
-                                         {QStringLiteral("Widget"), QStringLiteral("odd")}});
+    core::Grid g = core::Grid::fromRows(
+        {{QStringLiteral("Item"), QStringLiteral("Sales Tax Code")}, {QStringLiteral("Widget"), QStringLiteral("odd")}});
     g.setColComboList(1, {QStringLiteral("Tax"), QStringLiteral("Non")});
     core::GridTableWidget view([&g]() -> core::Grid& { return g; }, true);
     view.reload();
@@ -332,8 +329,8 @@ TEST(Pages, EnterIsNextEscapeIsCancelAndTheWindowButtonsAnswer)
     EXPECT_EQ(p.w.prompter.texts(), QStringList{QStringLiteral("Exit Wizard?")});
     EXPECT_EQ(p.page(), 1);
     // Every window below the pages is built: their buttons answer.
-    for (const auto& [name, enabled] : {std::pair{"cmdAbout", true}, std::pair{"cmdHelp", true},
-                                        std::pair{"cmdZoom", true}, std::pair{"cmdZoom1", true}}) {
+    for (const auto& [name, enabled] : {std::pair{"cmdAbout", true}, std::pair{"cmdHelp", true}, std::pair{"cmdZoom", true},
+                                        std::pair{"cmdZoom1", true}}) {
         SCOPED_TRACE(name);
         auto* b = p.win.findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(b, nullptr);

@@ -22,8 +22,14 @@ using hvn::shell::testing::WizardWorld;
 
 namespace {
 
-QString excelFixture(const char* name) { return QStringLiteral(HVN_FIXTURES_DIR "/excel/") + QString::fromUtf8(name); }
-QString ownFixture(const char* name) { return QStringLiteral(HVN_SOURCE_DIR "/tests/sources/fixtures/") + QString::fromUtf8(name); }
+QString excelFixture(const char* name)
+{
+    return QStringLiteral(HVN_FIXTURES_DIR "/excel/") + QString::fromUtf8(name);
+}
+QString ownFixture(const char* name)
+{
+    return QStringLiteral(HVN_SOURCE_DIR "/tests/sources/fixtures/") + QString::fromUtf8(name);
+}
 
 QStringList itemsOf(const QComboBox* c)
 {
@@ -72,8 +78,8 @@ TEST(SourcePage, LeavingTheFileNameFillsTheSheetListAndTheSwitchPicksInAnyCase)
     p.leave(Qt::ActiveWindowFocusReason); // another window of ours took the focus: not left
     EXPECT_EQ(p.sheet->count(), 0);
     p.leave();
-    EXPECT_EQ(itemsOf(p.sheet), (QStringList{u"PROFILEDEF"_s, u"AXISDEF"_s, u"TRAVERSALCHAINAGE"_s,
-                                             u"AXISDATUMLEVELS"_s, u"PROFILELEVELS"_s}));
+    EXPECT_EQ(itemsOf(p.sheet), (QStringList{u"PROFILEDEF"_s, u"AXISDEF"_s, u"TRAVERSALCHAINAGE"_s, u"AXISDATUMLEVELS"_s,
+                                             u"PROFILELEVELS"_s}));
     EXPECT_EQ(p.sheet->currentText(), u"AXISDATUMLEVELS"_s);
     EXPECT_FALSE(p.sheet->isVisible()); // typing does not arrange the row
     EXPECT_FALSE(p.w.wizard->options().Excel95File);
@@ -102,7 +108,10 @@ TEST(SourcePage, PreselectionRulesPerSourceKind)
     const QString xls = excelFixture("profiles.xls");
     const QString xlsx = ownFixture("kinds.xlsx");
     const std::vector<Case> cases{
-        {"xls switch naming no sheet: first sheet, not the saved one", {u"/XL_SHEET=Nope"_s}, u"AXISDEF"_s, xls,
+        {"xls switch naming no sheet: first sheet, not the saved one",
+         {u"/XL_SHEET=Nope"_s},
+         u"AXISDEF"_s,
+         xls,
          u"PROFILEDEF"_s},
         {"xls saved sheet in another case", {}, u"axisdef"_s, xls, u"AXISDEF"_s},
         {"xls with neither", {}, {}, xls, u"PROFILEDEF"_s},
@@ -183,11 +192,11 @@ TEST(SourcePage, BrowseArrangesTheRowForTheChosenWorkbookAndRemembersIt)
     QStringList filters;
     p.win.findChild<SourcePage*>()->setOpenDialog(
         [&](QWidget*, const QString& folder, const QStringList& f, int index, int* chosen) {
-            calls.push_back({folder, index});
-            filters = f;
-            *chosen = 1;
-            return answer;
-        });
+        calls.push_back({folder, index});
+        filters = f;
+        *chosen = 1;
+        return answer;
+    });
     button->click();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].filter, 0);

@@ -15,40 +15,56 @@ using settings::Options;
 namespace {
 
 struct SwitchRow {
-    const char* arg;                             // "%1" stands for a folder that exists
-    bool Options::*flag = nullptr;               // set by the switch
-    settings::CheckBox Options::*box = nullptr;  // ticked by the switch
-    QString Options::*value = nullptr;           // takes the switch's value...
-    const char* expected = nullptr;              // ...this one ("%1": the folder)
-    const char* type = nullptr;                  // whose field list...
-    const char* caption = nullptr;               // ...takes this caption only with the switch
-    const char* offers = nullptr;                // the import type the switch adds to the list
+    const char* arg;                            // "%1" stands for a folder that exists
+    bool Options::*flag = nullptr;              // set by the switch
+    settings::CheckBox Options::*box = nullptr; // ticked by the switch
+    QString Options::*value = nullptr;          // takes the switch's value...
+    const char* expected = nullptr;             // ...this one ("%1": the folder)
+    const char* type = nullptr;                 // whose field list...
+    const char* caption = nullptr;              // ...takes this caption only with the switch
+    const char* offers = nullptr;               // the import type the switch adds to the list
     const char* country = "US";
 };
 
 // Every flag of the options a switch can set, to see that a row sets its own and no other.
 const std::pair<const char*, bool Options::*> kFlags[] = {
-    {"ShowPOBill", &Options::ShowPOBill}, {"ShowInvoiceSO", &Options::ShowInvoiceSO},
-    {"ShowInvoiceCreditMemo", &Options::ShowInvoiceCreditMemo}, {"ShowEmplCheck", &Options::ShowEmplCheck},
-    {"UseAmount", &Options::UseAmount}, {"JEDebitCredit", &Options::JEDebitCredit},
-    {"BillColRow", &Options::BillColRow}, {"CheckColRow", &Options::CheckColRow},
-    {"CreditCardColRow", &Options::CreditCardColRow}, {"CustCompany", &Options::CustCompany},
-    {"ItemAcct", &Options::ItemAcct}, {"TimeRate", &Options::TimeRate}, {"CustomFields", &Options::CustomFields},
-    {"EmplXRef", &Options::EmplXRef}, {"AcctXRef", &Options::AcctXRef}, {"JEName", &Options::JEName},
-    {"NonUSARAccount", &Options::NonUSARAccount}, {"RecPayAutoApply", &Options::RecPayAutoApply},
-    {"AddrLine5", &Options::AddrLine5}, {"RecPay3", &Options::RecPay3},
-    {"CustomerFillParent", &Options::CustomerFillParent}, {"SaveExcel2003File", &Options::SaveExcel2003File},
-    {"LogError", &Options::LogError}, {"NonUSMultiCurrency", &Options::NonUSMultiCurrency},
-    {"NoReq", &Options::NoReq}, {"RecPay2", &Options::RecPay2},
+    {"ShowPOBill", &Options::ShowPOBill},
+    {"ShowInvoiceSO", &Options::ShowInvoiceSO},
+    {"ShowInvoiceCreditMemo", &Options::ShowInvoiceCreditMemo},
+    {"ShowEmplCheck", &Options::ShowEmplCheck},
+    {"UseAmount", &Options::UseAmount},
+    {"JEDebitCredit", &Options::JEDebitCredit},
+    {"BillColRow", &Options::BillColRow},
+    {"CheckColRow", &Options::CheckColRow},
+    {"CreditCardColRow", &Options::CreditCardColRow},
+    {"CustCompany", &Options::CustCompany},
+    {"ItemAcct", &Options::ItemAcct},
+    {"TimeRate", &Options::TimeRate},
+    {"CustomFields", &Options::CustomFields},
+    {"EmplXRef", &Options::EmplXRef},
+    {"AcctXRef", &Options::AcctXRef},
+    {"JEName", &Options::JEName},
+    {"NonUSARAccount", &Options::NonUSARAccount},
+    {"RecPayAutoApply", &Options::RecPayAutoApply},
+    {"AddrLine5", &Options::AddrLine5},
+    {"RecPay3", &Options::RecPay3},
+    {"CustomerFillParent", &Options::CustomerFillParent},
+    {"SaveExcel2003File", &Options::SaveExcel2003File},
+    {"LogError", &Options::LogError},
+    {"NonUSMultiCurrency", &Options::NonUSMultiCurrency},
+    {"NoReq", &Options::NoReq},
+    {"RecPay2", &Options::RecPay2},
 };
 
 const SwitchRow kSwitches[] = {
     {"/POBILL=1", &Options::ShowPOBill, nullptr, nullptr, nullptr, nullptr, nullptr, "Purchase Order with Bill"},
     {"/INVOICESO=1", &Options::ShowInvoiceSO, nullptr, nullptr, nullptr, nullptr, nullptr, "Invoice Link Sales Order"},
-    {"/INVOICECREDITMEMO", &Options::ShowInvoiceCreditMemo, nullptr, nullptr, nullptr, nullptr, nullptr, "Invoice Credit Memo"},
+    {"/INVOICECREDITMEMO", &Options::ShowInvoiceCreditMemo, nullptr, nullptr, nullptr, nullptr, nullptr,
+     "Invoice Credit Memo"},
     {"/EMPLCHECK=1", &Options::ShowEmplCheck, nullptr, nullptr, nullptr, nullptr, nullptr, "Check (Employee)"},
     {"/USE_AMOUNT", &Options::UseAmount, nullptr, nullptr, nullptr, "Check", "Items Amount"},
-    {"/JE_DEBITCREDIT", &Options::JEDebitCredit, &Options::chkJE_DebitCredit, nullptr, nullptr, "Journal Entry", "Debit (+) or Credit(-) *"},
+    {"/JE_DEBITCREDIT", &Options::JEDebitCredit, &Options::chkJE_DebitCredit, nullptr, nullptr, "Journal Entry",
+     "Debit (+) or Credit(-) *"},
     {"/BILLCOLROW", &Options::BillColRow, &Options::chkBillColRow, nullptr, nullptr, "Bill", "Expenses Account15"},
     {"/CHECKCOLROW", &Options::CheckColRow, &Options::chkCheckColRow, nullptr, nullptr, "Check", "Expenses Account15"},
     {"/CREDITCARDCOLROW", &Options::CreditCardColRow, nullptr, nullptr, nullptr, "Credit Card Charge", "Expenses Account15"},
@@ -122,7 +138,8 @@ TEST(SwitchTable, EachSwitchSetsItsOwnFlagBoxValueAndCaption)
         if (row.caption) {
             const QString type = QString::fromLatin1(row.type);
             const QString caption = QString::fromUtf8(row.caption);
-            EXPECT_TRUE(w.wizard->fieldListCaptions(type).contains(caption)) << w.wizard->fieldListCaptions(type).join(u'|').toStdString();
+            EXPECT_TRUE(w.wizard->fieldListCaptions(type).contains(caption))
+                << w.wizard->fieldListCaptions(type).join(u'|').toStdString();
             EXPECT_FALSE(plainIn(country).wizard->fieldListCaptions(type).contains(caption));
         }
         if (row.offers) {

@@ -69,7 +69,7 @@ QStringList clashingMnemonics(const QWidget& window)
     return out;
 }
 
-#define EXPECT_MNEMONICS_UNIQUE(window, where)                                                         \
+#define EXPECT_MNEMONICS_UNIQUE(window, where)                                                                              \
     EXPECT_EQ(clashingMnemonics(window), QStringList()) << (where) << ": " << (window).windowTitle().toStdString()
 
 // Page 0 ready for a check import from the batch fixtures (a payee type: the Aliases button shows
@@ -166,7 +166,8 @@ TEST(Windows, NoTwoControlsOfAWindowShareAnAltKey)
     const std::vector<sources::DataSource> dsns{{QStringLiteral("Sales"), QStringLiteral("SQLite3")}};
     sources::ConnectDialog connectDialog(dsns);
     EXPECT_MNEMONICS_UNIQUE(connectDialog, "connect");
-    core::Grid log = core::Grid::fromRows({{QStringLiteral("Row"), QStringLiteral("Status")}, {QStringLiteral("1"), QStringLiteral("Imported")}});
+    core::Grid log = core::Grid::fromRows(
+        {{QStringLiteral("Row"), QStringLiteral("Status")}, {QStringLiteral("1"), QStringLiteral("Imported")}});
     txn::LogWindow logWindow(log, QStringLiteral("Invoice"), QStringLiteral("Transaction Log"), true, w.prompter);
     EXPECT_MNEMONICS_UNIQUE(logWindow, "transaction log");
 
@@ -222,8 +223,8 @@ TEST(Windows, SplashShowsStartUpAndCloses)
     };
     std::vector<Seen> seen;
     QObject::connect(splash->progressBar(), &QProgressBar::valueChanged, [&](int value) {
-        seen.push_back({value, watched && watched->isVisible(), watched && watched->progressBar()->isVisible(),
-                        win.isVisible()});
+        seen.push_back(
+            {value, watched && watched->isVisible(), watched && watched->progressBar()->isVisible(), win.isVisible()});
     });
     ASSERT_TRUE(win.startUnderSplash(std::move(splash)));
     EXPECT_TRUE(watched.isNull()) << "the splash closes once the main window is up";

@@ -330,10 +330,14 @@ TEST(WizardFinish, AccountCombosMustHoldAnAccount)
     };
     const std::vector<Case> cases = {
         {kInvoice, QStringLiteral("Other Charge"), QStringLiteral("Please specify a QuickBooks Account for new items")},
-        {kInvoice, QStringLiteral("Inventory Part"), QStringLiteral("Please specify a QuickBooks COGS Account for new items")},
-        {QStringLiteral("Item Group"), QStringLiteral("Service"), QStringLiteral("Please specify a QuickBooks Account for new items")},
-        {QStringLiteral("Journal Entry"), QStringLiteral("Service"), QStringLiteral("Begin the Journal Entry transfer to QuickBooks?")},
-        {QStringLiteral("Customer List"), QStringLiteral("Inventory Part"), QStringLiteral("Begin the Customer List transfer to QuickBooks?")},
+        {kInvoice, QStringLiteral("Inventory Part"),
+         QStringLiteral("Please specify a QuickBooks COGS Account for new items")},
+        {QStringLiteral("Item Group"), QStringLiteral("Service"),
+         QStringLiteral("Please specify a QuickBooks Account for new items")},
+        {QStringLiteral("Journal Entry"), QStringLiteral("Service"),
+         QStringLiteral("Begin the Journal Entry transfer to QuickBooks?")},
+        {QStringLiteral("Customer List"), QStringLiteral("Inventory Part"),
+         QStringLiteral("Begin the Customer List transfer to QuickBooks?")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.type + QLatin1Char('/') + c.itemType).toStdString());

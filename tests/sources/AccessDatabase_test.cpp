@@ -30,10 +30,10 @@ TEST(AccessDatabase, ListsTablesThenQueriesLowerCasedWithoutSystemTables)
     test::Env env;
     const ObjectList assets = populateTablesMDB(kAssets, env.ctx);
     ASSERT_TRUE(assets.ok) << assets.description.toStdString();
-    EXPECT_EQ(assets.names(), QStringList({u"asset items"_s, u"~sq_rrptassetsgroupedbyowners"_s,
-                                           u"qrycomputerhardwareinownerorder"_s, u"qrycostssummedbyowner"_s,
-                                           u"qrygstcalculations"_s, u"~sq_rrptassetlistinginnumberorder"_s,
-                                           u"~sq_ffrmassetinventory"_s}));
+    EXPECT_EQ(assets.names(),
+              QStringList({u"asset items"_s, u"~sq_rrptassetsgroupedbyowners"_s, u"qrycomputerhardwareinownerorder"_s,
+                           u"qrycostssummedbyowner"_s, u"qrygstcalculations"_s, u"~sq_rrptassetlistinginnumberorder"_s,
+                           u"~sq_ffrmassetinventory"_s}));
     EXPECT_EQ(assets.objects.front().kind, ObjectKind::Table);
     EXPECT_EQ(assets.objects.back().kind, ObjectKind::Query);
     EXPECT_EQ(populateTablesMDB(kDates, env.ctx).names(), QStringList{u"datetest"_s});
@@ -49,9 +49,9 @@ TEST(AccessDatabase, AccdbTableLoadsWithPlainNumbersAndFourDigitYears)
     EXPECT_EQ(fg1.rowTexts(0), QStringList({u"Record #"_s, u"Asset No"_s, u"Asset Category"_s, u"Make"_s, u"Model"_s,
                                             u"Description"_s, u"Owner"_s, u"Serial No"_s, u"Acquired"_s, u"Cost"_s,
                                             u"Warranty"_s, u"Tax Scale"_s, u"Supplier No"_s, u"Comments"_s}));
-    EXPECT_EQ(fg1.rowTexts(1), QStringList({u"1"_s, u"30050"_s, u"Computer Hardware"_s, u"GEO Rocket"_s, u"220ZX"_s,
-                                            u"Computer"_s, u"Sales"_s, u"344-667"_s, u"09/02/1997"_s, u"1995.5"_s,
-                                            u"12"_s, u"A"_s, u"44577"_s, QString()}));
+    EXPECT_EQ(fg1.rowTexts(1),
+              QStringList({u"1"_s, u"30050"_s, u"Computer Hardware"_s, u"GEO Rocket"_s, u"220ZX"_s, u"Computer"_s,
+                           u"Sales"_s, u"344-667"_s, u"09/02/1997"_s, u"1995.5"_s, u"12"_s, u"A"_s, u"44577"_s, QString()}));
     EXPECT_EQ(fg1.rowTexts(2).mid(8, 2), QStringList({u"09/02/1997"_s, u"2450"_s}));
     EXPECT_EQ(fg1.rowTexts(65), QStringList({u"65"_s, u"30118"_s, u"Office Furniture"_s, u"Davis Reece"_s, u"Esquire"_s,
                                              u"Directors Desk"_s, u"Management"_s, u"DR555677"_s, u"10/27/1999"_s,
@@ -68,10 +68,10 @@ TEST(AccessDatabase, DatesOutsideTheUsualRangeLoadAsTheirDates)
     ASSERT_EQ(fg1.rows(), 7);
     EXPECT_EQ(fg1.rowTexts(0), QStringList({u"Record #"_s, u"IDCol"_s, u"DateTimeCol"_s, u"DateCol"_s, u"TimeCol"_s,
                                             u"LongTextCol"_s, u"ShortTextCol"_s}));
-    EXPECT_EQ(fg1.rowTexts(1), QStringList({u"1"_s, u"1"_s, u"12/02/2021"_s, u"12/02/2021"_s, u"12/02/2021"_s,
-                                            u"Hello"_s, u"Hello"_s}));
-    EXPECT_EQ(fg1.rowTexts(2).mid(1), QStringList({u"2"_s, u"01/01/9999"_s, u"01/01/9999"_s, u"01/01/9999"_s,
-                                                   u"Year 9999"_s, u"Year 1999"_s}));
+    EXPECT_EQ(fg1.rowTexts(1),
+              QStringList({u"1"_s, u"1"_s, u"12/02/2021"_s, u"12/02/2021"_s, u"12/02/2021"_s, u"Hello"_s, u"Hello"_s}));
+    EXPECT_EQ(fg1.rowTexts(2).mid(1),
+              QStringList({u"2"_s, u"01/01/9999"_s, u"01/01/9999"_s, u"01/01/9999"_s, u"Year 9999"_s, u"Year 1999"_s}));
     EXPECT_EQ(fg1.rowTexts(3).mid(1, 4), QStringList({u"3"_s, u"01/01/1898"_s, u"01/01/1899"_s, u"01/01/1900"_s}));
     EXPECT_EQ(fg1.rowTexts(4).mid(1, 4), QStringList({u"4"_s, u"01/01/0632"_s, u"01/01/0633"_s, u"01/01/0634"_s}));
     EXPECT_EQ(fg1.text(6, 5), u"New line\r\nin field"_s);
@@ -80,9 +80,10 @@ TEST(AccessDatabase, DatesOutsideTheUsualRangeLoadAsTheirDates)
 TEST(AccessDatabase, DateTextOfTheDatabaseValue)
 {
     const std::vector<std::pair<double, const char*>> cases{
-        {44532.0, "12/02/2021"}, {44532.5, "12/02/2021 12:00:00"}, {0.75, "18:00:00"}, {0.0, "12/30/1899"},
-        {-1.25, "12/29/1899 06:00:00"}, {2958465.0, "12/31/9999"}, {2958466.0, ""}, {-657434.0, "01/01/0100"},
-        {-657435.0, ""}, {std::nan(""), ""}};
+        {44532.0, "12/02/2021"}, {44532.5, "12/02/2021 12:00:00"}, {0.75, "18:00:00"},
+        {0.0, "12/30/1899"},     {-1.25, "12/29/1899 06:00:00"},   {2958465.0, "12/31/9999"},
+        {2958466.0, ""},         {-657434.0, "01/01/0100"},        {-657435.0, ""},
+        {std::nan(""), ""}};
     for (const auto& [value, text] : cases) {
         SCOPED_TRACE(value);
         EXPECT_EQ(accessDateText(value), QString::fromUtf8(text));
@@ -128,13 +129,14 @@ TEST(AccessDatabase, SavedSelectQueriesLoadTheRowsTheirTableGives)
     // WHERE and ORDER BY: the computer hardware, by owner.
     core::Grid hardware;
     ASSERT_EQ(load(hardware, kAssets, u"qrycomputerhardwareinownerorder"_s, env).status, LoadStatus::Loaded);
-    EXPECT_EQ(hardware.rowTexts(0), QStringList({u"Record #"_s, u"Asset No"_s, u"Owner"_s, u"Asset Category"_s,
-                                                 u"Make"_s, u"Model"_s, u"Cost"_s}));
+    EXPECT_EQ(hardware.rowTexts(0), QStringList({u"Record #"_s, u"Asset No"_s, u"Owner"_s, u"Asset Category"_s, u"Make"_s,
+                                                 u"Model"_s, u"Cost"_s}));
     QStringList expected, got;
     for (int r = 1; r < table.rows(); ++r)
         if (column(r, u"Asset Category") == u"Computer Hardware")
             expected << QStringList{column(r, u"Asset No"), column(r, u"Owner"), column(r, u"Asset Category"),
-                                    column(r, u"Make"), column(r, u"Model"), column(r, u"Cost")}.join(u'|');
+                                    column(r, u"Make"),     column(r, u"Model"), column(r, u"Cost")}
+                            .join(u'|');
     for (int r = 1; r < hardware.rows(); ++r) {
         got << hardware.rowTexts(r).mid(1).join(u'|');
         EXPECT_EQ(hardware.text(r, 0), QString::number(r));
@@ -165,8 +167,8 @@ TEST(AccessDatabase, SavedSelectQueriesLoadTheRowsTheirTableGives)
     // Expressions under the names the query gives them; dates as the table shows them.
     core::Grid gst;
     ASSERT_EQ(load(gst, kAssets, u"qrygstcalculations"_s, env).status, LoadStatus::Loaded);
-    EXPECT_EQ(gst.rowTexts(0), QStringList({u"Record #"_s, u"Asset No"_s, u"Make"_s, u"Model"_s, u"Acquired"_s,
-                                            u"Cost"_s, u"Ex Tax"_s, u"GST"_s}));
+    EXPECT_EQ(gst.rowTexts(0), QStringList({u"Record #"_s, u"Asset No"_s, u"Make"_s, u"Model"_s, u"Acquired"_s, u"Cost"_s,
+                                            u"Ex Tax"_s, u"GST"_s}));
     ASSERT_EQ(gst.rows(), table.rows());
     for (int r = 1; r < gst.rows(); ++r) {
         SCOPED_TRACE(r);

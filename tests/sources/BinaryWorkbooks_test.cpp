@@ -37,7 +37,9 @@ TEST(BinaryWorkbooks, EachReadsTheValuesItHolds)
 {
     const test::WithoutOfficeSuite noOfficeSuite;
     const std::vector<BookCase> cases{
-        {"kinds.xlsb", {u"Data"_s, u"Notes"_s}, u"Data"_s,
+        {"kinds.xlsb",
+         {u"Data"_s, u"Notes"_s},
+         u"Data"_s,
          {{u"Name"_s, u"Amount"_s, u"When"_s, u"Flag"_s, u"Formula"_s},
           {u"Widget"_s, u"12.5"_s, u"03/04/2021"_s, u"True"_s, u"01/01/2000"_s},
           {u"Ünïcode €"_s, u"1234.5"_s, u"03/15/2023"_s, u"False"_s, u"abc"_s},
@@ -88,7 +90,8 @@ TEST(BinaryWorkbooks, HostileSizesAreRefusedAsDamage)
         WorkbookFailure failure;
         EXPECT_FALSE(readWorkbookSheet(path, u"Sheet1"_s, false, cells, failure));
         EXPECT_EQ(failure.number, kErrWorkbookDamaged);
-        EXPECT_TRUE(failure.description.startsWith(u"The workbook %1 is damaged: "_s.arg(path))) << failure.description.toStdString();
+        EXPECT_TRUE(failure.description.startsWith(u"The workbook %1 is damaged: "_s.arg(path)))
+            << failure.description.toStdString();
         EXPECT_TRUE(failure.description.contains(damage)) << failure.description.toStdString();
         EXPECT_TRUE(cells.empty());
     }
@@ -133,8 +136,16 @@ TEST(BinaryWorkbooks, ABiff4WorkbookIsLeftToTheOfficeSuite)
 // range, IF's markers); the walk stops at a token it does not know.
 TEST(BinaryWorkbooks, FormulaTokensGiveTheirSheetReferences)
 {
-    const auto u16 = [](int v) { QByteArray b(2, '\0'); qToLittleEndian<quint16>(quint16(v), b.data()); return b; };
-    const auto u32 = [](quint32 v) { QByteArray b(4, '\0'); qToLittleEndian<quint32>(v, b.data()); return b; };
+    const auto u16 = [](int v) {
+        QByteArray b(2, '\0');
+        qToLittleEndian<quint16>(quint16(v), b.data());
+        return b;
+    };
+    const auto u32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian<quint32>(v, b.data());
+        return b;
+    };
     const auto ref3d = [&](int ref) { return QByteArray("\x5A", 1) + u16(ref) + u32(70000) + u16(0xC001); };
     const QByteArray area3d = QByteArray("\x3B", 1) + u16(3) + u32(0) + u32(9) + u16(0) + u16(1);
     struct Case {
@@ -144,13 +155,21 @@ TEST(BinaryWorkbooks, FormulaTokensGiveTheirSheetReferences)
     };
     const std::vector<Case> cases{
         {"=[1]Prices!B70001", ref3d(1), {1}},
-        {"=\"ab\"&[1]!Rate", QByteArray("\x17", 1) + u16(2) + QByteArray("a\0b\0", 4) + QByteArray("\x59", 1) + u16(2) + u32(1) +
-                                QByteArray("\x08", 1), {2}},
-        {"=SUM([1]S!A1:B10)", QByteArray("\x29", 1) + u16(int(area3d.size())) + area3d + QByteArray("\x22\x01", 2) + u16(4), {3}},
-        {"=IF(A1,[1]S!B70001,Sheet2!B70001)", QByteArray("\x24", 1) + u32(0) + u16(0xC000) + QByteArray("\x19\x02", 2) + u16(9) +
-                                                ref3d(4) + QByteArray("\x19\x08", 2) + u16(12) + ref3d(0) +
-                                                QByteArray("\x19\x08", 2) + u16(3) + QByteArray("\x42\x03", 2) + u16(1), {4, 0}},
-        {"a table reference, not known here, before a citation", QByteArray("\x18\x19", 2) + QByteArray(12, '\0') + ref3d(1), {}},
+        {"=\"ab\"&[1]!Rate",
+         QByteArray("\x17", 1) + u16(2) + QByteArray("a\0b\0", 4) + QByteArray("\x59", 1) + u16(2) + u32(1)
+             + QByteArray("\x08", 1),
+         {2}},
+        {"=SUM([1]S!A1:B10)",
+         QByteArray("\x29", 1) + u16(int(area3d.size())) + area3d + QByteArray("\x22\x01", 2) + u16(4),
+         {3}},
+        {"=IF(A1,[1]S!B70001,Sheet2!B70001)",
+         QByteArray("\x24", 1) + u32(0) + u16(0xC000) + QByteArray("\x19\x02", 2) + u16(9) + ref3d(4)
+             + QByteArray("\x19\x08", 2) + u16(12) + ref3d(0) + QByteArray("\x19\x08", 2) + u16(3)
+             + QByteArray("\x42\x03", 2) + u16(1),
+         {4, 0}},
+        {"a table reference, not known here, before a citation",
+         QByteArray("\x18\x19", 2) + QByteArray(12, '\0') + ref3d(1),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);

@@ -131,8 +131,8 @@ TEST(DelimitedReader, Utf8UnclosedQuoteKeepsTheRowsBefore)
 {
     core::Grid grid;
     DelimitedError error;
-    EXPECT_FALSE(readDelimitedRows("h1,h2\r\n\"a\r\nb\",ok\r\nx,\"never\r\nclosed\r\n", DelimitedFormat{u',', 0}, grid,
-                                   error));
+    EXPECT_FALSE(
+        readDelimitedRows("h1,h2\r\n\"a\r\nb\",ok\r\nx,\"never\r\nclosed\r\n", DelimitedFormat{u',', 0}, grid, error));
     EXPECT_EQ(error.line, 4);
     ASSERT_EQ(grid.rows(), 2);
     EXPECT_EQ(grid.rowTexts(1), (QStringList{u"a\r\nb"_s, u"ok"_s}));
@@ -165,7 +165,8 @@ TEST(DelimitedStream, PiecesCutAnywhereSplitAsTheWholeText)
             DelimitedError error;
             bool ok = true;
             for (qsizetype at = 0; at < utf8.size() && ok; at += piece)
-                ok = stream.feed(std::string_view(utf8.constData() + at, std::size_t(std::min(piece, utf8.size() - at))), error);
+                ok = stream.feed(std::string_view(utf8.constData() + at, std::size_t(std::min(piece, utf8.size() - at))),
+                                 error);
             ok = ok && stream.finish(error);
             EXPECT_EQ(ok, wholeOk);
             EXPECT_EQ(error.line, wholeError.line);
@@ -202,7 +203,8 @@ TEST(DelimitedStream, ARecordPastTheBoundIsRefusedAsItArrives)
             bool ok = true;
             qsizetype fed = 0;
             for (; fed < c.text.size() && ok; fed += piece)
-                ok = stream.feed(std::string_view(c.text.constData() + fed, std::size_t(std::min(piece, c.text.size() - fed))), error);
+                ok = stream.feed(
+                    std::string_view(c.text.constData() + fed, std::size_t(std::min(piece, c.text.size() - fed))), error);
             ok = ok && stream.finish(error);
             EXPECT_EQ(ok, c.line == 0) << error.reason.toStdString();
             EXPECT_EQ(error.line, c.line);

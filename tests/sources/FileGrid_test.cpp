@@ -31,10 +31,10 @@ TEST(RemoveBlankRows, WhichRowsCountAsBlank)
     core::Grid g = core::Grid::fromRows({
         {u"Record #"_s, u"A"_s, u"B"_s},
         {u"1"_s, u"keep"_s, QString()},
-        {u"2"_s, u"   "_s, u" "_s},        // spaces only
-        {u"3"_s, QString(), QString()},    // value only in column 0
-        {u"4"_s, QString(), u"z"_s},       // one value after column 0
-        {u"5"_s, u"\t"_s, QString()},      // a tab is not a blank
+        {u"2"_s, u"   "_s, u" "_s},     // spaces only
+        {u"3"_s, QString(), QString()}, // value only in column 0
+        {u"4"_s, QString(), u"z"_s},    // one value after column 0
+        {u"5"_s, u"\t"_s, QString()},   // a tab is not a blank
     });
     RemoveBlankRows(g);
     EXPECT_EQ(names(g), (QStringList{u"1=keep"_s, u"2="_s, u"3=\t"_s}));

@@ -135,16 +135,21 @@ TEST(OdbcText, AddSpacesCaseConvertAndKinds)
 {
     EXPECT_EQ(AddSpaces(u"abc"_s), u"abc"_s);
     EXPECT_EQ(AddSpaces(u"DSN=a;UID=b;"_s), u"DSN=a; UID=b; "_s);
-    const std::vector<std::tuple<const char*, int, const char*>> cases{
-        {"MiXed Name", 1, "mixed name"}, {"MiXed Name", 2, "MIXED NAME"}, {"mary-ann o'neil", 3, "Mary-Ann O'Neil"},
-        {"x", 4, ""}};
+    const std::vector<std::tuple<const char*, int, const char*>> cases{{"MiXed Name", 1, "mixed name"},
+                                                                       {"MiXed Name", 2, "MIXED NAME"},
+                                                                       {"mary-ann o'neil", 3, "Mary-Ann O'Neil"},
+                                                                       {"x", 4, ""}};
     for (const auto& [in, mode, out] : cases) {
         SCOPED_TRACE(in);
         EXPECT_EQ(CaseConvert(QString::fromUtf8(in), mode), QString::fromUtf8(out));
     }
-    const std::vector<std::pair<const char*, const char*>> kinds{
-        {"SQL Server Native Client", "SQL SERVER"}, {"Oracle in OraHome", "ORACLE"}, {"MySQL ODBC 8.0", "MYSQL"},
-        {"Adaptive Server Enterprise", "SYBASE"}, {"Pervasive ODBC", "PERVASIVE"}, {"SQLite3", "UNKNOWN"}, {"", "UNKNOWN"}};
+    const std::vector<std::pair<const char*, const char*>> kinds{{"SQL Server Native Client", "SQL SERVER"},
+                                                                 {"Oracle in OraHome", "ORACLE"},
+                                                                 {"MySQL ODBC 8.0", "MYSQL"},
+                                                                 {"Adaptive Server Enterprise", "SYBASE"},
+                                                                 {"Pervasive ODBC", "PERVASIVE"},
+                                                                 {"SQLite3", "UNKNOWN"},
+                                                                 {"", "UNKNOWN"}};
     for (const auto& [driver, kind] : kinds) {
         SCOPED_TRACE(driver);
         EXPECT_EQ(dsnKindOf(QString::fromUtf8(driver)), QString::fromUtf8(kind));
@@ -167,17 +172,23 @@ TEST(OdbcText, ConnectKeysYesNoAndMoney)
         SCOPED_TRACE(in);
         EXPECT_EQ(tidyConnectString(QString::fromUtf8(in)), QString::fromUtf8(out));
     }
-    const std::vector<std::pair<const char*, const char*>> yesNo{
-        {"1", "True"}, {"0", "False"}, {"5", "True"}, {"t", "True"}, {"FALSE", "False"}, {"yes", "True"},
-        {"n", "False"}, {"", ""}, {"maybe", "maybe"}};
+    const std::vector<std::pair<const char*, const char*>> yesNo{{"1", "True"},  {"0", "False"},     {"5", "True"},
+                                                                 {"t", "True"},  {"FALSE", "False"}, {"yes", "True"},
+                                                                 {"n", "False"}, {"", ""},           {"maybe", "maybe"}};
     for (const auto& [in, out] : yesNo) {
         SCOPED_TRACE(in);
         EXPECT_EQ(yesNoText(QString::fromUtf8(in)), QString::fromUtf8(out));
     }
-    const std::vector<std::pair<const char*, const char*>> money{
-        {"$1,234.56", "1234.56"}, {"-$1,234.56", "-1234.56"}, {"$0.05", "0.05"}, {"1234.5600", "1234.5600"},
-        {"$92,233,720,368,547,758.07", "92233720368547758.07"}, {"1.234,56 €", ""}, {"-1.234,56 €", ""},
-        {"$1,23.45", ""}, {"", ""}, {"$", ""}};
+    const std::vector<std::pair<const char*, const char*>> money{{"$1,234.56", "1234.56"},
+                                                                 {"-$1,234.56", "-1234.56"},
+                                                                 {"$0.05", "0.05"},
+                                                                 {"1234.5600", "1234.5600"},
+                                                                 {"$92,233,720,368,547,758.07", "92233720368547758.07"},
+                                                                 {"1.234,56 €", ""},
+                                                                 {"-1.234,56 €", ""},
+                                                                 {"$1,23.45", ""},
+                                                                 {"", ""},
+                                                                 {"$", ""}};
     for (const auto& [in, out] : money) {
         SCOPED_TRACE(in);
         EXPECT_EQ(moneyAmountText(QString::fromUtf8(in)), QString::fromUtf8(out));

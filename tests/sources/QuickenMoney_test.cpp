@@ -23,7 +23,10 @@ struct QuickenEnv : test::Env {
     QString work(const char* name) const { return appData.filePath(QString::fromUtf8(name)); }
 };
 
-core::Grid oldGrid() { return core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}}); }
+core::Grid oldGrid()
+{
+    return core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}});
+}
 
 LoadOutcome load(core::Grid& fg1, const QString& file, QuickenEnv& env, LoadCaller caller = LoadCaller::Wizard)
 {
@@ -56,8 +59,8 @@ TEST(QuickenMoney, QifRegisterLoadsThroughTheConverterAndItsWorkFileIsDeleted)
         EXPECT_EQ(fg1.rowTexts(0).mid(0, 9), QStringList({u"Record #"_s, u"Account"_s, u"Type"_s, u"Date"_s, u"Num"_s,
                                                           u"Payee"_s, u"Memo"_s, u"Category"_s, u"Amount"_s}));
         EXPECT_EQ(fg1.rowTexts(3), QStringList({u"3"_s, QString(), u"Bank"_s, u"10/11/1997"_s, u"278"_s, u"BofA"_s,
-                                                u"VISA - September"_s, u"Textbooks"_s, u"-44.75"_s, u"-98.05"_s, QString(), QString(),
-                                                u"Household"_s, u"Wal-Mart"_s, u"-44.75"_s, QString()}));
+                                                u"VISA - September"_s, u"Textbooks"_s, u"-44.75"_s, u"-98.05"_s, QString(),
+                                                QString(), u"Household"_s, u"Wal-Mart"_s, u"-44.75"_s, QString()}));
         EXPECT_EQ(fg1.colKey(8), u"Amount"_s);
         // The run's private folder and work file are gone.
         EXPECT_EQ(QDir(env.appData.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -96,8 +99,8 @@ TEST(QuickenMoney, OfxUsesTheMoneyWorkFileAndTexts)
     core::Grid fg1;
     ASSERT_EQ(load(fg1, ofx, env).status, LoadStatus::Loaded);
     ASSERT_EQ(fg1.rows(), 2);
-    EXPECT_EQ(fg1.rowTexts(1).mid(3, 6), QStringList({u"01/05/2024"_s, QString(), u"Shop"_s, QString(), QString(),
-                                                      u"-3.50"_s}));
+    EXPECT_EQ(fg1.rowTexts(1).mid(3, 6),
+              QStringList({u"01/05/2024"_s, QString(), u"Shop"_s, QString(), QString(), u"-3.50"_s}));
     EXPECT_TRUE(env.statuses.contains(u"Please wait. Converting MS-Money format for use with HVN.."_s));
 
     writeFile(ofx, "not a statement");
@@ -130,30 +133,33 @@ TEST(QuickenMoney, EachExportLoadsTheValuesItHolds)
                                        // Line Category, Line Amount, Line Transfer
     };
     const std::vector<Case> cases{
-        {"split purchase, transfer, dotted dates", "bank.qif",
+        {"split purchase, transfer, dotted dates",
+         "bank.qif",
          "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD13.01.2024\nT-300.00\nN501\nPHardware Co\nLSupplies\n"
          "SSupplies\n$-200.00\nS[Savings]\n$-100.00\n^\nD14.01.2024\nT-50\nN502\nPSelf\nL[Savings]\n^\n",
-         {{u"Checking"_s, u"Bank"_s, u"01/13/2024"_s, u"501"_s, u"Hardware Co"_s, u"Supplies"_s, u"-200.00"_s, u"-300.00"_s, QString(),
-           u"Supplies"_s, u"-200.00"_s, QString()},
-          {u"Checking"_s, u"Bank"_s, u"01/13/2024"_s, u"501"_s, u"Hardware Co"_s, u"Supplies"_s, u"-100.00"_s, u"-300.00"_s, QString(),
-           u"Savings"_s, u"-100.00"_s, u"Yes"_s},
+         {{u"Checking"_s, u"Bank"_s, u"01/13/2024"_s, u"501"_s, u"Hardware Co"_s, u"Supplies"_s, u"-200.00"_s, u"-300.00"_s,
+           QString(), u"Supplies"_s, u"-200.00"_s, QString()},
+          {u"Checking"_s, u"Bank"_s, u"01/13/2024"_s, u"501"_s, u"Hardware Co"_s, u"Supplies"_s, u"-100.00"_s, u"-300.00"_s,
+           QString(), u"Savings"_s, u"-100.00"_s, u"Yes"_s},
           {u"Checking"_s, u"Bank"_s, u"01/14/2024"_s, u"502"_s, u"Self"_s, u"Savings"_s, u"-50.00"_s, u"-50.00"_s, u"Yes"_s,
            u"Savings"_s, u"-50.00"_s, u"Yes"_s}}},
-        {"statements of two accounts and a card", "stmt.ofx",
+        {"statements of two accounts and a card",
+         "stmt.ofx",
          "<OFX><STMTRS><BANKACCTFROM><ACCTID>CHK</BANKACCTFROM><BANKTRANLIST><STMTTRN><DTPOSTED>20240102<TRNAMT>-1"
          "<NAME>Caf&#233;</BANKTRANLIST></STMTRS><STMTRS><BANKACCTFROM><ACCTID>SAV</BANKACCTFROM><BANKTRANLIST>"
          "<STMTTRN><DTPOSTED>20240103<TRNAMT>2<NAME>Int&eacute;r&ecirc;t</BANKTRANLIST></STMTRS><CCSTMTRS><CCACCTFROM>"
          "<ACCTID>CARD</CCACCTFROM><BANKTRANLIST><STMTTRN><DTPOSTED>20240104<TRNAMT>-3<NAME>A &amp; B"
          "</BANKTRANLIST></CCSTMTRS></OFX>",
-         {{u"CHK"_s, u"Bank"_s, u"01/02/2024"_s, QString(), u"Caf\u00e9"_s, QString(), u"-1.00"_s, u"-1.00"_s, QString(), QString(),
-           u"-1.00"_s, QString()},
-          {u"SAV"_s, u"Bank"_s, u"01/03/2024"_s, QString(), u"Int\u00e9r\u00eat"_s, QString(), u"2.00"_s, u"2.00"_s, QString(),
-           QString(), u"2.00"_s, QString()},
-          {u"CARD"_s, u"CCard"_s, u"01/04/2024"_s, QString(), u"A & B"_s, QString(), u"-3.00"_s, u"-3.00"_s, QString(), QString(),
-           u"-3.00"_s, QString()}}},
+         {{u"CHK"_s, u"Bank"_s, u"01/02/2024"_s, QString(), u"Caf\u00e9"_s, QString(), u"-1.00"_s, u"-1.00"_s, QString(),
+           QString(), u"-1.00"_s, QString()},
+          {u"SAV"_s, u"Bank"_s, u"01/03/2024"_s, QString(), u"Int\u00e9r\u00eat"_s, QString(), u"2.00"_s, u"2.00"_s,
+           QString(), QString(), u"2.00"_s, QString()},
+          {u"CARD"_s, u"CCard"_s, u"01/04/2024"_s, QString(), u"A & B"_s, QString(), u"-3.00"_s, u"-3.00"_s, QString(),
+           QString(), u"-3.00"_s, QString()}}},
     };
-    const QStringList shown{u"Account"_s, u"Type"_s, u"Date"_s, u"Num"_s, u"Payee"_s, u"Category"_s, u"Amount"_s,
-                            u"Total"_s, u"Transfer"_s, u"Line Category"_s, u"Line Amount"_s, u"Line Transfer"_s};
+    const QStringList shown{u"Account"_s,  u"Type"_s,          u"Date"_s,        u"Num"_s,
+                            u"Payee"_s,    u"Category"_s,      u"Amount"_s,      u"Total"_s,
+                            u"Transfer"_s, u"Line Category"_s, u"Line Amount"_s, u"Line Transfer"_s};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QuickenEnv env;
@@ -189,8 +195,9 @@ TEST(QuickenMoney, TheOrderOfAmbiguousDatesIsToldAfterTheLoad)
     EXPECT_EQ(fg1.cell(1, u"Date"_s), u"01/02/2024"_s); // 1 February, in the locale's form
     ASSERT_EQ(env.prompter.asked().size(), 1u);
     EXPECT_EQ(env.prompter.asked().front().text,
-              u"How "_s + qif + u" was converted:\r\nthe dates are read day first, the order of the locale en_GB: no date "_s
-                  u"of the export tells the order (line 2: \"01/02/2024\" is 1 February 2024)"_s);
+              u"How "_s + qif
+                  + u" was converted:\r\nthe dates are read day first, the order of the locale en_GB: no date "_s
+                    u"of the export tells the order (line 2: \"01/02/2024\" is 1 February 2024)"_s);
 }
 
 TEST(QuickenMoney, WhatTheConverterPassedOverIsToldAfterTheLoad)
@@ -204,9 +211,10 @@ TEST(QuickenMoney, WhatTheConverterPassedOverIsToldAfterTheLoad)
     EXPECT_EQ(fg1.rows(), 2);
     ASSERT_EQ(env.prompter.asked().size(), 1u);
     const core::Message& m = env.prompter.asked().front();
-    EXPECT_EQ(m.text, u"Not every record of "_s + qif + u" was converted:\r\n2 records of the section \"!Type:Invst\" "
-                                                        u"passed over: only bank, cash, credit-card and other asset or "
-                                                        u"liability registers are converted"_s);
+    EXPECT_EQ(m.text, u"Not every record of "_s + qif
+                          + u" was converted:\r\n2 records of the section \"!Type:Invst\" "
+                            u"passed over: only bank, cash, credit-card and other asset or "
+                            u"liability registers are converted"_s);
     EXPECT_EQ(m.icon, core::Icon::Information);
 }
 

@@ -14,8 +14,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::Env;
 
-const QString kQuestion =
-    u"This file appears to be the same file used for the last import. Do you want to import it again?"_s;
+const QString kQuestion
+    = u"This file appears to be the same file used for the last import. Do you want to import it again?"_s;
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {

@@ -46,8 +46,8 @@ TEST(ChooseFormat, FirstMatchingRowWinsPerCaller)
 
 TEST(LoadFileGrid, SourcesThatCannotBeReadSaySoAndKeepTheGrid)
 {
-    for (const char16_t* name : {u"/nonexistent/book.xls", u"/nonexistent/book.xlsx", u"/nonexistent/data.mdb",
-                                 u"/nonexistent/bank.qif"}) {
+    for (const char16_t* name :
+         {u"/nonexistent/book.xls", u"/nonexistent/book.xlsx", u"/nonexistent/data.mdb", u"/nonexistent/bank.qif"}) {
         SCOPED_TRACE(QString::fromUtf16(name).toStdString());
         Env env;
         core::Grid fg1 = core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}});
@@ -153,18 +153,18 @@ TEST(LoadFileGrid, PassingFailuresAreTriedAgainAndOnlyTheLastIsReported)
         int calls = 0;
         const LoadResult r = loadWithRetries(
             [&] {
-                ++calls;
-                LoadResult one;
-                if (calls > c.failuresBeforeSuccess) {
-                    one.status = LoadStatus::Loaded;
-                    one.grid = core::Grid::fromRows({{u"Record #"_s, u"A"_s}});
-                    return one;
-                }
-                one.status = LoadStatus::PassingFailure;
-                one.grid = core::Grid::fromRows({{u"partial"_s}});
-                one.passingReport = core::errorReport(u"Error in frmVizad: Function LoadFileDSN"_s, 4,
-                                                      u"try %1"_s.arg(calls), 3228);
+            ++calls;
+            LoadResult one;
+            if (calls > c.failuresBeforeSuccess) {
+                one.status = LoadStatus::Loaded;
+                one.grid = core::Grid::fromRows({{u"Record #"_s, u"A"_s}});
                 return one;
+            }
+            one.status = LoadStatus::PassingFailure;
+            one.grid = core::Grid::fromRows({{u"partial"_s}});
+            one.passingReport = core::errorReport(u"Error in frmVizad: Function LoadFileDSN"_s, 4, u"try %1"_s.arg(calls),
+                                                  3228);
+            return one;
             },
             kPassingFailureAttempts, 0, env.ctx);
         EXPECT_EQ(calls, c.calls);

@@ -58,7 +58,10 @@ struct Env {
     SourceContext ctx{prompter, QStringLiteral("Test Title"), [this](const QString& s) { statuses.append(s); }, {}, {}};
 };
 
-inline QStringList rowOf(const core::Grid& g, int row) { return g.rowTexts(row); }
+inline QStringList rowOf(const core::Grid& g, int row)
+{
+    return g.rowTexts(row);
+}
 
 inline QStringList keysOf(const core::Grid& g)
 {

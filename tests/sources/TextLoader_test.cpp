@@ -81,14 +81,14 @@ TEST(TextLoader, EncodingsAndLineEnds)
         int rows;
     };
     const std::vector<Case> cases{
-        {"utf8_bom.csv", FieldDelimiter::Comma, {u"Record #"_s, u"Name"_s, u"City"_s},
-         {u"1"_s, u"José"_s, u"Zürich"_s}, 2},
-        {"cp1252.csv", FieldDelimiter::Comma, {u"Record #"_s, u"Name"_s, u"Memo"_s},
-         {u"1"_s, u"Café"_s, u"\u201CBest\u201D \u2013 \u20AC 5"_s}, 2},
-        {"lf_only.txt", FieldDelimiter::Tab, {u"Record #"_s, u"Name"_s, u"City"_s},
-         {u"1"_s, u"Acme"_s, u"Boston"_s}, 3},
-        {"cr_only.txt", FieldDelimiter::Pipe, {u"Record #"_s, u"Name"_s, u"City"_s},
-         {u"1"_s, u"Acme"_s, u"Boston"_s}, 3},
+        {"utf8_bom.csv", FieldDelimiter::Comma, {u"Record #"_s, u"Name"_s, u"City"_s}, {u"1"_s, u"José"_s, u"Zürich"_s}, 2},
+        {"cp1252.csv",
+         FieldDelimiter::Comma,
+         {u"Record #"_s, u"Name"_s, u"Memo"_s},
+         {u"1"_s, u"Café"_s, u"\u201CBest\u201D \u2013 \u20AC 5"_s},
+         2},
+        {"lf_only.txt", FieldDelimiter::Tab, {u"Record #"_s, u"Name"_s, u"City"_s}, {u"1"_s, u"Acme"_s, u"Boston"_s}, 3},
+        {"cr_only.txt", FieldDelimiter::Pipe, {u"Record #"_s, u"Name"_s, u"City"_s}, {u"1"_s, u"Acme"_s, u"Boston"_s}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -120,9 +120,11 @@ TEST(TextLoader, WideTextsLoadAsTheirUtf8Twins)
     };
     const core::Grid twin = loaded(u"utf8.csv"_s, text.toUtf8());
     ASSERT_EQ(twin.rows(), 60001);
-    EXPECT_EQ(rowOf(twin, 60000), (QStringList{u"60000"_s, u"Caf\u00e9 59999"_s, u"\U0001F600 line one\r\nZ\u00fcrich \U00010437"_s,
-                                               QString::number(59999 * 7)}));
-    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE, QStringConverter::Utf32BE}) {
+    EXPECT_EQ(rowOf(twin, 60000),
+              (QStringList{u"60000"_s, u"Caf\u00e9 59999"_s, u"\U0001F600 line one\r\nZ\u00fcrich \U00010437"_s,
+                           QString::number(59999 * 7)}));
+    for (const auto encoding :
+         {QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE, QStringConverter::Utf32BE}) {
         SCOPED_TRACE(QStringConverter::nameForEncoding(encoding));
         QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
         const core::Grid g = loaded(u"wide.csv"_s, encode(text));
@@ -149,13 +151,19 @@ TEST(TextLoader, WidePiecesKeepSurrogatePairsWhole)
     const QString filler(kPieceUnits - 1, u'a');
     const QByteArray b16le("b\x00", 2);
     const std::vector<Case> cases{
-        {"a pair across the first piece's end", QStringConverter::Utf16LE, filler + u"\U0001F600b"_s, {}, filler + u"\U0001F600b"_s},
+        {"a pair across the first piece's end",
+         QStringConverter::Utf16LE,
+         filler + u"\U0001F600b"_s,
+         {},
+         filler + u"\U0001F600b"_s},
         {"the same, big-endian", QStringConverter::Utf16BE, filler + u"\U0001F600b"_s, {}, filler + u"\U0001F600b"_s},
-        {"a high half alone at a piece's end", QStringConverter::Utf16LE, filler, QByteArray("\x3D\xD8", 2) + b16le, filler + u"\uFFFDb"_s},
+        {"a high half alone at a piece's end", QStringConverter::Utf16LE, filler, QByteArray("\x3D\xD8", 2) + b16le,
+         filler + u"\uFFFDb"_s},
         {"a low half alone, then an odd byte", QStringConverter::Utf16LE, u"a"_s, QByteArray("\x00\xDE", 2) + b16le + "x",
          u"a\uFFFDb\uFFFD"_s},
         {"a high half at the very end", QStringConverter::Utf16BE, u"ab"_s, QByteArray("\xD8\x3D", 2), u"ab\uFFFD"_s},
-        {"a UTF-32 unit past U+10FFFF", QStringConverter::Utf32LE, u"ab"_s, QByteArray("\x00\x00\x11\x00", 4), u"ab\uFFFD"_s},
+        {"a UTF-32 unit past U+10FFFF", QStringConverter::Utf32LE, u"ab"_s, QByteArray("\x00\x00\x11\x00", 4),
+         u"ab\uFFFD"_s},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -251,8 +259,7 @@ TEST(TextLoader, FailedLoadKeepsThePreviousGridAndNamesFileAndLine)
     EXPECT_EQ(fg1.text(1, 1), u"edited"_s);
     ASSERT_EQ(env.prompter.asked().size(), 1u);
     EXPECT_EQ(env.prompter.asked().front().title, u"Error in frmVizad: Function LoadTextFile1a"_s);
-    EXPECT_EQ(env.prompter.asked().front().text,
-              u"Line: 1 File not found: "_s + missing.fileName + u"\r\r(Error #53)"_s);
+    EXPECT_EQ(env.prompter.asked().front().text, u"Line: 1 File not found: "_s + missing.fileName + u"\r\r(Error #53)"_s);
 }
 
 TEST(TextLoader, LoadersAloneLeaveRowsForTheCallerToClean)

@@ -42,33 +42,49 @@ struct ValuesCase {
 
 TEST(WorkbookValues, EachCellReadsTheValueTheFileHolds)
 {
-    const QStringList valuesHeader{u"Record #"_s, u"Date"_s, u"Colour"_s, u"Condition"_s, u"Duration"_s,
-                                   u"Active"_s, u"Limit"_s, u"Name"_s, u"Serial"_s};
+    const QStringList valuesHeader{u"Record #"_s, u"Date"_s,  u"Colour"_s, u"Condition"_s, u"Duration"_s,
+                                   u"Active"_s,   u"Limit"_s, u"Name"_s,   u"Serial"_s};
     const std::vector<ValuesCase> cases{
         {"xlsx: ISO dates, colour and condition sections, elapsed hours, booleans, formulas, inline "
          "text, the 1904 flag in single quotes, the table from row 3",
-         fixture("values.xlsx"), u"Values"_s, true,
+         fixture("values.xlsx"),
+         u"Values"_s,
+         true,
          {valuesHeader,
-          {u"1"_s, u"03/15/2024"_s, u"1234.5"_s, u"150"_s, u"40:00:00"_s, u"True"_s, u"2000"_s, u"Ann (VIP)"_s, u"01/01/1904"_s},
+          {u"1"_s, u"03/15/2024"_s, u"1234.5"_s, u"150"_s, u"40:00:00"_s, u"True"_s, u"2000"_s, u"Ann (VIP)"_s,
+           u"01/01/1904"_s},
           {u"2"_s, u"03/16/2024 14:30:00"_s, u"-2"_s, u"3.25"_s, u"36:00:00"_s, u"False"_s, u"1500.5"_s, u"Bob Ltd"_s,
            u"01/01/1905 12:00:00"_s}}},
-        {"xlsx without the header row: the first row of the table is data", fixture("values.xlsx"), u"values"_s, false,
-         {{u"Record #"_s, u"Field1"_s, u"Field2"_s, u"Field3"_s, u"Field4"_s, u"Field5"_s, u"Field6"_s, u"Field7"_s, u"Field8"_s},
+        {"xlsx without the header row: the first row of the table is data",
+         fixture("values.xlsx"),
+         u"values"_s,
+         false,
+         {{u"Record #"_s, u"Field1"_s, u"Field2"_s, u"Field3"_s, u"Field4"_s, u"Field5"_s, u"Field6"_s, u"Field7"_s,
+           u"Field8"_s},
           QStringList{u"1"_s} + valuesHeader.mid(1)},
          4},
-        {"xls made only of formulas", fixture("formulas.xls"), u"Customers"_s, true,
+        {"xls made only of formulas",
+         fixture("formulas.xls"),
+         u"Customers"_s,
+         true,
          {{u"Record #"_s, u"Name"_s, u"Credit Limit"_s},
           {u"1"_s, u"Ann (VIP)"_s, u"2000"_s},
           {u"2"_s, u"Bob"_s, u"1500.5"_s},
           {u"3"_s, u"Cy"_s, u"True"_s},
           {u"4"_s, u"False"_s, u"True"_s}}},
-        {"the same workbook as xlsx", fixture("formulas.xlsx"), u"Customers"_s, true,
+        {"the same workbook as xlsx",
+         fixture("formulas.xlsx"),
+         u"Customers"_s,
+         true,
          {{u"Record #"_s, u"Name"_s, u"Credit Limit"_s},
           {u"1"_s, u"Ann (VIP)"_s, u"2000"_s},
           {u"2"_s, u"Bob"_s, u"1500.5"_s},
           {u"3"_s, u"Cy"_s, u"True"_s},
           {u"4"_s, u"False"_s, u"True"_s}}},
-        {"xlsx with inline strings, read directly", fixture("inline.xlsx"), u"Sheet1"_s, true,
+        {"xlsx with inline strings, read directly",
+         fixture("inline.xlsx"),
+         u"Sheet1"_s,
+         true,
          {{u"Record #"_s, u"Name"_s, u"Qty"_s}, {u"1"_s, u"Widget"_s, u"4"_s}}},
     };
     for (const ValuesCase& c : cases) {
@@ -91,7 +107,8 @@ TEST(WorkbookValues, MemoryFollowsTheCellsTheSheetHolds)
         SCOPED_TRACE(name);
         SheetCells cells;
         WorkbookFailure failure;
-        ASSERT_TRUE(readWorkbookSheet(fixture(name), u"Sheet1"_s, false, cells, failure)) << failure.description.toStdString();
+        ASSERT_TRUE(readWorkbookSheet(fixture(name), u"Sheet1"_s, false, cells, failure))
+            << failure.description.toStdString();
         EXPECT_EQ(cells.cellCount(), 1u);
         ASSERT_EQ(cells.rows().size(), 1u);
         EXPECT_EQ(cells.rows()[0].number, 65535);
@@ -142,7 +159,7 @@ TEST(WorkbookValues, CellsInAnyOrderReadAsTheSheetHoldsThem)
     SheetCells cells;
     cells.set(4, 1, std::string_view("b5"));
     cells.set(4, 3, std::string_view("d5"));
-    cells.set(1, 0, std::string_view("a2"));       // a row before the one being filled
+    cells.set(1, 0, std::string_view("a2")); // a row before the one being filled
     cells.set(9, 2, std::string_view("c10"));
     cells.set(4, 0, std::string_view("a5"));       // a packed row, a cell before its others
     cells.set(4, 3, std::string_view("D5 again")); // written again, longer
@@ -225,7 +242,7 @@ TEST(WorkbookValues, ADamagedWorkbookIsRefusedWholeNamingTheFileAndTheDamage)
          u"is damaged: the part of its sheet \"Sheet1\" (xl/worksheets/sheet1.xml) is missing"_s},
         {"xlsx cut to its first 2,000 bytes",
          [](const QTemporaryDir& d) {
-             return writeFile(d, u"first3000.xlsx"_s, test::bytesOfFile(fixture("values.xlsx")).left(2000));
+        return writeFile(d, u"first3000.xlsx"_s, test::bytesOfFile(fixture("values.xlsx")).left(2000));
          },
          u"Values"_s, u"is damaged: its zip directory cannot be read"_s},
         {"xlsx whose part declares 4 GB (a fuzz finding)",
@@ -239,17 +256,20 @@ TEST(WorkbookValues, ADamagedWorkbookIsRefusedWholeNamingTheFileAndTheDamage)
          u"is damaged: a part declares more bytes than the file holds"_s},
         {"xls with a number record one byte longer",
          [&profiles](const QTemporaryDir& d) {
-             return writeFile(d, u"longer.xls"_s, lengthChanged(test::bytesOfFile(profiles), QByteArray("\x03\x02\x0e\x00", 4), 1));
+        return writeFile(d, u"longer.xls"_s,
+                         lengthChanged(test::bytesOfFile(profiles), QByteArray("\x03\x02\x0e\x00", 4), 1));
          },
          u"AXISDATUMLEVELS"_s, u"is damaged: "_s},
         {"xls with a number record one byte shorter",
          [&profiles](const QTemporaryDir& d) {
-             return writeFile(d, u"shorter.xls"_s, lengthChanged(test::bytesOfFile(profiles), QByteArray("\x03\x02\x0e\x00", 4), -1));
+        return writeFile(d, u"shorter.xls"_s,
+                         lengthChanged(test::bytesOfFile(profiles), QByteArray("\x03\x02\x0e\x00", 4), -1));
          },
          u"AXISDATUMLEVELS"_s, u"is damaged: "_s},
-        {"xls cut short", [&profiles](const QTemporaryDir& d) { return writeFile(d, u"cut.xls"_s, test::bytesOfFile(profiles).left(9000)); },
+        {"xls cut short",
+         [&profiles](const QTemporaryDir& d) { return writeFile(d, u"cut.xls"_s, test::bytesOfFile(profiles).left(9000)); },
          u"AXISDATUMLEVELS"_s, u"is damaged: "_s},
-    };
+        };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
@@ -281,8 +301,8 @@ TEST(WorkbookValues, TextUnderAnXlsNameIsRefusedAsText)
     core::Grid fg1 = emptyFileGrid();
     EXPECT_EQ(loadFileGrid(fg1, workbook(path, u"export"_s, true), LoadCaller::Wizard, env.ctx).status, LoadStatus::Failed);
     ASSERT_EQ(env.prompter.asked().size(), 1u);
-    EXPECT_TRUE(env.prompter.asked().front().text.contains(
-        u"The file "_s + path + u" is not an Excel workbook: it holds text."_s))
+    EXPECT_TRUE(
+        env.prompter.asked().front().text.contains(u"The file "_s + path + u" is not an Excel workbook: it holds text."_s))
         << env.prompter.asked().front().text.toStdString();
     const WorkbookSheets list = listWorkbookSheets(path);
     EXPECT_FALSE(list.ok);
@@ -314,7 +334,8 @@ TEST(WorkbookConvert, TheTimeLimitEndsTheWholeConverter)
     const std::optional<QString> copy = convertToXlsx(book, failure, 1500);
     qputenv("PATH", path);
     EXPECT_FALSE(copy.has_value());
-    EXPECT_TRUE(failure.description.contains(u"slow.xlsb: no answer within 1 seconds"_s)) << failure.description.toStdString();
+    EXPECT_TRUE(failure.description.contains(u"slow.xlsb: no answer within 1 seconds"_s))
+        << failure.description.toStdString();
     const pid_t worker = pid_t(test::bytesOfFile(pidFile).trimmed().toLong());
     ASSERT_GT(worker, 0);
     for (int i = 0; i < 50 && !gone(worker); ++i)

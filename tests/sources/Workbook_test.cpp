@@ -14,7 +14,10 @@ using namespace Qt::StringLiterals;
 using test::Env;
 using test::fixture;
 
-QString outside(const char* name) { return QStringLiteral(HVN_FIXTURES_DIR "/excel/") + QString::fromUtf8(name); }
+QString outside(const char* name)
+{
+    return QStringLiteral(HVN_FIXTURES_DIR "/excel/") + QString::fromUtf8(name);
+}
 
 SourceOptions workbook(const QString& path, const QString& sheet, bool header)
 {
@@ -50,25 +53,25 @@ TEST(SerialText, DatesAndTimesFollowTheNumberFormat)
         {164, "dd/mm/yyyy", 2741, d1900, u"07/03/1907"},
         {164, "h:mm", 0.5, d1900, u"12:00:00"},
         {164, "yyyy\\-mm\\-dd hh:mm", 44927.75, d1900, u"01/01/2023 18:00:00"},
-        {164, "yyyy-mm-dd hh:mm", 44927.0, d1900, u"01/01/2023"},          // midnight: the date alone
+        {164, "yyyy-mm-dd hh:mm", 44927.0, d1900, u"01/01/2023"}, // midnight: the date alone
         {164, "[$-409]d\\-mmm\\-yy;@", 44958, d1900, u"02/01/2023"},
-        {164, "\"Day\" 0.00", 3, d1900, u"3"},                               // letters in quotes are text
-        {164, "[Red]0.00", 3, d1900, u"3"},                                  // a colour is not a date
-        {164, "[h]:mm", 1.5, d1900, u"36:00:00"},                            // elapsed hours
-        {164, "[Magenta]0.00", 1234.5, d1900, u"1234.5"},                   // a colour named with an m
-        {164, "[>100]0.0;[Blue]0.00", 44927, d1900, u"44927"},              // a condition
-        {164, "[mm]:ss", 0.5, d1900, u"12:00:00"},                           // elapsed minutes
+        {164, "\"Day\" 0.00", 3, d1900, u"3"},                 // letters in quotes are text
+        {164, "[Red]0.00", 3, d1900, u"3"},                    // a colour is not a date
+        {164, "[h]:mm", 1.5, d1900, u"36:00:00"},              // elapsed hours
+        {164, "[Magenta]0.00", 1234.5, d1900, u"1234.5"},      // a colour named with an m
+        {164, "[>100]0.0;[Blue]0.00", 44927, d1900, u"44927"}, // a condition
+        {164, "[mm]:ss", 0.5, d1900, u"12:00:00"},             // elapsed minutes
         {164, "0.0%", 0.125, d1900, u"0.125"},
         {14, "", 0, d1904, u"01/01/1904"},
         {14, "", 1, d1904, u"01/02/1904"},
         {14, "", 59, d1900, u"02/28/1900"},
         {14, "", 1, d1900, u"01/01/1900"},
-        {14, "", 0, d1900, u"01/00/1900"},                                    // days that never were,
-        {14, "", 60, d1900, u"02/29/1900"},                                   // as the sheet shows them
+        {14, "", 0, d1900, u"01/00/1900"},  // days that never were,
+        {14, "", 60, d1900, u"02/29/1900"}, // as the sheet shows them
         {14, "", 61, d1900, u"03/01/1900"},
         {22, "", 60.5, d1900, u"02/29/1900 12:00:00"},
-        {164, "h:mm", 0, d1900, u"00:00:00"},                                 // a time of day 0 is midnight
-        {22, "", 44927.999999999, d1900, u"01/02/2023"},                      // rounds to the next day
+        {164, "h:mm", 0, d1900, u"00:00:00"},            // a time of day 0 is midnight
+        {22, "", 44927.999999999, d1900, u"01/02/2023"}, // rounds to the next day
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.serial));
@@ -134,7 +137,8 @@ TEST(ExcelXls, ASheetThatIsNotThereKeepsTheGridAndSaysWhich)
 {
     Env env;
     core::Grid fg1 = core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}});
-    const LoadOutcome out = loadFileGrid(fg1, workbook(outside("profiles.xls"), u"Sheet9"_s, true), LoadCaller::Wizard, env.ctx);
+    const LoadOutcome out = loadFileGrid(fg1, workbook(outside("profiles.xls"), u"Sheet9"_s, true), LoadCaller::Wizard,
+                                         env.ctx);
     EXPECT_EQ(out.status, LoadStatus::Failed);
     EXPECT_EQ(fg1.text(1, 1), u"kept"_s);
     ASSERT_EQ(env.prompter.asked().size(), 1u);
@@ -150,12 +154,12 @@ TEST(ExcelXlsx, ReadsNumbersDatesAndEmptyCells)
     Env env;
     core::Grid g = load(workbook(path, u"Invoices"_s, true), env);
     ASSERT_EQ(g.rows(), 3);
-    EXPECT_EQ(g.rowTexts(0), (QStringList{u"Record #"_s, u"Ref."_s, u"Date"_s, u"Amount"_s, u"Note"_s, u"Paid"_s,
-                                          u"Time"_s, u"Stamp"_s, u"F8"_s, u"Total"_s, u"Rate"_s}));
-    EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"INV1"_s, u"01/01/2023"_s, u"12.5"_s, QString(), u"True"_s,
-                                          u"12:00:00"_s, u"01/01/2023 18:00:00"_s, QString(), u"25"_s, u"3"_s}));
-    EXPECT_EQ(g.rowTexts(2), (QStringList{u"2"_s, u"INV2"_s, u"02/01/2023"_s, u"0.3"_s, u"text"_s, u"False"_s,
-                                          QString(), u"1234567.891"_s, u"x"_s, u"0.6"_s, u"0"_s}));
+    EXPECT_EQ(g.rowTexts(0), (QStringList{u"Record #"_s, u"Ref."_s, u"Date"_s, u"Amount"_s, u"Note"_s, u"Paid"_s, u"Time"_s,
+                                          u"Stamp"_s, u"F8"_s, u"Total"_s, u"Rate"_s}));
+    EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"INV1"_s, u"01/01/2023"_s, u"12.5"_s, QString(), u"True"_s, u"12:00:00"_s,
+                                          u"01/01/2023 18:00:00"_s, QString(), u"25"_s, u"3"_s}));
+    EXPECT_EQ(g.rowTexts(2), (QStringList{u"2"_s, u"INV2"_s, u"02/01/2023"_s, u"0.3"_s, u"text"_s, u"False"_s, QString(),
+                                          u"1234567.891"_s, u"x"_s, u"0.6"_s, u"0"_s}));
 
     // Without a header the field names row is data as the workbook holds it.
     g = load(workbook(path, u"invoices"_s, false), env);
@@ -177,7 +181,8 @@ TEST(ExcelXlsx, AnEmptySheetShowsNothing)
     Env env;
     core::Grid fg1 = emptyFileGrid();
     for (bool header : {true, false}) {
-        const LoadOutcome out = loadFileGrid(fg1, workbook(outside("sample.xlsx"), u"Sheet1"_s, header), LoadCaller::Wizard, env.ctx);
+        const LoadOutcome out = loadFileGrid(fg1, workbook(outside("sample.xlsx"), u"Sheet1"_s, header), LoadCaller::Wizard,
+                                             env.ctx);
         EXPECT_EQ(out.status, LoadStatus::Loaded);
         EXPECT_FALSE(fileGridHasData(fg1));
     }
@@ -212,7 +217,8 @@ TEST(ExcelWithoutLibreOffice, ResaveIsSkippedAndAConvertedWorkbookNamesThePackag
 
     env.prompter.reset();
     core::Grid fg1 = emptyFileGrid();
-    const LoadOutcome out = loadFileGrid(fg1, workbook(fixture("excel4_workbook.xls"), u"Sheet1"_s, true), LoadCaller::Wizard, env.ctx);
+    const LoadOutcome out = loadFileGrid(fg1, workbook(fixture("excel4_workbook.xls"), u"Sheet1"_s, true),
+                                         LoadCaller::Wizard, env.ctx);
     qputenv("PATH", path);
     EXPECT_EQ(out.status, LoadStatus::Failed);
     ASSERT_EQ(env.prompter.asked().size(), 1u);

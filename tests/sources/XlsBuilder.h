@@ -29,14 +29,29 @@ inline QByteArray f64(double v)
     std::memcpy(b.data(), &v, 8);
     return b;
 }
-inline QByteArray record(int type, const QByteArray& data) { return u16(type) + u16(int(data.size())) + data; }
+inline QByteArray record(int type, const QByteArray& data)
+{
+    return u16(type) + u16(int(data.size())) + data;
+}
 
 // BIFF8 text of one-byte characters: 16-bit count, flags 0, the characters.
-inline QByteArray text16(const QByteArray& latin1) { return u16(int(latin1.size())) + '\0' + latin1; }
+inline QByteArray text16(const QByteArray& latin1)
+{
+    return u16(int(latin1.size())) + '\0' + latin1;
+}
 
-inline QByteArray cellHead(int row, int col, int xf) { return u16(row) + u16(col) + u16(xf); }
-inline QByteArray number(int row, int col, int xf, double v) { return record(0x0203, cellHead(row, col, xf) + f64(v)); }
-inline QByteArray boolean(int row, int col, bool v) { return record(0x0205, cellHead(row, col, 0) + char(v) + '\0'); }
+inline QByteArray cellHead(int row, int col, int xf)
+{
+    return u16(row) + u16(col) + u16(xf);
+}
+inline QByteArray number(int row, int col, int xf, double v)
+{
+    return record(0x0203, cellHead(row, col, xf) + f64(v));
+}
+inline QByteArray boolean(int row, int col, bool v)
+{
+    return record(0x0205, cellHead(row, col, 0) + char(v) + '\0');
+}
 // A LABEL whose text declares `extra` characters more than the record holds.
 inline QByteArray label(int row, int col, const QByteArray& latin1, int extra = 0)
 {
@@ -52,7 +67,7 @@ inline QByteArray formulaNumber(int row, int col, double result)
 inline QByteArray formulaText(int row, int col, const QByteArray& text, bool withString)
 {
     const QByteArray tokens = QByteArray("\x17\x01\x00", 3) + text.left(1); // tStr of one character
-    const QByteArray result = QByteArray(6, '\0') + u16(0xFFFF); // a text result follows
+    const QByteArray result = QByteArray(6, '\0') + u16(0xFFFF);            // a text result follows
     QByteArray out = record(0x0006, cellHead(row, col, 0) + result + u16(0) + u32(0) + u16(int(tokens.size())) + tokens);
     if (withString)
         out += record(0x0207, text16(text));
@@ -115,13 +130,13 @@ inline QByteArray biff5Stream(int codepage, const QByteArray& sheetName, const s
 inline constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
 
 struct Layout {
-    quint32 rootStart = kEnd;    // the root entry's start (no small-stream container either way)
-    bool loopStream = false;     // the workbook stream's last sector leads back to its first
-    bool loopDirectory = false;  // the directory's sector leads to itself
-    qsizetype padTo = 4096;      // the stream is padded with zeros to this many bytes at least
-    quint32 declaredSize = 0;    // the workbook stream's size in the directory, when not 0
-    quint32 fatListed = 0;       // when more than the FAT's sectors: the FAT's first sector listed
-                                 // again up to this many entries, the rest in DIFAT sectors
+    quint32 rootStart = kEnd;                        // the root entry's start (no small-stream container either way)
+    bool loopStream = false;                         // the workbook stream's last sector leads back to its first
+    bool loopDirectory = false;                      // the directory's sector leads to itself
+    qsizetype padTo = 4096;                          // the stream is padded with zeros to this many bytes at least
+    quint32 declaredSize = 0;                        // the workbook stream's size in the directory, when not 0
+    quint32 fatListed = 0;                           // when more than the FAT's sectors: the FAT's first sector listed
+                                                     // again up to this many entries, the rest in DIFAT sectors
     QString streamName = QStringLiteral("Workbook"); // "Book" for Excel 5.0/95, "EncryptedPackage"...
 };
 
@@ -160,8 +175,9 @@ inline QByteArray compoundFile(QByteArray stream, const Layout& layout = {})
         return e;
     };
     QByteArray directory = entry(QStringLiteral("Root Entry"), 5, layout.rootStart, 0, 1)
-        + entry(layout.streamName, 2, 0, layout.declaredSize ? layout.declaredSize : quint32(std::max<qsizetype>(size, 4096)), kFree)
-        + QByteArray(256, '\0');
+                         + entry(layout.streamName, 2, 0,
+                                 layout.declaredSize ? layout.declaredSize : quint32(std::max<qsizetype>(size, 4096)), kFree)
+                         + QByteArray(256, '\0');
 
     // The FAT's sectors, then as many copies of its first as asked, 109 in the header and 127 in
     // each DIFAT sector after the FAT.

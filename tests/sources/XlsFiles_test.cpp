@@ -58,9 +58,9 @@ TEST(XlsFiles, EachFileReadsTheValuesItHolds)
         {"the same with the usual end-of-chain start", x::compoundFile(x::workbookStream({{"Sheet1", tenByEight()}})),
          tenByEightTexts()},
         {"a text record shorter than its declared length keeps the characters it holds; the cells after it read",
-         x::compoundFile(x::workbookStream({{"Sheet1", x::label(0, 0, "Name") + x::label(0, 1, "Qty")
-                                                           + x::label(1, 0, "Wid", 3) + x::number(1, 1, 0, 4)
-                                                           + x::label(2, 0, "Gadget") + x::number(2, 1, 0, 5)}})),
+         x::compoundFile(x::workbookStream(
+             {{"Sheet1", x::label(0, 0, "Name") + x::label(0, 1, "Qty") + x::label(1, 0, "Wid", 3) + x::number(1, 1, 0, 4)
+                             + x::label(2, 0, "Gadget") + x::number(2, 1, 0, 5)}})),
          {{u"Name"_s, u"Qty"_s}, {u"Wid"_s, u"4"_s}, {u"Gadget"_s, u"5"_s}}},
         {"the 1900 system's day 0 and 29 February 1900 read as the sheet shows them; the days around them are theirs",
          x::compoundFile(x::workbookStream(
@@ -87,7 +87,8 @@ TEST(XlsFiles, EachFileReadsTheValuesItHolds)
         ASSERT_EQ(list.sheets.size(), 1);
         SheetCells cells;
         WorkbookFailure failure;
-        ASSERT_TRUE(readWorkbookSheet(path, list.sheets.front(), false, cells, failure)) << failure.description.toStdString();
+        ASSERT_TRUE(readWorkbookSheet(path, list.sheets.front(), false, cells, failure))
+            << failure.description.toStdString();
         EXPECT_EQ(rowsOf(cells), c.rows);
     }
 }
@@ -126,18 +127,24 @@ TEST(XlsFiles, FormulasWithoutResultsAreNamed)
 {
     const QByteArray header = x::label(0, 0, "Name") + x::label(0, 1, "Qty");
     const std::vector<ResultsCase> cases{
-        {"a text formula without its STRING record", header + x::formulaText(1, 0, "A", false) + x::formulaNumber(1, 1, 7),
+        {"a text formula without its STRING record",
+         header + x::formulaText(1, 0, "A", false) + x::formulaNumber(1, 1, 7),
          {u"A2"_s}},
         {"every formula 0: results the file keeps", header + x::formulaNumber(1, 0, 0) + x::formulaNumber(2, 27, 0), {}},
-        {"an empty text kept", header + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray("\x03\0\0\0\0\0\xFF\xFF", 8) +
-                                                          x::u16(0) + x::u32(0) + x::u16(3) + QByteArray("\x1E\x01\x00", 3)),
+        {"an empty text kept",
+         header
+             + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray("\x03\0\0\0\0\0\xFF\xFF", 8) + x::u16(0) + x::u32(0)
+                                     + x::u16(3) + QByteArray("\x1E\x01\x00", 3)),
          {}},
         {"an empty text kept for a reference to another sheet",
-         header + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray("\x03\0\0\0\0\0\xFF\xFF", 8) + x::u16(0) + x::u32(0) +
-                            x::u16(7) + QByteArray("\x5A\0\0\x01\0\0\xC0", 7)),
+         header
+             + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray("\x03\0\0\0\0\0\xFF\xFF", 8) + x::u16(0) + x::u32(0)
+                                     + x::u16(7) + QByteArray("\x5A\0\0\x01\0\0\xC0", 7)),
          {u"A2"_s}},
-        {"a result of no kind", header + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray(6, '\xFF') + x::u16(0xFFFF) +
-                                                           x::u16(0) + x::u32(0) + x::u16(3) + QByteArray("\x1E\x01\x00", 3)),
+        {"a result of no kind",
+         header
+             + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray(6, '\xFF') + x::u16(0xFFFF) + x::u16(0) + x::u32(0)
+                                     + x::u16(3) + QByteArray("\x1E\x01\x00", 3)),
          {u"A2"_s}},
         {"results the file holds, one of them 0", header + x::formulaNumber(1, 0, 0) + x::formulaText(1, 1, "B", true), {}},
         {"no formula", header + x::number(1, 0, 0, 0), {}},
@@ -146,8 +153,8 @@ TEST(XlsFiles, FormulasWithoutResultsAreNamed)
         SCOPED_TRACE(c.name);
         XlsBook book;
         WorkbookFailure failure;
-        ASSERT_TRUE(readXlsBook(x::compoundFile(x::workbookStream({{"Sheet1", c.cells}})), u"book.xls"_s, u"Sheet1"_s,
-                                book, failure))
+        ASSERT_TRUE(readXlsBook(x::compoundFile(x::workbookStream({{"Sheet1", c.cells}})), u"book.xls"_s, u"Sheet1"_s, book,
+                                failure))
             << failure.description.toStdString();
         EXPECT_EQ(book.formulas.named, c.missing);
         EXPECT_EQ(book.formulas.count, std::size_t(c.missing.size()));
@@ -156,9 +163,9 @@ TEST(XlsFiles, FormulasWithoutResultsAreNamed)
 
 QByteArray withoutResults()
 {
-    return x::compoundFile(x::workbookStream(
-        {{"Sheet1", x::label(0, 0, "Name") + x::label(0, 1, "Qty") + x::formulaText(1, 0, "A", false)
-                        + x::formulaNumber(1, 1, 0)}}));
+    return x::compoundFile(
+        x::workbookStream({{"Sheet1", x::label(0, 0, "Name") + x::label(0, 1, "Qty") + x::formulaText(1, 0, "A", false)
+                                          + x::formulaNumber(1, 1, 0)}}));
 }
 
 // Without LibreOffice to compute them, the load is refused naming the cells: never 0 for a text.
@@ -174,8 +181,8 @@ TEST(XlsFiles, FormulasWithoutResultsAndNoLibreOfficeRefuseTheLoad)
     qputenv("PATH", saved);
     EXPECT_FALSE(read);
     EXPECT_EQ(failure.number, kErrNoConverter);
-    EXPECT_TRUE(failure.description.startsWith(u"The workbook "_s + path
-                                                + u" holds no results for the formulas of its sheet \"Sheet1\" (cells A2):"_s))
+    EXPECT_TRUE(failure.description.startsWith(
+        u"The workbook "_s + path + u" holds no results for the formulas of its sheet \"Sheet1\" (cells A2):"_s))
         << failure.description.toStdString();
     EXPECT_TRUE(failure.description.contains(u"libreoffice-calc-nogui"_s));
     EXPECT_TRUE(cells.empty());
@@ -210,7 +217,10 @@ TEST(XlsFiles, ALoopingChainIsRefusedAfterOneWalkOverTheFile)
         {"the workbook stream's chain leads back to its start, 452 KB", 452 * 1024, {.loopStream = true}, false, chains},
         {"the workbook stream's chain leads back to its start, 2.5 MB", 2560 * 1024, {.loopStream = true}, false, chains},
         {"the directory's chain leads to itself, 2.5 MB", 2560 * 1024, {.loopDirectory = true}, false, chains},
-        {"the stream loops and the FAT lists its sector 900 times, 452 KB", 452 * 1024, {.loopStream = true}, true,
+        {"the stream loops and the FAT lists its sector 900 times, 452 KB",
+         452 * 1024,
+         {.loopStream = true},
+         true,
          u"its sector tables loop (sector "_s},
     };
     for (LoopCase c : cases) {

@@ -19,19 +19,22 @@
 namespace hvn::sources {
 namespace {
 using namespace Qt::StringLiterals;
-using hvn::test::XlsxParts;
 using hvn::test::xlsxOf;
+using hvn::test::XlsxParts;
 
 const QByteArray kSheetHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
 const QByteArray kSheetTail = "</sheetData></worksheet>";
 
-QByteArray sheetOf(const QByteArray& rows) { return kSheetHead + rows + kSheetTail; }
+QByteArray sheetOf(const QByteArray& rows)
+{
+    return kSheetHead + rows + kSheetTail;
+}
 
 QByteArray stringsOf(const QByteArray& items)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-           items + "</sst>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         + items + "</sst>";
 }
 
 QByteArray inlineCell(const char* ref, const QByteArray& text)
@@ -65,56 +68,83 @@ struct CellCase {
 
 TEST(XlsxPackage, EachCellReadsAsTheFileHoldsIt)
 {
-    const QByteArray twoCells = "<row r=\"1\">" + inlineCell("A1", "Gr\xc3\xb6\xc3\x9f" "e") +
-                                "<c r=\"B1\" t=\"s\"><v>0</v></c></row>";
-    const QByteArray twoStrings = stringsOf("<si><t>Stra\xc3\x9f" "e_x000D_</t></si>");
+    const QByteArray twoCells = "<row r=\"1\">"
+                              + inlineCell("A1", "Gr\xc3\xb6\xc3\x9f"
+                                                 "e")
+                              + "<c r=\"B1\" t=\"s\"><v>0</v></c></row>";
+    const QByteArray twoStrings = stringsOf("<si><t>Stra\xc3\x9f"
+                                            "e_x000D_</t></si>");
     const QStringList twoTexts{u"Größe"_s, u"Straße\r"_s};
     const QByteArray longest(32767, 'y');
     const std::vector<CellCase> cases{
         {"an inline string that also holds a value reads its text alone",
-         {sheetOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><v>1.0</v><is><t>1.</t></is></c>"
-                  "<c r=\"B1\" t=\"inlineStr\"><is><r><t>a</t></r><r><rPr><b/></rPr><t>b</t></r><rPh><t>x</t></rPh></is><v>9</v></c></row>")},
+         {sheetOf(
+             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><v>1.0</v><is><t>1.</t></is></c>"
+             "<c r=\"B1\" t=\"inlineStr\"><is><r><t>a</t></r><r><rPr><b/></rPr><t>b</t></r><rPh><t>x</t></rPh></is><v>9</v></c></row>")},
          {{u"1."_s, u"ab"_s}}},
         {"the _xHHHH_ escape is the character it stands for, _x005F_ the underscore",
-         {sheetOf("<row r=\"1\">" + inlineCell("A1", "a_x000D_b") + inlineCell("B1", "_x005F_x000D_") +
-                  inlineCell("C1", "_x00e9__x0041_") + inlineCell("D1", "_xD83D__xDE00_") + inlineCell("E1", "_xD83D_ _x12_") +
-                  "<c r=\"F1\" t=\"str\"><f>G1</f><v>x_x000A_y</v></c><c r=\"G1\" t=\"s\"><v>0</v></c></row>"),
-          {}, 0, {}, stringsOf("<si><t>Tab_x0009_</t></si>")},
+         {sheetOf("<row r=\"1\">" + inlineCell("A1", "a_x000D_b") + inlineCell("B1", "_x005F_x000D_")
+                  + inlineCell("C1", "_x00e9__x0041_") + inlineCell("D1", "_xD83D__xDE00_")
+                  + inlineCell("E1", "_xD83D_ _x12_")
+                  + "<c r=\"F1\" t=\"str\"><f>G1</f><v>x_x000A_y</v></c><c r=\"G1\" t=\"s\"><v>0</v></c></row>"),
+          {},
+          0,
+          {},
+          stringsOf("<si><t>Tab_x0009_</t></si>")},
          {{u"a\rb"_s, u"_x000D_"_s, u"éA"_s, u"😀"_s, u"_xD83D_ _x12_"_s, u"x\ny"_s, u"Tab\t"_s}}},
         {"a line end written CR LF or CR reads LF; written &#13; it stays CR",
-         {sheetOf("<row r=\"1\">" + inlineCell("A1", "a\r\nb") + inlineCell("B1", "c\rd") + inlineCell("C1", "e&#13;&#10;f") +
-                  "</row>")},
+         {sheetOf("<row r=\"1\">" + inlineCell("A1", "a\r\nb") + inlineCell("B1", "c\rd") + inlineCell("C1", "e&#13;&#10;f")
+                  + "</row>")},
          {{u"a\nb"_s, u"c\nd"_s, u"e\r\nf"_s}}},
         {"a shared-string cell whose value is empty is an empty cell",
-         {sheetOf("<row r=\"1\"><c r=\"A1\" t=\"s\"><v/></c><c r=\"B1\" t=\"s\"><v></v></c><c r=\"C1\" t=\"s\"><v>0</v></c></row>"),
-          {}, 0, {}, stringsOf("<si><t>kept</t></si>")},
+         {sheetOf(
+              "<row r=\"1\"><c r=\"A1\" t=\"s\"><v/></c><c r=\"B1\" t=\"s\"><v></v></c><c r=\"C1\" t=\"s\"><v>0</v></c></row>"),
+          {},
+          0,
+          {},
+          stringsOf("<si><t>kept</t></si>")},
          {{QString(), QString(), u"kept"_s}}},
-        {"a cell of 32,767 characters, the most a cell holds", {sheetOf("<row r=\"1\">" + inlineCell("A1", longest) + "</row>")},
+        {"a cell of 32,767 characters, the most a cell holds",
+         {sheetOf("<row r=\"1\">" + inlineCell("A1", longest) + "</row>")},
          {{QString::fromLatin1(longest)}}},
         {"parts in UTF-16 little-endian with a byte-order mark",
-         {utf16(sheetOf(twoCells), QStringConverter::Utf16LE, true), {}, 0, {}, utf16(twoStrings, QStringConverter::Utf16LE, true)},
+         {utf16(sheetOf(twoCells), QStringConverter::Utf16LE, true),
+          {},
+          0,
+          {},
+          utf16(twoStrings, QStringConverter::Utf16LE, true)},
          {twoTexts}},
         {"parts in UTF-16 big-endian with a byte-order mark",
-         {utf16(sheetOf(twoCells), QStringConverter::Utf16BE, true), {}, 0, {}, utf16(twoStrings, QStringConverter::Utf16BE, true)},
+         {utf16(sheetOf(twoCells), QStringConverter::Utf16BE, true),
+          {},
+          0,
+          {},
+          utf16(twoStrings, QStringConverter::Utf16BE, true)},
          {twoTexts}},
         {"parts in UTF-16 little-endian told by their declaration alone, ending in a NUL byte",
-         {utf16(sheetOf(twoCells), QStringConverter::Utf16LE, false), {}, 0, {}, utf16(twoStrings, QStringConverter::Utf16LE, false)},
+         {utf16(sheetOf(twoCells), QStringConverter::Utf16LE, false),
+          {},
+          0,
+          {},
+          utf16(twoStrings, QStringConverter::Utf16LE, false)},
          {twoTexts}},
         {"a part in the Latin-1 its declaration names",
-         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row r=\"1\">" + inlineCell("A1", "caf\xe9") +
-          "</row></sheetData></worksheet>"},
+         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row r=\"1\">" + inlineCell("A1", "caf\xe9")
+          + "</row></sheetData></worksheet>"},
          {{u"café"_s}}},
         {"zip64 sizes and offsets", {sheetOf(twoCells), {}, 0, {}, twoStrings, true}, {twoTexts}},
         {"zip64 sizes of stored parts", {sheetOf(twoCells), {}, 0, {}, twoStrings, true, true}, {twoTexts}},
         {"a sheet of 3 MB, read in several windows, with a cell across a window's end",
-         {kSheetHead, "<row><c t=\"inlineStr\"><is><t>" + QByteArray(3000, 'z') + "</t></is></c><c><v>7</v></c></row>", 1000, kSheetTail},
+         {kSheetHead, "<row><c t=\"inlineStr\"><is><t>" + QByteArray(3000, 'z') + "</t></is></c><c><v>7</v></c></row>", 1000,
+          kSheetTail},
          std::vector<QStringList>(1000, QStringList{QString(3000, u'z'), u"7"_s})},
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.name);
         XlsxBook book;
         WorkbookFailure failure;
-        ASSERT_TRUE(readXlsxBook(xlsxOf(c.parts), u"made.xlsx"_s, u"Sheet1"_s, book, failure)) << failure.description.toStdString();
+        ASSERT_TRUE(readXlsxBook(xlsxOf(c.parts), u"made.xlsx"_s, u"Sheet1"_s, book, failure))
+            << failure.description.toStdString();
         ASSERT_TRUE(book.found);
         ASSERT_EQ(book.cells.rows().size(), c.rows.size());
         for (std::size_t r = 0; r < c.rows.size(); ++r)
@@ -138,22 +168,29 @@ std::vector<HostileCase> hostileCases()
     while (blankCells.size() < (1 << 20))
         blankCells += "<c r=\"A1\"/>";
     return {
-        {"one cell of a gigabyte of text", {cellHead, kGigabyteOfText, 1024, cellTail},
+        {"one cell of a gigabyte of text",
+         {cellHead, kGigabyteOfText, 1024, cellTail},
          u" is damaged: its cell A1 of sheet \"Sheet1\" holds more than 32767 characters"_s},
         {"a gigabyte of blanks between two cells",
          {kSheetHead + "<row r=\"1\"><c r=\"A1\"><v>1</v></c>", QByteArray(1 << 20, ' '), 1024, "</row>" + kSheetTail},
          u" is damaged: its part xl/worksheets/sheet1.xml holds more than 1 MB of text or blanks between two elements"_s},
-        {"a gigabyte of blank cells", {kSheetHead + "<row r=\"1\">", blankCells, 1024, "</row>" + kSheetTail},
+        {"a gigabyte of blank cells",
+         {kSheetHead + "<row r=\"1\">", blankCells, 1024, "</row>" + kSheetTail},
          u" is too large to read: its part xl/worksheets/sheet1.xml unpacks to more than its cells could need (stopped after 33.0 MB, when its cells read so far could need 32.0 MB)"_s},
-        {"a cell of two million nested runs", {kSheetHead + "<row r=\"1\"><c r=\"B3\" t=\"inlineStr\"><is>", QByteArray("<r>").repeated(100000), 20, {}},
+        {"a cell of two million nested runs",
+         {kSheetHead + "<row r=\"1\"><c r=\"B3\" t=\"inlineStr\"><is>", QByteArray("<r>").repeated(100000), 20, {}},
          u" is damaged: its cell B3 of sheet \"Sheet1\" nests elements more than 256 deep"_s},
-        {"a cell of 40,000 characters", {sheetOf("<row r=\"1\">" + inlineCell("A1", QByteArray(40000, 'w')) + "</row>")},
+        {"a cell of 40,000 characters",
+         {sheetOf("<row r=\"1\">" + inlineCell("A1", QByteArray(40000, 'w')) + "</row>")},
          u" is damaged: its cell A1 of sheet \"Sheet1\" holds more than 32767 characters"_s},
         {"a cell of 40,000 characters written as escapes",
          {sheetOf("<row r=\"2\">" + inlineCell("C2", QByteArray("_x0041_").repeated(40000)) + "</row>")},
          u" is damaged: its cell C2 of sheet \"Sheet1\" holds more than 32767 characters"_s},
         {"a shared string of 40,000 characters",
-         {sheetOf("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), {}, 0, {},
+         {sheetOf("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+          {},
+          0,
+          {},
           stringsOf("<si><t>a</t></si><si><t>" + QByteArray(40000, 'v') + "</t></si>")},
          u" is damaged: its shared string 1 holds more than 32767 characters"_s},
         {"a document type declaration",
@@ -228,26 +265,36 @@ TEST(XlsxPackage, FormulasWithoutResultsAreNamed)
         {"no value", "<c r=\"A2\"><f>1+1</f></c><c r=\"B2\"><f>2</f><v>2</v></c>", {u"A2"_s}},
         {"an empty value for a number", "<c r=\"A2\"><f>1+1</f><v></v></c><c r=\"B2\"><f>2</f><v>2</v></c>", {u"A2"_s}},
         {"every formula 0 or an empty text, as kept",
-         "<c r=\"A2\"><f>1-1</f><v>0</v></c><c r=\"B2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"AB2\"><f>0</f><v>0</v></c>", {}},
-        {"another workbook cited, no value", "<c r=\"A2\"><f>[1]Prices!B2*2</f></c><c r=\"B2\"><f>2</f><v>2</v></c>", {u"A2"_s}, true},
+         "<c r=\"A2\"><f>1-1</f><v>0</v></c><c r=\"B2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"AB2\"><f>0</f><v>0</v></c>",
+         {}},
+        {"another workbook cited, no value",
+         "<c r=\"A2\"><f>[1]Prices!B2*2</f></c><c r=\"B2\"><f>2</f><v>2</v></c>",
+         {u"A2"_s},
+         true},
         {"another workbook cited in quotes, kept as 0", "<c r=\"A2\"><f>'[2]My prices'!B2</f><v>0</v></c>", {u"A2"_s}, true},
         {"another workbook's name cited, kept", "<c r=\"A2\"><f>[1]!Rate*3</f><v>6</v></c>", {}},
         {"a shared formula citing another workbook",
          "<c r=\"A2\"><f t=\"shared\" ref=\"A2:B2\" si=\"0\">[1]Prices!B2</f></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/></c>",
-         {u"A2"_s, u"B2"_s}, true},
+         {u"A2"_s, u"B2"_s},
+         true},
         {"a table's columns and a text in brackets, no value",
          "<c r=\"A2\"><f>SUM(Sales[Amount])+Sales[[#This Row],[1]]</f></c><c r=\"B2\" t=\"str\"><f>\"[1]x\"</f></c>",
-         {u"A2"_s, u"B2"_s}, false},
-        {"results kept, one of them 0", "<c r=\"A2\"><f>1-1</f><v>0</v></c><c r=\"B2\" t=\"str\"><f>\"x\"</f><v>x</v></c>", {}},
-        {"a kept empty text beside a kept number", "<c r=\"A2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"B2\"><f>3</f><v>3</v></c>", {}},
+         {u"A2"_s, u"B2"_s},
+         false},
+        {"results kept, one of them 0",
+         "<c r=\"A2\"><f>1-1</f><v>0</v></c><c r=\"B2\" t=\"str\"><f>\"x\"</f><v>x</v></c>",
+         {}},
+        {"a kept empty text beside a kept number",
+         "<c r=\"A2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"B2\"><f>3</f><v>3</v></c>",
+         {}},
         {"no formula", "<c r=\"A2\"><v>0</v></c>", {}},
     };
     for (const FormulaCase& c : cases) {
         SCOPED_TRACE(c.name);
         XlsxBook book;
         WorkbookFailure failure;
-        ASSERT_TRUE(readXlsxBook(xlsxOf({.sheet = sheetOf("<row r=\"1\">" + inlineCell("A1", "Name") + "</row><row r=\"2\">" +
-                                                          c.cells + "</row>")}),
+        ASSERT_TRUE(readXlsxBook(xlsxOf({.sheet = sheetOf("<row r=\"1\">" + inlineCell("A1", "Name") + "</row><row r=\"2\">"
+                                                          + c.cells + "</row>")}),
                                  u"book.xlsx"_s, u"Sheet1"_s, book, failure))
             << failure.description.toStdString();
         EXPECT_EQ(book.formulas.named, c.missing);

@@ -64,8 +64,8 @@ inline QString firstExisting(const QStringList& paths)
 inline QString postgresBin(const QString& program)
 {
     QStringList paths;
-    for (const QString& version : QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                                                       QDir::Name | QDir::Reversed))
+    for (const QString& version : QDir(QStringLiteral("/usr/lib/postgresql"))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
         paths << QStringLiteral("/usr/lib/postgresql/") + version + QStringLiteral("/bin/") + program;
     return firstExisting(paths);
 }
@@ -176,10 +176,10 @@ public:
         if (!m_user.own(m_dir.path()))
             return QStringLiteral("the temporary folder cannot be given to nobody");
         const StepOutcome init = m_user.run(
-            initdb, {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-U"),
-                     QStringLiteral("clerk"), QStringLiteral("--pwfile=") + pw.fileName(),
-                     QStringLiteral("--auth=scram-sha-256"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                     QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
+            initdb,
+            {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-U"), QStringLiteral("clerk"),
+             QStringLiteral("--pwfile=") + pw.fileName(), QStringLiteral("--auth=scram-sha-256"), QStringLiteral("-E"),
+             QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
         if (init.exitCode != 0)
             return QStringLiteral("initdb failed: ") + init.output;
         const auto [program, args] = m_user.command(
@@ -190,12 +190,15 @@ public:
             return QStringLiteral("postgres did not start");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), kDbPassword);
-        const QStringList connect{QStringLiteral("-h"), m_dir.path(), QStringLiteral("-U"), QStringLiteral("clerk"),
-                                  QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-q")};
+        const QStringList connect{QStringLiteral("-h"),    m_dir.path(),         QStringLiteral("-U"),
+                                  QStringLiteral("clerk"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                  QStringLiteral("-q")};
         StepOutcome ready;
         for (int i = 0; i < 300 && m_server.running(); ++i) {
-            ready = runStep(psql, connect + QStringList{QStringLiteral("-d"), QStringLiteral("postgres"),
-                                                        QStringLiteral("-c"), QStringLiteral("SELECT 1")},
+            ready = runStep(psql,
+                            connect
+                                + QStringList{QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-c"),
+                                              QStringLiteral("SELECT 1")},
                             {}, env);
             if (ready.exitCode == 0)
                 break;
@@ -218,7 +221,7 @@ public:
 
 private:
     ServerUser m_user;
-    QTemporaryDir m_dir;             // removed after the server (declared before it)
+    QTemporaryDir m_dir;            // removed after the server (declared before it)
     ServerProcess m_server{SIGINT}; // fast shutdown: clients are cut off, the data written
 };
 
@@ -246,23 +249,29 @@ public:
         // Root must say so; anyone else runs it as themselves. Its temporary tables stay in its
         // own folder, apart from other servers'.
         const QStringList asUser = QStringList{QStringLiteral("--tmpdir=") + tmp}
-                                   + (::geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{});
-        const StepOutcome install =
-            runStep(installDb, QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                                           QStringLiteral("--auth-root-authentication-method=normal"),
-                                           QStringLiteral("--skip-test-db")}
-                                   + asUser);
+                                 + (::geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{});
+        const StepOutcome install = runStep(installDb,
+                                            QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                                                        QStringLiteral("--auth-root-authentication-method=normal"),
+                                                        QStringLiteral("--skip-test-db")}
+                                                + asUser);
         if (install.exitCode != 0)
             return QStringLiteral("mariadb-install-db failed: ") + install.output;
-        const QStringList args = QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                                             QStringLiteral("--socket=") + socket(), QStringLiteral("--skip-networking"),
+        const QStringList args = QStringList{QStringLiteral("--no-defaults"),
+                                             QStringLiteral("--datadir=") + data,
+                                             QStringLiteral("--socket=") + socket(),
+                                             QStringLiteral("--skip-networking"),
                                              QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("my.pid")),
                                              QStringLiteral("--innodb-flush-log-at-trx-commit=0")}
-                                 + asUser;
+                               + asUser;
         if (!m_server.start(server, args, m_dir.filePath(QStringLiteral("server.log"))))
             return QStringLiteral("mariadbd did not start");
-        const QStringList root{QStringLiteral("--no-defaults"), QStringLiteral("--default-character-set=utf8mb4"),
-                               QStringLiteral("-S"), socket(), QStringLiteral("-u"), QStringLiteral("root")};
+        const QStringList root{QStringLiteral("--no-defaults"),
+                               QStringLiteral("--default-character-set=utf8mb4"),
+                               QStringLiteral("-S"),
+                               socket(),
+                               QStringLiteral("-u"),
+                               QStringLiteral("root")};
         StepOutcome ready;
         for (int i = 0; i < 300 && m_server.running(); ++i) {
             ready = runStep(client, root + QStringList{QStringLiteral("-e"), QStringLiteral("SELECT 1")});
@@ -274,9 +283,9 @@ public:
             return QStringLiteral("MariaDB did not come up: ") + ready.output + serverLog();
         const QByteArray users = "CREATE DATABASE shop CHARACTER SET utf8mb4;\n"
                                  "CREATE USER 'clerk'@'localhost' IDENTIFIED BY '"
-                                 + kDbPassword.toUtf8()
-                                 + "';\n"
-                                   "GRANT ALL ON shop.* TO 'clerk'@'localhost';\nUSE shop;\n";
+                               + kDbPassword.toUtf8()
+                               + "';\n"
+                                 "GRANT ALL ON shop.* TO 'clerk'@'localhost';\nUSE shop;\n";
         const StepOutcome setup = runStep(client, root, users + setupSql);
         if (setup.exitCode != 0)
             return QStringLiteral("the MariaDB set-up failed: ") + setup.output;

@@ -17,8 +17,8 @@ inline void saveOrFail(objlib::TxnManager& m, objlib::RecordPtr& r)
 
 inline void addOpenReceivables(objlib::AppObject& app)
 {
-    for (const auto& [name, parent] : {std::pair(u"Acme"_qs, QString()), std::pair(u"Job1"_qs, u"Acme"_qs),
-                                       std::pair(u"Baker"_qs, QString())}) {
+    for (const auto& [name, parent] :
+         {std::pair(u"Acme"_qs, QString()), std::pair(u"Job1"_qs, u"Acme"_qs), std::pair(u"Baker"_qs, QString())}) {
         objlib::RecordPtr c = app.Customers().Add(name, true, parent);
         EXPECT_TRUE(app.Customers().Save(c));
     }
@@ -28,10 +28,9 @@ inline void addOpenReceivables(objlib::AppObject& app)
     EXPECT_TRUE(app.Items().Save(item));
 
     objlib::TxnManager& invoices = app.Invoices();
-    for (const auto& [ref, customer, amount] : {std::tuple(u"INV-1"_qs, u"Acme"_qs, 100.0),
-                                                std::tuple(u"INV-2"_qs, u"Acme"_qs, 50.0),
-                                                std::tuple(u"INV-3"_qs, u"Acme:Job1"_qs, 40.0),
-                                                std::tuple(u"INV-4"_qs, u"Baker"_qs, 20.0)}) {
+    for (const auto& [ref, customer, amount] :
+         {std::tuple(u"INV-1"_qs, u"Acme"_qs, 100.0), std::tuple(u"INV-2"_qs, u"Acme"_qs, 50.0),
+          std::tuple(u"INV-3"_qs, u"Acme:Job1"_qs, 40.0), std::tuple(u"INV-4"_qs, u"Baker"_qs, 20.0)}) {
         invoices.Clear();
         objlib::RecordPtr inv = invoices.New();
         inv->set(u"CustomerName", customer);

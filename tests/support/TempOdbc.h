@@ -11,9 +11,15 @@
 
 namespace hvn::testing {
 
-inline const char* sqliteOdbcDriver() { return "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"; }
+inline const char* sqliteOdbcDriver()
+{
+    return "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+}
 
-inline bool haveSqliteOdbc() { return QFile::exists(QString::fromUtf8(sqliteOdbcDriver())); }
+inline bool haveSqliteOdbc()
+{
+    return QFile::exists(QString::fromUtf8(sqliteOdbcDriver()));
+}
 
 class TempOdbc {
 public:
@@ -32,7 +38,8 @@ public:
                          nullptr, nullptr, nullptr);
         sqlite3_close(h);
         const QString driver = QString::fromUtf8(sqliteOdbcDriver());
-        write(QStringLiteral("odbcinst.ini"), QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=") + driver);
+        write(QStringLiteral("odbcinst.ini"),
+              QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=") + driver);
         write(QStringLiteral("odbc.ini"), QStringLiteral("[HvnTest]\nDriver=SQLite3\nDatabase=") + db
                                               + QStringLiteral("\n[HvnBroken]\nDriver=/nonexistent/libhvnmissing.so"));
         write(QStringLiteral("user.ini"), QStringLiteral("[HvnUser]\nDriver=SQLite3\nDatabase=") + db);

@@ -20,7 +20,8 @@ public:
     void add(const QByteArray& name, const QByteArray& data, bool deflate = true)
     {
         if (!deflate) {
-            addPacked(name, 0, data, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))),
+            addPacked(name, 0, data,
+                      std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))),
                       std::uint64_t(data.size()));
             return;
         }
@@ -61,22 +62,22 @@ public:
             QByteArray extra;
             if (zip64)
                 extra = le16(1) + le16(24) + le64(e.size) + le64(std::uint64_t(e.packed.size())) + le64(e.offset);
-            directory += le32(0x02014b50) + le16(45) + le16(45) + le16(0) + le16(e.method) + le32(0) + le32(e.crc) +
-                         le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(e.packed.size())) +
-                         le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(e.size)) + le16(std::uint16_t(e.name.size())) +
-                         le16(std::uint16_t(extra.size())) + le16(0) + le16(0) + le16(0) + le32(0) +
-                         le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(e.offset)) + e.name + extra;
+            directory += le32(0x02014b50) + le16(45) + le16(45) + le16(0) + le16(e.method) + le32(0) + le32(e.crc)
+                       + le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(e.packed.size()))
+                       + le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(e.size)) + le16(std::uint16_t(e.name.size()))
+                       + le16(std::uint16_t(extra.size())) + le16(0) + le16(0) + le16(0) + le32(0)
+                       + le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(e.offset)) + e.name + extra;
         }
         const std::uint64_t at = std::uint64_t(out.size()), n = m_entries.size();
         out += directory;
         if (zip64) {
             const std::uint64_t record = std::uint64_t(out.size());
-            out += le32(0x06064b50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0) + le64(n) + le64(n) +
-                   le64(std::uint64_t(directory.size())) + le64(at);
+            out += le32(0x06064b50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0) + le64(n) + le64(n)
+                 + le64(std::uint64_t(directory.size())) + le64(at);
             out += le32(0x07064b50) + le32(0) + le64(record) + le32(1);
         }
-        out += le32(0x06054b50) + le16(0) + le16(0) + le16(std::uint16_t(n)) + le16(std::uint16_t(n)) +
-               le32(std::uint32_t(directory.size())) + le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(at)) + le16(0);
+        out += le32(0x06054b50) + le16(0) + le16(0) + le16(std::uint16_t(n)) + le16(std::uint16_t(n))
+             + le32(std::uint32_t(directory.size())) + le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(at)) + le16(0);
         return out;
     }
 
@@ -104,13 +105,14 @@ private:
         return out;
     }
 
-    void addPacked(const QByteArray& name, std::uint16_t method, const QByteArray& packed, std::uint32_t crc, std::uint64_t size)
+    void addPacked(const QByteArray& name, std::uint16_t method, const QByteArray& packed, std::uint32_t crc,
+                   std::uint64_t size)
     {
         const std::uint64_t offset = std::uint64_t(m_local.size());
         const QByteArray extra = zip64 ? le16(1) + le16(16) + le64(size) + le64(std::uint64_t(packed.size())) : QByteArray();
-        m_local += le32(0x04034b50) + le16(45) + le16(0) + le16(method) + le32(0) + le32(crc) +
-                   le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(packed.size())) + le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(size)) +
-                   le16(std::uint16_t(name.size())) + le16(std::uint16_t(extra.size())) + name + extra + packed;
+        m_local += le32(0x04034b50) + le16(45) + le16(0) + le16(method) + le32(0) + le32(crc)
+                 + le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(packed.size())) + le32(zip64 ? 0xFFFFFFFFu : std::uint32_t(size))
+                 + le16(std::uint16_t(name.size())) + le16(std::uint16_t(extra.size())) + name + extra + packed;
         m_entries.push_back(Entry{name, method, packed, crc, size, offset});
     }
 
@@ -146,16 +148,22 @@ inline QByteArray xlsxOf(const XlsxParts& p)
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     ZipWriter zip;
     zip.zip64 = p.zip64;
-    zip.add("_rels/.rels",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
-            !p.stored);
-    zip.add("xl/workbook.xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-            "xmlns:r=\"" + rel.chopped(1) + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
-            !p.stored);
-    QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+    zip.add(
+        "_rels/.rels",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\""
+            + rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
+        !p.stored);
+    zip.add(
+        "xl/workbook.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\""
+            + rel.chopped(1) + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
+        !p.stored);
+    QByteArray rels
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\""
+        + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
     if (!p.strings.isEmpty())
         rels += "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
     zip.add("xl/_rels/workbook.xml.rels", rels + "</Relationships>", !p.stored);

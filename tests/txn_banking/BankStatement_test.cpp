@@ -32,12 +32,12 @@ protected:
         for (const objlib::RecordPtr& c : all(u"Check"_qs)) {
             const objlib::Line* l = c->ExpenseLines().Item(1);
             out << u"check "_qs + c->text(u"PayeeName") + u'|' + c->text(u"RefNumber") + u'|'
-                    + (l ? l->text(u"AccountName") + u' ' + l->money(u"Amount").toString() : u"no line"_qs);
+                       + (l ? l->text(u"AccountName") + u' ' + l->money(u"Amount").toString() : u"no line"_qs);
         }
         for (const objlib::RecordPtr& d : all(u"Deposit"_qs)) {
             const objlib::Line* l = d->DepositLines().Item(1);
             out << u"deposit "_qs + l->text(u"EntityName") + u'|' + l->text(u"FromAccountName") + u' '
-                    + (l->isSet(u"Amount") ? l->money(u"Amount").toString() : u"unset"_qs);
+                       + (l->isSet(u"Amount") ? l->money(u"Amount").toString() : u"unset"_qs);
         }
         return out;
     }
@@ -51,9 +51,10 @@ TEST_F(BankStatementTest, MixedSignsBecomeDepositsAndChecksAndARowWithoutAmountT
                                  row(u"Office Depot"_qs, u"1001"_qs, u"Office Supplies"_qs, u"-125.40"_qs, u"paper"_qs),
                                  row(u"Office Depot"_qs, u"1002"_qs, u"Bank Charges"_qs, u"0"_qs)});
     ASSERT_TRUE(importStatement()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(written(), (QStringList{u"check Cal Customer||Refunds 0.00"_qs, u"check Office Depot|1001|Office Supplies 125.40"_qs,
-                                      u"check Office Depot|1002|Bank Charges 0.00"_qs, u"deposit Ann Baker|Sales 125.40"_qs,
-                                      u"deposit Ann Baker|Sales unset"_qs}))
+    EXPECT_EQ(written(),
+              (QStringList{u"check Cal Customer||Refunds 0.00"_qs, u"check Office Depot|1001|Office Supplies 125.40"_qs,
+                           u"check Office Depot|1002|Bank Charges 0.00"_qs, u"deposit Ann Baker|Sales 125.40"_qs,
+                           u"deposit Ann Baker|Sales unset"_qs}))
         << prompter.texts().join(u'|').toStdString();
     const auto deposits = all(u"Deposit"_qs);
     EXPECT_EQ(deposits[0]->text(u"Memo"), u"takings"_qs);
@@ -71,7 +72,8 @@ TEST_F(BankStatementTest, MixedSignsBecomeDepositsAndChecksAndARowWithoutAmountT
         QString name;
         qint64 type;
     };
-    for (const AccountCase& a : std::vector<AccountCase>{{u"Refunds"_qs, 7}, {u"Office Supplies"_qs, 7}, {u"Bank Charges"_qs, 7}}) {
+    for (const AccountCase& a :
+         std::vector<AccountCase>{{u"Refunds"_qs, 7}, {u"Office Supplies"_qs, 7}, {u"Bank Charges"_qs, 7}}) {
         const objlib::RecordPtr acct = app->Accounts().Find(a.name);
         ASSERT_NE(acct, nullptr) << a.name.toStdString();
         EXPECT_EQ(acct->integer(u"AccountType"), a.type) << a.name.toStdString();
@@ -82,10 +84,10 @@ TEST_F(BankStatementTest, MixedSignsBecomeDepositsAndChecksAndARowWithoutAmountT
 
 TEST_F(BankStatementTest, RefusedRowsAreReportedAgainstThemselvesAndTheRowsAroundGoIn)
 {
-    fg3 = mappedGrid(kCaptions, {row(u"Ann Baker"_qs, {}, u"Sales"_qs, u"10"_qs),
-                                 row(u"Office Depot"_qs, u"5"_qs, {}, u"-3"_qs),
-                                 row(u"Ann Baker"_qs, {}, u"Sales"_qs, u"twelve"_qs),
-                                 row(u"Office Depot"_qs, u"6"_qs, u"Rent"_qs, u"-4"_qs)});
+    fg3 = mappedGrid(kCaptions,
+                     {row(u"Ann Baker"_qs, {}, u"Sales"_qs, u"10"_qs), row(u"Office Depot"_qs, u"5"_qs, {}, u"-3"_qs),
+                      row(u"Ann Baker"_qs, {}, u"Sales"_qs, u"twelve"_qs),
+                      row(u"Office Depot"_qs, u"6"_qs, u"Rent"_qs, u"-4"_qs)});
     ASSERT_TRUE(importStatement());
     EXPECT_EQ(written(), (QStringList{u"check Office Depot|6|Rent 4.00"_qs, u"deposit Ann Baker|Sales 10.00"_qs}));
     const QString noLine = u"Checks  3030 Transactions must have at least one line item - Make sure an account or item "

@@ -25,8 +25,9 @@ protected:
         const objlib::LineList& lines = d->DepositLines();
         for (int i = 1; i <= lines.Count(); ++i) {
             const objlib::Line& l = *lines.Item(i);
-            out << QStringList{l.text(u"EntityName"), l.text(u"FromAccountName"), l.text(u"Memo"), l.text(u"CheckNumber"),
-                               l.text(u"PaymentMethodName"), l.text(u"ClassName"), l.money(u"Amount").toString()}
+            out << QStringList{l.text(u"EntityName"),        l.text(u"FromAccountName"),   l.text(u"Memo"),
+                               l.text(u"CheckNumber"),       l.text(u"PaymentMethodName"), l.text(u"ClassName"),
+                               l.money(u"Amount").toString()}
                        .join(u'|');
         }
         return out;

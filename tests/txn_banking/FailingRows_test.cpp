@@ -60,14 +60,34 @@ std::vector<QStringList> journalRows(int bad)
 }
 
 const WriterCase kWriters[] = {
-    {"invoices", &invoiceSpec, u"Invoice"_qs, u"Invoice"_qs, false,
-     {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs}, &saleRows},
-    {"credit memos", &creditMemoSpec, u"Credit Memo"_qs, u"CreditMemo"_qs, false,
-     {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs}, &saleRows},
-    {"journal entries", &journalEntrySpec, u"Journal Entry"_qs, u"JournalEntry"_qs, false,
-     {u"RefNumber"_qs, u"Transaction Date"_qs, u"Account"_qs, u"Debit"_qs, u"Credit"_qs}, &journalRows},
-    {"statement charges, one per row", &statementChargeSpec, u"Statement Charge"_qs, u"StatementCharge"_qs, true,
-     {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs}, &chargeRows},
+    {"invoices",
+     &invoiceSpec,
+     u"Invoice"_qs,
+     u"Invoice"_qs,
+     false,
+     {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs},
+     &saleRows},
+    {"credit memos",
+     &creditMemoSpec,
+     u"Credit Memo"_qs,
+     u"CreditMemo"_qs,
+     false,
+     {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs},
+     &saleRows},
+    {"journal entries",
+     &journalEntrySpec,
+     u"Journal Entry"_qs,
+     u"JournalEntry"_qs,
+     false,
+     {u"RefNumber"_qs, u"Transaction Date"_qs, u"Account"_qs, u"Debit"_qs, u"Credit"_qs},
+     &journalRows},
+    {"statement charges, one per row",
+     &statementChargeSpec,
+     u"Statement Charge"_qs,
+     u"StatementCharge"_qs,
+     true,
+     {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs},
+     &chargeRows},
 };
 
 class FailingRows : public BankingFixture {
@@ -90,7 +110,9 @@ TEST_F(FailingRows, DropTheirWholeTransactionWhicheverRowFails)
     for (const WriterCase& w : kWriters)
         for (const bool logOn : {true, false})
             for (const int bad : {1, 2, 3}) {
-                SCOPED_TRACE(u"%1, row %2 fails, log %3"_qs.arg(QString::fromLatin1(w.name)).arg(bad).arg(logOn ? u"on"_qs : u"off"_qs)
+                SCOPED_TRACE(u"%1, row %2 fails, log %3"_qs.arg(QString::fromLatin1(w.name))
+                                 .arg(bad)
+                                 .arg(logOn ? u"on"_qs : u"off"_qs)
                                  .toStdString());
                 prepare(w, logOn);
                 const std::vector<QStringList> rows = w.rows(bad);
@@ -137,7 +159,8 @@ TEST_F(FailingRows, NoOffsetLineIsBookedForAFailedEntry)
     fg3 = mappedGrid(kWriters[2].captions, journalRows(1));
     EXPECT_TRUE(importAll(journalEntrySpec()));
     for (const objlib::RecordPtr& entry : all(u"JournalEntry"_qs))
-        EXPECT_EQ(journalLines(entry, true).filter(u"Suspense"_qs), QStringList()) << entry->text(u"RefNumber").toStdString();
+        EXPECT_EQ(journalLines(entry, true).filter(u"Suspense"_qs), QStringList())
+            << entry->text(u"RefNumber").toStdString();
     EXPECT_EQ(all(u"JournalEntry"_qs).size(), 1u);
 }
 
@@ -156,7 +179,9 @@ TEST_F(FailingRows, AWriterThatEndsEarlyLogsEveryRowItNeverReached)
     };
     const QString ended = kEndedEarlyStatus;
     const std::vector<Case> cases = {
-        {"an inventory adjustment meets a service item", &inventoryAdjustmentSpec, u"Inventory Adjustment"_qs,
+        {"an inventory adjustment meets a service item",
+         &inventoryAdjustmentSpec,
+         u"Inventory Adjustment"_qs,
          {u"RefNumber"_qs, u"Account"_qs, u"Item"_qs, u"New Qty"_qs},
          {{u"A"_qs, u"Cost of Goods Sold"_qs, u"Part"_qs, u"3"_qs},
           {u"B"_qs, u"Cost of Goods Sold"_qs, u"Part"_qs, u"4"_qs},
@@ -166,7 +191,9 @@ TEST_F(FailingRows, AWriterThatEndsEarlyLogsEveryRowItNeverReached)
          kOnlyInventoryItems,
          {kImportedStatus, failedRowStatus(3), u"<error>"_qs, ended, ended}},
         // A name the company file refuses (it holds a control character).
-        {"a time record whose wage item cannot be made", &timeTrackingSpec, u"Time Tracking"_qs,
+        {"a time record whose wage item cannot be made",
+         &timeTrackingSpec,
+         u"Time Tracking"_qs,
          {u"Name"_qs, u"Customer"_qs, u"Service Item"_qs, u"Payroll Item"_qs, u"Duration"_qs},
          {{u"Dana Cole"_qs, u"Ann"_qs, u"Consulting"_qs, u"Regular Pay"_qs, u"2"_qs},
           {u"Dana Cole"_qs, u"Ann"_qs, u"Consulting"_qs, u"Bad\x07Pay"_qs, u"1"_qs},
@@ -182,8 +209,8 @@ TEST_F(FailingRows, AWriterThatEndsEarlyLogsEveryRowItNeverReached)
         addList(app->Customers(), u"Ann"_qs);
         addItem(u"Widget"_qs);
         objlib::ItemManager& items = app->Items();
-        objlib::RecordPtr part = items.AddInventory(u"Part"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                    u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
+        objlib::RecordPtr part = items.AddInventory(u"Part"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs,
+                                                    {}, 2, {}, 5, {}, 10, {});
         ASSERT_TRUE(items.Save(part)) << items.Errors().messages().join(u';').toStdString();
         fg3 = mappedGrid(c.captions, c.rows);
 

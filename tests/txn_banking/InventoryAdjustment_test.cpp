@@ -24,8 +24,8 @@ protected:
         objlib::RecordPtr part = items.AddInventory(u"Widget"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
                                                     u"Inventory Asset"_qs, {}, 2, {}, 5, {}, 10, {});
         ASSERT_TRUE(items.Save(part)) << items.Errors().messages().join(u';').toStdString();
-        objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                  u"Inventory Asset"_qs, {});
+        objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs,
+                                                  {});
         ASSERT_TRUE(items.Save(kit)) << items.Errors().messages().join(u';').toStdString();
         addItem(u"Labour"_qs);
     }
@@ -88,8 +88,8 @@ TEST_P(OtherKindTest, EndsTheImport)
     // The log says what went in before the end, which row dropped its adjustment, and that the
     // import ended before the rows it never reached. A validate pass logs nothing.
     EXPECT_EQ(rowStatuses(), validate ? QStringList(5, QString())
-                                      : (QStringList{u"Imported"_qs, u"Imported"_qs, failedRowStatus(4),
-                                                     kOnlyInventoryItems, kEndedEarlyStatus}));
+                                      : (QStringList{u"Imported"_qs, u"Imported"_qs, failedRowStatus(4), kOnlyInventoryItems,
+                                                     kEndedEarlyStatus}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, OtherKindTest, ::testing::Bool());
@@ -138,9 +138,9 @@ TEST_F(InventoryAdjustmentTest, ValuesAreMoneyAndQuantitiesDoublesOrTheRowIsRefu
         SCOPED_TRACE(c.name);
         log.clear();
         const QString ref = u"ADJ-%1"_qs.arg(++n);
-        fg3 = mappedGrid({u"RefNumber"_qs, u"Account"_qs, u"Memo"_qs, u"Item"_qs, u"New Qty"_qs, u"New Value"_qs,
-                          u"Adj Qty"_qs},
-                         {{ref, u"Cost of Goods Sold"_qs, u"Count"_qs, u"Widget"_qs, c.newQty, c.newValue, c.adjQty}});
+        fg3 = mappedGrid(
+            {u"RefNumber"_qs, u"Account"_qs, u"Memo"_qs, u"Item"_qs, u"New Qty"_qs, u"New Value"_qs, u"Adj Qty"_qs},
+            {{ref, u"Cost of Goods Sold"_qs, u"Count"_qs, u"Widget"_qs, c.newQty, c.newValue, c.adjQty}});
 
         EXPECT_TRUE(importAll(inventoryAdjustmentSpec()));
 

@@ -15,11 +15,12 @@ namespace hvn::txn::test {
 
 namespace {
 
-const QStringList kTwoColumns = {u"RefNumber"_qs, u"Transaction Date"_qs, u"Account"_qs, u"Debit"_qs,
-                                 u"Credit"_qs,    u"Memo"_qs,             u"Name"_qs,    u"Class"_qs,
-                                 u"Billable"_qs};
-const QStringList kOneColumn = {u"RefNumber"_qs, u"Transaction Date"_qs, u"Account"_qs, u"Debit (+) or Credit(-)"_qs,
-                                u"Memo"_qs,      u"Name"_qs,             u"Class"_qs,   u"Billable"_qs};
+const QStringList kTwoColumns = {
+    u"RefNumber"_qs, u"Transaction Date"_qs, u"Account"_qs, u"Debit"_qs, u"Credit"_qs, u"Memo"_qs, u"Name"_qs,
+    u"Class"_qs,     u"Billable"_qs};
+const QStringList kOneColumn = {
+    u"RefNumber"_qs, u"Transaction Date"_qs, u"Account"_qs, u"Debit (+) or Credit(-)"_qs, u"Memo"_qs, u"Name"_qs,
+    u"Class"_qs,     u"Billable"_qs};
 
 class JournalEntryTest : public BankingFixture {
 protected:
@@ -39,10 +40,10 @@ protected:
 struct AmountCase {
     const char* name;
     bool oneColumn;
-    QString debit;  // the signed cell in the one-column layout
+    QString debit; // the signed cell in the one-column layout
     QString credit;
-    QString dataLine;   // the row's own line
-    QString offsetLine; // the balancing line, empty for none
+    QString dataLine;    // the row's own line
+    QString offsetLine;  // the balancing line, empty for none
     QString shownAmount; // the appended row's amount cell, by its caption
     QString shownUnder;
 };
@@ -50,19 +51,35 @@ struct AmountCase {
 TEST_F(JournalEntryTest, AmountFormsOfBothLayoutsAndTheOffsetTheyCallFor)
 {
     const std::vector<AmountCase> cases = {
-        {"debit with sign and grouping", false, u"$1,250.00"_qs, {}, u"D 1250.00"_qs, u"C 1250.00"_qs, u"1250"_qs,
+        {"debit with sign and grouping",
+         false,
+         u"$1,250.00"_qs,
+         {},
+         u"D 1250.00"_qs,
+         u"C 1250.00"_qs,
+         u"1250"_qs,
          u"Credit"_qs},
         {"zero in both cells is no amount", false, u"0.00"_qs, u"0.00"_qs, u"C 0.00"_qs, {}, {}, {}},
         // No stored line is negative: a negative amount goes to the other side, as in the signed layout.
-        {"a negative credit is a debit", false, {}, u"-75.5"_qs, u"D 75.50"_qs, u"C 75.50"_qs, u"75.5"_qs,
-         u"Credit"_qs},
-        {"a debit in parentheses is a credit", false, u"(10)"_qs, {}, u"C 10.00"_qs, u"D 10.00"_qs, u"10"_qs,
-         u"Debit"_qs},
-        {"signed debit", true, u"$1,250.00"_qs, {}, u"D 1250.00"_qs, u"C 1250.00"_qs, u"-1250"_qs,
+        {"a negative credit is a debit", false, {}, u"-75.5"_qs, u"D 75.50"_qs, u"C 75.50"_qs, u"75.5"_qs, u"Credit"_qs},
+        {"a debit in parentheses is a credit", false, u"(10)"_qs, {}, u"C 10.00"_qs, u"D 10.00"_qs, u"10"_qs, u"Debit"_qs},
+        {"signed debit",
+         true,
+         u"$1,250.00"_qs,
+         {},
+         u"D 1250.00"_qs,
+         u"C 1250.00"_qs,
+         u"-1250"_qs,
          u"Debit (+) or Credit(-)"_qs},
         {"signed zero is no amount", true, u"0.00"_qs, {}, u"C 0.00"_qs, {}, {}, {}},
         {"signed credit", true, u"-75.5"_qs, {}, u"C 75.50"_qs, u"D 75.50"_qs, u"75.5"_qs, u"Debit (+) or Credit(-)"_qs},
-        {"signed credit after a dollar sign", true, u"$-75.5"_qs, {}, u"C 75.50"_qs, u"D 75.50"_qs, u"75.5"_qs,
+        {"signed credit after a dollar sign",
+         true,
+         u"$-75.5"_qs,
+         {},
+         u"C 75.50"_qs,
+         u"D 75.50"_qs,
+         u"75.5"_qs,
          u"Debit (+) or Credit(-)"_qs},
         {"a zero in another form is a debit of 0", true, u"0.000"_qs, {}, u"D 0.00"_qs, {}, {}, {}},
     };
@@ -173,8 +190,9 @@ TEST_F(JournalEntryTest, AnUnbalancedEntryIsReportedWithItsTotalsInTheRegionalCu
                                        {u"J2"_qs, u"03/02/2026"_qs, u"Checking"_qs, {}, u"7"_qs}});
         EXPECT_TRUE(importEntries());
         regional.reset();
-        const QString report = u"\r\nJournal Entries  3040 Journal lines do not balance\r\n\r\nRef Number: J1 Total Debits: "_qs
-            + c.debits + u" Total Credits: "_qs + c.credits;
+        const QString report
+            = u"\r\nJournal Entries  3040 Journal lines do not balance\r\n\r\nRef Number: J1 Total Debits: "_qs + c.debits
+            + u" Total Credits: "_qs + c.credits;
         ASSERT_FALSE(questions().isEmpty());
         EXPECT_EQ(questions().front(), report + u"\r\n\r\nIgnore future error messages for this import?"_qs);
         EXPECT_EQ(prompter.asked().front().title, u"Error in frmVizad: Function WriteJournalEntry"_qs);
@@ -182,7 +200,7 @@ TEST_F(JournalEntryTest, AnUnbalancedEntryIsReportedWithItsTotalsInTheRegionalCu
         const QStringList statuses = rowStatuses();
         // A line break of the report is a blank in the log: no words run together.
         const QString logged = u"Journal Entries  3040 Journal lines do not balance Ref Number: J1 Total Debits: "_qs
-            + c.debits + u" Total Credits: "_qs + c.credits;
+                             + c.debits + u" Total Credits: "_qs + c.credits;
         EXPECT_EQ(statuses.mid(0, 2), QStringList(2, logged));
         EXPECT_EQ(statuses.mid(2), QStringList(2, u"Imported"_qs));
         EXPECT_TRUE(entries(u"J1"_qs).empty());
@@ -240,12 +258,13 @@ TEST_F(JournalEntryTest, ARowWithBothADebitAndACreditIsRefusedWithItsEntry)
 TEST_F(JournalEntryTest, NamesOfTheFourKindsAreMadeByTheirTypeAndAnUnknownNameRefusesItsEntry)
 {
     options.JEName = true;
-    const QStringList captions = kTwoColumns + QStringList{u"JE Name Type"_qs, u"JE Name Address1"_qs, u"JE Name City"_qs,
-                                                           u"JE Name Phone"_qs};
+    const QStringList captions = kTwoColumns
+                               + QStringList{u"JE Name Type"_qs, u"JE Name Address1"_qs, u"JE Name City"_qs,
+                                             u"JE Name Phone"_qs};
     auto row = [](const QString& ref, const QString& account, const QString& debit, const QString& credit,
                   const QString& name, const QString& type) {
-        return QStringList{ref, u"03/01/2026"_qs, account, debit, credit, {}, name, {}, {}, type, u"1 High St"_qs,
-                           u"Leeds"_qs, u"555-0100"_qs};
+        return QStringList{ref,  u"03/01/2026"_qs, account,     debit,         credit, {}, name, {}, {},
+                           type, u"1 High St"_qs,  u"Leeds"_qs, u"555-0100"_qs};
     };
     fg3 = mappedGrid(captions, {row(u"J1"_qs, u"Rent"_qs, u"10"_qs, {}, u"Vera Vendor"_qs, u"vendor"_qs),
                                 row(u"J1"_qs, u"Checking"_qs, {}, u"10"_qs, u"Cal Customer"_qs, u"C"_qs),
@@ -293,8 +312,10 @@ TEST_F(JournalEntryTest, ANameWithoutAddressCellsKeepsItsStoredAddress)
     vera->sub(u"Address").set(u"Line1", u"1 High St"_qs);
     ASSERT_TRUE(app->Vendors().Save(vera));
     const QStringList captions = kTwoColumns + QStringList{u"JE Name Type"_qs, u"JE Name Address1"_qs, u"JE Name City"_qs};
-    fg3 = mappedGrid(captions, {{u"J1"_qs, u"03/01/2026"_qs, u"Rent"_qs, u"10"_qs, {}, {}, u"Cal Customer"_qs, {}, {}, u"C"_qs, {}, {}},
-                                {u"J1"_qs, u"03/01/2026"_qs, u"Checking"_qs, {}, u"10"_qs, {}, u"Vera Vendor"_qs, {}, {}, u"V"_qs, {}, {}}});
+    fg3 = mappedGrid(
+        captions,
+        {{u"J1"_qs, u"03/01/2026"_qs, u"Rent"_qs, u"10"_qs, {}, {}, u"Cal Customer"_qs, {}, {}, u"C"_qs, {}, {}},
+         {u"J1"_qs, u"03/01/2026"_qs, u"Checking"_qs, {}, u"10"_qs, {}, u"Vera Vendor"_qs, {}, {}, u"V"_qs, {}, {}}});
 
     ASSERT_TRUE(importEntries());
 

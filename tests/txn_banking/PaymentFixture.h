@@ -79,10 +79,9 @@ protected:
                 applied << u"%1 %2 %3 %4"_qs.arg(refOf(l.text(u"TxnID")), l.money(u"PaymentAmount").toString(2),
                                                  l.money(u"DiscountAmount").toString(2), l.text(u"DiscountAccountName"));
             }
-            out << u"%1|%2|%3|%4|%5|%6"_qs.arg(p->text(u"CustomerName"), p->text(u"CheckNumber"),
-                                               p->money(u"TotalAmount").toString(2),
-                                               p->flag(u"IsAutoApply") ? u"auto"_qs : u"-"_qs, applied.join(u';'),
-                                               p->text(u"ARAccountName"));
+            out << u"%1|%2|%3|%4|%5|%6"_qs.arg(
+                p->text(u"CustomerName"), p->text(u"CheckNumber"), p->money(u"TotalAmount").toString(2),
+                p->flag(u"IsAutoApply") ? u"auto"_qs : u"-"_qs, applied.join(u';'), p->text(u"ARAccountName"));
         }
         return out;
     }

@@ -65,7 +65,8 @@ TEST_F(PaymentTargetsTest, InvoiceSearchMatchesTheCustomerByTheRuleGiven)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ref) + " " + c.customer);
         std::optional<PaymentTarget> found;
-        ASSERT_TRUE(findOpenInvoice(pass, 1, QString::fromLatin1(c.ref), QString::fromLatin1(c.customer), c.match, found).ok);
+        ASSERT_TRUE(
+            findOpenInvoice(pass, 1, QString::fromLatin1(c.ref), QString::fromLatin1(c.customer), c.match, found).ok);
         EXPECT_EQ(found ? found->customer : QString(), QString::fromLatin1(c.found));
         EXPECT_EQ(found ? found->kind : u"Invoice"_qs, u"Invoice"_qs);
     }
@@ -95,7 +96,7 @@ TEST_F(PaymentTargetsTest, AutoApplyCellDecidesOnlyWithTheOption)
         bool autoApplies;
     };
     const std::vector<Case> cases = {
-        {false, "N", true}, {true, "", true},  {true, "y", true},      {true, "YES", true},
+        {false, "N", true}, {true, "", true},   {true, "y", true},     {true, "YES", true},
         {true, "1", true},  {true, "N", false}, {true, " YES", false},
     };
     for (const Case& c : cases) {

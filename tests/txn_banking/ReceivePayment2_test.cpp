@@ -107,10 +107,10 @@ TEST_F(ReceivePayment2Test, HeaderCellsOfTheOpeningRowReachThePayment)
     for (const Cell& c : cells) {
         SCOPED_TRACE(c.caption.toStdString());
         const objlib::Value v = saved[0]->get(c.member);
-        const QString got = c.member == u"TxnDate" ? v.date().toString(Qt::ISODate)
-                            : c.member == u"TotalAmount" ? v.money().toString(2)
-                            : c.member == u"IsAutoApply" ? (v.flag() ? u"True"_qs : u"False"_qs)
-                                                         : v.text();
+        const QString got = c.member == u"TxnDate"     ? v.date().toString(Qt::ISODate)
+                          : c.member == u"TotalAmount" ? v.money().toString(2)
+                          : c.member == u"IsAutoApply" ? (v.flag() ? u"True"_qs : u"False"_qs)
+                                                       : v.text();
         EXPECT_EQ(got, c.readBack);
     }
     // The list records the cells named were made.
@@ -131,30 +131,61 @@ TEST_F(ReceivePayment2Test, EachRowPaysWhatItsReferenceFinds)
         QString arAccount = {}; // an invoice's; nothing else changes the payment's
     };
     const std::vector<Case> cases = {
-        {"above the balance: the balance, no discount", {{u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"60"_qs, u"5"_qs, u"Sales"_qs}},
-         {u"INV-2 50.00 0.00"_qs}, u"60.00"_qs, false, u"Accounts Receivable"_qs},
-        {"equal to the balance", {{u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"50"_qs}}, {u"INV-2 50.00 0.00"_qs}, u"50.00"_qs, false,
+        {"above the balance: the balance, no discount",
+         {{u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"60"_qs, u"5"_qs, u"Sales"_qs}},
+         {u"INV-2 50.00 0.00"_qs},
+         u"60.00"_qs,
+         false,
          u"Accounts Receivable"_qs},
-        {"below the balance with a discount", {{u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"40"_qs, u"5"_qs, u"Sales"_qs}},
-         {u"INV-1 40.00 5.00"_qs}, u"40.00"_qs, false, u"Accounts Receivable"_qs},
+        {"equal to the balance",
+         {{u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"50"_qs}},
+         {u"INV-2 50.00 0.00"_qs},
+         u"50.00"_qs,
+         false,
+         u"Accounts Receivable"_qs},
+        {"below the balance with a discount",
+         {{u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"40"_qs, u"5"_qs, u"Sales"_qs}},
+         {u"INV-1 40.00 5.00"_qs},
+         u"40.00"_qs,
+         false,
+         u"Accounts Receivable"_qs},
         {"a statement charge", {{u"Acme"_qs, u"1"_qs, u"sc-1"_qs, u"30"_qs}}, {u"SC-1 30.00 0.00"_qs}, u"30.00"_qs, false},
-        {"a check whose line names a job of the customer", {{u"Acme"_qs, u"1"_qs, u"CK-7"_qs, u"25"_qs}},
-         {u"CK-7 25.00 0.00"_qs}, u"25.00"_qs, false},
-        {"a journal entry whose line names the customer", {{u"ACME"_qs, u"1"_qs, u"JE-5"_qs, u"15"_qs}},
-         {u"JE-5 15.00 0.00"_qs}, u"15.00"_qs, false},
-        {"a blank reference: the oldest open invoice first", {{u"Acme"_qs, u"1"_qs, u""_qs, u"100"_qs}},
-         {u"INV-1 100.00 0.00"_qs}, u"100.00"_qs, true},
+        {"a check whose line names a job of the customer",
+         {{u"Acme"_qs, u"1"_qs, u"CK-7"_qs, u"25"_qs}},
+         {u"CK-7 25.00 0.00"_qs},
+         u"25.00"_qs,
+         false},
+        {"a journal entry whose line names the customer",
+         {{u"ACME"_qs, u"1"_qs, u"JE-5"_qs, u"15"_qs}},
+         {u"JE-5 15.00 0.00"_qs},
+         u"15.00"_qs,
+         false},
+        {"a blank reference: the oldest open invoice first",
+         {{u"Acme"_qs, u"1"_qs, u""_qs, u"100"_qs}},
+         {u"INV-1 100.00 0.00"_qs},
+         u"100.00"_qs,
+         true},
         {"rows of one check: one payment, the amounts summed",
-         {{u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"10"_qs}, {u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"20"_qs},
+         {{u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"10"_qs},
+          {u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"20"_qs},
           {u"Acme"_qs, u"1"_qs, u""_qs, u""_qs}},
-         {u"INV-1 10.00 0.00"_qs, u"INV-2 20.00 0.00"_qs}, u"30.00"_qs, true, u"Accounts Receivable"_qs},
+         {u"INV-1 10.00 0.00"_qs, u"INV-2 20.00 0.00"_qs},
+         u"30.00"_qs,
+         true,
+         u"Accounts Receivable"_qs},
         // Earlier rows of the check count against the balance, as pending order lines do.
         {"two rows on one invoice: the second pays what the first left open",
          {{u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"100.00"_qs}, {u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"10.00"_qs}},
-         {u"INV-1 100.00 0.00"_qs}, u"110.00"_qs, false, u"Accounts Receivable"_qs},
+         {u"INV-1 100.00 0.00"_qs},
+         u"110.00"_qs,
+         false,
+         u"Accounts Receivable"_qs},
         {"two rows on one invoice within its balance",
          {{u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"40"_qs}, {u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"30"_qs}},
-         {u"INV-2 40.00 0.00"_qs, u"INV-2 10.00 0.00"_qs}, u"70.00"_qs, false, u"Accounts Receivable"_qs},
+         {u"INV-2 40.00 0.00"_qs, u"INV-2 10.00 0.00"_qs},
+         u"70.00"_qs,
+         false,
+         u"Accounts Receivable"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,17 +216,20 @@ TEST_F(ReceivePayment2Test, ACheckNumberAndACustomerMakeOnePayment)
     const std::vector<Case> cases = {
         {"another customer under the same check number",
          {{u"Acme"_qs, u"7"_qs, u"INV-1"_qs, u"10"_qs}, {u"Baker"_qs, u"7"_qs, u"INV-4"_qs, u"20"_qs}},
-         {u"Acme 7 10.00"_qs, u"Baker 7 20.00"_qs}, {kImportedStatus, kImportedStatus}},
+         {u"Acme 7 10.00"_qs, u"Baker 7 20.00"_qs},
+         {kImportedStatus, kImportedStatus}},
         {"a job and its parent in any case",
          {{u"Acme:Job1"_qs, u"7"_qs, u""_qs, u"5"_qs}, {u"acme"_qs, u"7"_qs, u""_qs, u"6"_qs}},
-         {u"Acme 7 11.00"_qs}, {kImportedStatus, kImportedStatus}},
+         {u"Acme 7 11.00"_qs},
+         {kImportedStatus, kImportedStatus}},
         {"blank check numbers",
-         {{u"Acme"_qs, u""_qs, u""_qs, u"5"_qs}, {u"Acme"_qs, u" "_qs, u""_qs, u"6"_qs}, {u"Acme"_qs, u"8"_qs, u""_qs, u"7"_qs},
+         {{u"Acme"_qs, u""_qs, u""_qs, u"5"_qs},
+          {u"Acme"_qs, u" "_qs, u""_qs, u"6"_qs},
+          {u"Acme"_qs, u"8"_qs, u""_qs, u"7"_qs},
           {u"Acme"_qs, u""_qs, u""_qs, u"8"_qs}},
-         {u"Acme 8 7.00"_qs}, {noCheck.arg(1), noCheck.arg(2), kImportedStatus, noCheck.arg(4)}},
-        {"a new customer",
-         {{u"Dana Fox"_qs, u"9"_qs, u""_qs, u"5"_qs}},
-         {u"Dana Fox 9 5.00"_qs}, {kImportedStatus}},
+         {u"Acme 8 7.00"_qs},
+         {noCheck.arg(1), noCheck.arg(2), kImportedStatus, noCheck.arg(4)}},
+        {"a new customer", {{u"Dana Fox"_qs, u"9"_qs, u""_qs, u"5"_qs}}, {u"Dana Fox 9 5.00"_qs}, {kImportedStatus}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,8 +369,8 @@ TEST_F(ReceivePayment2Test, TheCommunicationLogIsNamedAfterTheTypeOrCleared)
         app->Session().setLogFile(u"/elsewhere/Invoice Error Log.txt"_qs);
         options.LogError = logError;
         ASSERT_TRUE(importRows({{u"Acme"_qs, u"1"_qs, u""_qs, u"1"_qs}}));
-        EXPECT_EQ(app->Session().LogFile(), logError ? QDir(u"/data"_qs).filePath(u"Receive Payment Error Log.txt"_qs)
-                                                     : QString());
+        EXPECT_EQ(app->Session().LogFile(),
+                  logError ? QDir(u"/data"_qs).filePath(u"Receive Payment Error Log.txt"_qs) : QString());
     }
 }
 
@@ -349,7 +383,8 @@ TEST_F(ReceivePayment2Test, AutoAssignNumbersEveryPayment)
         restart();
         app->Session().setAutoAssignFlag(!assign);
         options.chkQBInvoiceAssign.checked = assign;
-        ASSERT_TRUE(importRows({{u"Acme"_qs, u"11"_qs, u""_qs, u"1"_qs}, {u"Acme"_qs, u"11"_qs, u""_qs, u"2"_qs},
+        ASSERT_TRUE(importRows({{u"Acme"_qs, u"11"_qs, u""_qs, u"1"_qs},
+                                {u"Acme"_qs, u"11"_qs, u""_qs, u"2"_qs},
                                 {u"Baker"_qs, u"12"_qs, u""_qs, u"1"_qs}}));
         EXPECT_EQ(paymentList(), (QStringList{u"Acme 11 3.00"_qs, u"Baker 12 1.00"_qs}));
         QStringList numbers;

@@ -63,7 +63,8 @@ TEST_F(ReceivePayment3Test, RunsWithoutACustomerOrWithAnotherCustomersInvoiceAre
                 {u"8"_qs, u""_qs, u"3"_qs}});
     ASSERT_TRUE(import());
 
-    const QString noInvoice = u"Not imported: the first row of check number \"7\" names no invoice to take the customer from"_qs;
+    const QString noInvoice
+        = u"Not imported: the first row of check number \"7\" names no invoice to take the customer from"_qs;
     EXPECT_EQ(rowStatuses(),
               (QStringList{noInvoice, failedRowStatus(1), u"Imported"_qs,
                            u"Not imported: invoice 201 is for Cole, not for Baker, the customer of this payment"_qs,
@@ -104,10 +105,10 @@ TEST_F(ReceivePayment3Test, AMissingInvoiceDropsItsRunOrEndsTheImport)
             EXPECT_EQ(payments(), (QStringList{u"Baker|1|5.00|-|101 5.00 0.00 |"_qs}));
             continue;
         }
-        EXPECT_EQ(rowStatuses(), (QStringList{u"Imported"_qs, dropped, u"Could not find matching invoice to apply payment"_qs,
-                                              dropped, u"Imported"_qs}));
-        EXPECT_EQ(payments(), (QStringList{u"Baker|1|5.00|-|101 5.00 0.00 |"_qs,
-                                           u"Baker|3|5.00|-|102 5.00 0.00 |"_qs}));
+        EXPECT_EQ(rowStatuses(),
+                  (QStringList{u"Imported"_qs, dropped, u"Could not find matching invoice to apply payment"_qs, dropped,
+                               u"Imported"_qs}));
+        EXPECT_EQ(payments(), (QStringList{u"Baker|1|5.00|-|101 5.00 0.00 |"_qs, u"Baker|3|5.00|-|102 5.00 0.00 |"_qs}));
         EXPECT_TRUE(questions().isEmpty());
     }
 }

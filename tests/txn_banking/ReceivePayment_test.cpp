@@ -121,21 +121,19 @@ TEST_F(ReceivePaymentTest, PaymentsPayTheNamedInvoiceOrChargeCappedAtItsBalance)
     const objlib::RecordPtr i200 = openInvoice(u"200"_qs, u"Cole"_qs, 30);
     const objlib::RecordPtr i300 = openInvoice(u"300"_qs, u"Cole"_qs, 60);
     const objlib::RecordPtr charge = openCharge(u"sc-7"_qs, u"Baker"_qs, 12);
-    fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs,
-                      u"Discount Account"_qs},
-                     {{u"Baker"_qs, u"1"_qs, u"100"_qs, u"50"_qs, u"5"_qs, u"Discounts"_qs},
-                      {u"Cole"_qs, u"2"_qs, u"200"_qs, u"30"_qs, u""_qs, u""_qs},
-                      {u"Cole"_qs, u"3"_qs, u"300"_qs, u"20"_qs, u"5"_qs, u"Discounts"_qs},
-                      {u"Baker"_qs, u"4"_qs, u"SC-7"_qs, u"12"_qs, u""_qs, u""_qs},
-                      {u"Cole"_qs, u"5"_qs, u""_qs, u"10"_qs, u""_qs, u""_qs}});
+    fg3 = mappedGrid(
+        {u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs, u"Discount Account"_qs},
+        {{u"Baker"_qs, u"1"_qs, u"100"_qs, u"50"_qs, u"5"_qs, u"Discounts"_qs},
+         {u"Cole"_qs, u"2"_qs, u"200"_qs, u"30"_qs, u""_qs, u""_qs},
+         {u"Cole"_qs, u"3"_qs, u"300"_qs, u"20"_qs, u"5"_qs, u"Discounts"_qs},
+         {u"Baker"_qs, u"4"_qs, u"SC-7"_qs, u"12"_qs, u""_qs, u""_qs},
+         {u"Cole"_qs, u"5"_qs, u""_qs, u"10"_qs, u""_qs, u""_qs}});
     ASSERT_TRUE(import());
 
     EXPECT_EQ(rowStatuses(), QStringList(5, u"Imported"_qs));
-    EXPECT_EQ(payments(), (QStringList{u"Baker|1|50.00|-|100 40.00 0.00 |"_qs,
-                                       u"Cole|2|30.00|-|200 30.00 0.00 |"_qs,
+    EXPECT_EQ(payments(), (QStringList{u"Baker|1|50.00|-|100 40.00 0.00 |"_qs, u"Cole|2|30.00|-|200 30.00 0.00 |"_qs,
                                        u"Cole|3|20.00|-|300 20.00 5.00 Discounts|"_qs,
-                                       u"Baker|4|12.00|-|sc-7 12.00 0.00 |"_qs,
-                                       u"Cole|5|10.00|auto|300 10.00 0.00 |"_qs}));
+                                       u"Baker|4|12.00|-|sc-7 12.00 0.00 |"_qs, u"Cole|5|10.00|auto|300 10.00 0.00 |"_qs}));
     EXPECT_EQ(balance(u"Invoice"_qs, i100), u"0.00"_qs);
     EXPECT_EQ(balance(u"Invoice"_qs, i200), u"0.00"_qs);
     EXPECT_EQ(balance(u"Invoice"_qs, i300), u"25.00"_qs);
@@ -163,8 +161,8 @@ TEST_F(ReceivePaymentTest, AutoApplyPaysAnInvoiceOwingTheAmountBeforeTheOldest)
         SCOPED_TRACE(c.amount);
         restart();
         std::vector<objlib::RecordPtr> open;
-        for (const auto& [ref, amount, day] : {std::tuple(u"A-1"_qs, 100, 1), std::tuple(u"A-2"_qs, 50, 5),
-                                               std::tuple(u"A-3"_qs, 50, 9)}) {
+        for (const auto& [ref, amount, day] :
+             {std::tuple(u"A-1"_qs, 100, 1), std::tuple(u"A-2"_qs, 50, 5), std::tuple(u"A-3"_qs, 50, 9)}) {
             open.push_back(openInvoice(ref, u"Baker"_qs, amount));
             open.back()->set(u"TxnDate", QDate(2026, 3, day));
             ASSERT_TRUE(app->Invoices().Save(open.back()));
@@ -191,10 +189,8 @@ TEST_F(ReceivePaymentTest, TheReferenceFindsItsInvoiceInAnyLetterCase)
     const QString missing = u"Could not find matching invoice to apply payment"_qs;
     const std::vector<Case> cases = {
         {u"Baker"_qs, u"C-2"_qs, u"C-2 10.00 0.00 "_qs}, // as stored: right before too
-        {u"Baker"_qs, u"c-2"_qs, u"C-2 10.00 0.00 "_qs},
-        {u"Baker"_qs, u"inv-x"_qs, u"Inv-X 10.00 0.00 "_qs},
-        {u"Baker"_qs, u"sc-9"_qs, u"Sc-9 10.00 0.00 "_qs},
-        {u"Cole"_qs, u"c-2"_qs, u""_qs},
+        {u"Baker"_qs, u"c-2"_qs, u"C-2 10.00 0.00 "_qs},   {u"Baker"_qs, u"inv-x"_qs, u"Inv-X 10.00 0.00 "_qs},
+        {u"Baker"_qs, u"sc-9"_qs, u"Sc-9 10.00 0.00 "_qs}, {u"Cole"_qs, u"c-2"_qs, u""_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ref.toStdString());
@@ -235,8 +231,7 @@ TEST_F(ReceivePaymentTest, ARefusedPaymentLeavesNoRecordItMade)
         SCOPED_TRACE(c.name);
         restart();
         options.chkValidate.checked = c.validate;
-        fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Payment Method"_qs,
-                          u"Deposit To"_qs},
+        fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Payment Method"_qs, u"Deposit To"_qs},
                          {{u"STRASSE AG"_qs, u"1"_qs, c.ref, u"10"_qs, u"Wire"_qs, u"Sparkasse"_qs}});
         ASSERT_TRUE(import(true));
         EXPECT_EQ(payments().size(), c.imported ? 1 : 0) << rowStatuses().join(u'|').toStdString();
@@ -273,9 +268,9 @@ TEST_F(ReceivePaymentTest, ARefusedPaymentLeavesEveryBalanceAlone)
         const objlib::RecordPtr charge = openCharge(u"sc-7"_qs, u"Baker"_qs, 12);
         options.chkValidate.checked = false;
         ignoreErrors = true;
-        fg3 = mappedGrid({u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs,
-                          u"Discount Account"_qs},
-                         {{u"Baker"_qs, u"1"_qs, c.ref, c.amount, c.discount, u"Discounts"_qs}});
+        fg3 = mappedGrid(
+            {u"Customer"_qs, u"Check Number"_qs, kApply, u"Amount"_qs, u"Discount Amount"_qs, u"Discount Account"_qs},
+            {{u"Baker"_qs, u"1"_qs, c.ref, c.amount, c.discount, u"Discounts"_qs}});
         ASSERT_TRUE(import());
         const QStringList statuses = rowStatuses();
         ASSERT_EQ(statuses.size(), 1);

@@ -19,19 +19,31 @@ TEST(TimeDuration, HoursMinutesAndDecimalHours)
         bool overflow;
     };
     const std::vector<Case> cases = {
-        {"8", Duration{8, 0}, false},        {"7:30", Duration{7, 30}, false},
-        {"7.5", Duration{7, 30}, false},     {".5", Duration{0, 30}, false},
-        {"7.05", Duration{7, 3}, false},     {"7.1", Duration{7, 6}, false},
-        {"7.999", Duration{7, 59}, false},   {"1.333", Duration{1, 20}, false},
-        {".75", Duration{0, 45}, false},     {" 2.25 ", Duration{2, 15}, false},
-        {"1:30:00", Duration{1, 30}, false}, {"40:00:00", Duration{40, 0}, false},
-        {"100:05:29", Duration{100, 5}, false}, {"0:59:30", Duration{1, 0}, false},
-        {"1:60:00", std::nullopt, false},    {"1:30:", std::nullopt, false},
-        {"1:30:00:00", std::nullopt, false}, {"32767:59:30", std::nullopt, true},
+        {"8", Duration{8, 0}, false},
+        {"7:30", Duration{7, 30}, false},
+        {"7.5", Duration{7, 30}, false},
+        {".5", Duration{0, 30}, false},
+        {"7.05", Duration{7, 3}, false},
+        {"7.1", Duration{7, 6}, false},
+        {"7.999", Duration{7, 59}, false},
+        {"1.333", Duration{1, 20}, false},
+        {".75", Duration{0, 45}, false},
+        {" 2.25 ", Duration{2, 15}, false},
+        {"1:30:00", Duration{1, 30}, false},
+        {"40:00:00", Duration{40, 0}, false},
+        {"100:05:29", Duration{100, 5}, false},
+        {"0:59:30", Duration{1, 0}, false},
+        {"1:60:00", std::nullopt, false},
+        {"1:30:", std::nullopt, false},
+        {"1:30:00:00", std::nullopt, false},
+        {"32767:59:30", std::nullopt, true},
         {"1.", std::nullopt, false},
-        {":30", std::nullopt, false},        {"eight", std::nullopt, false},
-        {"-1", std::nullopt, false},         {"32767", Duration{32767, 0}, false},
-        {"32768", std::nullopt, true},       {"1:99999", std::nullopt, true},
+        {":30", std::nullopt, false},
+        {"eight", std::nullopt, false},
+        {"-1", std::nullopt, false},
+        {"32767", Duration{32767, 0}, false},
+        {"32768", std::nullopt, true},
+        {"1:99999", std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -72,8 +84,9 @@ protected:
         QStringList out;
         for (int i = 1; i <= m.Count(); ++i) {
             const objlib::RecordPtr t = m.Item(i);
-            out << u"%1|%2|%3|%4|%5:%6|%7|%8"_qs.arg(t->text(u"EntityName"), t->text(u"CustomerName"),
-                                                   t->text(u"ServiceItemName"), t->text(u"PayrollItemName"))
+            out << u"%1|%2|%3|%4|%5:%6|%7|%8"_qs
+                       .arg(t->text(u"EntityName"), t->text(u"CustomerName"), t->text(u"ServiceItemName"),
+                            t->text(u"PayrollItemName"))
                        .arg(t->integer(u"DurationHours"))
                        .arg(t->integer(u"DurationMinutes"))
                        .arg(t->integer(u"BillableStatus"))
@@ -148,11 +161,12 @@ TEST_F(TimeTest, RateIsKeptUpToDateByTheImportPassOnly)
     dana->Earnings().Item(1)->set(u"Rate", 20.0);
     ASSERT_TRUE(m.Save(dana));
 
-    const QStringList captions{u"Name"_qs, u"Customer"_qs, u"Service Item"_qs, u"Payroll Item"_qs, u"Rate"_qs,
-                               u"Duration"_qs};
-    fg3 = mappedGrid(captions, {{u"Dana Cole"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"Regular Pay"_qs, u"25.50"_qs, u"2"_qs},
-                                {u"Eli Park"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"Overtime"_qs, u"30"_qs, u"1"_qs},
-                                {u"Vic Supplies"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"Regular Pay"_qs, u"9"_qs, u"1"_qs}});
+    const QStringList captions{u"Name"_qs,         u"Customer"_qs, u"Service Item"_qs,
+                               u"Payroll Item"_qs, u"Rate"_qs,     u"Duration"_qs};
+    fg3 = mappedGrid(captions,
+                     {{u"Dana Cole"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"Regular Pay"_qs, u"25.50"_qs, u"2"_qs},
+                      {u"Eli Park"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"Overtime"_qs, u"30"_qs, u"1"_qs},
+                      {u"Vic Supplies"_qs, u"Ann Baker"_qs, u"Consulting"_qs, u"Regular Pay"_qs, u"9"_qs, u"1"_qs}});
     WriterEnv e = env();
     ASSERT_TRUE(runWriter(timeTrackingSpec(), e, true));
     EXPECT_EQ(earnings(u"Dana Cole"_qs), (QStringList{u"Regular Pay 20"_qs}));

@@ -20,8 +20,9 @@ void addOpenInvoices(const QString& company)
     }
     objlib::RecordPtr item = app.Items().AddServiceSalesOrPurchase(u"Widget"_qs, {}, {}, 0, u"Sales"_qs, {});
     ASSERT_TRUE(app.Items().Save(item));
-    const std::vector<std::tuple<QString, QString, double>> invoices = {
-        {u"B-1001"_qs, u"Ann Baker"_qs, 45.5}, {u"B-1002"_qs, u"Newco Ltd"_qs, 29}, {u"B-1003"_qs, u"Ann Baker"_qs, 10}};
+    const std::vector<std::tuple<QString, QString, double>> invoices = {{u"B-1001"_qs, u"Ann Baker"_qs, 45.5},
+                                                                        {u"B-1002"_qs, u"Newco Ltd"_qs, 29},
+                                                                        {u"B-1003"_qs, u"Ann Baker"_qs, 10}};
     for (const auto& [ref, customer, amount] : invoices) {
         objlib::TxnManager& m = app.Invoices();
         m.Clear();
@@ -46,12 +47,16 @@ TEST(WizardPayments, PaymentsFromPageZeroToFinishPayTheirInvoices)
         QStringList balances; // B-1001, B-1002, B-1003 afterwards
     };
     const std::vector<Run> runs = {
-        {"one per row", {}, "receive_payments.csv",
+        {"one per row",
+         {},
+         "receive_payments.csv",
          "[HVN 4.0 Map]\r\nCustomer,Customer\r\nCheck Number,Check Number\r\nTransaction Date,Transaction Date\r\n"
          "Apply to Invoice (blank auto-applies),Apply to Invoice (blank auto-applies)\r\nAmount,Amount\r\n",
          // The last row's 10.00 pays B-1003, owing exactly that, before the older B-1001.
          {u"5.50"_qs, u"0.00"_qs, u"0.00"_qs}},
-        {"by invoice number", {u"/RECPAY3"_qs}, "receive_payments_by_invoice.csv",
+        {"by invoice number",
+         {u"/RECPAY3"_qs},
+         "receive_payments_by_invoice.csv",
          "[HVN 4.0 Map]\r\nCheck Number,Check Number\r\nApply to Invoice,Apply to Invoice\r\nAmount,Amount\r\n",
          {u"0.00"_qs, u"9.00"_qs, u"0.00"_qs}},
     };

@@ -68,10 +68,10 @@ TEST_F(ChargeLines, AmountTextDecidesTheLine)
 
 TEST_F(ChargeLines, FourChargesFollowTheItemLinesInOrderAndTheTransactionSaves)
 {
-    const core::Grid fg3 = mappedGrid({u"RefNumber"_qs, u"Item"_qs, u"Shipping"_qs, u"Handling"_qs,
-                                       u"Discount"_qs, u"SalesTax"_qs},
-                                      {{u"7"_qs, u"Widget"_qs, u"1"_qs, u"1"_qs, u"1"_qs, u"1"_qs},
-                                       {u"7"_qs, u"Widget"_qs, u"4.95"_qs, u" 2 "_qs, u"-3"_qs, u"0.61"_qs}});
+    const core::Grid fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Item"_qs, u"Shipping"_qs, u"Handling"_qs, u"Discount"_qs, u"SalesTax"_qs},
+        {{u"7"_qs, u"Widget"_qs, u"1"_qs, u"1"_qs, u"1"_qs, u"1"_qs},
+         {u"7"_qs, u"Widget"_qs, u"4.95"_qs, u" 2 "_qs, u"-3"_qs, u"0.61"_qs}});
     TxnDraft d = draft(u"SalesReceipt"_qs, u"Baker"_qs);
     for (int row : {1, 2}) {
         objlib::Line& own = d.addItemLine(row, LineRole::Row);
@@ -82,8 +82,10 @@ TEST_F(ChargeLines, FourChargesFollowTheItemLinesInOrderAndTheTransactionSaves)
 
     objlib::LineList& lines = d.record().ItemLines();
     ASSERT_EQ(lines.Count(), 6);
-    const std::vector<std::pair<QString, qint64>> expected{
-        {u"Ship"_qs, 49500}, {u"Handle"_qs, 20000}, {u"Disc"_qs, -30000}, {u"Tax"_qs, 6100}};
+    const std::vector<std::pair<QString, qint64>> expected{{u"Ship"_qs, 49500},
+                                                           {u"Handle"_qs, 20000},
+                                                           {u"Disc"_qs, -30000},
+                                                           {u"Tax"_qs, 6100}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lines.Item(i + 3)->text(u"ItemName"), expected[std::size_t(i)].first);

@@ -8,10 +8,13 @@ namespace hvn::txn::test {
 TEST(Billable, WordsAndTheirCodes)
 {
     const std::vector<std::pair<QString, int>> cases{
-        {u"yes"_qs, 1}, {u"Y"_qs, 1}, {u"true"_qs, 1}, {u"t"_qs, 1}, {u"b"_qs, 1}, {u"Billable"_qs, 1},
-        {u"1"_qs, 1}, {u"n"_qs, 2}, {u"Not Billable"_qs, 2}, {u"2"_qs, 2}, {u"h"_qs, 3},
-        {u"has been billed"_qs, 3}, {u"3"_qs, 3}, {u"No"_qs, 0}, {u"FALSE"_qs, 0}, {u"F"_qs, 0},
-        {u"billed"_qs, 0}, {u"01"_qs, 0}, {u""_qs, 0}, {u" yes"_qs, 0}, {u"NOT  BILLABLE"_qs, 0},
+        {u"yes"_qs, 1}, {u"Y"_qs, 1},      {u"true"_qs, 1},
+        {u"t"_qs, 1},   {u"b"_qs, 1},      {u"Billable"_qs, 1},
+        {u"1"_qs, 1},   {u"n"_qs, 2},      {u"Not Billable"_qs, 2},
+        {u"2"_qs, 2},   {u"h"_qs, 3},      {u"has been billed"_qs, 3},
+        {u"3"_qs, 3},   {u"No"_qs, 0},     {u"FALSE"_qs, 0},
+        {u"F"_qs, 0},   {u"billed"_qs, 0}, {u"01"_qs, 0},
+        {u""_qs, 0},    {u" yes"_qs, 0},   {u"NOT  BILLABLE"_qs, 0},
     };
     for (const auto& [text, code] : cases) {
         SCOPED_TRACE(text.toStdString());
@@ -65,14 +68,21 @@ TEST_F(ExpenseGroups, BillableWordsAndACustomerRetriedUnderAFreeName)
 {
     addList(app->Vendors(), u"Acme_1"_qs);
     const core::Grid fg3 = row({
-        {u"Expenses Account1"_qs, u"Travel"_qs}, {u"Expenses Amount1"_qs, u" 12.50 "_qs},
-        {u"Expenses Customer1"_qs, u" Acme "_qs}, {u"Expenses Billable1"_qs, u"yes"_qs},
-        {u"Expenses Memo1"_qs, u"taxi"_qs}, {u"Expenses Class1"_qs, u"West"_qs},
-        {u"Expenses Account2"_qs, u"Travel"_qs}, {u"Expenses Amount2"_qs, u"-3"_qs},
+        {u"Expenses Account1"_qs, u"Travel"_qs},
+        {u"Expenses Amount1"_qs, u" 12.50 "_qs},
+        {u"Expenses Customer1"_qs, u" Acme "_qs},
+        {u"Expenses Billable1"_qs, u"yes"_qs},
+        {u"Expenses Memo1"_qs, u"taxi"_qs},
+        {u"Expenses Class1"_qs, u"West"_qs},
+        {u"Expenses Account2"_qs, u"Travel"_qs},
+        {u"Expenses Amount2"_qs, u"-3"_qs},
         {u"Expenses Billable2"_qs, u"yes"_qs},
-        {u"Expenses Account3"_qs, u"Meals"_qs}, {u"Expenses Amount3"_qs, u"7"_qs},
-        {u"Expenses Customer3"_qs, u"Baker"_qs}, {u"Expenses Billable3"_qs, u"has been billed"_qs},
-        {u"Expenses Account4"_qs, u"Meals"_qs}, {u"Expenses Amount4"_qs, u"8"_qs},
+        {u"Expenses Account3"_qs, u"Meals"_qs},
+        {u"Expenses Amount3"_qs, u"7"_qs},
+        {u"Expenses Customer3"_qs, u"Baker"_qs},
+        {u"Expenses Billable3"_qs, u"has been billed"_qs},
+        {u"Expenses Account4"_qs, u"Meals"_qs},
+        {u"Expenses Amount4"_qs, u"8"_qs},
         {u"Expenses Customer4"_qs, u"Baker"_qs},
     });
     TxnDraft d = bill();
@@ -109,8 +119,10 @@ TEST_F(ExpenseGroups, BillableWordsAndACustomerRetriedUnderAFreeName)
 TEST_F(ExpenseGroups, WithTheNoAddSwitchTheCustomerGoesOnTheLineUnchanged)
 {
     switches = app::Switches::parse({u"/expenses_customer_no_add"_qs});
-    const core::Grid fg3 = row({{u"Expenses Account1"_qs, u"Travel"_qs}, {u"Expenses Amount1"_qs, u"5"_qs},
-                                {u"Expenses Customer1"_qs, u"Acme"_qs}, {u"Expenses Billable1"_qs, u"N"_qs}});
+    const core::Grid fg3 = row({{u"Expenses Account1"_qs, u"Travel"_qs},
+                                {u"Expenses Amount1"_qs, u"5"_qs},
+                                {u"Expenses Customer1"_qs, u"Acme"_qs},
+                                {u"Expenses Billable1"_qs, u"N"_qs}});
     TxnDraft d = bill();
     ASSERT_TRUE(writeExpenseGroups(d, fg3, 1, ctx).ok);
     EXPECT_EQ(d.record().ExpenseLines().Item(2)->text(u"CustomerName"), u"Acme"_qs);
@@ -121,11 +133,13 @@ TEST_F(ExpenseGroups, WithTheNoAddSwitchTheCustomerGoesOnTheLineUnchanged)
 TEST_F(ExpenseGroups, GroupsThatAddNoLine)
 {
     const core::Grid fg3 = row({
-        {u"Expenses Account1"_qs, u"Travel"_qs},                                      // no amount
-        {u"Expenses Account2"_qs, u"Travel"_qs}, {u"Expenses Amount2"_qs, u"0.00"_qs}, // zero
-        {u"Expenses Amount3"_qs, u"40"_qs},                                           // no account
-        {u"Expenses Amount4"_qs, u"abc"_qs},                                          // no account: unread
-        {u"Expenses Account5"_qs, u"Travel"_qs}, {u"Expenses Amount5"_qs, u"1"_qs},
+        {u"Expenses Account1"_qs, u"Travel"_qs}, // no amount
+        {u"Expenses Account2"_qs, u"Travel"_qs},
+        {u"Expenses Amount2"_qs, u"0.00"_qs}, // zero
+        {u"Expenses Amount3"_qs, u"40"_qs},   // no account
+        {u"Expenses Amount4"_qs, u"abc"_qs},  // no account: unread
+        {u"Expenses Account5"_qs, u"Travel"_qs},
+        {u"Expenses Amount5"_qs, u"1"_qs},
     });
     TxnDraft d = bill();
     ASSERT_TRUE(writeExpenseGroups(d, fg3, 1, ctx).ok);
@@ -136,9 +150,12 @@ TEST_F(ExpenseGroups, GroupsThatAddNoLine)
 TEST_F(ExpenseGroups, AnAmountThatIsNoNumberFailsTheRowAndTakesBackItsLines)
 {
     const core::Grid fg3 = row({
-        {u"Expenses Account1"_qs, u"Travel"_qs}, {u"Expenses Amount1"_qs, u"1"_qs},
-        {u"Expenses Account2"_qs, u"Travel"_qs}, {u"Expenses Amount2"_qs, u"2"_qs},
-        {u"Expenses Account3"_qs, u"Travel"_qs}, {u"Expenses Amount3"_qs, u"abc"_qs},
+        {u"Expenses Account1"_qs, u"Travel"_qs},
+        {u"Expenses Amount1"_qs, u"1"_qs},
+        {u"Expenses Account2"_qs, u"Travel"_qs},
+        {u"Expenses Amount2"_qs, u"2"_qs},
+        {u"Expenses Account3"_qs, u"Travel"_qs},
+        {u"Expenses Amount3"_qs, u"abc"_qs},
     });
     TxnDraft d = bill();
     const LineResult r = writeExpenseGroups(d, fg3, 1, ctx);
@@ -171,7 +188,8 @@ TEST_F(ExpenseGroups, TheCountOfGroups)
 TEST_F(ExpenseGroups, ACustomerWithNoFreeNameFailsTheRow)
 {
     ctx.lists.customerName = [](const QString&) { return lists::NameClashText; };
-    const core::Grid fg3 = row({{u"Expenses Account1"_qs, u"Travel"_qs}, {u"Expenses Amount1"_qs, u"5"_qs},
+    const core::Grid fg3 = row({{u"Expenses Account1"_qs, u"Travel"_qs},
+                                {u"Expenses Amount1"_qs, u"5"_qs},
                                 {u"Expenses Customer1"_qs, u"Acme"_qs}});
     TxnDraft d = bill();
     EXPECT_FALSE(writeExpenseGroups(d, fg3, 1, ctx).ok);

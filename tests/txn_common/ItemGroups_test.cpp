@@ -10,9 +10,8 @@ QStringList groupCaptions(bool useAmount)
     QStringList caps{u"RefNumber"_qs, u"Item"_qs};
     for (int n = 1; n <= kItemGroups; ++n) {
         const QString c = QString::number(n);
-        caps << u"Item"_qs + c << u"Quantity"_qs + c << u"Description"_qs + c
-             << (useAmount ? u"Amount"_qs : u"Price"_qs) + c << u"Item Line Class"_qs + c
-             << u"Item Line Sales Tax Code"_qs + c;
+        caps << u"Item"_qs + c << u"Quantity"_qs + c << u"Description"_qs + c << (useAmount ? u"Amount"_qs : u"Price"_qs) + c
+             << u"Item Line Class"_qs + c << u"Item Line Sales Tax Code"_qs + c;
     }
     return caps;
 }
@@ -85,9 +84,11 @@ TEST_F(ItemGroups, FifteenGroupsBecomeFifteenLinesAfterTheRowsOwnLineAndSave)
 
 TEST_F(ItemGroups, BlankItemsSkipTheirGroupWithoutEndingTheWalk)
 {
-    const core::Grid fg3 = oneRow({{u"Quantity1"_qs, u"3"_qs}, {u"Price1"_qs, u"9"_qs},
+    const core::Grid fg3 = oneRow({{u"Quantity1"_qs, u"3"_qs},
+                                   {u"Price1"_qs, u"9"_qs},
                                    {u"Item2"_qs, u"Widget"_qs},
-                                   {u"Item4"_qs, u"Widget"_qs}, {u"Quantity4"_qs, u"0"_qs},
+                                   {u"Item4"_qs, u"Widget"_qs},
+                                   {u"Quantity4"_qs, u"0"_qs},
                                    {u"Quantity15"_qs, u"2 pcs"_qs}});
     TxnDraft d = draft(u"Estimate"_qs, u"Baker"_qs);
     ASSERT_TRUE(writeItemGroups(d, fg3, 1, ctx).ok) << "group 15 names no item, so its quantity is not read";
@@ -137,8 +138,11 @@ TEST_F(ItemGroups, ATextThatIsNoNumberFailsTheRowAndAddsNoLine)
 TEST_F(ItemGroups, AmountsKeepTheCentAndPricesBecomeRates)
 {
     options.UseAmount = true;
-    const core::Grid amounts = oneRow({{u"Item1"_qs, u"Widget"_qs}, {u"Amount1"_qs, u"1000000.01"_qs},
-                                       {u"Item2"_qs, u"Widget"_qs}, {u"Amount2"_qs, u"0"_qs}}, true);
+    const core::Grid amounts = oneRow({{u"Item1"_qs, u"Widget"_qs},
+                                       {u"Amount1"_qs, u"1000000.01"_qs},
+                                       {u"Item2"_qs, u"Widget"_qs},
+                                       {u"Amount2"_qs, u"0"_qs}},
+                                      true);
     TxnDraft d = draft(u"SalesReceipt"_qs, u"Baker"_qs);
     ASSERT_TRUE(writeItemGroups(d, amounts, 1, ctx).ok);
     ASSERT_EQ(d.record().ItemLines().Count(), 2);

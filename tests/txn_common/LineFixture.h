@@ -35,8 +35,8 @@ protected:
         options.cboQBItemType.entries = settings::itemTypeEntries();
         options.cboQBItemType.index = options.cboQBItemType.find(u"Service"_qs);
         options.cboQBAccount.freeText = u"Sales"_qs;
-        listCx = std::make_unique<lists::ListContext>(
-            lists::ListContext{*app, prompter, options, run, session::readCompanyFacts(*app, app->Session().Country(), app::Switches{})});
+        listCx = std::make_unique<lists::ListContext>(lists::ListContext{
+            *app, prompter, options, run, session::readCompanyFacts(*app, app->Session().Country(), app::Switches{})});
         ctx = LineContext{};
         ctx.app = app.get();
         ctx.options = &options;

@@ -89,8 +89,7 @@ QString xmlText(QString s)
 std::map<QString, QString> readWorkbook(const QString& file, std::vector<int>* hidden)
 {
     std::vector<QString> strings;
-    static const QRegularExpression si(u"<si><t[^>]*>(.*?)</t></si>"_qs,
-                                       QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression si(u"<si><t[^>]*>(.*?)</t></si>"_qs, QRegularExpression::DotMatchesEverythingOption);
     for (auto it = si.globalMatch(unzipPart(file, u"xl/sharedStrings.xml"_qs)); it.hasNext();)
         strings.push_back(xmlText(it.next().captured(1)));
     const QString sheet = unzipPart(file, u"xl/worksheets/sheet1.xml"_qs);
@@ -112,7 +111,7 @@ bool madeLocale(const QTemporaryDir& dir, const QString& name)
 {
     QProcess p;
     p.start(QStringLiteral("localedef"), {QStringLiteral("-i"), name, QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                                         dir.filePath(name + QStringLiteral(".UTF-8"))});
+                                          dir.filePath(name + QStringLiteral(".UTF-8"))});
     p.waitForFinished(120000);
     return QFileInfo::exists(dir.filePath(name + QStringLiteral(".UTF-8/LC_NUMERIC")));
 }

@@ -101,16 +101,15 @@ TEST_F(TxnCustomFields, ARefWhoseRowsAreNotAdjacentPairsEachLineWithItsOwnRow)
     // counting rows would put row 2's value on a line of row 1.
     const TxnDraft all = saved(u"Invoice"_qs, fg3, {1, 2, 4}, {{1, 2}});
     ASSERT_TRUE(writeCustomFields(all, fg3, {1, 2, 4}, ctx).ok);
-    EXPECT_EQ(stored(all, u"Region"_qs),
-              (QStringList{u"West"_qs, u"Red"_qs, u"-"_qs, u"-"_qs, u"Blue"_qs, u"Black"_qs}));
+    EXPECT_EQ(stored(all, u"Region"_qs), (QStringList{u"West"_qs, u"Red"_qs, u"-"_qs, u"-"_qs, u"Blue"_qs, u"Black"_qs}));
 }
 
 TEST_F(TxnCustomFields, LongValuesAreCutAndEmptyCellsNeverClear)
 {
     const QString longRegion = u"  Northern Territories and Beyond  "_qs;
-    const core::Grid fg3 = mappedGrid({u"RefNumber"_qs, u"Item"_qs, u"cfc-Region"_qs, u"cfi-Color"_qs},
-                                      {{u"7"_qs, u"Widget"_qs, longRegion, u"Red"_qs},
-                                       {u"7"_qs, u"Widget"_qs, u"   "_qs, u""_qs}});
+    const core::Grid fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Item"_qs, u"cfc-Region"_qs, u"cfi-Color"_qs},
+        {{u"7"_qs, u"Widget"_qs, longRegion, u"Red"_qs}, {u"7"_qs, u"Widget"_qs, u"   "_qs, u""_qs}});
     const TxnDraft d = saved(u"SalesOrder"_qs, fg3, {1, 2});
     ASSERT_TRUE(writeCustomFields(d, fg3, {1, 2}, ctx).ok);
     EXPECT_EQ(stored(d, u"Region"_qs), (QStringList{u"Northern Territories and Beyon"_qs, u"Red"_qs, u"-"_qs}));
@@ -119,9 +118,9 @@ TEST_F(TxnCustomFields, LongValuesAreCutAndEmptyCellsNeverClear)
 
 TEST_F(TxnCustomFields, PurchaseOrdersTakeVendorFieldsNeverCustomerOnes)
 {
-    const core::Grid fg3 = mappedGrid({u"PO Number"_qs, u"RefNumber"_qs, u"Item"_qs, u"cfc-Region"_qs,
-                                       u"cfv-Terms Code"_qs, u"cfi-Color"_qs},
-                                      {{u"P1"_qs, u"P1"_qs, u"Widget"_qs, u"North"_qs, u"N30"_qs, u"Red"_qs}});
+    const core::Grid fg3 = mappedGrid(
+        {u"PO Number"_qs, u"RefNumber"_qs, u"Item"_qs, u"cfc-Region"_qs, u"cfv-Terms Code"_qs, u"cfi-Color"_qs},
+        {{u"P1"_qs, u"P1"_qs, u"Widget"_qs, u"North"_qs, u"N30"_qs, u"Red"_qs}});
     const TxnDraft d = saved(u"PurchaseOrder"_qs, fg3, {1});
     ASSERT_TRUE(writeCustomFields(d, fg3, {1}, ctx).ok);
     EXPECT_EQ(stored(d, u"Terms Code"_qs), (QStringList{u"N30"_qs, u"Red"_qs}));
@@ -140,9 +139,9 @@ TEST_F(TxnCustomFields, ItemFieldsOnlyStillReachTheLines)
 
 TEST_F(TxnCustomFields, ItemValuesWithoutALineFailAndStoreNothing)
 {
-    const core::Grid fg3 = mappedGrid({u"RefNumber"_qs, u"Item"_qs, u"cfc-Region"_qs, u"cfi-Color"_qs},
-                                      {{u"5"_qs, u"Widget"_qs, u"North"_qs, u"Red"_qs},
-                                       {u"5"_qs, u""_qs, u""_qs, u"Blue"_qs}});
+    const core::Grid fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Item"_qs, u"cfc-Region"_qs, u"cfi-Color"_qs},
+        {{u"5"_qs, u"Widget"_qs, u"North"_qs, u"Red"_qs}, {u"5"_qs, u""_qs, u""_qs, u"Blue"_qs}});
     const TxnDraft d = saved(u"CreditMemo"_qs, fg3, {1});
     const LineResult r = writeCustomFields(d, fg3, {1, 2}, ctx);
     EXPECT_FALSE(r.ok);

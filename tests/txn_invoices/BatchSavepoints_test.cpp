@@ -16,7 +16,10 @@ struct RefusedCase {
     int refused; // 1-based invoice the file refuses
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BatchSavepointsTest : public InvoiceFixture, public ::testing::WithParamInterface<RefusedCase> {
 protected:

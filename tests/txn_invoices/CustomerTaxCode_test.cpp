@@ -9,9 +9,9 @@ namespace {
 
 struct EditionCase {
     const char* country;
-    QString customerCode; // the code of the customer on file
-    QString rowTyped;     // the invoice row's "Sales Tax Code" as typed
-    QString rowCode;      // the same code as the list spells it
+    QString customerCode;      // the code of the customer on file
+    QString rowTyped;          // the invoice row's "Sales Tax Code" as typed
+    QString rowCode;           // the same code as the list spells it
     bool customerTakesRowCode; // the customer on file ends with the row's code
 };
 
@@ -22,8 +22,10 @@ void PrintTo(const EditionCase& c, std::ostream* os)
 
 class CustomerTaxCodeTest : public InvoiceFixture, public ::testing::WithParamInterface<EditionCase> {
 protected:
-    QString codeMember() const { return GetParam().country == std::string_view("US") ? u"SalesTaxCodeName"_qs
-                                                                                      : u"TaxCodeName"_qs; }
+    QString codeMember() const
+    {
+        return GetParam().country == std::string_view("US") ? u"SalesTaxCodeName"_qs : u"TaxCodeName"_qs;
+    }
 };
 
 TEST_P(CustomerTaxCodeTest, TheRowsCodeReachesTheLineAndOnlyANewCustomerOutsideTheUS)

@@ -16,7 +16,7 @@ struct FailingCase {
     std::map<int, int> failures; // row -> how many times its line step fails
     std::vector<int> visits;     // rows the line step ran on, in order
     QStringList statuses;
-    QStringList saved;           // the references saved, each with its number of lines
+    QStringList saved; // the references saved, each with its number of lines
 };
 
 void PrintTo(const FailingCase& c, std::ostream* os)
@@ -79,18 +79,38 @@ INSTANTIATE_TEST_SUITE_P(
     Patterns, FailingRowTest,
     ::testing::Values(
         FailingCase{"NoErrors", {u"A"_qs, u"A"_qs, u"B"_qs}, {}, {1, 2, 3}, {I, I, I}, {u"A:2"_qs, u"B:1"_qs}},
-        FailingCase{"FirstRowOfATransaction", {u"A"_qs, u"A"_qs, u"A"_qs, u"B"_qs}, {{1, 1}}, {1, 4},
-                    {F, notImported(1), notImported(1), I}, {u"B:1"_qs}},
-        FailingCase{"MiddleRowOfATransaction", {u"A"_qs, u"A"_qs, u"A"_qs, u"B"_qs}, {{2, 1}}, {1, 2, 4},
-                    {notImported(2), F, notImported(2), I}, {u"B:1"_qs}},
-        FailingCase{"LastRowOfATransaction", {u"A"_qs, u"A"_qs, u"A"_qs, u"B"_qs}, {{3, 1}}, {1, 2, 3, 4},
-                    {notImported(3), notImported(3), F, I}, {u"B:1"_qs}},
-        FailingCase{"ARowIsNotTriedAgain", {u"1"_qs, u"2"_qs, u"3"_qs}, {{2, 1}}, {1, 2, 3}, {I, F, I},
-                    {u"1:1"_qs, u"3:1"_qs}},
-        FailingCase{"TheLastTransactionOfTheFile", {u"A"_qs, u"B"_qs, u"B"_qs}, {{2, 9}}, {1, 2},
-                    {I, F, notImported(2)}, {u"A:1"_qs}},
-        FailingCase{"TwoTransactionsFailing", {u"A"_qs, u"A"_qs, u"B"_qs, u"B"_qs, u"C"_qs}, {{1, 9}, {4, 9}},
-                    {1, 3, 4, 5}, {F, notImported(1), notImported(4), F, I}, {u"C:1"_qs}}),
+        FailingCase{"FirstRowOfATransaction",
+                    {u"A"_qs, u"A"_qs, u"A"_qs, u"B"_qs},
+                    {{1, 1}},
+                    {1, 4},
+                    {F, notImported(1), notImported(1), I},
+                    {u"B:1"_qs}},
+        FailingCase{"MiddleRowOfATransaction",
+                    {u"A"_qs, u"A"_qs, u"A"_qs, u"B"_qs},
+                    {{2, 1}},
+                    {1, 2, 4},
+                    {notImported(2), F, notImported(2), I},
+                    {u"B:1"_qs}},
+        FailingCase{"LastRowOfATransaction",
+                    {u"A"_qs, u"A"_qs, u"A"_qs, u"B"_qs},
+                    {{3, 1}},
+                    {1, 2, 3, 4},
+                    {notImported(3), notImported(3), F, I},
+                    {u"B:1"_qs}},
+        FailingCase{
+            "ARowIsNotTriedAgain", {u"1"_qs, u"2"_qs, u"3"_qs}, {{2, 1}}, {1, 2, 3}, {I, F, I}, {u"1:1"_qs, u"3:1"_qs}},
+        FailingCase{"TheLastTransactionOfTheFile",
+                    {u"A"_qs, u"B"_qs, u"B"_qs},
+                    {{2, 9}},
+                    {1, 2},
+                    {I, F, notImported(2)},
+                    {u"A:1"_qs}},
+        FailingCase{"TwoTransactionsFailing",
+                    {u"A"_qs, u"A"_qs, u"B"_qs, u"B"_qs, u"C"_qs},
+                    {{1, 9}, {4, 9}},
+                    {1, 3, 4, 5},
+                    {F, notImported(1), notImported(4), F, I},
+                    {u"C:1"_qs}}),
     [](const ::testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.name); });
 
 TEST(RetryRule, ErrorRowMovesWithTheLoop)

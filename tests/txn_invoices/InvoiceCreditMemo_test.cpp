@@ -54,7 +54,9 @@ protected:
             m->Clear();
             EXPECT_TRUE(m->Query(QString(), QStringLiteral("~")));
             for (int i = 1; i <= m->Count(); ++i)
-                out << QStringLiteral("%1 %2 %3").arg(word, m->Item(i)->text(u"RefNumber")).arg(m->Item(i)->ItemLines().Count());
+                out << QStringLiteral("%1 %2 %3")
+                           .arg(word, m->Item(i)->text(u"RefNumber"))
+                           .arg(m->Item(i)->ItemLines().Count());
             m->Clear();
         }
         return out;
@@ -73,16 +75,23 @@ TEST_F(InvoiceCreditMemo, TheKindLetterAndTheReferenceGroupTheRows)
     };
     const QString ok = kImportedStatus;
     const std::vector<Case> cases = {
-        {"I, I, C, I sharing a reference", {{u"I"_qs, u"R1"_qs}, {u"I"_qs, u"R1"_qs}, {u"C"_qs, u"R1"_qs}, {u"I"_qs, u"R1"_qs}},
-         {u"I R1 2"_qs, u"I R1 1"_qs, u"C R1 1"_qs}, {ok, ok, ok, ok}},
-        {"I, i and Invoice are one invoice", {{u"I"_qs, u"R1"_qs}, {u"i"_qs, u"R1"_qs}, {u"Invoice"_qs, u"R1"_qs}},
-         {u"I R1 3"_qs}, {ok, ok, ok}},
+        {"I, I, C, I sharing a reference",
+         {{u"I"_qs, u"R1"_qs}, {u"I"_qs, u"R1"_qs}, {u"C"_qs, u"R1"_qs}, {u"I"_qs, u"R1"_qs}},
+         {u"I R1 2"_qs, u"I R1 1"_qs, u"C R1 1"_qs},
+         {ok, ok, ok, ok}},
+        {"I, i and Invoice are one invoice",
+         {{u"I"_qs, u"R1"_qs}, {u"i"_qs, u"R1"_qs}, {u"Invoice"_qs, u"R1"_qs}},
+         {u"I R1 3"_qs},
+         {ok, ok, ok}},
         {"I then X are two invoices", {{u"I"_qs, u"R1"_qs}, {u"X"_qs, u"R1"_qs}}, {u"I R1 1"_qs, u"I R1 1"_qs}, {ok, ok}},
         {"c, C with blanks and Credit are one credit memo",
-         {{u"c"_qs, u"R2"_qs}, {u"  C "_qs, u"R2"_qs}, {u"Credit"_qs, u"R2"_qs}}, {u"C R2 3"_qs}, {ok, ok, ok}},
+         {{u"c"_qs, u"R2"_qs}, {u"  C "_qs, u"R2"_qs}, {u"Credit"_qs, u"R2"_qs}},
+         {u"C R2 3"_qs},
+         {ok, ok, ok}},
         {"a blank kind is an invoice", {{u""_qs, u"R3"_qs}, {u"C"_qs, u"R3"_qs}}, {u"I R3 1"_qs, u"C R3 1"_qs}, {ok, ok}},
         {"a first row without reference or kind starts nothing",
-         {{u""_qs, u""_qs}, {u""_qs, u""_qs}, {u"C"_qs, u"R4"_qs}}, {u"C R4 1"_qs},
+         {{u""_qs, u""_qs}, {u""_qs, u""_qs}, {u"C"_qs, u"R4"_qs}},
+         {u"C R4 1"_qs},
          {noKeyStatus(u"RefNumber"_qs), noKeyStatus(u"RefNumber"_qs), ok}},
     };
     for (const Case& c : cases) {
@@ -117,12 +126,24 @@ TEST_F(InvoiceCreditMemo, DuplicatesAreFoundAndReplacedPerKind)
     const QStringList i1{u"I"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs};
     const QStringList c1{u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs};
     const std::vector<Case> cases = {
-        {"skip: a credit memo on file stops only credit-memo rows", true, {credits}, {i1, c1},
-         {u"I R1 1"_qs, u"C R1 1"_qs}, {kImportedStatus, kExistsStatus}},
-        {"skip: an invoice on file stops only invoice rows", true, {invoices}, {c1, i1},
-         {u"I R1 1"_qs, u"C R1 1"_qs}, {kImportedStatus, kExistsStatus}},
-        {"replace: the credit memo is replaced, the invoice kept", false, {invoices, credits}, {c1, c1},
-         {u"I R1 1"_qs, u"C R1 2"_qs}, {kImportedStatus, kImportedStatus}},
+        {"skip: a credit memo on file stops only credit-memo rows",
+         true,
+         {credits},
+         {i1, c1},
+         {u"I R1 1"_qs, u"C R1 1"_qs},
+         {kImportedStatus, kExistsStatus}},
+        {"skip: an invoice on file stops only invoice rows",
+         true,
+         {invoices},
+         {c1, i1},
+         {u"I R1 1"_qs, u"C R1 1"_qs},
+         {kImportedStatus, kExistsStatus}},
+        {"replace: the credit memo is replaced, the invoice kept",
+         false,
+         {invoices, credits},
+         {c1, c1},
+         {u"I R1 1"_qs, u"C R1 2"_qs},
+         {kImportedStatus, kImportedStatus}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,9 +177,9 @@ TEST_F(InvoiceCreditMemo, EachKindTakesItsOwnColumns)
     options.ShipItem = u"Shipping"_qs;
     options.txtQBShipItem = u"Shipping"_qs;
     options.txtQBShipAccount = u"Freight"_qs;
-    const QStringList captions{u"Transaction Type (I/C)"_qs, u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs,
-                               u"Price"_qs, u"AmountIncludesVAT"_qs, u"Is Tax Included"_qs, u"AR Account"_qs,
-                               u"Memo"_qs, u"Shipping"_qs};
+    const QStringList captions{
+        u"Transaction Type (I/C)"_qs, u"RefNumber"_qs,       u"Customer"_qs,   u"Item"_qs, u"Price"_qs,
+        u"AmountIncludesVAT"_qs,      u"Is Tax Included"_qs, u"AR Account"_qs, u"Memo"_qs, u"Shipping"_qs};
     EXPECT_TRUE(importRows(captions, {{u"I"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs, u"Yes"_qs, u"Yes"_qs,
                                        u"Nowhere AR"_qs, u"inv"_qs, u"4"_qs},
                                       {u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs, u"Yes"_qs, u"Yes"_qs,
@@ -203,15 +224,22 @@ TEST_F(InvoiceCreditMemo, ErrorsNameTheKindThatFailedAndDropItsTransaction)
     };
     const std::vector<Case> cases = {
         {"a credit memo the company file refuses",
-         {{u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"1e15"_qs}, {u"I"_qs, u"R2"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs}},
-         u"Credit Memos  3"_qs, {u"I R2 1"_qs}},
-        {"an invoice the company file refuses",
-         {{u"I"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"1e15"_qs}, {u"C"_qs, u"R2"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs}},
-         u"Invoices  3"_qs, {u"C R2 1"_qs}},
-        {"a cell that does not convert on a pending credit memo",
-         {{u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs}, {u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"ten"_qs},
+         {{u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"1e15"_qs},
           {u"I"_qs, u"R2"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs}},
-         u"Type mismatch"_qs, {u"I R2 1"_qs}, 2},
+         u"Credit Memos  3"_qs,
+         {u"I R2 1"_qs}},
+        {"an invoice the company file refuses",
+         {{u"I"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"1e15"_qs},
+          {u"C"_qs, u"R2"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs}},
+         u"Invoices  3"_qs,
+         {u"C R2 1"_qs}},
+        {"a cell that does not convert on a pending credit memo",
+         {{u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs},
+          {u"C"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"ten"_qs},
+          {u"I"_qs, u"R2"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs}},
+         u"Type mismatch"_qs,
+         {u"I R2 1"_qs},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,9 +269,10 @@ TEST_F(InvoiceCreditMemo, NumberedItemColumnsAddInvoiceLinesAndAreRefusedOnCredi
     options.chkEcom.checked = true;
     options.FileType = 1;
     const QStringList captions = kCaptions + QStringList{u"Item1"_qs, u"Quantity1"_qs, u"Price1"_qs};
-    EXPECT_TRUE(importRows(captions, {{u"I"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs, u"Gizmo"_qs, u"2"_qs, u"3"_qs},
-                                      {u"C"_qs, u"R2"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs, u""_qs, u""_qs, u""_qs},
-                                      {u"C"_qs, u"R3"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs, u"Gizmo"_qs, u"1"_qs, u"3"_qs}}));
+    EXPECT_TRUE(
+        importRows(captions, {{u"I"_qs, u"R1"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs, u"Gizmo"_qs, u"2"_qs, u"3"_qs},
+                              {u"C"_qs, u"R2"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs, u""_qs, u""_qs, u""_qs},
+                              {u"C"_qs, u"R3"_qs, u"Baker"_qs, u"Widget"_qs, u"10"_qs, u"Gizmo"_qs, u"1"_qs, u"3"_qs}}));
 
     EXPECT_EQ(savedTxns(), (QStringList{u"I R1 2"_qs, u"C R2 1"_qs}));
     const QStringList statuses = rowStatuses();

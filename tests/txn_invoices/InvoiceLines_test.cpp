@@ -11,8 +11,8 @@ struct PriceCase {
     bool levels;
     bool useAmount;
     QString customer, item, price, quantity;
-    std::optional<double> rate;          // nothing: no rate sent
-    std::optional<QString> amount;       // nothing: no amount sent
+    std::optional<double> rate;    // nothing: no rate sent
+    std::optional<QString> amount; // nothing: no amount sent
     std::optional<double> quantitySent;
     bool fails = false;
 };
@@ -25,8 +25,8 @@ protected:
         addItem(QStringLiteral("Widget"), 10);
         objlib::RecordPtr sub = app->Items().AddSubtotal(QStringLiteral("Sub"), {});
         ASSERT_TRUE(app->Items().Save(sub));
-        objlib::RecordPtr level = app->PriceLevels().Add(QStringLiteral("Ten Off"), true,
-                                                         QStringLiteral("FixedPercentage"), -10);
+        objlib::RecordPtr level = app->PriceLevels().Add(QStringLiteral("Ten Off"), true, QStringLiteral("FixedPercentage"),
+                                                         -10);
         ASSERT_TRUE(app->PriceLevels().Save(level));
         objlib::RecordPtr c = app->Customers().Add(QStringLiteral("Leveled"));
         c->set(u"PriceLevelName", QStringLiteral("Ten Off"));
@@ -78,27 +78,27 @@ const std::nullopt_t none = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PriceTableTest,
-    ::testing::Values(
-        PriceCase{"PriceWithoutLevels", false, false, L, W, u"12"_qs, u"2"_qs, 12.0, none, 2.0},
-        PriceCase{"ZeroPriceServiceItem", false, false, P, W, u"0"_qs, {}, 0.0, u"0"_qs, none},
-        PriceCase{"ZeroPriceSubtotalItem", false, false, P, S, u"0"_qs, {}, none, none, none},
-        PriceCase{"ZeroPriceNoItem", false, false, P, {}, u"0"_qs, {}, none, none, none},
-        PriceCase{"LevelPriceFromTheCell", true, false, L, W, u"12"_qs, {}, 10.8, none, none},
-        PriceCase{"NoLevelTakesTheCell", true, false, P, W, u"12"_qs, {}, 12.0, none, none},
-        PriceCase{"NoLevelZeroGivesAmountOnly", true, false, P, W, u"0"_qs, {}, none, u"0"_qs, none},
-        PriceCase{"BlankPriceLevelFromItsOwnPrice", true, false, L, W, {}, {}, 9.0, none, none},
-        PriceCase{"BlankPriceNoLevel", true, false, P, W, {}, {}, none, none, none},
-        PriceCase{"BlankPriceNoLevels", false, false, L, W, {}, {}, none, none, none},
-        PriceCase{"DescriptionOnlyLineWithLevels", true, false, L, {}, {}, {}, none, none, none},
-        PriceCase{"QuantityZeroIsSent", false, false, P, W, {}, u"0"_qs, none, none, 0.0},
-        PriceCase{"PriceNotANumber", false, false, P, W, u"ten"_qs, {}, none, none, none, true},
-        PriceCase{"QuantityNotANumber", false, false, P, W, {}, u"two"_qs, none, none, none, true},
-        PriceCase{"AmountZero", false, true, P, W, u"0"_qs, {}, none, u"0"_qs, none},
-        PriceCase{"AmountOnSubtotal", false, true, P, S, u"5"_qs, {}, none, none, none},
-        PriceCase{"Amount", false, true, P, W, u"15.50"_qs, {}, none, u"15.5"_qs, none},
-        // Quantities and prices stay doubles: single precision would send 1000000.3125.
-        PriceCase{"QuantityKeepsItsDecimals", false, false, P, W, u"19.99"_qs, u"1000000.3"_qs, 19.99, none, 1000000.3},
-        PriceCase{"LargeWholeQuantity", false, false, P, W, {}, u"16777217"_qs, none, none, 16777217.0}),
+    ::testing::Values(PriceCase{"PriceWithoutLevels", false, false, L, W, u"12"_qs, u"2"_qs, 12.0, none, 2.0},
+                      PriceCase{"ZeroPriceServiceItem", false, false, P, W, u"0"_qs, {}, 0.0, u"0"_qs, none},
+                      PriceCase{"ZeroPriceSubtotalItem", false, false, P, S, u"0"_qs, {}, none, none, none},
+                      PriceCase{"ZeroPriceNoItem", false, false, P, {}, u"0"_qs, {}, none, none, none},
+                      PriceCase{"LevelPriceFromTheCell", true, false, L, W, u"12"_qs, {}, 10.8, none, none},
+                      PriceCase{"NoLevelTakesTheCell", true, false, P, W, u"12"_qs, {}, 12.0, none, none},
+                      PriceCase{"NoLevelZeroGivesAmountOnly", true, false, P, W, u"0"_qs, {}, none, u"0"_qs, none},
+                      PriceCase{"BlankPriceLevelFromItsOwnPrice", true, false, L, W, {}, {}, 9.0, none, none},
+                      PriceCase{"BlankPriceNoLevel", true, false, P, W, {}, {}, none, none, none},
+                      PriceCase{"BlankPriceNoLevels", false, false, L, W, {}, {}, none, none, none},
+                      PriceCase{"DescriptionOnlyLineWithLevels", true, false, L, {}, {}, {}, none, none, none},
+                      PriceCase{"QuantityZeroIsSent", false, false, P, W, {}, u"0"_qs, none, none, 0.0},
+                      PriceCase{"PriceNotANumber", false, false, P, W, u"ten"_qs, {}, none, none, none, true},
+                      PriceCase{"QuantityNotANumber", false, false, P, W, {}, u"two"_qs, none, none, none, true},
+                      PriceCase{"AmountZero", false, true, P, W, u"0"_qs, {}, none, u"0"_qs, none},
+                      PriceCase{"AmountOnSubtotal", false, true, P, S, u"5"_qs, {}, none, none, none},
+                      PriceCase{"Amount", false, true, P, W, u"15.50"_qs, {}, none, u"15.5"_qs, none},
+                      // Quantities and prices stay doubles: single precision would send 1000000.3125.
+                      PriceCase{"QuantityKeepsItsDecimals", false, false, P, W, u"19.99"_qs, u"1000000.3"_qs, 19.99, none,
+                                1000000.3},
+                      PriceCase{"LargeWholeQuantity", false, false, P, W, {}, u"16777217"_qs, none, none, 16777217.0}),
     [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
 } // namespace

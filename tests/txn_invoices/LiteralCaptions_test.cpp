@@ -42,7 +42,7 @@ TEST_F(InvoiceFixture, EveryAddressColumnOfEveryBlockIsReadFromItsOwnColumn)
 {
     options.AddrLine5 = true;
     const QStringList blocks = {u"Address"_qs, u"BillTo"_qs, u"ShipTo"_qs};
-    const QStringList parts = {u"Line1"_qs, u"Line2"_qs, u"Line3"_qs, u"Line4"_qs, u"Line5"_qs,
+    const QStringList parts = {u"Line1"_qs, u"Line2"_qs, u"Line3"_qs,      u"Line4"_qs,  u"Line5"_qs,
                                u"City"_qs,  u"State"_qs, u"PostalCode"_qs, u"Country"_qs};
     QStringList captions;
     QStringList values;

@@ -9,10 +9,10 @@ namespace {
 
 struct EditionCase {
     const char* country;
-    QString code;      // one of the file's codes, as the settings name it
-    QString member;    // where the new item keeps it
-    QString other;     // the member that stays empty
-    QString lineTax;   // the tax of one 100.00 line of the new item ("" in the US: no tax item)
+    QString code;    // one of the file's codes, as the settings name it
+    QString member;  // where the new item keeps it
+    QString other;   // the member that stays empty
+    QString lineTax; // the tax of one 100.00 line of the new item ("" in the US: no tax item)
 };
 
 void PrintTo(const EditionCase& c, std::ostream* os)
@@ -56,15 +56,13 @@ TEST_P(NewItemTaxCodeTest, ANewItemTakesTheSettingsCodeOfItsEdition)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, NewItemTaxCodeTest,
-                         ::testing::Values(EditionCase{"US", u"Tax"_qs, u"SalesTaxCodeName"_qs, u"TaxCodeName"_qs, {}},
-                                           EditionCase{"CA", u"S"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs,
-                                                       u"12.00"_qs},
-                                           EditionCase{"UK", u"S"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs,
-                                                       u"20.00"_qs},
-                                           EditionCase{"AU", u"GST"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs,
-                                                       u"10.00"_qs}),
-                         [](const ::testing::TestParamInfo<EditionCase>& i) { return std::string(i.param.country); });
+INSTANTIATE_TEST_SUITE_P(
+    Editions, NewItemTaxCodeTest,
+    ::testing::Values(EditionCase{"US", u"Tax"_qs, u"SalesTaxCodeName"_qs, u"TaxCodeName"_qs, {}},
+                      EditionCase{"CA", u"S"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs, u"12.00"_qs},
+                      EditionCase{"UK", u"S"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs, u"20.00"_qs},
+                      EditionCase{"AU", u"GST"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs, u"10.00"_qs}),
+    [](const ::testing::TestParamInfo<EditionCase>& i) { return std::string(i.param.country); });
 
 } // namespace
 

@@ -36,7 +36,7 @@ protected:
 struct CurrencyCase {
     const char* what;
     QString customer, currency, rate;
-    QString refusal; // in the row's status; empty: the invoice is saved
+    QString refusal;                  // in the row's status; empty: the invoice is saved
     QString status = kImportedStatus; // of a saved invoice
 };
 
@@ -52,9 +52,15 @@ TEST_F(RowCurrencyTest, AnInvoiceRowsCurrencyAndRateAgreeWithItsCustomer)
         {"the home currency of a customer without one", u"Plain"_qs, u"USD"_qs, u"1"_qs, {}},
         {"another currency than the customer's", u"Hometown"_qs, u"EUR"_qs, u"1.5"_qs,
          u"The row's currency \"EUR\" is not the currency of its customer \"Hometown\", US Dollar"_qs},
-        {"a currency for a customer without one", u"Plain"_qs, u"EUR"_qs, {},
+        {"a currency for a customer without one",
+         u"Plain"_qs,
+         u"EUR"_qs,
+         {},
          u"The row's currency \"EUR\" is not the currency of its customer \"Plain\", US Dollar"_qs},
-        {"a rate for a customer without a currency", u"Plain"_qs, {}, u"1.5"_qs,
+        {"a rate for a customer without a currency",
+         u"Plain"_qs,
+         {},
+         u"1.5"_qs,
          u"The Invoice is in the home currency (US Dollar): its exchange rate is 1, not 1.5"_qs},
     };
     int n = 0;

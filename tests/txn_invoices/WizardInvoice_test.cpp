@@ -10,8 +10,8 @@ namespace hvn::txn::test {
 
 namespace {
 
-using shell::NavButton;
 using settings::Options;
+using shell::NavButton;
 
 TEST(WizardInvoice, FromPageZeroToFinish)
 {
@@ -96,9 +96,9 @@ TEST(WizardInvoice, FromPageZeroToFinish)
     EXPECT_NE(app.Items().Find(u"Gizmo"_qs), nullptr);
 
     int extra = 0;
-    EXPECT_EQ(statusesByRow(w.wizard->TxnLog.entries(), w.wizard->fg3(), &extra),
-              (QStringList{kImportedStatus, kImportedStatus, kImportedStatus, kExistsStatus,
-                           kImportedStatus, kImportedStatus}));
+    EXPECT_EQ(
+        statusesByRow(w.wizard->TxnLog.entries(), w.wizard->fg3(), &extra),
+        (QStringList{kImportedStatus, kImportedStatus, kImportedStatus, kExistsStatus, kImportedStatus, kImportedStatus}));
     EXPECT_EQ(extra, 0);
 }
 

@@ -96,9 +96,9 @@ TEST_F(WriteInvoiceTest, ReplaceSwapsTheOldInvoiceAndNeverDeletesByABlankReferen
     }
     options.chkDeleteDups.checked = true;
     app->Session().setAutoAssignFlag(false);
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs},
-                     {{u"55"_qs, u"Ann"_qs, u"Gadget"_qs}, {u"55"_qs, u"Ann"_qs, u"Gadget"_qs},
-                      {u""_qs, u"Ann"_qs, u"Gadget"_qs}});
+    fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs},
+        {{u"55"_qs, u"Ann"_qs, u"Gadget"_qs}, {u"55"_qs, u"Ann"_qs, u"Gadget"_qs}, {u""_qs, u"Ann"_qs, u"Gadget"_qs}});
     EXPECT_TRUE(importAll());
     const auto replaced = invoices(QStringLiteral("55"));
     ASSERT_EQ(replaced.size(), 1u);
@@ -150,7 +150,8 @@ TEST_F(WriteInvoiceTest, LibraryErrorsStayWithTheirOwnInvoice)
     options.chkValidate.checked = false;
     // The first invoice lacks its customer, the second cites a tax code the file does not have.
     fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Sales Tax Code"_qs},
-                     {{u"1"_qs, u""_qs, u"Widget"_qs, u""_qs}, {u"2"_qs, u"Ann"_qs, u"Widget"_qs, u"ZZ"_qs},
+                     {{u"1"_qs, u""_qs, u"Widget"_qs, u""_qs},
+                      {u"2"_qs, u"Ann"_qs, u"Widget"_qs, u"ZZ"_qs},
                       {u"2"_qs, u"Ann"_qs, u"Widget"_qs, u"ZZ"_qs}});
     EXPECT_TRUE(importAll());
     const QStringList s = rowStatuses();
@@ -168,9 +169,10 @@ TEST_F(WriteInvoiceTest, StopDuringAnInvoiceSavesNothingHalfRead)
     addList(app->Customers(), QStringLiteral("Ann"));
     addItem(QStringLiteral("Widget"), 10);
     options.chkValidate.checked = false;
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs},
-                     {{u"1"_qs, u"Ann"_qs, u"Widget"_qs}, {u"2"_qs, u"Ann"_qs, u"Widget"_qs},
-                      {u"2"_qs, u"Ann"_qs, u"Widget"_qs}, {u"3"_qs, u"Ann"_qs, u"Widget"_qs}});
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs}, {{u"1"_qs, u"Ann"_qs, u"Widget"_qs},
+                                                                     {u"2"_qs, u"Ann"_qs, u"Widget"_qs},
+                                                                     {u"2"_qs, u"Ann"_qs, u"Widget"_qs},
+                                                                     {u"3"_qs, u"Ann"_qs, u"Widget"_qs}});
     int rows = 0;
     afterRow = [&] { stopImport = ++rows == 2; };
     EXPECT_TRUE(importAll());
@@ -224,10 +226,12 @@ TEST_F(WriteInvoiceTest, BlankLeadingKeysAndConsecutiveGrouping)
     addList(app->Customers(), QStringLiteral("Ann"));
     addItem(QStringLiteral("Widget"), 10);
     options.chkValidate.checked = false;
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs},
-                     {{u" "_qs, u"Ann"_qs, u"Widget"_qs}, {u"A"_qs, u"Ann"_qs, u"Widget"_qs},
-                      {u" A "_qs, u"Ann"_qs, u"Widget"_qs}, {u"B"_qs, u"Ann"_qs, u"Widget"_qs},
-                      {u"A"_qs, u"Ann"_qs, u"Widget"_qs}, {u"a"_qs, u"Ann"_qs, u"Widget"_qs}});
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs}, {{u" "_qs, u"Ann"_qs, u"Widget"_qs},
+                                                                     {u"A"_qs, u"Ann"_qs, u"Widget"_qs},
+                                                                     {u" A "_qs, u"Ann"_qs, u"Widget"_qs},
+                                                                     {u"B"_qs, u"Ann"_qs, u"Widget"_qs},
+                                                                     {u"A"_qs, u"Ann"_qs, u"Widget"_qs},
+                                                                     {u"a"_qs, u"Ann"_qs, u"Widget"_qs}});
     EXPECT_TRUE(importAll());
     EXPECT_EQ(invoices(QStringLiteral("A")).size(), 2u);
     EXPECT_EQ(invoices(QStringLiteral("B")).size(), 1u);
@@ -249,9 +253,9 @@ TEST_F(WriteInvoiceTest, RowsOfOneReferenceApartNeverUndoWhatThisImportSaved)
         options.chkIgnoreDups.checked = !replace;
         options.chkDeleteDups.checked = replace;
         const QString ref = replace ? u"R-1"_qs : u"S-1"_qs;
-        fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs},
-                         {{ref, u"Ann"_qs, u"Widget"_qs}, {u"Other"_qs + ref, u"Ann"_qs, u"Widget"_qs},
-                          {ref, u"Ann"_qs, u"Gadget"_qs}});
+        fg3 = mappedGrid(
+            {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs},
+            {{ref, u"Ann"_qs, u"Widget"_qs}, {u"Other"_qs + ref, u"Ann"_qs, u"Widget"_qs}, {ref, u"Ann"_qs, u"Gadget"_qs}});
         EXPECT_TRUE(importAll());
         const auto saved = invoices(ref);
         ASSERT_EQ(saved.size(), 2u);
@@ -331,9 +335,9 @@ TEST_F(WriteInvoiceTest, IgnoringErrorsNeverStopsTheNameClashRename)
     addItem(QStringLiteral("Widget"), 10);
     options.chkValidate.checked = false;
     prompter.push(core::Answer::Yes); // ignore future error messages
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Transaction Date"_qs, u"Item"_qs},
-                     {{u"1"_qs, u"Acme"_qs, u"31/02/2024"_qs, u"Widget"_qs},
-                      {u"2"_qs, u"Acme"_qs, u"03/01/2024"_qs, u"Widget"_qs}});
+    fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Customer"_qs, u"Transaction Date"_qs, u"Item"_qs},
+        {{u"1"_qs, u"Acme"_qs, u"31/02/2024"_qs, u"Widget"_qs}, {u"2"_qs, u"Acme"_qs, u"03/01/2024"_qs, u"Widget"_qs}});
     EXPECT_TRUE(importAll());
     EXPECT_TRUE(ignoreErrors);
     const auto inv = invoices(QStringLiteral("2"));

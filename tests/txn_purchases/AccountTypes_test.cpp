@@ -46,7 +46,8 @@ TEST_P(AccountTypes, ARowNamingAnAccountOfTheWrongTypeGetsTheRefusal)
         const QStringList statuses = rowStatuses();
         ASSERT_EQ(statuses.size(), 1);
         EXPECT_NE(statuses[0], kImportedStatus);
-        EXPECT_TRUE(statuses[0].contains(QStringLiteral("The account \"%1\" is of type").arg(QString::fromLatin1(c.account))))
+        EXPECT_TRUE(
+            statuses[0].contains(QStringLiteral("The account \"%1\" is of type").arg(QString::fromLatin1(c.account))))
             << statuses[0].toStdString();
         EXPECT_TRUE(exceptionsOccurred);
         // The account named keeps its type: the writer made nothing of it.

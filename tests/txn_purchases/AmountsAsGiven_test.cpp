@@ -31,13 +31,13 @@ class ExpenseGroupRows : public PurchaseFixture, public testing::WithParamInterf
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ExpenseGroupRows,
-    testing::Values(
-        GroupKind{"Bill", u"Bill", &billSpec, &settings::Options::BillColRow, u"Vendor", nullptr, nullptr},
-        GroupKind{"Check", u"Check", &checkSpec, &settings::Options::CheckColRow, u"Payee", u"Bank Account", u"Checking"},
-        GroupKind{"CreditCardCharge", u"Credit Card Charge", &creditCardChargeSpec, &settings::Options::CreditCardColRow,
-                  u"Payee", u"Credit Card Account", u"Visa"},
-        GroupKind{"CreditCardCredit", u"Credit Card Credit", &creditCardCreditSpec, &settings::Options::CreditCardColRow,
-                  u"Payee", u"Credit Card Account", u"Visa"}),
+    testing::Values(GroupKind{"Bill", u"Bill", &billSpec, &settings::Options::BillColRow, u"Vendor", nullptr, nullptr},
+                    GroupKind{"Check", u"Check", &checkSpec, &settings::Options::CheckColRow, u"Payee", u"Bank Account",
+                              u"Checking"},
+                    GroupKind{"CreditCardCharge", u"Credit Card Charge", &creditCardChargeSpec,
+                              &settings::Options::CreditCardColRow, u"Payee", u"Credit Card Account", u"Visa"},
+                    GroupKind{"CreditCardCredit", u"Credit Card Credit", &creditCardCreditSpec,
+                              &settings::Options::CreditCardColRow, u"Payee", u"Credit Card Account", u"Visa"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A row whose own "Expenses Account" is blank still gives every group it fills: 150 on the
@@ -49,9 +49,11 @@ TEST_P(ExpenseGroupRows, EveryFilledGroupIsWrittenWhateverTheRowsOwnAccount)
     options.*k.columnsAsRows = true;
     options.ColRowCount = 2;
     addList(app->Vendors(), u"Acme"_qs);
-    QStringList captions{u"RefNumber"_qs, QString::fromUtf16(k.partyCaption), u"Transaction Date"_qs,
-                         u"Expenses Account"_qs, u"Expenses Amount"_qs, u"Expenses Account1"_qs,
-                         u"Expenses Amount1"_qs, u"Expenses Account2"_qs, u"Expenses Amount2"_qs};
+    QStringList captions{u"RefNumber"_qs,        QString::fromUtf16(k.partyCaption),
+                         u"Transaction Date"_qs, u"Expenses Account"_qs,
+                         u"Expenses Amount"_qs,  u"Expenses Account1"_qs,
+                         u"Expenses Amount1"_qs, u"Expenses Account2"_qs,
+                         u"Expenses Amount2"_qs};
     std::vector<QStringList> rows{
         {u"101"_qs, u"Acme"_qs, u"03/01/2024"_qs, u"Office"_qs, u"150"_qs, {}, {}, {}, {}},
         {u"101"_qs, u"Acme"_qs, u"03/01/2024"_qs, {}, {}, u"Utilities"_qs, u"75"_qs, u"Postage"_qs, u"0"_qs},
@@ -106,10 +108,10 @@ TEST_F(PurchaseAmounts, ABillWhoseAmountsIncludeVATIsDueTheSumOfItsLines)
         SCOPED_TRACE(std::string(c.country) + " " + c.includesVat);
         edition(c.country);
         log.clear();
-        fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs, u"Tax1Total"_qs,
-                          u"AmountIncludesVAT"_qs},
-                         {{u"B-1"_qs, u"Acme"_qs, u"Office"_qs, u"120.00"_qs, u"20.00"_qs,
-                           QString::fromLatin1(c.includesVat)}});
+        fg3 = mappedGrid(
+            {u"RefNumber"_qs, u"Vendor"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs, u"Tax1Total"_qs,
+             u"AmountIncludesVAT"_qs},
+            {{u"B-1"_qs, u"Acme"_qs, u"Office"_qs, u"120.00"_qs, u"20.00"_qs, QString::fromLatin1(c.includesVat)}});
 
         EXPECT_TRUE(importAll(billSpec()));
 
@@ -147,10 +149,10 @@ TEST_F(PurchaseAmounts, ABlankReceivedQuantityIsOneUnitForTheOrderAndTheValue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ref);
         log.clear();
-        fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs,
-                          u"Receive Against PO #"_qs},
-                         {{QString::fromLatin1(c.ref), u"Acme Supply"_qs, u"Widget"_qs, QString::fromLatin1(c.qty),
-                           u"2.50"_qs, u"P-100"_qs}});
+        fg3 = mappedGrid(
+            {u"RefNumber"_qs, u"Vendor"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs, u"Receive Against PO #"_qs},
+            {{QString::fromLatin1(c.ref), u"Acme Supply"_qs, u"Widget"_qs, QString::fromLatin1(c.qty), u"2.50"_qs,
+              u"P-100"_qs}});
 
         EXPECT_TRUE(importAll(itemReceiptSpec()));
 

@@ -11,7 +11,8 @@ QStringList expenseAccounts(const objlib::RecordPtr& r)
 {
     QStringList out;
     for (int k = 1; k <= r->ExpenseLines().Count(); ++k)
-        out << r->ExpenseLines().Item(k)->text(u"AccountName") + u' ' + r->ExpenseLines().Item(k)->money(u"Amount").toString(2);
+        out << r->ExpenseLines().Item(k)->text(u"AccountName") + u' '
+                   + r->ExpenseLines().Item(k)->money(u"Amount").toString(2);
     return out;
 }
 
@@ -38,8 +39,7 @@ TEST_F(Bills, FixtureWithExpenseGroupsAndItemLinesThroughBothPasses)
     EXPECT_EQ(b10->text(u"TermsName"), u"Net 30"_qs);
     EXPECT_EQ(b10->date(u"DueDate"), QDate(2026, 3, 31));
     EXPECT_EQ(b10->text(u"Memo"), u"March"_qs);
-    EXPECT_EQ(expenseAccounts(b10),
-              (QStringList{u"Office Supplies 20.00"_qs, u"Postage 5.00"_qs, u"Repairs 7.50"_qs}));
+    EXPECT_EQ(expenseAccounts(b10), (QStringList{u"Office Supplies 20.00"_qs, u"Postage 5.00"_qs, u"Repairs 7.50"_qs}));
     EXPECT_EQ(lineItems(b10), (QStringList{u"Widget"_qs, u"Gizmo"_qs}));
     EXPECT_EQ(b10->money(u"AmountDue"), core::Money::parse(u"44.50"_qs));
     const objlib::RecordPtr b11 = one(u"Bill"_qs, u"B-11"_qs);
@@ -64,11 +64,12 @@ TEST_F(Bills, ACanadianBillTakesItsTaxMembers)
     addList(app->Vendors(), u"Acme"_qs);
     addItem(u"Widget"_qs, 4);
     EXPECT_TRUE(app->TaxCodes().Find(u"G"_qs)); // a Canadian company holds its codes from the start
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Is Tax Included"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs,
-                      u"Expenses Sales Tax Code"_qs, u"Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs,
-                      u"Items Cost"_qs, u"Tax1Total"_qs, u"AmountIncludesVAT"_qs},
-                     {{u"B-1"_qs, u"Acme"_qs, u"No"_qs, u"Office"_qs, u"10"_qs, u"S"_qs, u"G"_qs, {}, {}, {}, u"1.50"_qs, u"Y"_qs},
-                      {u"B-1"_qs, u"Acme"_qs, {}, {}, {}, {}, u"Z"_qs, u"Widget"_qs, u"1"_qs, u"4"_qs, {}, {}}});
+    fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Vendor"_qs, u"Is Tax Included"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs,
+         u"Expenses Sales Tax Code"_qs, u"Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs,
+         u"Tax1Total"_qs, u"AmountIncludesVAT"_qs},
+        {{u"B-1"_qs, u"Acme"_qs, u"No"_qs, u"Office"_qs, u"10"_qs, u"S"_qs, u"G"_qs, {}, {}, {}, u"1.50"_qs, u"Y"_qs},
+         {u"B-1"_qs, u"Acme"_qs, {}, {}, {}, {}, u"Z"_qs, u"Widget"_qs, u"1"_qs, u"4"_qs, {}, {}}});
 
     EXPECT_TRUE(importKind());
 
@@ -212,8 +213,8 @@ TEST_P(VendorDuplicates, ReplaceDeletesTheKeysOnFile)
     options.chkDeleteDups.checked = true;
     EXPECT_TRUE(importKind());
     EXPECT_EQ(onFile(u"R-1"_qs), (QStringList{u"Acme 5.00"_qs, u"Bolt 6.00"_qs}));
-    EXPECT_EQ(onFile(u"R-2"_qs), GetParam().byVendor ? (QStringList{u"Acme 7.00"_qs, u"Bolt 1.00"_qs})
-                                                     : (QStringList{u"Acme 7.00"_qs}));
+    EXPECT_EQ(onFile(u"R-2"_qs),
+              GetParam().byVendor ? (QStringList{u"Acme 7.00"_qs, u"Bolt 1.00"_qs}) : (QStringList{u"Acme 7.00"_qs}));
     EXPECT_EQ(rowStatuses(), replaceStatuses(3));
 }
 

@@ -18,10 +18,11 @@ protected:
     }
 };
 
-const QStringList kCaptions{u"RefNumber"_qs,       u"Bank Account"_qs,    u"Payee"_qs,          u"Transaction Date"_qs,
-                            u"Address Line1"_qs,   u"Address City"_qs,    u"Vendor Acct No"_qs, u"Expenses Account"_qs,
-                            u"Expenses Amount"_qs, u"Expenses Account1"_qs, u"Expenses Amount1"_qs, u"Items Item"_qs,
-                            u"Items Qty"_qs,       u"Items Cost"_qs};
+const QStringList kCaptions{u"RefNumber"_qs,         u"Bank Account"_qs,     u"Payee"_qs,
+                            u"Transaction Date"_qs,  u"Address Line1"_qs,    u"Address City"_qs,
+                            u"Vendor Acct No"_qs,    u"Expenses Account"_qs, u"Expenses Amount"_qs,
+                            u"Expenses Account1"_qs, u"Expenses Amount1"_qs, u"Items Item"_qs,
+                            u"Items Qty"_qs,         u"Items Cost"_qs};
 
 TEST_F(CheckWriterTest, OneReferenceForTwoPayeesGroupsAnEmployeeAndANewVendorWithTheirAddresses)
 {
@@ -30,16 +31,63 @@ TEST_F(CheckWriterTest, OneReferenceForTwoPayeesGroupsAnEmployeeAndANewVendorWit
     addItem(u"Widget"_qs, 4);
     options.CheckColRow = true;
     options.ColRowCount = 2;
-    fg3 = mappedGrid(kCaptions,
-                     {{u"101"_qs, u"Checking"_qs, u"Acme"_qs, u"03/01/2024"_qs, {}, {}, {}, u"Fuel"_qs, u"10"_qs,
-                       u"Office"_qs, u"5"_qs, {}, {}, {}},
-                      // Column groups count also on a row without an expense account of its own.
-                      {u"101"_qs, u"Checking"_qs, u"Acme"_qs, u"03/01/2024"_qs, {}, {}, {}, {}, {}, u"Office"_qs,
-                       u"6"_qs, u"Widget"_qs, u"2"_qs, u"3"_qs},
-                      {u"101"_qs, u"Checking"_qs, u"Bob Smith"_qs, u"03/02/2024"_qs, {}, u"Lakeside"_qs, {},
-                       u"Fuel"_qs, u"20"_qs, {}, {}, {}, {}, {}},
-                      {u"102"_qs, u"Checking"_qs, u"Newco"_qs, u"03/03/2024"_qs, u"9 New St"_qs, u"Newtown"_qs,
-                       u"A-77"_qs, u"Fuel"_qs, u"7.5"_qs, {}, {}, {}, {}, {}}});
+    fg3 = mappedGrid(kCaptions, {{u"101"_qs,
+                                  u"Checking"_qs,
+                                  u"Acme"_qs,
+                                  u"03/01/2024"_qs,
+                                  {},
+                                  {},
+                                  {},
+                                  u"Fuel"_qs,
+                                  u"10"_qs,
+                                  u"Office"_qs,
+                                  u"5"_qs,
+                                  {},
+                                  {},
+                                  {}},
+                                 // Column groups count also on a row without an expense account of its own.
+                                 {u"101"_qs,
+                                  u"Checking"_qs,
+                                  u"Acme"_qs,
+                                  u"03/01/2024"_qs,
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  u"Office"_qs,
+                                  u"6"_qs,
+                                  u"Widget"_qs,
+                                  u"2"_qs,
+                                  u"3"_qs},
+                                 {u"101"_qs,
+                                  u"Checking"_qs,
+                                  u"Bob Smith"_qs,
+                                  u"03/02/2024"_qs,
+                                  {},
+                                  u"Lakeside"_qs,
+                                  {},
+                                  u"Fuel"_qs,
+                                  u"20"_qs,
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  {}},
+                                 {u"102"_qs,
+                                  u"Checking"_qs,
+                                  u"Newco"_qs,
+                                  u"03/03/2024"_qs,
+                                  u"9 New St"_qs,
+                                  u"Newtown"_qs,
+                                  u"A-77"_qs,
+                                  u"Fuel"_qs,
+                                  u"7.5"_qs,
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  {}}});
 
     EXPECT_TRUE(importKind());
 
@@ -96,19 +144,25 @@ TEST_F(CheckWriterTest, TheAddressComesFromThePayeesRecordUnderTheCells)
         {"other name", u"Oh"_qs, u"Cell Line"_qs, {}, 0, u"Cell Line"_qs, {}, u"Otown"_qs, u"Oh"_qs},
         {"employee", u"Em Ploy"_qs, {}, {}, 0, u"Em Ploy"_qs, u"4 Staff Rd"_qs, u"Etown"_qs, u"Em Ploy"_qs},
         {"new vendor", u"Fresh"_qs, u"7 Fresh St"_qs, {}, 0, u"7 Fresh St"_qs, {}, {}, u"Fresh"_qs},
-        {"vendor by account number", u"Vee"_qs, u"Cell Line"_qs, u"Cell City"_qs, 1, u"1 Vendor Rd"_qs, {},
-         u"Vtown"_qs, u"Vee"_qs},
-        {"account number, no vendor", u"Cee"_qs, u"Cell Line"_qs, {}, 1, u"2 Customer Rd"_qs, {}, u"Ctown"_qs,
-         u"Cee"_qs},
+        {"vendor by account number",
+         u"Vee"_qs,
+         u"Cell Line"_qs,
+         u"Cell City"_qs,
+         1,
+         u"1 Vendor Rd"_qs,
+         {},
+         u"Vtown"_qs,
+         u"Vee"_qs},
+        {"account number, no vendor", u"Cee"_qs, u"Cell Line"_qs, {}, 1, u"2 Customer Rd"_qs, {}, u"Ctown"_qs, u"Cee"_qs},
     };
     int ref = 500;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options.VendAcctNoMap = c.vendAcctNoMap;
         const QString number = QString::number(++ref);
-        fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Address Line1"_qs, u"Address City"_qs,
-                          u"Expenses Account"_qs, u"Expenses Amount"_qs},
-                         {{number, c.payee, c.line1Cell, c.cityCell, u"Fuel"_qs, u"1"_qs}});
+        fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Address Line1"_qs, u"Address City"_qs, u"Expenses Account"_qs,
+                           u"Expenses Amount"_qs},
+                          {{number, c.payee, c.line1Cell, c.cityCell, u"Fuel"_qs, u"1"_qs}});
         EXPECT_TRUE(importKind());
         const objlib::RecordPtr t = of(number, c.payeeName);
         ASSERT_NE(t, nullptr) << questions().join(u'|').toStdString();
@@ -132,9 +186,9 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberWithinItsAccount)
     };
     const std::vector<Case> cases = {
         {"skip", true, QStringList(4, kExistsStatus), {u"Acme 99.00"_qs, u"Gamma 9.00"_qs}},
-        {"replace", false,
-         {u"Imported - replaced Check \"200\" of Gamma, total 9.00"_qs, kImportedStatus, kImportedStatus,
-          kImportedStatus},
+        {"replace",
+         false,
+         {u"Imported - replaced Check \"200\" of Gamma, total 9.00"_qs, kImportedStatus, kImportedStatus, kImportedStatus},
          {u"Acme 1.00"_qs, u"Acme 4.00"_qs, u"Beta 2.00"_qs}},
     };
     const QStringList captions{u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs};
@@ -145,8 +199,8 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberWithinItsAccount)
             addList(app->Vendors(), v);
         options.chkIgnoreDups.checked = false;
         options.chkDeleteDups.checked = false;
-        fg3 = withAccount(captions, {{u"200"_qs, u"Acme"_qs, u"Fuel"_qs, u"99"_qs},
-                                    {u"200"_qs, u"Gamma"_qs, u"Fuel"_qs, u"9"_qs}});
+        fg3 = withAccount(captions,
+                          {{u"200"_qs, u"Acme"_qs, u"Fuel"_qs, u"99"_qs}, {u"200"_qs, u"Gamma"_qs, u"Fuel"_qs, u"9"_qs}});
         ASSERT_TRUE(importKind());
         log.clear();
         exceptionsOccurred = false;
@@ -155,9 +209,9 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberWithinItsAccount)
         options.chkDeleteDups.checked = !c.skip;
         // Number 200 is on file (Acme's and Gamma's); Acme again after Beta is a check of this run.
         fg3 = withAccount(captions, {{u"200"_qs, u"Acme"_qs, u"Fuel"_qs, u"1"_qs},
-                                    {u"200"_qs, u"Beta"_qs, u"Fuel"_qs, u"2"_qs},
-                                    {u"200"_qs, u"Beta"_qs, u"Fuel"_qs, u"3"_qs},
-                                    {u"200"_qs, u"Acme"_qs, u"Fuel"_qs, u"4"_qs}});
+                                     {u"200"_qs, u"Beta"_qs, u"Fuel"_qs, u"2"_qs},
+                                     {u"200"_qs, u"Beta"_qs, u"Fuel"_qs, u"3"_qs},
+                                     {u"200"_qs, u"Acme"_qs, u"Fuel"_qs, u"4"_qs}});
         EXPECT_TRUE(importKind());
         EXPECT_EQ(rowStatuses(), c.statuses);
         QStringList after;
@@ -228,7 +282,7 @@ TEST_F(CheckWriterTest, AutoAssignLeavesTheNumberToThePrinter)
         SCOPED_TRACE(c.name);
         options.chkQBInvoiceAssign.checked = c.autoAssign;
         fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Memo"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs},
-                         {{c.ref, u"Acme"_qs, QString::fromLatin1(c.name), u"Fuel"_qs, u"1"_qs}});
+                          {{c.ref, u"Acme"_qs, QString::fromLatin1(c.name), u"Fuel"_qs, u"1"_qs}});
         ASSERT_TRUE(importKind());
         objlib::RecordPtr found;
         manager().Clear();

@@ -14,17 +14,16 @@ struct PurchaseForm {
     const char* name;
     const char16_t* importType;
     const WriterSpec& (*spec)();
-    const char16_t* kind;         // the transaction kind saved
-    const char16_t* party;        // the payee's caption
-    const char16_t* account;      // the bank or card account's caption, if any
-    const char16_t* accountName;  // and the account the rows name
+    const char16_t* kind;        // the transaction kind saved
+    const char16_t* party;       // the payee's caption
+    const char16_t* account;     // the bank or card account's caption, if any
+    const char16_t* accountName; // and the account the rows name
 };
 
 const PurchaseForm kForms[] = {
     {"Bill", u"Bill", &billSpec, u"Bill", u"Vendor", nullptr, nullptr},
     {"Check", u"Check", &checkSpec, u"Check", u"Payee", u"Bank Account", u"Checking"},
-    {"Charge", u"Credit Card Charge", &creditCardChargeSpec, u"CreditCardCharge", u"Payee", u"Credit Card Account",
-     u"Visa"},
+    {"Charge", u"Credit Card Charge", &creditCardChargeSpec, u"CreditCardCharge", u"Payee", u"Credit Card Account", u"Visa"},
 };
 
 // Each edition's codes as typed on the expense line and the item line, and as its list holds them.
@@ -50,11 +49,17 @@ TEST_P(EditionTaxCodesTest, EachLineCaptionSavesTheEditionsCode)
     open(facts);
     use(QString::fromUtf16(form.importType), form.spec());
     addItem(u"Widget"_qs, 4);
-    QStringList captions{u"RefNumber"_qs, QString::fromUtf16(form.party), u"Expenses Account"_qs, u"Expenses Amount"_qs,
-                         u"Expenses Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs,
+    QStringList captions{u"RefNumber"_qs,
+                         QString::fromUtf16(form.party),
+                         u"Expenses Account"_qs,
+                         u"Expenses Amount"_qs,
+                         u"Expenses Sales Tax Code"_qs,
+                         u"Items Item"_qs,
+                         u"Items Qty"_qs,
+                         u"Items Cost"_qs,
                          u"Items Sales Tax Code"_qs};
-    QStringList row{u"7"_qs, u"Acme"_qs, u"Fuel"_qs, u"10"_qs, codes.expenseTyped, u"Widget"_qs, u"1"_qs, u"4"_qs,
-                    codes.itemTyped};
+    QStringList row{u"7"_qs,      u"Acme"_qs, u"Fuel"_qs, u"10"_qs,       codes.expenseTyped,
+                    u"Widget"_qs, u"1"_qs,    u"4"_qs,    codes.itemTyped};
     if (form.account) {
         captions.prepend(QString::fromUtf16(form.account));
         row.prepend(QString::fromUtf16(form.accountName));
@@ -91,9 +96,9 @@ TEST_F(EditionTaxCodeRefusal, AnotherEditionsCodeIsRefusedNamingTheTaxCodeList)
     facts.Country = u"UK"_qs;
     open(facts);
     use(u"Bill"_qs, billSpec());
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs,
-                      u"Expenses Sales Tax Code"_qs},
-                     {{u"7"_qs, u"Acme"_qs, u"Fuel"_qs, u"10"_qs, u"GST"_qs}});
+    fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Vendor"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs, u"Expenses Sales Tax Code"_qs},
+        {{u"7"_qs, u"Acme"_qs, u"Fuel"_qs, u"10"_qs, u"GST"_qs}});
 
     (void)importKind();
 
@@ -114,14 +119,12 @@ TEST_F(ReceiptWithBillTax, EachLineGoesIntoStockLessItsOwnTax)
         const char* country;
         const char* rowCode; // "Items Sales Tax Code"; blank takes the item's
         const char* itemCode;
-        const char* stock, *tax;
+        const char *stock, *tax;
     };
     const Case cases[] = {
-        {"UK", "S", "", "50.00", "10.00"},
-        {"UK", "", "S", "50.00", "10.00"},
+        {"UK", "S", "", "50.00", "10.00"}, {"UK", "", "S", "50.00", "10.00"},
         {"CA", "", "S", "53.57", "6.43"}, // GST 2.68, PST 3.75
-        {"CA", "S", "", "53.57", "6.43"},
-        {"AU", "", "GST", "54.55", "5.45"},
+        {"CA", "S", "", "53.57", "6.43"},  {"AU", "", "GST", "54.55", "5.45"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.country << " row " << c.rowCode << " item " << c.itemCode);
@@ -135,9 +138,10 @@ TEST_F(ReceiptWithBillTax, EachLineGoesIntoStockLessItsOwnTax)
         if (*c.itemCode)
             part->set(u"TaxCodeName", QString::fromLatin1(c.itemCode));
         ASSERT_TRUE(app->Items().Save(part)) << app->Items().Errors().messages().join(u';').toStdString();
-        fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs,
-                          u"Items Sales Tax Code"_qs, u"AmountIncludesVAT"_qs},
-                         {{u"R1"_qs, u"Acme"_qs, u"Part"_qs, u"10"_qs, u"6.00"_qs, QString::fromLatin1(c.rowCode), u"Y"_qs}});
+        fg3 = mappedGrid(
+            {u"RefNumber"_qs, u"Vendor"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs, u"Items Sales Tax Code"_qs,
+             u"AmountIncludesVAT"_qs},
+            {{u"R1"_qs, u"Acme"_qs, u"Part"_qs, u"10"_qs, u"6.00"_qs, QString::fromLatin1(c.rowCode), u"Y"_qs}});
 
         EXPECT_TRUE(importKind()) << questions().join(u'|').toStdString();
 

@@ -22,10 +22,8 @@ inline void PrintTo(const PurchaseKind& k, std::ostream* os)
 
 inline const PurchaseKind kCheck{"Check", u"Check", &checkSpec, u"Bank Account"};
 inline const PurchaseKind kEmployeeCheck{"EmployeeCheck", u"Check (Employee)", &employeeCheckSpec, u"Bank Account"};
-inline const PurchaseKind kCharge{"CreditCardCharge", u"Credit Card Charge", &creditCardChargeSpec,
-                                  u"Credit Card Account"};
-inline const PurchaseKind kCredit{"CreditCardCredit", u"Credit Card Credit", &creditCardCreditSpec,
-                                  u"Credit Card Account"};
+inline const PurchaseKind kCharge{"CreditCardCharge", u"Credit Card Charge", &creditCardChargeSpec, u"Credit Card Account"};
+inline const PurchaseKind kCredit{"CreditCardCredit", u"Credit Card Credit", &creditCardCreditSpec, u"Credit Card Account"};
 
 class PurchaseFixture : public InvoiceFixture {
 protected:
@@ -68,7 +66,7 @@ protected:
     core::Grid withAccount(const QStringList& captions, std::vector<QStringList> rows) const
     {
         const QString name = kind->accountCaption == std::u16string_view(u"Bank Account") ? QStringLiteral("Checking")
-                                                                                           : QStringLiteral("Visa");
+                                                                                          : QStringLiteral("Visa");
         for (QStringList& r : rows)
             r.prepend(name);
         return mappedGrid(QStringList{account()} + captions, rows);

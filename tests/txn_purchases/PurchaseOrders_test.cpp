@@ -98,8 +98,8 @@ TEST_F(PurchaseOrders, OneAddressBlockFromShipToElseBillTo)
 // Flags take "1" and "-1" as yes; any other word leaves them unset. Each row is an order.
 TEST_F(PurchaseOrders, FlagsTakeNumericYesWordsAndOtherwiseStayUnset)
 {
-    const std::vector<std::pair<QString, bool>> cases = {
-        {u"1"_qs, true}, {u"-1"_qs, true}, {u"y"_qs, true}, {u"N"_qs, false}, {u"0"_qs, false}, {u"no"_qs, false}};
+    const std::vector<std::pair<QString, bool>> cases = {{u"1"_qs, true},  {u"-1"_qs, true}, {u"y"_qs, true},
+                                                         {u"N"_qs, false}, {u"0"_qs, false}, {u"no"_qs, false}};
     std::vector<QStringList> rows;
     for (std::size_t i = 0; i < cases.size(); ++i)
         rows.push_back({u"F-"_qs + QString::number(i), u"Acme"_qs, u"Widget"_qs, cases[i].first});

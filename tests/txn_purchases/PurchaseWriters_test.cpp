@@ -40,12 +40,12 @@ TEST_P(EditionTest, EachEditionTakesItsOwnTaxMembers)
                 addList(app->TaxCodes(), code);
         // The totals of the last row stand; a blank total keeps the earlier one.
         fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Is Tax Included"_qs, u"Expenses Account"_qs,
-                          u"Expenses Amount"_qs, u"Expenses Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs,
-                          u"Items Cost"_qs, u"Items Sales Tax Code"_qs, u"Sales Tax Code"_qs, u"Tax1Total"_qs,
-                          u"Tax2Total"_qs, u"AmountIncludesVAT"_qs},
-                         {{u"1"_qs, u"Acme"_qs, u"Y"_qs, u"Fuel"_qs, u"10"_qs, u"S"_qs, u"Widget"_qs, u"1"_qs,
-                           u"4"_qs, u"S"_qs, u"G"_qs, u"1.5"_qs, u"0.5"_qs, u"N"_qs},
-                          {u"1"_qs, u"Acme"_qs, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"0.75"_qs, u"Y"_qs}});
+                           u"Expenses Amount"_qs, u"Expenses Sales Tax Code"_qs, u"Items Item"_qs, u"Items Qty"_qs,
+                           u"Items Cost"_qs, u"Items Sales Tax Code"_qs, u"Sales Tax Code"_qs, u"Tax1Total"_qs,
+                           u"Tax2Total"_qs, u"AmountIncludesVAT"_qs},
+                          {{u"1"_qs, u"Acme"_qs, u"Y"_qs, u"Fuel"_qs, u"10"_qs, u"S"_qs, u"Widget"_qs, u"1"_qs, u"4"_qs,
+                            u"S"_qs, u"G"_qs, u"1.5"_qs, u"0.5"_qs, u"N"_qs},
+                           {u"1"_qs, u"Acme"_qs, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"0.75"_qs, u"Y"_qs}});
         ASSERT_TRUE(importKind()) << questions().join(u'|').toStdString();
         const objlib::RecordPtr t = of(u"1"_qs, u"Acme"_qs);
         ASSERT_NE(t, nullptr) << rowStatuses().join(u'|').toStdString();
@@ -93,11 +93,11 @@ TEST_P(GroupingTest, RowsGroupOnTheReferenceAndThePayee)
     for (const QString& v : {u"Acme"_qs, u"Beta"_qs})
         addList(app->Vendors(), v);
     fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs},
-                     {{{}, {}, u"Fuel"_qs, u"1"_qs},
-                      {u"7"_qs, u"Acme"_qs, u"Fuel"_qs, u"2"_qs},
-                      {u"7"_qs, {}, u"Fuel"_qs, u"3"_qs},
-                      {u"7"_qs, u"Beta"_qs, u"Fuel"_qs, u"4"_qs},
-                      {u"8"_qs, u"Beta"_qs, u"Fuel"_qs, u"5"_qs}});
+                      {{{}, {}, u"Fuel"_qs, u"1"_qs},
+                       {u"7"_qs, u"Acme"_qs, u"Fuel"_qs, u"2"_qs},
+                       {u"7"_qs, {}, u"Fuel"_qs, u"3"_qs},
+                       {u"7"_qs, u"Beta"_qs, u"Fuel"_qs, u"4"_qs},
+                       {u"8"_qs, u"Beta"_qs, u"Fuel"_qs, u"5"_qs}});
     EXPECT_TRUE(importKind());
 
     QStringList got;
@@ -113,8 +113,7 @@ TEST_P(GroupingTest, RowsGroupOnTheReferenceAndThePayee)
     EXPECT_TRUE(exceptionsOccurred) << "a row was left out";
 }
 
-const QStringList kPayeeChangeGroups{u"7/Acme:Fuel 2.00,Fuel 3.00"_qs, u"7/Beta:Fuel 4.00"_qs,
-                                     u"8/Beta:Fuel 5.00"_qs};
+const QStringList kPayeeChangeGroups{u"7/Acme:Fuel 2.00,Fuel 3.00"_qs, u"7/Beta:Fuel 4.00"_qs, u"8/Beta:Fuel 5.00"_qs};
 
 INSTANTIATE_TEST_SUITE_P(Writers, GroupingTest,
                          ::testing::Values(Grouping{&kCheck, kPayeeChangeGroups}, Grouping{&kCharge, kPayeeChangeGroups},
@@ -136,10 +135,10 @@ TEST_F(EmployeeCheckTest, NewPayeesBecomeEmployeesAndBlankNumbersStillImport)
     addList(app->Vendors(), u"Acme"_qs);
     options.chkQBInvoiceAssign.checked = true;
     fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Address Line1"_qs, u"Address City"_qs, u"Expenses Account"_qs,
-                      u"Expenses Amount"_qs},
-                     {{{}, u"Dana Q Lee"_qs, u"8 Oak Rd"_qs, u"Oakville"_qs, u"Wages"_qs, u"100"_qs},
-                      {{}, {}, {}, {}, u"Wages"_qs, u"20"_qs},
-                      {{}, u"Acme"_qs, {}, {}, u"Fuel"_qs, u"5"_qs}});
+                       u"Expenses Amount"_qs},
+                      {{{}, u"Dana Q Lee"_qs, u"8 Oak Rd"_qs, u"Oakville"_qs, u"Wages"_qs, u"100"_qs},
+                       {{}, {}, {}, {}, u"Wages"_qs, u"20"_qs},
+                       {{}, u"Acme"_qs, {}, {}, u"Fuel"_qs, u"5"_qs}});
     EXPECT_TRUE(importKind());
     EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
 
@@ -162,7 +161,7 @@ TEST_F(EmployeeCheckTest, UseAmountReadsTheItemsAmountAndNoMissingColumn)
     addList(app->Employees(), u"Dana"_qs);
     options.UseAmount = true;
     fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Amount"_qs},
-                     {{u"9"_qs, u"Dana"_qs, u"Tool"_qs, u"2"_qs, u"30"_qs}});
+                      {{u"9"_qs, u"Dana"_qs, u"Tool"_qs, u"2"_qs, u"30"_qs}});
     EXPECT_TRUE(importKind());
     const objlib::RecordPtr t = of(u"9"_qs, u"Dana"_qs);
     ASSERT_NE(t, nullptr) << rowStatuses().join(u'|').toStdString();
@@ -197,7 +196,7 @@ TEST_P(ItemLineTest, CostAndQuantityColumns)
     addList(app->Vendors(), u"Acme"_qs);
     addItem(u"Widget"_qs, 4);
     fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs},
-                     {{u"5"_qs, u"Acme"_qs, u"Widget"_qs, c.qty, c.cost}});
+                      {{u"5"_qs, u"Acme"_qs, u"Widget"_qs, c.qty, c.cost}});
     EXPECT_TRUE(importKind());
     const objlib::RecordPtr t = of(u"5"_qs, u"Acme"_qs);
     ASSERT_NE(t, nullptr) << rowStatuses().join(u'|').toStdString();
@@ -208,13 +207,12 @@ TEST_P(ItemLineTest, CostAndQuantityColumns)
     EXPECT_EQ(l.text(u"Quantity"), c.quantity);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, ItemLineTest,
-    ::testing::Values(ItemCase{&kCheck, u"2"_qs, u"3.5"_qs, u"3.5"_qs, u"7.00"_qs, u"2"_qs},
-                      ItemCase{&kCheck, u"0"_qs, u"0.00"_qs, {}, u"0.00"_qs, u"0"_qs},
-                      ItemCase{&kEmployeeCheck, u"0"_qs, u"0"_qs, {}, u"0.00"_qs, u"0"_qs},
-                      ItemCase{&kCharge, u"0"_qs, u"0"_qs, u"0"_qs, u"0.00"_qs, u"0"_qs},
-                      ItemCase{&kCredit, u"2"_qs, u"1.25"_qs, u"1.25"_qs, u"2.50"_qs, u"2"_qs}));
+INSTANTIATE_TEST_SUITE_P(Writers, ItemLineTest,
+                         ::testing::Values(ItemCase{&kCheck, u"2"_qs, u"3.5"_qs, u"3.5"_qs, u"7.00"_qs, u"2"_qs},
+                                           ItemCase{&kCheck, u"0"_qs, u"0.00"_qs, {}, u"0.00"_qs, u"0"_qs},
+                                           ItemCase{&kEmployeeCheck, u"0"_qs, u"0"_qs, {}, u"0.00"_qs, u"0"_qs},
+                                           ItemCase{&kCharge, u"0"_qs, u"0"_qs, u"0"_qs, u"0.00"_qs, u"0"_qs},
+                                           ItemCase{&kCredit, u"2"_qs, u"1.25"_qs, u"1.25"_qs, u"2.50"_qs, u"2"_qs}));
 
 // Sites and lot numbers go on inventory parts and assemblies only; a charge puts no site on an
 // assembly.
@@ -244,11 +242,10 @@ TEST_P(TrackingTest, SitesAndLotsGoOnTrackedItems)
     addList(app->Vendors(), u"Acme"_qs);
     addItem(u"Widget"_qs, 4);
     objlib::ItemManager& items = app->Items();
-    objlib::RecordPtr part = items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs,
-                                                u"Inventory Asset"_qs, {}, 1, {}, 2, {}, 0, {});
+    objlib::RecordPtr part = items.AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {},
+                                                1, {}, 2, {}, 0, {});
     ASSERT_TRUE(items.Save(part)) << items.Errors().messages().join(u';').toStdString();
-    objlib::RecordPtr kit =
-        items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
+    objlib::RecordPtr kit = items.AddAssembly(u"Kit"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {});
     ASSERT_TRUE(items.Save(kit)) << items.Errors().messages().join(u';').toStdString();
     fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs,
                        u"Inventory Site"_qs, u"Serial/Lot Number"_qs},
@@ -293,8 +290,8 @@ TEST_P(CustomerTest, ExpenseCustomersAreMadeUnlessTheSwitchSaysNot)
     addItem(u"Widget"_qs, 4);
     if (c.noAddSwitch)
         switches = app::Switches::parse({u"/Expenses_Customer_No_Add"_qs});
-    fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs,
-                       u"Expenses Customer"_qs, u"Items Item"_qs, u"Items Customer"_qs},
+    fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs, u"Expenses Customer"_qs,
+                       u"Items Item"_qs, u"Items Customer"_qs},
                       {{u"4"_qs, u"Acme"_qs, u"Fuel"_qs, u"1"_qs, u"Acme"_qs, u"Widget"_qs, u"Acme"_qs}});
     EXPECT_TRUE(importKind());
     const objlib::RecordPtr t = of(u"4"_qs, u"Acme"_qs);
@@ -310,8 +307,7 @@ TEST_P(CustomerTest, ExpenseCustomersAreMadeUnlessTheSwitchSaysNot)
 
 INSTANTIATE_TEST_SUITE_P(Writers, CustomerTest,
                          ::testing::Values(CustomerCase{&kCheck, false, u"Acme_1"_qs}, CustomerCase{&kCheck, true, {}},
-                                           CustomerCase{&kCharge, true, u"Acme_1"_qs},
-                                           CustomerCase{&kCredit, true, {}},
+                                           CustomerCase{&kCharge, true, u"Acme_1"_qs}, CustomerCase{&kCredit, true, {}},
                                            CustomerCase{&kEmployeeCheck, false, u"Acme_1"_qs}));
 
 TEST_F(PurchaseFixture, ACreditsLineFiveCarriesTheClearAddressValue)
@@ -321,9 +317,9 @@ TEST_F(PurchaseFixture, ACreditsLineFiveCarriesTheClearAddressValue)
     options.AddrLine5 = true;
     clearAddrValue = u" "_qs;
     fg3 = withAccount({u"RefNumber"_qs, u"Payee"_qs, u"Address Line1"_qs, u"Address Line5"_qs, u"Expenses Account"_qs,
-                      u"Expenses Amount"_qs},
-                     {{u"1"_qs, u"Acme"_qs, u"Suite 4"_qs, {}, u"Fuel"_qs, u"1"_qs},
-                      {u"2"_qs, u"Acme"_qs, {}, u"Back door"_qs, u"Fuel"_qs, u"1"_qs}});
+                       u"Expenses Amount"_qs},
+                      {{u"1"_qs, u"Acme"_qs, u"Suite 4"_qs, {}, u"Fuel"_qs, u"1"_qs},
+                       {u"2"_qs, u"Acme"_qs, {}, u"Back door"_qs, u"Fuel"_qs, u"1"_qs}});
     EXPECT_TRUE(importKind());
     const objlib::RecordPtr first = of(u"1"_qs, u"Acme"_qs);
     const objlib::RecordPtr second = of(u"2"_qs, u"Acme"_qs);

@@ -44,7 +44,7 @@ protected:
         const objlib::RecordPtr r = one(kind, QString::fromLatin1(ref));
         for (int k = 1; r && k <= r->ItemLines().Count(); ++k)
             out << r->ItemLines().Item(k)->text(u"ItemName") + u':'
-                    + (r->ItemLines().Item(k)->text(u"LinkTxnLineID").isEmpty() ? u'-' : u'L');
+                       + (r->ItemLines().Item(k)->text(u"LinkTxnLineID").isEmpty() ? u'-' : u'L');
         return out;
     }
 };
@@ -73,9 +73,13 @@ INSTANTIATE_TEST_SUITE_P(Writers, ReceiptKinds,
 TEST_P(ReceiptKinds, LinesAreReceivedAgainstOpenOrderLines)
 {
     const QStringList statuses = {
-        u"Imported - SMALLER OPEN QTY (4, 3)"_qs, u"Imported - EXCEEDS OPEN QTY (1, 2)"_qs,
-        kImportedStatus, kImportedStatus, kImportedStatus,
-        u"Imported - NO PO MATCH"_qs, u"Imported - NO ITEM MATCH"_qs,
+        u"Imported - SMALLER OPEN QTY (4, 3)"_qs,
+        u"Imported - EXCEEDS OPEN QTY (1, 2)"_qs,
+        kImportedStatus,
+        kImportedStatus,
+        kImportedStatus,
+        u"Imported - NO PO MATCH"_qs,
+        u"Imported - NO ITEM MATCH"_qs,
     };
     EXPECT_TRUE(runKind(csvGrid(kVendorFixtures + u"item_receipts.csv"_qs)));
     EXPECT_EQ(rowStatuses(), statuses);
@@ -105,12 +109,12 @@ TEST_P(ReceiptKinds, DuplicatesAreFoundByTheKeyOfTheirKind)
         QString status;
         QStringList after; // vendor/item of each R-9 afterwards
     };
-    const std::vector<Case> cases = byVendor
-        ? std::vector<Case>{{false, kExistsStatus, {u"Bolt Co/Widget"_qs, u"Zenith/Widget"_qs}},
-                            {true, kImportedStatus, {u"Bolt Co/Gizmo"_qs, u"Zenith/Widget"_qs}}}
-        : std::vector<Case>{{false, kExistsStatus, {u"Bolt Co/Widget"_qs, u"Zenith/Widget"_qs}},
-                            {true, u"Imported - replaced Item Receipt \"R-9\" of Zenith, total 1.00"_qs,
-                             {u"Bolt Co/Gizmo"_qs}}};
+    const std::vector<Case> cases
+        = byVendor ? std::vector<Case>{{false, kExistsStatus, {u"Bolt Co/Widget"_qs, u"Zenith/Widget"_qs}},
+                                       {true, kImportedStatus, {u"Bolt Co/Gizmo"_qs, u"Zenith/Widget"_qs}}}
+                   : std::vector<Case>{
+                       {false, kExistsStatus, {u"Bolt Co/Widget"_qs, u"Zenith/Widget"_qs}},
+                       {true, u"Imported - replaced Item Receipt \"R-9\" of Zenith, total 1.00"_qs, {u"Bolt Co/Gizmo"_qs}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replace ? "replace" : "skip");
         options.chkIgnoreDups.checked = !c.replace;
@@ -132,8 +136,8 @@ protected:
     {
         ReceiptWriters::SetUp();
         // B-1 Acme Supply 10.00 (of P-100), B-2 Bolt Co 30.00 (of P-101), B-3 Bolt Co 15.00.
-        ASSERT_TRUE(run(u"Item Receipt w/Bill"_qs, itemReceiptBillSpec(),
-                        csvGrid(kVendorFixtures + u"item_receipt_bills.csv"_qs)));
+        ASSERT_TRUE(
+            run(u"Item Receipt w/Bill"_qs, itemReceiptBillSpec(), csvGrid(kVendorFixtures + u"item_receipt_bills.csv"_qs)));
         log.clear();
     }
 
@@ -237,8 +241,8 @@ TEST_F(BillPayments, APaymentByPayeePaysTheBillOwingItsAmountBeforeAnOlderOne)
                                 {u"D-2"_qs, u"Dray Ltd"_qs, u"03/05/2026"_qs, u"Sprocket"_qs, u"1"_qs, u"50"_qs}})));
     struct Case {
         const char* amount;
-        const char* paid;  // the bill the payment pays
-        const char* other; // the other bill
+        const char* paid;                  // the bill the payment pays
+        const char* other;                 // the other bill
         std::pair<QString, bool> otherDue; // paid by the case before, or still owing all of it
     };
     const std::vector<Case> cases = {{"50.00", "D-2", "D-1", {u"100.00"_qs, false}},
@@ -249,8 +253,12 @@ TEST_F(BillPayments, APaymentByPayeePaysTheBillOwingItsAmountBeforeAnOlderOne)
         EXPECT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(),
                         mappedGrid({u"RefNumber"_qs, u"Apply to Bill RefNumber"_qs, u"Payee"_qs, u"Amount"_qs,
                                     u"Payment Method"_qs, u"Bank Account"_qs},
-                                   {{u"P"_qs + QString::fromLatin1(c.amount), {}, u"Dray Ltd"_qs,
-                                     QString::fromLatin1(c.amount), u"Check"_qs, u"Checking"_qs}})));
+                                   {{u"P"_qs + QString::fromLatin1(c.amount),
+                                     {},
+                                     u"Dray Ltd"_qs,
+                                     QString::fromLatin1(c.amount),
+                                     u"Check"_qs,
+                                     u"Checking"_qs}})));
         EXPECT_EQ(rowStatuses(), QStringList{kImportedStatus});
         EXPECT_EQ(due(c.paid), std::pair(u"0.00"_qs, true));
         EXPECT_EQ(due(c.other), c.otherDue);
@@ -266,8 +274,8 @@ TEST_F(BillPayments, PaymentsByPayeeTakeTheOldestOfTheBillsOwingTheSameAmount)
     for (const QString& ref : {u"B-4"_qs, u"B-5"_qs, u"B-6"_qs})
         bills.push_back({ref, u"Bolt Co"_qs, u"Sprocket"_qs, u"1"_qs, u"15"_qs});
     ASSERT_TRUE(run(u"Item Receipt w/Bill"_qs, itemReceiptBillSpec(), mappedGrid(billCaptions, bills)));
-    const QStringList captions{u"RefNumber"_qs, u"Apply to Bill RefNumber"_qs, u"Payee"_qs, u"Amount"_qs,
-                               u"Payment Method"_qs, u"Bank Account"_qs};
+    const QStringList captions{u"RefNumber"_qs, u"Apply to Bill RefNumber"_qs, u"Payee"_qs,
+                               u"Amount"_qs,    u"Payment Method"_qs,          u"Bank Account"_qs};
     auto row = [](const QString& ref, const QString& bill) {
         return QStringList{ref, bill, u"Bolt Co"_qs, u"15.00"_qs, u"Check"_qs, u"Checking"_qs};
     };
@@ -275,8 +283,7 @@ TEST_F(BillPayments, PaymentsByPayeeTakeTheOldestOfTheBillsOwingTheSameAmount)
     ASSERT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(), mappedGrid(captions, {row(u"300"_qs, u"B-4"_qs)})));
     log.clear();
     EXPECT_TRUE(run(u"Bill Payment"_qs, billPaymentSpec(),
-                    mappedGrid(captions, {row(u"301"_qs, {}), row(u"302"_qs, {}), row(u"303"_qs, {}),
-                                          row(u"304"_qs, {})})));
+                    mappedGrid(captions, {row(u"301"_qs, {}), row(u"302"_qs, {}), row(u"303"_qs, {}), row(u"304"_qs, {})})));
     const QString noBill = u"Could not find matching bill to apply bill payment for Bolt Co"_qs;
     EXPECT_EQ(rowStatuses(), (QStringList{kImportedStatus, kImportedStatus, kImportedStatus, noBill}));
 
@@ -300,23 +307,21 @@ TEST_F(BillPayments, ABillFoundByPayeeIsTheFirstTheVendorQueryGivesOwingTheAmoun
     struct Bill {
         const char* ref;
         const char* vendor;
-        const char* cost; // one Sprocket
+        const char* cost;      // one Sprocket
         const char* paidFirst; // by reference, before the payments by payee; null for none
     };
     const std::vector<Bill> bills = {
-        {"C-1", "Cole Parts", "15", "15.00"}, {"C-2", "Cole Parts", "20", nullptr},
-        {"C-3", "Cole Parts", "15", nullptr}, {"D-1", "Dray Ltd", "15", "15.00"},
-        {"C-4", "Cole Parts", "15", nullptr}, {"C-5", "Cole Parts", "30", "15.00"},
-        {"D-2", "Dray Ltd", "15", nullptr},   {"C-6", "Cole Parts", "15", nullptr},
-        {"C-7", "Cole Parts", "20", "5.00"},  {"C-8", "Cole Parts", "20", "20.00"},
-        {"D-3", "Dray Ltd", "20", nullptr},
+        {"C-1", "Cole Parts", "15", "15.00"}, {"C-2", "Cole Parts", "20", nullptr}, {"C-3", "Cole Parts", "15", nullptr},
+        {"D-1", "Dray Ltd", "15", "15.00"},   {"C-4", "Cole Parts", "15", nullptr}, {"C-5", "Cole Parts", "30", "15.00"},
+        {"D-2", "Dray Ltd", "15", nullptr},   {"C-6", "Cole Parts", "15", nullptr}, {"C-7", "Cole Parts", "20", "5.00"},
+        {"C-8", "Cole Parts", "20", "20.00"}, {"D-3", "Dray Ltd", "20", nullptr},
     };
-    const QStringList billCaptions{u"RefNumber"_qs, u"Vendor"_qs, u"Transaction Date"_qs, u"Items Item"_qs,
-                                   u"Items Qty"_qs, u"Items Cost"_qs};
+    const QStringList billCaptions{u"RefNumber"_qs,  u"Vendor"_qs,    u"Transaction Date"_qs,
+                                   u"Items Item"_qs, u"Items Qty"_qs, u"Items Cost"_qs};
     std::vector<QStringList> billRows;
     std::vector<QStringList> firstPayments;
-    const QStringList captions{u"RefNumber"_qs, u"Apply to Bill RefNumber"_qs, u"Payee"_qs, u"Amount"_qs,
-                               u"Payment Method"_qs, u"Bank Account"_qs};
+    const QStringList captions{u"RefNumber"_qs, u"Apply to Bill RefNumber"_qs, u"Payee"_qs,
+                               u"Amount"_qs,    u"Payment Method"_qs,          u"Bank Account"_qs};
     for (std::size_t k = 0; k < bills.size(); ++k) {
         const Bill& b = bills[k];
         const QString date = QDate(2026, 3, 31).addDays(-qint64(k)).toString(u"MM/dd/yyyy"_qs);
@@ -357,7 +362,7 @@ TEST_F(BillPayments, ABillFoundByPayeeIsTheFirstTheVendorQueryGivesOwingTheAmoun
     struct Payment {
         const char* ref;
         std::vector<std::pair<QString, QString>> rows; // payee, amount
-        QStringList expected;                           // as the rule gives it
+        QStringList expected;                          // as the rule gives it
     };
     const QString cole = u"Cole Parts"_qs, dray = u"Dray Ltd"_qs, bolt = u"Bolt Co"_qs;
     const std::vector<Payment> payments = {

@@ -23,7 +23,10 @@ TEST(WizardVendor, EachKindFromPageZeroToFinish)
         {"Bill", "bills.csv", "bill_map.dat", {u"/BILLCOLROW=2"_qs}, {{"Bill", 2}}},
         {"Vendor Credit", "vendor_credits.csv", "vendor_credit_map.dat", {}, {{"VendorCredit", 2}}},
         {"Purchase Order", "purchase_orders.csv", "purchase_order_map.dat", {}, {{"PurchaseOrder", 2}}},
-        {"Purchase Order with Bill", "po_bills.csv", "po_bill_map.dat", {u"/POBILL=1"_qs},
+        {"Purchase Order with Bill",
+         "po_bills.csv",
+         "po_bill_map.dat",
+         {u"/POBILL=1"_qs},
          {{"PurchaseOrder", 2}, {"Bill", 2}}},
     };
     for (const WizardCase& c : cases) {

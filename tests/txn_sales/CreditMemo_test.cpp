@@ -79,8 +79,8 @@ struct RateCase {
     bool levels;
     bool useAmount;
     QString customer, item, price, quantity;
-    double rate;      // the saved line's rate
-    QString amount;   // the saved line's amount
+    double rate;    // the saved line's rate
+    QString amount; // the saved line's amount
 };
 
 inline void PrintTo(const RateCase& c, std::ostream* os)
@@ -98,17 +98,17 @@ TEST_P(CreditMemoRateTest, SavedLineTakesTheRateAndAmountOfTheTable)
     addItem(QStringLiteral("Widget"), 10);
     objlib::RecordPtr sub = app->Items().AddSubtotal(QStringLiteral("Sub"), {});
     ASSERT_TRUE(app->Items().Save(sub));
-    objlib::RecordPtr level =
-        app->PriceLevels().Add(QStringLiteral("Ten Off"), true, QStringLiteral("FixedPercentage"), -10);
+    objlib::RecordPtr level = app->PriceLevels().Add(QStringLiteral("Ten Off"), true, QStringLiteral("FixedPercentage"),
+                                                     -10);
     ASSERT_TRUE(app->PriceLevels().Save(level));
     objlib::RecordPtr leveled = app->Customers().Add(QStringLiteral("Leveled"));
     leveled->set(u"PriceLevelName", QStringLiteral("Ten Off"));
     ASSERT_TRUE(app->Customers().Save(leveled));
     options.chkPriceLevels.checked = c.levels;
     options.UseAmount = c.useAmount;
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs, u"Amount"_qs, u"Quantity"_qs},
-                     {{u"R-1"_qs, c.customer, c.item, c.useAmount ? u"77"_qs : c.price,
-                       c.useAmount ? c.price : u"66"_qs, c.quantity}});
+    fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs, u"Amount"_qs, u"Quantity"_qs},
+        {{u"R-1"_qs, c.customer, c.item, c.useAmount ? u"77"_qs : c.price, c.useAmount ? c.price : u"66"_qs, c.quantity}});
 
     ASSERT_TRUE(importKind());
     const objlib::RecordPtr memo = one(u"R-1"_qs);
@@ -161,10 +161,7 @@ struct HeaderCase {
     QString expected; // "" when unset
     std::function<void(settings::Options&)> options = {};
 
-inline void PrintTo(const HeaderCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+    inline void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CreditMemoHeaderTest : public CreditMemoTest, public ::testing::WithParamInterface<HeaderCase> {};
@@ -203,20 +200,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeaderCase{"PendingBlankIsNo", US, {{u"Is Pending"_qs, u""_qs}}, u"IsPending"_qs, u"False"_qs},
         HeaderCase{"PendingYesInAnyCase", US, {{u"Is Pending"_qs, u"yEs"_qs}}, u"IsPending"_qs, u"True"_qs},
-        HeaderCase{"PONumberCutTo25", US, {{u"PO Number"_qs, u"123456789012345678901234567890"_qs}}, u"PONumber"_qs,
+        HeaderCase{"PONumberCutTo25",
+                   US,
+                   {{u"PO Number"_qs, u"123456789012345678901234567890"_qs}},
+                   u"PONumber"_qs,
                    u"1234567890123456789012345"_qs},
-        HeaderCase{"MessageWithoutColon", US, {{u"Customer Message"_qs, u"Thanks: again"_qs}}, u"CustomerMsgName"_qs,
+        HeaderCase{"MessageWithoutColon",
+                   US,
+                   {{u"Customer Message"_qs, u"Thanks: again"_qs}},
+                   u"CustomerMsgName"_qs,
                    u"Thanks again"_qs},
-        HeaderCase{"USAccountIsMade", US, {{u"AR Account"_qs, u"Refunds Due"_qs}}, u"ARAccountName"_qs,
-                   u"Refunds Due"_qs},
-        HeaderCase{"AUAccountAsGivenWithTheSwitch", AU, {{u"AR Account"_qs, u"Trade Debtors"_qs}}, u"ARAccountName"_qs,
-                   u"Trade Debtors"_qs, [](settings::Options& o) { o.NonUSARAccount = true; }},
-        HeaderCase{"AUAccountByCurrencyWithoutTheSwitch", AU, {{u"AR Account"_qs, u"Trade Debtors"_qs}},
-                   u"ARAccountName"_qs, u""_qs},
-        HeaderCase{"EcommercePrefix", US, {}, u"RefNumber"_qs, u"WEB1001"_qs,
+        HeaderCase{"USAccountIsMade", US, {{u"AR Account"_qs, u"Refunds Due"_qs}}, u"ARAccountName"_qs, u"Refunds Due"_qs},
+        HeaderCase{"AUAccountAsGivenWithTheSwitch",
+                   AU,
+                   {{u"AR Account"_qs, u"Trade Debtors"_qs}},
+                   u"ARAccountName"_qs,
+                   u"Trade Debtors"_qs,
+                   [](settings::Options& o) { o.NonUSARAccount = true; }},
+        HeaderCase{"AUAccountByCurrencyWithoutTheSwitch",
+                   AU,
+                   {{u"AR Account"_qs, u"Trade Debtors"_qs}},
+                   u"ARAccountName"_qs,
+                   u""_qs},
+        HeaderCase{"EcommercePrefix",
+                   US,
+                   {},
+                   u"RefNumber"_qs,
+                   u"WEB1001"_qs,
                    [](settings::Options& o) {
-                       o.chkEcom.checked = true;
-                       o.txtQBRefNoPrefix = u" WEB "_qs;
+    o.chkEcom.checked = true;
+    o.txtQBRefNoPrefix = u" WEB "_qs;
                    }}),
     [](const ::testing::TestParamInfo<HeaderCase>& i) { return std::string(i.param.name); });
 
@@ -251,8 +264,8 @@ TEST_F(CreditMemoTest, EcommerceLinesComeFromTheLastRowOnly)
         *box = QStringLiteral("Discounts");
     for (QString* box : {&options.txtQBTaxItem, &options.txtQBTaxAccount})
         *box = QStringLiteral("Taxes");
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs, u"Shipping"_qs, u"Handling"_qs,
-                      u"Item 1"_qs, u"Price 1"_qs},
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Price"_qs, u"Shipping"_qs, u"Handling"_qs, u"Item 1"_qs,
+                      u"Price 1"_qs},
                      {{u"E-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"5"_qs, u"7.5"_qs, u"2"_qs, u"Nut"_qs, u"1"_qs},
                       {u"E-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"5"_qs, u""_qs, u"3"_qs, u""_qs, u""_qs},
                       {u"E-2"_qs, u"Ann"_qs, u"Bolt"_qs, u"5"_qs, u"4"_qs, u"0"_qs, u""_qs, u""_qs}});

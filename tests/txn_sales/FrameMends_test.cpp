@@ -73,9 +73,9 @@ TEST_P(FrameMendsTest, IgnoringErrorsNeverStopsTheNameClashRename)
     addItem(QStringLiteral("Widget"), 10);
     options.chkValidate.checked = false;
     prompter.push(core::Answer::Yes); // ignore future error messages
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Transaction Date"_qs, u"Item"_qs},
-                     {{u"N-1"_qs, u"Acme"_qs, u"31/02/2024"_qs, u"Widget"_qs},
-                      {u"N-2"_qs, u"Acme"_qs, u"03/01/2024"_qs, u"Widget"_qs}});
+    fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Customer"_qs, u"Transaction Date"_qs, u"Item"_qs},
+        {{u"N-1"_qs, u"Acme"_qs, u"31/02/2024"_qs, u"Widget"_qs}, {u"N-2"_qs, u"Acme"_qs, u"03/01/2024"_qs, u"Widget"_qs}});
 
     EXPECT_TRUE(importKind());
 

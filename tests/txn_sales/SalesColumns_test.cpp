@@ -97,8 +97,7 @@ TEST_F(SalesColumnsTest, ListRecordsNamedBeforeAFailingCellStay)
 {
     use(kindNamed("SalesReceipt"));
     options.chkValidate.checked = true;
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Payment Method"_qs, u"Deposit To"_qs,
-                      u"Due Date"_qs},
+    fg3 = mappedGrid({u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs, u"Payment Method"_qs, u"Deposit To"_qs, u"Due Date"_qs},
                      {{u"R-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"Barter"_qs, u"Till"_qs, u"not a date"_qs}});
     EXPECT_TRUE(importKind());
     EXPECT_TRUE(saved(u"R-1"_qs).empty());

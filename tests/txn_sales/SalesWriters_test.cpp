@@ -75,14 +75,14 @@ TEST_P(SalesKindTest, ColumnsOfOtherKindsHaveNoEffect)
     addList(app->Customers(), QStringLiteral("Ann"));
     options.ItemAcct = true;
     options.chkEnableCCFields.checked = false;
-    const QStringList captions = {u"RefNumber"_qs,  u"Customer"_qs,       u"Item"_qs,         u"Price"_qs,
-                                  u"AR Account"_qs, u"Item Account"_qs,   u"Is Pending"_qs,   u"Terms"_qs,
-                                  u"PO Number"_qs,  u"Payment Method"_qs, u"Check Number"_qs, u"Deposit To"_qs,
+    const QStringList captions = {u"RefNumber"_qs,  u"Customer"_qs,          u"Item"_qs,         u"Price"_qs,
+                                  u"AR Account"_qs, u"Item Account"_qs,      u"Is Pending"_qs,   u"Terms"_qs,
+                                  u"PO Number"_qs,  u"Payment Method"_qs,    u"Check Number"_qs, u"Deposit To"_qs,
                                   u"Markup"_qs,     u"Markup Is Percent"_qs, u"Service Date"_qs, u"Ship Date"_qs,
                                   u"ShipTo City"_qs};
-    fg3 = mappedGrid(captions, {{u"X-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"3"_qs, u"Odd AR"_qs, u"Odd Income"_qs,
-                                 u"yes"_qs, u"Net 99"_qs, u"PO-7"_qs, u"Barter"_qs, u"C-12"_qs, u"Jar"_qs, u"12.5"_qs,
-                                 u"y"_qs, u"03/05/2026"_qs, u"03/06/2026"_qs, u"Leeds"_qs}});
+    fg3 = mappedGrid(captions, {{u"X-1"_qs, u"Ann"_qs, u"Bolt"_qs, u"3"_qs, u"Odd AR"_qs, u"Odd Income"_qs, u"yes"_qs,
+                                 u"Net 99"_qs, u"PO-7"_qs, u"Barter"_qs, u"C-12"_qs, u"Jar"_qs, u"12.5"_qs, u"y"_qs,
+                                 u"03/05/2026"_qs, u"03/06/2026"_qs, u"Leeds"_qs}});
 
     ASSERT_TRUE(importKind());
     const objlib::RecordPtr t = one(QStringLiteral("X-1"));

@@ -29,8 +29,7 @@ protected:
         QStringList out;
         for (int i = 1; i <= m.Count(); ++i) {
             const objlib::RecordPtr c = m.Item(i);
-            out << u"%1 %2 %3"_qs.arg(c->text(u"CustomerName"), c->text(u"RefNumber"),
-                                      c->money(u"Amount").toString(2));
+            out << u"%1 %2 %3"_qs.arg(c->text(u"CustomerName"), c->text(u"RefNumber"), c->money(u"Amount").toString(2));
         }
         m.Clear();
         out.sort();
@@ -56,8 +55,7 @@ TEST_F(StatementChargeTest, EveryRowIsAChargeWithItsBalanceOpenForPayments)
 
     EXPECT_TRUE(importKind());
 
-    EXPECT_EQ(charges(), (QStringList{u"Ann Baker SC-1 25.00"_qs, u"Newco Ltd SC-1 25.00"_qs,
-                                      u"Newco Ltd SC-2 80.00"_qs}));
+    EXPECT_EQ(charges(), (QStringList{u"Ann Baker SC-1 25.00"_qs, u"Newco Ltd SC-1 25.00"_qs, u"Newco Ltd SC-2 80.00"_qs}));
     EXPECT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
     EXPECT_TRUE(questions().isEmpty()) << questions().join(u'|').toStdString();
     EXPECT_FALSE(exceptionsOccurred);
@@ -160,7 +158,8 @@ TEST_F(StatementChargeTest, ARepeatedReferenceAndCustomerIsTwoChargesWithEveryOp
         bool skip, replace;
         QString rerunStatus;
     };
-    for (const Case& c : std::vector<Case>{{"skip", true, false, kExistsStatus}, {"replace", false, true, kImportedStatus}}) {
+    for (const Case& c :
+         std::vector<Case>{{"skip", true, false, kExistsStatus}, {"replace", false, true, kImportedStatus}}) {
         SCOPED_TRACE(c.name);
         SetUp();
         log.clear();
@@ -188,8 +187,8 @@ TEST_F(StatementChargeTest, ARepeatedReferenceAndCustomerIsTwoChargesWithEveryOp
 struct CellCase {
     const char* name;
     QString quantity, price, billDate;
-    QString amount;     // the saved charge's amount; "" when the row fails
-    QString failsOn;    // the caption named by the failure
+    QString amount;  // the saved charge's amount; "" when the row fails
+    QString failsOn; // the caption named by the failure
 };
 
 inline void PrintTo(const CellCase& c, std::ostream* os)
@@ -221,16 +220,16 @@ TEST_P(StatementChargeCellTest, ChargeOrRowFailure)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StatementChargeCellTest,
-    ::testing::Values(CellCase{"QuantityTimesPrice", u"2"_qs, u"12.50"_qs, {}, u"25.00"_qs, {}},
-                      CellCase{"ZeroQuantityStaysZero", u"0"_qs, u"12.50"_qs, {}, u"0.00"_qs, {}},
-                      CellCase{"ZeroQuantityWithDecimals", u"0.00"_qs, u"12.50"_qs, {}, u"0.00"_qs, {}},
-                      CellCase{"NoQuantityIsOne", u""_qs, u"12.50"_qs, {}, u"12.50"_qs, {}},
-                      CellCase{"PriceNotANumber", u"1"_qs, u"ten"_qs, {}, {}, u"Price"_qs},
-                      CellCase{"QuantityNotANumber", u"two"_qs, u"3"_qs, {}, {}, u"Quantity"_qs},
-                      CellCase{"BillDateNotADate", u"1"_qs, u"3"_qs, u"someday"_qs, {}, u"Bill Date"_qs}),
-    [](const ::testing::TestParamInfo<CellCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StatementChargeCellTest,
+                         ::testing::Values(CellCase{"QuantityTimesPrice", u"2"_qs, u"12.50"_qs, {}, u"25.00"_qs, {}},
+                                           CellCase{"ZeroQuantityStaysZero", u"0"_qs, u"12.50"_qs, {}, u"0.00"_qs, {}},
+                                           CellCase{"ZeroQuantityWithDecimals", u"0.00"_qs, u"12.50"_qs, {}, u"0.00"_qs, {}},
+                                           CellCase{"NoQuantityIsOne", u""_qs, u"12.50"_qs, {}, u"12.50"_qs, {}},
+                                           CellCase{"PriceNotANumber", u"1"_qs, u"ten"_qs, {}, {}, u"Price"_qs},
+                                           CellCase{"QuantityNotANumber", u"two"_qs, u"3"_qs, {}, {}, u"Quantity"_qs},
+                                           CellCase{
+                                               "BillDateNotADate", u"1"_qs, u"3"_qs, u"someday"_qs, {}, u"Bill Date"_qs}),
+                         [](const ::testing::TestParamInfo<CellCase>& i) { return std::string(i.param.name); });
 
 // Stop at the head of row 3: row 3 is not read, the charge of row 2 is still saved.
 TEST_F(StatementChargeTest, StopSavesTheChargeOfTheRowBefore)

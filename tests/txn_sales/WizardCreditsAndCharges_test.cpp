@@ -17,19 +17,25 @@ TEST(WizardCreditsAndCharges, EachKindFromPageZeroToFinish)
         const WriterSpec& (*spec)();
         QString csv;
         QByteArray map;
-        QStringList customersAfter; // the grid's "Customer" column after Finish
+        QStringList customersAfter;                // the grid's "Customer" column after Finish
         std::vector<std::pair<QString, int>> refs; // reference and transactions with it
     };
     const QByteArray common = "[HVN 4.0 Map]\r\nRefNumber,RefNumber\r\nCustomer,Customer\r\nTransaction Date,"
                               "Transaction Date\r\nItem,Item\r\nDescription,Description\r\nQuantity,Quantity\r\n"
                               "Price,Price\r\n";
     const std::vector<Case> cases = {
-        {u"Credit Memo"_qs, &creditMemoSpec, QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/sales.csv"), common,
-         {u"Ann Baker"_qs, u"Ann Baker"_qs, u"Newco Ltd"_qs}, {{u"S-1"_qs, 1}, {u"S-2"_qs, 1}}},
-        {u"Statement Charge"_qs, &statementChargeSpec,
+        {u"Credit Memo"_qs,
+         &creditMemoSpec,
+         QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/sales.csv"),
+         common,
+         {u"Ann Baker"_qs, u"Ann Baker"_qs, u"Newco Ltd"_qs},
+         {{u"S-1"_qs, 1}, {u"S-2"_qs, 1}}},
+        {u"Statement Charge"_qs,
+         &statementChargeSpec,
          QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/statement_charges.csv"),
          common + "Bill Date,Bill Date\r\nDue Date,Due Date\r\n",
-         {u"Ann Baker"_qs, u"Newco Ltd_1"_qs, u"Newco Ltd_1"_qs}, {{u"SC-1"_qs, 2}, {u"SC-2"_qs, 1}}},
+         {u"Ann Baker"_qs, u"Newco Ltd_1"_qs, u"Newco Ltd_1"_qs},
+         {{u"SC-1"_qs, 2}, {u"SC-2"_qs, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.toStdString());

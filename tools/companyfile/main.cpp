@@ -33,7 +33,8 @@ int usage()
                "       companyfile show PATH [KIND]\n"
                "       companyfile check PATH\n"
                "       companyfile rate PATH ITEM PERCENT\n"
-               "       companyfile currency PATH ACCOUNT CURRENCY\n", stderr);
+               "       companyfile currency PATH ACCOUNT CURRENCY\n",
+               stderr);
     return 2;
 }
 

@@ -28,15 +28,14 @@ namespace {
 
 using namespace hvn;
 
-const QStringList kCountries = {QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("UK"),
-                                QStringLiteral("AU")};
+const QStringList kCountries = {QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("UK"), QStringLiteral("AU")};
 
 // What a variant changes from a plain new company file and empty settings.
 struct Variant {
-    QString how;                 // how a user asks for it, as the page shows it
-    QStringList companyOptions;  // of `companyfile new`
-    QStringList settings;        // "Section/Key=value" written to the settings file
-    QStringList switches;        // on the command line
+    QString how;                // how a user asks for it, as the page shows it
+    QStringList companyOptions; // of `companyfile new`
+    QStringList settings;       // "Section/Key=value" written to the settings file
+    QStringList switches;       // on the command line
 };
 
 // The options that can change a field list, in the page's order.
@@ -49,8 +48,10 @@ const std::vector<Variant>& variants()
         {QStringLiteral("company file made with `--serial`"), {QStringLiteral("--serial")}, {}, {}},
         {QStringLiteral("company file made with `--lot`"), {QStringLiteral("--lot")}, {}, {}},
         {QStringLiteral("setting `[eCom] eCom=1`"), {}, {QStringLiteral("eCom/eCom=1")}, {}},
-        {QStringLiteral("settings `[eCom] eCom=1` and `[FileType] FileType=1`"), {},
-         {QStringLiteral("eCom/eCom=1"), QStringLiteral("FileType/FileType=1")}, {}},
+        {QStringLiteral("settings `[eCom] eCom=1` and `[FileType] FileType=1`"),
+         {},
+         {QStringLiteral("eCom/eCom=1"), QStringLiteral("FileType/FileType=1")},
+         {}},
         {QStringLiteral("setting `[CCFields] CCFields=1`"), {}, {QStringLiteral("CCFields/CCFields=1")}, {}},
         {QStringLiteral("setting `[Advanced] BillColRow=1`"), {}, {QStringLiteral("Advanced/BillColRow=1")}, {}},
         {QStringLiteral("setting `[Advanced] CheckColRow=1`"), {}, {QStringLiteral("Advanced/CheckColRow=1")}, {}},
@@ -119,7 +120,10 @@ mapping::FieldLists wizardLists(const QTemporaryDir& work, const QString& countr
     return wizard.fieldLists();
 }
 
-QString fieldName(const mapping::Field& f) { return mapping::mappingText(f.name); }
+QString fieldName(const mapping::Field& f)
+{
+    return mapping::mappingText(f.name);
+}
 
 // "Country: a, b" grouped by equal text, or the text alone when every country has it.
 QString byCountry(const std::map<QString, QString>& perCountry)
@@ -198,8 +202,7 @@ QString page(const QTemporaryDir& work)
             varied[i][c] = wizardLists(work, c, variants()[i]);
 
     QStringList out;
-    out << QStringLiteral("# The fields of every import type")
-        << QString()
+    out << QStringLiteral("# The fields of every import type") << QString()
         << QStringLiteral("Written by `bash scripts/fields-doc` from the field lists the wizard builds at start-up; "
                           "do not edit it by hand (a test fails when it differs from what the program offers).")
         << QString()
@@ -228,7 +231,9 @@ QString page(const QTemporaryDir& work)
             for (const QString& c : kCountries) {
                 const mapping::FieldList& l = plain[c][*t.list];
                 const int i = l.indexOf(f.name);
-                row += i < 0 ? QStringLiteral(" - |") : l.at(i).required ? QStringLiteral(" required |") : QStringLiteral(" yes |");
+                row += i < 0            ? QStringLiteral(" - |")
+                     : l.at(i).required ? QStringLiteral(" required |")
+                                        : QStringLiteral(" yes |");
             }
             out << row;
         }

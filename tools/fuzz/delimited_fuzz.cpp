@@ -21,8 +21,9 @@ namespace {
 // One file rewritten for every input; in memory when the system offers a folder for it.
 QString sourceFile()
 {
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/hvn-fuzz-XXXXXX")
-                                                                        : QDir::tempPath() + QStringLiteral("/hvn-fuzz-XXXXXX"));
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/hvn-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/hvn-fuzz-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("source.txt"));
     return path;
 }
@@ -55,8 +56,8 @@ void compareSplitters(const QByteArray& bytes, std::uint8_t mode)
     const QByteArray utf8 = core::decodeTextToUtf8(bytes);
     core::Grid grid;
     sources::DelimitedError e8;
-    const bool ok8 = sources::readDelimitedRows(std::string_view(utf8.constData(), std::size_t(utf8.size())),
-                                                {sep, 0}, grid, e8);
+    const bool ok8 = sources::readDelimitedRows(std::string_view(utf8.constData(), std::size_t(utf8.size())), {sep, 0}, grid,
+                                                e8);
     sources::DelimitedRecords records;
     sources::DelimitedError e16;
     const bool ok16 = sources::readDelimited(core::decodeText(bytes), {sep, 0}, records, e16);

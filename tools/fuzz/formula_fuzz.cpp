@@ -10,8 +10,8 @@ using hvn::fuzz::require;
 
 namespace {
 
-const QStringList kColumns{QStringLiteral("Qty"), QStringLiteral("Price"), QStringLiteral("Net-Amount"),
-                           QStringLiteral("First Name"), QStringLiteral("A"), QStringLiteral("")};
+const QStringList kColumns{QStringLiteral("Qty"),        QStringLiteral("Price"), QStringLiteral("Net-Amount"),
+                           QStringLiteral("First Name"), QStringLiteral("A"),     QStringLiteral("")};
 
 core::Grid fileGrid(const QStringList& cells)
 {

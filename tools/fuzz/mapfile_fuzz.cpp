@@ -17,8 +17,8 @@ core::Grid mappingGrid()
     core::Grid g(1, mapping::kMappingCols);
     for (const char16_t* field : {u"Customer", u"Memo", u"Amount", u"Other", u"RefNumber"})
         g.addRow({QString::fromUtf16(field), {}, {}, {}});
-    g.setColComboList(mapping::kSourceCol, {QStringLiteral(" "), QStringLiteral("Cust,Name|X"), QStringLiteral("Amt"),
-                                            QStringLiteral("Note")});
+    g.setColComboList(mapping::kSourceCol,
+                      {QStringLiteral(" "), QStringLiteral("Cust,Name|X"), QStringLiteral("Amt"), QStringLiteral("Note")});
     return g;
 }
 
@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(prompter.asked().empty(), "an applied map asks nothing");
     // What was applied saves and loads back.
     core::Grid again = mappingGrid();
-    require(mapping::applyMapText(again, mapping::composeMapText(fg2), prompter, QStringLiteral("fuzz")) ==
-                mapping::MapLoadResult::Applied,
+    require(mapping::applyMapText(again, mapping::composeMapText(fg2), prompter, QStringLiteral("fuzz"))
+                == mapping::MapLoadResult::Applied,
             "a saved map loads");
     return 0;
 }

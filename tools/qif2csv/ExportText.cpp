@@ -159,8 +159,8 @@ bool ExportText::check(const QString& piece)
         } else if (forbidden(c)) {
             const QString what = c == 0 ? QStringLiteral("a NUL byte")
                                         : QStringLiteral("the control character 0x%1").arg(int(c), 2, 16, QLatin1Char('0'));
-            m_error = QStringLiteral("line %1: the text holds %2, which no Quicken or Money export holds")
-                          .arg(m_line).arg(what);
+            m_error
+                = QStringLiteral("line %1: the text holds %2, which no Quicken or Money export holds").arg(m_line).arg(what);
             return false;
         }
         m_afterCr = c == u'\r';

@@ -22,21 +22,21 @@ QString ofxDate(const QString& text)
 const QHash<QString, char32_t>& namedReferences()
 {
     static const QHash<QString, char32_t> names = [] {
-        QHash<QString, char32_t> h{{QStringLiteral("amp"), U'&'},      {QStringLiteral("lt"), U'<'},
-                                   {QStringLiteral("gt"), U'>'},       {QStringLiteral("quot"), U'"'},
-                                   {QStringLiteral("apos"), U'\''},    {QStringLiteral("euro"), U'\u20AC'},
-                                   {QStringLiteral("ndash"), U'\u2013'}, {QStringLiteral("mdash"), U'\u2014'},
-                                   {QStringLiteral("lsquo"), U'\u2018'}, {QStringLiteral("rsquo"), U'\u2019'},
-                                   {QStringLiteral("ldquo"), U'\u201C'}, {QStringLiteral("rdquo"), U'\u201D'},
+        QHash<QString, char32_t> h{{QStringLiteral("amp"), U'&'},         {QStringLiteral("lt"), U'<'},
+                                   {QStringLiteral("gt"), U'>'},          {QStringLiteral("quot"), U'"'},
+                                   {QStringLiteral("apos"), U'\''},       {QStringLiteral("euro"), U'\u20AC'},
+                                   {QStringLiteral("ndash"), U'\u2013'},  {QStringLiteral("mdash"), U'\u2014'},
+                                   {QStringLiteral("lsquo"), U'\u2018'},  {QStringLiteral("rsquo"), U'\u2019'},
+                                   {QStringLiteral("ldquo"), U'\u201C'},  {QStringLiteral("rdquo"), U'\u201D'},
                                    {QStringLiteral("hellip"), U'\u2026'}, {QStringLiteral("trade"), U'\u2122'}};
         // U+00A0 to U+00FF in order.
-        const char* latin1 =
-            "nbsp iexcl cent pound curren yen brvbar sect uml copy ordf laquo not shy reg macr deg plusmn sup2 "
-            "sup3 acute micro para middot cedil sup1 ordm raquo frac14 frac12 frac34 iquest Agrave Aacute Acirc "
-            "Atilde Auml Aring AElig Ccedil Egrave Eacute Ecirc Euml Igrave Iacute Icirc Iuml ETH Ntilde Ograve "
-            "Oacute Ocirc Otilde Ouml times Oslash Ugrave Uacute Ucirc Uuml Yacute THORN szlig agrave aacute acirc "
-            "atilde auml aring aelig ccedil egrave eacute ecirc euml igrave iacute icirc iuml eth ntilde ograve "
-            "oacute ocirc otilde ouml divide oslash ugrave uacute ucirc uuml yacute thorn yuml";
+        const char* latin1
+            = "nbsp iexcl cent pound curren yen brvbar sect uml copy ordf laquo not shy reg macr deg plusmn sup2 "
+              "sup3 acute micro para middot cedil sup1 ordm raquo frac14 frac12 frac34 iquest Agrave Aacute Acirc "
+              "Atilde Auml Aring AElig Ccedil Egrave Eacute Ecirc Euml Igrave Iacute Icirc Iuml ETH Ntilde Ograve "
+              "Oacute Ocirc Otilde Ouml times Oslash Ugrave Uacute Ucirc Uuml Yacute THORN szlig agrave aacute acirc "
+              "atilde auml aring aelig ccedil egrave eacute ecirc euml igrave iacute icirc iuml eth ntilde ograve "
+              "oacute ocirc otilde ouml divide oslash ugrave uacute ucirc uuml yacute thorn yuml";
         char32_t code = 0xA0;
         for (const QString& n : QString::fromLatin1(latin1).split(u' '))
             h.insert(n, code++);
@@ -182,8 +182,9 @@ Conversion OfxReader::run(const PieceSource& pieces)
         return true;
     };
     const auto tooLong = [&] {
-        return fail(m_line, QStringLiteral("a value or tag of more than %1 characters, which no Money export holds")
-                                .arg(kMaxLineLength));
+        return fail(
+            m_line,
+            QStringLiteral("a value or tag of more than %1 characters, which no Money export holds").arg(kMaxLineLength));
     };
     // The text up to the first tag is the header (SGML form) or the XML declaration.
     while (true) {

@@ -57,9 +57,9 @@ private:
     DateEvidence m_evidence;
     Conversion m_out;
     Pending m_p;
-    QString m_section;        // the "!Type:" name, or "Account" inside an account list
+    QString m_section; // the "!Type:" name, or "Account" inside an account list
     QString m_account;
-    QString m_accountName;    // the name of an !Account record being read
+    QString m_accountName; // the name of an !Account record being read
     std::vector<Skipped> m_skipped;
     int m_lineNo = 0;
     bool m_sawRegister = false;
@@ -68,7 +68,8 @@ private:
 bool QifReader::header(const QString& line)
 {
     const QString h = line.trimmed();
-    if (h.startsWith(QStringLiteral("!Option:"), Qt::CaseInsensitive) || h.startsWith(QStringLiteral("!Clear:"), Qt::CaseInsensitive))
+    if (h.startsWith(QStringLiteral("!Option:"), Qt::CaseInsensitive)
+        || h.startsWith(QStringLiteral("!Clear:"), Qt::CaseInsensitive))
         return true;
     if (h.compare(QStringLiteral("!Account"), Qt::CaseInsensitive) == 0) {
         m_section = QStringLiteral("Account");
@@ -111,8 +112,8 @@ bool QifReader::field(const QString& line)
         }
         t.date = qifDate(value, m_order.dayFirst);
         if (t.date.isEmpty())
-            return fail(QStringLiteral("\"%1\" is not a date%2").arg(value, m_order.why.isEmpty() ? QString()
-                                                                       : QStringLiteral(" (%1)").arg(m_order.why)));
+            return fail(QStringLiteral("\"%1\" is not a date%2")
+                            .arg(value, m_order.why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_order.why)));
         return true;
     case 'T':
     case 'U':
@@ -138,10 +139,11 @@ bool QifReader::field(const QString& line)
         else if (!m_scan && !plainAmount(value, m_p.splits.back().amount))
             return fail(QStringLiteral("\"%1\" is not a split amount").arg(value));
         return true;
-    case 'A': case 'F': case '%': case 'X':
-        return true;
-    default:
-        return fail(QStringLiteral("unknown field code \"%1\"").arg(code));
+    case 'A':
+    case 'F':
+    case '%':
+    case 'X': return true;
+    default: return fail(QStringLiteral("unknown field code \"%1\"").arg(code));
     }
 }
 
@@ -286,7 +288,8 @@ struct DateParts {
 
 std::optional<DateParts> dateParts(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\s*([/.-])\\s*(\\d{1,2})\\s*([/.'-])\\s*(\\d{1,4})\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})\\s*([/.-])\\s*(\\d{1,2})\\s*([/.'-])\\s*(\\d{1,4})\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -370,11 +373,13 @@ DateOrder DateEvidence::order(bool localeDayFirst, const QString& localeName) co
     if (dayFirstLine > 0) {
         o.dayFirst = true;
         o.why = QStringLiteral("the dates are read day first: line %1 holds \"%2\", which cannot be month first")
-                    .arg(dayFirstLine).arg(dayFirstDate);
+                    .arg(dayFirstLine)
+                    .arg(dayFirstDate);
     } else if (monthFirstLine > 0) {
         o.dayFirst = false;
         o.why = QStringLiteral("the dates are read month first: line %1 holds \"%2\", which cannot be day first")
-                    .arg(monthFirstLine).arg(monthFirstDate);
+                    .arg(monthFirstLine)
+                    .arg(monthFirstDate);
     } else {
         o.dayFirst = localeDayFirst;
         o.why = QStringLiteral("the dates are read %1, the order of the locale %2: no date of the export tells the order")

@@ -8,18 +8,17 @@ namespace hvn::qif {
 
 QStringList workFileColumns()
 {
-    return {QStringLiteral("Account"),       QStringLiteral("Type"),      QStringLiteral("Date"),
-            QStringLiteral("Num"),           QStringLiteral("Payee"),     QStringLiteral("Memo"),
-            QStringLiteral("Category"),      QStringLiteral("Amount"),    QStringLiteral("Total"),
-            QStringLiteral("Cleared"),
-            QStringLiteral("Transfer"),      QStringLiteral("Line Category"), QStringLiteral("Line Memo"),
-            QStringLiteral("Line Amount"),   QStringLiteral("Line Transfer")};
+    return {QStringLiteral("Account"),   QStringLiteral("Type"),        QStringLiteral("Date"),
+            QStringLiteral("Num"),       QStringLiteral("Payee"),       QStringLiteral("Memo"),
+            QStringLiteral("Category"),  QStringLiteral("Amount"),      QStringLiteral("Total"),
+            QStringLiteral("Cleared"),   QStringLiteral("Transfer"),    QStringLiteral("Line Category"),
+            QStringLiteral("Line Memo"), QStringLiteral("Line Amount"), QStringLiteral("Line Transfer")};
 }
 
 QStringList fieldsOf(const RegisterLine& l)
 {
-    return {l.account,  l.type,     l.date,         l.num,      l.payee,      l.memo,        l.category,
-            l.amount,   l.total,    l.cleared,  l.transfer,     l.lineCategory, l.lineMemo, l.lineAmount, l.lineTransfer};
+    return {l.account, l.type,    l.date,     l.num,          l.payee,    l.memo,       l.category,    l.amount,
+            l.total,   l.cleared, l.transfer, l.lineCategory, l.lineMemo, l.lineAmount, l.lineTransfer};
 }
 
 QString csvField(const QString& text)
@@ -88,8 +87,9 @@ Conversion convertExport(ExportText& text, const LineSink& sink)
     }
     const QString start = head.left(4096).trimmed();
     const bool qif = start.startsWith(u'!');
-    const bool ofx = !qif && (start.contains(QStringLiteral("OFXHEADER"), Qt::CaseInsensitive)
-                              || start.contains(QStringLiteral("<OFX>"), Qt::CaseInsensitive));
+    const bool ofx = !qif
+                  && (start.contains(QStringLiteral("OFXHEADER"), Qt::CaseInsensitive)
+                      || start.contains(QStringLiteral("<OFX>"), Qt::CaseInsensitive));
     if (!qif && !ofx) {
         c.error = QStringLiteral("not a QIF file (no \"!Type:\" header) nor an OFX file (no OFX header)");
         return c;

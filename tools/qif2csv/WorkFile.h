@@ -23,8 +23,8 @@ namespace hvn::qif {
 
 struct RegisterLine {
     QString account;
-    QString type;     // Bank, Cash, CCard, Oth A, Oth L
-    QString date;     // MM/dd/yyyy
+    QString type; // Bank, Cash, CCard, Oth A, Oth L
+    QString date; // MM/dd/yyyy
     QString num;
     QString payee;
     QString memo;
@@ -56,8 +56,8 @@ using LineSink = std::function<void(const RegisterLine&)>;
 
 struct Conversion {
     bool ok = false;
-    QString error;     // names the line when there is one
-    QStringList notes; // what was passed over: standard error, then the batch log and the message
+    QString error;                   // names the line when there is one
+    QStringList notes;               // what was passed over: standard error, then the batch log and the message
     std::vector<RegisterLine> lines; // convertText only; the streaming form hands them to its sink
 };
 

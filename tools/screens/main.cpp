@@ -79,8 +79,8 @@ bool shootEditionWindows(shell::Wizard& wizard, QWidget& owner, const QString& o
     for (const char* exe : exeNames) {
         const app::Edition edition = app::chooseEdition(QString::fromLatin1(exe), {});
         const QString suffix = u'-' + edition.brandCode + QStringLiteral(".png");
-        shell::AboutWindow about(edition, owner.windowIcon(), shell::readSystemFacts(), shell::readMemoryFacts,
-                                 prompter, &owner);
+        shell::AboutWindow about(edition, owner.windowIcon(), shell::readSystemFacts(), shell::readMemoryFacts, prompter,
+                                 &owner);
         about.FSR_Check_Timer();
         about.show();
         ok = save(about, QDir(out).filePath(QStringLiteral("about") + suffix)) && ok;
@@ -100,7 +100,8 @@ bool shootEditionWindows(shell::Wizard& wizard, QWidget& owner, const QString& o
 bool shootConnectPrompt(const app::Program& base, const QString& work, const QString& out)
 {
     app::Program p = base;
-    p.switches = app::Switches::parse({QStringLiteral("/QB_COMPANY_PATH=") + QDir(work).filePath(QStringLiteral("missing.db"))});
+    p.switches = app::Switches::parse(
+        {QStringLiteral("/QB_COMPANY_PATH=") + QDir(work).filePath(QStringLiteral("missing.db"))});
     core::QtPrompter prompter(p.msgBoxTitle());
     p.prompter = &prompter;
     app::setProgram(&p);

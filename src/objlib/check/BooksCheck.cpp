@@ -141,8 +141,7 @@ private:
         for (int i = 1; applied && i <= applied->Count(); ++i) {
             const Line& l = *applied->Item(i);
             used += l.money(u"PaymentAmount");
-            m_applications.push_back({name, &def, l.text(u"TxnID"),
-                                      l.money(u"PaymentAmount") + l.money(u"DiscountAmount")});
+            m_applications.push_back({name, &def, l.text(u"TxnID"), l.money(u"PaymentAmount") + l.money(u"DiscountAmount")});
         }
         const core::Money unused = rec.money(u"UnusedPayment");
         if (used + unused != rec.money(u"TotalAmount"))
@@ -157,8 +156,7 @@ private:
                 const Line& l = *items.Item(i);
                 if (!l.text(u"LinkTxnID").isEmpty())
                     m_links.push_back({QStringLiteral("%1 %2 %3").arg(name, list).arg(i), &def, l.text(u"LinkTxnID"),
-                                       l.text(u"LinkTxnLineID"), foldKey(l.text(u"ItemName")),
-                                       TxnRules::lineQuantity(l)});
+                                       l.text(u"LinkTxnLineID"), foldKey(l.text(u"ItemName")), TxnRules::lineQuantity(l)});
             }
     }
 
@@ -168,8 +166,7 @@ private:
         const LineList* items = rec.findLines(QStringLiteral("ItemLines"));
         for (int i = 1; items && i <= items->Count(); ++i) {
             const Line& l = *items->Item(i);
-            out.push_back({l.TxnLineID(), foldKey(l.text(u"ItemName")), l.number(u"Quantity"),
-                           l.number(u"FilledQuantity")});
+            out.push_back({l.TxnLineID(), foldKey(l.text(u"ItemName")), l.number(u"Quantity"), l.number(u"FilledQuantity")});
         }
     }
 
@@ -188,8 +185,8 @@ private:
         for (const Link& link : m_links) {
             const Known* order = target(*link.from, link.txnId);
             if (!order) {
-                m_problems << QStringLiteral("%1: linked to %2, which is not a transaction on file")
-                                  .arg(link.where, link.txnId);
+                m_problems
+                    << QStringLiteral("%1: linked to %2, which is not a transaction on file").arg(link.where, link.txnId);
                 continue;
             }
             OrderLine* line = nullptr;
@@ -233,7 +230,9 @@ private:
                 const OrderLine& l = lines[i];
                 if (std::abs(l.filled - l.linked) > 1e-9)
                     m_problems << QStringLiteral("%1 line %2: its filled quantity %3 is not the %4 linked to it")
-                                      .arg(m_known[row].name).arg(i + 1).arg(qty(l.filled), qty(l.linked));
+                                      .arg(m_known[row].name)
+                                      .arg(i + 1)
+                                      .arg(qty(l.filled), qty(l.linked));
             }
     }
 
@@ -279,7 +278,9 @@ bool checkBooksAt(const QString& path, QStringList* problems, QString* error)
     }
     if (error)
         *error = QStringLiteral("The company file %1 changed each of the %2 times it was read: another program is "
-                                "writing it; check it once that ends").arg(path).arg(kReads);
+                                "writing it; check it once that ends")
+                     .arg(path)
+                     .arg(kReads);
     return false;
 }
 

@@ -155,8 +155,8 @@ QStringList problems(Db& db, const CompanyFileFacts& facts, const Record& rec, c
     if (facts.prefs.MultiCurrencyOn && rec.shape().indexOf(u"CurrencyName") >= 0)
         if (const QString due = postedIn(db, home, rec); !due.isEmpty()) {
             if (!same(due, currency))
-                out << QStringLiteral("%1: it is in %2 but keeps %3").arg(name, due,
-                           currency.isEmpty() ? QStringLiteral("no currency") : currency);
+                out << QStringLiteral("%1: it is in %2 but keeps %3")
+                           .arg(name, due, currency.isEmpty() ? QStringLiteral("no currency") : currency);
             else if (!rec.isSet(kHomeTotal))
                 out << QStringLiteral("%1: it is in %2 but keeps no home-currency total").arg(name, due);
         }

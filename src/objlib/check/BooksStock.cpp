@@ -35,11 +35,16 @@ struct KindRule {
 };
 
 const KindRule kRules[] = {
-    {"Bill", "ItemLines", 1, Priced::ByAmount},       {"Check", "ItemLines", 1, Priced::ByAmount},
-    {"CreditCardCharge", "ItemLines", 1, Priced::ByAmount}, {"ItemReceipt", "ItemLines", 1, Priced::ByAmount},
-    {"VendorCredit", "ItemLines", -1, Priced::ByAmount},    {"CreditCardCredit", "ItemLines", -1, Priced::ByAmount},
-    {"Invoice", "ItemLines", -1, Priced::ByAverage},   {"SalesReceipt", "ItemLines", -1, Priced::ByAverage},
-    {"CreditMemo", "ItemLines", 1, Priced::ByAverage}, {"InventoryAdjustment", "AdjustmentLines", 1, Priced::AsAdjusted},
+    {"Bill", "ItemLines", 1, Priced::ByAmount},
+    {"Check", "ItemLines", 1, Priced::ByAmount},
+    {"CreditCardCharge", "ItemLines", 1, Priced::ByAmount},
+    {"ItemReceipt", "ItemLines", 1, Priced::ByAmount},
+    {"VendorCredit", "ItemLines", -1, Priced::ByAmount},
+    {"CreditCardCredit", "ItemLines", -1, Priced::ByAmount},
+    {"Invoice", "ItemLines", -1, Priced::ByAverage},
+    {"SalesReceipt", "ItemLines", -1, Priced::ByAverage},
+    {"CreditMemo", "ItemLines", 1, Priced::ByAverage},
+    {"InventoryAdjustment", "AdjustmentLines", 1, Priced::AsAdjusted},
 };
 
 const KindRule* ruleOf(const QString& kind, const QString& list)
@@ -72,7 +77,7 @@ struct Expected {
     qint64 item = 0;
     double quantity = 0;
     Money value;
-    Book after; // what the item holds once the line has moved it
+    Book after;         // what the item holds once the line has moved it
     bool shown = false; // the line shows its own item's figures
     double shownQuantity = 0;
     Money shownValue;
@@ -191,7 +196,7 @@ Money homeOf(Money amount, std::optional<std::pair<double, double>> rates, doubl
         // Units are ten-thousandths: a cent is 100 of them.
         const __int128 units = amount.units();
         free = amount - nearestCents(units * (*all - *second), (whole + *all) * 100)
-            - nearestCents(units * *second, (whole + *all) * 100);
+             - nearestCents(units * *second, (whole + *all) * 100);
     }
     return rate == 1.0 ? free : core::Decimal::scaled(free, rate).value_or(kOverflow);
 }
@@ -206,13 +211,14 @@ struct Held {
     QString differsFrom(const Book& b) const
     {
         const bool sameAverage = average.has_value() == b.averageSeen
-            && (!average || std::abs(*average - b.average) <= 1e-9 * std::max(1.0, std::abs(b.average)));
+                              && (!average || std::abs(*average - b.average) <= 1e-9 * std::max(1.0, std::abs(b.average)));
         if (std::abs(quantity - b.quantity) <= kNone && value == b.value && sameAverage)
             return {};
         return QStringLiteral("%1 valued at %2 at an average cost of %3, but in date order it is %4 valued at %5 "
                               "at an average cost of %6")
-            .arg(QString::number(quantity, 'g', 12), value.toString(2), averageText(average.has_value(), average.value_or(0)),
-                 QString::number(b.quantity, 'g', 12), b.value.toString(2), averageText(b.averageSeen, b.average));
+            .arg(QString::number(quantity, 'g', 12), value.toString(2),
+                 averageText(average.has_value(), average.value_or(0)), QString::number(b.quantity, 'g', 12),
+                 b.value.toString(2), averageText(b.averageSeen, b.average));
     }
 };
 
@@ -260,12 +266,18 @@ private:
             f.typeCode = type;
             for (const ListRow& row : ListStore::query(m_db, items.kind, f)) {
                 const RecordPtr r = ListStore::load(items, row);
-                Part p{row.fullName, row.id, type, r->number(u"PurchaseCost"),
-                       setUnits[foldKey(r->text(u"UnitOfMeasureSetName"))], {}, r->text(u"TaxCodeName")};
+                Part p{row.fullName,
+                       row.id,
+                       type,
+                       r->number(u"PurchaseCost"),
+                       setUnits[foldKey(r->text(u"UnitOfMeasureSetName"))],
+                       {},
+                       r->text(u"TaxCodeName")};
                 if (const LineList* parts = r->findLines(QStringLiteral("ComponentLines")))
                     for (int i = 1; i <= parts->Count(); ++i)
                         p.members.emplace_back(foldKey(parts->Item(i)->text(u"ItemName")),
-                                               parts->Item(i)->isSet(u"Quantity") ? parts->Item(i)->number(u"Quantity") : 1.0);
+                                               parts->Item(i)->isSet(u"Quantity") ? parts->Item(i)->number(u"Quantity")
+                                                                                  : 1.0);
                 m_byName[foldKey(row.fullName)] = p;
             }
         }
@@ -365,8 +377,8 @@ private:
         }
     }
 
-    void onLine(const KindRule& rule, const QJsonObject& header, const QJsonObject& line, const Part& item,
-                qint64 lineId, const QString& where)
+    void onLine(const KindRule& rule, const QJsonObject& header, const QJsonObject& line, const Part& item, qint64 lineId,
+                const QString& where)
     {
         const double count = line.contains(u"Quantity") ? line[u"Quantity"].toDouble() : 1.0;
         if (item.type == GroupItem) {
@@ -383,7 +395,13 @@ private:
         const Money amount = rule.sign < 0 ? -free : free;
         const auto [q, v] = book(m_books[item.id], rule, line, dq, amount, item.purchaseCost);
         const bool shown = line.contains(u"QuantityDifference") && line.contains(u"ValueDifference");
-        m_expected[{lineId, 0}] = {where, item.id, q, v, m_books[item.id], shown, line[u"QuantityDifference"].toDouble(),
+        m_expected[{lineId, 0}] = {where,
+                                   item.id,
+                                   q,
+                                   v,
+                                   m_books[item.id],
+                                   shown,
+                                   line[u"QuantityDifference"].toDouble(),
                                    Money::fromUnits(line[u"ValueDifference"].toInteger())};
     }
 
@@ -412,9 +430,10 @@ private:
             Money sum;
             for (const QJsonValue v : doc[u"parts"].toArray()) {
                 const QJsonObject p = v.toObject();
-                Member m{foldKey(p[u"item"].toString()), p[u"per"].toDouble(1), p[u"price"].toDouble(),
-                         Money::fromUnits(p[u"amount"].toInteger()), p[u"code"].toString(), p[u"rate"].toDouble(),
-                         p[u"rate2"].toDouble(), std::nullopt};
+                Member m{foldKey(p[u"item"].toString()), p[u"per"].toDouble(1),
+                         p[u"price"].toDouble(),         Money::fromUnits(p[u"amount"].toInteger()),
+                         p[u"code"].toString(),          p[u"rate"].toDouble(),
+                         p[u"rate2"].toDouble(),         std::nullopt};
                 if (p.contains(u"value"))
                     m.value = Money::fromUnits(p[u"value"].toInteger());
                 sum += m.amount;
@@ -426,8 +445,8 @@ private:
         } else {
             for (const auto& [fold, per] : group.members) {
                 const auto member = m_byName.find(fold);
-                members.push_back({fold, per, member == m_byName.end() ? 0 : member->second.purchaseCost, {}, {}, 0, 0,
-                                   std::nullopt});
+                members.push_back(
+                    {fold, per, member == m_byName.end() ? 0 : member->second.purchaseCost, {}, {}, 0, 0, std::nullopt});
             }
         }
         const double rate = header.contains(u"ExchangeRate") ? header[u"ExchangeRate"].toDouble() : 1.0;
@@ -474,7 +493,8 @@ private:
             Held after;
         };
         std::map<std::pair<qint64, int>, Kept> kept;
-        if (StmtUse s = m_db.prepare("SELECT line, part, item, quantity, value, on_hand, on_hand_value, average FROM stock_move")) {
+        if (StmtUse s = m_db.prepare(
+                "SELECT line, part, item, quantity, value, on_hand, on_hand_value, average FROM stock_move")) {
             while (s->step())
                 kept[{s->integer(0), int(s->integer(1))}] = {s->integer(2), s->real(3), Money::fromUnits(s->integer(4)),
                                                              heldAt(*s, 5)};
@@ -484,17 +504,21 @@ private:
             const auto found = kept.find(key);
             if (found == kept.end()) {
                 m_out << (key.second == 0
-                              ? QStringLiteral("%1: the item \"%2\" is an inventory item, but the line moved nothing").arg(e.where, name)
+                              ? QStringLiteral("%1: the item \"%2\" is an inventory item, but the line moved nothing")
+                                    .arg(e.where, name)
                               : QStringLiteral("%1: the group line moved nothing of its member \"%2\"").arg(e.where, name));
                 continue;
             }
             const auto& [item, q, v, after] = found->second;
             if (item != e.item)
-                m_out << QStringLiteral("%1: its move is kept for %2, not for the item \"%3\"").arg(e.where, nameOf(item), name);
+                m_out << QStringLiteral("%1: its move is kept for %2, not for the item \"%3\"")
+                             .arg(e.where, nameOf(item), name);
             else if (std::abs(q - e.quantity) > kNone || v != e.value)
                 m_out << QStringLiteral("%1 moved %2 of the item \"%3\" valued at %4, but in date order it moves %5 "
-                                        "valued at %6").arg(e.where, qty(q), name, v.toString(2), qty(e.quantity), e.value.toString(2));
-            else if (key.second == 0 && (!e.shown || std::abs(e.shownQuantity - e.quantity) > kNone || e.shownValue != e.value))
+                                        "valued at %6")
+                             .arg(e.where, qty(q), name, v.toString(2), qty(e.quantity), e.value.toString(2));
+            else if (key.second == 0
+                     && (!e.shown || std::abs(e.shownQuantity - e.quantity) > kNone || e.shownValue != e.value))
                 m_out << QStringLiteral("%1 shows it moved %2 of the item \"%3\" valued at %4, but it moved %5 valued at %6")
                              .arg(e.where, qty(e.shownQuantity), name, e.shownValue.toString(2), qty(e.quantity),
                                   e.value.toString(2));
@@ -504,7 +528,8 @@ private:
         }
         for (const auto& [key, k] : kept)
             m_out << QStringLiteral("Line TL%1: a move of the item \"%2\" is kept, but the line moves none of it")
-                         .arg(key.first).arg(nameOf(k.item));
+                         .arg(key.first)
+                         .arg(nameOf(k.item));
     }
 
     void compareItems()

@@ -140,7 +140,9 @@ QStringList recoded(const Record& rec, const char16_t* codeMember, const QString
                 const QString taxedAt = line.text(u"LineTaxCodeName");
                 if (!own.isEmpty() && !taxedAt.isEmpty() && foldKey(own) != foldKey(taxedAt))
                     out << QStringLiteral("%1 %2 %3: its tax code %4 is not the %5 its tax was worked at")
-                               .arg(name, list).arg(i).arg(own, taxedAt);
+                               .arg(name, list)
+                               .arg(i)
+                               .arg(own, taxedAt);
             }
     return out;
 }
@@ -177,7 +179,8 @@ QStringList problems(const QString& country, const Record& rec, const QString& n
     // those it worked out.
     const bool whole = rec.flag(u"IsTaxComputed");
     const QStringList beside = rec.shape().indexOf(u"TaxTotalsWorked") >= 0
-        ? rec.text(u"TaxTotalsWorked").split(u' ', Qt::SkipEmptyParts) : QStringList();
+                                 ? rec.text(u"TaxTotalsWorked").split(u' ', Qt::SkipEmptyParts)
+                                 : QStringList();
     if (!whole && beside.isEmpty())
         return out;
     const Totals worked = us ? usTotals(rec) : lineTotals(rec, country == u"CA");

@@ -14,7 +14,7 @@ inline constexpr int ReadOnly = 3020;
 inline constexpr int NoLines = 3030;
 inline constexpr int Unbalanced = 3040;
 inline constexpr int OutOfRange = 3050;
-inline constexpr int Overdrawn = 3060;   // more applied or received than is open
+inline constexpr int Overdrawn = 3060; // more applied or received than is open
 inline constexpr int NameExists = 3100;
 inline constexpr int NumberExists = 3105; // an account number another account has
 inline constexpr int NameMissing = 3110;
@@ -27,10 +27,10 @@ inline constexpr int WrongCurrency = 3170; // a transaction, its party and its a
 inline constexpr int NoSession = 3200;
 inline constexpr int Storage = 3300;
 inline constexpr int ReadFailed = 3305;
-inline constexpr int FileInUse = 3310;  // another program holds the write lock: the run stops
-inline constexpr int DiskFull = 3320;   // the run stops
+inline constexpr int FileInUse = 3310; // another program holds the write lock: the run stops
+inline constexpr int DiskFull = 3320;  // the run stops
 inline constexpr int ReadOnlyFile = 3330;
-inline constexpr int RefExists = 3400;  // a reference asked to be new is on file already
+inline constexpr int RefExists = 3400;     // a reference asked to be new is on file already
 inline constexpr int HasDependents = 3410; // other transactions pay or link to the one to delete
 } // namespace err
 

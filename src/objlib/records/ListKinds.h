@@ -5,10 +5,10 @@
 namespace hvn::objlib {
 
 struct ListKindDef {
-    QString kind;      // "Customer": also the name references use
-    QString display;   // "Customer": the list's name in messages
-    QString manager;   // "Customers"
-    QString nameSpace; // lists sharing one name space clash with each other
+    QString kind;        // "Customer": also the name references use
+    QString display;     // "Customer": the list's name in messages
+    QString manager;     // "Customers"
+    QString nameSpace;   // lists sharing one name space clash with each other
     bool levels = false; // full names hold ":" levels whose parents must exist
     ShapeDef shape;      // the common list members come first
     std::vector<SubDef> subs;

@@ -25,8 +25,7 @@ const char* typeName(MemberType t)
 
 } // namespace
 
-MemberSet::MemberSet(const ShapeDef* shape)
-    : m_shape(shape), m_values(std::size_t(shape->size())), m_marks(shape->size())
+MemberSet::MemberSet(const ShapeDef* shape) : m_shape(shape), m_values(std::size_t(shape->size())), m_marks(shape->size())
 {
     clearChanged();
 }
@@ -63,21 +62,19 @@ bool MemberSet::set(QStringView member, const Value& v)
 {
     const int i = m_shape->indexOf(member);
     if (i < 0) {
-        m_problems.add(err::UnknownMember,
-            QStringLiteral("%1 has no member %2").arg(m_shape->name(), member.toString()));
+        m_problems.add(err::UnknownMember, QStringLiteral("%1 has no member %2").arg(m_shape->name(), member.toString()));
         return false;
     }
     const MemberDef& d = m_shape->at(i);
     if (d.flags & ReadOnly) {
-        m_problems.add(err::ReadOnly, QStringLiteral("%1.%2 is set by the company file and cannot be given")
-                                          .arg(m_shape->name(), d.name));
+        m_problems.add(err::ReadOnly,
+                       QStringLiteral("%1.%2 is set by the company file and cannot be given").arg(m_shape->name(), d.name));
         return false;
     }
     const auto converted = stored(v, d.type);
     if (!converted) {
         m_problems.add(err::WrongType, QStringLiteral("%1.%2 takes a %3, not \"%4\"")
-                                           .arg(m_shape->name(), d.name,
-                                                QLatin1String(typeName(d.type)), v.display()));
+                                           .arg(m_shape->name(), d.name, QLatin1String(typeName(d.type)), v.display()));
         return false;
     }
     Value& slot = m_values[std::size_t(i)];
@@ -274,8 +271,7 @@ Line& LineList::Add()
     return *m_lines.back();
 }
 
-Line& LineList::AddAppliedTo(const QString& txnId, core::Money amount, core::Money discount,
-                             const QString& discountAccount)
+Line& LineList::AddAppliedTo(const QString& txnId, core::Money amount, core::Money discount, const QString& discountAccount)
 {
     Line& l = Add();
     l.set(u"TxnID", txnId);
@@ -287,8 +283,8 @@ Line& LineList::AddAppliedTo(const QString& txnId, core::Money amount, core::Mon
     return l;
 }
 
-Line& LineList::AddJournalLine(const QString& account, core::Money amount, bool isDebit,
-                               const QString& entity, const QString& className, const QString& memo)
+Line& LineList::AddJournalLine(const QString& account, core::Money amount, bool isDebit, const QString& entity,
+                               const QString& className, const QString& memo)
 {
     Line& l = Add();
     if (!account.isEmpty())
@@ -319,8 +315,7 @@ Line& LineList::AddComponent(double quantity, const QString& itemName)
     return l;
 }
 
-Line& LineList::AddPriceLevelItem(const QString& itemName, double customPrice, double adjustment,
-                                  int base)
+Line& LineList::AddPriceLevelItem(const QString& itemName, double customPrice, double adjustment, int base)
 {
     Line& l = Add();
     l.set(u"ItemName", itemName);

@@ -132,15 +132,13 @@ public:
     Line& Add();
     // Shortcuts that set the line's members as those lists' own Add calls do.
     Line& AddComponent(double quantity, const QString& itemName);
-    Line& AddPriceLevelItem(const QString& itemName, double customPrice, double adjustment = 0,
-                            int base = 0);
+    Line& AddPriceLevelItem(const QString& itemName, double customPrice, double adjustment = 0, int base = 0);
     // A payment's application: the transaction paid, the amount, the discount and its account.
     Line& AddAppliedTo(const QString& txnId, core::Money amount, core::Money discount = {},
                        const QString& discountAccount = {});
     // A journal line; the balancing line passes its values here.
-    Line& AddJournalLine(const QString& account, core::Money amount, bool isDebit,
-                         const QString& entity = {}, const QString& className = {},
-                         const QString& memo = {});
+    Line& AddJournalLine(const QString& account, core::Money amount, bool isDebit, const QString& entity = {},
+                         const QString& className = {}, const QString& memo = {});
     // An inventory adjustment line for one item.
     Line& AddAdjustmentLine(const QString& itemName);
     // 1 to Count; nothing past the last line.

@@ -20,15 +20,24 @@ MemberDef parseMember(QString token)
     }
     while (!token.isEmpty()) {
         const QChar c = token.back();
-        if (c == QLatin1Char('?')) d.type = MemberType::Flag;
-        else if (c == QLatin1Char('%')) d.type = MemberType::Integer;
-        else if (c == QLatin1Char('#')) d.type = MemberType::Number;
-        else if (c == QLatin1Char('$')) d.type = MemberType::Money;
-        else if (c == QLatin1Char('@')) d.type = MemberType::Date;
-        else if (c == QLatin1Char('!')) d.flags |= ReadOnly;
-        else if (c == QLatin1Char('*')) d.flags |= Secret;
-        else if (c == QLatin1Char('+')) d.flags |= Required;
-        else break;
+        if (c == QLatin1Char('?'))
+            d.type = MemberType::Flag;
+        else if (c == QLatin1Char('%'))
+            d.type = MemberType::Integer;
+        else if (c == QLatin1Char('#'))
+            d.type = MemberType::Number;
+        else if (c == QLatin1Char('$'))
+            d.type = MemberType::Money;
+        else if (c == QLatin1Char('@'))
+            d.type = MemberType::Date;
+        else if (c == QLatin1Char('!'))
+            d.flags |= ReadOnly;
+        else if (c == QLatin1Char('*'))
+            d.flags |= Secret;
+        else if (c == QLatin1Char('+'))
+            d.flags |= Required;
+        else
+            break;
         token.chop(1);
     }
     d.name = token;

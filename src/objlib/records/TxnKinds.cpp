@@ -27,11 +27,9 @@ const QString SalesHeader = QStringLiteral(
 const QString PurchaseTax = QStringLiteral(
     "IsTaxIncluded? AmountIncludesVAT? Tax1Total$ Tax2Total$ IsTaxComputed?! TaxTotalsWorked! CurrencyName>Currency ");
 
-const QString Shipping = QStringLiteral(
-    "PONumber TermsName>Terms DueDate@ FOB ShipDate@ ShipMethodName>ShipMethod ");
+const QString Shipping = QStringLiteral("PONumber TermsName>Terms DueDate@ FOB ShipDate@ ShipMethodName>ShipMethod ");
 
-TxnKindDef entry(const char* kind, const char* display, const char* manager, const QString& members,
-                 const char* entity)
+TxnKindDef entry(const char* kind, const char* display, const char* manager, const QString& members, const char* entity)
 {
     TxnKindDef d;
     d.kind = QString::fromLatin1(kind);
@@ -52,8 +50,7 @@ void addLines(TxnKindDef& d, bool expenses, bool items)
         d.lines.push_back({QStringLiteral("ItemLines"), &itemLineShape()});
 }
 
-TxnKindDef sales(const char* kind, const char* display, const char* manager,
-                 const QString& extra, bool shipAddress)
+TxnKindDef sales(const char* kind, const char* display, const char* manager, const QString& extra, bool shipAddress)
 {
     TxnKindDef d = entry(kind, display, manager, SalesHeader + extra, "CustomerName");
     d.subs.push_back({QStringLiteral("BillAddress"), &addressShape()});
@@ -68,8 +65,9 @@ TxnKindDef sales(const char* kind, const char* display, const char* manager,
 TxnKindDef payee(const char* kind, const char* display, const char* manager, const char* account)
 {
     TxnKindDef d = entry(kind, display, manager,
-        QString::fromLatin1(account) + QStringLiteral(">Account+ PayeeName>Name IsToBePrinted? ")
-            + PurchaseTax, "PayeeName");
+                         QString::fromLatin1(account) + QStringLiteral(">Account+ PayeeName>Name IsToBePrinted? ")
+                             + PurchaseTax,
+                         "PayeeName");
     d.subs.push_back({QStringLiteral("Address"), &addressShape()});
     addLines(d, true, true);
     d.autoNumber = false;
@@ -81,7 +79,7 @@ TxnKindDef payee(const char* kind, const char* display, const char* manager, con
 TxnKindDef vendor(const char* kind, const char* display, const char* manager, const QString& extra)
 {
     TxnKindDef d = entry(kind, display, manager,
-        QStringLiteral("VendorName>Vendor+ APAccountName>Account ") + PurchaseTax + extra, "VendorName");
+                         QStringLiteral("VendorName>Vendor+ APAccountName>Account ") + PurchaseTax + extra, "VendorName");
     d.subs.push_back({QStringLiteral("VendorAddress"), &addressShape()});
     addLines(d, true, true);
     d.autoNumber = false;
@@ -92,32 +90,39 @@ TxnKindDef vendor(const char* kind, const char* display, const char* manager, co
 void salesKinds(std::vector<TxnKindDef>& v)
 {
     TxnKindDef invoice = sales("Invoice", "Invoice", "Invoices",
-        Shipping + QStringLiteral("ARAccountName>Account IsPending? BalanceRemaining$! "
-                                  "AppliedAmount$! IsPaid?! ") + HomeApplied, true);
+                               Shipping
+                                   + QStringLiteral("ARAccountName>Account IsPending? BalanceRemaining$! "
+                                                    "AppliedAmount$! IsPaid?! ")
+                                   + HomeApplied,
+                               true);
     invoice.balanceMember = QStringLiteral("BalanceRemaining");
     invoice.effect = TxnEffect::FillsOrder;
     invoice.targetKinds = {QStringLiteral("SalesOrder")};
     v.push_back(std::move(invoice));
 
     TxnKindDef credit = sales("CreditMemo", "Credit Memo", "CreditMemos",
-        Shipping + QStringLiteral("ARAccountName>Account IsPending? CreditRemaining$!"), true);
+                              Shipping + QStringLiteral("ARAccountName>Account IsPending? CreditRemaining$!"), true);
     credit.balanceMember = QStringLiteral("CreditRemaining");
     v.push_back(std::move(credit));
 
     v.push_back(sales("Estimate", "Estimate", "Estimates",
-        QStringLiteral("PONumber TermsName>Terms DueDate@ FOB IsActive? EstimateOption%"), false));
+                      QStringLiteral("PONumber TermsName>Terms DueDate@ FOB IsActive? EstimateOption%"), false));
 
     v.push_back(sales("SalesOrder", "Sales Order", "SalesOrders",
-        Shipping + QStringLiteral("IsManuallyClosed? IsFullyInvoiced?!"), true));
+                      Shipping + QStringLiteral("IsManuallyClosed? IsFullyInvoiced?!"), true));
 
     v.push_back(sales("SalesReceipt", "Sales Receipt", "SalesReceipts",
-        QStringLiteral("CheckNumber PaymentMethodName>PaymentMethod DueDate@ FOB ShipDate@ "
-                       "ShipMethodName>ShipMethod DepositToAccountName>Account IsPending?"), true));
+                      QStringLiteral("CheckNumber PaymentMethodName>PaymentMethod DueDate@ FOB ShipDate@ "
+                                     "ShipMethodName>ShipMethod DepositToAccountName>Account IsPending?"),
+                      true));
 
-    TxnKindDef charge = entry("StatementCharge", "Statement Charge", "StatementCharges",
-        QStringLiteral("CustomerName>Customer+ CurrencyName>Currency! ItemName>Item+ Desc Quantity# UnitOfMeasure>Unit Rate# "
-                       "Amount$ ClassName>Class ARAccountName>Account BillDate@ DueDate@ "
-                       "OverrideItemAccountName>Account BalanceRemaining$! AppliedAmount$! IsPaid?! ") + HomeApplied,
+    TxnKindDef charge = entry(
+        "StatementCharge", "Statement Charge", "StatementCharges",
+        QStringLiteral(
+            "CustomerName>Customer+ CurrencyName>Currency! ItemName>Item+ Desc Quantity# UnitOfMeasure>Unit Rate# "
+            "Amount$ ClassName>Class ARAccountName>Account BillDate@ DueDate@ "
+            "OverrideItemAccountName>Account BalanceRemaining$! AppliedAmount$! IsPaid?! ")
+            + HomeApplied,
         "CustomerName");
     charge.needsLines = false;
     charge.autoNumber = false;
@@ -127,29 +132,30 @@ void salesKinds(std::vector<TxnKindDef>& v)
     v.push_back(std::move(charge));
 
     TxnKindDef payment = entry("ReceivePayment", "Receive Payment", "ReceivePayments",
-        QStringLiteral("CustomerName>Customer+ ARAccountName>Account PaymentMethodName>PaymentMethod "
-                       "CheckNumber DepositToAccountName>Account IsAutoApply? CurrencyName>Currency "
-                       "TotalAmount$ UnusedPayment$! ") + Exchange, "CustomerName");
+                               QStringLiteral("CustomerName>Customer+ ARAccountName>Account PaymentMethodName>PaymentMethod "
+                                              "CheckNumber DepositToAccountName>Account IsAutoApply? CurrencyName>Currency "
+                                              "TotalAmount$ UnusedPayment$! ")
+                                   + Exchange,
+                               "CustomerName");
     payment.lines.push_back({QStringLiteral("AppliedTo"), &appliedToShape()});
     payment.needsLines = false;
     payment.refMember = QStringLiteral("CheckNumber");
     payment.effect = TxnEffect::PaysBalance;
-    payment.targetKinds = {QStringLiteral("Invoice"), QStringLiteral("StatementCharge"),
-                           QStringLiteral("Check"), QStringLiteral("JournalEntry")};
+    payment.targetKinds = {QStringLiteral("Invoice"), QStringLiteral("StatementCharge"), QStringLiteral("Check"),
+                           QStringLiteral("JournalEntry")};
     v.push_back(std::move(payment));
 }
 
 void purchaseKinds(std::vector<TxnKindDef>& v)
 {
     TxnKindDef bill = vendor("Bill", "Bill", "Bills",
-        QStringLiteral("TermsName>Terms DueDate@ AmountDue$! AppliedAmount$! IsPaid?! ") + HomeApplied);
+                             QStringLiteral("TermsName>Terms DueDate@ AmountDue$! AppliedAmount$! IsPaid?! ") + HomeApplied);
     bill.balanceMember = QStringLiteral("AmountDue");
     bill.effect = TxnEffect::FillsOrder;
     bill.targetKinds = {QStringLiteral("PurchaseOrder")};
     v.push_back(std::move(bill));
 
-    TxnKindDef credit = vendor("VendorCredit", "Vendor Credit", "VendorCredits",
-        QStringLiteral("CreditRemaining$!"));
+    TxnKindDef credit = vendor("VendorCredit", "Vendor Credit", "VendorCredits", QStringLiteral("CreditRemaining$!"));
     credit.balanceMember = QStringLiteral("CreditRemaining");
     v.push_back(std::move(credit));
 
@@ -159,10 +165,12 @@ void purchaseKinds(std::vector<TxnKindDef>& v)
     v.push_back(std::move(receipt));
 
     TxnKindDef po = entry("PurchaseOrder", "Purchase Order", "PurchaseOrders",
-        QStringLiteral("VendorName>Vendor+ TermsName>Terms DueDate@ ClassName>Class ExpectedDate@ "
-                       "ShipMethodName>ShipMethod FOB ShipToEntityName>Name VendorMsg TemplateName "
-                       "IsToBePrinted? IsToBeEmailed? Other1 Other2 IsManuallyClosed? "
-                       "IsFullyReceived?! ") + PurchaseTax, "VendorName");
+                          QStringLiteral("VendorName>Vendor+ TermsName>Terms DueDate@ ClassName>Class ExpectedDate@ "
+                                         "ShipMethodName>ShipMethod FOB ShipToEntityName>Name VendorMsg TemplateName "
+                                         "IsToBePrinted? IsToBeEmailed? Other1 Other2 IsManuallyClosed? "
+                                         "IsFullyReceived?! ")
+                              + PurchaseTax,
+                          "VendorName");
     po.subs.push_back({QStringLiteral("Address"), &addressShape()});
     addLines(po, false, true);
     po.priceMember = QStringLiteral("PurchaseCost");
@@ -174,9 +182,11 @@ void purchaseKinds(std::vector<TxnKindDef>& v)
 
     // PaymentKind 1 pays from BankAccountName (a check), 2 charges CreditCardAccountName.
     TxnKindDef billPayment = entry("BillPayment", "Bill Payment", "BillPayments",
-        QStringLiteral("PayeeName>Vendor+ PaymentKind% BankAccountName>Account "
-                       "CreditCardAccountName>Account APAccountName>Account IsToBePrinted? "
-                       "CurrencyName>Currency TotalAmount$ ") + Exchange, "PayeeName");
+                                   QStringLiteral("PayeeName>Vendor+ PaymentKind% BankAccountName>Account "
+                                                  "CreditCardAccountName>Account APAccountName>Account IsToBePrinted? "
+                                                  "CurrencyName>Currency TotalAmount$ ")
+                                       + Exchange,
+                                   "PayeeName");
     billPayment.subs.push_back({QStringLiteral("Address"), &addressShape()});
     billPayment.lines.push_back({QStringLiteral("AppliedTo"), &appliedToShape()});
     billPayment.autoNumber = false;
@@ -187,46 +197,56 @@ void purchaseKinds(std::vector<TxnKindDef>& v)
 
 void bankingKinds(std::vector<TxnKindDef>& v)
 {
-    TxnKindDef deposit = entry("Deposit", "Deposit", "Deposits",
+    TxnKindDef deposit = entry(
+        "Deposit", "Deposit", "Deposits",
         QStringLiteral("DepositToAccountName>Account+ CurrencyName>Currency CashBackAccountName>Account "
-                       "CashBackAmount$ CashBackMemo"), "");
-    deposit.lines.push_back({QStringLiteral("DepositLines"), [] {
-        static const ShapeDef s(QStringLiteral("DepositLine"), QStringLiteral(
-            "TxnLineID! EntityName>Name FromAccountName>Account+ Memo CheckNumber "
-            "PaymentMethodName>PaymentMethod ClassName>Class Amount$"));
+                       "CashBackAmount$ CashBackMemo"),
+        "");
+    deposit.lines.push_back({QStringLiteral("DepositLines"),
+                             [] {
+        static const ShapeDef s(QStringLiteral("DepositLine"),
+                                QStringLiteral("TxnLineID! EntityName>Name FromAccountName>Account+ Memo CheckNumber "
+                                               "PaymentMethodName>PaymentMethod ClassName>Class Amount$"));
         return &s;
-    }()});
+                             }()});
     deposit.autoNumber = false;
     v.push_back(std::move(deposit));
 
     TxnKindDef journal = entry("JournalEntry", "Journal Entry", "JournalEntries",
-        QStringLiteral("CurrencyName>Currency IsAdjustment? IsHomeCurrencyAdjustment?"), "");
-    journal.lines.push_back({QStringLiteral("JournalLines"), [] {
-        static const ShapeDef s(QStringLiteral("JournalLine"), QStringLiteral(
-            "TxnLineID! AccountName>Account+ IsDebit? Amount$ Memo EntityName>Name ClassName>Class "
-            "SalesTaxItemName>Item TaxCodeName>TaxCode BillableStatus% ItemSalesTaxName>Item"));
+                               QStringLiteral("CurrencyName>Currency IsAdjustment? IsHomeCurrencyAdjustment?"), "");
+    journal.lines.push_back({QStringLiteral("JournalLines"),
+                             [] {
+        static const ShapeDef s(
+            QStringLiteral("JournalLine"),
+            QStringLiteral("TxnLineID! AccountName>Account+ IsDebit? Amount$ Memo EntityName>Name ClassName>Class "
+                           "SalesTaxItemName>Item TaxCodeName>TaxCode BillableStatus% ItemSalesTaxName>Item"));
         return &s;
-    }()});
+                             }()});
     journal.journalBalance = true;
     v.push_back(std::move(journal));
 
     TxnKindDef time = entry("TimeTracking", "Time Tracking", "TimeTrackings",
-        QStringLiteral("EntityName>Name+ CustomerName>Customer ServiceItemName>Item "
-                       "PayrollItemName>PayrollWageItem DurationHours% DurationMinutes% Notes "
-                       "ClassName>Class BillableStatus% IsBillable?"), "EntityName");
+                            QStringLiteral("EntityName>Name+ CustomerName>Customer ServiceItemName>Item "
+                                           "PayrollItemName>PayrollWageItem DurationHours% DurationMinutes% Notes "
+                                           "ClassName>Class BillableStatus% IsBillable?"),
+                            "EntityName");
     time.needsLines = false;
     time.autoNumber = false;
     v.push_back(std::move(time));
 
     TxnKindDef adjustment = entry("InventoryAdjustment", "Inventory Adjustment", "InventoryAdjustments",
-        QStringLiteral("AccountName>Account+ ClassName>Class CustomerName>Customer "
-                       "InventorySiteName>InventorySite"), "CustomerName");
-    adjustment.lines.push_back({QStringLiteral("AdjustmentLines"), [] {
-        static const ShapeDef s(QStringLiteral("InventoryAdjustmentLine"), QStringLiteral(
-            "TxnLineID! ItemName>Item+ NewQuantity# NewValue# QuantityDifference# ValueDifference$ IsValueComputed?! "
-            "SerialNumber LotNumber InventorySiteLocationName"));
+                                  QStringLiteral("AccountName>Account+ ClassName>Class CustomerName>Customer "
+                                                 "InventorySiteName>InventorySite"),
+                                  "CustomerName");
+    adjustment.lines.push_back({QStringLiteral("AdjustmentLines"),
+                                [] {
+        static const ShapeDef s(
+            QStringLiteral("InventoryAdjustmentLine"),
+            QStringLiteral(
+                "TxnLineID! ItemName>Item+ NewQuantity# NewValue# QuantityDifference# ValueDifference$ IsValueComputed?! "
+                "SerialNumber LotNumber InventorySiteLocationName"));
         return &s;
-    }()});
+                                }()});
     adjustment.newMember = QStringLiteral("AccountName");
     v.push_back(std::move(adjustment));
 }
@@ -244,32 +264,36 @@ std::vector<TxnKindDef> build()
 
 const ShapeDef& itemLineShape()
 {
-    static const ShapeDef s(QStringLiteral("ItemLine"), QStringLiteral(
-        "TxnLineID! ItemName>Item Desc Quantity# UnitOfMeasure>Unit Rate# RatePercent# "
-        "Amount$ ClassName>Class ServiceDate@ SalesTaxCodeName>SalesTaxCode TaxCodeName>TaxCode "
-        "InventorySiteName>InventorySite SerialNumber LotNumber Other1 Other2 "
-        "OverrideItemAccountName>Account PriceLevelName>PriceLevel LinkTxnID LinkTxnLineID "
-        "CustomerName>Customer BillableStatus% Cost# Markup# MarkupIsPercent? "
-        "ManufacturerPartNumber FilledQuantity#! IsManuallyClosed? AmountIncludesVAT? "
-        "QuantityDifference#! ValueDifference$! LineTaxCodeName! LineTaxRate#! LineTax2Rate#! "
-        "StockValue$! StockRate#! StockTaxRate#! StockTax2Rate#! GroupParts!"));
+    static const ShapeDef s(
+        QStringLiteral("ItemLine"),
+        QStringLiteral("TxnLineID! ItemName>Item Desc Quantity# UnitOfMeasure>Unit Rate# RatePercent# "
+                       "Amount$ ClassName>Class ServiceDate@ SalesTaxCodeName>SalesTaxCode TaxCodeName>TaxCode "
+                       "InventorySiteName>InventorySite SerialNumber LotNumber Other1 Other2 "
+                       "OverrideItemAccountName>Account PriceLevelName>PriceLevel LinkTxnID LinkTxnLineID "
+                       "CustomerName>Customer BillableStatus% Cost# Markup# MarkupIsPercent? "
+                       "ManufacturerPartNumber FilledQuantity#! IsManuallyClosed? AmountIncludesVAT? "
+                       "QuantityDifference#! ValueDifference$! LineTaxCodeName! LineTaxRate#! LineTax2Rate#! "
+                       "StockValue$! StockRate#! StockTaxRate#! StockTax2Rate#! GroupParts!"));
     return s;
 }
 
 const ShapeDef& expenseLineShape()
 {
-    static const ShapeDef s(QStringLiteral("ExpenseLine"), QStringLiteral(
-        "TxnLineID! AccountName>Account+ Amount$ Memo CustomerName>Customer ClassName>Class "
-        "BillableStatus% SalesTaxCodeName>SalesTaxCode TaxCodeName>TaxCode AmountIncludesVAT? "
-        "LineTaxCodeName! LineTaxRate#! LineTax2Rate#!"));
+    static const ShapeDef s(
+        QStringLiteral("ExpenseLine"),
+        QStringLiteral("TxnLineID! AccountName>Account+ Amount$ Memo CustomerName>Customer ClassName>Class "
+                       "BillableStatus% SalesTaxCodeName>SalesTaxCode TaxCodeName>TaxCode AmountIncludesVAT? "
+                       "LineTaxCodeName! LineTaxRate#! LineTax2Rate#!"));
     return s;
 }
 
 // One application of a payment: the transaction paid, the amount, the discount taken.
 const ShapeDef& appliedToShape()
 {
-    static const ShapeDef s(QStringLiteral("AppliedTo"), QStringLiteral(
-        "TxnLineID! TxnID+ PaymentAmount$ DiscountAmount$ DiscountAccountName>Account TxnType! HomeAmount$!"));
+    static const ShapeDef s(
+        QStringLiteral("AppliedTo"),
+        QStringLiteral(
+            "TxnLineID! TxnID+ PaymentAmount$ DiscountAmount$ DiscountAccountName>Account TxnType! HomeAmount$!"));
     return s;
 }
 

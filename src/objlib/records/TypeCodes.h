@@ -6,15 +6,37 @@ namespace hvn::objlib {
 
 // Account type codes as the callers pass them.
 enum AccountTypeCode : int {
-    AccountsPayable = 1, AccountsReceivable, Bank, CostOfGoodsSold, CreditCard, Equity, Expense,
-    FixedAsset, Income, LongTermLiability, OtherAsset, OtherCurrentAsset, OtherCurrentLiability,
-    OtherExpense, OtherIncome,
+    AccountsPayable = 1,
+    AccountsReceivable,
+    Bank,
+    CostOfGoodsSold,
+    CreditCard,
+    Equity,
+    Expense,
+    FixedAsset,
+    Income,
+    LongTermLiability,
+    OtherAsset,
+    OtherCurrentAsset,
+    OtherCurrentLiability,
+    OtherExpense,
+    OtherIncome,
 };
 
 // Item kind codes (ItemType) as the callers pass them.
 enum ItemTypeCode : int {
-    ServiceItem = 1, InventoryItem, NonInventoryItem, OtherChargeItem, SubtotalItem, GroupItem,
-    DiscountItem, PaymentItem, SalesTaxItem, SalesTaxGroupItem, AssemblyItem, FixedAssetItem,
+    ServiceItem = 1,
+    InventoryItem,
+    NonInventoryItem,
+    OtherChargeItem,
+    SubtotalItem,
+    GroupItem,
+    DiscountItem,
+    PaymentItem,
+    SalesTaxItem,
+    SalesTaxGroupItem,
+    AssemblyItem,
+    FixedAssetItem,
 };
 
 } // namespace hvn::objlib

@@ -10,9 +10,16 @@ QString isoDate(const QDate& d)
     d.getDate(&y, &m, &day);
     if (!d.isValid() || y < 1 || y > 9999)
         return d.toString(Qt::ISODate);
-    const char16_t digits[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-                                 char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
-                                 char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    const char16_t digits[10] = {char16_t(u'0' + y / 1000),
+                                 char16_t(u'0' + y / 100 % 10),
+                                 char16_t(u'0' + y / 10 % 10),
+                                 char16_t(u'0' + y % 10),
+                                 u'-',
+                                 char16_t(u'0' + m / 10),
+                                 char16_t(u'0' + m % 10),
+                                 u'-',
+                                 char16_t(u'0' + day / 10),
+                                 char16_t(u'0' + day % 10)};
     return QString(reinterpret_cast<const QChar*>(digits), 10);
 }
 
@@ -78,7 +85,7 @@ std::optional<Value> Value::convertedTo(MemberType t) const
         return Value();
     const bool isText = std::holds_alternative<QString>(m_v);
     const bool isNum = std::holds_alternative<qint64>(m_v) || std::holds_alternative<double>(m_v)
-        || std::holds_alternative<core::Money>(m_v);
+                    || std::holds_alternative<core::Money>(m_v);
     switch (t) {
     case MemberType::Text:
         if (isText)

@@ -83,7 +83,9 @@ void checkUnits(Db& db, const Record& rec, LineItems& items, const KindMove& m, 
         if (item && isStock(item->type) && !unitRatio(db, *item, unit))
             out.add(err::InvalidReference,
                     QStringLiteral("%1 line %2: the unit of measure \"%3\" is not in the unit set of the item \"%4\"")
-                        .arg(nameOf(rec)).arg(i).arg(unit, item->name));
+                        .arg(nameOf(rec))
+                        .arg(i)
+                        .arg(unit, item->name));
     }
 }
 
@@ -101,7 +103,8 @@ bool openItem(Db& db, const Record& item)
         return true;
     const double q = item.number(u"QuantityOnHand");
     const double cost = item.number(u"PurchaseCost");
-    const core::Money v = core::Decimal::productAtCents(q, cost).value_or(core::Money::fromUnits(core::Money::OverflowUnits));
+    const core::Money v = core::Decimal::productAtCents(q, cost).value_or(
+        core::Money::fromUnits(core::Money::OverflowUnits));
     StmtUse s = db.prepare("INSERT OR REPLACE INTO stock (item, opening_quantity, opening_value, quantity, value, average) "
                            "VALUES (?1, ?2, ?3, ?2, ?3, ?4)");
     if (!s)
@@ -135,7 +138,8 @@ void refusals(Db& db, const Record& rec, LineItems& items, ErrorList& out)
         const QString where = QStringLiteral("%1 line %2").arg(nameOf(rec)).arg(it.index);
         if (it.numberKind == u'S' && std::abs(std::abs(dq) - 1) > kQuantityEps && std::abs(dq) > kQuantityEps) {
             out.add(err::Overdrawn, QStringLiteral("%1: the serial number \"%2\" of the item \"%3\" stands for one unit, "
-                                                   "not %4").arg(where, it.number, it.itemName, qty(std::abs(dq))));
+                                                   "not %4")
+                                        .arg(where, it.number, it.itemName, qty(std::abs(dq))));
             continue;
         }
         Taken& t = taken[{it.item, it.numberKind, it.number}];
@@ -186,9 +190,9 @@ struct Pending {
         Moved moved;
         Figures after;
     };
-    std::map<qint64, Position> dirty;      // item: the first move to work forward from
-    std::map<qint64, bool> fast;           // item of the record: nothing of it placed after the record
-    std::map<qint64, Figures> held;        // item of the record: its figures after the record's lines
+    std::map<qint64, Position> dirty; // item: the first move to work forward from
+    std::map<qint64, bool> fast;      // item of the record: nothing of it placed after the record
+    std::map<qint64, Figures> held;   // item of the record: its figures after the record's lines
     std::vector<Planned> planned;
     const KindMove* kind = nullptr;
 
@@ -262,10 +266,13 @@ bool Moves::move(Record& rec, LineItems& items)
         if (waiting && !it.number.isEmpty() && dependsOnHand(it) && !batch->recostNow(m_db, it.item))
             return false;
         if (!p.held.count(it.item)) {
-            const bool fast = !waiting && !p.dirty.count(it.item) && !LedgerTables::movesAfter(m_db, it.item, date, rec.rowId);
+            const bool fast = !waiting && !p.dirty.count(it.item)
+                           && !LedgerTables::movesAfter(m_db, it.item, date, rec.rowId);
             p.fast[it.item] = fast;
             p.held[it.item] = fast ? LedgerTables::current(m_db, it.item).value_or(Figures{})
-                                   : LedgerTables::before(m_db, it.item, Position{date, rec.rowId ? rec.rowId : std::numeric_limits<qint64>::max(), 0, 0});
+                                   : LedgerTables::before(
+                                       m_db, it.item,
+                                       Position{date, rec.rowId ? rec.rowId : std::numeric_limits<qint64>::max(), 0, 0});
         }
         Figures& now = p.held[it.item];
         const Moved moved = cost(now, it.in, it.purchaseCost);

@@ -29,9 +29,9 @@ enum class Rule : int {
 // neither the line nor its item decoded again.
 struct Input {
     Rule rule = Rule::AtAmount;
-    double quantity = 0;                // signed, in the item's base unit; an adjustment's difference
-    std::optional<double> newQuantity;  // adjustments
-    std::optional<core::Money> value;   // AtAmount: the signed amount; Adjust: a difference given
+    double quantity = 0;                 // signed, in the item's base unit; an adjustment's difference
+    std::optional<double> newQuantity;   // adjustments
+    std::optional<core::Money> value;    // AtAmount: the signed amount; Adjust: a difference given
     std::optional<core::Money> newValue; // adjustments
 };
 

@@ -96,7 +96,10 @@ bool refigure(Db& db, const MoveRow& row)
                            "average = ?7 WHERE line = ?1 AND part = ?2");
     if (!s)
         return false;
-    s->bind(1, row.at.line).bind(2, qint64(row.at.part)).bindReal(3, row.moved.quantity).bind(4, qint64(row.moved.value.units()));
+    s->bind(1, row.at.line)
+        .bind(2, qint64(row.at.part))
+        .bindReal(3, row.moved.quantity)
+        .bind(4, qint64(row.moved.value.units()));
     s->bindReal(5, row.after.quantity).bind(6, qint64(row.after.value.units()));
     bindAverage(*s, 7, row.after);
     const bool ok = s->run();
@@ -264,7 +267,8 @@ bool replay(Db& db, qint64 item, const Position& from, double purchaseCost)
         row.after = now;
         if (row.moved == was && after.quantity == now.quantity && after.value == now.value && after.average == now.average)
             continue;
-        if (!refigure(db, row) || (row.at.part == 0 && !(row.moved == was) && !rewriteLine(db, row.at.txn, row.at.line, row.moved)))
+        if (!refigure(db, row)
+            || (row.at.part == 0 && !(row.moved == was) && !rewriteLine(db, row.at.txn, row.at.line, row.moved)))
             return false;
     }
     return setCurrent(db, item, now);

@@ -79,8 +79,12 @@ std::optional<ItemFacts> factsOf(const Record* item)
 {
     if (!item || (!isStock(item->ItemType()) && item->ItemType() != GroupItem))
         return std::nullopt;
-    ItemFacts f{item->rowId, item->integer(u"ItemType"), item->FullName(), item->number(u"PurchaseCost"),
-                item->text(u"UnitOfMeasureSetName"), {}};
+    ItemFacts f{item->rowId,
+                item->integer(u"ItemType"),
+                item->FullName(),
+                item->number(u"PurchaseCost"),
+                item->text(u"UnitOfMeasureSetName"),
+                {}};
     if (const LineList* parts = f.type == GroupItem ? item->findLines(QStringLiteral("ComponentLines")) : nullptr)
         for (int i = 1; i <= parts->Count(); ++i)
             f.members.emplace_back(parts->Item(i)->text(u"ItemName"), TxnRules::lineQuantity(*parts->Item(i)));
@@ -175,8 +179,9 @@ void addMembers(Db& db, const KindMove& m, const Record& rec, const Line& line, 
             // with a price of its own puts its members in at their costs.
             core::Money value;
             if (parts->members) {
-                const std::optional<Tax::Included> tax =
-                    included && !p.code.isEmpty() ? std::optional(Tax::Included{p.rate, p.rate2}) : std::nullopt;
+                const std::optional<Tax::Included> tax = included && !p.code.isEmpty()
+                                                           ? std::optional(Tax::Included{p.rate, p.rate2})
+                                                           : std::nullopt;
                 value = homeValue(p.amount, tax, rate);
                 part.rate = rate;
                 if (tax)
@@ -299,8 +304,12 @@ bool moveNumber(Db& db, const Intent& it, double dq)
                            "quantity = quantity + excluded.quantity");
     if (!s)
         return false;
-    const bool ok = s->bind(1, it.item).bind(2, QString(it.numberKind)).bind(3, it.number)
-                        .bindReal(4, it.receives ? dq : 0.0).bindReal(5, dq).run();
+    const bool ok = s->bind(1, it.item)
+                        .bind(2, QString(it.numberKind))
+                        .bind(3, it.number)
+                        .bindReal(4, it.receives ? dq : 0.0)
+                        .bindReal(5, dq)
+                        .run();
     return ok;
 }
 

@@ -62,7 +62,8 @@ bool reopen(Db& db, const std::map<qint64, std::pair<double, qint64>>& openings)
         if (std::abs(f.quantity) >= kQuantityEps)
             f.average = f.value.toDouble() / f.quantity;
         StmtUse o = db.prepare("UPDATE stock SET opening_quantity = ?2, opening_value = ?3 WHERE item = ?1");
-        if (!o || !o->bind(1, item).bindReal(2, f.quantity).bind(3, opening.second).run() || !LedgerTables::setCurrent(db, item, f))
+        if (!o || !o->bind(1, item).bindReal(2, f.quantity).bind(3, opening.second).run()
+            || !LedgerTables::setCurrent(db, item, f))
             return false;
     }
     return true;

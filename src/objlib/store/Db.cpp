@@ -141,9 +141,9 @@ QByteArray stateOf(const QString& path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    const long long parts[] = {(long long)st.st_dev, (long long)st.st_ino, (long long)st.st_size,
-                               (long long)st.st_mtim.tv_sec, (long long)st.st_mtim.tv_nsec,
-                               (long long)st.st_ctim.tv_sec, (long long)st.st_ctim.tv_nsec};
+    const long long parts[] = {(long long)st.st_dev,         (long long)st.st_ino,          (long long)st.st_size,
+                               (long long)st.st_mtim.tv_sec, (long long)st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec,
+                               (long long)st.st_ctim.tv_nsec};
     return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
 }
 
@@ -210,30 +210,38 @@ bool Db::openAs(const QString& path, int flags, bool asItLies, bool toCheck)
         return false;
     }
     m_lockWait = std::make_unique<LockWait>(path);
-    sqlite3_busy_handler(m_h, [](void* wait, int count) { return static_cast<LockWait*>(wait)->again(count) ? 1 : 0; },
-                         m_lockWait.get());
+    sqlite3_busy_handler(
+        m_h, [](void* wait, int count) { return static_cast<LockWait*>(wait)->again(count) ? 1 : 0; }, m_lockWait.get());
     // One plan a statement whatever its bindings: else a bound value the engine can compare with
     // a partial index's condition (a kind beside txn_bill_owing's) or a bound LIKE pattern has it
     // parse and plan the statement again at each new binding, which costs more than the read.
     sqlite3_db_config(m_h, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
-    sqlite3_update_hook(m_h, [](void* self, int op, const char*, const char* table, sqlite3_int64 row) {
+    sqlite3_update_hook(
+        m_h,
+        [](void* self, int op, const char*, const char* table, sqlite3_int64 row) {
         Db* db = static_cast<Db*>(self);
         if (std::strcmp(table, "list_record") == 0)
             ++db->m_listWrites;
         else if (db->m_txnCache && std::strcmp(table, "txn") == 0)
             db->m_txnCache->written(op == SQLITE_INSERT, row);
-    }, this);
-    sqlite3_rollback_hook(m_h, [](void* self) {
+        },
+        this);
+    sqlite3_rollback_hook(
+        m_h,
+        [](void* self) {
         ++static_cast<Db*>(self)->m_listWrites;
         ++static_cast<Db*>(self)->m_rollbacks;
-    }, this);
+        },
+        this);
     // Names compare by Unicode case folding, in SQL as in the library.
-    sqlite3_create_function(m_h, "hvn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+    sqlite3_create_function(
+        m_h, "hvn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
         [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-            const QByteArray folded = QString::fromUtf8(p ? p : "").toCaseFolded().toUtf8();
-            sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
-        }, nullptr, nullptr);
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const QByteArray folded = QString::fromUtf8(p ? p : "").toCaseFolded().toUtf8();
+        sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+        },
+        nullptr, nullptr);
     // A reader takes the file in the form it has.
     const bool writes = (flags & SQLITE_OPEN_READONLY) == 0 && !toCheck;
     return (!writes || exec("PRAGMA journal_mode=WAL")) && exec("PRAGMA foreign_keys=ON")
@@ -448,9 +456,18 @@ std::optional<int> takeCommitFault()
 
 namespace testhooks {
 
-void failCommitAfter(int commitsToPass, int sqliteCode) { commitFault() = CommitFault{commitsToPass, sqliteCode}; }
-void killAtCommit(int commitsToPass) { commitFault() = CommitFault{commitsToPass, 0, true}; }
-void clearCommitFault() { commitFault() = CommitFault{}; }
+void failCommitAfter(int commitsToPass, int sqliteCode)
+{
+    commitFault() = CommitFault{commitsToPass, sqliteCode};
+}
+void killAtCommit(int commitsToPass)
+{
+    commitFault() = CommitFault{commitsToPass, 0, true};
+}
+void clearCommitFault()
+{
+    commitFault() = CommitFault{};
+}
 
 } // namespace testhooks
 

@@ -224,13 +224,13 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Stmt>, TextHash, std::equal_to<>> m_textCache;
     QString m_error;
     DbFailure m_failure = DbFailure::None;
-    quint64 m_listWrites = 0;   // writes to the list table and rollbacks on this connection
-    qint64 m_dataVersion = -1;  // PRAGMA data_version when last asked
+    quint64 m_listWrites = 0;  // writes to the list table and rollbacks on this connection
+    qint64 m_dataVersion = -1; // PRAGMA data_version when last asked
     // Inside BEGIN IMMEDIATE no other connection can commit, so data_version once read there
     // holds until the transaction ends.
     bool m_writeLock = false;
     bool m_versionReadUnderLock = false;
-    quint64 m_generation = 0;   // moves with PRAGMA data_version
+    quint64 m_generation = 0; // moves with PRAGMA data_version
     quint64 m_rollbacks = 0;
     std::unique_ptr<ListCache> m_listCache;
     quint64 m_cacheGeneration = 0;
@@ -239,7 +239,7 @@ private:
     bool m_checkpointsDeferred = false;
     bool m_morePages = false;
     std::unique_ptr<LockWait> m_lockWait; // how a write waits for another run's write lock
-    std::string m_folder; // the company file's, to tell a full disk from other failures
+    std::string m_folder;                 // the company file's, to tell a full disk from other failures
     bool m_batching = false;
     std::unique_ptr<CommitWork> m_commitWork;
     // Of a file the check reads as it lies: its path, and its state when opened.
@@ -308,7 +308,7 @@ public:
     [[nodiscard]] bool counted(int rows = 1)
     {
         return m_db && (m_count += std::max(rows, 1)) >= kEvery
-               && (!m_db->commitWork() || m_db->commitWork()->paidFor(m_count));
+            && (!m_db->commitWork() || m_db->commitWork()->paidFor(m_count));
     }
     // Commits what the batch holds; true when there was nothing or the commit succeeded. A
     // failed commit has rolled everything since the last commit back.

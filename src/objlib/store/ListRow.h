@@ -10,7 +10,7 @@ struct ListRow {
     QString kind;
     QString fullName;
     bool active = true;
-    QByteArray data; // the record's JSON, as stored
+    QByteArray data;     // the record's JSON, as stored
     qint64 typeCode = 0; // AccountType or ItemType; 0 for the other kinds
 };
 

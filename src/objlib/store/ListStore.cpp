@@ -59,7 +59,9 @@ ListCache::Scope scopeOf(LookupBy by, const QString& where)
 class OwnWrite {
 public:
     OwnWrite(Db& db, const Record& rec, const QString& fold)
-        : m_db(db), m_cache(db.listCache()), m_before(db.listGeneration()),
+        : m_db(db),
+          m_cache(db.listCache()),
+          m_before(db.listGeneration()),
           m_keys{ListCache::Key{scopeOf(LookupBy::Kind, rec.kind()), fold},
                  ListCache::Key{scopeOf(LookupBy::Space, rec.listDef()->nameSpace), fold}},
           m_known(rec.rowId == 0 || m_cache.holds(m_keys[0], rec.rowId) || m_cache.holds(m_keys[1], rec.rowId))
@@ -90,9 +92,12 @@ ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QStrin
     const ListCache::Scope scope = scopeOf(by, where);
     if (ListCache::Entry* e = cache.find(scope, fold))
         return e;
-    StmtUse s = by == LookupBy::Kind
-        ? db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE kind = ?1 AND fold_key = ?2")
-        : db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE name_space = ?1 AND fold_key = ?2");
+    StmtUse s
+        = by == LookupBy::Kind
+            ? db.prepare(
+                "SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE kind = ?1 AND fold_key = ?2")
+            : db.prepare(
+                "SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE name_space = ?1 AND fold_key = ?2");
     if (!s)
         return nullptr;
     s->bind(1, where).bind(2, fold);
@@ -176,8 +181,8 @@ std::shared_ptr<const Record> holdRecord(Db& db, const ListKindDef& def, const Q
     return found ? *found : nullptr;
 }
 
-bool peekMembers(Db& db, const ListKindDef& def, const QString& fold, std::span<const int> wanted,
-                 std::span<Value> out, QString* fullName)
+bool peekMembers(Db& db, const ListKindDef& def, const QString& fold, std::span<const int> wanted, std::span<Value> out,
+                 QString* fullName)
 {
     // A run reads a few members of each of its customers for the tax: decoded whole, each would
     // stay in the cache as a record many times the size of its text.
@@ -248,8 +253,13 @@ bool insert(Db& db, Record& rec)
     const QString full = rec.FullName();
     const QString fold = foldKey(full);
     OwnWrite own(db, rec, fold);
-    s->bind(1, rec.kind()).bind(2, rec.listDef()->nameSpace).bind(3, full).bind(4, fold)
-        .bind(5, qint64(rec.IsActive())).bind(6, typeCodeOf(rec)).bindUtf8(7, dataOf(rec));
+    s->bind(1, rec.kind())
+        .bind(2, rec.listDef()->nameSpace)
+        .bind(3, full)
+        .bind(4, fold)
+        .bind(5, qint64(rec.IsActive()))
+        .bind(6, typeCodeOf(rec))
+        .bindUtf8(7, dataOf(rec));
     const bool ok = s->run();
     if (ok) {
         own.written();
@@ -277,8 +287,12 @@ bool update(Db& db, const Record& rec)
         return false;
     const QString fold = foldKey(full);
     OwnWrite own(db, rec, fold);
-    s->bind(1, rec.rowId).bind(2, full).bind(3, fold).bind(4, qint64(rec.IsActive()))
-        .bind(5, typeCodeOf(rec)).bindUtf8(6, data);
+    s->bind(1, rec.rowId)
+        .bind(2, full)
+        .bind(3, fold)
+        .bind(4, qint64(rec.IsActive()))
+        .bind(5, typeCodeOf(rec))
+        .bindUtf8(6, data);
     const bool ok = s->run();
     if (ok)
         own.written();
@@ -294,8 +308,7 @@ std::vector<ListRow> query(Db& db, const QString& kind, const ListFilter& f)
     std::vector<ListRow> out;
     if (!s)
         return out;
-    s->bind(1, kind).bind(2, f.typeCode).bind(3, f.range ? f.from : QString())
-        .bind(4, f.range ? f.to : QString());
+    s->bind(1, kind).bind(2, f.typeCode).bind(3, f.range ? f.from : QString()).bind(4, f.range ? f.to : QString());
     while (s->step())
         out.push_back(readRow(*s));
     return out;

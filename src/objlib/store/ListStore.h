@@ -12,7 +12,7 @@ namespace hvn::objlib {
 struct ListFilter {
     qint64 typeCode = 0; // AccountType or ItemType; 0 = every type
     bool range = false;
-    QString from;        // folded bounds; an empty bound is open
+    QString from; // folded bounds; an empty bound is open
     QString to;
 };
 

@@ -27,10 +27,7 @@ int lockStallMs()
     return *end == '\0' && ms >= 100 && ms <= kLockStallMs ? int(ms) : kLockStallMs;
 }
 
-LockWait::LockWait(const QString& path)
-    : m_wal((path + QStringLiteral("-wal")).toStdString()), m_file(path.toStdString())
-{
-}
+LockWait::LockWait(const QString& path) : m_wal((path + QStringLiteral("-wal")).toStdString()), m_file(path.toStdString()) {}
 
 LockWait::Mark LockWait::mark() const
 {

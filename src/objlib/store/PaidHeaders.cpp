@@ -25,10 +25,16 @@ using PaidAt = std::array<int, 11>;
 PaidAt paidAtOf(const TxnKindDef& def)
 {
     const ShapeDef& shape = def.shape;
-    return {shape.indexOf(def.refMember), shape.indexOf(def.entityMember), shape.indexOf(u"ARAccountName"),
-            shape.indexOf(u"APAccountName"), shape.indexOf(u"IsPaid"),
-            def.balanceMember.isEmpty() ? -1 : shape.indexOf(def.balanceMember), shape.indexOf(u"AppliedAmount"),
-            shape.indexOf(u"TotalAmount"), shape.indexOf(u"ExchangeRate"), shape.indexOf(u"TotalAmountInHomeCurrency"),
+    return {shape.indexOf(def.refMember),
+            shape.indexOf(def.entityMember),
+            shape.indexOf(u"ARAccountName"),
+            shape.indexOf(u"APAccountName"),
+            shape.indexOf(u"IsPaid"),
+            def.balanceMember.isEmpty() ? -1 : shape.indexOf(def.balanceMember),
+            shape.indexOf(u"AppliedAmount"),
+            shape.indexOf(u"TotalAmount"),
+            shape.indexOf(u"ExchangeRate"),
+            shape.indexOf(u"TotalAmountInHomeCurrency"),
             shape.indexOf(u"AppliedAmountInHomeCurrency")};
 }
 
@@ -122,9 +128,9 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied, std::o
         }
     }
     StmtUse s = db.prepare(hasPaid ? core::Literal("UPDATE txn SET balance = ?2, data = json_set(data, "
-                                                 "'$.m.AppliedAmount', ?3, ?4, ?2, '$.m.IsPaid', json(?5)) WHERE id = ?1")
-                                 : core::Literal("UPDATE txn SET balance = ?2, data = json_set(data, "
-                                                 "'$.m.AppliedAmount', ?3, ?4, ?2) WHERE id = ?1"));
+                                                   "'$.m.AppliedAmount', ?3, ?4, ?2, '$.m.IsPaid', json(?5)) WHERE id = ?1")
+                                   : core::Literal("UPDATE txn SET balance = ?2, data = json_set(data, "
+                                                   "'$.m.AppliedAmount', ?3, ?4, ?2) WHERE id = ?1"));
     if (!s)
         return false;
     s->bind(1, stored.id).bind(2, qint64(open->units())).bind(3, qint64(applied.units()));
@@ -138,7 +144,8 @@ bool updateApplied(Db& db, const PaidHeader& stored, core::Money applied, std::o
         ok = s->run();
     }
     if (ok && homeApplied) {
-        StmtUse home = db.prepare("UPDATE txn SET data = json_set(data, '$.m.AppliedAmountInHomeCurrency', ?2) WHERE id = ?1");
+        StmtUse home = db.prepare(
+            "UPDATE txn SET data = json_set(data, '$.m.AppliedAmountInHomeCurrency', ?2) WHERE id = ?1");
         if (!home)
             return false;
         home->bind(1, stored.id).bind(2, qint64(homeApplied->units()));

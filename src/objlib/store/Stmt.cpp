@@ -84,8 +84,7 @@ bool Stmt::run()
 {
     m_clean = false;
     int rc;
-    while ((rc = sqlite3_step(m_s)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(m_s)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE)
         m_db->noteFailure(rc);
     return rc == SQLITE_DONE;

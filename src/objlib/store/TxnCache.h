@@ -122,17 +122,14 @@ private:
                 return &refs;
         return nullptr;
     }
-    RefsByRef* refsOf(const QString& kind)
-    {
-        return const_cast<RefsByRef*>(std::as_const(*this).refsOf(kind));
-    }
+    RefsByRef* refsOf(const QString& kind) { return const_cast<RefsByRef*>(std::as_const(*this).refsOf(kind)); }
     void removeRef(const RefKey& key);
     void dropRefs();
 
     QHash<qint64, std::shared_ptr<const Record>> m_entries;
     QHash<qint64, PaidHeader> m_paid;
     std::vector<std::pair<QString, RefsByRef>> m_refs; // by kind
-    QHash<qint64, RefKey> m_refOf; // the lookup a row is held in
+    QHash<qint64, RefKey> m_refOf;                     // the lookup a row is held in
     std::optional<RefKey> m_expected;
 };
 

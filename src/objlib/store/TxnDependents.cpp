@@ -29,7 +29,7 @@ std::vector<std::pair<const TxnKindDef*, TxnRow>> dependents(Db& db, const QStri
             for (const auto& [name, list] : rec->lineLists())
                 for (int i = 1; i <= list.Count() && !names; ++i)
                     names = list.Item(i)->text(u"LinkTxnID") == txnId(id)
-                        || (name == u"AppliedTo" && list.Item(i)->text(u"TxnID") == txnId(id));
+                         || (name == u"AppliedTo" && list.Item(i)->text(u"TxnID") == txnId(id));
             if (names)
                 out.emplace_back(&def, std::move(row));
         }

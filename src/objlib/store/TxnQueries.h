@@ -31,7 +31,7 @@ enum class Balance {
 // Its statement (kind, reference), planned once: the connection keeps every statement to one
 // plan whatever is bound (see Db::openAs), so the probe of txn_ref is all a lookup costs.
 inline constexpr core::Literal RefRowsSql = "SELECT id, data, balance FROM txn WHERE kind = ?1 AND ref_number = ?2 "
-                                          "ORDER BY id";
+                                            "ORDER BY id";
 // An index holds the transactions not paid, so a party's open ones are found without reading
 // its paid ones.
 [[nodiscard]] std::vector<qint64> queryByEntity(Db& db, const QString& kind, const QString& entityFold,
@@ -42,9 +42,9 @@ inline constexpr core::Literal RefRowsSql = "SELECT id, data, balance FROM txn W
 // A party's transactions by kind: those that owe nothing (or keep no balance) in txn_settled,
 // the others in txn_unpaid, so a new open one is put into one index of its party, not several;
 // in a long history each such index costs a page read and written. Sorted by the caller.
-inline constexpr core::Literal PartyTxnsSql =
-    "SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 AND coalesce(balance, 0) = 0 "
-    "UNION ALL SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 AND balance <> 0";
+inline constexpr core::Literal PartyTxnsSql
+    = "SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 AND coalesce(balance, 0) = 0 "
+      "UNION ALL SELECT id, NULL FROM txn WHERE kind = ?1 AND entity = ?2 AND balance <> 0";
 struct OpenRef {
     qint64 id = 0;
     QString date; // as stored: ISO text, whose order is the dates'
@@ -57,8 +57,8 @@ struct OpenRef {
 // Its statement (kind, party): in the order wanted straight from txn_unpaid, so the reader stops
 // at the last it needs; the earlier form of that index (a date's in balance order) is sorted.
 inline constexpr core::Literal OldestOpenSql = "SELECT id, txn_date, balance FROM txn INDEXED BY txn_unpaid "
-                                             "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 "
-                                             "ORDER BY txn_date, id";
+                                               "WHERE kind = ?1 AND entity = ?2 AND balance <> 0 AND balance > 0 "
+                                               "ORDER BY txn_date, id";
 
 // The transactions of the kind and party owing exactly `owing` (money units), oldest first (by
 // date, then id), from an index alone, each handed to `take` until it says it has what it needs:
@@ -70,8 +70,8 @@ void owingExactly(Db& db, const QString& kind, const QString& entityFold, qint64
 // is applied to by itself; any other kind finds none here.
 // The amount is above zero; a range on the balance beside it would make the engine sort.
 inline constexpr core::Literal OwingExactlySql = "SELECT id, txn_date FROM txn WHERE kind IN ('Invoice', "
-                                               "'StatementCharge') AND kind = ?1 AND entity = ?2 AND balance <> 0 "
-                                               "AND balance = ?3 ORDER BY txn_date, id";
+                                                 "'StatementCharge') AND kind = ?1 AND entity = ?2 AND balance <> 0 "
+                                                 "AND balance = ?3 ORDER BY txn_date, id";
 
 // The ids of the kind's transactions whose reference is `ref` in any letter case, by id, of the
 // balance asked for: those between the reference upper-cased and lower-cased, read from the
@@ -87,7 +87,7 @@ inline constexpr core::Literal RefAnyCaseSql = "SELECT id, balance FROM txn WHER
 // lookup did not find as given.
 [[nodiscard]] std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString& refFold);
 inline constexpr core::Literal OpenOfRefAnyCaseSql = "SELECT id, NULL FROM txn INDEXED BY txn_unpaid WHERE kind = ?1 "
-                                                   "AND balance <> 0 AND balance > 0 AND hvn_fold(ref_number) = ?2";
+                                                     "AND balance <> 0 AND balance > 0 AND hvn_fold(ref_number) = ?2";
 
 // The ids of the vendor's bills not paid whose amount due is `owing` (money units), by id, from
 // an index alone; the first `atMost` of them when that is above zero.
@@ -97,7 +97,7 @@ inline constexpr core::Literal OpenOfRefAnyCaseSql = "SELECT id, NULL FROM txn I
 // vendor has; a file without that index (another program held it when this one opened it) is
 // read through txn_unpaid.
 inline constexpr core::Literal BillsOwingSql = "SELECT id, NULL FROM txn WHERE kind = 'Bill' AND entity = ?1 "
-                                             "AND balance <> 0 AND balance = ?2 ORDER BY id LIMIT ?3";
+                                               "AND balance <> 0 AND balance = ?2 ORDER BY id LIMIT ?3";
 
 // The ids of the customer's statement charges with a balance above zero whose reference may be
 // `refUpper` once upper-cased, by id: each one that is, among a few that are not (a reference
@@ -107,10 +107,10 @@ inline constexpr core::Literal BillsOwingSql = "SELECT id, NULL FROM txn WHERE k
 [[nodiscard]] std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refUpper);
 // Its statement (customer, reference upper-cased): the references of plain ASCII by their
 // upper-cased text, then those of other letters, which the index keeps under none.
-inline constexpr core::Literal ChargesOfRefSql =
-    "SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "
-    "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END = ?2 "
-    "UNION ALL SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "
-    "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END IS NULL";
+inline constexpr core::Literal ChargesOfRefSql
+    = "SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "
+      "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END = ?2 "
+      "UNION ALL SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "
+      "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END IS NULL";
 
 } // namespace hvn::objlib::TxnStore

@@ -30,7 +30,7 @@ struct PaidHeader {
     double rate = 0;
     core::Money homeTotal;
     core::Money homeApplied;
-    QByteArray data;     // the header as stored, when it was read from the file
+    QByteArray data; // the header as stored, when it was read from the file
 };
 
 } // namespace hvn::objlib

@@ -26,8 +26,7 @@ bool hasBalanceColumn(Db& db)
 
 // Holds the date, the id and the balance too, so the open transactions of a party come oldest
 // first (by date, then id) from the index alone, and a reader stops at the last it needs.
-const char* const UnpaidIndex =
-    "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, id, balance) WHERE balance <> 0";
+const char* const UnpaidIndex = "CREATE INDEX txn_unpaid ON txn (kind, entity, txn_date, id, balance) WHERE balance <> 0";
 
 // Files made before kept a date's open transactions in balance order: read oldest first, they
 // had to be sorted whole.
@@ -39,21 +38,21 @@ bool unpaidIndexCurrent(Db& db)
 // A vendor's bills not paid by the amount they owe, in id order within an amount, for a payment
 // by payee and amount. Bills alone: an open invoice goes into one index of its customer, not two
 // (in a long history each costs a page read and written at the customer's place).
-const char* const BillsOwingIndex =
-    "CREATE INDEX IF NOT EXISTS txn_bill_owing ON txn (kind, entity, balance) WHERE kind = 'Bill' AND balance <> 0";
+const char* const BillsOwingIndex
+    = "CREATE INDEX IF NOT EXISTS txn_bill_owing ON txn (kind, entity, balance) WHERE kind = 'Bill' AND balance <> 0";
 
 // A customer's open invoices and statement charges by the amount they owe, oldest first within
 // an amount: a payment left to apply itself pays one owing exactly its amount before the oldest.
-const char* const ReceivableOwingIndex =
-    "CREATE INDEX IF NOT EXISTS txn_receivable_owing ON txn (kind, entity, balance, txn_date, id) "
-    "WHERE kind IN ('Invoice', 'StatementCharge') AND balance <> 0";
+const char* const ReceivableOwingIndex
+    = "CREATE INDEX IF NOT EXISTS txn_receivable_owing ON txn (kind, entity, balance, txn_date, id) "
+      "WHERE kind IN ('Invoice', 'StatementCharge') AND balance <> 0";
 
 // A customer's statement charges with a balance by their reference upper-cased, for a payment
 // naming one: plain ASCII references only, as the engine's upper() knows no other letters; the
 // others are kept under no reference and read every time.
-const char* const ChargeRefIndex =
-    "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, CASE WHEN length(CAST(ref_number AS BLOB)) "
-    "= length(ref_number) THEN upper(ref_number) END) WHERE kind = 'StatementCharge' AND balance > 0";
+const char* const ChargeRefIndex
+    = "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, CASE WHEN length(CAST(ref_number AS BLOB)) "
+      "= length(ref_number) THEN upper(ref_number) END) WHERE kind = 'StatementCharge' AND balance > 0";
 
 } // namespace
 
@@ -108,8 +107,7 @@ bool keepPartyIndexes(Db& db)
         return false;
     // Looked at again under the write lock: another program may have done it meanwhile.
     const bool unpaid = unpaidIndexCurrent(db) || (db.exec("DROP INDEX IF EXISTS txn_unpaid") && db.exec(UnpaidIndex));
-    return unpaid
-        && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
+    return unpaid && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
         && db.exec(BillsOwingIndex) && db.exec(ChargeRefIndex) && db.exec(ReceivableOwingIndex)
         && db.exec("DROP INDEX IF EXISTS txn_entity") && db.exec("DROP INDEX IF EXISTS txn_owing") && tx.commit();
 }

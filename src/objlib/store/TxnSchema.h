@@ -10,7 +10,8 @@ namespace hvn::objlib::TxnStore {
 [[nodiscard]] bool addBalanceColumn(Db& db);
 // Gives a file (its balance column made) the party indexes the queries read (txn_settled,
 // txn_unpaid), in place of the index of all of a party's transactions and that of the balances
-// owed that earlier files kept; true when it has them. A file another program holds keeps its indexes, which the queries also use.
+// owed that earlier files kept; true when it has them. A file another program holds keeps its indexes, which the queries
+// also use.
 [[nodiscard]] bool keepPartyIndexes(Db& db);
 
 } // namespace hvn::objlib::TxnStore

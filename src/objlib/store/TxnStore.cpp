@@ -33,8 +33,8 @@ std::string_view linesInsertSql(int n)
             const int p = 5 * i;
             if (i > 0)
                 text += ", ";
-            text += "(?" + QByteArray::number(p + 1) + ", ?" + QByteArray::number(p + 2) + ", ?"
-                + QByteArray::number(p + 3) + ", ?" + QByteArray::number(p + 4) + ", ?" + QByteArray::number(p + 5) + ")";
+            text += "(?" + QByteArray::number(p + 1) + ", ?" + QByteArray::number(p + 2) + ", ?" + QByteArray::number(p + 3)
+                  + ", ?" + QByteArray::number(p + 4) + ", ?" + QByteArray::number(p + 5) + ")";
             out[std::size_t(i)] = text;
         }
         return out;

@@ -20,8 +20,9 @@ std::optional<Parts> read(const Line& line)
     out.quantity = o[u"quantity"].toDouble();
     for (const QJsonValue v : o[u"parts"].toArray()) {
         const QJsonObject p = v.toObject();
-        Part part{p[u"item"].toString(), p[u"per"].toDouble(1), p[u"price"].toDouble(),
-                  core::Money::fromUnits(p[u"amount"].toInteger()), p[u"code"].toString(), p[u"rate"].toDouble(),
+        Part part{p[u"item"].toString(),  p[u"per"].toDouble(1),
+                  p[u"price"].toDouble(), core::Money::fromUnits(p[u"amount"].toInteger()),
+                  p[u"code"].toString(),  p[u"rate"].toDouble(),
                   p[u"rate2"].toDouble(), std::nullopt};
         if (p.contains(u"value"))
             part.value = core::Money::fromUnits(p[u"value"].toInteger());
@@ -34,7 +35,9 @@ void write(Line& line, const Parts& parts)
 {
     QJsonArray list;
     for (const Part& p : parts.parts) {
-        QJsonObject o{{QStringLiteral("item"), p.item}, {QStringLiteral("per"), p.per}, {QStringLiteral("price"), p.price},
+        QJsonObject o{{QStringLiteral("item"), p.item},
+                      {QStringLiteral("per"), p.per},
+                      {QStringLiteral("price"), p.price},
                       {QStringLiteral("amount"), qint64(p.amount.units())}};
         if (!p.code.isEmpty()) {
             o.insert(QStringLiteral("code"), p.code);
@@ -46,7 +49,9 @@ void write(Line& line, const Parts& parts)
             o.insert(QStringLiteral("value"), qint64(p.value->units()));
         list.append(o);
     }
-    QJsonObject o{{QStringLiteral("members"), parts.members}, {QStringLiteral("quantity"), parts.quantity}, {QStringLiteral("parts"), list}};
+    QJsonObject o{{QStringLiteral("members"), parts.members},
+                  {QStringLiteral("quantity"), parts.quantity},
+                  {QStringLiteral("parts"), list}};
     if (parts.worked)
         o.insert(QStringLiteral("worked"), true);
     line.put(kMember, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));

@@ -14,12 +14,12 @@ namespace hvn::objlib::GroupParts {
 
 struct Part {
     QString item;
-    double per = 1;     // of the member in one group
-    double price = 0;   // the member's price or cost at the save
-    core::Money amount; // line quantity x per x price, at cents
-    QString code;       // the code the member was taxed at; empty for none
-    double rate = 0;    // percent, all of it
-    double rate2 = 0;   // percent, its second part (CA)
+    double per = 1;                   // of the member in one group
+    double price = 0;                 // the member's price or cost at the save
+    core::Money amount;               // line quantity x per x price, at cents
+    QString code;                     // the code the member was taxed at; empty for none
+    double rate = 0;                  // percent, all of it
+    double rate2 = 0;                 // percent, its second part (CA)
     std::optional<core::Money> value; // purchases: what it put into stock, unsigned
 };
 

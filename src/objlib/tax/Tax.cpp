@@ -248,8 +248,8 @@ QString workTaxLines(Record& rec, Db& db, LineItems& items, bool usSales, const 
             if (!isTaxItem(item))
                 continue;
             // Worked before any is set, so one tax line is never taxed by another.
-            const core::Money tax =
-                usSales ? usTax(db, items, rec, customerCodeName, itemRate(db, item).value_or(0)) : core::Money();
+            const core::Money tax = usSales ? usTax(db, items, rec, customerCodeName, itemRate(db, item).value_or(0))
+                                            : core::Money();
             if (!tax.inRange())
                 return kRangeText;
             worked.emplace_back(&line, tax);
@@ -290,8 +290,8 @@ Figures lineFigures(Db& db, LineItems& items, const Record& rec, bool twoParts, 
     eachCodedLine(rec, u"TaxCodeName", [&](const Line& line) {
         if (const std::optional<GroupParts::Parts> parts = memberParts(line)) {
             for (const GroupParts::Part& part : parts->parts) {
-                const auto [tax1, tax2] =
-                    partsOf(part.amount, LineRates{part.code, percentOf(part.rate), percentOf(part.rate2)}, included);
+                const auto [tax1, tax2] = partsOf(
+                    part.amount, LineRates{part.code, percentOf(part.rate), percentOf(part.rate2)}, included);
                 f.tax1 += tax1;
                 f.tax2 += tax2;
             }
@@ -381,7 +381,7 @@ std::array<bool, std::size(kTotals)> givenTotals(const Record& rec)
     for (std::size_t k = 0; k < std::size(kTotals); ++k)
         if (const int i = rec.shape().indexOf(kTotals[k].member); i >= 0)
             given[k] = rec.at(i).isSet()
-                && (!(whole || worked.contains(QString::fromUtf16(kTotals[k].member))) || rec.changed(i));
+                    && (!(whole || worked.contains(QString::fromUtf16(kTotals[k].member))) || rec.changed(i));
     return given;
 }
 

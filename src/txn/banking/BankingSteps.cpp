@@ -24,8 +24,8 @@ lists::ClashRetry depositPayer(WriterPass& pass, const QString& name)
 {
     if (lists::CheckEntity(pass.lists(), name))
         return {name, true, {}};
-    return lists::writeWithClashRetries(
-        name, [&](const QString& tried) { return lists::WriteCustomerName(pass.lists(), tried); });
+    return lists::writeWithClashRetries(name,
+                                        [&](const QString& tried) { return lists::WriteCustomerName(pass.lists(), tried); });
 }
 
 LineResult fillLine(WriterPass& pass, objlib::Line& line, int row, std::span<const LineCell> cells)

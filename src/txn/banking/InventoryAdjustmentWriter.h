@@ -6,8 +6,8 @@
 
 namespace hvn::txn {
 
-inline const QString kOnlyInventoryItems =
-    QStringLiteral("Only Items of Type Inventory or Assembly can be used for Inventory Adjustments!");
+inline const QString kOnlyInventoryItems = QStringLiteral(
+    "Only Items of Type Inventory or Assembly can be used for Inventory Adjustments!");
 
 [[nodiscard]] const WriterSpec& inventoryAdjustmentSpec();
 

@@ -100,9 +100,15 @@ void makeName(const LineWriter& w, const QString& name)
 {
     lists::ListContext& cx = w.pass.lists();
     auto c = [&](const char* caption) { return w.cell(QString::fromLatin1(caption)); };
-    const lists::AddressValues address{c("JE Name Address1"), c("JE Name Address2"), c("JE Name Address3"),
-                                       c("JE Name Address4"), {}, c("JE Name City"), c("JE Name State"),
-                                       c("JE Name Postal Code"), {}};
+    const lists::AddressValues address{c("JE Name Address1"),
+                                       c("JE Name Address2"),
+                                       c("JE Name Address3"),
+                                       c("JE Name Address4"),
+                                       {},
+                                       c("JE Name City"),
+                                       c("JE Name State"),
+                                       c("JE Name Postal Code"),
+                                       {}};
     const QString type = c("JE Name Type").left(1).toUpper();
     const lists::VendorValues vendor{address, c("JE Name Account Number"), {}, c("JE Name Phone"), {}};
     if (type == u"C") {
@@ -186,8 +192,8 @@ LineResult balance(WriterPass& pass, TxnDraft& draft, int, int)
     if (offset.isEmpty() || t.debits == t.credits || !t.debits.inRange() || !t.credits.inRange())
         return LineResult::success();
     const bool debit = t.credits > t.debits;
-    (void)draft.record().JournalLines().AddJournalLine(offset, debit ? t.credits - t.debits : t.debits - t.credits,
-                                                       debit, {}, {}, kOffsetMemo);
+    (void)draft.record().JournalLines().AddJournalLine(offset, debit ? t.credits - t.debits : t.debits - t.credits, debit,
+                                                       {}, {}, kOffsetMemo);
     return LineResult::success();
 }
 
@@ -232,7 +238,7 @@ QString balanceFigures(const objlib::Error& e, const TxnDraft& draft, const QStr
         return {};
     const Totals t = totalsOf(draft.record());
     return QStringLiteral("\r\n\r\nRef Number: ") + key + QStringLiteral(" Total Debits: ") + core::formatCurrency(t.debits)
-        + QStringLiteral(" Total Credits: ") + core::formatCurrency(t.credits);
+         + QStringLiteral(" Total Credits: ") + core::formatCurrency(t.credits);
 }
 
 // The cell without the currency signs of the settings: every "$" goes, and so do the locale's

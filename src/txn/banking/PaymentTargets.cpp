@@ -60,12 +60,9 @@ bool customerMatches(const QString& invoiceCustomer, const QString& rowCustomer,
         return true;
     // Names compare as the customer lookup finds them.
     switch (match) {
-    case CustomerMatch::FullName:
-        return objlib::sameNameKey(invoiceCustomer, core::trim(rowCustomer));
-    case CustomerMatch::ParentPart:
-        return objlib::sameNameKey(parentPart(invoiceCustomer), parentPart(rowCustomer));
-    case CustomerMatch::None:
-        return true;
+    case CustomerMatch::FullName: return objlib::sameNameKey(invoiceCustomer, core::trim(rowCustomer));
+    case CustomerMatch::ParentPart: return objlib::sameNameKey(parentPart(invoiceCustomer), parentPart(rowCustomer));
+    case CustomerMatch::None: return true;
     }
     return false;
 }
@@ -169,8 +166,7 @@ LineResult applyPaymentRow(WriterPass& pass, objlib::Record& payment, const Paym
     if (target->capAndDiscount && *amount > open) {
         // The open balance is paid; what is left of the amount stays unapplied on the payment.
         applied = open;
-    } else if (const QString d = pass.cell(row, QStringLiteral("Discount Amount"));
-               target->capAndDiscount && !d.isEmpty()) {
+    } else if (const QString d = pass.cell(row, QStringLiteral("Discount Amount")); target->capAndDiscount && !d.isEmpty()) {
         const std::optional<core::Money> v = core::Money::parseAmount(d);
         if (!v)
             return cellMismatch(pass, step, QStringLiteral("Discount Amount"), d);

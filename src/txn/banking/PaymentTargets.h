@@ -10,10 +10,10 @@ namespace hvn::txn {
 
 // The open transaction a payment row is applied to.
 struct PaymentTarget {
-    QString kind;      // "Invoice", "StatementCharge", "Check", "JournalEntry"
+    QString kind; // "Invoice", "StatementCharge", "Check", "JournalEntry"
     QString txnId;
     QString refNumber;
-    QString customer;  // the customer the transaction is for, as stored (a job's full name)
+    QString customer; // the customer the transaction is for, as stored (a job's full name)
     core::Money balance;
     QString arAccount;
     // Invoices (and the default writer's statement charges): at most the open balance is
@@ -43,8 +43,8 @@ enum class CustomerMatch {
 
 // The first open statement charge of the customer (the cell as it is) whose reference matches
 // ignoring case.
-[[nodiscard]] LineResult findOpenCharge(WriterPass& pass, int step, const QString& reference,
-                                        const QString& customerCell, std::optional<PaymentTarget>& found);
+[[nodiscard]] LineResult findOpenCharge(WriterPass& pass, int step, const QString& reference, const QString& customerCell,
+                                        std::optional<PaymentTarget>& found);
 
 // A row with a blank reference: applied by the company file unless the auto-apply option is
 // on and the row's "Auto Apply" cell (not trimmed) is other than empty or a yes-word.

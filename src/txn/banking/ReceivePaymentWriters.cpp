@@ -25,11 +25,11 @@ const QString kApplyDefault = QStringLiteral("Apply to Invoice (blank auto-appli
 const QString kApplyByInvoice = QStringLiteral("Apply to Invoice");
 
 const QString kNoUnpaidInvoice = QStringLiteral("Could not find an unpaid invoice ");
-const QString kFirstRowNamesNoInvoice =
-    QStringLiteral("Not imported: the first row of check number \"%1\" names no invoice to take the customer from");
+const QString kFirstRowNamesNoInvoice = QStringLiteral(
+    "Not imported: the first row of check number \"%1\" names no invoice to take the customer from");
 const QString kRunDropped = QStringLiteral("Not imported: the payment of check number \"%1\" was dropped at row %2");
-const QString kOtherCustomer =
-    QStringLiteral("Not imported: invoice %1 is for %2, not for %3, the customer of this payment");
+const QString kOtherCustomer = QStringLiteral(
+    "Not imported: invoice %1 is for %2, not for %3, the customer of this payment");
 
 void makeARAccount(lists::ListContext& cx, const QString& name)
 {
@@ -65,8 +65,8 @@ LineResult totalAndApply(WriterPass& pass, objlib::Record& payment, const std::o
     const RowAmount amount = rowAmount(pass, row);
     if (LineResult r = addToPaymentTotal(pass, payment, amount, StepTotal); !r.ok)
         return r;
-    return applyPaymentRow(pass, payment, target ? &*target : nullptr, ref.isEmpty() && rowAutoApplies(pass, row),
-                           amount, row, StepApply);
+    return applyPaymentRow(pass, payment, target ? &*target : nullptr, ref.isEmpty() && rowAutoApplies(pass, row), amount,
+                           row, StepApply);
 }
 
 // ---- one payment per row ------------------------------------------------------------------

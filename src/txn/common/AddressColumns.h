@@ -34,8 +34,7 @@ inline constexpr std::array<AddressColumn, 9> kAddressColumns{{
     {u"Line5", &lists::AddressValues::line5, {u"Address Line5", u"BillTo Line5", u"ShipTo Line5"}},
     {u"City", &lists::AddressValues::city, {u"Address City", u"BillTo City", u"ShipTo City"}},
     {u"State", &lists::AddressValues::state, {u"Address State", u"BillTo State", u"ShipTo State"}},
-    {u"PostalCode", &lists::AddressValues::postalCode,
-     {u"Address PostalCode", u"BillTo PostalCode", u"ShipTo PostalCode"}},
+    {u"PostalCode", &lists::AddressValues::postalCode, {u"Address PostalCode", u"BillTo PostalCode", u"ShipTo PostalCode"}},
     {u"Country", &lists::AddressValues::country, {u"Address Country", u"BillTo Country", u"ShipTo Country"}},
 }};
 

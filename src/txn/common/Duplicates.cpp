@@ -50,8 +50,8 @@ bool sameParty(const QString& stored, const QString& party)
     return stored.compare(party, Qt::CaseInsensitive) == 0;
 }
 
-bool DuplicateLedger::oldTransactions(objlib::TxnManager& m, const DuplicateKey& key, bool byParty,
-                                      QStringList& ids, QString& error) const
+bool DuplicateLedger::oldTransactions(objlib::TxnManager& m, const DuplicateKey& key, bool byParty, QStringList& ids,
+                                      QString& error) const
 {
     ids.clear();
     // Never by an empty reference: a blank key would match every transaction without one.

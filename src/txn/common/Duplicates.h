@@ -13,7 +13,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace hvn::objlib { class AppObject; }
+namespace hvn::objlib {
+class AppObject;
+}
 
 namespace hvn::txn {
 
@@ -44,8 +46,8 @@ public:
     // for a kind keyed so) and, when the writer tells parties apart, of its party; never one this
     // import saved, and none once this import deleted the key's old ones. False when the query
     // failed (its error is in `error`).
-    [[nodiscard]] bool oldTransactions(objlib::TxnManager& m, const DuplicateKey& key, bool byParty,
-                                       QStringList& ids, QString& error) const;
+    [[nodiscard]] bool oldTransactions(objlib::TxnManager& m, const DuplicateKey& key, bool byParty, QStringList& ids,
+                                       QString& error) const;
     void noteDeleted(const DuplicateKey& key) { m_deleted.insert(key.text()); }
 
     void noteSaved(const QString& txnId) { m_savedIds.insert(txnId); }

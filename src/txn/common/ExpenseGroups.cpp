@@ -108,9 +108,8 @@ LineResult writeExpenseGroups(TxnDraft& draft, const core::Grid& fg3, int row, L
     const QString name = kindWriters(draft.record().kind()).expenseGroups;
     const QString where = writerPlace(name.isEmpty() ? QStringLiteral("WriteBillExpenseLineFields") : name);
     if (name.isEmpty())
-        return LineResult::failure(where, 5,
-                                   QStringLiteral("A %1 takes no expense column groups").arg(draft.record().display()),
-                                   kLibraryRefused);
+        return LineResult::failure(
+            where, 5, QStringLiteral("A %1 takes no expense column groups").arg(draft.record().display()), kLibraryRefused);
     ExpenseGroupsRead read = readExpenseGroups(fg3, row, expenseGroupCount(ctx.options), where);
     if (!read.result.ok)
         return read.result;

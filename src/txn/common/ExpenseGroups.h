@@ -26,8 +26,7 @@ struct ExpenseGroupsRead {
 
 // Reads the groups of one fg3 row. A group without an account is skipped unread; one whose
 // amount is blank or zero adds nothing.
-[[nodiscard]] ExpenseGroupsRead readExpenseGroups(const core::Grid& fg3, int row, int count,
-                                                  const QString& where = {});
+[[nodiscard]] ExpenseGroupsRead readExpenseGroups(const core::Grid& fg3, int row, int count, const QString& where = {});
 
 // Appends one expense line per group, making sure account, customer (retried as "_1", "_2"...
 // when another name list holds the name) and class exist. The frame calls it for every row,

@@ -25,8 +25,8 @@ QString headerKeptText(const HeaderClash& clash, int firstRow, int row)
 {
     const QString first = QString::number(firstRow);
     const QString kept = clash.first.isEmpty()
-        ? QStringLiteral("row %1, its first row, leaves it blank").arg(first)
-        : QStringLiteral("the transaction keeps \"%1\" of row %2, its first row").arg(clash.first, first);
+                           ? QStringLiteral("row %1, its first row, leaves it blank").arg(first)
+                           : QStringLiteral("the transaction keeps \"%1\" of row %2, its first row").arg(clash.first, first);
     return QStringLiteral("%1 \"%2\" on row %3 not used: %4").arg(clash.caption, clash.later, QString::number(row), kept);
 }
 
@@ -35,35 +35,41 @@ QString noKeyStatus(const QString& keyCaption)
     return QStringLiteral("Not imported: no %1").arg(keyCaption);
 }
 
-QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback,
-                          bool noLinesHint, const std::function<QString(const objlib::Error&)>& note)
+QString libraryErrorLines(const QString& prefix, const objlib::ErrorList& errors, const QString& fallback, bool noLinesHint,
+                          const std::function<QString(const objlib::Error&)>& note)
 {
     QString text;
     for (const objlib::Error& e : errors)
         text += kCrLf + prefix + e.Code + u' ' + e.Message
-            + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString()) + (note ? note(e) : QString());
+              + (noLinesHint && e.Message == kNoLinesText ? kNoLinesHint : QString()) + (note ? note(e) : QString());
     return text.isEmpty() ? kCrLf + prefix + fallback : text;
 }
 
 bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const QString& text)
 {
-    const core::Message m{text + kCrLf + kCrLf + kIgnoreQuestion, QStringLiteral("Error in frmVizad: Function ") + writerName,
-                          core::Icon::Question, core::Buttons::YesNo, core::Answer::No, core::Answer::Yes};
+    const core::Message m{text + kCrLf + kCrLf + kIgnoreQuestion,
+                          QStringLiteral("Error in frmVizad: Function ") + writerName,
+                          core::Icon::Question,
+                          core::Buttons::YesNo,
+                          core::Answer::No,
+                          core::Answer::Yes};
     return prompter.ask(m) == core::Answer::Yes;
 }
 
 QString summaryText(const QString& importType, bool exceptions, bool stopped, SummaryFor shownIn)
 {
     const QString plural = importType == u"Journal Entry" ? QStringLiteral("Journal Entries") : importType + u's';
-    QString text = plural + (exceptions ? QStringLiteral(" Imported to QuickBooks. Exceptions occurred.")
-                                        : QStringLiteral(" Imported to QuickBooks."));
+    QString text = plural
+                 + (exceptions ? QStringLiteral(" Imported to QuickBooks. Exceptions occurred.")
+                               : QStringLiteral(" Imported to QuickBooks."));
     if (stopped)
         text += kCrLf + QStringLiteral("The import was stopped before the last row.");
     if (exceptions && shownIn == SummaryFor::BatchLog)
         text += kCrLf + QStringLiteral("Each row's status is in this batch log; a row not imported gives its reason.");
     else if (exceptions)
-        text += kCrLf + QStringLiteral("The transaction log will now load. Examine this log for transactions "
-                                       "that did not process.");
+        text += kCrLf
+              + QStringLiteral("The transaction log will now load. Examine this log for transactions "
+                               "that did not process.");
     return text;
 }
 

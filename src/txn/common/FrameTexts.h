@@ -26,8 +26,8 @@ inline const QString kImportedStatus = QStringLiteral("Imported");
 inline const QString kExistsStatus = QStringLiteral("Transaction Exists in QuickBooks");
 inline const QString kIgnoreQuestion = QStringLiteral("Ignore future error messages for this import?");
 inline const QString kNoLinesText = QStringLiteral("Transactions must have at least one line item");
-inline const QString kNoLinesHint =
-    QStringLiteral(" - Make sure an account or item is specified on at least one transaction line");
+inline const QString kNoLinesHint = QStringLiteral(
+    " - Make sure an account or item is specified on at least one transaction line");
 inline const QString kStoppedStatus = QStringLiteral("Not imported: the import was stopped");
 inline const QString kEndedEarlyStatus = QStringLiteral("Not imported: the import ended before this row");
 inline const QString kARCheckFailed = QStringLiteral(

@@ -15,17 +15,31 @@ namespace {
 // The header columns that decide what a transaction moves and whose it is.
 constexpr std::u16string_view kRefusing[] = {
     // whose it is
-    u"Customer", u"Vendor", u"Payee",
+    u"Customer",
+    u"Vendor",
+    u"Payee",
     // when
     u"Transaction Date",
     // where the money (or the stock) goes
-    u"Bank Account", u"Credit Card Account", u"Deposit to Account", u"Deposit To", u"AR Account", u"AP Account",
-    u"Account", u"Inventory Site",
+    u"Bank Account",
+    u"Credit Card Account",
+    u"Deposit to Account",
+    u"Deposit To",
+    u"AR Account",
+    u"AP Account",
+    u"Account",
+    u"Inventory Site",
     // how much it is
-    u"Currency", u"Exchange Rate", u"Sales Tax Item", u"Is Tax Included", u"AmountIncludesVAT", u"Tax1Total",
+    u"Currency",
+    u"Exchange Rate",
+    u"Sales Tax Item",
+    u"Is Tax Included",
+    u"AmountIncludesVAT",
+    u"Tax1Total",
     u"Tax2Total",
     // which it is
-    u"RefNumber", u"Check Number",
+    u"RefNumber",
+    u"Check Number",
 };
 
 // References a file may give on the first row or on a later one.
@@ -33,9 +47,8 @@ constexpr std::u16string_view kFirstGiven[] = {u"Bill RefNumber"};
 
 bool listed(std::span<const std::u16string_view> columns, QStringView caption)
 {
-    return std::any_of(columns.begin(), columns.end(), [caption](std::u16string_view c) {
-        return QStringView(c.data(), qsizetype(c.size())) == caption;
-    });
+    return std::any_of(columns.begin(), columns.end(),
+                       [caption](std::u16string_view c) { return QStringView(c.data(), qsizetype(c.size())) == caption; });
 }
 
 } // namespace

@@ -15,8 +15,7 @@ QString caption(const char16_t* stem, int n)
 
 LineResult mismatch(const QString& where, int step, const QString& column, const QString& text)
 {
-    return LineResult::failure(where, step,
-                               QStringLiteral("Type mismatch: \"%1\" in %2 is not a number").arg(text, column),
+    return LineResult::failure(where, step, QStringLiteral("Type mismatch: \"%1\" in %2 is not a number").arg(text, column),
                                kTypeMismatch);
 }
 
@@ -119,9 +118,8 @@ LineResult writeItemGroups(TxnDraft& draft, const core::Grid& fg3, int row, Line
     const QString name = kindWriters(draft.record().kind()).itemGroups;
     const QString where = writerPlace(name.isEmpty() ? QStringLiteral("WriteInvoiceLineFields") : name);
     if (name.isEmpty())
-        return LineResult::failure(where, 5,
-                                   QStringLiteral("A %1 takes no numbered item columns").arg(draft.record().display()),
-                                   kLibraryRefused);
+        return LineResult::failure(
+            where, 5, QStringLiteral("A %1 takes no numbered item columns").arg(draft.record().display()), kLibraryRefused);
     const bool useAmount = ctx.options && ctx.options->UseAmount;
     ItemGroupsRead read = readItemGroups(fg3, row, useAmount, where);
     if (!read.result.ok)

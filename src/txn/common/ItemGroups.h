@@ -15,10 +15,10 @@ struct ItemGroup {
     int number = 0;
     QString item;
     QString description;
-    double quantity = 0;                // blank reads as 0
-    double price = 0;                   // what the item writer receives; blank reads as 0
-    std::optional<core::Money> amount;  // with UseAmount, when not zero
-    std::optional<double> rate;         // without UseAmount, when the price cell is not blank
+    double quantity = 0;               // blank reads as 0
+    double price = 0;                  // what the item writer receives; blank reads as 0
+    std::optional<core::Money> amount; // with UseAmount, when not zero
+    std::optional<double> rate;        // without UseAmount, when the price cell is not blank
     QString className;
     QString taxCode;
 };
@@ -30,8 +30,7 @@ struct ItemGroupsRead {
 
 // Reads the groups of one fg3 row. A group with a blank item is skipped unread; a missing
 // column reads as blank.
-[[nodiscard]] ItemGroupsRead readItemGroups(const core::Grid& fg3, int row, bool useAmount,
-                                            const QString& where = {});
+[[nodiscard]] ItemGroupsRead readItemGroups(const core::Grid& fg3, int row, bool useAmount, const QString& where = {});
 
 // Whether the row names an item in any numbered column.
 [[nodiscard]] bool hasItemGroups(const core::Grid& fg3, int row);

@@ -107,8 +107,7 @@ struct KindRow {
 constexpr std::array<KindRow, 10> kKinds{{
     {u"Estimate", u"WriteEstimateLine", u"WriteEstimateLineFields", nullptr, u"WriteEstimateCustomFields"},
     {u"Invoice", u"WriteInvoiceLine", u"WriteInvoiceLineFields", nullptr, u"WriteInvoiceCustomFields"},
-    {u"SalesReceipt", u"WriteSalesRecLine", u"WriteSalesReceiptLineFields", nullptr,
-     u"WriteSalesReceiptCustomFields"},
+    {u"SalesReceipt", u"WriteSalesRecLine", u"WriteSalesReceiptLineFields", nullptr, u"WriteSalesReceiptCustomFields"},
     {u"SalesOrder", u"WriteSalesOrderLine", u"WriteSalesOrderLineFields", nullptr, u"WriteSalesOrderCustomFields"},
     {u"CreditMemo", u"WriteCreditMemoLine", nullptr, nullptr, u"WriteCreditMemoCustomFields"},
     {u"PurchaseOrder", nullptr, nullptr, nullptr, u"WritePurchaseOrderCustomFields"},
@@ -142,16 +141,14 @@ namespace {
 
 LineResult refused(const objlib::Line& line, QStringView member, int before, const QString& where, int step)
 {
-    const QString why = line.problems().Count() > before
-        ? line.problems().Item(line.problems().Count()).Message
-        : QStringLiteral("The line refused %1").arg(member.toString());
+    const QString why = line.problems().Count() > before ? line.problems().Item(line.problems().Count()).Message
+                                                         : QStringLiteral("The line refused %1").arg(member.toString());
     return LineResult::failure(where, step, why, kLibraryRefused);
 }
 
 } // namespace
 
-LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value& v, const QString& where,
-                     int step)
+LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value& v, const QString& where, int step)
 {
     const int before = line.problems().Count();
     if (line.set(member, v))
@@ -159,8 +156,8 @@ LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value
     return refused(line, member, before, where, step);
 }
 
-LineResult setWriterMember(objlib::Line& line, QStringView member, const objlib::Value& v,
-                           const QString& writerName, int step)
+LineResult setWriterMember(objlib::Line& line, QStringView member, const objlib::Value& v, const QString& writerName,
+                           int step)
 {
     const int before = line.problems().Count();
     if (line.set(member, v))

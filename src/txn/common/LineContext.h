@@ -15,12 +15,18 @@
 #include <functional>
 #include <vector>
 
-namespace hvn::objlib { class AppObject; }
-namespace hvn::lists { struct ListContext; }
+namespace hvn::objlib {
+class AppObject;
+}
+namespace hvn::lists {
+struct ListContext;
+}
 namespace hvn::settings {
 struct Options;
 } // namespace hvn::settings
-namespace hvn::app { class Switches; }
+namespace hvn::app {
+class Switches;
+}
 
 namespace hvn::txn {
 
@@ -41,8 +47,7 @@ struct LineResult {
     bool quiet = false;
 
     [[nodiscard]] static LineResult success() { return {}; }
-    [[nodiscard]] static LineResult failure(const QString& where, int step, const QString& description,
-                                            long number);
+    [[nodiscard]] static LineResult failure(const QString& where, int step, const QString& description, long number);
     // "Error in <where>", "Line: n description" CR CR "(Error #number)", OK only.
     [[nodiscard]] core::Message report() const;
 };
@@ -138,8 +143,8 @@ private:
 // The writer names of a transaction kind, as its error reports title them; empty when the kind
 // has no such writer.
 struct KindWriters {
-    QString chargeLine;   // single item-and-amount line
-    QString itemGroups;   // numbered item columns
+    QString chargeLine; // single item-and-amount line
+    QString itemGroups; // numbered item columns
     QString expenseGroups;
     QString customFields;
 };
@@ -148,8 +153,8 @@ struct KindWriters {
 [[nodiscard]] QString writerPlace(const QString& name);
 
 // Sets a member of a line; a refusal becomes a failure at that step naming the library's text.
-[[nodiscard]] LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value& v,
-                                   const QString& where, int step);
+[[nodiscard]] LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value& v, const QString& where,
+                                   int step);
 // The same, the failure placed in the writer of that name; the place is made only then.
 [[nodiscard]] LineResult setWriterMember(objlib::Line& line, QStringView member, const objlib::Value& v,
                                          const QString& writerName, int step);

@@ -14,7 +14,10 @@ const QString kCsvFilter = QStringLiteral("Comma Delimited Text (*.csv)");
 const QString kTabFilter = QStringLiteral("Tab Delimited Text (*.tab)");
 const QString kXlsxFilter = QStringLiteral("Microsoft Office Excel (*.xlsx)");
 
-int fieldCount(const QString& entry) { return int(entry.count(u'\t')) + 1; }
+int fieldCount(const QString& entry)
+{
+    return int(entry.count(u'\t')) + 1;
+}
 
 } // namespace
 
@@ -64,7 +67,10 @@ bool hasVisibleData(const core::Grid& g)
     return false;
 }
 
-QString logSaveFilter() { return kCsvFilter + QStringLiteral(";;") + kTabFilter + QStringLiteral(";;") + kXlsxFilter; }
+QString logSaveFilter()
+{
+    return kCsvFilter + QStringLiteral(";;") + kTabFilter + QStringLiteral(";;") + kXlsxFilter;
+}
 
 LogFormat formatOfFilter(const QString& chosenFilter)
 {
@@ -97,7 +103,11 @@ bool mayCloseLog(bool logSaved, core::Prompter& prompter)
         return true;
     return prompter.ask({QStringLiteral("You didn't save this log file. Continue to close this form and lose the "
                                         "contents of the log file?"),
-                         {}, core::Icon::Question, core::Buttons::OkCancel, std::nullopt, core::Answer::Ok})
+                         {},
+                         core::Icon::Question,
+                         core::Buttons::OkCancel,
+                         std::nullopt,
+                         core::Answer::Ok})
         == core::Answer::Ok;
 }
 

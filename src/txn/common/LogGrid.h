@@ -43,8 +43,7 @@ enum class LogFormat { Csv = 1, Tab = 2, Xlsx = 3 };
 enum class SaveOutcome { Saved, ChooseAgain, Failed };
 // The Save button after the user chose a file: asks before overwriting (Cancel: choose again),
 // writes, and reports a file that cannot be written.
-[[nodiscard]] SaveOutcome saveLogGrid(const core::Grid& g, const QString& path, LogFormat format,
-                                      core::Prompter& prompter);
+[[nodiscard]] SaveOutcome saveLogGrid(const core::Grid& g, const QString& path, LogFormat format, core::Prompter& prompter);
 // Before the dialog: false (told "No data to save!") when no data row is left to save.
 [[nodiscard]] bool checkDataToSave(const core::Grid& g, core::Prompter& prompter);
 // Closing an unsaved log asks first; true when the window may close.

@@ -236,9 +236,13 @@ bool writeLogGrid(const core::Grid& g, const QString& path, LogFormat format, QS
 SaveOutcome saveLogGrid(const core::Grid& g, const QString& path, LogFormat format, core::Prompter& prompter)
 {
     if (QFileInfo::exists(path)
-        && prompter.ask({QStringLiteral("Overwrite existing file?"), {}, core::Icon::Question, core::Buttons::OkCancel,
-                         std::nullopt, core::Answer::Ok})
-            != core::Answer::Ok)
+        && prompter.ask({QStringLiteral("Overwrite existing file?"),
+                         {},
+                         core::Icon::Question,
+                         core::Buttons::OkCancel,
+                         std::nullopt,
+                         core::Answer::Ok})
+               != core::Answer::Ok)
         return SaveOutcome::ChooseAgain;
     if (!writeLogGrid(g, path, format)) {
         prompter.tell(QStringLiteral("Path file Access Error. File may be open in Excel or you may not have write access "

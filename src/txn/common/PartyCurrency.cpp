@@ -21,10 +21,10 @@ LineResult sameAsRow(const HeaderWork& h, const QString& own, const QString& who
     const QString byCode = h.pass.lists().currencyName(cell);
     if (objlib::sameNameKey(byCode.isEmpty() ? cell : byCode, own))
         return LineResult::success();
-    return LineResult::failure(writerPlace(h.pass.spec().writerName), h.step,
-                               QStringLiteral("The row's currency \"%1\" is not the currency of its %2, %3")
-                                   .arg(cell, whose, own),
-                               objlib::err::WrongCurrency);
+    return LineResult::failure(
+        writerPlace(h.pass.spec().writerName), h.step,
+        QStringLiteral("The row's currency \"%1\" is not the currency of its %2, %3").arg(cell, whose, own),
+        objlib::err::WrongCurrency);
 }
 
 // What the rule needs: a cell, a name and a company file.

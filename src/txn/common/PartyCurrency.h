@@ -18,7 +18,10 @@ namespace hvn::txn {
 
 } // namespace hvn::txn
 
-namespace hvn::objlib { class CompanyFile; class Record; }
+namespace hvn::objlib {
+class CompanyFile;
+class Record;
+} // namespace hvn::objlib
 
 namespace hvn::txn {
 

@@ -68,7 +68,7 @@ LineResult writeVendorRetrying(HeaderWork& h, const QString& caption, const list
     auto write = [&](const QString& tried) { return lists::WriteVendor(h.pass.lists(), tried, v); };
     // The writers' captions as literals, whose columns the pass finds once.
     const QString cell = caption == u"Vendor" ? h.cell(u"Vendor")
-        : caption == u"Payee"                 ? h.cell(u"Payee")
+                       : caption == u"Payee"  ? h.cell(u"Payee")
                                               : h.pass.cell(h.row, caption);
     const lists::ClashRetry r = lists::writeWithClashRetries(cell, write);
     if (!r.ok)

@@ -149,8 +149,14 @@ LineResult expenseAmountColumn(LineWork& w)
     return money ? w.set(u"Amount", *money) : w.mismatch(QStringLiteral("Expenses Amount"), amount);
 }
 
-LineResult expenseMemoColumn(LineWork& w) { return textColumn(w, u"Expenses Memo", u"Memo"); }
-LineResult expenseClassColumn(LineWork& w) { return classColumn(w, u"Expenses Class"); }
+LineResult expenseMemoColumn(LineWork& w)
+{
+    return textColumn(w, u"Expenses Memo", u"Memo");
+}
+LineResult expenseClassColumn(LineWork& w)
+{
+    return classColumn(w, u"Expenses Class");
+}
 
 LineResult expenseCustomerColumn(LineWork& w)
 {
@@ -158,8 +164,14 @@ LineResult expenseCustomerColumn(LineWork& w)
     return customerColumn(w, u"Expenses Customer", !(s && s->has(QStringLiteral("EXPENSES_CUSTOMER_NO_ADD"))));
 }
 
-LineResult expenseCustomerAlwaysColumn(LineWork& w) { return customerColumn(w, u"Expenses Customer", true); }
-LineResult expenseBillableColumn(LineWork& w) { return billableColumn(w, u"Expenses Billable"); }
+LineResult expenseCustomerAlwaysColumn(LineWork& w)
+{
+    return customerColumn(w, u"Expenses Customer", true);
+}
+LineResult expenseBillableColumn(LineWork& w)
+{
+    return billableColumn(w, u"Expenses Billable");
+}
 
 LineResult expenseSalesTaxCodeColumn(LineWork& w)
 {
@@ -179,14 +191,20 @@ LineResult purchaseItemColumn(LineWork& w)
     return itemWithCost(w, w.pass.options().UseAmount ? core::Literal16(u"Items Amount") : core::Literal16(u"Items Cost"));
 }
 
-LineResult costItemColumn(LineWork& w) { return itemWithCost(w, u"Items Cost"); }
+LineResult costItemColumn(LineWork& w)
+{
+    return itemWithCost(w, u"Items Cost");
+}
 
 LineResult itemQtyColumn(LineWork& w)
 {
     return quantityFrom(w, u"Items Qty");
 }
 
-LineResult itemDescriptionColumn(LineWork& w) { return textColumn(w, u"Items Description", u"Desc"); }
+LineResult itemDescriptionColumn(LineWork& w)
+{
+    return textColumn(w, u"Items Description", u"Desc");
+}
 
 LineResult costOrZeroAmountColumn(LineWork& w)
 {
@@ -217,9 +235,18 @@ LineResult itemAmountColumn(LineWork& w)
     return money ? w.set(u"Amount", *money) : w.mismatch(QStringLiteral("Items Amount"), amount);
 }
 
-LineResult itemClassColumn(LineWork& w) { return classColumn(w, u"Items Class"); }
-LineResult itemCustomerColumn(LineWork& w) { return customerColumn(w, u"Items Customer", true); }
-LineResult itemBillableColumn(LineWork& w) { return billableColumn(w, u"Items Billable"); }
+LineResult itemClassColumn(LineWork& w)
+{
+    return classColumn(w, u"Items Class");
+}
+LineResult itemCustomerColumn(LineWork& w)
+{
+    return customerColumn(w, u"Items Customer", true);
+}
+LineResult itemBillableColumn(LineWork& w)
+{
+    return billableColumn(w, u"Items Billable");
+}
 LineResult purchaseSiteAndSerialColumns(LineWork& w)
 {
     return siteAndSerialOf(w, w.pass.facts().PurchaseSerialLot, true);

@@ -5,15 +5,17 @@
 // so a writer lists the columns its lines take and in which order.
 #include "txn/common/SalesLines.h"
 
-namespace hvn::settings { struct Options; }
+namespace hvn::settings {
+struct Options;
+}
 
 namespace hvn::txn {
 
 struct PurchaseLines {
-    std::span<const LineStep> expense;           // a line when "Expenses Account" is non-blank
-    bool settings::Options::*groups = nullptr;   // the kind's columns-as-rows option, if any
-    std::span<const LineStep> item;              // a line when "Items Item" is non-blank
-    bool taxTotals = false;                      // "Tax1Total", "Tax2Total", "AmountIncludesVAT"
+    std::span<const LineStep> expense;         // a line when "Expenses Account" is non-blank
+    bool settings::Options::*groups = nullptr; // the kind's columns-as-rows option, if any
+    std::span<const LineStep> item;            // a line when "Items Item" is non-blank
+    bool taxTotals = false;                    // "Tax1Total", "Tax2Total", "AmountIncludesVAT"
 };
 
 // The lines of a row while a transaction is pending; the first failure ends the row.

@@ -75,7 +75,8 @@ void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const QString&
         const Row& head = m_rows[std::size_t(r)];
         int last = r;
         // One number, one text: rows of one call with one status are one entry.
-        while (last < n && m_rows[std::size_t(last + 1)].tag == head.tag && m_rows[std::size_t(last + 1)].status == head.status)
+        while (last < n && m_rows[std::size_t(last + 1)].tag == head.tag
+               && m_rows[std::size_t(last + 1)].status == head.status)
             ++last;
         const QString& status = statusText(head);
         if (!status.isEmpty() && (only.isEmpty() || status == only))

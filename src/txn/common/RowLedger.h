@@ -36,7 +36,7 @@ public:
 private:
     struct Row {
         quint32 status = 0; // in m_statuses
-        int tag = 0; // rows assigned by one call share a tag
+        int tag = 0;        // rows assigned by one call share a tag
     };
     [[nodiscard]] const QString& statusText(const Row& row) const { return m_statuses.text(row.status); }
     core::StatusNumbers m_statuses;

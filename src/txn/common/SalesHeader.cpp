@@ -203,8 +203,14 @@ void setHeader(WriterSpec& s, std::span<const HeaderStep> steps)
     s.headerSteps = steps;
 }
 
-LineResult customerStep(HeaderWork& h) { return customer(h, true); }
-LineResult customerWithoutCardsStep(HeaderWork& h) { return customer(h, false); }
+LineResult customerStep(HeaderWork& h)
+{
+    return customer(h, true);
+}
+LineResult customerWithoutCardsStep(HeaderWork& h)
+{
+    return customer(h, false);
+}
 
 LineResult refNumberStep(HeaderWork& h)
 {
@@ -216,8 +222,14 @@ LineResult refNumberStep(HeaderWork& h)
     return LineResult::success();
 }
 
-LineResult billToStep(HeaderWork& h) { return address(h, u"BillAddress", AddressBlock::BillTo); }
-LineResult shipToStep(HeaderWork& h) { return address(h, u"ShipAddress", AddressBlock::ShipTo); }
+LineResult billToStep(HeaderWork& h)
+{
+    return address(h, u"BillAddress", AddressBlock::BillTo);
+}
+LineResult shipToStep(HeaderWork& h)
+{
+    return address(h, u"ShipAddress", AddressBlock::ShipTo);
+}
 
 LineResult customerMessageStep(HeaderWork& h)
 {
@@ -254,10 +266,22 @@ LineResult arAccountColumnStep(HeaderWork& h)
     return LineResult::success();
 }
 
-void makeTerms(lists::ListContext& cx, const QString& n) { lists::WriteTerms(cx, n); }
-void makeRep(lists::ListContext& cx, const QString& n) { lists::WriteSalesRep(cx, n); }
-void makeShipMethod(lists::ListContext& cx, const QString& n) { lists::WriteShipMethod(cx, n); }
-void makeClass(lists::ListContext& cx, const QString& n) { lists::WriteClass(cx, n); }
+void makeTerms(lists::ListContext& cx, const QString& n)
+{
+    lists::WriteTerms(cx, n);
+}
+void makeRep(lists::ListContext& cx, const QString& n)
+{
+    lists::WriteSalesRep(cx, n);
+}
+void makeShipMethod(lists::ListContext& cx, const QString& n)
+{
+    lists::WriteShipMethod(cx, n);
+}
+void makeClass(lists::ListContext& cx, const QString& n)
+{
+    lists::WriteClass(cx, n);
+}
 LineResult customerPartyOfRow(WriterPass& pass, int row, QString& party, int step)
 {
     const QString caption = QStringLiteral("Customer");
@@ -280,7 +304,13 @@ LineResult partyAsCustomerStep(HeaderWork& h)
     return LineResult::success();
 }
 
-void makePaymentMethod(lists::ListContext& cx, const QString& n) { lists::WritePaymentMethod(cx, n); }
-void makeBankAccount(lists::ListContext& cx, const QString& n) { lists::WriteBankAccount(cx, n); }
+void makePaymentMethod(lists::ListContext& cx, const QString& n)
+{
+    lists::WritePaymentMethod(cx, n);
+}
+void makeBankAccount(lists::ListContext& cx, const QString& n)
+{
+    lists::WriteBankAccount(cx, n);
+}
 
 } // namespace hvn::txn

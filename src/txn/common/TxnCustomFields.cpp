@@ -30,8 +30,7 @@ int lineOfRow(const std::vector<LineOrigin>& origins, int row)
     return 0;
 }
 
-void setValues(objlib::CustomFieldList& target, const core::Grid& fg3, int row, Kind kind,
-               const std::vector<QString>& names)
+void setValues(objlib::CustomFieldList& target, const core::Grid& fg3, int row, Kind kind, const std::vector<QString>& names)
 {
     for (const QString& name : names) {
         const QString v = customFieldValue(fg3.cell(row, mapping::customFieldCaption(kind, name)));
@@ -59,8 +58,7 @@ QString customFieldValue(const QString& cell)
     return t.left(cut);
 }
 
-LineResult writeCustomFields(const TxnDraft& draft, const core::Grid& fg3, const std::vector<int>& rows,
-                             LineContext& ctx)
+LineResult writeCustomFields(const TxnDraft& draft, const core::Grid& fg3, const std::vector<int>& rows, LineContext& ctx)
 {
     const QString kind = draft.record().kind();
     const QString name = kindWriters(kind).customFields;
@@ -81,10 +79,10 @@ LineResult writeCustomFields(const TxnDraft& draft, const core::Grid& fg3, const
         rec = m->GetByTxnID(draft.record().TxnID(), true, {});
     }
     if (!rec)
-        return LineResult::failure(where, 1,
-                                   QStringLiteral("The saved %1 %2 could not be read back")
-                                       .arg(draft.record().display(), draft.record().TxnID()),
-                                   kNotFound);
+        return LineResult::failure(
+            where, 1,
+            QStringLiteral("The saved %1 %2 could not be read back").arg(draft.record().display(), draft.record().TxnID()),
+            kNotFound);
     const std::vector<LineOrigin>& origins = draft.itemOrigins();
     if (!items.empty() && rec->ItemLines().Count() != int(origins.size()))
         return LineResult::failure(where, 4,
@@ -102,8 +100,7 @@ LineResult writeCustomFields(const TxnDraft& draft, const core::Grid& fg3, const
         if (line > 0)
             setValues(rec->ItemLines().Item(line)->CustomFields(), fg3, row, Kind::Item, items);
         else if (anyValue(fg3, row, Kind::Item, items))
-            return LineResult::failure(where, 4,
-                                       QStringLiteral("Row %1 has item custom fields but no item line").arg(row),
+            return LineResult::failure(where, 4, QStringLiteral("Row %1 has item custom fields but no item line").arg(row),
                                        kNotFound);
     }
     if (!rec->SaveCustomFields())

@@ -16,7 +16,7 @@ inline constexpr int kCustomFieldLength = 30;
 // fields on the first item line that came from that row, then stores them all at once. The
 // frame calls it in the import pass when the custom-field option is on. A row with item values
 // but no line of its own, or a reload that does not match the draft, fails and stores nothing.
-[[nodiscard]] LineResult writeCustomFields(const TxnDraft& draft, const core::Grid& fg3,
-                                           const std::vector<int>& rows, LineContext& ctx);
+[[nodiscard]] LineResult writeCustomFields(const TxnDraft& draft, const core::Grid& fg3, const std::vector<int>& rows,
+                                           LineContext& ctx);
 
 } // namespace hvn::txn

@@ -106,7 +106,7 @@ WriterPass::Saved WriterPass::saveDraft(const Pending& p)
     const bool skipping = m_spec.duplicates && m_env.options.chkIgnoreDups.checked;
     const bool storedRef = !rec->text(m.def().refMember).isEmpty();
     const bool inSaveTest = m_spec.duplicates && (storedRef || m_spec.sameWithoutReference)
-        && (skipping || m_env.options.chkDeleteDups.checked);
+                         && (skipping || m_env.options.chkDeleteDups.checked);
     m.setRefMustBeNew(inSaveTest, inSaveTest && byParty(), m_dups.savedIds());
     const bool rateGiven = rec->isSet(u"ExchangeRate");
     const bool saved = m.Save(rec);
@@ -188,8 +188,7 @@ bool WriterPass::commitRowScope(Pending& p)
 LineResult WriterPass::rowScopeRefused(const Pending& p)
 {
     objlib::CompanyFile* cf = m_env.app.companyFile();
-    const objlib::CallError e = cf ? cf->takeFailure(QStringLiteral("save the %1").arg(p.kindName))
-                                   : objlib::CallError{};
+    const objlib::CallError e = cf ? cf->takeFailure(QStringLiteral("save the %1").arg(p.kindName)) : objlib::CallError{};
     m_env.app.noteFailure(e);
     const QString why = e.isSet() ? e.description : QStringLiteral("The company file refused the transaction");
     return LineResult::failure(writerPlace(m_spec.writerName), StepRowScope, why, kLibraryRefused);

@@ -29,7 +29,8 @@ int WriterPass::column(core::Literal16 literal) const
     if (pair[1].caption == caption)
         return pair[1].col;
     // Out of line, so that an answer from its slot costs no more than the test above.
-    const auto known = [this, literal]() __attribute__((noinline)) {
+    const auto known = [ this, literal ]() __attribute__((noinline))
+    {
         const auto [it, added] = m_columns.try_emplace(literal.data());
         if (added)
             it->second = m_env.fg3.colIndex(literal.toString());

@@ -165,8 +165,7 @@ void WriterPass::summary(bool stopped)
     if (m_env.autoRunMode)
         return;
     const bool exceptions = m_env.exceptionsOccurred;
-    m_env.prompter.tell(summaryText(m_env.importType, exceptions, stopped), m_env.msgBoxTitle,
-                        core::Icon::Information);
+    m_env.prompter.tell(summaryText(m_env.importType, exceptions, stopped), m_env.msgBoxTitle, core::Icon::Information);
     if ((exceptions || m_env.options.chkExceptionFile.checked) && m_env.loadExceptions)
         m_env.loadExceptions();
 }

@@ -46,8 +46,7 @@ WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
 {
     m_run.IgnoreErrors = env.ignoreErrors;
     m_run.Validating = validate;
-    m_lists = std::make_unique<lists::ListContext>(
-        lists::ListContext{env.app, m_prompter, env.options, m_run, env.facts});
+    m_lists = std::make_unique<lists::ListContext>(lists::ListContext{env.app, m_prompter, env.options, m_run, env.facts});
     m_session = std::make_unique<session::SessionContext>(session::SessionContext{env.app, m_prompter, {}, {}});
     m_lines.app = &env.app;
     m_lines.options = &env.options;
@@ -144,7 +143,8 @@ QString WriterPass::kindAt(int row) const
 
 QString WriterPass::errorPrefix(const QString& kind) const
 {
-    return m_spec.kindErrorPrefix.value(kind, m_pending && m_pending->kind ? m_pending->kind->errorPrefix : m_spec.errorPrefix);
+    return m_spec.kindErrorPrefix.value(kind,
+                                        m_pending && m_pending->kind ? m_pending->kind->errorPrefix : m_spec.errorPrefix);
 }
 
 const mapping::UomTable* WriterPass::units()
@@ -266,7 +266,7 @@ bool WriterPass::run()
     int i = 1;
     bool halted = false;
     int metFirst = 0, metLast = 0; // the rows whose writes met the file in use, or a full disk
-    QString progress; // the status line, rewritten for each row
+    QString progress;              // the status line, rewritten for each row
     while (i <= m_n) {
         if (m_env.stopImport) {
             stopped = true;
@@ -438,8 +438,18 @@ std::optional<WriterPass::Failure> WriterPass::openWithin(int i, const QString& 
         kind.beforeNew(m);
     // Only a replace uses the key again, once its deletes are committed.
     DuplicateKey dupKey = scope ? duplicateKey(i) : DuplicateKey{};
-    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()), kindName, key, m_party, party(i), i, i, &kind, {},
-                                                  std::move(dupKey), std::move(m_opening), std::move(scope),
+    m_pending = std::make_unique<Pending>(Pending{TxnDraft(m.New()),
+                                                  kindName,
+                                                  key,
+                                                  m_party,
+                                                  party(i),
+                                                  i,
+                                                  i,
+                                                  &kind,
+                                                  {},
+                                                  std::move(dupKey),
+                                                  std::move(m_opening),
+                                                  std::move(scope),
                                                   std::move(replaced)});
     for (const QString& caption : kind.moreHeaderColumns)
         (void)cell(i, caption);

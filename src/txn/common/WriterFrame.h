@@ -34,16 +34,24 @@
 #include <unordered_map>
 #include <vector>
 
-namespace hvn::app { class Switches; }
+namespace hvn::app {
+class Switches;
+}
 
 namespace hvn::txn {
 
 // What a writer pass reads and sets of the import it belongs to. The run-state flags are the
 // caller's own: both passes share them.
 struct WriterEnv {
-    WriterEnv(objlib::AppObject& a, core::Prompter& p, settings::Options& o, core::Grid& grid, core::TxnLog& l,
-              bool& ignore, bool& exceptions, const bool& stop)
-        : app(a), prompter(p), options(o), fg3(grid), log(l), ignoreErrors(ignore), exceptionsOccurred(exceptions),
+    WriterEnv(objlib::AppObject& a, core::Prompter& p, settings::Options& o, core::Grid& grid, core::TxnLog& l, bool& ignore,
+              bool& exceptions, const bool& stop)
+        : app(a),
+          prompter(p),
+          options(o),
+          fg3(grid),
+          log(l),
+          ignoreErrors(ignore),
+          exceptionsOccurred(exceptions),
           stopImport(stop)
     {
     }
@@ -60,15 +68,15 @@ struct WriterEnv {
     QString importType;       // the text of cboTxnType
     QString statusPrefix;     // "Validating " or "Processing "
     QString msgBoxTitle;
-    QString clearAddrValue;   // " " when addresses are cleared, else empty
-    QString dataFolder;       // where the communication log goes
+    QString clearAddrValue; // " " when addresses are cleared, else empty
+    QString dataFolder;     // where the communication log goes
     session::CompanyFacts facts;
-    mapping::CustomFieldNames customFields; // the company's custom-field names
+    mapping::CustomFieldNames customFields;   // the company's custom-field names
     const mapping::UomTable* units = nullptr; // null: the pass reads the company's
     const app::Switches* switches = nullptr;
-    std::function<void(const QString&)> status; // panel 1 of the status bar
-    std::function<void()> pumpEvents;           // pending window events, once per row
-    std::function<void()> loadExceptions;       // the log window, modal
+    std::function<void(const QString&)> status;  // panel 1 of the status bar
+    std::function<void()> pumpEvents;            // pending window events, once per row
+    std::function<void()> loadExceptions;        // the log window, modal
     std::function<void(const QString&)> refused; // why the pass could not start its rows
 };
 
@@ -183,7 +191,10 @@ struct WriterSpec {
 void nameCommunicationLog(WriterEnv& env);
 
 // Consecutive rows of one key make one transaction of the type.
-[[nodiscard]] inline bool groupsRows(const WriterSpec& s) { return !s.oneRowEach; }
+[[nodiscard]] inline bool groupsRows(const WriterSpec& s)
+{
+    return !s.oneRowEach;
+}
 
 // The header columns the type's table and party name: a later row of a transaction may leave
 // them blank, so the validation does not require them there.
@@ -368,8 +379,8 @@ private:
     std::unique_ptr<RowLedger> m_refusals;
     // What this pass saved and deleted under each reference.
     DuplicateLedger m_dups;
-    QString m_party; // the party of the transaction being opened
-    QHash<int, QString> m_notes;         // noteRow(), import pass
+    QString m_party;             // the party of the transaction being opened
+    QHash<int, QString> m_notes; // noteRow(), import pass
     bool m_halted = false;
     bool m_nonUSEdition = false;
     objlib::WriteBatch m_batch;

@@ -36,7 +36,7 @@ struct WriterPass::Pending {
     int first = 0;
     int last = 0;
     const WriterSpec* kind = nullptr;
-    QSet<int> aside;    // rows whose line was taken out again
+    QSet<int> aside; // rows whose line was taken out again
     DuplicateKey dupKey;
     // What the transaction's rows write before it is saved or validated (the list records its
     // steps make): kept with the transaction, taken back when it is refused. Opened before the
@@ -50,16 +50,16 @@ struct WriterPass::Pending {
 
 // An error of a row, or of the closing of a transaction.
 struct WriterPass::Failure {
-    int row = 0;               // the row being worked on
-    int first = 0, last = 0;   // the rows whose status it sets
+    int row = 0;             // the row being worked on
+    int first = 0, last = 0; // the rows whose status it sets
     bool library = false;
-    objlib::ErrorList errors;  // library errors of the failing transaction
-    QString fallback;          // the library's description when no entry names the error
-    LineResult runtime;        // a run-time error of a step
-    bool saved = false;        // the transaction is in the company file; what failed came after
-    bool closing = false;      // the closing of the rows before failed, not the row being worked on
-    bool whole = false;        // the transaction as a whole was refused, no row of it alone
-    QString collected;         // library errors: the lines of the question
+    objlib::ErrorList errors; // library errors of the failing transaction
+    QString fallback;         // the library's description when no entry names the error
+    LineResult runtime;       // a run-time error of a step
+    bool saved = false;       // the transaction is in the company file; what failed came after
+    bool closing = false;     // the closing of the rows before failed, not the row being worked on
+    bool whole = false;       // the transaction as a whole was refused, no row of it alone
+    QString collected;        // library errors: the lines of the question
 };
 
 

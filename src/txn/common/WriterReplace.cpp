@@ -40,8 +40,8 @@ std::optional<WriterPass::Failure> WriterPass::skipTest(int i, bool& skipped)
         return std::nullopt;
     const DuplicateKey key = duplicateKey(i);
     objlib::Error error;
-    const bool exists = session::IsExistingTxn(*m_session, key.ref, key.party, kindOfRow(i).existingType,
-                                               m_env.importType, &error, m_dups.savedIds(), key.account);
+    const bool exists = session::IsExistingTxn(*m_session, key.ref, key.party, kindOfRow(i).existingType, m_env.importType,
+                                               &error, m_dups.savedIds(), key.account);
     if (error.Number != 0)
         return rowFailure(i, StepDuplicateTest, error.Message);
     if (exists && !m_validate) {
@@ -92,10 +92,10 @@ std::optional<WriterPass::Failure> WriterPass::deleteOld(int i, std::unique_ptr<
                 return f;
             }
         if (old && sayWhat)
-            replaced.push_back({old->text(partyMember),
-                                QStringLiteral("replaced %1 \"%2\" of %3, total %4")
-                                    .arg(m.def().display, old->text(m.def().refMember), old->text(partyMember),
-                                         old->money(u"TotalAmount").toString(2))});
+            replaced.push_back(
+                {old->text(partyMember), QStringLiteral("replaced %1 \"%2\" of %3, total %4")
+                                             .arg(m.def().display, old->text(m.def().refMember), old->text(partyMember),
+                                                  old->money(u"TotalAmount").toString(2))});
         if (!m.Delete(id)) {
             // The old transaction stays for what depends on it: every row of the new one says why.
             Failure f = rowFailure(i, StepReplaceDelete, m.lastError().description);

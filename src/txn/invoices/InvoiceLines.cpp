@@ -10,8 +10,8 @@ namespace hvn::txn {
 namespace {
 
 constexpr LineStep kLineSteps[] = {
-    {2, &itemOrAccountColumn}, {3, &quantityColumn}, {4, &descriptionColumn}, {5, &priceOrAmountColumn},
-    {6, &lineClassColumn},     {7, &serviceDateColumn}, {8, &otherColumns},   {9, &unitColumn},
+    {2, &itemOrAccountColumn},   {3, &quantityColumn},    {4, &descriptionColumn}, {5, &priceOrAmountColumn},
+    {6, &lineClassColumn},       {7, &serviceDateColumn}, {8, &otherColumns},      {9, &unitColumn},
     {10, &siteAndSerialColumns}, {11, &taxCodeColumn},
 };
 

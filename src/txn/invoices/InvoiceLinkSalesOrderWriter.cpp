@@ -92,7 +92,7 @@ QString linkLine(objlib::Record& invoice, objlib::Line& line, objlib::Record& or
             continue;
         // Only the first line of the item is tried, even when a later one has room.
         const qint64 open = decimalUnits(ordered.number(u"Quantity")) - decimalUnits(ordered.number(u"FilledQuantity"))
-            - takenByDraft(invoice, order.TxnID(), ordered.TxnLineID());
+                          - takenByDraft(invoice, order.TxnID(), ordered.TxnLineID());
         if (open < decimalUnits(objlib::TxnRules::lineQuantity(line)))
             return kQuantityExceeds;
         line.set(u"LinkTxnID", order.TxnID());

@@ -95,8 +95,8 @@ LineResult mismatch(const WriterPass& pass, int step, core::Literal16 caption, c
 }
 
 // The bill the row pays; null when none qualifies.
-LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c,
-                    std::optional<objlib::PaidHeader>& found, bool readAll = false)
+LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c, std::optional<objlib::PaidHeader>& found,
+                    bool readAll = false)
 {
     objlib::TxnManager& bills = *pass.env().app.txnManager(QStringLiteral("Bill"));
     bills.Clear();
@@ -108,8 +108,8 @@ LineResult findBill(WriterPass& pass, objlib::Record& payment, const RowCells& c
     const std::optional<core::Money> owing = byRef ? std::nullopt : c.value;
     const qint64 atMost = owing && !readAll ? payment.AppliedTo().Count() + 1 : 0;
     const bool ok = byRef ? bills.QueryAnyCase(c.billRef)
-                          : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly, owing ? owing->units() : 0,
-                                                {}, atMost);
+                          : bills.QueryByVendor(c.payee, objlib::TxnManager::NotPaidOnly, owing ? owing->units() : 0, {},
+                                                atMost);
     if (!ok)
         return LineResult::failure(writerPlace(pass.spec().writerName), StepLookup, bills.lastError().description,
                                    kLibraryRefused);

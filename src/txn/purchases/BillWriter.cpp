@@ -36,10 +36,18 @@ const std::array<HeaderStep, 9> kHeader{{
 }};
 
 constexpr LineStep kItem[] = {
-    {30, &purchaseItemColumn},  {31, &itemQtyColumn},         {32, &itemDescriptionColumn},
-    {33, &itemAmountColumn},    {34, &costRateColumn},        {35, &itemClassColumn},
-    {36, &itemCustomerColumn},  {37, &itemBillableColumn},    {38, &unitColumn},
-    {39, &purchaseSiteAndSerialColumns}, {40, &itemSalesTaxCodeColumn}, {41, &purchaseTaxCodeColumn},
+    {30, &purchaseItemColumn},
+    {31, &itemQtyColumn},
+    {32, &itemDescriptionColumn},
+    {33, &itemAmountColumn},
+    {34, &costRateColumn},
+    {35, &itemClassColumn},
+    {36, &itemCustomerColumn},
+    {37, &itemBillableColumn},
+    {38, &unitColumn},
+    {39, &purchaseSiteAndSerialColumns},
+    {40, &itemSalesTaxCodeColumn},
+    {41, &purchaseTaxCodeColumn},
 };
 
 const PurchaseLines kLines{kVendorExpense, &settings::Options::BillColRow, kItem, true};

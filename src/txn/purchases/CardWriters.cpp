@@ -28,14 +28,14 @@ const std::array<HeaderStep, 9> kChargeHeader{{
 }};
 
 constexpr LineStep kChargeExpense[] = {
-    {10, &expenseAccountColumn},  {11, &expenseAmountColumn},         {12, &expenseMemoColumn},
-    {13, &expenseClassColumn},    {14, &expenseCustomerAlwaysColumn}, {15, &expenseBillableColumn},
+    {10, &expenseAccountColumn},      {11, &expenseAmountColumn},         {12, &expenseMemoColumn},
+    {13, &expenseClassColumn},        {14, &expenseCustomerAlwaysColumn}, {15, &expenseBillableColumn},
     {16, &expenseSalesTaxCodeColumn}, {17, &purchaseTaxCodeColumn},
 };
 
 constexpr LineStep kChargeItem[] = {
-    {21, &costItemColumn},  {22, &itemQtyColumn},      {23, &itemDescriptionColumn},    {24, &costRateColumn},
-    {25, &itemClassColumn}, {26, &itemCustomerColumn}, {27, &partSiteAndSerialColumns}, {28, &itemBillableColumn},
+    {21, &costItemColumn},         {22, &itemQtyColumn},         {23, &itemDescriptionColumn},    {24, &costRateColumn},
+    {25, &itemClassColumn},        {26, &itemCustomerColumn},    {27, &partSiteAndSerialColumns}, {28, &itemBillableColumn},
     {29, &itemSalesTaxCodeColumn}, {30, &purchaseTaxCodeColumn},
 };
 
@@ -53,9 +53,8 @@ const std::array<HeaderStep, 8> kCreditHeader{{
 }};
 
 constexpr LineStep kCreditExpense[] = {
-    {10, &expenseAccountColumn}, {11, &expenseAmountColumn},   {12, &expenseMemoColumn},
-    {13, &expenseClassColumn},   {14, &expenseCustomerColumn}, {15, &expenseBillableColumn},
-    {17, &purchaseTaxCodeColumn},
+    {10, &expenseAccountColumn},  {11, &expenseAmountColumn},   {12, &expenseMemoColumn},     {13, &expenseClassColumn},
+    {14, &expenseCustomerColumn}, {15, &expenseBillableColumn}, {17, &purchaseTaxCodeColumn},
 };
 
 constexpr LineStep kCreditItem[] = {
@@ -69,10 +68,9 @@ const PurchaseLines kCreditLines{kCreditExpense, &settings::Options::CreditCardC
 
 const WriterSpec& creditCardChargeSpec()
 {
-    static const WriterSpec spec =
-        purchaseSpec(QStringLiteral("WriteCreditCardCharge"), QStringLiteral("CreditCardCharge"),
-                     QStringLiteral("CreditCardCharges  "), kChargeHeader, kChargeLines,
-                     QStringLiteral("Credit Card Account"));
+    static const WriterSpec spec = purchaseSpec(QStringLiteral("WriteCreditCardCharge"), QStringLiteral("CreditCardCharge"),
+                                                QStringLiteral("CreditCardCharges  "), kChargeHeader, kChargeLines,
+                                                QStringLiteral("Credit Card Account"));
     return spec;
 }
 

@@ -33,15 +33,15 @@ const std::array<HeaderStep, 9> kCheckHeader{{
 }};
 
 constexpr LineStep kCheckExpense[] = {
-    {10, &expenseAccountColumn},  {11, &expenseAmountColumn},   {12, &expenseMemoColumn},
-    {13, &expenseClassColumn},    {14, &expenseCustomerColumn}, {15, &expenseBillableColumn},
+    {10, &expenseAccountColumn},      {11, &expenseAmountColumn},   {12, &expenseMemoColumn},
+    {13, &expenseClassColumn},        {14, &expenseCustomerColumn}, {15, &expenseBillableColumn},
     {16, &expenseSalesTaxCodeColumn}, {17, &purchaseTaxCodeColumn},
 };
 
 constexpr LineStep kCheckItem[] = {
-    {21, &purchaseItemColumn},   {22, &itemQtyColumn},      {23, &itemDescriptionColumn},
-    {24, &costOrZeroAmountColumn}, {25, &itemAmountColumn}, {26, &itemClassColumn},
-    {27, &itemCustomerColumn},   {28, &itemBillableColumn}, {29, &unitColumn},
+    {21, &purchaseItemColumn},           {22, &itemQtyColumn},          {23, &itemDescriptionColumn},
+    {24, &costOrZeroAmountColumn},       {25, &itemAmountColumn},       {26, &itemClassColumn},
+    {27, &itemCustomerColumn},           {28, &itemBillableColumn},     {29, &unitColumn},
     {30, &purchaseSiteAndSerialColumns}, {31, &itemSalesTaxCodeColumn}, {32, &purchaseTaxCodeColumn},
 };
 
@@ -84,8 +84,8 @@ const WriterSpec& checkSpec()
 const WriterSpec& employeeCheckSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s =
-            purchaseSpec(QStringLiteral("WriteEmployeeCheck"), kCheck, kChecks, kEmployeeHeader, kEmployeeLines, kBankAccount);
+        WriterSpec s = purchaseSpec(QStringLiteral("WriteEmployeeCheck"), kCheck, kChecks, kEmployeeHeader, kEmployeeLines,
+                                    kBankAccount);
         return s;
     }();
     return spec;

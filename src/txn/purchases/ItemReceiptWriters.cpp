@@ -50,15 +50,22 @@ const std::array<HeaderStep, 5> kBillHeader{{
 
 // A list without a "Sales Tax Code" column reads it as blank: no tax code, no error.
 constexpr LineStep kReceiptItem[] = {
-    {21, &costItemColumn},     {22, &itemQtyColumn},        {23, &itemDescriptionColumn},
-    {24, &costRateColumn},     {25, &itemClassColumn},      {26, &itemCustomerColumn},
-    {27, &partSiteAndSerialColumns}, {28, &itemBillableColumn}, {29, &unitColumn},
-    {30, &receiveAgainstOrderColumn}, {31, &purchaseTaxCodeColumn},
+    {21, &costItemColumn},
+    {22, &itemQtyColumn},
+    {23, &itemDescriptionColumn},
+    {24, &costRateColumn},
+    {25, &itemClassColumn},
+    {26, &itemCustomerColumn},
+    {27, &partSiteAndSerialColumns},
+    {28, &itemBillableColumn},
+    {29, &unitColumn},
+    {30, &receiveAgainstOrderColumn},
+    {31, &purchaseTaxCodeColumn},
 };
 
 constexpr LineStep kBillItem[] = {
-    {21, &costItemColumn},   {22, &itemQtyColumn},      {23, &itemDescriptionColumn},
-    {24, &costRateColumn},   {25, &itemClassColumn},    {26, &itemCustomerColumn},
+    {21, &costItemColumn},     {22, &itemQtyColumn},          {23, &itemDescriptionColumn},
+    {24, &costRateColumn},     {25, &itemClassColumn},        {26, &itemCustomerColumn},
     {27, &itemBillableColumn}, {28, &itemSalesTaxCodeColumn}, {29, &receiveAgainstOrderColumn},
 };
 

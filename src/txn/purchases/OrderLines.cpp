@@ -47,8 +47,14 @@ LineResult rateColumn(LineWork& w, bool zeroIsAmount)
     return *v == 0 && zeroIsAmount ? w.set(u"Amount", core::Money()) : w.set(u"Rate", *v);
 }
 
-LineResult orderRateOrZeroAmountColumn(LineWork& w) { return rateColumn(w, true); }
-LineResult orderRateColumn(LineWork& w) { return rateColumn(w, false); }
+LineResult orderRateOrZeroAmountColumn(LineWork& w)
+{
+    return rateColumn(w, true);
+}
+LineResult orderRateColumn(LineWork& w)
+{
+    return rateColumn(w, false);
+}
 
 LineResult orderCustomerColumn(LineWork& w)
 {

@@ -36,7 +36,7 @@ const objlib::Line* firstLineOfItem(objlib::Record& order, const QString& item)
 QString qtyRemark(const char* what, double open, const QString& qtyCell)
 {
     return QString::fromLatin1(what) + QStringLiteral(" (") + openQtyText(open) + QStringLiteral(", ") + qtyCell
-        + QStringLiteral(")");
+         + QStringLiteral(")");
 }
 
 } // namespace
@@ -69,7 +69,7 @@ LineResult receiveAgainstOrderColumn(LineWork& w)
         return LineResult::success();
     }
     const double open = match->number(u"Quantity") - match->number(u"FilledQuantity")
-        - takenByPending(w.draft, w.line, match->TxnLineID());
+                      - takenByPending(w.draft, w.line, match->TxnLineID());
     // A blank "Items Qty" is one unit here as in the line's value, which the company file reckons.
     const double received = objlib::TxnRules::lineQuantity(w.line);
     constexpr double tolerance = 1e-9;

@@ -44,7 +44,7 @@ const std::array<HeaderStep, 13> kHeader{{
 }};
 
 constexpr LineStep kLines[] = {
-    {2, &orderItemColumn}, {3, &quantityColumn}, {4, &descriptionColumn},
+    {2, &orderItemColumn}, {3, &quantityColumn},      {4, &descriptionColumn},
     {5, &orderRateColumn}, {6, &orderCustomerColumn}, {7, &orderBillableColumn},
 };
 
@@ -57,8 +57,8 @@ enum BillStep { StepBillNew = 30, StepBillHeader = 31, StepBillLine = 37, StepBi
 
 LineResult billFailure(const WriterPass& pass, int step, const QString& why)
 {
-    return LineResult::failure(writerPlace(pass.spec().writerName), step,
-                               QStringLiteral("Bill not saved: ") + why, kLibraryRefused);
+    return LineResult::failure(writerPlace(pass.spec().writerName), step, QStringLiteral("Bill not saved: ") + why,
+                               kLibraryRefused);
 }
 
 // One bill line per order line that names an item, linked to it.

@@ -46,10 +46,18 @@ const std::array<HeaderStep, 19> kHeader{{
 // The order's "Inventory Site" goes on inventory parts alone; its field list has no serial or
 // lot numbers.
 constexpr LineStep kLines[] = {
-    {2, &orderItemColumn},       {3, &quantityColumn},         {4, &descriptionColumn},
-    {5, &orderRateOrZeroAmountColumn}, {6, &orderCustomerColumn}, {7, &serviceDateColumn},
-    {8, &otherColumns},          {9, &manufacturerPartColumn}, {10, &itemClassColumn},
-    {11, &unitColumn},           {12, &partSiteAndSerialColumns}, {13, &itemSalesTaxCodeColumn},
+    {2, &orderItemColumn},
+    {3, &quantityColumn},
+    {4, &descriptionColumn},
+    {5, &orderRateOrZeroAmountColumn},
+    {6, &orderCustomerColumn},
+    {7, &serviceDateColumn},
+    {8, &otherColumns},
+    {9, &manufacturerPartColumn},
+    {10, &itemClassColumn},
+    {11, &unitColumn},
+    {12, &partSiteAndSerialColumns},
+    {13, &itemSalesTaxCodeColumn},
     {14, &purchaseTaxCodeColumn},
 };
 

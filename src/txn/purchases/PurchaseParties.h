@@ -10,8 +10,8 @@ namespace hvn::txn {
 
 // Which cells a vendor is made from.
 struct VendorCells {
-    AddressBlock block;     // Address (bills, vendor credits) or BillTo (purchase orders)
-    bool email = false;     // "Vendor Email"
+    AddressBlock block;                  // Address (bills, vendor credits) or BillTo (purchase orders)
+    bool email = false;                  // "Vendor Email"
     When currency = When::MultiCurrency; // when "Currency" is read
 };
 

@@ -32,9 +32,9 @@ const std::array<HeaderStep, 6> kHeader{{
 }};
 
 constexpr LineStep kItem[] = {
-    {30, &costItemColumn},      {31, &itemQtyColumn},       {32, &itemDescriptionColumn},
-    {33, &costRateColumn},      {34, &itemClassColumn},     {35, &itemCustomerColumn},
-    {36, &itemBillableColumn},  {37, &itemSalesTaxCodeColumn}, {38, &purchaseTaxCodeColumn},
+    {30, &costItemColumn},     {31, &itemQtyColumn},          {32, &itemDescriptionColumn},
+    {33, &costRateColumn},     {34, &itemClassColumn},        {35, &itemCustomerColumn},
+    {36, &itemBillableColumn}, {37, &itemSalesTaxCodeColumn}, {38, &purchaseTaxCodeColumn},
 };
 
 const PurchaseLines kLines{kVendorExpense, nullptr, kItem, true};

@@ -31,8 +31,8 @@ inline WriterSpec orderSpec(const QString& writerName, std::span<const HeaderSte
 
 // The expense line of a bill or a vendor credit row.
 inline constexpr LineStep kVendorExpense[] = {
-    {20, &expenseAccountColumn}, {21, &expenseAmountColumn},          {22, &expenseMemoColumn},
-    {23, &expenseClassColumn},   {24, &expenseCustomerColumn},        {25, &expenseBillableColumn},
+    {20, &expenseAccountColumn},      {21, &expenseAmountColumn},   {22, &expenseMemoColumn},
+    {23, &expenseClassColumn},        {24, &expenseCustomerColumn}, {25, &expenseBillableColumn},
     {26, &expenseSalesTaxCodeColumn}, {27, &purchaseTaxCodeColumn},
 };
 

@@ -40,8 +40,8 @@ const std::array<HeaderStep, 23> kHeader{{
 }};
 
 constexpr LineStep kLines[] = {
-    {1, &itemColumn},      {2, &quantityColumn},    {3, &descriptionColumn}, {4, &priceOrAmountColumn},
-    {5, &lineClassColumn}, {6, &serviceDateColumn}, {7, &otherColumns},      {8, &unitColumn},
+    {1, &itemColumn},           {2, &quantityColumn},    {3, &descriptionColumn}, {4, &priceOrAmountColumn},
+    {5, &lineClassColumn},      {6, &serviceDateColumn}, {7, &otherColumns},      {8, &unitColumn},
     {9, &siteAndSerialColumns}, {10, &taxCodeColumn},
 };
 

@@ -54,9 +54,9 @@ LineResult markupIsPercentColumn(LineWork& w)
 }
 
 constexpr LineStep kLines[] = {
-    {2, &itemColumn},       {3, &quantityColumn}, {4, &descriptionColumn}, {5, &priceOrAmountColumn},
-    {7, &lineClassColumn},  {8, &markupColumn},   {9, &markupIsPercentColumn}, {10, &otherColumns},
-    {12, &unitColumn},      {13, &taxCodeColumn},
+    {2, &itemColumn},      {3, &quantityColumn}, {4, &descriptionColumn},     {5, &priceOrAmountColumn},
+    {7, &lineClassColumn}, {8, &markupColumn},   {9, &markupIsPercentColumn}, {10, &otherColumns},
+    {12, &unitColumn},     {13, &taxCodeColumn},
 };
 
 } // namespace
@@ -64,7 +64,7 @@ constexpr LineStep kLines[] = {
 const WriterSpec& estimateSpec()
 {
     static const WriterSpec spec = salesSpec(QStringLiteral("WriteEstimate"), QStringLiteral("Estimate"),
-                                               QStringLiteral("Estimates  "), kHeader, kLines);
+                                             QStringLiteral("Estimates  "), kHeader, kLines);
     return spec;
 }
 

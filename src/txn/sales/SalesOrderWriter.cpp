@@ -39,9 +39,8 @@ const std::array<HeaderStep, 21> kHeader{{
 }};
 
 constexpr LineStep kLines[] = {
-    {2, &itemColumn},     {3, &quantityColumn}, {4, &descriptionColumn}, {5, &priceOrAmountColumn},
-    {6, &lineClassColumn}, {7, &otherColumns},  {8, &unitColumn},        {9, &siteAndSerialColumns},
-    {11, &taxCodeColumn},
+    {2, &itemColumn},   {3, &quantityColumn}, {4, &descriptionColumn},    {5, &priceOrAmountColumn}, {6, &lineClassColumn},
+    {7, &otherColumns}, {8, &unitColumn},     {9, &siteAndSerialColumns}, {11, &taxCodeColumn},
 };
 
 } // namespace
@@ -49,7 +48,7 @@ constexpr LineStep kLines[] = {
 const WriterSpec& salesOrderSpec()
 {
     static const WriterSpec spec = salesSpec(QStringLiteral("WriteSalesOrder"), QStringLiteral("SalesOrder"),
-                                               QStringLiteral("Sales Orders  "), kHeader, kLines);
+                                             QStringLiteral("Sales Orders  "), kHeader, kLines);
     return spec;
 }
 

@@ -43,9 +43,10 @@ const std::array<HeaderStep, 26> kHeader{{
 }};
 
 constexpr LineStep kLines[] = {
-    {1, &itemColumn},      {2, &quantityColumn},    {3, &descriptionColumn}, {4, &priceOrAmountColumn},
-    {6, &lineClassColumn}, {7, &serviceDateColumn}, {8, &otherColumns},      {9, &unitColumn},
-    {10, &siteAndSerialColumns}, {12, &taxCodeColumn},
+    {1, &itemColumn},          {2, &quantityColumn},  {3, &descriptionColumn},
+    {4, &priceOrAmountColumn}, {6, &lineClassColumn}, {7, &serviceDateColumn},
+    {8, &otherColumns},        {9, &unitColumn},      {10, &siteAndSerialColumns},
+    {12, &taxCodeColumn},
 };
 
 } // namespace
@@ -53,7 +54,7 @@ constexpr LineStep kLines[] = {
 const WriterSpec& salesReceiptSpec()
 {
     static const WriterSpec spec = salesSpec(QStringLiteral("WriteSalesReceipt"), QStringLiteral("SalesReceipt"),
-                                               QStringLiteral("Sales Receipts  "), kHeader, kLines);
+                                             QStringLiteral("Sales Receipts  "), kHeader, kLines);
     return spec;
 }
 

@@ -65,8 +65,8 @@ AliasWindow::AliasWindow(AliasWindowEnv env, const QString& importType, const co
     setWindowTitle(QStringLiteral("HVN 5.0 - Payee Alias Management"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     auto* v = new QVBoxLayout(this);
-    auto* top = new QLabel(QStringLiteral(
-        "To Create Aliases: Enter Keywords, Select a Payee and Account and click the Add/Update button."));
+    auto* top = new QLabel(
+        QStringLiteral("To Create Aliases: Enter Keywords, Select a Payee and Account and click the Add/Update button."));
     top->setWordWrap(true);
     v->addWidget(top);
     v->addWidget(buildEditRow());
@@ -124,8 +124,7 @@ QWidget* AliasWindow::buildEditRow()
     g->setColumnStretch(2, 1);
     connect(add, &QPushButton::clicked, this, &AliasWindow::cmdAddUpdate_Click);
     connect(m_payee, &QComboBox::currentIndexChanged, this, [this] { comboPicked(m_payee, QuickAddMode::Payee); });
-    connect(m_account, &QComboBox::currentIndexChanged, this,
-            [this] { comboPicked(m_account, QuickAddMode::Account); });
+    connect(m_account, &QComboBox::currentIndexChanged, this, [this] { comboPicked(m_account, QuickAddMode::Account); });
     return w;
 }
 
@@ -286,9 +285,8 @@ void AliasWindow::cmdClearAliases_Click()
 
 void AliasWindow::cmdLoadAlias_Click()
 {
-    const QString path = m_env.openFile
-        ? m_env.openFile()
-        : QFileDialog::getOpenFileName(this, QString(), m_env.dataFolder, kFilter);
+    const QString path = m_env.openFile ? m_env.openFile()
+                                        : QFileDialog::getOpenFileName(this, QString(), m_env.dataFolder, kFilter);
     if (path.isEmpty())
         return;
     m_editor.LoadSavedAlias(path);
@@ -298,15 +296,18 @@ void AliasWindow::cmdLoadAlias_Click()
 void AliasWindow::cmdSaveAlias_Click()
 {
     for (;;) {
-        const QString path = m_env.saveFile
-            ? m_env.saveFile()
-            : QFileDialog::getSaveFileName(this, QString(), m_env.dataFolder, kFilter, nullptr,
-                                           QFileDialog::DontConfirmOverwrite);
+        const QString path = m_env.saveFile ? m_env.saveFile()
+                                            : QFileDialog::getSaveFileName(this, QString(), m_env.dataFolder, kFilter,
+                                                                           nullptr, QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty())
             return;
         if (QFileInfo::exists(path)
-            && m_env.prompter.ask({QStringLiteral("Overwrite existing file?"), {}, core::Icon::Question,
-                                   core::Buttons::OkCancel, std::nullopt, std::nullopt})
+            && m_env.prompter.ask({QStringLiteral("Overwrite existing file?"),
+                                   {},
+                                   core::Icon::Question,
+                                   core::Buttons::OkCancel,
+                                   std::nullopt,
+                                   std::nullopt})
                    != core::Answer::Ok)
             continue;
         m_editor.setCurrentFile(path);
@@ -363,7 +364,10 @@ void AliasWindow::saveWindow()
     const bool on = m_saveWindow->isChecked();
     s.write(kAliasWindowSection, QStringLiteral("SaveWindow"), on ? QStringLiteral("1") : QStringLiteral("0"));
     const QRect g = geometry();
-    const std::pair<const char*, int> keys[] = {{"Height", g.height()}, {"Width", g.width()}, {"Left", g.x()}, {"Top", g.y()}};
+    const std::pair<const char*, int> keys[] = {{"Height", g.height()},
+                                                {"Width", g.width()},
+                                                {"Left", g.x()},
+                                                {"Top", g.y()}};
     for (const auto& [key, value] : keys)
         s.write(kAliasWindowSection, QString::fromLatin1(key), on ? QString::number(value) : QString());
 }

@@ -17,7 +17,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace hvn::lists { struct ListContext; }
+namespace hvn::lists {
+struct ListContext;
+}
 
 namespace hvn::aliases {
 

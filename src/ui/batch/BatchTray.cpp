@@ -28,8 +28,14 @@ void BatchTray::remove()
     m_icon = nullptr;
 }
 
-bool BatchTray::shown() const { return m_icon && m_icon->isVisible(); }
+bool BatchTray::shown() const
+{
+    return m_icon && m_icon->isVisible();
+}
 
-QString BatchTray::tooltip() const { return m_icon ? m_icon->toolTip() : QString(); }
+QString BatchTray::tooltip() const
+{
+    return m_icon ? m_icon->toolTip() : QString();
+}
 
 } // namespace hvn::batch

@@ -189,8 +189,7 @@ GridTableWidget::GridTableWidget(GridTableModel::Source source, bool editable, Q
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         return;
     }
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setItemDelegate(new ComboListDelegate(m_model, this));

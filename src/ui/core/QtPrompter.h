@@ -10,7 +10,9 @@ namespace hvn::core {
 class QtPrompter final : public Prompter {
 public:
     explicit QtPrompter(QString applicationTitle, QWidget* parent = nullptr)
-        : m_appTitle(std::move(applicationTitle)), m_parent(parent) {}
+        : m_appTitle(std::move(applicationTitle)), m_parent(parent)
+    {
+    }
     Answer ask(const Message& m) override;
     void setParent(QWidget* parent) { m_parent = parent; }
 

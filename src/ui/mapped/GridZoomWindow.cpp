@@ -25,7 +25,11 @@ namespace hvn::mapped {
 class ZoomTableModel final : public QAbstractTableModel {
 public:
     ZoomTableModel(core::Grid& g, QObject* parent) : QAbstractTableModel(parent), m_g(g) {}
-    void reload() { beginResetModel(); endResetModel(); }
+    void reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : std::max(m_g.rows() - 1, 0); }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : m_g.cols(); }
 
@@ -188,7 +192,10 @@ void GridZoomWindow::Form_Load()
     m_saveWindow->setChecked(p.saveWindow);
 }
 
-void GridZoomWindow::fitColumns() { m_view->resizeColumnsToContents(); }
+void GridZoomWindow::fitColumns()
+{
+    m_view->resizeColumnsToContents();
+}
 
 bool GridZoomWindow::open(ZoomSource source, core::Grid& target, Env env, QWidget* parent)
 {
@@ -253,6 +260,9 @@ bool GridZoomWindow::cmdOptSave_Click()
     return true;
 }
 
-void GridZoomWindow::cmdOptCancel_Click() { reject(); }
+void GridZoomWindow::cmdOptCancel_Click()
+{
+    reject();
+}
 
 } // namespace hvn::mapped

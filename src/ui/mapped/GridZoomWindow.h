@@ -11,8 +11,12 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-namespace hvn::core { class Prompter; }
-namespace hvn::settings { class SettingsStore; }
+namespace hvn::core {
+class Prompter;
+}
+namespace hvn::settings {
+class SettingsStore;
+}
 
 namespace hvn::mapped {
 

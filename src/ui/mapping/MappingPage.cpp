@@ -79,8 +79,8 @@ public:
             return false;
         const int r = index.row() + 1;
         const bool done = index.column() == kSourceCol ? m_mapping.pickSource(r, value.toInt())
-                          : index.column() == kValueCol ? m_mapping.typeValue(r, value.toString())
-                                                         : false;
+                        : index.column() == kValueCol  ? m_mapping.typeValue(r, value.toString())
+                                                       : false;
         if (done)
             emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kMappingCols - 1));
         return done;

@@ -42,11 +42,14 @@ QLabel* AboutWindow::row(const QString& name, const QString& text)
     return l;
 }
 
-AboutWindow::AboutWindow(const app::Edition& edition, const QIcon& icon, const SystemFacts& facts,
-                         MemoryReader memory, core::Prompter& prompter, QWidget* parent)
+AboutWindow::AboutWindow(const app::Edition& edition, const QIcon& icon, const SystemFacts& facts, MemoryReader memory,
+                         core::Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_HomeURLText(edition.webSite), m_EMailURLText(edition.supportEmail), m_edition(edition),
-      m_memory(std::move(memory)), m_prompter(prompter)
+      m_HomeURLText(edition.webSite),
+      m_EMailURLText(edition.supportEmail),
+      m_edition(edition),
+      m_memory(std::move(memory)),
+      m_prompter(prompter)
 {
     setObjectName(QStringLiteral("frmAbout"));
     const AboutTexts texts = aboutTexts(edition);
@@ -76,8 +79,9 @@ void AboutWindow::addTitleRows(QGridLayout& g, int& r, const AboutTexts& texts, 
     big.setPointSize(big.pointSize() + 2);
     name->setFont(big);
     g.addWidget(name, r++, 1, 1, 2);
-    g.addWidget(row(QStringLiteral("lblVersion"),
-                    versionRowText(app::kVersionMajor, app::kVersionMinor, app::kVersionRevision)), r++, 1, 1, 2);
+    g.addWidget(
+        row(QStringLiteral("lblVersion"), versionRowText(app::kVersionMajor, app::kVersionMinor, app::kVersionRevision)),
+        r++, 1, 1, 2);
     QLabel* legal = row(QStringLiteral("lblLegal"), app::kLegalCopyright);
     legal->setVisible(texts.legalNoticeShown);
     g.addWidget(legal, r++, 1, 1, 2);
@@ -141,8 +145,8 @@ void AboutWindow::cmdAbout_Click(const app::Edition& edition, core::Prompter& pr
                       parent);
         w.exec();
     } catch (const std::exception& e) {
-        prompter.ask(core::errorReport(QStringLiteral("Error in frmVizad: Sub cmdAbout_Click"), 1,
-                                       QString::fromUtf8(e.what()), 5));
+        prompter.ask(
+            core::errorReport(QStringLiteral("Error in frmVizad: Sub cmdAbout_Click"), 1, QString::fromUtf8(e.what()), 5));
     }
 }
 
@@ -155,21 +159,27 @@ void AboutWindow::FSR_Check_Timer()
     m_load->setText(memoryLoadText(m.load));
 }
 
-void AboutWindow::Label7_Click() { openLink(QUrl(m_HomeURLText)); }
+void AboutWindow::Label7_Click()
+{
+    openLink(QUrl(m_HomeURLText));
+}
 
-void AboutWindow::Label1_Click() { openLink(QUrl(QStringLiteral("mailto:") + m_EMailURLText)); }
+void AboutWindow::Label1_Click()
+{
+    openLink(QUrl(QStringLiteral("mailto:") + m_EMailURLText));
+}
 
 void AboutWindow::cmdUpdate_Click()
 {
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        openLink(QUrl(updateAddress(m_edition.serverEdition, app::kVersionMajor, app::kVersionMinor,
-                                    app::kVersionRevision)));
+        openLink(
+            QUrl(updateAddress(m_edition.serverEdition, app::kVersionMajor, app::kVersionMinor, app::kVersionRevision)));
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        m_prompter.ask(core::errorReport(QStringLiteral("Error in frmAbout: Sub cmdUpdate_Click"), 2,
-                                         QString::fromUtf8(e.what()), 5));
+        m_prompter.ask(
+            core::errorReport(QStringLiteral("Error in frmAbout: Sub cmdUpdate_Click"), 2, QString::fromUtf8(e.what()), 5));
     }
 }
 

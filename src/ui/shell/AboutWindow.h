@@ -13,8 +13,12 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace hvn::app { struct Edition; }
-namespace hvn::core { class Prompter; }
+namespace hvn::app {
+struct Edition;
+}
+namespace hvn::core {
+class Prompter;
+}
 
 namespace hvn::shell {
 

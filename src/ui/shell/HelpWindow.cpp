@@ -65,8 +65,7 @@ HelpWindow::HelpWindow(QString helpFile, QWidget* parent)
     layout->addWidget(ok, 0, Qt::AlignRight);
 }
 
-void HelpWindow::cmdHelp_Click(const QString& brandCode, const QString& helpFile, core::Prompter& prompter,
-                               QWidget* parent)
+void HelpWindow::cmdHelp_Click(const QString& brandCode, const QString& helpFile, core::Prompter& prompter, QWidget* parent)
 {
     try {
         if (helpButtonAction(brandCode) == HelpButtonAction::OpenHelpFile) {
@@ -76,8 +75,8 @@ void HelpWindow::cmdHelp_Click(const QString& brandCode, const QString& helpFile
         HelpWindow w(helpFile, parent);
         w.exec();
     } catch (const std::exception& e) {
-        prompter.ask(core::errorReport(QStringLiteral("Error in frmVizad: Sub cmdHelp_Click"), 1,
-                                       QString::fromUtf8(e.what()), 5));
+        prompter.ask(
+            core::errorReport(QStringLiteral("Error in frmVizad: Sub cmdHelp_Click"), 1, QString::fromUtf8(e.what()), 5));
     }
 }
 

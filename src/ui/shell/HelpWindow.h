@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <functional>
 
-namespace hvn::core { class Prompter; }
+namespace hvn::core {
+class Prompter;
+}
 
 namespace hvn::shell {
 
@@ -14,8 +16,7 @@ public:
     explicit HelpWindow(QString helpFile, QWidget* parent = nullptr);
 
     // cmdHelp_Click: the help file for ORVALIS, this window (modal over parent) otherwise.
-    static void cmdHelp_Click(const QString& brandCode, const QString& helpFile, core::Prompter& prompter,
-                              QWidget* parent);
+    static void cmdHelp_Click(const QString& brandCode, const QString& helpFile, core::Prompter& prompter, QWidget* parent);
 
 private:
     QString m_helpFile;

@@ -168,8 +168,8 @@ GridPage* MainWindow::buildFileGridPage()
     auto* page = new GridPage(QStringLiteral("File Contents"),
                               QStringLiteral("Data in grid can be edited before sending to QuickBooks"),
                               [&w = m_wizard]() -> core::Grid& { return w.fg1(); });
-    QCheckBox* names =
-        m_pageControls->check(&settings::Options::chkHasFieldNames, QStringLiteral("File has field names in first row"));
+    QCheckBox* names = m_pageControls->check(&settings::Options::chkHasFieldNames,
+                                             QStringLiteral("File has field names in first row"));
     names->setObjectName(QStringLiteral("chkHasFieldNames"));
     names->setToolTip(QStringLiteral("If text file has field names on the first row, check this box"));
     auto* remove = new QPushButton(QStringLiteral("&Delete Selected Rows"));
@@ -336,14 +336,15 @@ void MainWindow::cmdAliases_Click()
     simpleText(QStringLiteral("Loading Grid, please wait.."));
     lists::ImportRun run;
     std::optional<lists::ListContext> cx;
-    aliases::AliasWindowEnv env{m_wizard.program().ask(), m_wizard.store(), m_wizard.AliasNames,
+    aliases::AliasWindowEnv env{m_wizard.program().ask(),
+                                m_wizard.store(),
+                                m_wizard.AliasNames,
                                 m_wizard.program().dataFolder,
                                 m_wizard.program().switches.value(QStringLiteral("ALIAS_FILE")),
-                                [&]() -> lists::ListContext& {
-                                    cx.emplace(lists::ListContext{m_wizard.app(), m_wizard.program().ask(),
-                                                                  m_wizard.options(), run,
-                                                                  m_wizard.facts()});
-                                    return *cx;
+                                [&]() -> lists::
+                                          ListContext& {
+        cx.emplace(lists::ListContext{m_wizard.app(), m_wizard.program().ask(), m_wizard.options(), run, m_wizard.facts()});
+        return *cx;
                                 },
                                 simpleText};
     aliases::AliasWindow w(std::move(env), m_wizard.importTypeName(), m_wizard.fg3(), this);
@@ -390,8 +391,8 @@ void MainWindow::cmdAbout_Click()
 
 void MainWindow::cmdHelp_Click()
 {
-    HelpWindow::cmdHelp_Click(m_wizard.program().edition.brandCode, m_wizard.dress().helpFile,
-                              m_wizard.program().ask(), this);
+    HelpWindow::cmdHelp_Click(m_wizard.program().edition.brandCode, m_wizard.dress().helpFile, m_wizard.program().ask(),
+                              this);
     activate();
 }
 

@@ -12,9 +12,18 @@
 class QPushButton;
 class QStackedWidget;
 
-namespace hvn::mapping { class MappingPage; }
-namespace hvn::mapped { enum class ZoomSource; }
-namespace hvn::settings { class OptionsWindow; class EcomPage; class ItemSettingsPage; class OptionControls; }
+namespace hvn::mapping {
+class MappingPage;
+}
+namespace hvn::mapped {
+enum class ZoomSource;
+}
+namespace hvn::settings {
+class OptionsWindow;
+class EcomPage;
+class ItemSettingsPage;
+class OptionControls;
+} // namespace hvn::settings
 
 namespace hvn::shell {
 

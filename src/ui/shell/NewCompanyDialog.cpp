@@ -135,7 +135,8 @@ void NewCompanyDialog::accept()
     else if (path.isEmpty())
         error = QStringLiteral("Type a name and a folder for the company file.");
     else if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        error = QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        error = QStringLiteral("The folder %1 does not exist.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     else if (!objlib::createAndOpenCompanyFile(path, choices(), &error))
         error = QStringLiteral("The company file %1 was not made: %2").arg(QDir::toNativeSeparators(path), error);
     if (!error.isEmpty()) {

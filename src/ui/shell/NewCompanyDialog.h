@@ -10,7 +10,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace hvn::core { class Prompter; }
+namespace hvn::core {
+class Prompter;
+}
 
 namespace hvn::shell {
 

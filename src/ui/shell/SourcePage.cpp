@@ -41,8 +41,7 @@ QString openInQtDialog(QWidget* parent, const QString& folder, const QStringList
 
 } // namespace
 
-SourcePage::SourcePage(Options& options, std::function<void()> changed, std::function<void()> openOptions,
-                       QWidget* parent)
+SourcePage::SourcePage(Options& options, std::function<void()> changed, std::function<void()> openOptions, QWidget* parent)
     : QWidget(parent), m_o(options), m_controls(options, changed), m_openDialog(openInQtDialog)
 {
     auto* layout = new QVBoxLayout(this);
@@ -81,7 +80,7 @@ void SourcePage::addCompanyRows(QVBoxLayout& layout)
     layout.addWidget(m_company);
     auto* companyRow = new QHBoxLayout;
     const std::pair<const QString&, const char*> companyButtons[] = {{kOpenCompanyButton, "cmdOpenCompany"},
-                                                                      {kNewCompanyButton, "cmdNewCompany"}};
+                                                                     {kNewCompanyButton, "cmdNewCompany"}};
     for (const auto& [caption, name] : companyButtons) {
         auto* b = new QPushButton(caption);
         b->setObjectName(QString::fromLatin1(name));
@@ -195,7 +194,8 @@ void SourcePage::cmdFileOpen_Click()
         filters.append(QString::fromUtf16(f.name) + QStringLiteral(" (") + patterns.join(u' ') + u')');
     }
     int chosenFilter = 0;
-    const QString chosen = m_openDialog(this, m_wizard->browseStartFolder(), filters, m_wizard->fileFilterIndex(), &chosenFilter);
+    const QString chosen = m_openDialog(this, m_wizard->browseStartFolder(), filters, m_wizard->fileFilterIndex(),
+                                        &chosenFilter);
     m_wizard->browseChosen(chosen, chosenFilter);
 }
 

@@ -23,7 +23,8 @@ SplashWindow::SplashWindow(const Edition& edition, QWidget* parent)
     bold.setBold(true);
     m_processing->setFont(bold);
     layout->addWidget(m_processing);
-    layout->addWidget(new QLabel(QStringLiteral("The fastest, easiest and most powerful way to import data into QuickBooks"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("The fastest, easiest and most powerful way to import data into QuickBooks"), this));
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
@@ -41,6 +42,9 @@ void SplashWindow::advance(int by)
     m_bar->repaint();
 }
 
-QString SplashWindow::processingText() const { return m_processing->text(); }
+QString SplashWindow::processingText() const
+{
+    return m_processing->text();
+}
 
 } // namespace hvn::shell

@@ -4,7 +4,9 @@
 class QLabel;
 class QProgressBar;
 
-namespace hvn::app { struct Edition; }
+namespace hvn::app {
+struct Edition;
+}
 
 namespace hvn::shell {
 

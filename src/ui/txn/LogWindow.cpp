@@ -96,13 +96,11 @@ void LogWindow::loadExceptions(const core::TxnLog& log, const QString& importTyp
     if (!grid)
         return;
     LogWindow w(std::move(*grid), importType + QStringLiteral(" Transfer Log"),
-                companyName + QStringLiteral(" - ") + importType + QStringLiteral(" Transfer Log"), true, prompter,
-                parent);
+                companyName + QStringLiteral(" - ") + importType + QStringLiteral(" Transfer Log"), true, prompter, parent);
     w.exec();
 }
 
-void LogWindow::showMissingLists(const core::TxnLog& log, const QString& caption, core::Prompter& prompter,
-                                 QWidget* parent)
+void LogWindow::showMissingLists(const core::TxnLog& log, const QString& caption, core::Prompter& prompter, QWidget* parent)
 {
     LogWindow w(buildMissingListGrid(log), QStringLiteral("HVN 5.0 - Exceptions"), caption, false, prompter, parent);
     w.exec();

@@ -23,15 +23,14 @@ class LogTableModel;
 class LogWindow final : public QDialog {
     Q_OBJECT
 public:
-    LogWindow(core::Grid grid, const QString& caption, const QString& gridCaption, bool showFilter,
-              core::Prompter& prompter, QWidget* parent = nullptr);
+    LogWindow(core::Grid grid, const QString& caption, const QString& gridCaption, bool showFilter, core::Prompter& prompter,
+              QWidget* parent = nullptr);
 
     // LoadExceptions: the log of an import, captioned by the type and the company file.
     static void loadExceptions(const core::TxnLog& log, const QString& importType, const QString& companyName,
                                core::Prompter& prompter, QWidget* parent);
     // The merge's missing-lists report.
-    static void showMissingLists(const core::TxnLog& log, const QString& caption, core::Prompter& prompter,
-                                 QWidget* parent);
+    static void showMissingLists(const core::TxnLog& log, const QString& caption, core::Prompter& prompter, QWidget* parent);
 
     void reject() override;
 
