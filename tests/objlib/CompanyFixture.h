@@ -119,6 +119,24 @@ protected:
         return ok;
     }
 
+    // A list record changed after the saves that read it, as a list run would change it.
+    void setRecord(ListManager& m, const QString& name, const char16_t* member, const Value& v)
+    {
+        RecordPtr r = m.Find(name);
+        ASSERT_NE(r, nullptr) << name.toStdString();
+        ASSERT_TRUE(r->set(member, v));
+        ASSERT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+    }
+
+    // What `companyfile check` says of the company file, and its exit: 0 clean, 1 broken, 2 not read.
+    int checkExit(QStringList* problems) const
+    {
+        QString error;
+        if (!checkBooksAt(m_path, problems, &error))
+            return 2;
+        return problems->isEmpty() ? 0 : 1;
+    }
+
     // The company file's books add up, as `companyfile check` reads them; each broken rule named.
     void expectBooksAddUp()
     {

@@ -10,7 +10,11 @@
 #include "CompanyFixture.h"
 #include "objlib/records/TxnKinds.h"
 #include "objlib/tax/GroupParts.h"
+#include "objlib/store/TxnDecode.h"
+#include "objlib/store/TxnStore.h"
 #include "support/QStringPrint.h"
+
+#include <functional>
 
 namespace hvn::objlib::test {
 
@@ -155,9 +159,10 @@ protected:
         ASSERT_TRUE(app->Items().Save(r)) << app->Items().Errors().messages().join(u';').toStdString();
     }
 
-    // A saved transaction of the kind with one line of kits at no price; its stored copy.
+    // A saved transaction of the kind with one line of kits at no price, its first tax total given
+    // or not; its stored copy.
     RecordPtr saveKits(const TxnKindDef& def, const QString& ref, double kits, const QString& lineCode = {},
-                       bool included = false)
+                       bool included = false, std::optional<Money> tax1 = {})
     {
         TxnManager& m = *app->txnManager(def.kind);
         m.Clear();
@@ -170,6 +175,8 @@ protected:
                 r->set(member, QString::fromUtf16(account));
         if (included)
             r->set(u"AmountIncludesVAT", true);
+        if (tax1)
+            r->set(u"Tax1Total", *tax1);
         Line& l = r->ItemLines().Add();
         l.set(u"ItemName", u"Kit"_qs);
         l.set(u"Quantity", kits);
@@ -177,6 +184,16 @@ protected:
             l.set(m_us ? u"SalesTaxCodeName" : u"TaxCodeName", lineCode);
         EXPECT_TRUE(m.Save(r)) << def.kind.toStdString() << ": " << m.Errors().messages().join(u';').toStdString();
         return m.GetByTxnID(r->TxnID());
+    }
+
+    // The stored copy of a saved transaction damaged behind the library's back.
+    void damage(const Record& saved, const std::function<void(Record&)>& how)
+    {
+        Db& db = app->companyFile()->db();
+        const TxnKindDef& def = *saved.txnDef();
+        RecordPtr back = TxnStore::load(db, def, *TxnStore::byId(db, def.kind, saved.rowId));
+        how(*back);
+        ASSERT_TRUE(TxnStore::update(db, *back));
     }
 
     // Subtotal, the tax totals and the total as saved.
@@ -218,6 +235,9 @@ TEST_F(GroupMembers, EveryKindTakingAGroupPricesTaxesAndStocksItAsItsMembers)
             EXPECT_EQ(r->ItemLines().Item(1)->money(u"Amount").toString(2), text(want[0]));
             const std::optional<GroupParts::Parts> parts = GroupParts::read(*r->ItemLines().Item(1));
             ASSERT_TRUE(parts && parts->members);
+            // Its tax is worked out as any other's, so the books check works it out again (a US
+            // purchase carries none).
+            EXPECT_EQ(r->flag(u"IsTaxComputed"), def->shape.indexOf(u"IsTaxComputed") >= 0 && (sale || !m_us));
             // A purchase kind that moves stock puts each inventory member in at its amount.
             if (!sale && moved(*r, 1) != Money()) {
                 EXPECT_EQ(unsignedOf(moved(*r, 1)).toString(2), text(e.boughtStock[0]));
@@ -299,6 +319,127 @@ TEST_F(GroupMembers, AUSSalesTaxLineIsWorkedOnTheTaxableMembers)
     EXPECT_EQ(back->ItemLines().Item(2)->money(u"Amount").toString(2), u"1.09"_qs);
     EXPECT_EQ(back->money(u"TotalAmount").toString(2), u"151.09"_qs);
     expectBooksAddUp();
+}
+
+// The books check works a group line's tax out again from the parts the save kept, in each
+// edition, as `companyfile check` runs it. A sound transaction stays clean, also after the first
+// member's code changes since, and its code's rate (US: the sales-tax item's); one whose tax total
+// beside a given one was worked out too. Bought with amounts that include tax outside the US.
+TEST_F(GroupMembers, TheBooksCheckFindsTheMembersTaxAgainAfterListsChange)
+{
+    struct Since {
+        const char* rateOwner; // the code (US: the sales-tax item) whose rate changes
+        double rate;
+        const char* untaxed; // Bolt's code then
+    };
+    const Since since[] = {{"Sales Tax", 9, "Non"}, {"S", 17.5, "E"}, {"G", 6, "E"}, {"GST", 12.5, "FRE"}};
+    for (std::size_t n = 0; n < std::size(kEditions); ++n) {
+        const Edition& e = kEditions[n];
+        SCOPED_TRACE(e.country);
+        start(e);
+        const RecordPtr sold = saveKits(*txnKind(u"Invoice"), u"G1"_qs, e.kits);
+        ASSERT_NE(sold, nullptr);
+        EXPECT_TRUE(sold->flag(u"IsTaxComputed"));
+        if (!m_us) {
+            const RecordPtr bought = saveKits(*txnKind(u"Bill"), u"B1"_qs, e.kits, {}, true);
+            ASSERT_NE(bought, nullptr);
+            EXPECT_TRUE(bought->flag(u"IsTaxComputed"));
+        }
+        if (e.country == std::string("CA")) {
+            const RecordPtr back = saveKits(*txnKind(u"Invoice"), u"G2"_qs, e.kits, {}, false, Money::fromUnits(16000));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(figures(*back), (QStringList{u"121.80"_qs, u"1.60"_qs, u"1.53"_qs, u"124.93"_qs}));
+            EXPECT_TRUE(back->text(u"TaxTotalsWorked").contains(u"Tax2Total"_qs));
+        }
+        const auto expectClean = [this] {
+            QStringList problems;
+            EXPECT_EQ(checkExit(&problems), 0) << problems.join(u'\n').toStdString();
+        };
+        expectClean();
+        const QString owner = QString::fromLatin1(since[n].rateOwner);
+        if (m_us)
+            setRecord(app->Items(), owner, u"TaxRate", since[n].rate);
+        else
+            setRecord(app->TaxCodes(), owner, u"TaxRate", since[n].rate);
+        expectClean();
+        setRecord(app->Items(), u"Bolt"_qs, m_us ? u"SalesTaxCodeName" : u"TaxCodeName",
+                  QString::fromLatin1(since[n].untaxed));
+        expectClean();
+    }
+}
+
+// A group transaction's tax total written over, or a member's kept rate or amount, is reported
+// with the tax the kept parts give, worked by hand: US 7.25% of the taxable members, rounded once;
+// elsewhere each member at its own rates (CA: the second part of the whole to Tax2Total).
+TEST_F(GroupMembers, TheBooksCheckReportsADamagedTotalOrMemberOfAGroupTransaction)
+{
+    const auto total = [](const char16_t* which, qint64 cents) {
+        return [which, cents](Record& r) {
+            const Money now = Money::fromUnits(cents * 100);
+            const Money change = now - r.money(which);
+            r.put(which, now);
+            for (const char16_t* m : {u"TotalAmount", u"BalanceRemaining"})
+                r.put(m, r.money(m) + change);
+        };
+    };
+    const auto member = [](std::size_t k, const std::function<void(GroupParts::Part&)>& how) {
+        return [k, how](Record& r) {
+            Line& line = *r.ItemLines().Item(1);
+            std::optional<GroupParts::Parts> parts = GroupParts::read(line);
+            ASSERT_TRUE(parts && parts->parts.size() > k);
+            how(parts->parts[k]);
+            GroupParts::write(line, *parts);
+        };
+    };
+    const auto untaxed = [](GroupParts::Part& p) { p.rate = 0; };
+    const auto dearer = [](GroupParts::Part& p) { p.amount += Money::fromUnits(10000); };
+    struct Row {
+        const char* what;
+        std::size_t edition;
+        const char* kind;
+        std::optional<Money> givenTax1; // at save; none for a tax worked out whole
+        std::function<void(Record&)> damage;
+        const char* again; // the totals the check works out
+    };
+    const Row rows[] = {
+        {"US tax total", 0, "Invoice", std::nullopt, total(u"SalesTaxTotal", 110),
+         "SalesTaxTotal 1.09, Tax1Total 0.00, Tax2Total 0.00"},
+        {"UK tax total", 1, "Invoice", std::nullopt, total(u"Tax1Total", 310),
+         "SalesTaxTotal 0.00, Tax1Total 3.09, Tax2Total 0.00"},
+        {"CA second tax total", 2, "Invoice", std::nullopt, total(u"Tax2Total", 154),
+         "SalesTaxTotal 0.00, Tax1Total 1.59, Tax2Total 1.53"},
+        {"AU tax total", 3, "Invoice", std::nullopt, total(u"Tax1Total", 101),
+         "SalesTaxTotal 0.00, Tax1Total 1.00, Tax2Total 0.00"},
+        {"US Bolt's kept rate 0: nothing taxable", 0, "Invoice", std::nullopt, member(0, untaxed),
+         "SalesTaxTotal 0.00, Tax1Total 0.00, Tax2Total 0.00"},
+        {"UK Bolt's kept rate 0: Cable's 1.09 alone", 1, "Invoice", std::nullopt, member(0, untaxed),
+         "SalesTaxTotal 0.00, Tax1Total 1.09, Tax2Total 0.00"},
+        {"CA Cable's second part 0: 12% of 21.80 all first", 2, "Invoice", std::nullopt,
+         member(1, [](GroupParts::Part& p) { p.rate2 = 0; }), "SalesTaxTotal 0.00, Tax1Total 3.12, Tax2Total 0.00"},
+        {"US Bolts kept at 16.00", 0, "Invoice", std::nullopt, member(0, dearer),
+         "SalesTaxTotal 1.16, Tax1Total 0.00, Tax2Total 0.00"},
+        {"AU Bolts kept at 11.00", 3, "Invoice", std::nullopt, member(0, dearer),
+         "SalesTaxTotal 0.00, Tax1Total 1.10, Tax2Total 0.00"},
+        {"CA second total worked beside a given GST", 2, "Invoice", Money::fromUnits(16000), total(u"Tax2Total", 154),
+         "SalesTaxTotal 0.00, Tax2Total 1.53"},
+        {"UK bill including tax, Bolt's kept rate 0: 0.60 in Cable's 12.60", 1, "Bill", std::nullopt, member(0, untaxed),
+         "Tax1Total 0.60, Tax2Total 0.00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start(kEditions[row.edition]);
+        const TxnKindDef& def = *txnKind(QString::fromLatin1(row.kind));
+        const RecordPtr r = saveKits(def, u"D1"_qs, kEditions[row.edition].kits, {}, !isSale(def), row.givenTax1);
+        ASSERT_NE(r, nullptr);
+        expectBooksAddUp();
+        damage(*r, row.damage);
+        QStringList problems;
+        EXPECT_EQ(checkExit(&problems), 1);
+        const QString all = problems.join(u'\n');
+        EXPECT_TRUE(all.contains(u"%1 \"D1\" (%2): its tax ("_qs.arg(def.kind, r->TxnID()))) << all.toStdString();
+        EXPECT_TRUE(all.contains(u"is not what its lines give at their rates (%1)"_qs.arg(QString::fromLatin1(row.again))))
+            << all.toStdString();
+    }
 }
 
 } // namespace hvn::objlib::test

@@ -29,15 +29,6 @@ std::ostream& operator<<(std::ostream& os, const Held& h)
 
 const char* const kEditions[] = {"US", "UK", "CA", "AU"};
 
-// What `companyfile check` says of the file at the path, and its exit: 0 clean, 1 broken.
-int checkExit(const QString& path, QStringList* problems)
-{
-    QString error;
-    if (!checkBooksAt(path, problems, &error))
-        return 2;
-    return problems->isEmpty() ? 0 : 1;
-}
-
 } // namespace
 
 class HomeStock : public CompanyFixture {
@@ -109,14 +100,6 @@ protected:
     static QString moved(const RecordPtr& r, int line = 1)
     {
         return r ? r->ItemLines().Item(line)->money(u"ValueDifference").toString(2) : QString();
-    }
-
-    void setRecord(ListManager& m, const QString& name, const char16_t* member, const Value& v)
-    {
-        RecordPtr r = m.Find(name);
-        ASSERT_NE(r, nullptr) << name.toStdString();
-        ASSERT_TRUE(r->set(member, v));
-        ASSERT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
     }
 
     QString m_country;
@@ -295,7 +278,7 @@ TEST_F(HomeStock, TheCheckReadsWhatWasSavedAndFindsWhatIsDamaged)
             ASSERT_TRUE(execSql(row.sql));
         }
         QStringList problems;
-        const int exit = checkExit(path(), &problems);
+        const int exit = checkExit(&problems);
         if (!row.found) {
             EXPECT_EQ(exit, 0) << problems.join(u'\n').toStdString();
         } else {

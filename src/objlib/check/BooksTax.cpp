@@ -1,9 +1,13 @@
 #include "objlib/check/BooksTax.h"
 #include "objlib/records/NameKey.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace hvn::objlib::BooksTax {
 
@@ -85,14 +89,43 @@ std::optional<double> savedRate(const Line& line, const char16_t* member)
     return line.number(member);
 }
 
-// Each line that keeps what it was taxed at.
+// A group line priced as its members keeps each member's amount and the rates it was taxed at;
+// nothing for any other line. A damaged text keeps none, so its tax is not found again.
+struct Member {
+    Money amount;
+    double rate = 0, rate2 = 0;
+};
+std::optional<std::vector<Member>> membersOf(const Line& line)
+{
+    if (line.shape().indexOf(u"GroupParts") < 0 || !line.isSet(u"GroupParts"))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(line.text(u"GroupParts").toUtf8());
+    if (!doc.isObject() || !doc[u"members"].toBool())
+        return std::nullopt;
+    std::vector<Member> out;
+    for (const QJsonValue v : doc[u"parts"].toArray()) {
+        const QJsonObject p = v.toObject();
+        out.push_back({Money::fromUnits(p[u"amount"].toInteger()), p[u"rate"].toDouble(), p[u"rate2"].toDouble()});
+    }
+    return out;
+}
+
+// Each amount taxed as it was saved, with its rates: a line's, or each member's of a group line
+// priced as its members.
 template <class Fn>
-void eachSavedLine(const Record& rec, Fn fn)
+void eachTaxed(const Record& rec, Fn fn)
 {
     for (const auto& [name, list] : rec.lineLists())
         if (list.shape().indexOf(u"LineTaxRate") >= 0)
-            for (int i = 1; i <= list.Count(); ++i)
-                fn(*list.Item(i));
+            for (int i = 1; i <= list.Count(); ++i) {
+                const Line& line = *list.Item(i);
+                if (const auto members = membersOf(line)) {
+                    for (const Member& m : *members)
+                        fn(m.amount, m.rate, m.rate2);
+                } else if (const auto rate = savedRate(line, u"LineTaxRate")) {
+                    fn(line.money(u"Amount"), *rate, savedRate(line, u"LineTax2Rate").value_or(0));
+                }
+            }
 }
 
 struct Totals {
@@ -102,9 +135,9 @@ struct Totals {
 Totals usTotals(const Record& rec)
 {
     Money taxable;
-    eachSavedLine(rec, [&](const Line& line) {
-        if (const auto rate = savedRate(line, u"LineTaxRate"); rate && *rate != 0)
-            taxable += line.money(u"Amount");
+    eachTaxed(rec, [&](Money amount, double rate, double) {
+        if (rate != 0)
+            taxable += amount;
     });
     const double rate = rec.isSet(u"SalesTaxPercentage") ? rec.number(u"SalesTaxPercentage") : 0;
     return {ofAmount(taxable, rate, 0, includesTax(rec)).first, {}, {}};
@@ -114,12 +147,8 @@ Totals lineTotals(const Record& rec, bool twoParts)
 {
     Totals t;
     const bool included = includesTax(rec);
-    eachSavedLine(rec, [&](const Line& line) {
-        const auto rate = savedRate(line, u"LineTaxRate");
-        if (!rate)
-            return;
-        const double second = twoParts ? savedRate(line, u"LineTax2Rate").value_or(0) : 0;
-        const Parts p = ofAmount(line.money(u"Amount"), *rate, second, included);
+    eachTaxed(rec, [&](Money amount, double rate, double rate2) {
+        const Parts p = ofAmount(amount, rate, twoParts ? rate2 : 0, included);
         t.tax1 += p.first;
         t.tax2 += p.second;
     });

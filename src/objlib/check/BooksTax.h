@@ -5,6 +5,8 @@
 //   US: the lines saved taxable, summed, at the rate the transaction was saved at, rounded once.
 //   CA, UK, AU: each line at its own rates, rounded on the line; in CA the first part (GST or
 //   HST) goes to Tax1Total, the second (PST or QST) to Tax2Total.
+//   A group line priced as its members is taxed as them: each member's amount at the rates kept
+//   with it (US: taxable where its rate is not 0), as a line of its own.
 // Amounts that include tax hold it: it is amount x part / (100% + whole rate).
 // Every total the save worked out is worked out again, one beside a given total too; a line's own
 // code is the code it was taxed at.

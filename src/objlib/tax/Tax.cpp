@@ -328,20 +328,17 @@ Figures stampedFigures(Db& db, LineItems& items, Record& rec, const QString& cou
 }
 
 // Keeps on each part of a group line priced as its members the code and rates it is taxed at
-// (US: at `usRate` when its code is taxable and the customer pays, else none); whether the record
-// has any such line.
-bool taxParts(Record& rec, Db& db, const QString& country, std::optional<MicroPercent> usRate, bool customerPays,
+// (US: at `usRate` when its code is taxable and the customer pays, else none).
+void taxParts(Record& rec, Db& db, const QString& country, std::optional<MicroPercent> usRate, bool customerPays,
               bool worked)
 {
     const bool us = country == u"US";
     const char16_t* const codeMember = us ? u"SalesTaxCodeName" : u"TaxCodeName";
     const char16_t* const codeKind = us ? u"SalesTaxCode" : u"TaxCode";
-    bool any = false;
     eachCodedLine(rec, codeMember, [&](Line& line) {
         std::optional<GroupParts::Parts> parts = memberParts(line);
         if (!parts)
             return;
-        any = true;
         parts->worked = worked;
         for (GroupParts::Part& part : parts->parts) {
             const Record* code = memberCode(db, line, part, codeMember, codeKind);
@@ -357,11 +354,10 @@ bool taxParts(Record& rec, Db& db, const QString& country, std::optional<MicroPe
         }
         GroupParts::write(line, *parts);
     });
-    return any;
 }
 
 // Whether a group line of the record was taxed as its members with its tax worked out: its
-// totals are the work-out's, as IsTaxComputed says of the others.
+// totals are the work-out's, on a transaction saved before such lines were marked IsTaxComputed.
 bool partsWorked(const Record& rec)
 {
     for (const auto& [name, list] : rec.lineLists())
@@ -427,7 +423,6 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
         return {};
     }
     Figures f;
-    bool hasParts = false;
     if (us) {
         QString taxItem = rec.text(u"SalesTaxItemName");
         if (taxItem.trimmed().isEmpty())
@@ -448,11 +443,11 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
         if (rate && !rec.isSet(kCustomerCode) && !customerCode.isEmpty())
             rec.put(kCustomerCode, customerCode);
         const Record* paying = peek(db, u"SalesTaxCode", rec.text(kCustomerCode));
-        hasParts = taxParts(rec, db, country, rate, !paying || paying->flag(u"IsTaxable"), rate.has_value());
+        taxParts(rec, db, country, rate, !paying || paying->flag(u"IsTaxable"), rate.has_value());
         if (rate)
             f = stampedFigures(db, items, rec, country, *rate);
     } else {
-        hasParts = taxParts(rec, db, country, std::nullopt, true, !anyGiven);
+        taxParts(rec, db, country, std::nullopt, true, !anyGiven);
         // Lines keep the code and rates they were taxed at, beside a given total too.
         f = stampedFigures(db, items, rec, country, 0);
         if (anyGiven && workedAt >= 0)
@@ -466,9 +461,9 @@ QString work(Record& rec, Db& db, LineItems& items, const QString& country)
         if (at >= 0 && !given[k])
             rec.putAt(at, v == core::Money() ? Value() : Value(v));
     }
-    // Only a tax worked out whole is the books check's to work out again; a group line taxed as
-    // its members keeps its rates in its parts, which that check does not read.
-    rec.putAt(flagAt, anyGiven || hasParts ? Value() : Value(true));
+    // Only a tax worked out whole is the books check's to work out again (a group line taxed as
+    // its members from the rates kept in its parts).
+    rec.putAt(flagAt, anyGiven ? Value() : Value(true));
     return {};
 }
 
