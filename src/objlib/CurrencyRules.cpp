@@ -432,7 +432,7 @@ QString partyCurrency(Db& db, const CompanyFileFacts& facts, const QString& kind
     return own.isEmpty() ? homeCurrency(facts.Country) : own;
 }
 
-void check(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& out)
+void vet(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& out)
 {
     if (facts.prefs.MultiCurrencyOn && rec.txnDef()) {
         if (const Banked* b = bankedOf(rec))

@@ -36,7 +36,7 @@ namespace hvn::objlib::CurrencyRules {
 // too; the A/R and A/P lines of a journal entry, deposit or expense lines, their names, and
 // their accounts in another than the home currency are in the transaction's; a bank or deposit
 // account in a third currency is refused by name. Writes nothing.
-void check(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& out);
+void vet(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& out);
 // The transaction as its links and payments are checked: with its A/R or A/P account in its
 // currency when it names none and one is on file; nothing when it reads as it is.
 [[nodiscard]] RecordPtr withLedger(Db& db, const CompanyFileFacts& facts, const Record& rec);

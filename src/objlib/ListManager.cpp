@@ -1,7 +1,7 @@
 #include "objlib/ListManager.h"
 #include "objlib/AccountRules.h"
 #include "objlib/ManagerHost.h"
-#include "objlib/Checker.h"
+#include "objlib/Vetting.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/records/NameKey.h"
@@ -150,7 +150,7 @@ RecordPtr ListManager::Add(const QString& name, bool isActive, const QString& pa
     return hold(rec);
 }
 
-bool ListManager::check(Record& rec, bool forSave, bool take)
+bool ListManager::vet(Record& rec, bool forSave, bool take)
 {
     rec.Errors().Clear();
     m_errors.Clear();
@@ -163,8 +163,8 @@ bool ListManager::check(Record& rec, bool forSave, bool take)
     }
     (void)cf->takeFailure({});
     ErrorList found;
-    Checker checker(cf->db(), found);
-    checker.record(rec);
+    Vetter vetter(cf->db(), found);
+    vetter.record(rec);
     const QString name = rec.text(u"Name");
     QString parent = m_def.levels ? rec.text(u"ParentName") : QString();
     QString full = parent.isEmpty() ? name : parent + QLatin1Char(':') + name;
@@ -175,7 +175,7 @@ bool ListManager::check(Record& rec, bool forSave, bool take)
     // "ann baker:Kitchen"), whatever the case typed.
     if (const qsizetype colon = full.lastIndexOf(QLatin1Char(':')); m_def.levels && colon > 0) {
         const QString typed = full.left(colon);
-        const std::optional<ListRow> above = parent.isEmpty() ? checker.parent(m_def.kind, typed)
+        const std::optional<ListRow> above = parent.isEmpty() ? vetter.parent(m_def.kind, typed)
                                                               : ListStore::findInKind(cf->db(), m_def.kind,
                                                                                       ListStore::foldedForLookup(typed));
         if (above && above->fullName != typed) {
@@ -283,7 +283,7 @@ bool ListManager::save(RecordPtr& rec, bool take)
     }
     RecordPtr taken;
     // A record read and left as it was has nothing to write: no write transaction is opened.
-    const bool ok = check(*rec, true, take && rec->rowId == 0)
+    const bool ok = vet(*rec, true, take && rec->rowId == 0)
                  && (rec->unchangedSinceStored() || writeRecord(*rec, take ? &taken : nullptr));
     if (ok && taken) {
         std::erase(m_pending, rec);
@@ -321,7 +321,7 @@ bool ListManager::Validate(const RecordPtr& rec)
         fail(err::NotFound, QStringLiteral("No %1 to validate").arg(m_def.display));
         return false;
     }
-    const bool ok = check(*rec, false);
+    const bool ok = vet(*rec, false);
     finish(*rec, u"Validate", ok);
     return ok;
 }

@@ -78,7 +78,7 @@ private:
     // With take, a new record whose full name a record of this kind holds is not refused: the
     // write hands that record back instead.
     [[nodiscard]] bool save(RecordPtr& rec, bool take);
-    [[nodiscard]] bool check(Record& rec, bool forSave, bool take = false);
+    [[nodiscard]] bool vet(Record& rec, bool forSave, bool take = false);
     [[nodiscard]] bool writeRecord(Record& rec, RecordPtr* taken = nullptr);
     void finish(Record& rec, QStringView request, bool ok);
 

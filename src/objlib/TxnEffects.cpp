@@ -338,7 +338,7 @@ bool applyPayments(Db& db, const Record& rec, int sign)
 
 } // namespace
 
-void check(Db& db, const Record& rec, LineItems& items, ErrorList& out)
+void vet(Db& db, const Record& rec, LineItems& items, ErrorList& out)
 {
     checkPaymentKind(rec, out);
     switch (rec.txnDef()->effect) {

@@ -15,7 +15,7 @@ namespace hvn::objlib::TxnEffects {
 // Refusals of the record's links and applications against the file as it is now: a missing
 // transaction or line, another party's transaction, more than is open; and of what it asks of
 // stock, each line's item found through `items`.
-void check(Db& db, const Record& rec, LineItems& items, ErrorList& out);
+void vet(Db& db, const Record& rec, LineItems& items, ErrorList& out);
 // A payment set to apply itself gets one AppliedTo entry per open transaction of its party,
 // oldest first, until its total is used up.
 [[nodiscard]] bool autoApply(Db& db, Record& rec);

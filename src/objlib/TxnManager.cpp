@@ -90,7 +90,7 @@ bool TxnManager::Validate(const RecordPtr& rec)
         fail(err::NotFound, QStringLiteral("No %1 to validate").arg(m_def.display));
         return false;
     }
-    const bool ok = check(*rec);
+    const bool ok = vet(*rec);
     if (m_app.logging())
         m_app.log(QStringLiteral("Validate ") + rec->describe(),
                   ok ? QStringLiteral("OK") : m_errors.messages().join(QStringLiteral("; ")));
@@ -116,7 +116,7 @@ bool TxnManager::Replace(RecordPtr& rec, const QStringList& oldTxnIds)
         fail(err::NotFound, QStringLiteral("No %1 to save").arg(m_def.display));
         return false;
     }
-    const bool ok = check(*rec, true) && write(*rec, oldTxnIds);
+    const bool ok = vet(*rec, true) && write(*rec, oldTxnIds);
     if (m_app.logging())
         m_app.log(QStringLiteral("Save ") + rec->describe(),
                   ok ? QStringLiteral("OK TxnID=%1").arg(rec->TxnID()) : m_errors.messages().join(QStringLiteral("; ")));

@@ -114,7 +114,7 @@ public:
 private:
     [[nodiscard]] CompanyFile* begin(Record* rec);
     // `saving`: ahead of write(), which checks some of it again inside the write lock.
-    [[nodiscard]] bool check(Record& rec, bool saving = false);
+    [[nodiscard]] bool vet(Record& rec, bool saving = false);
     [[nodiscard]] bool write(Record& rec, const QStringList& deleting);
     // The stages of write(), inside its SQL transaction. The stored record's effects taken back
     // and the transactions named deleted; a delete refused goes into `refused`.

@@ -16,7 +16,7 @@
 // the caller's record (SaveUndo).
 #include "objlib/TxnManager.h"
 #include "objlib/ManagerHost.h"
-#include "objlib/Checker.h"
+#include "objlib/Vetting.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/stock/Stock.h"
@@ -51,7 +51,7 @@ const QString NoLinesText = QStringLiteral("Transactions must have at least one 
 const QString UnbalancedText = QStringLiteral("Journal lines do not balance");
 } // namespace
 
-bool TxnManager::check(Record& rec, bool saving)
+bool TxnManager::vet(Record& rec, bool saving)
 {
     CompanyFile* cf = m_app.companyFile();
     ErrorList found;
@@ -62,8 +62,8 @@ bool TxnManager::check(Record& rec, bool saving)
         refuse(&rec, found);
         return false;
     }
-    Checker(cf->db(), found).recordAdoptingNames(rec);
-    CurrencyRules::check(cf->db(), cf->facts(), rec, found);
+    Vetter(cf->db(), found).recordAdoptingNames(rec);
+    CurrencyRules::vet(cf->db(), cf->facts(), rec, found);
     int lines = 0;
     for (const auto& [name, list] : rec.lineLists())
         lines += list.Count();
@@ -90,7 +90,7 @@ bool TxnManager::check(Record& rec, bool saving)
     if (rec.rowId == 0 && (!checkedInWrite || !found.isEmpty())) {
         const RecordPtr inCurrency = CurrencyRules::withLedger(cf->db(), cf->facts(), rec);
         LineItems items(cf->db());
-        TxnEffects::check(cf->db(), inCurrency ? *inCurrency : rec, items, found);
+        TxnEffects::vet(cf->db(), inCurrency ? *inCurrency : rec, items, found);
     }
     if (failed(*cf, u"check the %1")) {
         rec.Errors() = m_errors;
@@ -219,7 +219,7 @@ bool TxnManager::workOut(CompanyFile& cf, LineItems& items, Record& rec, ErrorLi
     if (!outOfRange.isEmpty())
         refused.add(err::OutOfRange, outOfRange);
     else
-        TxnEffects::check(db, rec, items, refused);
+        TxnEffects::vet(db, rec, items, refused);
     if (m_refMustBeNew && !TxnRules::refIsNew(rec, db, m_samePartyOnly, m_besides)) {
         refused.Clear(); // on file already says all
         refused.add(err::RefExists, existsText(rec));

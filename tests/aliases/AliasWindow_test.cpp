@@ -4,6 +4,7 @@
 #include "lists/ListsFixture.h"
 #include "settings/SettingsStore.h"
 #include "support/QStringPrint.h"
+#include "support/Utf8.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,11 +18,6 @@
 
 namespace hvn::aliases {
 namespace {
-
-QString q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // A bill import's fg3: Vendor, Date, Ref, Expenses Account, Amount.
 core::Grid billGrid()

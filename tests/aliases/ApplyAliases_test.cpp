@@ -4,6 +4,7 @@
 #include "core/Prompter.h"
 #include "settings/SettingsStore.h"
 #include "support/QStringPrint.h"
+#include "support/Utf8.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,11 +13,6 @@
 
 namespace hvn::aliases {
 namespace {
-
-QString q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // A check import's fg3: Date, Payee, Bank Account, Expenses Account, Amount.
 core::Grid checkGrid(const QStringList& payees)

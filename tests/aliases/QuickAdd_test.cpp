@@ -4,6 +4,7 @@
 #include "lists/Accounts.h"
 #include "lists/ListsFixture.h"
 #include "support/QStringPrint.h"
+#include "support/Utf8.h"
 
 #include <QDialog>
 #include <QWindow>
@@ -12,11 +13,6 @@ namespace hvn::aliases {
 namespace {
 
 using lists::test::ListsFixture;
-QString q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 class QuickAddTest : public ListsFixture {};
 
 TEST_F(QuickAddTest, CreatesAVendorAndAnAccountInTheCompanyFile)

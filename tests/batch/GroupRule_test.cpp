@@ -289,20 +289,20 @@ QString replaced(const QString& csv, const QString& column, const QString& value
     return lines.join(u'\n') + u'\n';
 }
 
-struct TypeCase {
+struct GroupTypeCase {
     std::string name;
     QString writer;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os)
+void PrintTo(const GroupTypeCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
 // Every writer of the dispatch table whose rows group into transactions.
-std::vector<TypeCase> groupedTypes()
+std::vector<GroupTypeCase> groupedTypes()
 {
-    std::vector<TypeCase> out;
+    std::vector<GroupTypeCase> out;
     const shell::ImportDispatch dispatch;
     for (const shell::DispatchEntry& e : dispatch.entries())
         if (const txn::WriterSpec* spec = shell::txnWriterSpec(e.writerName); spec && txn::groupsRows(*spec))
@@ -310,7 +310,7 @@ std::vector<TypeCase> groupedTypes()
     return out;
 }
 
-class GroupRule : public ::testing::TestWithParam<TypeCase> {
+class GroupRule : public ::testing::TestWithParam<GroupTypeCase> {
 protected:
     Machine m;
     Sample s;
@@ -521,7 +521,7 @@ TEST(GroupRuleCurrency, AnotherCurrencyOrRateRefusesEveryTypeTakingOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGroupedType, GroupRule, ::testing::ValuesIn(groupedTypes()),
-                         [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<GroupTypeCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace hvn::batch

@@ -33,11 +33,11 @@ QString failedRow(int row)
     return u"Not imported: row %1 of this transaction failed"_qs.arg(row);
 }
 
-const QString kImported = u"Imported"_qs;
+const QString kGroupedImported = u"Imported"_qs;
 const QString kExists = u"Transaction Exists in QuickBooks"_qs;
 
-const QString kInvoiceHeader = u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\n"_qs;
-const QString kJournalHeader = u"RefNumber,Transaction Date,Account,Debit,Credit\n"_qs;
+const QString kGroupedInvoiceHeader = u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\n"_qs;
+const QString kGroupedJournalHeader = u"RefNumber,Transaction Date,Account,Debit,Credit\n"_qs;
 
 // A check or a card charge or credit: its account column and two accounts of that kind.
 struct AccountKind {
@@ -84,7 +84,7 @@ std::vector<Case> accountCases()
                          .runs = {{k.type, statement},
                                   {k.type, firstAgain, {u"DeleteDups"_qs}},
                                   {k.type, secondAndThird, {u"IgnoreDups"_qs}, {}, 2}},
-                         .lastStatuses = {kExists, kImported},
+                         .lastStatuses = {kExists, kGroupedImported},
                          .books = {{k.kind,
                                     columns,
                                     {u"101|%1|12.00"_qs.arg(k.first), u"101|%1|21.00"_qs.arg(k.second),
@@ -101,7 +101,8 @@ std::vector<Case> accountCases()
             {.name = caseName((k.type + u" rows of two dates or accounts"_qs).toStdString()),
              .runs = {{k.type, folded, {}, {}, 2}},
              .lastStatuses = {failedRow(2), clash(u"Transaction Date"_qs, u"03/09/2026"_qs, 2, u"03/01/2026"_qs, 1),
-                              failedRow(4), clash(k.accountColumn, k.second, 4, k.first, 3), kImported, kImported},
+                              failedRow(4), clash(k.accountColumn, k.second, 4, k.first, 3), kGroupedImported,
+                              kGroupedImported},
              .books = {{k.kind, {u"RefNumber"_qs, u"TotalAmount"_qs}, {u"104|11.00"_qs, u"104|11.00"_qs}}}});
     }
     return cases;
@@ -112,7 +113,7 @@ std::vector<Case> salesAndJournalCases()
     return {
         {.name = "invoice_rows_of_two_customers",
          .runs = {{u"Invoice"_qs,
-                   kInvoiceHeader
+                   kGroupedInvoiceHeader
                        + u"500,Ann Baker,03/01/2026,Widget,1,100.00\n"
                          u"500,Cara Diaz,03/01/2026,Widget,1,200.00\n"
                          u"501,Ann Baker,03/01/2026,Widget,1,10.00\n"
@@ -121,31 +122,34 @@ std::vector<Case> salesAndJournalCases()
                    {},
                    {},
                    2}},
-         .lastStatuses = {failedRow(2), clash(u"Customer"_qs, u"Cara Diaz"_qs, 2, u"Ann Baker"_qs, 1), kImported, kImported,
-                          kImported},
+         .lastStatuses = {failedRow(2), clash(u"Customer"_qs, u"Cara Diaz"_qs, 2, u"Ann Baker"_qs, 1), kGroupedImported,
+                          kGroupedImported, kGroupedImported},
          .books = {{u"Invoice"_qs,
                     {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs},
                     {u"501|Ann Baker|35.00"_qs, u"501|Ann Baker|35.00"_qs, u"501|Ann Baker|35.00"_qs}}}},
         {.name = "a_replaced_invoice_of_another_customer_is_named",
-         .runs = {{u"Invoice"_qs, kInvoiceHeader + u"600,Cara Diaz,03/01/2026,Widget,1,200.00\n"_qs},
+         .runs = {{u"Invoice"_qs, kGroupedInvoiceHeader + u"600,Cara Diaz,03/01/2026,Widget,1,200.00\n"_qs},
                   {u"Invoice"_qs,
-                   kInvoiceHeader
+                   kGroupedInvoiceHeader
                        + u"600,Ann Baker,03/02/2026,Widget,1,100.00\n"
                          u"600,Ann Baker,,Widget,1,5.00\n"
                          u"601,Ann Baker,03/02/2026,Widget,1,1.00\n"_qs,
                    {u"DeleteDups"_qs}}},
-         .lastStatuses = {u"Imported - replaced Invoice \"600\" of Cara Diaz, total 200.00"_qs, kImported, kImported},
+         .lastStatuses = {u"Imported - replaced Invoice \"600\" of Cara Diaz, total 200.00"_qs, kGroupedImported,
+                          kGroupedImported},
          .books = {{u"Invoice"_qs,
                     {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs},
                     {u"600|Ann Baker|105.00"_qs, u"600|Ann Baker|105.00"_qs, u"601|Ann Baker|1.00"_qs}}}},
         {.name = "a_replaced_invoice_of_the_same_customer_needs_no_remark",
-         .runs = {{u"Invoice"_qs, kInvoiceHeader + u"700,Ann Baker,03/01/2026,Widget,1,200.00\n"_qs},
-                  {u"Invoice"_qs, kInvoiceHeader + u"700,ANN BAKER,03/02/2026,Widget,1,100.00\n"_qs, {u"DeleteDups"_qs}}},
-         .lastStatuses = {kImported},
+         .runs = {{u"Invoice"_qs, kGroupedInvoiceHeader + u"700,Ann Baker,03/01/2026,Widget,1,200.00\n"_qs},
+                  {u"Invoice"_qs,
+                   kGroupedInvoiceHeader + u"700,ANN BAKER,03/02/2026,Widget,1,100.00\n"_qs,
+                   {u"DeleteDups"_qs}}},
+         .lastStatuses = {kGroupedImported},
          .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs}, {u"700|Ann Baker|100.00"_qs}}}},
         {.name = "journal_rows_of_two_dates",
          .runs = {{u"Journal Entry"_qs,
-                   kJournalHeader
+                   kGroupedJournalHeader
                        + u"JE-9,03/01/2026,Payroll Expenses,10.00,\n"
                          u"JE-9,03/01/2026,Checking,,10.00\n"
                          u"JE-9,03/15/2026,Payroll Expenses,20.00,\n"
@@ -156,8 +160,8 @@ std::vector<Case> salesAndJournalCases()
                    {},
                    2}},
          .lastStatuses = {failedRow(3), failedRow(3),
-                          clash(u"Transaction Date"_qs, u"03/15/2026"_qs, 3, u"03/01/2026"_qs, 1), failedRow(3), kImported,
-                          kImported},
+                          clash(u"Transaction Date"_qs, u"03/15/2026"_qs, 3, u"03/01/2026"_qs, 1), failedRow(3),
+                          kGroupedImported, kGroupedImported},
          .books = {{u"JournalEntry"_qs,
                     {u"RefNumber"_qs, u"TxnDate"_qs, u"JournalLine.Amount"_qs},
                     {u"JE-10|2026-03-16|30.00"_qs, u"JE-10|2026-03-16|30.00"_qs}}}},
@@ -224,7 +228,7 @@ std::vector<Case> partyCaseCases()
         const QString file = t.header + t.row(u"Dana Lee"_qs, u"10.00"_qs) + t.row(u"DANA LEE"_qs, u"20.00"_qs);
         cases.push_back({.name = caseName((t.type + u" party in two letter cases"_qs).toStdString()),
                          .runs = {{t.type, file, {}, t.switches}},
-                         .lastStatuses = {kImported, kImported},
+                         .lastStatuses = {kGroupedImported, kGroupedImported},
                          .books = {{t.kind,
                                     {u"RefNumber"_qs, t.partyMember, u"TotalAmount"_qs},
                                     {u"203|Dana Lee|30.00"_qs, u"203|Dana Lee|30.00"_qs}}},
@@ -254,7 +258,7 @@ std::vector<Case> headerCellCases()
                    {},
                    2}},
          .lastStatuses = {failedRow(2), clash(u"Deposit to Account"_qs, u"Savings"_qs, 2, u"Checking"_qs, 1), failedRow(4),
-                          clash(u"Transaction Date"_qs, u"03/09/2026"_qs, 4, u"03/02/2026"_qs, 3), kImported,
+                          clash(u"Transaction Date"_qs, u"03/09/2026"_qs, 4, u"03/02/2026"_qs, 3), kGroupedImported,
                           notUsed(u"Deposit Memo"_qs, u"Week 2"_qs, 6, u"Week 1"_qs, 5)},
          .books = {{u"Deposit"_qs,
                     {u"DepositToAccountName"_qs, u"TxnDate"_qs, u"Memo"_qs, u"TotalAmount"_qs},
@@ -267,8 +271,8 @@ std::vector<Case> headerCellCases()
                                         u"800,Ann Baker,,,,Widget,1,5.00\n"
                                         u"801,Ann Baker,03/01/2026,,,Widget,1,1.00\n"
                                         u"801,Ann Baker,03/01/2026,50% off %1,,Widget,1,2.00\n"_qs}},
-         .lastStatuses = {kImported, notUsed(u"Memo"_qs, u"Order 77 line 2"_qs, 2, u"Order 77 line 1"_qs, 1), kImported,
-                          kImported,
+         .lastStatuses = {kGroupedImported, notUsed(u"Memo"_qs, u"Order 77 line 2"_qs, 2, u"Order 77 line 1"_qs, 1),
+                          kGroupedImported, kGroupedImported,
                           u"Imported - Memo \"50% off %1\" on row 5 not used: row 4, its first row, leaves it blank"_qs},
          .books = {{u"Invoice"_qs,
                     {u"RefNumber"_qs, u"Memo"_qs, u"TotalAmount"_qs},
@@ -282,7 +286,7 @@ std::vector<Case> headerCellCases()
                                         u"821, Ann Baker , 03/01/2026,Week 1 ,,Widget,1,2.00\n"
                                         u"821,Ann Baker,03/01/2026,W\u00EBek 1,,Widget,1,3.00\n"
                                         u"821,ann baker,03/01/2026,Week 2,,Widget,1,4.00\n"_qs}},
-         .lastStatuses = {kImported, kImported, notUsed(u"Memo"_qs, u"W\u00EBek 1"_qs, 3, u"Week 1"_qs, 1),
+         .lastStatuses = {kGroupedImported, kGroupedImported, notUsed(u"Memo"_qs, u"W\u00EBek 1"_qs, 3, u"Week 1"_qs, 1),
                           notUsed(u"Memo"_qs, u"Week 2"_qs, 4, u"Week 1"_qs, 1)},
          .books = {{u"Invoice"_qs,
                     {u"RefNumber"_qs, u"Memo"_qs, u"TotalAmount"_qs},
@@ -297,8 +301,8 @@ std::vector<Case> headerCellCases()
                    {},
                    {},
                    2}},
-         .lastStatuses = {failedRow(2), clash(u"Sales Tax Item"_qs, u"County Tax"_qs, 2, u"Sales Tax"_qs, 1), kImported,
-                          kImported},
+         .lastStatuses = {failedRow(2), clash(u"Sales Tax Item"_qs, u"County Tax"_qs, 2, u"Sales Tax"_qs, 1),
+                          kGroupedImported, kGroupedImported},
          .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"SalesTaxItemName"_qs}, {u"811|Sales Tax"_qs, u"811|Sales Tax"_qs}}}},
     };
 }

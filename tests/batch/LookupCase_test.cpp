@@ -7,7 +7,7 @@ namespace {
 
 using namespace testing;
 
-const QString kImported = u"Imported"_qs;
+const QString kLookupImported = u"Imported"_qs;
 
 std::vector<Case> lookupCases()
 {
@@ -17,7 +17,7 @@ std::vector<Case> lookupCases()
                                u"BB-1,Acme Supply,03/01/2026,Office Supplies,40.00\n"_qs},
                   {u"Bill Payment"_qs, u"RefNumber,Payee,Apply to Bill RefNumber,Amount,Transaction Date,Payment Method,"
                                        u"Bank Account\n101,acme supply ,bb-1 ,40.00,03/10/2026,Check,checking \n"_qs}},
-         .lastStatuses = {kImported},
+         .lastStatuses = {kLookupImported},
          .books = {{u"BillPayment"_qs,
                     {u"RefNumber"_qs, u"PayeeName"_qs, u"BankAccountName"_qs, u"TotalAmount"_qs},
                     {u"101|Acme Supply|Checking|40.00"_qs}},
@@ -31,7 +31,7 @@ std::vector<Case> lookupCases()
                    u"L-1,ann baker ,03/05/2026,so-1 ,widget,2,10.00\nL-1,ANN BAKER,03/05/2026,so-1,LABOR ,1,50.00\n"_qs,
                    {},
                    {u"/INVOICESO=1"_qs}}},
-         .lastStatuses = {kImported, kImported},
+         .lastStatuses = {kLookupImported, kLookupImported},
          .books = {{u"Invoice"_qs,
                     {u"RefNumber"_qs, u"CustomerName"_qs, u"ItemLine.ItemName"_qs, u"ItemLine.Amount"_qs},
                     {u"L-1|Ann Baker|Widget|20.00"_qs, u"L-1|Ann Baker|Labor|50.00"_qs}},
@@ -44,7 +44,7 @@ std::vector<Case> lookupCases()
                   {u"Item Receipt"_qs,
                    u"RefNumber,Vendor,Transaction Date,Items Item,Items Qty,Items Cost,Receive Against PO #\n"
                    u"R-1,ACME SUPPLY,03/05/2026,widget ,4,2.50,po-1 \n"_qs}},
-         .lastStatuses = {kImported},
+         .lastStatuses = {kLookupImported},
          .books = {{u"PurchaseOrder"_qs, {u"RefNumber"_qs, u"ItemLine.FilledQuantity"_qs}, {u"PO-1|4"_qs}},
                    {u"ItemReceipt"_qs,
                     {u"RefNumber"_qs, u"VendorName"_qs, u"ItemLine.ItemName"_qs},
@@ -58,7 +58,7 @@ std::vector<Case> lookupCases()
                    u"601,03/12/2026,inv-1 ,40.00,CHECKING\n"_qs,
                    {},
                    {u"/RECPAY3"_qs}}},
-         .lastStatuses = {kImported},
+         .lastStatuses = {kLookupImported},
          .books = {{u"ReceivePayment"_qs,
                     {u"CustomerName"_qs, u"DepositToAccountName"_qs, u"TotalAmount"_qs},
                     {u"Ann Baker|Checking|40.00"_qs}}}},
@@ -68,7 +68,7 @@ std::vector<Case> lookupCases()
                                   u"K-1,Ann Baker,03/01/2026,Widget,1,10.00\n"_qs},
                   {u"Invoice"_qs, u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\n"
                                   u"K-2,ann baker:Kitchen ,03/02/2026,widget ,1,10.00\n"_qs}},
-         .lastStatuses = {kImported},
+         .lastStatuses = {kLookupImported},
          .books = {{u"Invoice"_qs,
                     {u"RefNumber"_qs, u"CustomerName"_qs, u"ItemLine.ItemName"_qs},
                     {u"K-1|Ann Baker|Widget"_qs, u"K-2|Ann Baker:Kitchen|Widget"_qs}},
@@ -76,7 +76,7 @@ std::vector<Case> lookupCases()
         {.name = "check_accounts_keep_the_list_spelling",
          .runs = {{u"Check"_qs, u"RefNumber,Bank Account,Payee,Transaction Date,Expenses Account,Expenses Amount\n"
                                 u"9,CHECKING ,Dana Lee,03/01/2026,payroll expenses,10.00\n"_qs}},
-         .lastStatuses = {kImported},
+         .lastStatuses = {kLookupImported},
          .books = {{u"Check"_qs,
                     {u"RefNumber"_qs, u"BankAccountName"_qs, u"ExpenseLine.AccountName"_qs},
                     {u"9|Checking|Payroll Expenses"_qs}}}},

@@ -14,7 +14,7 @@ namespace {
 using namespace testing;
 
 const QStringList kCanadian = {u"--country"_qs, u"CA"_qs, u"--multicurrency"_qs};
-const QString kImported = u"Imported"_qs;
+const QString kOwnImported = u"Imported"_qs;
 
 // US-dollar bank and card accounts beside the home ones, a US-dollar vendor and customer, and a
 // vendor in the home currency.
@@ -92,11 +92,11 @@ std::vector<Case> drawnCases()
             {u"The row's currency \"EUR\" is not the currency of its account \"%1\", Canadian Dollar"_qs.arg(k.home),
              payee.arg(k.type, u"Hudson Supply"_qs, u"US Dollar"_qs, k.home, u"Canadian Dollar"_qs),
              u"The %1 is in the home currency (Canadian Dollar): its exchange rate is 1, not 1.5"_qs.arg(k.type),
-             payee.arg(k.type, u"Maple Hardware"_qs, u"Canadian Dollar"_qs, k.dollars, u"US Dollar"_qs), kImported,
-             kImported,
+             payee.arg(k.type, u"Maple Hardware"_qs, u"Canadian Dollar"_qs, k.dollars, u"US Dollar"_qs), kOwnImported,
+             kOwnImported,
              u"%1 line 1 posts to the account \"%2\" in US Dollar, but the %1 is in Canadian Dollar"_qs.arg(k.type,
                                                                                                             k.otherDollars),
-             kImported},
+             kOwnImported},
             {k.kind,
              {u"RefNumber"_qs, k.member, u"ExchangeRate"_qs, u"TotalAmount"_qs, u"ExpenseLine.AccountName"_qs},
              {u"205|%1|1.37|10.00|Payroll Expenses"_qs.arg(k.dollars), u"206|%1|1|10.00|Payroll Expenses"_qs.arg(k.home),
@@ -125,9 +125,9 @@ std::vector<Case> postedCases()
                  u"D7,US Checking,03/01/2026,USD,1.37,Boston Client,US Visa,100.00\n"
                  u"D8,Checking,03/01/2026,,,Boston Client,Opening Balance Equity,80.00\n"_qs,
                  {u"The Deposit is in US Dollar, but its account \"Checking\" is in Canadian Dollar"_qs,
-                  homeRate.arg(u"Deposit"_qs), kImported, kImported, depositFromDollars, depositFromDollars,
+                  homeRate.arg(u"Deposit"_qs), kOwnImported, kOwnImported, depositFromDollars, depositFromDollars,
                   u"Deposit line 1 names \"Boston Client\" in US Dollar, but the Deposit is in Canadian Dollar"_qs,
-                  kImported, kImported},
+                  kOwnImported, kOwnImported},
                  {u"Deposit"_qs, // a deposit keeps no reference
                   {u"DepositToAccountName"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmount"_qs,
                    u"DepositLine.FromAccountName"_qs},
@@ -147,7 +147,7 @@ std::vector<Case> postedCases()
                  u"J4,03/01/2026,,,Payroll Expenses,,10.00,\n"
                  u"J4,03/01/2026,,,Checking,,,10.00\n"_qs,
                  {journalCustomer, journalCustomer, homeRate.arg(u"Journal Entry"_qs), homeRate.arg(u"Journal Entry"_qs),
-                  kImported, kImported, kImported, kImported},
+                  kOwnImported, kOwnImported, kOwnImported, kOwnImported},
                  {u"JournalEntry"_qs,
                   {u"RefNumber"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs, u"JournalLine.AccountName"_qs},
                   {u"J3|US Dollar|1.37|Accounts Receivable - USD"_qs, u"J3|US Dollar|1.37|Sales"_qs,
@@ -168,7 +168,7 @@ std::vector<Case> exchangeCases()
                              u"Boston Client,502,03/10/2026,INV2,100.00,Checking,1.30\n"_qs;
     return {{.name = "payments_at_a_higher_and_a_lower_rate",
              .runs = {{u"Invoice"_qs, invoices}, {u"Receive Payment"_qs, payments}},
-             .lastStatuses = {kImported, kImported},
+             .lastStatuses = {kOwnImported, kOwnImported},
              .books = {{u"ReceivePayment"_qs,
                         {u"CheckNumber"_qs, u"TotalAmountInHomeCurrency"_qs, u"AppliedTo.HomeAmount"_qs,
                          u"ExchangeGainLoss"_qs, u"ExchangeGainLossAccountName"_qs},

@@ -18,7 +18,7 @@ const QString kBillPaymentHeader
     = u"RefNumber,Payee,Apply to Bill RefNumber,Amount,Transaction Date,Payment Method,Bank Account,Credit Card Account\n"_qs;
 const QString kPaymentHeader = u"Customer,Check Number,Transaction Date,Payment Method,"
                                u"Apply to Invoice (blank auto-applies),Amount,Deposit To,Memo\n"_qs;
-const QString kInvoiceHeader = u"RefNumber,Customer,Transaction Date,Item,Description,Quantity,Price\n"_qs;
+const QString kRerunInvoiceHeader = u"RefNumber,Customer,Transaction Date,Item,Description,Quantity,Price\n"_qs;
 
 enum class Dups { Neither, Skip, Replace };
 
@@ -143,7 +143,8 @@ std::vector<Sequence> sequences()
                     {u"B-1001|0.00"_qs, u"B-1001|0.00"_qs, u"B-1002|29.00"_qs, u"B-1003|0.00"_qs}},
                    {u"ReceivePayment"_qs, kPaymentColumns, {u"700|45.50|45.50"_qs, u"700|10.00|10.00"_qs}}}},
         {.name = "a bill of a vendor renamed on a clash is found again",
-         .files = {{u"harbor_invoice.csv"_qs, kInvoiceHeader + u"H-1,Harbor Client,03/01/2026,Widget,Thing,1,10.00\n"_qs},
+         .files = {{u"harbor_invoice.csv"_qs,
+                    kRerunInvoiceHeader + u"H-1,Harbor Client,03/01/2026,Widget,Thing,1,10.00\n"_qs},
                    {u"harbor_bill.csv"_qs, kBillHeader
                                                + u"HB-1,Harbor Client,03/01/2026,,,,,,Office Supplies,12.00,"
                                                  u",,,,,,,,\n"_qs}},
@@ -152,7 +153,8 @@ std::vector<Sequence> sequences()
          .lastStatuses = {u"Transaction Exists in QuickBooks"_qs},
          .books = {{u"Bill"_qs, {u"RefNumber"_qs, u"VendorName"_qs, u"AmountDue"_qs}, {u"HB-1|Harbor Client_1|12.00"_qs}}}},
         {.name = "a vendor credit of a vendor renamed on a clash is found again",
-         .files = {{u"harbor_invoice.csv"_qs, kInvoiceHeader + u"H-1,Harbor Client,03/01/2026,Widget,Thing,1,10.00\n"_qs},
+         .files = {{u"harbor_invoice.csv"_qs,
+                    kRerunInvoiceHeader + u"H-1,Harbor Client,03/01/2026,Widget,Thing,1,10.00\n"_qs},
                    {u"harbor_credit.csv"_qs, u"RefNumber,Vendor,Transaction Date,Memo,Expenses Account,Expenses Amount,"
                                              u"Items Item,Items Qty,Items Cost\n"
                                              u"HC-1,Harbor Client,03/05/2026,Return,Office Supplies,12.00,,,\n"_qs}},

@@ -163,8 +163,8 @@ void PrintTo(const EditionCase& c, std::ostream* os)
 }
 
 const QString kUSInvoice = u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code,Sales Tax Item"_qs;
-const QString kInvoice = u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code,AmountIncludesVAT,"
-                         "Tax1Total,Tax2Total"_qs;
+const QString kFigureInvoice = u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code,AmountIncludesVAT,"
+                               "Tax1Total,Tax2Total"_qs;
 const QString kBill = u"RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount,Sales Tax Code,"
                       "AmountIncludesVAT,Tax1Total"_qs;
 
@@ -216,7 +216,7 @@ std::vector<EditionCase> editionCases()
          u"UK"_qs,
          u"Invoice"_qs,
          u"Invoice"_qs,
-         kInvoice
+         kFigureInvoice
              + u"\n"
                "K1,Able,03/01/2026,Widget,1,1200,S,,,\n"
                "K2,Baker,03/01/2026,Widget,1,100,S,,,\n"
@@ -232,7 +232,7 @@ std::vector<EditionCase> editionCases()
           {"K3", "120.00", "20.00", "", "120.00"},
           {"K4", "0.06", "0.02", "", "0.08"},
           {"K5", "100.00", "7.77", "", "107.77"}},
-         kInvoice + u"\nK1,Able,03/01/2026,Widget,1,1200,Z,,,\n"_qs,
+         kFigureInvoice + u"\nK1,Able,03/01/2026,Widget,1,1200,Z,,,\n"_qs,
          {{"K1", "1200.00", "", "", "1200.00"}}},
         {"UK bills",
          u"UK"_qs,
@@ -250,7 +250,7 @@ std::vector<EditionCase> editionCases()
          u"CA"_qs,
          u"Invoice"_qs,
          u"Invoice"_qs,
-         kInvoice
+         kFigureInvoice
              + u"\n"
                "C1,Able,03/01/2026,Widget,1,100,G,,,\n"
                "C2,Baker,03/01/2026,Widget,1,100,S,,,\n"
@@ -266,7 +266,7 @@ std::vector<EditionCase> editionCases()
           {"C4", "200.00", "13.00", "7.00", "220.00"},
           {"C5", "114.98", "5.00", "9.98", "114.98"},
           {"C6", "100.00", "4.99", "6.99", "111.98"}},
-         kInvoice + u"\nC3,Carver,03/01/2026,Widget,1,100,G,,,\n"_qs,
+         kFigureInvoice + u"\nC3,Carver,03/01/2026,Widget,1,100,G,,,\n"_qs,
          {{"C3", "100.00", "5.00", "", "105.00"}}},
         {"CA bills",
          u"CA"_qs,
@@ -278,7 +278,7 @@ std::vector<EditionCase> editionCases()
          u"AU"_qs,
          u"Invoice"_qs,
          u"Invoice"_qs,
-         kInvoice
+         kFigureInvoice
              + u"\n"
                "A1,Able,03/01/2026,Widget,1,100,GST,,,\n"
                "A1,Able,03/01/2026,Widget,1,100,FRE,,,\n"

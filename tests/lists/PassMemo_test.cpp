@@ -24,7 +24,7 @@ struct MemoCase {
     std::function<void(ListContext&, const QString&)> write;
 };
 
-const std::vector<MemoCase>& cases()
+const std::vector<MemoCase>& memoCases()
 {
     static const std::vector<MemoCase> all{
         {"payment method", "PaymentMethod", "Wire", [](ListContext& cx, const QString& n) { WritePaymentMethod(cx, n); }},
@@ -96,7 +96,7 @@ private:
 
 TEST_F(PassMemoTest, ANameDoneOnceIsNotAskedForAgainUntilAnotherProgramChangesTheFile)
 {
-    for (const MemoCase& c : cases()) {
+    for (const MemoCase& c : memoCases()) {
         SCOPED_TRACE(c.label);
         const QString name = QString::fromLatin1(c.name);
         c.write(*cx, name);
@@ -120,7 +120,7 @@ TEST_F(PassMemoTest, ANameDoneOnceIsNotAskedForAgainUntilAnotherProgramChangesTh
 
 TEST_F(PassMemoTest, ANewPassLooksAgain)
 {
-    const MemoCase& terms = cases()[5];
+    const MemoCase& terms = memoCases()[5];
     ASSERT_EQ(QByteArray(terms.list), "Terms");
     terms.write(*cx, QStringLiteral("Net 45"));
     terms.write(*cx, QStringLiteral("Net 45"));

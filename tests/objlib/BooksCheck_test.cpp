@@ -19,12 +19,12 @@ namespace {
 using core::Money;
 using namespace Qt::StringLiterals;
 
-Money money(double d)
+Money booksMoney(double d)
 {
     return Money::fromDouble(d);
 }
 
-QString errorsOf(TxnManager& m)
+QString booksErrors(TxnManager& m)
 {
     return m.Errors().messages().join(u';');
 }
@@ -63,7 +63,7 @@ protected:
         r->set(party, party == u"CustomerName" ? u"Baker"_s : u"Acme"_s);
         r->set(u"RefNumber", ref);
         if (tax != 0)
-            r->set(u"SalesTaxTotal", money(tax));
+            r->set(u"SalesTaxTotal", booksMoney(tax));
         for (const auto& [item, qty] : lines) {
             Line& l = r->ItemLines().Add();
             l.set(u"ItemName", item);
@@ -71,7 +71,7 @@ protected:
             if (linkTo && item == u"Widget")
                 l.set(u"LinkTxnID", linkTo->TxnID());
         }
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        EXPECT_TRUE(m.Save(r)) << booksErrors(m).toStdString();
         return r;
     }
 
@@ -84,7 +84,7 @@ protected:
         r->set(u"ItemName", u"Gadget"_s);
         r->set(u"Quantity", 3.0);
         r->set(u"RefNumber", u"SC-1"_s);
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        EXPECT_TRUE(m.Save(r)) << booksErrors(m).toStdString();
         return r;
     }
 
@@ -101,10 +101,10 @@ protected:
             r->set(u"PaymentKind", 1);
             r->set(u"BankAccountName", u"Checking"_s);
         }
-        r->set(u"TotalAmount", money(total));
+        r->set(u"TotalAmount", booksMoney(total));
         for (const auto& [target, amount] : applied)
-            r->AppliedTo().AddAppliedTo(target->TxnID(), money(amount));
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+            r->AppliedTo().AddAppliedTo(target->TxnID(), booksMoney(amount));
+        EXPECT_TRUE(m.Save(r)) << booksErrors(m).toStdString();
         return r;
     }
 
@@ -114,10 +114,10 @@ protected:
         m.Clear();
         RecordPtr r = m.New();
         r->set(u"RefNumber", u"J-1"_s);
-        r->JournalLines().AddJournalLine(u"Checking"_s, money(100), true);
-        r->JournalLines().AddJournalLine(u"Sales"_s, money(60), false);
-        r->JournalLines().AddJournalLine(u"Sales"_s, money(40), false);
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        r->JournalLines().AddJournalLine(u"Checking"_s, booksMoney(100), true);
+        r->JournalLines().AddJournalLine(u"Sales"_s, booksMoney(60), false);
+        r->JournalLines().AddJournalLine(u"Sales"_s, booksMoney(40), false);
+        EXPECT_TRUE(m.Save(r)) << booksErrors(m).toStdString();
         return r;
     }
 
@@ -142,7 +142,7 @@ TEST_F(BooksCheck, BooksSavedThroughTheLibraryAddUp)
     // What the rules see: part of each balance paid, order lines partly filled.
     EXPECT_EQ(TxnStore::load(db(), *invoice->txnDef(), *TxnStore::byId(db(), u"Invoice"_s, invoice->rowId))
                   ->money(u"BalanceRemaining"),
-              money(36.5 - 20));
+              booksMoney(36.5 - 20));
 }
 
 TEST_F(BooksCheck, EachBrokenRuleIsReportedNamingTheTransaction)
@@ -169,23 +169,23 @@ TEST_F(BooksCheck, EachBrokenRuleIsReportedNamingTheTransaction)
          {inv + u" ItemLines 1: linked to line TL999 of "_s + so + u", which it does not have"_s,
           so + u" line 1: its filled quantity 3 is not the 0 linked to it"_s}},
         {"an invoice line whose amount is not in its total",
-         [&] { rewrite(invoice, [](Record& r) { r.ItemLines().Item(2)->put(u"Amount", money(5)); }); },
+         [&] { rewrite(invoice, [](Record& r) { r.ItemLines().Item(2)->put(u"Amount", booksMoney(5)); }); },
          {inv + u": its total 36.50 (subtotal 34.00) is not its lines 35.00 plus tax 2.50"_s}},
         {"tax left out of a total",
-         [&] { rewrite(invoice, [](Record& r) { r.put(u"SalesTaxTotal", money(0)); }); },
+         [&] { rewrite(invoice, [](Record& r) { r.put(u"SalesTaxTotal", booksMoney(0)); }); },
          {inv + u": its total 36.50 (subtotal 34.00) is not its lines 34.00 plus tax 0.00"_s}},
         {"a journal entry whose credits are not its debits",
-         [&] { rewrite(journal, [](Record& r) { r.JournalLines().Item(3)->put(u"Amount", money(30)); }); },
+         [&] { rewrite(journal, [](Record& r) { r.JournalLines().Item(3)->put(u"Amount", booksMoney(30)); }); },
          {u"Journal Entry \"J-1\" ("_s + journal->TxnID() + u"): its debits 100.00 are not its credits 90.00"_s}},
         {"an invoice balance not its total less its payment",
-         [&] { rewrite(invoice, [](Record& r) { r.put(u"BalanceRemaining", money(36.5)); }); },
+         [&] { rewrite(invoice, [](Record& r) { r.put(u"BalanceRemaining", booksMoney(36.5)); }); },
          {inv + u": its open balance 36.50 is not its total 36.50 less 20.00 applied"_s}},
         {"a statement charge balance not its total less its payment",
-         [&] { rewrite(charge, [](Record& r) { r.put(u"BalanceRemaining", money(0)); }); },
+         [&] { rewrite(charge, [](Record& r) { r.put(u"BalanceRemaining", booksMoney(0)); }); },
          {u"Statement Charge \"SC-1\" ("_s + charge->TxnID()
           + u"): its open balance 0.00 is not its total 12.00 less 8.00 applied"_s}},
         {"a bill whose payment no longer applies to it",
-         [&] { rewrite(billPayment, [](Record& r) { r.AppliedTo().Item(1)->put(u"PaymentAmount", money(0)); }); },
+         [&] { rewrite(billPayment, [](Record& r) { r.AppliedTo().Item(1)->put(u"PaymentAmount", booksMoney(0)); }); },
          {bp + u": applied 0.00 plus unused 0.00 is not its total 15.00"_s,
           u"Bill \"B-1\" ("_s + bill->TxnID() + u"): its open balance 25.00 is not its total 40.00 less 0.00 applied"_s}},
         {"a sales order line filled beyond what links to it",
@@ -195,7 +195,7 @@ TEST_F(BooksCheck, EachBrokenRuleIsReportedNamingTheTransaction)
          [&] { ASSERT_TRUE(TxnStore::remove(db(), receipt->rowId)); },
          {poName + u" line 1: its filled quantity 10 is not the 4 linked to it"_s}},
         {"a payment whose unused amount is not what it left",
-         [&] { rewrite(payment, [](Record& r) { r.put(u"UnusedPayment", money(0)); }); },
+         [&] { rewrite(payment, [](Record& r) { r.put(u"UnusedPayment", booksMoney(0)); }); },
          {pay + u": applied 28.00 plus unused 0.00 is not its total 30.00"_s}},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& os, const Held& h)
     return os << h.quantity << " valued at " << h.value.toStdString();
 }
 
-const char* const kEditions[] = {"US", "UK", "CA", "AU"};
+const char* const kHomeEditions[] = {"US", "UK", "CA", "AU"};
 
 } // namespace
 
@@ -109,7 +109,7 @@ protected:
 // in the home currency: 20 held at 300.00, so a sale of 10 takes out 150.00 (125.00 before).
 TEST_F(HomeStock, AForeignPurchaseGoesIntoStockAtItsHomeValueAndTheSalesAfterItAtThat)
 {
-    for (const char* country : kEditions) {
+    for (const char* country : kHomeEditions) {
         SCOPED_TRACE(country);
         start(country);
         const RecordPtr b1 = save("Bill", u"Lyon"_qs, u"B1"_qs, {{u"Tea"_qs, 10, 10}});
@@ -157,7 +157,7 @@ TEST_F(HomeStock, EveryPurchaseKindStocksAtHomeAndWhatFollowsIsCostedAtThat)
         EXPECT_EQ(held(u"Tea"_qs), c.after);
         expectBooksAddUp();
     }
-    for (const char* country : kEditions) {
+    for (const char* country : kHomeEditions) {
         SCOPED_TRACE(country);
         start(country);
         (void)save("Bill", u"Lyon"_qs, u"B1"_qs, {{u"Tea"_qs, 10, 10}});
@@ -173,7 +173,7 @@ TEST_F(HomeStock, EveryPurchaseKindStocksAtHomeAndWhatFollowsIsCostedAtThat)
 // worked from; opened by this build it holds what the same transactions give anew.
 TEST_F(HomeStock, AFileOfTheFormBeforeIsReCostedAtHomeWhenOpened)
 {
-    for (const char* country : kEditions) {
+    for (const char* country : kHomeEditions) {
         SCOPED_TRACE(country);
         start(country);
         (void)save("Bill", u"Lyon"_qs, u"B1"_qs, {{u"Tea"_qs, 10, 10}});

@@ -18,7 +18,7 @@ namespace {
 
 using TxnStore::Balance;
 
-const QString Kind = QStringLiteral("Bill");
+const QString kBillKind = QStringLiteral("Bill");
 
 class RefAnyCase : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
     {
         ASSERT_TRUE(db.exec("BEGIN"));
         for (const QString& r : refs)
-            for (const QString& kind : {Kind, QStringLiteral("Check")}) {
+            for (const QString& kind : {kBillKind, QStringLiteral("Check")}) {
                 StmtUse s = db.prepareText("INSERT INTO txn (kind, ref_number, balance) VALUES (?1, ?2, ?3)");
                 s->bind(1, kind).bind(2, r).bind(3, qint64(++stored % 2 ? 100 : 0));
                 ASSERT_TRUE(s->run()) << db.lastError().toStdString();
@@ -48,7 +48,7 @@ protected:
     std::vector<qint64> acrossTheRange(const QString& ref, Balance balance)
     {
         StmtUse s = db.prepare(TxnStore::RefAnyCaseSql);
-        s->bind(1, Kind).bind(2, ref.toUpper()).bind(3, ref.toLower()).bind(4, ref.toCaseFolded());
+        s->bind(1, kBillKind).bind(2, ref.toUpper()).bind(3, ref.toLower()).bind(4, ref.toCaseFolded());
         std::vector<qint64> out;
         while (s->step())
             if (balance == Balance::Any || s->integer(1) > 0)
@@ -60,7 +60,7 @@ protected:
     void expectAsBefore(const QString& ref)
     {
         for (Balance b : {Balance::Any, Balance::Open})
-            EXPECT_EQ(TxnStore::refAnyCase(db, Kind, ref, b), acrossTheRange(ref, b))
+            EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, ref, b), acrossTheRange(ref, b))
                 << ref.toStdString() << (b == Balance::Open ? " open" : " any");
         EXPECT_EQ(db.failure(), DbFailure::None);
     }
@@ -132,11 +132,11 @@ TEST_F(RefAnyCase, EachShapeOfReferenceFindsWhatTheRangeFound)
     for (const QString& r : asked)
         expectAsBefore(r);
     // Not found alike by chance: the spellings of each are there.
-    EXPECT_EQ(TxnStore::refAnyCase(db, Kind, u"bb-0003"_qs, Balance::Any).size(), 2u);
-    EXPECT_EQ(TxnStore::refAnyCase(db, Kind, u"ñU-1"_qs, Balance::Any).size(), 3u);
-    EXPECT_EQ(TxnStore::refAnyCase(db, Kind, u"abcdefghijkl-1"_qs, Balance::Any).size(), 4u);
+    EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, u"bb-0003"_qs, Balance::Any).size(), 2u);
+    EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, u"ñU-1"_qs, Balance::Any).size(), 3u);
+    EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, u"abcdefghijkl-1"_qs, Balance::Any).size(), 4u);
     // "ẞ" folds to "ß", neither to "ss".
-    EXPECT_EQ(TxnStore::refAnyCase(db, Kind, u"Straße-9"_qs, Balance::Any).size(), 2u);
+    EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, u"Straße-9"_qs, Balance::Any).size(), 2u);
 }
 
 // References drawn from letters whose spellings are many, short enough to meet each other often.
@@ -166,7 +166,7 @@ TEST_F(RefAnyCase, ReadsTheSpellingsNotEveryReferenceOfTheKind)
         refs << QStringLiteral("BB-%1").arg(i, 4, 10, QLatin1Char('0'));
     store(refs);
     std::vector<qint64> found;
-    const int steps = stepsOf([&] { found = TxnStore::refAnyCase(db, Kind, u"bb-1000"_qs, Balance::Any); });
+    const int steps = stepsOf([&] { found = TxnStore::refAnyCase(db, kBillKind, u"bb-1000"_qs, Balance::Any); });
     EXPECT_EQ(found.size(), 1u);
     const int before = stepsOf([&] { found = acrossTheRange(u"bb-1000"_qs, Balance::Any); });
     EXPECT_EQ(found.size(), 1u);

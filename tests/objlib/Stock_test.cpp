@@ -13,20 +13,20 @@ namespace {
 
 using core::Money;
 
-struct Figures {
+struct StockFigures {
     double quantity = 0;
     QString value;
 };
 
 // The item's on-hand figures as a new connection to the saved file reads them.
-Figures onHand(const QString& path, const QString& item)
+StockFigures stockOnHand(const QString& path, const QString& item)
 {
     AppObject other;
     if (!other.Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path, 0))
         return {-999, QStringLiteral("cannot open")};
     const RecordPtr r = other.Items().Find(item);
-    return r ? Figures{r->number(u"QuantityOnHand"), r->money(u"TotalValue").toString(2)}
-             : Figures{-999, QStringLiteral("not found")};
+    return r ? StockFigures{r->number(u"QuantityOnHand"), r->money(u"TotalValue").toString(2)}
+             : StockFigures{-999, QStringLiteral("not found")};
 }
 
 } // namespace
@@ -177,7 +177,7 @@ TEST_F(Stock, OnHandFollowsEveryKindOfMove)
         SCOPED_TRACE(s.what);
         s.run();
         EXPECT_EQ(last, QString());
-        const Figures f = onHand(path(), u"Widget"_qs);
+        const StockFigures f = stockOnHand(path(), u"Widget"_qs);
         EXPECT_NEAR(f.quantity, s.quantity, 1e-9);
         EXPECT_EQ(f.value, QString::fromLatin1(s.value));
         expectBooksAddUp();
@@ -199,16 +199,16 @@ TEST_F(Stock, OpeningQuantityIsValuedAtThePurchaseCost)
     RecordPtr part = app->Items().AddInventory(u"Bolt"_qs, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {},
                                                1.5, {}, 3, {}, 8, {});
     ASSERT_TRUE(app->Items().Save(part));
-    const Figures f = onHand(path(), u"Bolt"_qs);
+    const StockFigures f = stockOnHand(path(), u"Bolt"_qs);
     EXPECT_EQ(f.quantity, 8);
     EXPECT_EQ(f.value, u"12.00"_qs);
     ASSERT_FALSE(save("Invoice", u"I9"_qs, 2, 3, {}, {}, u"Bolt"_qs).isEmpty()) << last.toStdString();
-    EXPECT_EQ(onHand(path(), u"Bolt"_qs).value, u"9.00"_qs);
+    EXPECT_EQ(stockOnHand(path(), u"Bolt"_qs).value, u"9.00"_qs);
     // An item saved again with other members keeps what is on hand.
     RecordPtr again = app->Items().Find(u"Bolt"_qs);
     again->set(u"SalesPrice", 4.0);
     ASSERT_TRUE(app->Items().Save(again));
-    EXPECT_EQ(onHand(path(), u"Bolt"_qs).quantity, 6);
+    EXPECT_EQ(stockOnHand(path(), u"Bolt"_qs).quantity, 6);
     expectBooksAddUp();
 }
 
@@ -263,7 +263,7 @@ TEST_F(Stock, ALotNeverGoesBelowZero)
     EXPECT_TRUE(m.Errors().messages().join(u';').contains(
         u"takes 3 of the lot \"L-1\" of the item \"Widget\", but only 2 of that lot is on hand"_qs))
         << m.Errors().messages().join(u';').toStdString();
-    EXPECT_EQ(onHand(path(), u"Widget"_qs).quantity, 2);
+    EXPECT_EQ(stockOnHand(path(), u"Widget"_qs).quantity, 2);
     // Two lines of one invoice count together.
     m.Clear();
     RecordPtr two = m.New();
@@ -298,7 +298,7 @@ TEST_F(Stock, AFileOfTheFormBeforeStockWorksItOutWhenOpened)
                         "UPDATE meta SET value = 'hvn-company-2' WHERE key = 'format'"));
     app = std::make_unique<AppObject>();
     ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0));
-    const Figures f = onHand(path(), u"Widget"_qs);
+    const StockFigures f = stockOnHand(path(), u"Widget"_qs);
     EXPECT_EQ(f.quantity, 3);
     EXPECT_EQ(f.value, u"9.00"_qs);
     expectBooksAddUp();
@@ -307,8 +307,8 @@ TEST_F(Stock, AFileOfTheFormBeforeStockWorksItOutWhenOpened)
     app->Bills().Clear();
     ASSERT_TRUE(app->Bills().Query(u"B1"_qs, u"B1"_qs));
     ASSERT_TRUE(app->Bills().Delete(app->Bills().Item(1)->TxnID(), false));
-    EXPECT_EQ(onHand(path(), u"Widget"_qs).quantity, 3);
-    EXPECT_EQ(onHand(path(), u"Widget"_qs).value, u"6.00"_qs);
+    EXPECT_EQ(stockOnHand(path(), u"Widget"_qs).quantity, 3);
+    EXPECT_EQ(stockOnHand(path(), u"Widget"_qs).value, u"6.00"_qs);
     expectBooksAddUp();
 }
 
@@ -358,7 +358,7 @@ TEST_F(Stock, ANewQuantityLeavesOutWhatLaterTransactionsMoved)
         c.between(later);
         adjust(u"A1"_qs, {{u"NewQuantity", 5.0}}, today.addDays(10));
         ASSERT_EQ(last, QString());
-        const Figures f = onHand(path(), u"Widget"_qs);
+        const StockFigures f = stockOnHand(path(), u"Widget"_qs);
         EXPECT_NEAR(f.quantity, c.quantity, 1e-9);
         EXPECT_EQ(f.value, QString::fromLatin1(c.value));
         expectBooksAddUp();

@@ -20,7 +20,7 @@ QByteArray documentText(const QJsonObject& o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-QString units(std::initializer_list<char16_t> u)
+QString textUnits(std::initializer_list<char16_t> u)
 {
     QString s;
     for (char16_t c : u)
@@ -39,12 +39,12 @@ TEST(StoredText, MembersOfEveryTypeAndAwkwardTextMatchTheDocument)
         QStringLiteral("plain"),
         QString(),
         QStringLiteral("quote \" backslash \\ slash / tab \t line \n return \r bell \a form \f back \b"),
-        units({0x01, 0x1f, 0x7f, 0x80, 0x7ff, 0x800, 0xfffd, 0xffff}),
+        textUnits({0x01, 0x1f, 0x7f, 0x80, 0x7ff, 0x800, 0xfffd, 0xffff}),
         QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"), // two, three and four bytes
-        units({0xd83d}),                                                // a high half alone
-        units({0xde00, u'x'}),                                          // a low half first
-        units({0xd83d, u'x', 0xd83d}),                                  // a high half before a letter, and at the end
-        units({0xd83d, 0xde00, 0xde00}),                                // a pair, then a low half
+        textUnits({0xd83d}),                                            // a high half alone
+        textUnits({0xde00, u'x'}),                                      // a low half first
+        textUnits({0xd83d, u'x', 0xd83d}),                              // a high half before a letter, and at the end
+        textUnits({0xd83d, 0xde00, 0xde00}),                            // a pair, then a low half
     };
     const std::vector<double> numbers{0,
                                       -0.0,
@@ -204,8 +204,8 @@ TEST(StoredText, FoldKeyIsUnicodeCaseFolding)
         QStringLiteral("\u00C4RGER"),
         QStringLiteral("\u0130stanbul"),
         QStringLiteral("\u03A3\u039F\u03A6\u0399\u0391"),
-        units({u'A', 0xD801, 0xDC00}), // a letter outside the basic plane (Deseret capital)
-        units({u'A', 0xD800}),         // a lone surrogate
+        textUnits({u'A', 0xD801, 0xDC00}), // a letter outside the basic plane (Deseret capital)
+        textUnits({u'A', 0xD800}),         // a lone surrogate
     };
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());

@@ -19,12 +19,12 @@ using core::Money;
 namespace Decimal = core::Decimal;
 using namespace Qt::StringLiterals;
 
-Money money(const char* text)
+Money taxMoney(const char* text)
 {
     return *Money::parse(QString::fromLatin1(text));
 }
 
-QString errorsOf(TxnManager& m)
+QString taxErrors(TxnManager& m)
 {
     return m.Errors().messages().join(u';');
 }
@@ -52,7 +52,7 @@ TEST(TaxDecimal, ProductsAreWorkedOnTheDecimalsAndRoundedHalfAwayFromZero)
         const std::optional<Money> got = Decimal::productAtCents(c.quantity, c.rate);
         ASSERT_EQ(got.has_value(), c.cents.has_value());
         if (got) {
-            EXPECT_EQ(*got, money(*c.cents));
+            EXPECT_EQ(*got, taxMoney(*c.cents));
         }
     }
 }
@@ -77,7 +77,7 @@ TEST(TaxDecimal, TaxIsOnTopOfTheAmountOrTakenOutOfIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.amount << " at " << c.rate);
         const auto included = c.included ? Decimal::microPercent(*c.included) : std::nullopt;
-        EXPECT_EQ(Decimal::taxAt(money(c.amount), *Decimal::microPercent(c.rate), included), money(c.tax));
+        EXPECT_EQ(Decimal::taxAt(taxMoney(c.amount), *Decimal::microPercent(c.rate), included), taxMoney(c.tax));
     }
 }
 
@@ -99,8 +99,8 @@ protected:
         inv->set(u"RefNumber", ref);
         inv->ItemLines().Item(1)->set(u"TaxCodeName", code);
         if (tax1)
-            inv->set(u"Tax1Total", money(tax1));
-        EXPECT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
+            inv->set(u"Tax1Total", taxMoney(tax1));
+        EXPECT_TRUE(app->Invoices().Save(inv)) << taxErrors(app->Invoices()).toStdString();
         return inv;
     }
 
@@ -145,11 +145,11 @@ TEST_F(TaxRewrites, ARewriteWorksTheTaxOutAgainUnlessItGivesOne)
 
     RecordPtr r = stored(u"K1"_s);
     r->ItemLines().Item(1)->set(u"TaxCodeName", u"R"_s);
-    ASSERT_TRUE(app->Invoices().Save(r)) << errorsOf(app->Invoices()).toStdString();
+    ASSERT_TRUE(app->Invoices().Save(r)) << taxErrors(app->Invoices()).toStdString();
     EXPECT_EQ(figures(u"K1"_s), u"5.00 105.00 worked"_s);
 
     r = stored(u"K1"_s);
-    r->set(u"Tax1Total", money("3.00"));
+    r->set(u"Tax1Total", taxMoney("3.00"));
     ASSERT_TRUE(app->Invoices().Save(r));
     EXPECT_EQ(figures(u"K1"_s), u"3.00 103.00 given"_s);
 
@@ -168,13 +168,13 @@ TEST_F(TaxRewrites, ARewriteWorksAgainTheTotalsWorkedBesideAGivenOne)
     saveInvoice(u"K2"_s, u"GQ"_s, "5.00");
     RecordPtr r = stored(u"K2"_s);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->money(u"Tax2Total"), money("9.98"));
+    EXPECT_EQ(r->money(u"Tax2Total"), taxMoney("9.98"));
     r->ItemLines().Item(1)->set(u"TaxCodeName", u"G"_s);
-    ASSERT_TRUE(app->Invoices().Save(r)) << errorsOf(app->Invoices()).toStdString();
+    ASSERT_TRUE(app->Invoices().Save(r)) << taxErrors(app->Invoices()).toStdString();
     r = stored(u"K2"_s);
-    EXPECT_EQ(r->money(u"Tax1Total"), money("5.00"));
-    EXPECT_EQ(r->money(u"Tax2Total"), money("0.00"));
-    EXPECT_EQ(r->money(u"TotalAmount"), money("105.00"));
+    EXPECT_EQ(r->money(u"Tax1Total"), taxMoney("5.00"));
+    EXPECT_EQ(r->money(u"Tax2Total"), taxMoney("0.00"));
+    EXPECT_EQ(r->money(u"TotalAmount"), taxMoney("105.00"));
     expectBooksAddUp();
 }
 
@@ -227,7 +227,7 @@ TEST_F(TaxRewrites, EachLineKeepsTheCodeAndRatesItWasTaxedAt)
         if (us && sale)
             r->set(u"SalesTaxItemName", u"Sales Tax"_s);
         if (c.given)
-            r->set(u"Tax1Total", money(c.given));
+            r->set(u"Tax1Total", taxMoney(c.given));
         Line& l = r->ItemLines().Add();
         l.set(u"ItemName", u"Widget"_s);
         l.set(u"Quantity", 1.0);
@@ -235,13 +235,13 @@ TEST_F(TaxRewrites, EachLineKeepsTheCodeAndRatesItWasTaxedAt)
         if (!sale) {
             Line& e = r->ExpenseLines().Add();
             e.set(u"AccountName", u"Cost of Goods Sold"_s);
-            e.set(u"Amount", money("10.00"));
+            e.set(u"Amount", taxMoney("10.00"));
             // An expense line has no item: the code is its own or none.
             e.set(codeMember, QString::fromLatin1(*c.rowCode ? c.rowCode : c.itemCode));
         }
         if (*c.rowCode)
             l.set(codeMember, QString::fromLatin1(c.rowCode));
-        ASSERT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        ASSERT_TRUE(m.Save(r)) << taxErrors(m).toStdString();
         expectBooksAddUp();
 
         const TxnKindDef& def = *r->txnDef();
@@ -264,8 +264,8 @@ TEST_F(TaxRewrites, EachLineKeepsTheCodeAndRatesItWasTaxedAt)
         ASSERT_TRUE(m.Query(u"L1"_s, u"L1"_s));
         ASSERT_EQ(m.Count(), 1);
         RecordPtr again = m.Item(1);
-        again->set(us ? u"SalesTaxTotal" : u"Tax1Total", money("1.00"));
-        ASSERT_TRUE(m.Save(again)) << errorsOf(m).toStdString();
+        again->set(us ? u"SalesTaxTotal" : u"Tax1Total", taxMoney("1.00"));
+        ASSERT_TRUE(m.Save(again)) << taxErrors(m).toStdString();
         const RecordPtr given = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, r->rowId));
         EXPECT_EQ(given->ItemLines().Item(1)->isSet(u"LineTaxRate"), !us);
         EXPECT_EQ(given->ItemLines().Item(1)->text(u"LineTaxCodeName"), us ? QString() : QString::fromLatin1(c.code));
@@ -282,8 +282,8 @@ TEST_F(TaxRewrites, ARefusedSaveLeavesNoWorkedTaxOnTheRecord)
     inv->set(u"RefNumber", u"K9"_s);
     inv->ItemLines().Item(1)->set(u"TaxCodeName", u"S"_s);
     EXPECT_FALSE(app->Invoices().Save(inv));
-    EXPECT_TRUE(errorsOf(app->Invoices()).contains(u"total is outside the money range"_s))
-        << errorsOf(app->Invoices()).toStdString();
+    EXPECT_TRUE(taxErrors(app->Invoices()).contains(u"total is outside the money range"_s))
+        << taxErrors(app->Invoices()).toStdString();
     EXPECT_FALSE(inv->isSet(u"Tax1Total"));
     EXPECT_FALSE(inv->flag(u"IsTaxComputed"));
 }
@@ -315,10 +315,10 @@ TEST_F(TaxRewrites, AJobTakesItsCustomersTaxUnlessItHasItsOwn)
         const QString ref = u"J"_s + QString::number(++n);
         inv->set(u"RefNumber", ref);
         inv->ItemLines().Item(1)->set(u"SalesTaxCodeName", u"Tax"_s);
-        ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
+        ASSERT_TRUE(app->Invoices().Save(inv)) << taxErrors(app->Invoices()).toStdString();
         const RecordPtr r = stored(ref);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->money(u"SalesTaxTotal"), money(c.tax));
+        EXPECT_EQ(r->money(u"SalesTaxTotal"), taxMoney(c.tax));
         EXPECT_EQ(r->text(u"CustomerSalesTaxCodeName"), c.code);
     }
     expectBooksAddUp();
@@ -336,20 +336,20 @@ TEST_F(TaxRewrites, ARateChangedAfterASaveLeavesWhatIsOnFile)
     RecordPtr inv = invoice(u"Baker"_s, {u"Widget"_s}, 100);
     inv->set(u"RefNumber", u"U1"_s);
     inv->ItemLines().Item(1)->set(u"SalesTaxCodeName", u"Tax"_s);
-    ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
+    ASSERT_TRUE(app->Invoices().Save(inv)) << taxErrors(app->Invoices()).toStdString();
 
     QString error;
     ASSERT_TRUE(Tax::setItemRate(db(), u"sales tax"_s, 10, &error)) << error.toStdString();
     RecordPtr r = stored(u"U1"_s);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->money(u"SalesTaxTotal"), money("7.25"));
+    EXPECT_EQ(r->money(u"SalesTaxTotal"), taxMoney("7.25"));
     EXPECT_EQ(r->number(u"SalesTaxPercentage"), 7.25);
     EXPECT_EQ(r->text(u"CustomerSalesTaxCodeName"), u"Tax"_s);
     expectBooksAddUp();
 
     // Saved again, it is worked out at the rate now in force.
     ASSERT_TRUE(app->Invoices().Save(r));
-    EXPECT_EQ(stored(u"U1"_s)->money(u"SalesTaxTotal"), money("10.00"));
+    EXPECT_EQ(stored(u"U1"_s)->money(u"SalesTaxTotal"), taxMoney("10.00"));
 
     for (const auto& [item, rate] :
          {std::pair{u"Widget"_s, 5.0}, {u"Nope"_s, 5.0}, {u"Sales Tax"_s, -1.0}, {u"Sales Tax"_s, 100.5}}) {
@@ -383,10 +383,10 @@ TEST_F(TaxRewrites, TheBooksCheckWorksTheTaxOutAgain)
         const TxnKindDef& def = *inv->txnDef();
         RecordPtr back = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, inv->rowId));
         const Money before = back->money(u"Tax1Total");
-        back->put(u"Tax1Total", money(c.damaged));
+        back->put(u"Tax1Total", taxMoney(c.damaged));
         // The total and the balance follow, so only the tax is wrong.
         for (const char16_t* m : {u"TotalAmount", u"BalanceRemaining"})
-            back->put(m, back->money(m) - before + money(c.damaged));
+            back->put(m, back->money(m) - before + taxMoney(c.damaged));
         ASSERT_TRUE(TxnStore::update(db(), *back));
         const QStringList problems = checkBooks(*app->companyFile());
         if (!c.reported) {
@@ -509,23 +509,23 @@ TEST_F(TaxRewrites, TheBooksCheckStatesTheRuleItself)
         inv->set(u"CustomerName", u"Baker"_s);
         inv->set(u"RefNumber", u"T1"_s);
         if (c.given)
-            inv->set(u"Tax1Total", money(c.given));
+            inv->set(u"Tax1Total", taxMoney(c.given));
         if (c.included)
             inv->set(c.country == std::string("US") ? u"IsTaxIncluded" : u"AmountIncludesVAT", true);
         for (const auto& [amount, code] : c.lines) {
             Line& l = inv->ItemLines().Add();
             l.set(u"ItemName", u"Widget"_s);
-            l.set(u"Amount", money(amount));
+            l.set(u"Amount", taxMoney(amount));
             l.set(c.country == std::string("US") ? u"SalesTaxCodeName" : u"TaxCodeName", QString::fromLatin1(code));
         }
-        ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
+        ASSERT_TRUE(app->Invoices().Save(inv)) << taxErrors(app->Invoices()).toStdString();
         expectBooksAddUp();
         ASSERT_TRUE(execSql(c.since));
         const TxnKindDef& def = *inv->txnDef();
         RecordPtr back = TxnStore::load(db(), def, *TxnStore::byId(db(), def.kind, inv->rowId));
         for (const auto& [member, amount] : c.stored) {
-            const Money change = money(amount) - back->money(member);
-            back->put(member, money(amount));
+            const Money change = taxMoney(amount) - back->money(member);
+            back->put(member, taxMoney(amount));
             if (!c.included)
                 for (const char16_t* m : {u"TotalAmount", u"BalanceRemaining"})
                     back->put(m, back->money(m) + change);
@@ -576,12 +576,12 @@ TEST_F(TaxRewrites, AnItemsCodeChangedSinceTheSaveReportsNothing)
         };
         codeItem(c.taxed);
         RecordPtr inv = invoice(u"Baker"_s, {u"Widget"_s}, 100);
-        ASSERT_TRUE(app->Invoices().Save(inv)) << errorsOf(app->Invoices()).toStdString();
-        ASSERT_NE(inv->money(u"TotalAmount"), money("100.00")); // taxed at the item's code
+        ASSERT_TRUE(app->Invoices().Save(inv)) << taxErrors(app->Invoices()).toStdString();
+        ASSERT_NE(inv->money(u"TotalAmount"), taxMoney("100.00")); // taxed at the item's code
         if (c.member == std::u16string_view(u"TaxCodeName")) {
             RecordPtr given = invoice(u"Baker"_s, {u"Widget"_s}, 100);
-            given->set(u"Tax1Total", money("4.00"));
-            ASSERT_TRUE(app->Invoices().Save(given)) << errorsOf(app->Invoices()).toStdString();
+            given->set(u"Tax1Total", taxMoney("4.00"));
+            ASSERT_TRUE(app->Invoices().Save(given)) << taxErrors(app->Invoices()).toStdString();
             EXPECT_FALSE(given->text(u"TaxTotalsWorked").isEmpty());
         }
         codeItem(c.untaxed);

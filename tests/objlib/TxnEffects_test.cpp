@@ -11,12 +11,12 @@ namespace {
 
 using core::Money;
 
-Money money(double d)
+Money effectMoney(double d)
 {
     return Money::fromDouble(d);
 }
 
-QString errorsOf(TxnManager& m)
+QString effectErrors(TxnManager& m)
 {
     return m.Errors().messages().join(u';');
 }
@@ -62,7 +62,7 @@ protected:
             l.set(u"Quantity", qty);
             l.set(u"Rate", rate);
         }
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        EXPECT_TRUE(m.Save(r)) << effectErrors(m).toStdString();
         return r;
     }
 
@@ -86,7 +86,7 @@ protected:
             l.set(u"Quantity", 1.0);
             l.set(u"Rate", rate);
         }
-        EXPECT_TRUE(m.Save(r)) << errorsOf(m).toStdString();
+        EXPECT_TRUE(m.Save(r)) << effectErrors(m).toStdString();
         return r;
     }
 
@@ -97,12 +97,12 @@ protected:
         pays.Clear();
         RecordPtr p = pays.New();
         p->set(u"CustomerName", QStringLiteral("Baker"));
-        p->set(u"TotalAmount", money(amount));
+        p->set(u"TotalAmount", effectMoney(amount));
         if (applied)
-            p->AppliedTo().AddAppliedTo(applied->TxnID(), money(amount));
+            p->AppliedTo().AddAppliedTo(applied->TxnID(), effectMoney(amount));
         else
             p->set(u"IsAutoApply", true);
-        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+        EXPECT_TRUE(pays.Save(p)) << effectErrors(pays).toStdString();
         return p;
     }
 
@@ -118,7 +118,7 @@ protected:
             const Line& l = *back->AppliedTo().Item(k);
             applied << refOf.at(l.text(u"TxnID")) + u'=' + l.money(u"PaymentAmount").toString(2);
         }
-        EXPECT_TRUE(pays.Delete(p->TxnID())) << errorsOf(pays).toStdString();
+        EXPECT_TRUE(pays.Delete(p->TxnID())) << effectErrors(pays).toStdString();
         return applied.join(u' ');
     }
 
@@ -131,9 +131,9 @@ protected:
         p->set(u"PayeeName", QStringLiteral("Acme"));
         p->set(u"PaymentKind", 1);
         p->set(u"BankAccountName", QStringLiteral("Checking"));
-        p->set(u"TotalAmount", money(amount));
-        p->AppliedTo().AddAppliedTo(bill->TxnID(), money(amount));
-        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+        p->set(u"TotalAmount", effectMoney(amount));
+        p->AppliedTo().AddAppliedTo(bill->TxnID(), effectMoney(amount));
+        EXPECT_TRUE(pays.Save(p)) << effectErrors(pays).toStdString();
         return p;
     }
 };
@@ -158,8 +158,8 @@ TEST_F(TxnEffects, JournalEntriesBalanceByTheirDebitFlag)
         m.Clear();
         RecordPtr je = m.New();
         for (const auto& [amount, debit] : c.lines)
-            je->JournalLines().AddJournalLine(debit ? QStringLiteral("Checking") : QStringLiteral("Sales"), money(amount),
-                                              debit);
+            je->JournalLines().AddJournalLine(debit ? QStringLiteral("Checking") : QStringLiteral("Sales"),
+                                              effectMoney(amount), debit);
         EXPECT_EQ(m.Save(je), c.balanced);
         if (c.balanced) {
             EXPECT_EQ(reread(m, je)->JournalLines().Count(), int(c.lines.size()));
@@ -199,20 +199,21 @@ TEST_F(TxnEffects, PaymentsLowerTheBalanceTheyApplyToAndAreRefusedAboveIt)
                 pay->set(u"PaymentKind", 1);
                 pay->set(u"BankAccountName", QStringLiteral("Checking"));
             }
-            pay->set(u"TotalAmount", money(c.pay));
-            pay->AppliedTo().AddAppliedTo(inv->TxnID(), money(c.pay), money(c.discount), QStringLiteral("Sales"));
-            EXPECT_EQ(m.Save(pay), c.accepted) << errorsOf(m).toStdString();
+            pay->set(u"TotalAmount", effectMoney(c.pay));
+            pay->AppliedTo().AddAppliedTo(inv->TxnID(), effectMoney(c.pay), effectMoney(c.discount),
+                                          QStringLiteral("Sales"));
+            EXPECT_EQ(m.Save(pay), c.accepted) << effectErrors(m).toStdString();
             RecordPtr back = reread(targets, inv);
-            EXPECT_EQ(back->money(side.balance), money(c.balanceAfter));
+            EXPECT_EQ(back->money(side.balance), effectMoney(c.balanceAfter));
             EXPECT_EQ(back->flag(u"IsPaid"), c.balanceAfter == 0);
             if (!c.accepted) {
-                EXPECT_TRUE(errorsOf(m).contains(u"open balance")) << errorsOf(m).toStdString();
+                EXPECT_TRUE(effectErrors(m).contains(u"open balance")) << effectErrors(m).toStdString();
                 continue;
             }
             // Deleting the payment gives the balance back.
             ASSERT_TRUE(m.Delete(pay->TxnID()));
             back = reread(targets, inv);
-            EXPECT_EQ(back->money(side.balance), money(100));
+            EXPECT_EQ(back->money(side.balance), effectMoney(100));
             EXPECT_FALSE(back->flag(u"IsPaid"));
         }
 }
@@ -271,18 +272,18 @@ TEST_F(TxnEffects, PaidBalancesReadAsAWholeRewriteWouldStoreThem)
             }
             double total = 0;
             for (const double a : amounts) {
-                p->AppliedTo().AddAppliedTo(target->TxnID(), money(a));
+                p->AppliedTo().AddAppliedTo(target->TxnID(), effectMoney(a));
                 total += a;
             }
-            p->set(u"TotalAmount", money(total));
+            p->set(u"TotalAmount", effectMoney(total));
             return p;
         };
         const auto expectStored = [&](const char* step, double balance) {
             SCOPED_TRACE(step);
             const RecordPtr back = reread(targets, target);
             ASSERT_TRUE(back);
-            EXPECT_EQ(back->money(side.balance), money(balance));
-            EXPECT_EQ(back->money(u"AppliedAmount"), money(100 - balance));
+            EXPECT_EQ(back->money(side.balance), effectMoney(balance));
+            EXPECT_EQ(back->money(u"AppliedAmount"), effectMoney(100 - balance));
             EXPECT_EQ(back->flag(u"IsPaid"), balance == 0);
             RecordPtr whole = back->clone();
             EXPECT_EQ(TxnRules::computeTotals(*whole), QString());
@@ -293,15 +294,15 @@ TEST_F(TxnEffects, PaidBalancesReadAsAWholeRewriteWouldStoreThem)
             targets.Clear();
         };
         RecordPtr first = payment({30});
-        ASSERT_TRUE(pays.Save(first)) << errorsOf(pays).toStdString();
+        ASSERT_TRUE(pays.Save(first)) << effectErrors(pays).toStdString();
         expectStored("a part paid", 70);
         RecordPtr twice = payment({20, 50});
-        ASSERT_TRUE(pays.Save(twice)) << errorsOf(pays).toStdString();
+        ASSERT_TRUE(pays.Save(twice)) << effectErrors(pays).toStdString();
         expectStored("the rest paid by two applications of one payment", 0);
         ASSERT_TRUE(pays.Delete(first->TxnID()));
         expectStored("the first payment deleted", 30);
         RecordPtr smaller = payment({10});
-        ASSERT_TRUE(pays.Replace(smaller, {twice->TxnID()})) << errorsOf(pays).toStdString();
+        ASSERT_TRUE(pays.Replace(smaller, {twice->TxnID()})) << effectErrors(pays).toStdString();
         expectStored("the second payment replaced by a smaller one", 90);
         RecordPtr over = payment({95});
         EXPECT_FALSE(pays.Save(over));
@@ -319,9 +320,9 @@ TEST_F(TxnEffects, OpenQueriesSeeOnlyWhatIsStillOwed)
     pays.Clear();
     RecordPtr pay = pays.New();
     pay->set(u"CustomerName", QStringLiteral("Baker"));
-    pay->set(u"TotalAmount", money(10));
-    pay->AppliedTo().AddAppliedTo(paid->TxnID(), money(10));
-    ASSERT_TRUE(pays.Save(pay)) << errorsOf(pays).toStdString();
+    pay->set(u"TotalAmount", effectMoney(10));
+    pay->AppliedTo().AddAppliedTo(paid->TxnID(), effectMoney(10));
+    ASSERT_TRUE(pays.Save(pay)) << effectErrors(pays).toStdString();
 
     TxnManager& inv = app->Invoices();
     inv.Clear();
@@ -339,9 +340,9 @@ TEST_F(TxnEffects, OpenQueriesSeeOnlyWhatIsStillOwed)
     charge->set(u"ItemName", QStringLiteral("Gadget"));
     charge->set(u"Quantity", 3.0);
     charge->set(u"RefNumber", QStringLiteral("SC1"));
-    ASSERT_TRUE(charges.Save(charge)) << errorsOf(charges).toStdString();
-    EXPECT_EQ(charge->money(u"Amount"), money(12));
-    EXPECT_EQ(charge->money(u"BalanceRemaining"), money(12));
+    ASSERT_TRUE(charges.Save(charge)) << effectErrors(charges).toStdString();
+    EXPECT_EQ(charge->money(u"Amount"), effectMoney(12));
+    EXPECT_EQ(charge->money(u"BalanceRemaining"), effectMoney(12));
     charges.Clear();
     ASSERT_TRUE(charges.QueryOpen(QStringLiteral("cole")));
     ASSERT_EQ(charges.Count(), 1);
@@ -349,9 +350,9 @@ TEST_F(TxnEffects, OpenQueriesSeeOnlyWhatIsStillOwed)
     pays.Clear();
     RecordPtr all = pays.New();
     all->set(u"CustomerName", QStringLiteral("Cole"));
-    all->set(u"TotalAmount", money(12));
-    all->AppliedTo().AddAppliedTo(charge->TxnID(), money(12));
-    ASSERT_TRUE(pays.Save(all)) << errorsOf(pays).toStdString();
+    all->set(u"TotalAmount", effectMoney(12));
+    all->AppliedTo().AddAppliedTo(charge->TxnID(), effectMoney(12));
+    ASSERT_TRUE(pays.Save(all)) << effectErrors(pays).toStdString();
     charges.Clear();
     ASSERT_TRUE(charges.QueryOpen(QStringLiteral("Cole")));
     EXPECT_EQ(charges.Count(), 0);
@@ -370,16 +371,16 @@ TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
     RecordPtr paidBill = saved(bills, QStringLiteral("Acme"), QStringLiteral("B1"), {{QStringLiteral("Widget"), 1}});
     RecordPtr owedBill = saved(bills, QStringLiteral("Acme"), QStringLiteral("B2"), {{QStringLiteral("Widget"), 2}});
     RecordPtr creditBill = saved(bills, QStringLiteral("Acme"), QStringLiteral("B3"), {{QStringLiteral("Widget"), -1}});
-    ASSERT_EQ(creditBill->money(u"AmountDue"), money(-10));
+    ASSERT_EQ(creditBill->money(u"AmountDue"), effectMoney(-10));
 
     TxnManager& pays = app->ReceivePayments();
     auto pay = [&](const RecordPtr& inv, double amount) {
         pays.Clear();
         RecordPtr p = pays.New();
         p->set(u"CustomerName", QStringLiteral("Baker"));
-        p->set(u"TotalAmount", money(amount));
-        p->AppliedTo().AddAppliedTo(inv->TxnID(), money(amount));
-        EXPECT_TRUE(pays.Save(p)) << errorsOf(pays).toStdString();
+        p->set(u"TotalAmount", effectMoney(amount));
+        p->AppliedTo().AddAppliedTo(inv->TxnID(), effectMoney(amount));
+        EXPECT_TRUE(pays.Save(p)) << effectErrors(pays).toStdString();
         return p;
     };
     pay(whole, 10);
@@ -410,14 +411,14 @@ TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
          [&] { return bills.QueryByVendor(QStringLiteral("ACME"), TxnManager::NotPaidOnly); }, &bills, "B2,B3"},
         {"the bills open", [&] { return bills.QueryByEntity(QStringLiteral("Acme"), true); }, &bills, "B2"},
         {"the bills not paid owing 20",
-         [&] { return bills.QueryByVendor(QStringLiteral("acme"), TxnManager::NotPaidOnly, money(20).units()); }, &bills,
-         "B2"},
+         [&] { return bills.QueryByVendor(QStringLiteral("acme"), TxnManager::NotPaidOnly, effectMoney(20).units()); },
+         &bills, "B2"},
         {"the bills not paid owing a credit",
-         [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(-10).units()); }, &bills,
-         "B3"},
+         [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, effectMoney(-10).units()); },
+         &bills, "B3"},
         {"the bills not paid owing what none owes",
-         [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, money(10).units()); }, &bills,
-         ""},
+         [&] { return bills.QueryByVendor(QStringLiteral("Acme"), TxnManager::NotPaidOnly, effectMoney(10).units()); },
+         &bills, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,7 +432,7 @@ TEST_F(TxnEffects, OpenAndNotPaidQueriesFollowTheStoredBalance)
     invoices.Clear();
     ASSERT_TRUE(invoices.QueryByEntity(QStringLiteral("Baker"), true));
     EXPECT_EQ(refs(invoices), QStringLiteral("I2,I3"));
-    EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), money(20));
+    EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), effectMoney(20));
     pay(part, 20);
     pay(unpaid, 30);
     invoices.Clear();
@@ -450,12 +451,12 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
         RecordPtr b = saved(bills, QStringLiteral("Acme"), QString::fromLatin1(ref), {{QStringLiteral("Widget"), 2}});
         // Later bills are dated earlier, so date order is not id order.
         b->set(u"TxnDate", QDate(2026, 6, 30).addDays(-b->rowId));
-        ASSERT_TRUE(bills.Save(b)) << errorsOf(bills).toStdString();
+        ASSERT_TRUE(bills.Save(b)) << effectErrors(bills).toStdString();
     }
     saved(bills, QStringLiteral("Acme"), QStringLiteral("O5"), {{QStringLiteral("Widget"), 1}});
     RecordPtr paid = saved(bills, QStringLiteral("Acme"), QStringLiteral("P6"), {{QStringLiteral("Widget"), 2}});
     acmePays(20, paid);
-    ASSERT_EQ(reread(bills, paid)->money(u"AmountDue"), money(0));
+    ASSERT_EQ(reread(bills, paid)->money(u"AmountDue"), effectMoney(0));
 
     const auto refs = [&](qint64 status, qint64 owing, qint64 atMost) {
         bills.Clear();
@@ -493,10 +494,10 @@ TEST_F(TxnEffects, BillsOwingAnAmountComeFirstByIdAndAsManyAsAsked)
             EXPECT_TRUE(steps.contains(QString::fromLatin1(state.owingIndex))) << steps.toStdString();
             EXPECT_FALSE(steps.contains(QStringLiteral("SCAN txn"))) << steps.toStdString();
         }
-        EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 1), QStringLiteral("O1"));
-        EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 3), QStringLiteral("O1,O2,O3"));
-        EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 0), QStringLiteral("O1,O2,O3,O4"));
-        EXPECT_EQ(refs(TxnManager::NotPaidOnly, money(20).units(), 9), QStringLiteral("O1,O2,O3,O4"));
+        EXPECT_EQ(refs(TxnManager::NotPaidOnly, effectMoney(20).units(), 1), QStringLiteral("O1"));
+        EXPECT_EQ(refs(TxnManager::NotPaidOnly, effectMoney(20).units(), 3), QStringLiteral("O1,O2,O3"));
+        EXPECT_EQ(refs(TxnManager::NotPaidOnly, effectMoney(20).units(), 0), QStringLiteral("O1,O2,O3,O4"));
+        EXPECT_EQ(refs(TxnManager::NotPaidOnly, effectMoney(20).units(), 9), QStringLiteral("O1,O2,O3,O4"));
         EXPECT_EQ(refs(TxnManager::NotPaidOnly, 0, 0), QStringLiteral("O1,O2,O3,O4,O5"));
         EXPECT_EQ(refs(TxnManager::AllTxns, 0, 0), QStringLiteral("O1,O2,O3,O4,O5,P6"));
         // Each half is searched through an index of the party, never a scan of every transaction.
@@ -530,14 +531,14 @@ TEST_F(TxnEffects, AutoApplyPaysTheOldestOpenTransactionsFirst)
     m.Clear();
     RecordPtr pay = m.New();
     pay->set(u"CustomerName", QStringLiteral("Baker"));
-    pay->set(u"TotalAmount", money(45));
+    pay->set(u"TotalAmount", effectMoney(45));
     pay->set(u"IsAutoApply", true);
-    ASSERT_TRUE(m.Save(pay)) << errorsOf(m).toStdString();
-    EXPECT_EQ(reread(invoices, first)->money(u"BalanceRemaining"), money(0));
-    EXPECT_EQ(reread(invoices, second)->money(u"BalanceRemaining"), money(15));
+    ASSERT_TRUE(m.Save(pay)) << effectErrors(m).toStdString();
+    EXPECT_EQ(reread(invoices, first)->money(u"BalanceRemaining"), effectMoney(0));
+    EXPECT_EQ(reread(invoices, second)->money(u"BalanceRemaining"), effectMoney(15));
     RecordPtr back = reread(m, pay);
     ASSERT_EQ(back->AppliedTo().Count(), 2);
-    EXPECT_EQ(back->money(u"UnusedPayment"), money(0));
+    EXPECT_EQ(back->money(u"UnusedPayment"), effectMoney(0));
 }
 
 // An open invoice or charge owing exactly the amount is paid before any older one, the oldest
@@ -585,17 +586,17 @@ TEST_F(TxnEffects, AutoApplyTakesTheDatesOfEveryKindInOrder)
     m.Clear();
     RecordPtr pay = m.New();
     pay->set(u"CustomerName", QStringLiteral("Baker"));
-    pay->set(u"TotalAmount", money(25));
+    pay->set(u"TotalAmount", effectMoney(25));
     pay->set(u"IsAutoApply", true);
-    ASSERT_TRUE(m.Save(pay)) << errorsOf(m).toStdString();
+    ASSERT_TRUE(m.Save(pay)) << effectErrors(m).toStdString();
     QStringList applied;
     for (int k = 1; k <= pay->AppliedTo().Count(); ++k)
         applied << pay->AppliedTo().Item(k)->text(u"TxnID") + u'='
                        + pay->AppliedTo().Item(k)->money(u"PaymentAmount").toString(2);
     EXPECT_EQ(applied, (QStringList{early->TxnID() + QStringLiteral("=10.00"), charge->TxnID() + QStringLiteral("=10.00"),
                                     sameDay->TxnID() + QStringLiteral("=5.00")}));
-    EXPECT_EQ(reread(app->Invoices(), late)->money(u"BalanceRemaining"), money(10));
-    EXPECT_EQ(reread(app->Invoices(), sameDay)->money(u"BalanceRemaining"), money(5));
+    EXPECT_EQ(reread(app->Invoices(), late)->money(u"BalanceRemaining"), effectMoney(10));
+    EXPECT_EQ(reread(app->Invoices(), sameDay)->money(u"BalanceRemaining"), effectMoney(5));
 }
 
 // With invoices paid in full and in part on file, auto-apply passes over the paid ones and pays
@@ -607,7 +608,7 @@ TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
     auto dated = [&](const QString& customer, const QString& ref, int day) {
         RecordPtr r = saved(invoices, customer, ref, {{QStringLiteral("Widget"), 3}});
         r->set(u"TxnDate", QDate(2026, 3, day));
-        EXPECT_TRUE(invoices.Save(r)) << errorsOf(invoices).toStdString();
+        EXPECT_TRUE(invoices.Save(r)) << effectErrors(invoices).toStdString();
         return r;
     };
     const RecordPtr late = dated(QStringLiteral("Baker"), QStringLiteral("LATE"), 9);
@@ -635,7 +636,7 @@ TEST_F(TxnEffects, AutoApplyWithPaidHistoryPaysWhatIsStillOwedOldestFirst)
         SCOPED_TRACE(c.amount);
         EXPECT_EQ(autoApplied(c.amount, refOf), c.applied);
     }
-    EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), money(20));
+    EXPECT_EQ(reread(invoices, part)->money(u"BalanceRemaining"), effectMoney(20));
 }
 
 // Invoices of one date are paid oldest first by their order on file, not by what they owe:
@@ -647,7 +648,7 @@ TEST_F(TxnEffects, AutoApplyPaysTheInvoicesOfOneDateInTheOrderSaved)
     auto dated = [&](const QString& ref, double quantity, int day) {
         RecordPtr r = saved(invoices, QStringLiteral("Baker"), ref, {{QStringLiteral("Widget"), quantity}});
         r->set(u"TxnDate", QDate(2026, 4, day));
-        EXPECT_TRUE(invoices.Save(r)) << errorsOf(invoices).toStdString();
+        EXPECT_TRUE(invoices.Save(r)) << effectErrors(invoices).toStdString();
         return r;
     };
     const RecordPtr a = dated(QStringLiteral("A"), 3, 5);
@@ -689,7 +690,7 @@ TEST_F(TxnEffects, QueryResultsAreReadWhenFirstHandedOut)
     invoices.Item(1)->set(u"Memo", QStringLiteral("the caller's"));
 
     bakerPays(20, paidLater);
-    ASSERT_TRUE(invoices.Delete(gone->TxnID())) << errorsOf(invoices).toStdString();
+    ASSERT_TRUE(invoices.Delete(gone->TxnID())) << effectErrors(invoices).toStdString();
 
     auto seen = [](const RecordPtr& r) {
         return r->TxnID() + u'|' + r->text(u"RefNumber") + u'|' + r->money(u"BalanceRemaining").toString(2) + u'|'
@@ -750,19 +751,19 @@ TEST_F(TxnEffects, PaymentsAndBillPaymentsRefuseWhatTheyCannotPay)
         RecordPtr pay = m.New();
         pay->set(m.def().entityMember, QString::fromLatin1(c.party));
         const bool aboveTotal = QString::fromUtf16(c.expected).contains(u"total");
-        pay->set(u"TotalAmount", money(aboveTotal ? c.amount - 1 : c.amount));
+        pay->set(u"TotalAmount", effectMoney(aboveTotal ? c.amount - 1 : c.amount));
         if (c.paymentKind) {
             pay->set(u"PaymentKind", c.paymentKind);
             if (c.paymentKind == 1)
                 pay->set(u"BankAccountName", QStringLiteral("Checking"));
         }
-        pay->AppliedTo().AddAppliedTo(c.target(), money(c.amount));
+        pay->AppliedTo().AddAppliedTo(c.target(), effectMoney(c.amount));
         EXPECT_FALSE(m.Save(pay));
-        EXPECT_TRUE(errorsOf(m).contains(QString::fromUtf16(c.expected))) << errorsOf(m).toStdString();
+        EXPECT_TRUE(effectErrors(m).contains(QString::fromUtf16(c.expected))) << effectErrors(m).toStdString();
         EXPECT_EQ(pay->TxnID(), QString());
     }
-    EXPECT_EQ(reread(app->Invoices(), bakers)->money(u"BalanceRemaining"), money(10));
-    EXPECT_EQ(reread(app->Bills(), bill)->money(u"AmountDue"), money(20));
+    EXPECT_EQ(reread(app->Invoices(), bakers)->money(u"BalanceRemaining"), effectMoney(10));
+    EXPECT_EQ(reread(app->Bills(), bill)->money(u"AmountDue"), effectMoney(20));
 }
 
 TEST_F(TxnEffects, LinkedLinesRaiseTheOrderLinesFilledQuantity)
@@ -799,17 +800,17 @@ TEST_F(TxnEffects, LinkedLinesRaiseTheOrderLinesFilledQuantity)
             return std::pair(ok, r);
         };
         auto [ok, three] = link(QString::fromLatin1(c.party), widgetLine, 3);
-        ASSERT_TRUE(ok) << errorsOf(m).toStdString();
+        ASSERT_TRUE(ok) << effectErrors(m).toStdString();
         EXPECT_EQ(reread(orders, order)->ItemLines().Item(1)->number(u"FilledQuantity"), 3.0);
 
         EXPECT_FALSE(link(QString::fromLatin1(c.party), widgetLine, 2.5).first);
-        EXPECT_TRUE(errorsOf(m).contains(u"only 2 open")) << errorsOf(m).toStdString();
+        EXPECT_TRUE(effectErrors(m).contains(u"only 2 open")) << effectErrors(m).toStdString();
         EXPECT_FALSE(link(QString::fromLatin1(c.otherParty), widgetLine, 1).first);
-        EXPECT_TRUE(errorsOf(m).contains(u"of another")) << errorsOf(m).toStdString();
+        EXPECT_TRUE(effectErrors(m).contains(u"of another")) << effectErrors(m).toStdString();
         EXPECT_FALSE(link(QString::fromLatin1(c.party), QStringLiteral("TL999999"), 1).first);
-        EXPECT_TRUE(errorsOf(m).contains(u"does not have")) << errorsOf(m).toStdString();
+        EXPECT_TRUE(effectErrors(m).contains(u"does not have")) << effectErrors(m).toStdString();
 
-        ASSERT_TRUE(link(QString::fromLatin1(c.party), widgetLine, 2).first) << errorsOf(m).toStdString();
+        ASSERT_TRUE(link(QString::fromLatin1(c.party), widgetLine, 2).first) << effectErrors(m).toStdString();
         RecordPtr back = reread(orders, order);
         EXPECT_EQ(back->ItemLines().Item(1)->number(u"FilledQuantity"), 5.0);
         EXPECT_FALSE(back->flag(c.fullFlag)); // the gadgets are still open
@@ -852,33 +853,33 @@ TEST_F(TxnEffects, DeleteRefusesWhatOtherTransactionsDependOn)
         dep->set(deps.def().entityMember, party);
         dep->set(deps.def().refMember, QStringLiteral("CK-1"));
         if (deps.def().effect == TxnEffect::PaysBalance) {
-            dep->set(u"TotalAmount", money(10));
+            dep->set(u"TotalAmount", effectMoney(10));
             if (dep->shape().indexOf(u"PaymentKind") >= 0) {
                 dep->set(u"PaymentKind", qint64(1));
                 dep->set(u"BankAccountName", QStringLiteral("Checking"));
             }
-            dep->AppliedTo().AddAppliedTo(target->TxnID(), money(10));
+            dep->AppliedTo().AddAppliedTo(target->TxnID(), effectMoney(10));
         } else {
             Line& l = dep->ItemLines().Add();
             l.set(u"ItemName", QStringLiteral("Widget"));
             l.set(u"Quantity", 1.0);
             l.set(u"LinkTxnID", target->TxnID());
         }
-        ASSERT_TRUE(deps.Save(dep)) << errorsOf(deps).toStdString();
+        ASSERT_TRUE(deps.Save(dep)) << effectErrors(deps).toStdString();
         ASSERT_EQ(m.Dependents(target->TxnID()).size(), 1u);
 
         EXPECT_FALSE(m.Delete(target->TxnID()));
         EXPECT_EQ(m.lastError().number, err::HasDependents);
-        EXPECT_EQ(errorsOf(m), c.refusal);
+        EXPECT_EQ(effectErrors(m), c.refusal);
         RecordPtr newer = saved(m, party, QStringLiteral("D2"), {{QStringLiteral("Gadget"), 1}});
         EXPECT_FALSE(m.Replace(newer, {target->TxnID()}));
-        EXPECT_EQ(errorsOf(m), c.refusal);
+        EXPECT_EQ(effectErrors(m), c.refusal);
         EXPECT_NE(reread(m, target), nullptr);
         EXPECT_NE(reread(deps, dep), nullptr);
 
-        ASSERT_TRUE(deps.Delete(dep->TxnID())) << errorsOf(deps).toStdString();
+        ASSERT_TRUE(deps.Delete(dep->TxnID())) << effectErrors(deps).toStdString();
         EXPECT_TRUE(m.Dependents(target->TxnID()).empty());
-        EXPECT_TRUE(m.Delete(target->TxnID())) << errorsOf(m).toStdString();
+        EXPECT_TRUE(m.Delete(target->TxnID())) << effectErrors(m).toStdString();
         EXPECT_EQ(reread(m, target), nullptr);
     }
 }

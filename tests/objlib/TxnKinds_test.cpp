@@ -11,7 +11,7 @@ namespace {
 
 using core::Money;
 
-Money money(double d)
+Money kindMoney(double d)
 {
     return Money::fromDouble(d);
 }
@@ -36,7 +36,7 @@ void expenseLine(Record& r, double amount)
 {
     Line& l = r.ExpenseLines().Add();
     l.set(u"AccountName", QStringLiteral("Payroll Expenses"));
-    l.set(u"Amount", money(amount));
+    l.set(u"Amount", kindMoney(amount));
 }
 
 const std::vector<KindCase>& cases()
@@ -84,11 +84,11 @@ const std::vector<KindCase>& cases()
              Line& l = r.DepositLines().Add();
              l.set(u"EntityName", QStringLiteral("Baker"));
              l.set(u"FromAccountName", QStringLiteral("Sales"));
-             l.set(u"Amount", money(99.5));
+             l.set(u"Amount", kindMoney(99.5));
          }, "DepositLines", 1},
         {"JournalEntry", "", [](Record& r, const QString&) {
-             r.JournalLines().AddJournalLine(QStringLiteral("Checking"), money(50), true);
-             r.JournalLines().AddJournalLine(QStringLiteral("Sales"), money(50), false,
+             r.JournalLines().AddJournalLine(QStringLiteral("Checking"), kindMoney(50), true);
+             r.JournalLines().AddJournalLine(QStringLiteral("Sales"), kindMoney(50), false,
                                              QStringLiteral("Baker"));
          }, "JournalLines", 2},
         {"TimeTracking", "Eve", [](Record& r, const QString&) {
@@ -112,15 +112,15 @@ const std::vector<KindCase>& cases()
          }, "", 0},
         {"ReceivePayment", "Baker", [](Record& r, const QString&) {
              r.set(u"CustomerName", QStringLiteral("Baker"));
-             r.set(u"TotalAmount", money(20));
+             r.set(u"TotalAmount", kindMoney(20));
              r.set(u"IsAutoApply", false);
          }, "", 0},
         {"BillPayment", "Acme", [](Record& r, const QString& bill) {
              r.set(u"PayeeName", QStringLiteral("Acme"));
              r.set(u"PaymentKind", 1);
              r.set(u"BankAccountName", QStringLiteral("Checking"));
-             r.set(u"TotalAmount", money(5));
-             r.AppliedTo().AddAppliedTo(bill, money(5));
+             r.set(u"TotalAmount", kindMoney(5));
+             r.AppliedTo().AddAppliedTo(bill, kindMoney(5));
          }, "AppliedTo", 1},
     };
     return c;

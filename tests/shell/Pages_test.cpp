@@ -27,7 +27,7 @@ namespace {
 const QString kNothingMapped = QStringLiteral(
     "No data fields were mapped to the QuickBooks fields. Map each field in Red with a field from the import file");
 
-QByteArray readAll(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -195,7 +195,7 @@ TEST(Pages, ClearMapThenNextSaysNothingIsMappedAndKeepsTheMapFile)
     Pages p;
     const QString map = p.w.invoiceMap();
     p.w.store->write(QStringLiteral("MapFiles"), QStringLiteral("Invoice"), map);
-    const QByteArray before = readAll(map);
+    const QByteArray before = fileBytes(map);
     p.toPage(2);
     QPushButton* clear = p.button(QStringLiteral("Clea&r Map"));
     ASSERT_NE(clear, nullptr);
@@ -204,7 +204,7 @@ TEST(Pages, ClearMapThenNextSaysNothingIsMappedAndKeepsTheMapFile)
     p.next();
     EXPECT_EQ(p.page(), 2);
     EXPECT_EQ(p.w.prompter.texts(), QStringList{kNothingMapped});
-    EXPECT_EQ(readAll(map), before);
+    EXPECT_EQ(fileBytes(map), before);
 }
 
 TEST(Pages, AfterARefusedMapFieldMatchThenNextSavesTheNewBindings)
@@ -222,7 +222,7 @@ TEST(Pages, AfterARefusedMapFieldMatchThenNextSavesTheNewBindings)
     match->click();
     p.w.prompter.reset();
     p.next();
-    const QString saved = QString::fromUtf8(readAll(map));
+    const QString saved = QString::fromUtf8(fileBytes(map));
     EXPECT_TRUE(saved.startsWith(QStringLiteral("[HVN 4.0 Map]\r\n"))) << saved.toStdString();
     EXPECT_TRUE(saved.contains(QStringLiteral("\r\nCustomer,Customer\r\n"))) << saved.toStdString();
     EXPECT_FALSE(saved.contains(QStringLiteral("Client")));
@@ -252,7 +252,7 @@ TEST(Pages, SourceThatIsNotTextIsRefusedByNameAndUtf16IsRead)
     WizardWorld scratch;
     const QString wide = scratch.path(QStringLiteral("wide.csv"));
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-    writeAll(wide, utf16.encode(QString::fromUtf8(readAll(scratch.fixture(QStringLiteral("invoices.csv"))))));
+    writeAll(wide, utf16.encode(QString::fromUtf8(fileBytes(scratch.fixture(QStringLiteral("invoices.csv"))))));
     Pages p(wide);
     p.next();
     ASSERT_EQ(p.page(), 1) << p.w.prompter.texts().join(u'|').toStdString();

@@ -19,7 +19,7 @@ QString outside(const char* name)
     return QStringLiteral(HVN_FIXTURES_DIR "/excel/") + QString::fromUtf8(name);
 }
 
-SourceOptions workbook(const QString& path, const QString& sheet, bool header)
+SourceOptions workbookOptions(const QString& path, const QString& sheet, bool header)
 {
     SourceOptions o;
     o.fileName = path;
@@ -29,7 +29,7 @@ SourceOptions workbook(const QString& path, const QString& sheet, bool header)
 }
 
 // Loads as the wizard does, with blank-row removal and keys.
-core::Grid load(const SourceOptions& o, Env& env)
+core::Grid loadWorkbook(const SourceOptions& o, Env& env)
 {
     core::Grid fg1 = emptyFileGrid();
     const LoadOutcome out = loadFileGrid(fg1, o, LoadCaller::Wizard, env.ctx);
@@ -111,7 +111,7 @@ TEST(ExcelXls, ReadsTheNamedSheetWithAndWithoutHeader)
     EXPECT_FALSE(list.excel95);
 
     Env env;
-    core::Grid g = load(workbook(path, u"AXISDATUMLEVELS"_s, true), env);
+    core::Grid g = loadWorkbook(workbookOptions(path, u"AXISDATUMLEVELS"_s, true), env);
     ASSERT_EQ(g.rows(), 15);
     EXPECT_EQ(g.rowTexts(0), (QStringList{u"Record #"_s, QString(), u"i"_s, u"d"_s}));
     EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"P8.2"_s, u"265.21206"_s, u"266.80039"_s}));
@@ -119,7 +119,7 @@ TEST(ExcelXls, ReadsTheNamedSheetWithAndWithoutHeader)
     EXPECT_EQ(g.colKey(2), u"i"_s);
 
     // Letter case of the name does not matter; without a header the first sheet row is data.
-    g = load(workbook(path, u"profilelevels"_s, false), env);
+    g = loadWorkbook(workbookOptions(path, u"profilelevels"_s, false), env);
     ASSERT_EQ(g.rows(), 16);
     // As wide as the columns that hold values; the declared size does not count.
     EXPECT_EQ(g.cols(), 31);
@@ -137,8 +137,8 @@ TEST(ExcelXls, ASheetThatIsNotThereKeepsTheGridAndSaysWhich)
 {
     Env env;
     core::Grid fg1 = core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}});
-    const LoadOutcome out = loadFileGrid(fg1, workbook(outside("profiles.xls"), u"Sheet9"_s, true), LoadCaller::Wizard,
-                                         env.ctx);
+    const LoadOutcome out = loadFileGrid(fg1, workbookOptions(outside("profiles.xls"), u"Sheet9"_s, true),
+                                         LoadCaller::Wizard, env.ctx);
     EXPECT_EQ(out.status, LoadStatus::Failed);
     EXPECT_EQ(fg1.text(1, 1), u"kept"_s);
     ASSERT_EQ(env.prompter.asked().size(), 1u);
@@ -152,7 +152,7 @@ TEST(ExcelXlsx, ReadsNumbersDatesAndEmptyCells)
 {
     const QString path = fixture("kinds.xlsx");
     Env env;
-    core::Grid g = load(workbook(path, u"Invoices"_s, true), env);
+    core::Grid g = loadWorkbook(workbookOptions(path, u"Invoices"_s, true), env);
     ASSERT_EQ(g.rows(), 3);
     EXPECT_EQ(g.rowTexts(0), (QStringList{u"Record #"_s, u"Ref."_s, u"Date"_s, u"Amount"_s, u"Note"_s, u"Paid"_s, u"Time"_s,
                                           u"Stamp"_s, u"F8"_s, u"Total"_s, u"Rate"_s}));
@@ -162,7 +162,7 @@ TEST(ExcelXlsx, ReadsNumbersDatesAndEmptyCells)
                                           u"1234567.891"_s, u"x"_s, u"0.6"_s, u"0"_s}));
 
     // Without a header the field names row is data as the workbook holds it.
-    g = load(workbook(path, u"invoices"_s, false), env);
+    g = loadWorkbook(workbookOptions(path, u"invoices"_s, false), env);
     ASSERT_EQ(g.rows(), 4);
     EXPECT_EQ(g.text(0, 1), u"Field1"_s);
     EXPECT_EQ(g.text(0, 10), u"Field10"_s);
@@ -170,7 +170,7 @@ TEST(ExcelXlsx, ReadsNumbersDatesAndEmptyCells)
     EXPECT_EQ(g.text(1, 8), QString());
     EXPECT_EQ(g.text(3, 2), u"02/01/2023"_s);
 
-    g = load(workbook(fixture("dates1904.xlsx"), u"Sheet1"_s, false), env);
+    g = loadWorkbook(workbookOptions(fixture("dates1904.xlsx"), u"Sheet1"_s, false), env);
     EXPECT_EQ(g.text(1, 1), u"01/01/1904"_s);
     EXPECT_EQ(g.text(2, 1), u"01/02/1904"_s);
     EXPECT_EQ(g.text(3, 1), u"01/01/1905 12:00:00"_s);
@@ -181,8 +181,8 @@ TEST(ExcelXlsx, AnEmptySheetShowsNothing)
     Env env;
     core::Grid fg1 = emptyFileGrid();
     for (bool header : {true, false}) {
-        const LoadOutcome out = loadFileGrid(fg1, workbook(outside("sample.xlsx"), u"Sheet1"_s, header), LoadCaller::Wizard,
-                                             env.ctx);
+        const LoadOutcome out = loadFileGrid(fg1, workbookOptions(outside("sample.xlsx"), u"Sheet1"_s, header),
+                                             LoadCaller::Wizard, env.ctx);
         EXPECT_EQ(out.status, LoadStatus::Loaded);
         EXPECT_FALSE(fileGridHasData(fg1));
     }
@@ -192,7 +192,7 @@ TEST(ExcelXlsx, AnEmptySheetShowsNothing)
 TEST(ExcelXlsx, NoSheetChosenIsAnErrorNamingTheFile)
 {
     Env env;
-    const LoadResult r = LoadFileExcel2007(workbook(fixture("kinds.xlsx"), QString(), true), true, env.ctx);
+    const LoadResult r = LoadFileExcel2007(workbookOptions(fixture("kinds.xlsx"), QString(), true), true, env.ctx);
     EXPECT_EQ(r.status, LoadStatus::Failed);
     ASSERT_EQ(env.prompter.asked().size(), 1u);
     EXPECT_EQ(env.prompter.asked().front().title, u"Error in frmVizad: Function LoadFileExcel2007"_s);
@@ -207,9 +207,9 @@ TEST(ExcelWithoutLibreOffice, ResaveIsSkippedAndAConvertedWorkbookNamesThePackag
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
     Env env;
-    SourceOptions o = workbook(outside("profiles.xls"), u"AXISDEF"_s, true);
+    SourceOptions o = workbookOptions(outside("profiles.xls"), u"AXISDEF"_s, true);
     o.resaveWorkbook = true;
-    core::Grid g = load(o, env);
+    core::Grid g = loadWorkbook(o, env);
     EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"P8.2"_s, u"1"_s, u"100"_s}));
     ASSERT_EQ(env.prompter.asked().size(), 1u);
     EXPECT_EQ(env.prompter.asked()[0].title, u"Error in frmVizad: Function Save_ExcelFile"_s);
@@ -217,7 +217,7 @@ TEST(ExcelWithoutLibreOffice, ResaveIsSkippedAndAConvertedWorkbookNamesThePackag
 
     env.prompter.reset();
     core::Grid fg1 = emptyFileGrid();
-    const LoadOutcome out = loadFileGrid(fg1, workbook(fixture("excel4_workbook.xls"), u"Sheet1"_s, true),
+    const LoadOutcome out = loadFileGrid(fg1, workbookOptions(fixture("excel4_workbook.xls"), u"Sheet1"_s, true),
                                          LoadCaller::Wizard, env.ctx);
     qputenv("PATH", path);
     EXPECT_EQ(out.status, LoadStatus::Failed);
@@ -239,31 +239,31 @@ TEST(ExcelWithoutLibreOffice, OlderAndBinaryWorkbooksReadDirectly)
     ASSERT_TRUE(list.ok) << list.failure.description.toStdString();
     EXPECT_EQ(list.sheets, (QStringList{u"Blätt1"_s, u"ÖÄÜ"_s, u"Blätt3"_s, u"Formate"_s}));
 
-    core::Grid g = load(workbook(formate, u"Blätt1"_s, false), env);
+    core::Grid g = loadWorkbook(workbookOptions(formate, u"Blätt1"_s, false), env);
     ASSERT_EQ(g.rows(), 11);
     EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"Huber"_s, u"07/03/1907"_s}));
     EXPECT_EQ(g.rowTexts(3), (QStringList{u"3"_s, u"Öcker"_s, u"05/03/1988"_s}));
     EXPECT_EQ(g.rowTexts(6), (QStringList{u"6"_s, u"Abends"_s, u"17:47:13"_s}));
     EXPECT_EQ(g.rowTexts(9), (QStringList{u"9"_s, u"viel"_s, u"1000.3"_s}));
-    g = load(workbook(formate, u"Blätt3"_s, true), env);
+    g = loadWorkbook(workbookOptions(formate, u"Blätt3"_s, true), env);
     EXPECT_EQ(g.rowTexts(0), (QStringList{u"Record #"_s, u"100"_s}));
     EXPECT_EQ(g.rowTexts(11), (QStringList{u"11"_s, u"1200"_s}));
 
     const QString biff4 = outside("biff4_no_format_no_window2.xls");
-    g = load(workbook(biff4, u"Sheet1"_s, true), env);
+    g = loadWorkbook(workbookOptions(biff4, u"Sheet1"_s, true), env);
     EXPECT_EQ(g.rowTexts(0), (QStringList{u"Record #"_s, u"ID"_s, u"TOTAL"_s, u"MAIN"_s, u"SUB"_s}));
     EXPECT_EQ(g.rowTexts(4), (QStringList{u"4"_s, u"D"_s, u"GIFT VOUCHER"_s, QString(), QString()}));
     EXPECT_EQ(g.rowTexts(5), (QStringList{u"5"_s, u"E"_s, QString(), QString(), QString()}));
-    g = load(workbook(biff4, u"Sheet1"_s, false), env);
+    g = loadWorkbook(workbookOptions(biff4, u"Sheet1"_s, false), env);
     EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"ID"_s, u"TOTAL"_s, u"MAIN"_s, u"SUB"_s}));
 
-    g = load(workbook(fixture("inline.xlsx"), u"Sheet1"_s, true), env);
+    g = loadWorkbook(workbookOptions(fixture("inline.xlsx"), u"Sheet1"_s, true), env);
     EXPECT_EQ(g.rowTexts(0), (QStringList{u"Record #"_s, u"Name"_s, u"Qty"_s}));
     EXPECT_EQ(g.rowTexts(1), (QStringList{u"1"_s, u"Widget"_s, u"4"_s}));
 
     const QString xlsb = outside("sample.xlsb");
     for (bool header : {false, true}) {
-        g = load(workbook(xlsb, u"Sheet1"_s, header), env);
+        g = loadWorkbook(workbookOptions(xlsb, u"Sheet1"_s, header), env);
         const int row = header ? 0 : 1;
         EXPECT_EQ(g.text(row, 1), u"01/12/2013"_s);
     }

@@ -51,7 +51,7 @@ QByteArray utf16(const QByteArray& xml, QStringConverter::Encoding e, bool bom)
     return to.encode(QString::fromUtf8(declared));
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+QString writePackageFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
     QFile f(path);
@@ -205,7 +205,7 @@ TEST(XlsxPackage, AHostilePackageIsRefusedNamingTheFileAndTheDamage)
     for (const HostileCase& c : hostileCases()) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString path = writeFile(dir, u"hostile.xlsx"_s, xlsxOf(c.parts));
+        const QString path = writePackageFile(dir, u"hostile.xlsx"_s, xlsxOf(c.parts));
         EXPECT_LT(QFileInfo(path).size(), 4 << 20);
         test::Env env;
         core::Grid fg1 = core::Grid::fromRows({{u"Record #"_s, u"Old"_s}, {u"1"_s, u"kept"_s}});

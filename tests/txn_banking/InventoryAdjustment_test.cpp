@@ -12,7 +12,7 @@ namespace hvn::txn::test {
 
 namespace {
 
-const QString kFixture = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/inventory_adjustments.csv");
+const QString kAdjustments = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/inventory_adjustments.csv");
 
 class InventoryAdjustmentTest : public InvoiceFixture {
 protected:
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(InventoryAdjustmentTest, RowsOfAReferenceAreOneAdjustmentOfPartsAndAssemblies)
 {
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kAdjustments);
 
     EXPECT_TRUE(importAll(inventoryAdjustmentSpec()));
 
@@ -96,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Passes, OtherKindTest, ::testing::Bool());
 
 TEST_F(InventoryAdjustmentTest, DuplicatesAreToldApartByReference)
 {
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kAdjustments);
     ASSERT_TRUE(importAll(inventoryAdjustmentSpec()));
 
     options.chkIgnoreDups.checked = true;
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kAdjustments);
     log = core::TxnLog{[] { return QDateTime(QDate(2024, 3, 1), QTime(9, 30)); }};
     EXPECT_TRUE(importAll(inventoryAdjustmentSpec()));
     EXPECT_EQ(adjustments(u"ADJ-1"_qs).size(), 1u);

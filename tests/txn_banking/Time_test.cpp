@@ -9,7 +9,7 @@ namespace hvn::txn::test {
 
 namespace {
 
-const QString kFixture = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/time_tracking.csv");
+const QString kTimeSheets = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/time_tracking.csv");
 
 TEST(TimeDuration, HoursMinutesAndDecimalHours)
 {
@@ -114,7 +114,7 @@ protected:
 
 TEST_F(TimeTest, EveryRowIsARecordWithItsDurationAndNamesMade)
 {
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kTimeSheets);
 
     EXPECT_TRUE(importAll(timeTrackingSpec()));
 
@@ -152,7 +152,7 @@ TEST_F(TimeTest, RateIsKeptUpToDateByTheImportPassOnly)
     options.TimeRate = true;
     objlib::RecordPtr dana = addList(app->Employees(), u"Dana Cole"_qs);
     addList(app->Vendors(), u"Vic Supplies"_qs);
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kTimeSheets);
     ASSERT_TRUE(importAll(timeTrackingSpec())); // makes the wage item on file
     objlib::ListManager& m = app->Employees();
     m.Clear();

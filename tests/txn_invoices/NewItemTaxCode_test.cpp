@@ -7,7 +7,7 @@ namespace hvn::txn::test {
 
 namespace {
 
-struct EditionCase {
+struct NewItemCase {
     const char* country;
     QString code;    // one of the file's codes, as the settings name it
     QString member;  // where the new item keeps it
@@ -15,16 +15,16 @@ struct EditionCase {
     QString lineTax; // the tax of one 100.00 line of the new item ("" in the US: no tax item)
 };
 
-void PrintTo(const EditionCase& c, std::ostream* os)
+void PrintTo(const NewItemCase& c, std::ostream* os)
 {
     *os << c.country;
 }
 
-class NewItemTaxCodeTest : public InvoiceFixture, public ::testing::WithParamInterface<EditionCase> {};
+class NewItemTaxCodeTest : public InvoiceFixture, public ::testing::WithParamInterface<NewItemCase> {};
 
 TEST_P(NewItemTaxCodeTest, ANewItemTakesTheSettingsCodeOfItsEdition)
 {
-    const EditionCase& c = GetParam();
+    const NewItemCase& c = GetParam();
     objlib::CompanyFileFacts facts;
     facts.Country = QString::fromLatin1(c.country);
     open(facts);
@@ -58,11 +58,11 @@ TEST_P(NewItemTaxCodeTest, ANewItemTakesTheSettingsCodeOfItsEdition)
 
 INSTANTIATE_TEST_SUITE_P(
     Editions, NewItemTaxCodeTest,
-    ::testing::Values(EditionCase{"US", u"Tax"_qs, u"SalesTaxCodeName"_qs, u"TaxCodeName"_qs, {}},
-                      EditionCase{"CA", u"S"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs, u"12.00"_qs},
-                      EditionCase{"UK", u"S"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs, u"20.00"_qs},
-                      EditionCase{"AU", u"GST"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs, u"10.00"_qs}),
-    [](const ::testing::TestParamInfo<EditionCase>& i) { return std::string(i.param.country); });
+    ::testing::Values(NewItemCase{"US", u"Tax"_qs, u"SalesTaxCodeName"_qs, u"TaxCodeName"_qs, {}},
+                      NewItemCase{"CA", u"S"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs, u"12.00"_qs},
+                      NewItemCase{"UK", u"S"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs, u"20.00"_qs},
+                      NewItemCase{"AU", u"GST"_qs, u"TaxCodeName"_qs, u"SalesTaxCodeName"_qs, u"10.00"_qs}),
+    [](const ::testing::TestParamInfo<NewItemCase>& i) { return std::string(i.param.country); });
 
 } // namespace
 

@@ -9,7 +9,7 @@ namespace hvn::txn::test {
 
 namespace {
 
-const QString kFixture = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/sales.csv");
+const QString kSales = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/sales.csv");
 
 class SalesKindTest : public SalesFixture, public ::testing::WithParamInterface<SalesKind> {
 protected:
@@ -24,7 +24,7 @@ TEST_P(SalesKindTest, TwoTransactionsThroughBothPassesOneWithANewCustomerAndItem
 {
     addList(app->Customers(), QStringLiteral("Ann Baker"));
     addItem(QStringLiteral("Widget"), 10);
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kSales);
 
     EXPECT_TRUE(importKind());
 
@@ -54,7 +54,7 @@ TEST_P(SalesKindTest, AutoAssignNumbersEveryTransactionWhateverTheSessionWasLeft
 {
     options.chkQBInvoiceAssign.checked = true;
     app->Session().setAutoAssignFlag(false); // what a package of version 4 or more left
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kSales);
 
     EXPECT_TRUE(importKind());
 
@@ -114,7 +114,7 @@ TEST_P(SalesKindTest, AReferenceOfAnotherKindIsNoDuplicate)
     inv->set(u"RefNumber", QStringLiteral("S-1"));
     ASSERT_TRUE(app->Invoices().Save(inv));
     options.chkIgnoreDups.checked = true;
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kSales);
 
     EXPECT_TRUE(importKind());
     EXPECT_EQ(saved(QStringLiteral("S-1")).size(), 1u);
@@ -131,7 +131,7 @@ TEST_P(SalesKindTest, AReferenceOfAnotherKindIsNoDuplicate)
 // the writer set: the question names it and every row of the transaction is logged with it.
 TEST_P(SalesKindTest, AStorageFailureYieldsAQuestionAndALogLine)
 {
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kSales);
     options.chkValidate.checked = false;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);

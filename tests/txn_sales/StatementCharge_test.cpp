@@ -8,7 +8,7 @@ namespace hvn::txn::test {
 
 namespace {
 
-const QString kFixture = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/statement_charges.csv");
+const QString kCharges = QStringLiteral(HVN_SOURCE_DIR "/tests/batch/fixtures/statement_charges.csv");
 
 const SalesKind kStatementCharge{"StatementCharge", u"Statement Charge", &statementChargeSpec};
 
@@ -51,7 +51,7 @@ TEST_F(StatementChargeTest, EveryRowIsAChargeWithItsBalanceOpenForPayments)
     // A company with customer custom fields: a statement charge stores none of them.
     options.CustomFields = true;
     customFields.customer = {u"Region"_qs};
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kCharges);
 
     EXPECT_TRUE(importKind());
 
@@ -102,7 +102,7 @@ TEST_F(StatementChargeTest, RerunsTestChargesByReferenceAndCustomer)
         // On a new file too: SC-1 of Newco is not SC-1 of Ann Baker.
         options.chkIgnoreDups.checked = c.skip;
         options.chkDeleteDups.checked = c.replace;
-        fg3 = csvGrid(kFixture);
+        fg3 = csvGrid(kCharges);
         ASSERT_TRUE(importKind());
         ASSERT_EQ(charges().size(), 3);
         ASSERT_EQ(rowStatuses(), QStringList(3, kImportedStatus));
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatementChargeCellTest,
 TEST_F(StatementChargeTest, StopSavesTheChargeOfTheRowBefore)
 {
     options.chkValidate.checked = false;
-    fg3 = csvGrid(kFixture);
+    fg3 = csvGrid(kCharges);
     int rows = 0;
     afterRow = [&] { stopImport = ++rows == 2; };
     EXPECT_TRUE(importKind());

@@ -47,7 +47,7 @@ AboutWindow::AboutWindow(const app::Edition& edition, const QIcon& icon, const S
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_HomeURLText(edition.webSite),
       m_EMailURLText(edition.supportEmail),
-      m_edition(edition),
+      m_serverEdition(edition.serverEdition),
       m_memory(std::move(memory)),
       m_prompter(prompter)
 {
@@ -173,8 +173,7 @@ void AboutWindow::cmdUpdate_Click()
 {
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        openLink(
-            QUrl(updateAddress(m_edition.serverEdition, app::kVersionMajor, app::kVersionMinor, app::kVersionRevision)));
+        openLink(QUrl(updateAddress(m_serverEdition, app::kVersionMajor, app::kVersionMinor, app::kVersionRevision)));
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();

@@ -49,7 +49,8 @@ private:
     void addMachineRows(QGridLayout& g, int& r, const SystemFacts& facts);
     void addLinkRows(QGridLayout& g, int& r, const AboutTexts& texts);
 
-    const app::Edition& m_edition;
+    // All the window needs of its edition after it is built; a caller may pass a temporary.
+    const bool m_serverEdition;
     MemoryReader m_memory;
     core::Prompter& m_prompter;
     QTimer* m_timer = nullptr;

@@ -1,4 +1,4 @@
-#include "objlib/Checker.h"
+#include "objlib/Vetting.h"
 #include "objlib/AccountRules.h"
 #include "objlib/records/NameKey.h"
 
@@ -31,7 +31,7 @@ bool adoptedOnSave(const QString& ref)
 } // namespace
 
 template <class Set, class Owner>
-void Checker::check(Set& set, const Owner& owner, bool changedOnly)
+void Vetter::vet(Set& set, const Owner& owner, bool changedOnly)
 {
     const auto adopts = [this](const QString& ref) { return namesTaxCode(ref) || (m_adoptNames && adoptedOnSave(ref)); };
     const ShapeDef& shape = set.shape();
@@ -59,29 +59,29 @@ void Checker::check(Set& set, const Owner& owner, bool changedOnly)
     }
 }
 
-void Checker::members(const MemberSet& set, const QString& owner, bool changedOnly)
+void Vetter::members(const MemberSet& set, const QString& owner, bool changedOnly)
 {
-    check(
+    vet(
         set, [&owner] { return owner; }, changedOnly);
 }
 
 template <class Rec>
-void Checker::checkRecord(Rec& rec)
+void Vetter::vetRecord(Rec& rec)
 {
     m_out.append(rec.allProblems());
     const bool stored = rec.rowId != 0;
-    check(
+    vet(
         static_cast<std::conditional_t<std::is_const_v<Rec>, const MemberSet&, MemberSet&>>(rec),
         [&rec] { return rec.display(); }, stored);
     for (auto& [name, sub] : rec.subs())
-        check(
+        vet(
             sub, [&rec, &name] { return rec.display() + QLatin1Char(' ') + name; }, stored);
     for (auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i) {
             const auto owner = [&rec, &list, i] {
                 return QStringLiteral("%1 %2 line %3").arg(rec.display(), list.shape().name()).arg(i);
             };
-            check(*list.Item(i), owner, stored);
+            vet(*list.Item(i), owner, stored);
             partyOfAccount(rec, *list.Item(i), owner);
         }
 }
@@ -109,7 +109,7 @@ constexpr PartyAccount kPartyAccounts[] = {
 } // namespace
 
 template <class Owner>
-void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const Owner& owner)
+void Vetter::partyOfAccount(const Record& rec, const MemberSet& line, const Owner& owner)
 {
     const QString account = line.shape().indexOf(u"AccountName") >= 0 ? line.text(u"AccountName") : QString();
     if (account.isEmpty())
@@ -137,19 +137,19 @@ void Checker::partyOfAccount(const Record& rec, const MemberSet& line, const Own
     }
 }
 
-void Checker::record(Record& rec)
+void Vetter::record(Record& rec)
 {
-    checkRecord(rec);
+    vetRecord(rec);
 }
 
-void Checker::recordAdoptingNames(Record& rec)
+void Vetter::recordAdoptingNames(Record& rec)
 {
     m_adoptNames = true;
-    checkRecord(rec);
+    vetRecord(rec);
     m_adoptNames = false;
 }
 
-std::optional<ListRow> Checker::reference(const QString& ref, const QString& value, bool activeOnly)
+std::optional<ListRow> Vetter::reference(const QString& ref, const QString& value, bool activeOnly)
 {
     if (ref == UnitRef) {
         if (!unitExists(value))
@@ -172,7 +172,7 @@ std::optional<ListRow> Checker::reference(const QString& ref, const QString& val
     return row;
 }
 
-bool Checker::unitExists(const QString& value)
+bool Vetter::unitExists(const QString& value)
 {
     // One statement over the unit sets, by folded name, instead of loading every set.
     StmtUse s = m_db.prepare(

@@ -1,6 +1,7 @@
 #pragma once
-// The checks Validate and Save make before anything is written: members given wrongly,
-// required members, and references to list records that must exist and be active.
+// What Validate and Save vet before anything is written: members given wrongly, required members,
+// and references to list records that must exist and be active. "Check" names only the books'
+// check (objlib/check), which works the saved books out again.
 #include "objlib/store/Db.h"
 #include "objlib/records/ErrorList.h"
 #include "objlib/store/ListStore.h"
@@ -10,9 +11,9 @@
 
 namespace hvn::objlib {
 
-class Checker {
+class Vetter {
 public:
-    Checker(Db& db, ErrorList& out) : m_db(db), m_out(out) {}
+    Vetter(Db& db, ErrorList& out) : m_db(db), m_out(out) {}
 
     // Required members and references of one member set (a header, an address or a line). A
     // stored record has only the references the caller changed tested, so one whose terms went
@@ -33,9 +34,9 @@ public:
 private:
     // The owner's name is only needed for an error, so it is made only then.
     template <class Set, class Owner>
-    void check(Set& set, const Owner& owner, bool changedOnly);
+    void vet(Set& set, const Owner& owner, bool changedOnly);
     template <class Rec>
-    void checkRecord(Rec& rec);
+    void vetRecord(Rec& rec);
     [[nodiscard]] bool unitExists(const QString& value);
     // An expense or journal line to accounts receivable or payable has its customer or vendor.
     template <class Owner>
