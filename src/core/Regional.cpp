@@ -1,8 +1,8 @@
 #include "core/Regional.h"
-#include "core/LocaleForms.h"
-#include "core/Text.h"
 
 #include <QtGlobal>
+
+#include <functional>
 
 #include <algorithm>
 #include <array>
@@ -19,44 +19,6 @@ struct ExtraSign {
     const char16_t* sign;
 };
 constexpr std::array<ExtraSign, 3> kExtraSigns{{{u"AUD", u"A$"}, {u"CAD", u"CA$"}, {u"NZD", u"NZ$"}}};
-
-// The words a yes/no cell holds in a language, besides the English ones every locale reads.
-struct YesNoWords {
-    QLocale::Language language;
-    const char16_t* yes;
-    const char16_t* no;
-};
-constexpr YesNoWords kYesNoWords[] = {
-    {QLocale::French, u"OUI VRAI", u"NON FAUX"},
-    {QLocale::German, u"JA WAHR", u"NEIN FALSCH"},
-    {QLocale::Spanish, u"SÍ SI VERDADERO", u"FALSO"},
-    {QLocale::Italian, u"SÌ SI VERO", u"FALSO"},
-    {QLocale::Portuguese, u"SIM VERDADEIRO", u"NÃO NAO FALSO"},
-    {QLocale::Dutch, u"JA WAAR", u"NEE ONWAAR"},
-    {QLocale::NorwegianBokmal, u"JA SANN", u"NEI USANN"},
-    {QLocale::NorwegianNynorsk, u"JA SANN", u"NEI USANN"},
-    {QLocale::Swedish, u"JA SANT", u"NEJ FALSKT"},
-    {QLocale::Danish, u"JA SAND", u"NEJ FALSK"},
-    {QLocale::Finnish, u"KYLLÄ TOSI", u"EI EPÄTOSI"},
-    {QLocale::Polish, u"TAK PRAWDA", u"NIE FAŁSZ"},
-};
-
-// The digits of each group of a large number as the locale writes it, the last first.
-QList<qsizetype> groupSizes(const QLocale& locale)
-{
-    QList<qsizetype> sizes;
-    const QString grouped = locale.toString(1234567890LL);
-    qsizetype run = 0;
-    for (qsizetype i = grouped.size(); i-- > 0;) {
-        if (grouped[i].isDigit()) {
-            ++run;
-        } else if (run > 0) {
-            sizes.append(run);
-            run = 0;
-        }
-    }
-    return sizes;
-}
 
 bool isDateSeparator(QChar c)
 {
@@ -211,59 +173,6 @@ const QString& longTimeForm()
     return timeForms().back();
 }
 
-std::optional<bool> yesNoWord(const QString& s, bool acceptNumbers)
-{
-    const QString u = trim(s).toUpper();
-    if (u == u"YES" || u == u"Y" || u == u"TRUE" || u == u"T" || (acceptNumbers && (u == u"1" || u == u"-1")))
-        return true;
-    if (u == u"NO" || u == u"N" || u == u"FALSE" || u == u"F" || (acceptNumbers && u == u"0"))
-        return false;
-    // The settings' language is that of the locale they were read from.
-    const QLocale::Language language = regional().money.language();
-    for (const YesNoWords& w : kYesNoWords) {
-        if (w.language != language)
-            continue;
-        if (QString::fromUtf16(w.yes).split(u' ').contains(u))
-            return true;
-        if (QString::fromUtf16(w.no).split(u' ').contains(u))
-            return false;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> billableWord(const QString& s)
-{
-    struct Word {
-        const char16_t* text;
-        int code;
-    };
-    static constexpr Word kWords[] = {
-        {u"B", 1}, {u"BILLABLE", 1},        {u"1", 1}, {u"N", 2}, {u"NOT BILLABLE", 2}, {u"2", 2},
-        {u"H", 3}, {u"HAS BEEN BILLED", 3}, {u"3", 3},
-    };
-    // The whole text, not trimmed: " yes" is no billable word.
-    const QString u = s.toUpper();
-    for (const Word& w : kWords)
-        if (u == QStringView(w.text))
-            return w.code;
-    if (const std::optional<bool> yes = yesNoWord(u); yes && u == trim(u))
-        return *yes ? 1 : 0;
-    return std::nullopt;
-}
-
-int secondaryGroupOf(const QLocale& locale)
-{
-    const QList<qsizetype> sizes = groupSizes(locale);
-    return sizes.size() > 1 && sizes[0] == 3 ? int(sizes[1]) : 3;
-}
-
-namespace {
-
-// The variables the C library reads for the settings used here, in the order it reads them.
-constexpr std::array<const char*, 3> kCategories{"LC_TIME", "LC_NUMERIC", "LC_MONETARY"};
-
-} // namespace
-
 QString localeVariable(const char* category, const std::function<QString(const char*)>& variable, const char** name)
 {
     const auto read = [&](const char* n) { return variable ? variable(n) : qEnvironmentVariable(n); };
@@ -274,41 +183,6 @@ QString localeVariable(const char* category, const std::function<QString(const c
         if (name)
             *name = n;
         return value;
-    }
-    return {};
-}
-
-bool localeNameResolves(const QString& value)
-{
-    QString name = value;
-    for (const QChar stop : {u'.', u'@'})
-        if (const qsizetype at = name.indexOf(stop); at >= 0)
-            name.truncate(at);
-    if (name.isEmpty() || name == u"C" || name == u"POSIX")
-        return true;
-    const QLocale locale(name);
-    const QStringList parts = QString(name).replace(u'-', u'_').split(u'_');
-    // A language's other code names it too: "no" is Norwegian Bokmål ("nb").
-    if (locale.language() == QLocale::C || QLocale::codeToLanguage(parts.front()) != locale.language())
-        return false;
-    return parts.size() < 2 || QLocale::territoryToCode(locale.territory()) == parts.back().toUpper();
-}
-
-QString unknownLocaleNotice(const std::function<QString(const char*)>& variable, const Regional& used)
-{
-    QStringList seen;
-    for (const char* category : kCategories) {
-        const char* name = nullptr;
-        const QString value = localeVariable(category, variable, &name);
-        if (value.isEmpty() || seen.contains(QLatin1StringView(name)))
-            continue;
-        seen << QString::fromLatin1(name);
-        if (localeNameResolves(value))
-            continue;
-        return QStringLiteral("%1 names the locale \"%2\", which this program does not know: dates are read %3 "
-                              "(03/02/2026 is %4)")
-            .arg(QLatin1StringView(name), value, used.dayFirst ? QStringLiteral("day first") : QStringLiteral("month first"),
-                 used.dayFirst ? QStringLiteral("3 February 2026") : QStringLiteral("2 March 2026"));
     }
     return {};
 }

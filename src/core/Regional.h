@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace hvn::core {
 
 struct Regional {
@@ -44,5 +46,17 @@ private:
     const Regional* m_previous;
     Regional m_own;
 };
+
+// The locale's long time form without its time zone: "HH:mm:ss" under en_GB, "h:mm:ss AP"
+// under en_US; the US form for the C locale, as its dates.
+[[nodiscard]] QString longTimeFormOf(const QLocale& locale);
+// The long time form of the settings cells are read under (a RegionalScope's while one lives).
+[[nodiscard]] const QString& longTimeForm();
+
+// The value of the locale variable in effect for a category ("LC_TIME"): LC_ALL, else the
+// category's own, else LANG, as the C library reads them; "" when none is set. *name, when
+// given, is set to the variable's name. The variables are read through `variable` when given.
+[[nodiscard]] QString localeVariable(const char* category, const std::function<QString(const char*)>& variable = {},
+                                     const char** name = nullptr);
 
 } // namespace hvn::core

@@ -1,5 +1,5 @@
 #include "core/Text.h"
-#include "core/LocaleForms.h"
+#include "core/Regional.h"
 
 #include <QStringList>
 
@@ -89,6 +89,71 @@ QString trim(const QString& s)
     if (s.isEmpty() || (s.front() != QLatin1Char(' ') && s.back() != QLatin1Char(' ')))
         return s;
     return trimRight(trimLeft(s));
+}
+
+namespace {
+
+// The words a yes/no cell holds in a language, besides the English ones every locale reads.
+struct YesNoWords {
+    QLocale::Language language;
+    const char16_t* yes;
+    const char16_t* no;
+};
+constexpr YesNoWords kYesNoWords[] = {
+    {QLocale::French, u"OUI VRAI", u"NON FAUX"},
+    {QLocale::German, u"JA WAHR", u"NEIN FALSCH"},
+    {QLocale::Spanish, u"SÍ SI VERDADERO", u"FALSO"},
+    {QLocale::Italian, u"SÌ SI VERO", u"FALSO"},
+    {QLocale::Portuguese, u"SIM VERDADEIRO", u"NÃO NAO FALSO"},
+    {QLocale::Dutch, u"JA WAAR", u"NEE ONWAAR"},
+    {QLocale::NorwegianBokmal, u"JA SANN", u"NEI USANN"},
+    {QLocale::NorwegianNynorsk, u"JA SANN", u"NEI USANN"},
+    {QLocale::Swedish, u"JA SANT", u"NEJ FALSKT"},
+    {QLocale::Danish, u"JA SAND", u"NEJ FALSK"},
+    {QLocale::Finnish, u"KYLLÄ TOSI", u"EI EPÄTOSI"},
+    {QLocale::Polish, u"TAK PRAWDA", u"NIE FAŁSZ"},
+};
+
+} // namespace
+
+std::optional<bool> yesNoWord(const QString& s, bool acceptNumbers)
+{
+    const QString u = trim(s).toUpper();
+    if (u == u"YES" || u == u"Y" || u == u"TRUE" || u == u"T" || (acceptNumbers && (u == u"1" || u == u"-1")))
+        return true;
+    if (u == u"NO" || u == u"N" || u == u"FALSE" || u == u"F" || (acceptNumbers && u == u"0"))
+        return false;
+    // The settings' language is that of the locale they were read from.
+    const QLocale::Language language = regional().money.language();
+    for (const YesNoWords& w : kYesNoWords) {
+        if (w.language != language)
+            continue;
+        if (QString::fromUtf16(w.yes).split(u' ').contains(u))
+            return true;
+        if (QString::fromUtf16(w.no).split(u' ').contains(u))
+            return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> billableWord(const QString& s)
+{
+    struct Word {
+        const char16_t* text;
+        int code;
+    };
+    static constexpr Word kWords[] = {
+        {u"B", 1}, {u"BILLABLE", 1},        {u"1", 1}, {u"N", 2}, {u"NOT BILLABLE", 2}, {u"2", 2},
+        {u"H", 3}, {u"HAS BEEN BILLED", 3}, {u"3", 3},
+    };
+    // The whole text, not trimmed: " yes" is no billable word.
+    const QString u = s.toUpper();
+    for (const Word& w : kWords)
+        if (u == QStringView(w.text))
+            return w.code;
+    if (const std::optional<bool> yes = yesNoWord(u); yes && u == trim(u))
+        return *yes ? 1 : 0;
+    return std::nullopt;
 }
 
 bool isYesWord(const QString& s, bool acceptNumbers)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string_view>
 
 namespace hvn::core {
@@ -17,6 +18,17 @@ namespace hvn::core {
 // A cell counts as yes when, trimmed and upper-cased, it is YES, Y, TRUE or T; with
 // acceptNumbers also "1" and "-1".
 [[nodiscard]] bool isYesWord(const QString& s, bool acceptNumbers = false);
+
+// A yes/no cell: true for YES, Y, TRUE, T and the regional language's own yes ("OUI", "JA"),
+// false for NO, N, FALSE, F and its own no ("NON", "NEIN"), trimmed, in any case; with
+// acceptNumbers "1" and "-1" are yes, "0" no. No value for a blank or any other word.
+[[nodiscard]] std::optional<bool> yesNoWord(const QString& s, bool acceptNumbers = false);
+
+// A billable cell, read by the same words: 1 (billable) for a yes-word, B, BILLABLE or "1"; 2 (not
+// billable) for N, NOT BILLABLE or "2"; 3 (has been billed) for H, HAS BEEN BILLED or "3"; 0 for
+// the other no-words (NO, FALSE, F, the language's own no), in any case, not trimmed. No value for
+// any other text.
+[[nodiscard]] std::optional<int> billableWord(const QString& s);
 
 // "/" and "\" replaced by a blank, for import-type texts used in file names.
 [[nodiscard]] QString fileNameSafe(const QString& s);

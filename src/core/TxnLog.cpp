@@ -1,7 +1,7 @@
 #include "core/TxnLog.h"
 
-#include "core/LocaleForms.h"
 #include "core/Numbers.h"
+#include "core/Regional.h"
 #include "core/Text.h"
 #include "core/Utf8.h"
 

@@ -1,6 +1,5 @@
 #include "listimport/ItemStructures.h"
 
-#include "core/LocaleForms.h"
 #include "core/Numbers.h"
 #include "core/Text.h"
 #include "lists/Accounts.h"

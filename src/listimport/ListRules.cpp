@@ -1,7 +1,6 @@
 #include "listimport/ListRules.h"
 
 #include "core/Numbers.h"
-#include "core/LocaleForms.h"
 #include "core/Text.h"
 #include "listimport/ListCustomFields.h"
 #include "listimport/ListFrame.h"

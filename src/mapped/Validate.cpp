@@ -3,7 +3,6 @@
 
 #include "core/Numbers.h"
 #include "core/Prompter.h"
-#include "core/LocaleForms.h"
 #include "core/Text.h"
 #include "mapped/Formula.h"
 #include "mapped/MappedGrid.h"

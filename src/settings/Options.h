@@ -114,7 +114,7 @@ struct Options {
     bool ShowPOBill = false, ShowInvoiceSO = false, ShowInvoiceCreditMemo = false, ShowEmplCheck = false;
     bool UseAmount = false, ItemAcct = false, TimeRate = false, JEName = false, NonUSARAccount = false;
     bool RecPayAutoApply = false, AddrLine5 = false, RecPay2 = false, RecPay3 = false;
-    bool CustomerFillParent = false, SaveExcel2003File = false, LogError = false, NonUSMultiCurrency = false;
+    bool CustomerFillParent = false, SaveExcel2003File = false, LogError = false;
     bool NoReq = false;
     QString LogFileFolder, QBCompanyPath, BrowsePath, XLSheetSwitch;
     QString FieldDelimiter = QStringLiteral("\t");

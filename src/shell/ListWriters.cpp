@@ -6,8 +6,8 @@
 #include "listimport/NameLists.h"
 #include "listimport/PeopleLists.h"
 #include "listimport/PriceLevels.h"
-#include "shell/Wizard.h"
-#include "shell/WizardWriterEnv.h"
+#include "shell/ImportDispatch.h"
+#include "txn/common/WriterFrame.h"
 
 namespace hvn::shell {
 
@@ -34,12 +34,12 @@ constexpr ListWriterRow kListWriters[] = {
 
 } // namespace
 
-void plugListWriters(Wizard& wizard)
+void plugListWriters(ImportDispatch& dispatch, const MakeWriterEnv& makeEnv)
 {
     for (const ListWriterRow& r : kListWriters) {
         const auto write = r.write;
-        (void)wizard.dispatch().setWriter(QString::fromUtf16(r.writerName), [&wizard, write](bool) {
-            txn::WriterEnv env = wizardWriterEnv(wizard);
+        (void)dispatch.setWriter(QString::fromUtf16(r.writerName), [makeEnv, write](bool) {
+            txn::WriterEnv env = makeEnv();
             return write(env);
         });
     }

@@ -1,10 +1,10 @@
 #pragma once
-// Plugs the list imports into the wizard's import dispatch: one pass over the wizard's fg3,
-// options and run state, and its transaction log.
+// Plugs the list imports into the wizard's import dispatch: each pass runs over the writer
+// environment `makeEnv` gives it (the wizard's fg3, options, run state and transaction log).
+#include "shell/TxnWriters.h"
+
 namespace hvn::shell {
 
-class Wizard;
-
-void plugListWriters(Wizard& wizard);
+void plugListWriters(ImportDispatch& dispatch, const MakeWriterEnv& makeEnv);
 
 } // namespace hvn::shell

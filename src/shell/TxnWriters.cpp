@@ -1,7 +1,6 @@
 #include "shell/TxnWriters.h"
 
-#include "shell/Wizard.h"
-#include "shell/WizardWriterEnv.h"
+#include "shell/ImportDispatch.h"
 #include "txn/banking/BankingWriters.h"
 #include "txn/banking/InventoryAdjustmentWriter.h"
 #include "txn/banking/ReceivePaymentWriters.h"
@@ -20,17 +19,6 @@ namespace hvn::shell {
 namespace {
 
 using Pass = bool (*)(txn::WriterEnv&, bool);
-
-// One pass of a writer over the wizard's state and its transaction log.
-bool runPass(Wizard& w, Pass pass, bool validate)
-{
-    txn::WriterEnv env = wizardWriterEnv(w);
-    return pass(env, validate);
-}
-
-} // namespace
-
-namespace {
 
 struct Plug {
     const char16_t* name;
@@ -71,11 +59,13 @@ constexpr Plug kPlugs[] = {
 
 } // namespace
 
-void plugTxnWriters(Wizard& wizard)
+void plugTxnWriters(ImportDispatch& dispatch, const MakeWriterEnv& makeEnv)
 {
     for (const Plug& p : kPlugs)
-        (void)wizard.dispatch().setWriter(
-            QString::fromUtf16(p.name), [&wizard, pass = p.pass](bool validate) { return runPass(wizard, pass, validate); });
+        (void)dispatch.setWriter(QString::fromUtf16(p.name), [makeEnv, pass = p.pass](bool validate) {
+            txn::WriterEnv env = makeEnv();
+            return pass(env, validate);
+        });
 }
 
 const txn::WriterSpec* txnWriterSpec(const QString& writerName)

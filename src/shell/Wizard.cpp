@@ -8,6 +8,7 @@
 #include "objlib/AppObject.h"
 #include "settings/OptionsFrame.h"
 #include "app/Program.h"
+#include "txn/common/WriterFrame.h"
 
 #include <algorithm>
 
@@ -38,8 +39,9 @@ Wizard::Wizard(Program& program, settings::SettingsStore& store, objlib::AppObje
     h.creditCardInfoAllowed = [this] { return m_app.Company().Preferences().CreditCardInfoAllowed; };
     h.changed = [this](settings::Handler which) { optionChanged(which); };
     h.prompter = &m_program.ask();
-    plugTxnWriters(*this);
-    plugListWriters(*this);
+    const MakeWriterEnv makeEnv = [this] { return writerEnv(); };
+    plugTxnWriters(m_dispatch, makeEnv);
+    plugListWriters(m_dispatch, makeEnv);
     // The window and its boxes carry the edition's title from the first box on (the connect prompt).
     dressForEdition();
 }

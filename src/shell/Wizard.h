@@ -37,6 +37,9 @@ class AppObject;
 namespace hvn::sources {
 struct ConnectChoice;
 }
+namespace hvn::txn {
+struct WriterEnv;
+}
 
 namespace hvn::app {
 struct Program;
@@ -107,6 +110,10 @@ public:
     void setUi(WizardUi ui) { m_ui = std::move(ui); }
     WizardServices& services() { return m_services; }
     ImportDispatch& dispatch() { return m_dispatch; }
+    // The run state a writer pass works with, taken from the wizard: its fg3, options,
+    // transaction log, run flags, company facts and custom-field names, and its status bar and log
+    // window. Made anew for each pass (WizardWriterEnv.cpp).
+    [[nodiscard]] txn::WriterEnv writerEnv();
 
     // Start-up: false when the program is to end (Cancel at the connection, no fields.hvn).
     [[nodiscard]] bool Init();
@@ -239,6 +246,8 @@ public:
     [[nodiscard]] std::optional<int> exitCode() const { return m_exitCode; }
 
 private:
+    // Fills every empty member of the services with its stand-in (WizardServiceDefaults.cpp).
+    static void completeServices(WizardServices& s);
     void changed() const;
     void busy(bool on) const;
     void focus(const QString& control) const;

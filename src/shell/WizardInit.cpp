@@ -313,8 +313,6 @@ void Wizard::readCompanyFacts()
 {
     m_facts = session::readCompanyFacts(m_app, m_facts.Country, m_program.switches);
     m_facts.UseUOM = m_facts.HasUnitOfMeasureSets;
-    if (m_facts.NonUSMultiCurrency)
-        m_options.NonUSMultiCurrency = true;
     m_dress.taxCodeVisible = !m_facts.NonUSEdition;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the wizard asks of other subsystems: the session with the accounting package and the
 // mapped-data grid. Each member is a function object a test may replace; an empty member takes
-// the default of WizardServices.cpp (the session's connection, the mapped-data grid).
+// the wizard's stand-in (WizardServiceDefaults.cpp) (the session's connection, the mapped-data grid).
 #include <QString>
 #include <functional>
 
@@ -25,8 +25,5 @@ struct WizardServices {
     // Tests fg3 and marks its failing cells; "" when it passed, else the text to show.
     std::function<QString(Wizard&)> validateFG3;
 };
-
-// Fills every empty member with its stand-in.
-void completeServices(WizardServices& s);
 
 } // namespace hvn::shell

@@ -1,9 +1,9 @@
-#include "shell/WizardWriterEnv.h"
+#include "shell/Wizard.h"
 
 #include "app/Program.h"
 #include "mapping/CompanyTables.h"
 #include "objlib/AppObject.h"
-#include "shell/Wizard.h"
+#include "txn/common/WriterFrame.h"
 
 namespace hvn::shell {
 
@@ -27,8 +27,9 @@ mapping::CustomFieldNames companyCustomFields(objlib::AppObject& app)
 
 } // namespace
 
-txn::WriterEnv wizardWriterEnv(Wizard& w)
+txn::WriterEnv Wizard::writerEnv()
 {
+    Wizard& w = *this;
     txn::WriterEnv env(w.app(), w.program().ask(), w.options(), w.fg3(), w.TxnLog, w.IgnoreErrors, w.ExceptionsOccurred,
                        w.StopImport);
     env.autoRunMode = w.program().autoRunMode;

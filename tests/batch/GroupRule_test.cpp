@@ -14,7 +14,7 @@
 #include "HiddenMachine.h"
 #include "RunCases.h"
 
-#include "core/LocaleForms.h"
+#include "core/Text.h"
 #include "shell/ImportDispatch.h"
 #include "shell/TxnWriters.h"
 #include "txn/common/GroupRule.h"

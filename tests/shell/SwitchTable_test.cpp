@@ -51,7 +51,6 @@ const std::pair<const char*, bool Options::*> kFlags[] = {
     {"CustomerFillParent", &Options::CustomerFillParent},
     {"SaveExcel2003File", &Options::SaveExcel2003File},
     {"LogError", &Options::LogError},
-    {"NonUSMultiCurrency", &Options::NonUSMultiCurrency},
     {"NoReq", &Options::NoReq},
     {"RecPay2", &Options::RecPay2},
 };
@@ -84,7 +83,7 @@ const SwitchRow kSwitches[] = {
     {"/CUSTOMER_FILL_PARENT", &Options::CustomerFillParent},
     {"/SAVE_EXCEL2003_FILE", &Options::SaveExcel2003File},
     {"/LOG_ERROR", &Options::LogError},
-    {"/USE_MC", &Options::NonUSMultiCurrency, nullptr, nullptr, nullptr, "Invoice", "Exchange Rate", nullptr, "UK"},
+    {"/USE_MC", nullptr, nullptr, nullptr, nullptr, "Invoice", "Exchange Rate", nullptr, "UK"},
     {"/NOREQ", &Options::NoReq}, // the marks go when the mapping grid is built
     {"/RECPAY2", &Options::RecPay2},
     {"/BROWSE_PATH=%1", nullptr, nullptr, &Options::BrowsePath, "%1"},

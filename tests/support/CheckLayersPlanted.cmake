@@ -11,7 +11,9 @@ set(plants
   "objlib/store/Db.cpp|objlib/CompanyFile.h"
   "objlib/store/Db.cpp|objlib/AppObject.h"
   "objlib/tax/Tax.cpp|objlib/TxnManager.h"
-  "objlib/records/Record.cpp|objlib/store/Db.h")
+  "objlib/records/Record.cpp|objlib/store/Db.h"
+  "txn/common/WriterFrame.cpp|txn/sales/SalesTable.h"
+  "txn/sales/EstimateWriter.cpp|txn/purchases/PurchaseTable.h")
 set(work ${WORK}/layers_planted)
 
 function(run_check tree out_rc)

@@ -1,6 +1,6 @@
 #include "txn/common/Billable.h"
 
-#include "core/LocaleForms.h"
+#include "core/Text.h"
 
 namespace hvn::txn {
 

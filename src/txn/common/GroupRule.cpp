@@ -1,6 +1,5 @@
 #include "txn/common/GroupRule.h"
 
-#include "core/LocaleForms.h"
 #include "core/Numbers.h"
 #include "core/Text.h"
 

@@ -1,4 +1,4 @@
-#include "shell/WizardServices.h"
+#include "shell/Wizard.h"
 #include "mapped/MappedGrid.h"
 #include "mapped/Merge.h"
 #include "mapped/Validate.h"
@@ -7,7 +7,6 @@
 #include "session/MergeLookups.h"
 #include "app/Program.h"
 #include "shell/TxnWriters.h"
-#include "shell/Wizard.h"
 #include "txn/common/WriterFrame.h"
 
 
@@ -88,7 +87,7 @@ QString validateMappedGrid(Wizard& w)
 
 } // namespace
 
-void completeServices(WizardServices& s)
+void Wizard::completeServices(WizardServices& s)
 {
     if (!s.isQuickBooksRunning)
         s.isQuickBooksRunning = &openSession;
