@@ -159,7 +159,7 @@ protected:
         if (!s)
             return core::Money::fromUnits(core::Money::OverflowUnits);
         s->bind(1, id.toLongLong()).bind(2, qint64(part));
-        return s->step() ? core::Money::fromUnits(s->integer(0)) : Money();
+        return s->step() ? core::Money::fromUnits(s->integer(0)) : core::Money();
     }
 
     bool m_us = false;
