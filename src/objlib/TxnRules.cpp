@@ -91,7 +91,7 @@ std::optional<core::Money> groupAmount(Db& db, Line& line, const Record& group, 
 // The cents of `amount` shared in proportion to the weights, each share rounded down and the
 // cents left given to the largest remainders (the first of equal ones), so the shares add up to
 // the amount exactly. Weights summing to 0 share nothing.
-std::optional<std::vector<qint64>> shares(qint64 amount, std::vector<__int128> weights)
+std::optional<std::vector<__int128>> shares(qint64 amount, std::vector<__int128> weights)
 {
     __int128 whole = 0;
     for (const __int128 w : weights)
@@ -103,7 +103,7 @@ std::optional<std::vector<qint64>> shares(qint64 amount, std::vector<__int128> w
         for (__int128& w : weights)
             w = -w;
     }
-    std::vector<qint64> out(weights.size());
+    std::vector<__int128> out(weights.size());
     std::vector<std::pair<__int128, std::size_t>> left(weights.size());
     __int128 given = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
@@ -111,7 +111,7 @@ std::optional<std::vector<qint64>> shares(qint64 amount, std::vector<__int128> w
         __int128 q = n / whole;
         if (n % whole != 0 && n < 0)
             --q; // floor, not toward zero
-        out[i] = qint64(q);
+        out[i] = q;
         given += q;
         left[i] = {n - q * whole, i};
     }
@@ -157,7 +157,7 @@ bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& p
         parts.parts.push_back({item->FullName(), per, *rate, {}, {}, 0, 0, std::nullopt});
     }
     const qint64 cents = line.money(u"Amount").units() / 100;
-    std::optional<std::vector<qint64>> split = shares(cents, atPrices);
+    std::optional<std::vector<__int128>> split = shares(cents, atPrices);
     if (!split)
         split = shares(cents, byQuantity);
     if (!split)
@@ -165,7 +165,7 @@ bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& p
     for (std::size_t k = 0; k < parts.parts.size(); ++k) {
         if ((*split)[k] > core::Money::MaxUnits / 100 || (*split)[k] < -core::Money::MaxUnits / 100)
             return false;
-        parts.parts[k].amount = core::Money::fromUnits((*split)[k] * 100);
+        parts.parts[k].amount = core::Money::fromUnits(std::int64_t((*split)[k]) * 100);
     }
     GroupParts::write(line, parts);
     return true;

@@ -389,7 +389,8 @@ TEST_F(KeptBasis, TheCheckReadsUnitsAndTaxAsTheLinesKeptThem)
                  l.put(u"LineTaxRate", 0.0);
              });
          },
-         {u"Invoice \"I-1\" ("_s + sale->TxnID() + u"): its tax (SalesTaxTotal 5.22) is not what its lines give at their rates (SalesTaxTotal 0.00)"_s}},
+         {u"Invoice \"I-1\" ("_s + sale->TxnID() + u"): its tax (SalesTaxTotal 5.22, Tax1Total 0.00, Tax2Total 0.00) is not what its lines give at their "
+                                        "rates (SalesTaxTotal 0.00, Tax1Total 0.00, Tax2Total 0.00)"_s}},
         {"a group line's own code changed since", [&] { rewrite(kitSale, [](Line& l) { l.put(u"SalesTaxCodeName", u"Non"_s); }); },
          {i2 + u": its tax code Non is not the Tax its tax was worked at"_s}},
         {"a group line's kept code changed with it", [&] { rewrite(kitSale, toNon); },

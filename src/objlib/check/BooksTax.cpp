@@ -189,6 +189,9 @@ QStringList lineRules(const Record& rec, bool us, const QString& name, const QSe
         if (lines.shape().indexOf(u"LineTaxCodeName") >= 0 && lines.shape().indexOf(codeMember) >= 0)
             for (int i = 1; i <= lines.Count(); ++i) {
                 const Line& line = *lines.Item(i);
+                // A line that kept neither code nor rate has nothing to hold it to.
+                if (!line.isSet(u"LineTaxCodeName") && !line.isSet(u"LineTaxRate"))
+                    continue;
                 const QString where = QStringLiteral("%1 %2 %3").arg(name, list).arg(i);
                 recoded(line, codeMember, where, out);
                 membersRecoded(line, where, out);
