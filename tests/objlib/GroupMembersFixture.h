@@ -68,13 +68,7 @@ protected:
         ASSERT_TRUE(app->Customers().Save(baker)) << app->Customers().Errors().messages().join(u';').toStdString();
         addList(app->Vendors(), u"Acme"_qs);
         if (multiCurrency) {
-            RecordPtr euro = app->Currencies().Find(u"Euro"_qs);
-            ASSERT_TRUE(euro);
-            euro->set(u"ExchangeRate", 1.5);
-            ASSERT_TRUE(app->Currencies().Save(euro));
-            RecordPtr lyon = app->Vendors().Add(u"Lyon"_qs);
-            lyon->set(u"CurrencyName", u"Euro"_qs);
-            ASSERT_TRUE(app->Vendors().Save(lyon)) << app->Vendors().Errors().messages().join(u';').toStdString();
+            addEuroVendor(QStringLiteral("Lyon"), 1.5);
         }
         RecordPtr visa = app->Accounts().Add(CreditCard, u"Visa"_qs, {}, {}, {}, true, {});
         ASSERT_TRUE(app->Accounts().Save(visa)) << app->Accounts().Errors().messages().join(u';').toStdString();

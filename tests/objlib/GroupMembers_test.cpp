@@ -9,6 +9,8 @@
 // AU: Bolt GST 10%, Cable FRE 0%, Labor ITS (not taxable).
 #include "GroupMembersFixture.h"
 
+#include <tuple>
+
 namespace hvn::objlib::test {
 
 namespace {
@@ -29,6 +31,8 @@ struct Edition {
     const char* soldCoded[3];
     // Bought with amounts that include tax: Tax1Total, Tax2Total, and Bolt's and Cable's stock.
     const char* included[4];
+    // The same for one kit bought at 10.00 including tax, spread as 2.76 of Bolts and 7.24 of Cable.
+    const char* pricedIncluded[4];
 };
 
 // US 3 kits sold: 6 x 2.50 + 3 x 45.00 = 150.00, tax 7.25% of 15.00 = 1.0875, 1.09. Elsewhere
@@ -48,6 +52,7 @@ const Edition kEditions[] = {
      {"7.20", nullptr},
      "Tax",
      {"1.09", "0.00", "151.09"},
+     {nullptr, nullptr, nullptr, nullptr},
      {nullptr, nullptr, nullptr, nullptr}},
     {"UK",
      2,
@@ -57,7 +62,8 @@ const Edition kEditions[] = {
      {"4.80", "12.60"},
      "S",
      {"6.36", "0.00", "128.16"},
-     {"1.40", "0.00", "4.00", "12.00"}},
+     {"1.40", "0.00", "4.00", "12.00"},
+     {"0.80", "0.00", "2.30", "6.90"}},
     {"CA",
      2,
      {"G", "S", "E"},
@@ -66,7 +72,8 @@ const Edition kEditions[] = {
      {"4.80", "12.60"},
      "H",
      {"4.13", "0.00", "125.93"},
-     {"0.79", "0.79", "4.57", "11.25"}},
+     {"0.79", "0.79", "4.57", "11.25"},
+     {"0.45", "0.45", "2.63", "6.47"}},
     {"AU",
      2,
      {"GST", "FRE", "ITS"},
@@ -75,7 +82,8 @@ const Edition kEditions[] = {
      {"4.80", "12.60"},
      "GST",
      {"3.18", "0.00", "124.98"},
-     {"0.44", "0.00", "4.36", "12.60"}},
+     {"0.44", "0.00", "4.36", "12.60"},
+     {"0.25", "0.00", "2.51", "7.24"}},
 };
 
 } // namespace
@@ -128,7 +136,9 @@ TEST_F(GroupMembers, ACodeOnTheGroupLineStandsForItsTaxableMembersAlone)
 }
 
 // Amounts that include tax: each member's own tax comes out of its amount, and the rest goes into
-// stock; the line's amount is the members' and its total with it.
+// stock; the line's amount is the members' (or its own, spread) and its total with it. At 10.00:
+// UK 2.76 holds 0.46 at 20%, 7.24 holds 0.3448 at 5%; CA 2.76 holds 0.1314 GST, 7.24 at 12% holds
+// 0.3232 GST and 0.4525 PST; AU 2.76 holds 0.2509, 7.24 at FRE none.
 TEST_F(GroupMembers, BoughtWithAmountsIncludingTaxEachMemberGoesInLessItsOwnTax)
 {
     for (const Edition& e : kEditions) {
@@ -137,13 +147,18 @@ TEST_F(GroupMembers, BoughtWithAmountsIncludingTaxEachMemberGoesInLessItsOwnTax)
         SCOPED_TRACE(e.country);
         start(e.country, e.codes);
         for (const char* kind : {"Bill", "ItemReceipt", "Check", "CreditCardCharge"}) {
-            SCOPED_TRACE(kind);
-            const RecordPtr r = saveKits(*txnKind(QString::fromLatin1(kind)), u"I1"_qs, e.kits, {}, true);
-            ASSERT_NE(r, nullptr);
-            EXPECT_EQ(figures(*r), (QStringList{u"17.40"_qs, text(e.included[0]), text(e.included[1]), u"17.40"_qs}));
-            EXPECT_EQ(moved(*r, 1).toString(2), text(e.included[2]));
-            EXPECT_EQ(moved(*r, 2).toString(2), text(e.included[3]));
-            expectBooksAddUp();
+            // At the members' costs, and one kit at a cost of its own spread over them.
+            for (const auto& [ref, kits, rate, subtotal, want] :
+                 {std::tuple{u"I1"_qs, e.kits, std::optional<double>(), u"17.40"_qs, e.included},
+                  std::tuple{u"I2"_qs, 1.0, std::optional<double>(10), u"10.00"_qs, e.pricedIncluded}}) {
+                SCOPED_TRACE(::testing::Message() << kind << " " << ref.toStdString());
+                const RecordPtr r = saveKits(*txnKind(QString::fromLatin1(kind)), ref, kits, {}, true, std::nullopt, rate);
+                ASSERT_NE(r, nullptr);
+                EXPECT_EQ(figures(*r), (QStringList{subtotal, text(want[0]), text(want[1]), subtotal}));
+                EXPECT_EQ(moved(*r, 1).toString(2), text(want[2]));
+                EXPECT_EQ(moved(*r, 2).toString(2), text(want[3]));
+                expectBooksAddUp();
+            }
         }
     }
 }

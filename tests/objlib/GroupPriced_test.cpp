@@ -178,37 +178,6 @@ TEST_F(GroupMembers, APricedGroupLineIsSpreadOverItsMembersTaxedAndStockedAsThem
     }
 }
 
-// Bought at 10.00 with amounts that include tax: each member's own tax comes out of its share and
-// the rest goes into stock. UK 2.76 holds 0.46 at 20%, 7.24 holds 0.3448 at 5%; CA 2.76 holds 0.1314
-// GST, 7.24 at 12% holds 0.3232 GST and 0.4525 PST; AU 2.76 holds 0.2509, 7.24 at FRE none.
-TEST_F(GroupMembers, APricedGroupBoughtWithAmountsIncludingTaxStocksEachShareLessItsTax)
-{
-    struct Row {
-        const char* country;
-        const char* codes[3];
-        const char* taxes[2];
-        const char* stock[2];
-    };
-    const Row rows[] = {
-        {"UK", {"S", "R", "E"}, {"0.80", "0.00"}, {"2.30", "6.90"}},
-        {"CA", {"G", "S", "E"}, {"0.45", "0.45"}, {"2.63", "6.47"}},
-        {"AU", {"GST", "FRE", "ITS"}, {"0.25", "0.00"}, {"2.51", "7.24"}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.country);
-        start(row.country, row.codes);
-        for (const char* kind : {"Bill", "ItemReceipt", "Check", "CreditCardCharge"}) {
-            SCOPED_TRACE(kind);
-            const RecordPtr r = saveKits(*txnKind(QString::fromLatin1(kind)), u"I1"_qs, 1, {}, true, std::nullopt, 10.0);
-            ASSERT_NE(r, nullptr);
-            EXPECT_EQ(figures(*r), (QStringList{u"10.00"_qs, text(row.taxes[0]), text(row.taxes[1]), u"10.00"_qs}));
-            EXPECT_EQ(moved(*r, 1).toString(2), text(row.stock[0]));
-            EXPECT_EQ(moved(*r, 2).toString(2), text(row.stock[1]));
-            expectBooksAddUp();
-        }
-    }
-}
-
 // A priced kit bought in Euro at 1.5: each member goes into stock at its share at home, 2.76 and
 // 7.24 at 1.5 = 4.14 and 10.86 (US: the Bolts' 10.00 at 15.00), apart from any tax on top.
 TEST_F(GroupMembers, AForeignPricedGroupStocksEachShareAtHome)
