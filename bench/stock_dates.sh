@@ -34,30 +34,11 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-for n in $sizes; do
-  [ $((n % 4)) = 0 ] && [ "$n" -gt 0 ] || { echo "--rows: $n is not a positive multiple of four" >&2; exit 2; }
-done
 . bench/common.sh
+rows_of_four "$sizes"
 bench_setup "$build"
 [ "$count" = 0 ] || command -v valgrind >/dev/null || { echo "--count needs valgrind" >&2; exit 2; }
 invoice_map "$work/map.dat"
-
-hidden() { # company file, import type, csv, map, timing file (or ""), then a command to start under
-  local db=$1 type=$2 csv=$3 map=$4 timing=$5 timer=()
-  shift 5
-  [ -n "$timing" ] && timer=(/usr/bin/time -v -o "$timing")
-  rm -rf "$work/logs"
-  mkdir -p "$work/logs"
-  env -i PATH=/usr/bin:/bin HOME="$work/home" "${timer[@]}" "$@" "$hvn" /AUTORUN /HIDE "/TEXT_FILE=$csv" \
-    /DELIMITER=Comma "/MAP_FILE=$map" "/TXN_TYPE=$type" "/QB_COMPANY_PATH=$db" "/LOG_FILE=$work/logs" \
-    >"$work/out" 2>"$work/err" || { echo "$type run failed:" >&2; grep -v '^==[0-9]*==' "$work/err" | tail -5 >&2; exit 1; }
-  local rows logged
-  rows=$(($(wc -l <"$csv") - 1))
-  logged=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported' || true)
-  [ "$logged" = "$rows" ] || { echo "$type: $logged of $rows rows imported" >&2; exit 1; }
-  env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" check "$db" >"$work/check" 2>&1 \
-    || { echo "the books of $db do not add up:" >&2; head -5 "$work/check" >&2; exit 1; }
-}
 
 # The file every run starts from: two inventory parts and a service item.
 printf 'Item Name,Item Type,Account/Income Account,Expense/COGS Account,Asset Account,Cost,Price or %%\n' >"$work/items.csv"

@@ -5,14 +5,16 @@
 #include "objlib/records/NameKey.h"
 #include "objlib/records/TypeCodes.h"
 #include "objlib/store/ListStore.h"
-#include "objlib/tax/GroupParts.h"
+#include "objlib/records/GroupParts.h"
 #include "objlib/tax/Tax.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
 #include "objlib/store/LineItems.h"
 #include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace hvn::objlib::TxnRules {
 
@@ -86,40 +88,87 @@ std::optional<core::Money> groupAmount(Db& db, Line& line, const Record& group, 
     return sum;
 }
 
-// A group line with a price or an amount: on a purchase its members go into stock at their own
-// costs, kept on the line. One a save priced as its members keeps its parts as long as its
-// quantity and amount are theirs.
-void keepMemberCosts(Db& db, Line& line, const Record& group, const QString& priceMember)
+// The cents of `amount` shared in proportion to the weights, each share rounded down and the
+// cents left given to the largest remainders (the first of equal ones), so the shares add up to
+// the amount exactly. Weights summing to 0 share nothing.
+std::optional<std::vector<__int128>> shares(qint64 amount, std::vector<__int128> weights)
 {
-    if (const std::optional<GroupParts::Parts> kept = GroupParts::read(line); kept && kept->members) {
+    __int128 whole = 0;
+    for (const __int128 w : weights)
+        whole += w;
+    if (whole == 0)
+        return std::nullopt;
+    if (whole < 0) {
+        whole = -whole;
+        for (__int128& w : weights)
+            w = -w;
+    }
+    std::vector<__int128> out(weights.size());
+    std::vector<std::pair<__int128, std::size_t>> left(weights.size());
+    __int128 given = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        const __int128 n = __int128(amount) * weights[i];
+        __int128 q = n / whole;
+        if (n % whole != 0 && n < 0)
+            --q; // floor, not toward zero
+        out[i] = q;
+        given += q;
+        left[i] = {n - q * whole, i};
+    }
+    std::stable_sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (__int128 k = 0; k < __int128(amount) - given; ++k)
+        ++out[left[std::size_t(k)].second];
+    return out;
+}
+
+// A group line with a price, cost or amount of its own: the amount spread over its members in
+// proportion to what they come to at their own prices (costs), or to their quantities when those
+// come to nothing, to the cent; kept as the members of a line priced by them are, for its tax and
+// its stock. One a save spread already keeps its parts as long as its quantity and amount are
+// theirs. False when a member's figure leaves the money range.
+bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& priceMember)
+{
+    const std::optional<GroupParts::Parts> kept = GroupParts::read(line);
+    if (kept && kept->members) {
         core::Money sum;
         for (const GroupParts::Part& p : kept->parts)
             sum += p.amount;
         if (kept->quantity == lineQuantity(line) && sum == line.money(u"Amount"))
-            return;
+            return true;
     }
     line.put(GroupParts::kMember, Value());
-    if (priceMember != u"PurchaseCost")
-        return;
-    GroupParts::Parts parts{false, false, lineQuantity(line), {}};
+    if (priceMember.isEmpty())
+        return true;
+    GroupParts::Parts parts{true, kept && kept->worked, lineQuantity(line), {}};
+    std::vector<__int128> atPrices, byQuantity;
     const LineList* members = group.findLines(QStringLiteral("ComponentLines"));
     for (int i = 1; members && i <= members->Count(); ++i) {
         const Line& member = *members->Item(i);
         const Record* item = peekItem(db, member.text(u"ItemName"));
-        if (!item)
+        const std::optional<double> rate = defaultRate(item, priceMember);
+        if (!rate)
             continue;
         const double per = lineQuantity(member);
-        const double cost = item->number(u"PurchaseCost");
-        parts.parts.push_back({item->FullName(),
-                               per,
-                               cost,
-                               Decimal::productAtCents(parts.quantity * per, cost).value_or(core::Money()),
-                               {},
-                               0,
-                               0,
-                               std::nullopt});
+        const std::optional<core::Money> own = Decimal::productAtCents(parts.quantity * per, *rate);
+        if (!own)
+            return false;
+        atPrices.push_back(own->units() / 100);
+        byQuantity.push_back(__int128(std::llround(per * 1e6)));
+        parts.parts.push_back({item->FullName(), per, *rate, {}, {}, 0, 0, std::nullopt});
+    }
+    const qint64 cents = line.money(u"Amount").units() / 100;
+    std::optional<std::vector<__int128>> split = shares(cents, atPrices);
+    if (!split)
+        split = shares(cents, byQuantity);
+    if (!split)
+        return true; // no member to spread it over: the line stands alone
+    for (std::size_t k = 0; k < parts.parts.size(); ++k) {
+        if ((*split)[k] > core::Money::MaxUnits / 100 || (*split)[k] < -core::Money::MaxUnits / 100)
+            return false;
+        parts.parts[k].amount = core::Money::fromUnits(std::int64_t((*split)[k]) * 100);
     }
     GroupParts::write(line, parts);
+    return true;
 }
 
 // False when the line's amount, given or computed, leaves the money range. A line of a sales-tax
@@ -136,10 +185,9 @@ bool computeLine(MemberSet& line, Db& db, LineItems& items, const QString& price
         return computeOwn(line, db, items, priceMember, taxWaits);
     }
     const bool priced = line.isSet(u"Amount") || line.isSet(u"Rate");
-    const bool ok = computeOwn(line, db, items, priceMember, taxWaits);
-    if (priced)
-        keepMemberCosts(db, static_cast<Line&>(line), *item, priceMember);
-    return ok;
+    if (!computeOwn(line, db, items, priceMember, taxWaits))
+        return false;
+    return !priced || spreadOverMembers(db, static_cast<Line&>(line), *item, priceMember);
 }
 
 bool computeOwn(MemberSet& line, Db& db, LineItems& items, const QString& priceMember, bool taxWaits)

@@ -280,6 +280,132 @@ TEST_F(BooksCheck, TheCheckLeavesTheFileAsItIs)
     }
 }
 
+// The check reads a line's unit and its tax as the line kept them: a US file with units on, a
+// Widget counted by the Count set and taxable, a Kit of 2 Widgets and 1 hour of Labor (not
+// taxable), sold to Baker, who pays the 7.25% of Sales Tax.
+class KeptBasis : public CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFileFacts facts;
+        facts.prefs.UnitOfMeasureOn = true;
+        open(facts);
+        RecordPtr baker = app->Customers().Add(u"Baker"_s);
+        baker->set(u"SalesTaxCodeName", u"Tax"_s);
+        baker->set(u"SalesTaxItemName", u"Sales Tax"_s);
+        ASSERT_TRUE(app->Customers().Save(baker));
+        addList(app->Vendors(), u"Acme"_s);
+        RecordPtr widget = app->Items().AddInventory(u"Widget"_s, u"Sales"_s, u"Cost of Goods Sold"_s, u"Inventory Asset"_s,
+                                                     {}, 1, {}, 3, {}, 0, {});
+        widget->set(u"SalesTaxCodeName", u"Tax"_s);
+        widget->set(u"UnitOfMeasureSetName", u"Count"_s);
+        ASSERT_TRUE(app->Items().Save(widget)) << app->Items().Errors().messages().join(u';').toStdString();
+        RecordPtr labor = addItem(u"Labor"_s, 45);
+        setRecord(app->Items(), u"Labor"_s, u"SalesTaxCodeName", u"Non"_s);
+        RecordPtr kit = app->Items().AddGroup(u"Kit"_s, {});
+        kit->ComponentLines().AddComponent(2, u"Widget"_s);
+        kit->ComponentLines().AddComponent(1, u"Labor"_s);
+        ASSERT_TRUE(app->Items().Save(kit)) << app->Items().Errors().messages().join(u';').toStdString();
+        bill = line(app->Bills(), u"B-1"_s, u"Widget"_s, 1, u"Dozen"_s);
+        sale = line(app->Invoices(), u"I-1"_s, u"Widget"_s, 6, u"Each"_s);
+        kitSale = line(app->Invoices(), u"I-2"_s, u"Kit"_s, 1, {}, u"Tax"_s, 40);
+        expectBooksAddUp();
+    }
+
+    RecordPtr line(TxnManager& m, const QString& ref, const QString& item, double quantity, const QString& unit,
+                   const QString& code = {}, std::optional<double> rate = {})
+    {
+        m.Clear();
+        RecordPtr r = m.New();
+        r->set(m.def().entityMember, m.def().entityMember == u"CustomerName" ? u"Baker"_s : u"Acme"_s);
+        r->set(u"RefNumber", ref);
+        Line& l = r->ItemLines().Add();
+        l.set(u"ItemName", item);
+        l.set(u"Quantity", quantity);
+        if (!unit.isEmpty())
+            l.set(u"UnitOfMeasure", unit);
+        if (!code.isEmpty())
+            l.set(u"SalesTaxCodeName", code);
+        l.set(u"Rate", rate.value_or(12));
+        EXPECT_TRUE(m.Save(r)) << m.Errors().messages().join(u';').toStdString();
+        return r;
+    }
+
+    template <class Fn>
+    void rewrite(const RecordPtr& saved, Fn fn)
+    {
+        Db& db = app->companyFile()->db();
+        const TxnKindDef& def = *saved->txnDef();
+        RecordPtr stored = TxnStore::load(db, def, *TxnStore::byId(db, def.kind, saved->rowId));
+        fn(*stored->ItemLines().Item(1));
+        ASSERT_TRUE(TxnStore::update(db, *stored));
+    }
+
+    RecordPtr bill, sale, kitSale;
+};
+
+TEST_F(KeptBasis, TheCheckReadsUnitsAndTaxAsTheLinesKeptThem)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        QStringList expected;
+    };
+    const QString b1 = u"Bill \"B-1\" line 1"_s;
+    const QString i1 = u"Invoice \"I-1\" ("_s + sale->TxnID() + u") ItemLines 1"_s;
+    const QString i2 = u"Invoice \"I-2\" ("_s + kitSale->TxnID() + u") ItemLines 1"_s;
+    const auto toNon = [](Line& l) {
+        l.put(u"SalesTaxCodeName", u"Non"_s);
+        l.put(u"LineTaxCodeName", u"Non"_s);
+    };
+    const std::vector<Case> cases = {
+        {"as saved", [] {}, {}},
+        {"the Widget put in another unit set after the save",
+         [&] { setRecord(app->Items(), u"Widget"_s, u"UnitOfMeasureSetName", u"Weight"_s); }, {}},
+        {"the sales-tax item's rate changed since", [&] { setRecord(app->Items(), u"Sales Tax"_s, u"TaxRate", 9.0); }, {}},
+        {"a line of an earlier form, its unit now in no set of its item",
+         [&] {
+             rewrite(bill, [](Line& l) {
+                 l.put(u"StockUnit", Value());
+                 l.put(u"StockUnitRatio", Value());
+             });
+             setRecord(app->Items(), u"Widget"_s, u"UnitOfMeasureSetName", u"Weight"_s);
+         },
+         {b1 + u": its unit \"Dozen\" is in no unit set of the item \"Widget\", so what it moved cannot be worked out"_s}},
+        {"a line of an earlier form, its unit in its item's set",
+         [&] {
+             rewrite(bill, [](Line& l) {
+                 l.put(u"StockUnit", Value());
+                 l.put(u"StockUnitRatio", Value());
+             });
+         },
+         {}},
+        {"a line kept as Non with its tax left", [&] { rewrite(sale, toNon); },
+         {i1 + u": it is kept at Non, which is not taxable, but taxed at 7.25%"_s}},
+        {"a line kept as Non without tax",
+         [&] {
+             rewrite(sale, [&](Line& l) {
+                 toNon(l);
+                 l.put(u"LineTaxRate", 0.0);
+             });
+         },
+         {u"Invoice \"I-1\" ("_s + sale->TxnID() + u"): its tax (SalesTaxTotal 5.22, Tax1Total 0.00, Tax2Total 0.00) is not what its lines give at their "
+                                        "rates (SalesTaxTotal 0.00, Tax1Total 0.00, Tax2Total 0.00)"_s}},
+        {"a group line's own code changed since", [&] { rewrite(kitSale, [](Line& l) { l.put(u"SalesTaxCodeName", u"Non"_s); }); },
+         {i2 + u": its tax code Non is not the Tax its tax was worked at"_s}},
+        {"a group line's kept code changed with it", [&] { rewrite(kitSale, toNon); },
+         {i2 + u": its tax code Non is not the Tax its member \"Widget\" was taxed at"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.change();
+        QStringList problems;
+        EXPECT_EQ(checkExit(&problems), c.expected.isEmpty() ? 0 : 1);
+        EXPECT_EQ(problems, c.expected);
+    }
+}
+
 // A run that holds the file while the check reads it keeps its log; once it lets go, nothing of
 // either is left beside the file.
 TEST_F(BooksCheck, TheCheckBesideARunThatHoldsTheFileLeavesNothingOnceBothEnd)

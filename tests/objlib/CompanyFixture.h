@@ -45,6 +45,18 @@ protected:
         return r;
     }
 
+    // A vendor in Euro, the Euro at `rate` to the home currency (a file with multicurrency on).
+    void addEuroVendor(const QString& name, double rate)
+    {
+        RecordPtr euro = app->Currencies().Find(QStringLiteral("Euro"));
+        ASSERT_TRUE(euro);
+        euro->set(u"ExchangeRate", rate);
+        ASSERT_TRUE(app->Currencies().Save(euro));
+        RecordPtr vendor = app->Vendors().Add(name);
+        vendor->set(u"CurrencyName", QStringLiteral("Euro"));
+        ASSERT_TRUE(app->Vendors().Save(vendor)) << app->Vendors().Errors().messages().join(u';').toStdString();
+    }
+
     RecordPtr addItem(const QString& name, double price = 0)
     {
         RecordPtr r = app->Items().AddServiceSalesOrPurchase(name, {}, {}, price, QStringLiteral("Sales"), {});

@@ -7,14 +7,9 @@
 // 10.90, bought at 6.30) at a second code. US: Bolt Tax, Labor Non, the customer at Sales Tax
 // 7.25%. UK: Bolt S 20%, Cable R 5%, Labor E. CA: Bolt G 5%, Cable S 5% GST and 7% PST, Labor E.
 // AU: Bolt GST 10%, Cable FRE 0%, Labor ITS (not taxable).
-#include "CompanyFixture.h"
-#include "objlib/records/TxnKinds.h"
-#include "objlib/tax/GroupParts.h"
-#include "objlib/store/TxnDecode.h"
-#include "objlib/store/TxnStore.h"
-#include "support/QStringPrint.h"
+#include "GroupMembersFixture.h"
 
-#include <functional>
+#include <tuple>
 
 namespace hvn::objlib::test {
 
@@ -36,6 +31,8 @@ struct Edition {
     const char* soldCoded[3];
     // Bought with amounts that include tax: Tax1Total, Tax2Total, and Bolt's and Cable's stock.
     const char* included[4];
+    // The same for one kit bought at 10.00 including tax, spread as 2.76 of Bolts and 7.24 of Cable.
+    const char* pricedIncluded[4];
 };
 
 // US 3 kits sold: 6 x 2.50 + 3 x 45.00 = 150.00, tax 7.25% of 15.00 = 1.0875, 1.09. Elsewhere
@@ -55,6 +52,7 @@ const Edition kEditions[] = {
      {"7.20", nullptr},
      "Tax",
      {"1.09", "0.00", "151.09"},
+     {nullptr, nullptr, nullptr, nullptr},
      {nullptr, nullptr, nullptr, nullptr}},
     {"UK",
      2,
@@ -64,7 +62,8 @@ const Edition kEditions[] = {
      {"4.80", "12.60"},
      "S",
      {"6.36", "0.00", "128.16"},
-     {"1.40", "0.00", "4.00", "12.00"}},
+     {"1.40", "0.00", "4.00", "12.00"},
+     {"0.80", "0.00", "2.30", "6.90"}},
     {"CA",
      2,
      {"G", "S", "E"},
@@ -73,7 +72,8 @@ const Edition kEditions[] = {
      {"4.80", "12.60"},
      "H",
      {"4.13", "0.00", "125.93"},
-     {"0.79", "0.79", "4.57", "11.25"}},
+     {"0.79", "0.79", "4.57", "11.25"},
+     {"0.45", "0.45", "2.63", "6.47"}},
     {"AU",
      2,
      {"GST", "FRE", "ITS"},
@@ -82,140 +82,11 @@ const Edition kEditions[] = {
      {"4.80", "12.60"},
      "GST",
      {"3.18", "0.00", "124.98"},
-     {"0.44", "0.00", "4.36", "12.60"}},
+     {"0.44", "0.00", "4.36", "12.60"},
+     {"0.25", "0.00", "2.51", "7.24"}},
 };
-
-// Every kind whose item lines are priced from the item when they give no price: the program's own
-// list of transaction kinds, not a list kept here.
-std::vector<const TxnKindDef*> kindsTakingGroups()
-{
-    std::vector<const TxnKindDef*> out;
-    for (const TxnKindDef& def : txnKinds())
-        for (const auto& list : def.lines)
-            if (list.member == u"ItemLines" && !def.priceMember.isEmpty())
-                out.push_back(&def);
-    return out;
-}
-
-bool isSale(const TxnKindDef& def)
-{
-    return def.entityMember == u"CustomerName";
-}
-
-Money unsignedOf(Money m)
-{
-    return m.units() < 0 ? -m : m;
-}
-
-QString text(const char* figure)
-{
-    return QString::fromLatin1(figure ? figure : "0.00");
-}
 
 } // namespace
-
-class GroupMembers : public CompanyFixture {
-protected:
-    void SetUp() override {}
-
-    void start(const Edition& e)
-    {
-        CompanyFileFacts facts;
-        facts.Country = QString::fromLatin1(e.country);
-        open(facts);
-        m_us = facts.Country == u"US";
-        RecordPtr baker = app->Customers().Add(u"Baker"_qs);
-        if (m_us) {
-            baker->set(u"SalesTaxCodeName", u"Tax"_qs);
-            baker->set(u"SalesTaxItemName", u"Sales Tax"_qs);
-        }
-        ASSERT_TRUE(app->Customers().Save(baker)) << app->Customers().Errors().messages().join(u';').toStdString();
-        addList(app->Vendors(), u"Acme"_qs);
-        RecordPtr visa = app->Accounts().Add(CreditCard, u"Visa"_qs, {}, {}, {}, true, {});
-        ASSERT_TRUE(app->Accounts().Save(visa)) << app->Accounts().Errors().messages().join(u';').toStdString();
-        inventory(u"Bolt"_qs, 1.20, 2.50, e.codes[0]);
-        if (e.codes[1])
-            inventory(u"Cable"_qs, 6.30, 10.90, e.codes[1]);
-        RecordPtr labor = app->Items().AddServiceSalesOrPurchase(u"Labor"_qs, {}, {}, 45, u"Sales"_qs, {});
-        labor->set(u"IsSalesAndPurchase", true);
-        labor->set(u"PurchaseCost", 0.0);
-        code(*labor, e.codes[2]);
-        ASSERT_TRUE(app->Items().Save(labor)) << app->Items().Errors().messages().join(u';').toStdString();
-        RecordPtr kit = app->Items().AddGroup(u"Kit"_qs, {});
-        kit->ComponentLines().AddComponent(2, u"Bolt"_qs);
-        if (e.codes[1])
-            kit->ComponentLines().AddComponent(1, u"Cable"_qs);
-        kit->ComponentLines().AddComponent(1, u"Labor"_qs);
-        ASSERT_TRUE(app->Items().Save(kit)) << app->Items().Errors().messages().join(u';').toStdString();
-    }
-
-    void code(Record& item, const char* c) { item.set(m_us ? u"SalesTaxCodeName" : u"TaxCodeName", QString::fromLatin1(c)); }
-
-    void inventory(const QString& name, double cost, double price, const char* c)
-    {
-        RecordPtr r = app->Items().AddInventory(name, u"Sales"_qs, u"Cost of Goods Sold"_qs, u"Inventory Asset"_qs, {}, cost,
-                                                {}, price, {}, 0, {});
-        code(*r, c);
-        ASSERT_TRUE(app->Items().Save(r)) << app->Items().Errors().messages().join(u';').toStdString();
-    }
-
-    // A saved transaction of the kind with one line of kits at no price, its first tax total given
-    // or not; its stored copy.
-    RecordPtr saveKits(const TxnKindDef& def, const QString& ref, double kits, const QString& lineCode = {},
-                       bool included = false, std::optional<Money> tax1 = {})
-    {
-        TxnManager& m = *app->txnManager(def.kind);
-        m.Clear();
-        RecordPtr r = m.New();
-        r->set(def.entityMember, isSale(def) ? u"Baker"_qs : u"Acme"_qs);
-        r->set(def.refMember, ref);
-        for (const auto& [member, account] :
-             {std::pair{u"BankAccountName", u"Checking"}, {u"CreditCardAccountName", u"Visa"}})
-            if (def.shape.indexOf(member) >= 0)
-                r->set(member, QString::fromUtf16(account));
-        if (included)
-            r->set(u"AmountIncludesVAT", true);
-        if (tax1)
-            r->set(u"Tax1Total", *tax1);
-        Line& l = r->ItemLines().Add();
-        l.set(u"ItemName", u"Kit"_qs);
-        l.set(u"Quantity", kits);
-        if (!lineCode.isEmpty())
-            l.set(m_us ? u"SalesTaxCodeName" : u"TaxCodeName", lineCode);
-        EXPECT_TRUE(m.Save(r)) << def.kind.toStdString() << ": " << m.Errors().messages().join(u';').toStdString();
-        return m.GetByTxnID(r->TxnID());
-    }
-
-    // The stored copy of a saved transaction damaged behind the library's back.
-    void damage(const Record& saved, const std::function<void(Record&)>& how)
-    {
-        Db& db = app->companyFile()->db();
-        const TxnKindDef& def = *saved.txnDef();
-        RecordPtr back = TxnStore::load(db, def, *TxnStore::byId(db, def.kind, saved.rowId));
-        how(*back);
-        ASSERT_TRUE(TxnStore::update(db, *back));
-    }
-
-    // Subtotal, the tax totals and the total as saved.
-    QStringList figures(const Record& r) const
-    {
-        return {r.money(u"Subtotal").toString(2), r.money(m_us ? u"SalesTaxTotal" : u"Tax1Total").toString(2),
-                r.money(u"Tax2Total").toString(2), r.money(u"TotalAmount").toString(2)};
-    }
-
-    // What the stored line moved of each member, by the stock ledger's own rows.
-    Money moved(const Record& r, int part)
-    {
-        const QString id = r.findLines(QStringLiteral("ItemLines"))->Item(1)->TxnLineID().mid(2);
-        StmtUse s = app->companyFile()->db().prepare("SELECT value FROM stock_move WHERE line = ?1 AND part = ?2");
-        if (!s)
-            return Money::fromUnits(Money::OverflowUnits);
-        s->bind(1, id.toLongLong()).bind(2, qint64(part));
-        return s->step() ? Money::fromUnits(s->integer(0)) : Money();
-    }
-
-    bool m_us = false;
-};
 
 TEST_F(GroupMembers, EveryKindTakingAGroupPricesTaxesAndStocksItAsItsMembers)
 {
@@ -223,7 +94,7 @@ TEST_F(GroupMembers, EveryKindTakingAGroupPricesTaxesAndStocksItAsItsMembers)
     ASSERT_GE(kinds.size(), 12u); // invoices, receipts, credits, estimates, orders, bills, checks, cards...
     for (const Edition& e : kEditions) {
         SCOPED_TRACE(e.country);
-        start(e);
+        start(e.country, e.codes);
         int n = 0;
         for (const TxnKindDef* def : kinds) {
             SCOPED_TRACE(def->kind.toStdString());
@@ -255,7 +126,7 @@ TEST_F(GroupMembers, ACodeOnTheGroupLineStandsForItsTaxableMembersAlone)
 {
     for (const Edition& e : kEditions) {
         SCOPED_TRACE(e.country);
-        start(e);
+        start(e.country, e.codes);
         const RecordPtr r = saveKits(*txnKind(u"Invoice"), u"C1"_qs, e.kits, QString::fromLatin1(e.lineCode));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(figures(*r),
@@ -265,22 +136,29 @@ TEST_F(GroupMembers, ACodeOnTheGroupLineStandsForItsTaxableMembersAlone)
 }
 
 // Amounts that include tax: each member's own tax comes out of its amount, and the rest goes into
-// stock; the line's amount is the members' and its total with it.
+// stock; the line's amount is the members' (or its own, spread) and its total with it. At 10.00:
+// UK 2.76 holds 0.46 at 20%, 7.24 holds 0.3448 at 5%; CA 2.76 holds 0.1314 GST, 7.24 at 12% holds
+// 0.3232 GST and 0.4525 PST; AU 2.76 holds 0.2509, 7.24 at FRE none.
 TEST_F(GroupMembers, BoughtWithAmountsIncludingTaxEachMemberGoesInLessItsOwnTax)
 {
     for (const Edition& e : kEditions) {
         if (!e.included[0])
             continue; // US purchases carry no tax
         SCOPED_TRACE(e.country);
-        start(e);
+        start(e.country, e.codes);
         for (const char* kind : {"Bill", "ItemReceipt", "Check", "CreditCardCharge"}) {
-            SCOPED_TRACE(kind);
-            const RecordPtr r = saveKits(*txnKind(QString::fromLatin1(kind)), u"I1"_qs, e.kits, {}, true);
-            ASSERT_NE(r, nullptr);
-            EXPECT_EQ(figures(*r), (QStringList{u"17.40"_qs, text(e.included[0]), text(e.included[1]), u"17.40"_qs}));
-            EXPECT_EQ(moved(*r, 1).toString(2), text(e.included[2]));
-            EXPECT_EQ(moved(*r, 2).toString(2), text(e.included[3]));
-            expectBooksAddUp();
+            // At the members' costs, and one kit at a cost of its own spread over them.
+            for (const auto& [ref, kits, rate, subtotal, want] :
+                 {std::tuple{u"I1"_qs, e.kits, std::optional<double>(), u"17.40"_qs, e.included},
+                  std::tuple{u"I2"_qs, 1.0, std::optional<double>(10), u"10.00"_qs, e.pricedIncluded}}) {
+                SCOPED_TRACE(::testing::Message() << kind << " " << ref.toStdString());
+                const RecordPtr r = saveKits(*txnKind(QString::fromLatin1(kind)), ref, kits, {}, true, std::nullopt, rate);
+                ASSERT_NE(r, nullptr);
+                EXPECT_EQ(figures(*r), (QStringList{subtotal, text(want[0]), text(want[1]), subtotal}));
+                EXPECT_EQ(moved(*r, 1).toString(2), text(want[2]));
+                EXPECT_EQ(moved(*r, 2).toString(2), text(want[3]));
+                expectBooksAddUp();
+            }
         }
     }
 }
@@ -288,7 +166,7 @@ TEST_F(GroupMembers, BoughtWithAmountsIncludingTaxEachMemberGoesInLessItsOwnTax)
 // A rewrite that changes the line's quantity works its members and their tax out again.
 TEST_F(GroupMembers, ARewriteWorksTheMembersOutAgain)
 {
-    start(kEditions[1]); // UK
+    start(kEditions[1].country, kEditions[1].codes); // UK
     const RecordPtr first = saveKits(*txnKind(u"Invoice"), u"R1"_qs, 1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(figures(*first), (QStringList{u"60.90"_qs, u"1.55"_qs, u"0.00"_qs, u"62.45"_qs}));
@@ -305,7 +183,7 @@ TEST_F(GroupMembers, ARewriteWorksTheMembersOutAgain)
 // 7.25% of the 15.00 of Bolts in 3 kits is 1.09.
 TEST_F(GroupMembers, AUSSalesTaxLineIsWorkedOnTheTaxableMembers)
 {
-    start(kEditions[0]);
+    start(kEditions[0].country, kEditions[0].codes);
     TxnManager& m = app->Invoices();
     m.Clear();
     RecordPtr r = m.New();
@@ -336,7 +214,7 @@ TEST_F(GroupMembers, TheBooksCheckFindsTheMembersTaxAgainAfterListsChange)
     for (std::size_t n = 0; n < std::size(kEditions); ++n) {
         const Edition& e = kEditions[n];
         SCOPED_TRACE(e.country);
-        start(e);
+        start(e.country, e.codes);
         const RecordPtr sold = saveKits(*txnKind(u"Invoice"), u"G1"_qs, e.kits);
         ASSERT_NE(sold, nullptr);
         EXPECT_TRUE(sold->flag(u"IsTaxComputed"));
@@ -427,7 +305,7 @@ TEST_F(GroupMembers, TheBooksCheckReportsADamagedTotalOrMemberOfAGroupTransactio
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        start(kEditions[row.edition]);
+        start(kEditions[row.edition].country, kEditions[row.edition].codes);
         const TxnKindDef& def = *txnKind(QString::fromLatin1(row.kind));
         const RecordPtr r = saveKits(def, u"D1"_qs, kEditions[row.edition].kits, {}, !isSale(def), row.givenTax1);
         ASSERT_NE(r, nullptr);

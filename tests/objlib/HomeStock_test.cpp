@@ -43,13 +43,7 @@ protected:
         open(facts);
         m_country = facts.Country;
         if (multiCurrency) {
-            RecordPtr euro = app->Currencies().Find(u"Euro"_qs);
-            ASSERT_TRUE(euro);
-            euro->set(u"ExchangeRate", 1.5);
-            ASSERT_TRUE(app->Currencies().Save(euro));
-            RecordPtr lyon = app->Vendors().Add(u"Lyon"_qs);
-            lyon->set(u"CurrencyName", u"Euro"_qs);
-            ASSERT_TRUE(app->Vendors().Save(lyon)) << app->Vendors().Errors().messages().join(u';').toStdString();
+            addEuroVendor(QStringLiteral("Lyon"), 1.5);
         }
         addList(app->Vendors(), u"Acme"_qs);
         addList(app->Customers(), u"Baker"_qs);

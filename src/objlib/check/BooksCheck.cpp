@@ -5,6 +5,7 @@
 #include "objlib/check/BooksStock.h"
 #include "objlib/check/BooksTax.h"
 #include "objlib/stock/Stock.h"
+#include "objlib/store/ListStore.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
@@ -70,6 +71,8 @@ public:
             for (const QString& target : def.targetKinds)
                 if (def.effect == TxnEffect::FillsOrder)
                     m_orderKinds << target;
+        if (m_facts.Country == u"US")
+            readUntaxedCodes();
         for (const TxnKindDef& def : txnKinds())
             for (const TxnRow& row : TxnStore::all(m_db, def.kind))
                 read(def, *TxnStore::load(m_db, def, row));
@@ -81,6 +84,15 @@ public:
     }
 
 private:
+    // The US sales-tax codes that are not taxable: a line kept at one carries no tax.
+    void readUntaxedCodes()
+    {
+        const ListKindDef& codes = *listKind(u"SalesTaxCode");
+        for (const ListRow& row : ListStore::query(m_db, codes.kind, ListFilter{}))
+            if (!ListStore::load(codes, row)->flag(u"IsTaxable"))
+                m_untaxed.insert(foldKey(row.fullName));
+    }
+
     void read(const TxnKindDef& def, const Record& rec)
     {
         Known& k = m_known[rec.rowId];
@@ -92,7 +104,7 @@ private:
         totals(def, rec, k.name);
         m_problems << BooksHome::problems(m_db, m_facts, rec, k.name);
         m_home.read(rec, k.name);
-        m_problems << BooksTax::problems(m_facts.Country, rec, k.name);
+        m_problems << BooksTax::problems(m_facts.Country, rec, k.name, m_untaxed);
         if (def.effect == TxnEffect::PaysBalance)
             payment(def, rec, k.name);
         if (def.effect == TxnEffect::FillsOrder)
@@ -239,6 +251,7 @@ private:
     Db& m_db;
     const CompanyFileFacts& m_facts;
     BooksHome::Balances m_home{m_facts};
+    QSet<QString> m_untaxed; // folded
     QStringList m_orderKinds;
     std::map<qint64, Known> m_known;
     std::map<qint64, std::vector<OrderLine>> m_orders;
@@ -251,7 +264,7 @@ private:
 
 QStringList checkBooks(CompanyFile& file)
 {
-    return Books(file.db(), file.facts()).run() + Stock::problems(file.db());
+    return Books(file.db(), file.facts()).run() + BooksStock::problems(file.db());
 }
 
 bool checkBooksAt(const QString& path, QStringList* problems, QString* error)

@@ -4,19 +4,21 @@
 // ledger worked out but to compare with it, and nothing calls the ledger's code.
 #include "objlib/check/BooksStock.h"
 #include "core/Decimal.h"
+#include "objlib/check/BooksHome.h"
+#include "objlib/records/GroupParts.h"
 #include "objlib/records/NameKey.h"
 #include "objlib/records/TypeCodes.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/store/TxnStore.h"
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
-namespace hvn::objlib::Stock {
+namespace hvn::objlib::BooksStock {
 
 namespace {
 
@@ -198,7 +200,7 @@ Money homeOf(Money amount, std::optional<std::pair<double, double>> rates, doubl
         free = amount - nearestCents(units * (*all - *second), (whole + *all) * 100)
              - nearestCents(units * *second, (whole + *all) * 100);
     }
-    return rate == 1.0 ? free : core::Decimal::scaled(free, rate).value_or(kOverflow);
+    return rate == 1.0 ? free : BooksHome::atRate(free, rate).value_or(kOverflow);
 }
 
 // What the file keeps of an item's holding: its quantity, value and last average cost.
@@ -377,6 +379,29 @@ private:
         }
     }
 
+    // How many base units one of the line's unit is: the ratio the save kept with the unit, else
+    // (a line of an earlier form) the item's set as it is now. Nothing for a unit found in neither,
+    // which is named: its move cannot be worked out.
+    std::optional<double> ratioOf(const QJsonObject& line, const Part& item, const QString& where)
+    {
+        const QString unit = line[u"UnitOfMeasure"].toString().trimmed();
+        if (line.contains(u"StockUnitRatio")) {
+            const QString kept = line[u"StockUnit"].toString();
+            if (foldKey(kept) == foldKey(unit))
+                return line[u"StockUnitRatio"].toDouble();
+            m_out << QStringLiteral("%1: its unit \"%2\" is not the \"%3\" it moved stock in").arg(where, unit, kept);
+            return std::nullopt;
+        }
+        if (unit.isEmpty())
+            return 1.0;
+        if (const auto ratio = item.units.find(foldKey(unit)); ratio != item.units.end())
+            return ratio->second;
+        m_out << QStringLiteral("%1: its unit \"%2\" is in no unit set of the item \"%3\", so what it moved cannot "
+                                "be worked out")
+                     .arg(where, unit, item.name);
+        return std::nullopt;
+    }
+
     void onLine(const KindRule& rule, const QJsonObject& header, const QJsonObject& line, const Part& item, qint64 lineId,
                 const QString& where)
     {
@@ -386,9 +411,15 @@ private:
                 onGroup(rule, header, line, item, count, lineId, where);
             return;
         }
-        const QString unit = line[u"UnitOfMeasure"].toString().trimmed();
-        const auto ratio = item.units.find(foldKey(unit));
-        const double dq = rule.sign * count * (unit.isEmpty() || ratio == item.units.end() ? 1.0 : ratio->second);
+        if (m_unread.count(item.id))
+            return;
+        const std::optional<double> ratio = rule.priced == Priced::AsAdjusted ? 1.0 : ratioOf(line, item, where);
+        if (!ratio) {
+            // Its figures from here on hang on a quantity no one knows: they are not compared.
+            m_unread.insert(item.id);
+            return;
+        }
+        const double dq = rule.sign * count * *ratio;
         Money free;
         if (rule.priced == Priced::ByAmount)
             free = line.contains(u"StockValue") ? keptValue(header, line, where) : unkeptValue(header, line, item);
@@ -405,64 +436,51 @@ private:
                                    Money::fromUnits(line[u"ValueDifference"].toInteger())};
     }
 
-    // One member of a group line: the part the save kept of it.
-    struct Member {
-        QString fold;
-        double per = 1;
-        double price = 0;
-        Money amount;
-        QString code;
-        double rate = 0, rate2 = 0;
-        std::optional<Money> value;
-    };
+    // The parts the save kept of a group line; for a line of a file that kept none, the members as
+    // the group lists them now, at their costs.
+    GroupParts::Parts partsOf(const QJsonObject& line, const Part& group, const QString& where)
+    {
+        if (std::optional<GroupParts::Parts> kept = GroupParts::parse(line[u"GroupParts"].toString())) {
+            Money sum;
+            for (const GroupParts::Part& p : kept->parts)
+                sum += p.amount;
+            const Money amount = Money::fromUnits(line[u"Amount"].toInteger());
+            if (kept->members && sum != amount)
+                m_out << QStringLiteral("%1 is priced as its members at %2, but its amount is %3")
+                             .arg(where, sum.toString(2), amount.toString(2));
+            return *kept;
+        }
+        GroupParts::Parts now;
+        for (const auto& [fold, per] : group.members) {
+            const auto member = m_byName.find(fold);
+            now.parts.push_back(
+                {fold, per, member == m_byName.end() ? 0 : member->second.purchaseCost, {}, {}, 0, 0, std::nullopt});
+        }
+        return now;
+    }
 
-    // A group line moves its inventory members, as the parts the save kept: priced as its members,
-    // each at its amount less its own tax at home; with a price of its own, each at its cost kept.
-    // A line of a file that kept no parts moves them as the group lists them now, at their costs.
+    // A group line moves its inventory members, as the parts the save kept: priced as its members
+    // (by their own prices, or its own spread over them), each at its amount less its own tax at
+    // home; a line of an earlier form with a price of its own, each at its cost kept.
     void onGroup(const KindRule& rule, const QJsonObject& header, const QJsonObject& line, const Part& group, double count,
                  qint64 lineId, const QString& where)
     {
-        std::vector<Member> members;
-        bool priced = false;
-        const QJsonDocument doc = QJsonDocument::fromJson(line[u"GroupParts"].toString().toUtf8());
-        if (doc.isObject()) {
-            priced = doc[u"members"].toBool();
-            Money sum;
-            for (const QJsonValue v : doc[u"parts"].toArray()) {
-                const QJsonObject p = v.toObject();
-                Member m{foldKey(p[u"item"].toString()), p[u"per"].toDouble(1),
-                         p[u"price"].toDouble(),         Money::fromUnits(p[u"amount"].toInteger()),
-                         p[u"code"].toString(),          p[u"rate"].toDouble(),
-                         p[u"rate2"].toDouble(),         std::nullopt};
-                if (p.contains(u"value"))
-                    m.value = Money::fromUnits(p[u"value"].toInteger());
-                sum += m.amount;
-                members.push_back(std::move(m));
-            }
-            if (priced && sum != Money::fromUnits(line[u"Amount"].toInteger()))
-                m_out << QStringLiteral("%1 is priced as its members at %2, but its amount is %3")
-                             .arg(where, sum.toString(2), Money::fromUnits(line[u"Amount"].toInteger()).toString(2));
-        } else {
-            for (const auto& [fold, per] : group.members) {
-                const auto member = m_byName.find(fold);
-                members.push_back(
-                    {fold, per, member == m_byName.end() ? 0 : member->second.purchaseCost, {}, {}, 0, 0, std::nullopt});
-            }
-        }
+        const GroupParts::Parts parts = partsOf(line, group, where);
         const double rate = header.contains(u"ExchangeRate") ? header[u"ExchangeRate"].toDouble() : 1.0;
-        for (std::size_t k = 0; k < members.size(); ++k) {
-            const Member& m = members[k];
-            const auto member = m_byName.find(m.fold);
-            if (member == m_byName.end() || !isPart(member->second.type))
+        for (std::size_t k = 0; k < parts.parts.size(); ++k) {
+            const GroupParts::Part& m = parts.parts[k];
+            const auto member = m_byName.find(foldKey(m.item));
+            if (member == m_byName.end() || !isPart(member->second.type) || m_unread.count(member->second.id))
                 continue;
             const double dq = rule.sign * count * m.per;
             Money value;
             if (rule.priced == Priced::ByAmount) {
-                value = priced ? homeOf(m.amount,
-                                        includesTax(header) && !m.code.isEmpty() ? std::optional(std::pair(m.rate, m.rate2))
-                                                                                 : std::nullopt,
-                                        rate > 0 ? rate : 1.0)
-                               : core::Decimal::productAtCents(std::abs(dq), m.price).value_or(kOverflow);
+                value = parts.members
+                          ? homeOf(m.amount,
+                                   includesTax(header) && !m.code.isEmpty() ? std::optional(std::pair(m.rate, m.rate2))
+                                                                            : std::nullopt,
+                                   rate > 0 ? rate : 1.0)
+                          : core::Decimal::productAtCents(std::abs(dq), m.price).value_or(kOverflow);
                 if (m.value && *m.value != value)
                     m_out << QStringLiteral("%1 keeps a stock value of %2 for its member \"%3\", but the member's part "
                                             "gives %4")
@@ -527,9 +545,10 @@ private:
             kept.erase(found);
         }
         for (const auto& [key, k] : kept)
-            m_out << QStringLiteral("Line TL%1: a move of the item \"%2\" is kept, but the line moves none of it")
-                         .arg(key.first)
-                         .arg(nameOf(k.item));
+            if (!m_unread.count(k.item))
+                m_out << QStringLiteral("Line TL%1: a move of the item \"%2\" is kept, but the line moves none of it")
+                             .arg(key.first)
+                             .arg(nameOf(k.item));
     }
 
     void compareItems()
@@ -540,6 +559,8 @@ private:
                 held[s->integer(0)] = heldAt(*s, 1);
         }
         for (const auto& [id, b] : m_books) {
+            if (m_unread.count(id))
+                continue;
             const auto h = held.find(id);
             if (h == held.end()) {
                 m_out << QStringLiteral("Item \"%1\": no quantity on hand is kept for it").arg(nameOf(id));
@@ -561,6 +582,7 @@ private:
     std::map<QString, std::pair<double, double>> m_rates; // a taxable code's whole rate and its second part
     std::map<qint64, Book> m_books;
     std::map<std::pair<qint64, int>, Expected> m_expected;
+    std::set<qint64> m_unread; // items a line moved by a unit no one knows
     QStringList m_out;
 };
 
@@ -571,4 +593,4 @@ QStringList problems(Db& db)
     return StockCheck(db).run();
 }
 
-} // namespace hvn::objlib::Stock
+} // namespace hvn::objlib::BooksStock

@@ -4,10 +4,10 @@
 #include "objlib/store/Db.h"
 #include <QStringList>
 
-namespace hvn::objlib::Stock {
+namespace hvn::objlib::BooksStock {
 
 // One sentence per inventory item whose figures, or what one of its lines moved, are not what
 // its opening and its stored lines give in date order, worked out without the stock tables.
 [[nodiscard]] QStringList problems(Db& db);
 
-} // namespace hvn::objlib::Stock
+} // namespace hvn::objlib::BooksStock

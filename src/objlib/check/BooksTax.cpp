@@ -1,9 +1,7 @@
 #include "objlib/check/BooksTax.h"
+#include "objlib/records/GroupParts.h"
 #include "objlib/records/NameKey.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <cmath>
 #include <optional>
@@ -91,23 +89,10 @@ std::optional<double> savedRate(const Line& line, const char16_t* member)
 
 // A group line priced as its members keeps each member's amount and the rates it was taxed at;
 // nothing for any other line. A damaged text keeps none, so its tax is not found again.
-struct Member {
-    Money amount;
-    double rate = 0, rate2 = 0;
-};
-std::optional<std::vector<Member>> membersOf(const Line& line)
+std::optional<GroupParts::Parts> membersOf(const Line& line)
 {
-    if (line.shape().indexOf(u"GroupParts") < 0 || !line.isSet(u"GroupParts"))
-        return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(line.text(u"GroupParts").toUtf8());
-    if (!doc.isObject() || !doc[u"members"].toBool())
-        return std::nullopt;
-    std::vector<Member> out;
-    for (const QJsonValue v : doc[u"parts"].toArray()) {
-        const QJsonObject p = v.toObject();
-        out.push_back({Money::fromUnits(p[u"amount"].toInteger()), p[u"rate"].toDouble(), p[u"rate2"].toDouble()});
-    }
-    return out;
+    std::optional<GroupParts::Parts> parts = GroupParts::read(line);
+    return parts && parts->members ? parts : std::nullopt;
 }
 
 // Each amount taxed as it was saved, with its rates: a line's, or each member's of a group line
@@ -120,7 +105,7 @@ void eachTaxed(const Record& rec, Fn fn)
             for (int i = 1; i <= list.Count(); ++i) {
                 const Line& line = *list.Item(i);
                 if (const auto members = membersOf(line)) {
-                    for (const Member& m : *members)
+                    for (const GroupParts::Part& m : members->parts)
                         fn(m.amount, m.rate, m.rate2);
                 } else if (const auto rate = savedRate(line, u"LineTaxRate")) {
                     fn(line.money(u"Amount"), *rate, savedRate(line, u"LineTax2Rate").value_or(0));
@@ -158,20 +143,60 @@ Totals lineTotals(const Record& rec, bool twoParts)
 // A line's own code is the one it was taxed at: one changed since, its tax left as it was, is
 // reported. A line that takes its item's code reads none of its own, so an item's code changed
 // since reports nothing.
-QStringList recoded(const Record& rec, const char16_t* codeMember, const QString& name)
+void recoded(const Line& line, const char16_t* codeMember, const QString& where, QStringList& out)
+{
+    const QString own = line.text(codeMember).trimmed();
+    const QString taxedAt = line.text(u"LineTaxCodeName");
+    if (!own.isEmpty() && !taxedAt.isEmpty() && foldKey(own) != foldKey(taxedAt))
+        out << QStringLiteral("%1: its tax code %2 is not the %3 its tax was worked at").arg(where, own, taxedAt);
+}
+
+// A group line that gives a code was taxed as its members with that code standing for the codes
+// of its taxable ones: each member that bore tax was taxed at it.
+void membersRecoded(const Line& line, const QString& where, QStringList& out)
+{
+    const QString kept = line.text(u"LineTaxCodeName");
+    const std::optional<GroupParts::Parts> parts = kept.isEmpty() ? std::nullopt : membersOf(line);
+    for (std::size_t k = 0; parts && k < parts->parts.size(); ++k) {
+        const GroupParts::Part& p = parts->parts[k];
+        if ((p.rate != 0 || p.rate2 != 0) && foldKey(p.code) != foldKey(kept))
+            out << QStringLiteral("%1: its tax code %2 is not the %3 its member \"%4\" was taxed at")
+                       .arg(where, kept, p.code, p.item);
+    }
+}
+
+// The US rule, as the line was saved: a line kept at a code that is not taxable carries no tax,
+// and a taxed one is taxed at the transaction's rate.
+void usLineRule(const Record& rec, const Line& line, const QString& where, const QSet<QString>& untaxed, QStringList& out)
+{
+    const std::optional<double> rate = savedRate(line, u"LineTaxRate");
+    if (!rate || *rate == 0 || membersOf(line))
+        return;
+    const QString code = line.text(u"LineTaxCodeName");
+    if (untaxed.contains(foldKey(code)))
+        out << QStringLiteral("%1: it is kept at %2, which is not taxable, but taxed at %3%")
+                   .arg(where, code, QString::number(*rate, 'g', 12));
+    else if (millionths(*rate) != millionths(rec.number(u"SalesTaxPercentage")))
+        out << QStringLiteral("%1: it is taxed at %2%, not at its transaction's %3%")
+                   .arg(where, QString::number(*rate, 'g', 12), QString::number(rec.number(u"SalesTaxPercentage"), 'g', 12));
+}
+
+QStringList lineRules(const Record& rec, bool us, const QString& name, const QSet<QString>& untaxed)
 {
     QStringList out;
+    const char16_t* codeMember = us ? u"SalesTaxCodeName" : u"TaxCodeName";
     for (const auto& [list, lines] : rec.lineLists())
         if (lines.shape().indexOf(u"LineTaxCodeName") >= 0 && lines.shape().indexOf(codeMember) >= 0)
             for (int i = 1; i <= lines.Count(); ++i) {
                 const Line& line = *lines.Item(i);
-                const QString own = line.text(codeMember).trimmed();
-                const QString taxedAt = line.text(u"LineTaxCodeName");
-                if (!own.isEmpty() && !taxedAt.isEmpty() && foldKey(own) != foldKey(taxedAt))
-                    out << QStringLiteral("%1 %2 %3: its tax code %4 is not the %5 its tax was worked at")
-                               .arg(name, list)
-                               .arg(i)
-                               .arg(own, taxedAt);
+                // A line that kept neither code nor rate has nothing to hold it to.
+                if (!line.isSet(u"LineTaxCodeName") && !line.isSet(u"LineTaxRate"))
+                    continue;
+                const QString where = QStringLiteral("%1 %2 %3").arg(name, list).arg(i);
+                recoded(line, codeMember, where, out);
+                membersRecoded(line, where, out);
+                if (us)
+                    usLineRule(rec, line, where, untaxed, out);
             }
     return out;
 }
@@ -198,12 +223,12 @@ Parts ofAmount(Money amount, double wholePercent, double secondPercent, bool amo
             partOf(amount.units(), *second, amountIncludesTax, *whole)};
 }
 
-QStringList problems(const QString& country, const Record& rec, const QString& name)
+QStringList problems(const QString& country, const Record& rec, const QString& name, const QSet<QString>& untaxed)
 {
     if (rec.shape().indexOf(u"IsTaxComputed") < 0)
         return {};
     const bool us = country == u"US";
-    QStringList out = recoded(rec, us ? u"SalesTaxCodeName" : u"TaxCodeName", name);
+    QStringList out = lineRules(rec, us, name, untaxed);
     // A tax worked out whole has every total to work out again; one beside a given total names
     // those it worked out.
     const bool whole = rec.flag(u"IsTaxComputed");

@@ -273,7 +273,7 @@ const ShapeDef& itemLineShape()
                        "CustomerName>Customer BillableStatus% Cost# Markup# MarkupIsPercent? "
                        "ManufacturerPartNumber FilledQuantity#! IsManuallyClosed? AmountIncludesVAT? "
                        "QuantityDifference#! ValueDifference$! LineTaxCodeName! LineTaxRate#! LineTax2Rate#! "
-                       "StockValue$! StockRate#! StockTaxRate#! StockTax2Rate#! GroupParts!"));
+                       "StockValue$! StockRate#! StockTaxRate#! StockTax2Rate#! StockUnit! StockUnitRatio#! GroupParts!"));
     return s;
 }
 

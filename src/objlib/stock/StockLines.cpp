@@ -4,7 +4,7 @@
 #include "objlib/records/NameKey.h"
 #include "objlib/records/TypeCodes.h"
 #include "objlib/store/ListStore.h"
-#include "objlib/tax/GroupParts.h"
+#include "objlib/records/GroupParts.h"
 #include "objlib/tax/Tax.h"
 #include "objlib/store/LineItems.h"
 #include <cmath>
@@ -222,8 +222,9 @@ std::vector<Intent> intentsOf(Db& db, const Record& rec, LineItems& items)
             it.in = adjustmentInput(line);
         } else {
             it.in.rule = m->rule;
-            const double ratio = unitRatio(db, *item, line.text(u"UnitOfMeasure")).value_or(1.0);
-            it.in.quantity = m->direction * TxnRules::lineQuantity(line) * ratio;
+            it.unit = line.text(u"UnitOfMeasure").trimmed();
+            it.unitRatio = unitRatio(db, *item, it.unit);
+            it.in.quantity = m->direction * TxnRules::lineQuantity(line) * it.unitRatio.value_or(1.0);
             if (m->rule == Rule::AtAmount) {
                 const std::optional<Tax::Included> tax = Tax::includedRates(db, items, rec, line);
                 it.rate = homeRate(rec);
@@ -249,8 +250,14 @@ void keepBasis(Record& rec, const std::vector<Intent>& intents)
         return;
     LineList& lines = rec.lines(linesOf(*m));
     for (int i = 1; i <= lines.Count(); ++i)
-        for (const char16_t* member : {u"StockValue", u"StockRate", u"StockTaxRate", u"StockTax2Rate"})
+        for (const char16_t* member :
+             {u"StockValue", u"StockRate", u"StockTaxRate", u"StockTax2Rate", u"StockUnit", u"StockUnitRatio"})
             lines.Item(i)->put(member, Value());
+    for (const Intent& it : intents)
+        if (it.part == 0 && !it.unit.isEmpty() && it.unitRatio) {
+            lines.Item(it.index)->put(u"StockUnit", it.unit);
+            lines.Item(it.index)->put(u"StockUnitRatio", *it.unitRatio);
+        }
     if (m->rule != Rule::AtAmount)
         return;
     std::map<int, GroupParts::Parts> groups;

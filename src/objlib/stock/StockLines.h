@@ -65,6 +65,10 @@ struct Intent {
     // which its value was worked from.
     double rate = 1;
     std::optional<std::pair<double, double>> taxRates;
+    // The unit a line of its own item gave and how many base units one of it was at the save;
+    // no ratio for a unit not in the item's set (which a save refuses).
+    QString unit;
+    std::optional<double> unitRatio;
 };
 
 // What each line of the record that moves stock asks of which item, in line order; each line's
@@ -73,9 +77,9 @@ struct Intent {
 
 // The id of a stored line, from its TxnLineID.
 [[nodiscard]] qint64 lineRow(const Line& line);
-// What each purchase line's stock value was worked from, kept on the line (StockValue, StockRate,
-// StockTaxRate, StockTax2Rate; a group's member values in its parts), so the books check reads
-// what was saved; a line that moves no stock at its amount keeps none.
+// What each stock line's move was worked from, kept on the line so the books check reads what was
+// saved: the unit it gave with its ratio (StockUnit, StockUnitRatio), and on a purchase its stock
+// value (StockValue, StockRate, StockTaxRate, StockTax2Rate; a group's member values in its parts).
 void keepBasis(Record& rec, const std::vector<Intent>& intents);
 // What the line moved, on the line itself.
 void putMoved(Line& line, const KindMove& m, const Intent& it, const Moved& moved);

@@ -2,7 +2,7 @@
 #include "core/Decimal.h"
 #include "objlib/records/NameKey.h"
 #include "objlib/records/TypeCodes.h"
-#include "objlib/tax/GroupParts.h"
+#include "objlib/records/GroupParts.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/store/LineItems.h"
 
@@ -353,6 +353,9 @@ void taxParts(Record& rec, Db& db, const QString& country, std::optional<MicroPe
             }
         }
         GroupParts::write(line, *parts);
+        // The code the line gives stands for its taxable members': kept as the one it was taxed at.
+        if (const Record* given = peek(db, codeKind, line.text(codeMember)))
+            line.put(kLineCode, given->text(u"Name"));
     });
 }
 

@@ -1,4 +1,4 @@
-#include "objlib/tax/GroupParts.h"
+#include "objlib/records/GroupParts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,11 +6,11 @@
 
 namespace hvn::objlib::GroupParts {
 
-std::optional<Parts> read(const Line& line)
+std::optional<Parts> parse(const QString& text)
 {
-    if (line.shape().indexOf(kMember) < 0 || !line.isSet(kMember))
+    if (text.isEmpty())
         return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(line.text(kMember).toUtf8());
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject o = doc.object();
@@ -29,6 +29,13 @@ std::optional<Parts> read(const Line& line)
         out.parts.push_back(std::move(part));
     }
     return out;
+}
+
+std::optional<Parts> read(const Line& line)
+{
+    if (line.shape().indexOf(kMember) < 0 || !line.isSet(kMember))
+        return std::nullopt;
+    return parse(line.text(kMember));
 }
 
 void write(Line& line, const Parts& parts)
