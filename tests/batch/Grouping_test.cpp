@@ -314,6 +314,15 @@ std::vector<Case> headerCellCases()
          .books = {{u"SalesReceipt"_qs,
                     {u"RefNumber"_qs, u"CheckNumber"_qs, u"TotalAmount"_qs},
                     {u"830|1001|35.00"_qs, u"830|1001|35.00"_qs, u"830|1001|35.00"_qs}}}},
+        // The order keeps the due date its field list offers.
+        {.name = "purchase_order_rows_keep_their_due_date",
+         .runs = {{u"Purchase Order"_qs, u"PO Number,Vendor,Transaction Date,Due Date,Item,Quantity,Rate\n"
+                                         u"P1,Acme Supply,03/01/2026,03/31/2026,Widget,1,2.50\n"
+                                         u"P1,Acme Supply,03/01/2026,,Widget,2,2.50\n"_qs}},
+         .lastStatuses = {kGroupedImported, kGroupedImported},
+         .books = {{u"PurchaseOrder"_qs,
+                    {u"RefNumber"_qs, u"DueDate"_qs, u"TotalAmount"_qs},
+                    {u"P1|2026-03-31|7.50"_qs, u"P1|2026-03-31|7.50"_qs}}}},
         // A first row without a tax item takes its customer's own; a later row naming that one in
         // any case agrees, one naming another is refused by name.
         {.name = "invoice_rows_naming_the_customers_own_tax_item",

@@ -98,7 +98,8 @@ std::vector<LineCase> lineCases()
     for (const shell::DispatchEntry& e : dispatch.entries()) {
         const txn::WriterSpec* spec = shell::txnWriterSpec(e.writerName);
         const auto sample = all.find(e.writerName);
-        if (!spec || !txn::groupsRows(*spec) || sample == all.end())
+        // A journal line alone does not balance: no row of a journal entry stands alone.
+        if (!spec || !txn::groupsRows(*spec) || sample == all.end() || e.writerName == u"WriteJournalEntry")
             continue;
         const mapping::FieldList* list = usLists().forImportType(sample->second.type);
         if (!list)
@@ -156,7 +157,10 @@ std::vector<QStringList> savedLines(const Machine& m, const QString& kind)
         last = rows[r].value(id);
         QStringList cells;
         for (qsizetype c = 0; c < head.size(); ++c)
-            if (head[c].contains(u'.') && !head[c].contains(u"TxnLineID"_qs) && !head[c].contains(u"TxnID"_qs))
+            // A stock adjustment's differences follow the stock the rows before it left, and what
+            // an order's line has filled follows its bill.
+            if (head[c].contains(u'.') && !head[c].contains(u"TxnLineID"_qs) && !head[c].contains(u"TxnID"_qs)
+                && !head[c].endsWith(u"Difference"_qs) && !head[c].endsWith(u"FilledQuantity"_qs))
                 cells << head[c] + u'=' + rows[r].value(c);
         out.back() << cells.join(u'|');
     }
@@ -168,7 +172,10 @@ class LineColumns : public ::testing::TestWithParam<LineCase> {};
 TEST_P(LineColumns, ALaterRowsLineIsTheLineItSavesAlone)
 {
     const LineCase& c = GetParam();
-    const Sample s = samples().at(c.writer);
+    Sample s = samples().at(c.writer);
+    // The order's lines are the rows'; its bill takes what is open on them.
+    if (c.writer == u"WritePurchaseOrderBill")
+        s.kind = u"PurchaseOrder"_qs;
     const auto values = valuesByCaption().find(c.column);
     ASSERT_NE(values, valuesByCaption().end()) << "no values for the line column " << c.column.toStdString();
     const txn::WriterSpec& spec = *shell::txnWriterSpec(c.writer);
@@ -204,15 +211,17 @@ TEST_P(LineColumns, ALaterRowsLineIsTheLineItSavesAlone)
             EXPECT_FALSE(later.startsWith(u"Imported"_qs)) << later.toStdString() << " alone: " << alone.toStdString();
             continue;
         }
-        EXPECT_EQ(later, u"Imported"_qs) << " alone: " << alone.toStdString();
+        // No remark of the grouping rule; a remark of the writer's own is the row's alone too.
+        EXPECT_TRUE(later.startsWith(u"Imported"_qs)) << later.toStdString();
+        EXPECT_FALSE(later.contains(u" not used"_qs)) << later.toStdString();
+        if (alone == u"Imported"_qs)
+            EXPECT_EQ(later, alone);
         // The transaction of both rows holds the first row's lines and those the later row
         // makes alone: none when alone it makes none.
         QStringList both = next();
         QStringList expected = first;
-        if (alone.startsWith(u"Imported"_qs)) {
-            EXPECT_EQ(alone, u"Imported"_qs);
+        if (alone.startsWith(u"Imported"_qs))
             expected += next();
-        }
         both.sort();
         expected.sort();
         EXPECT_EQ(both, expected) << m.show(s.kind).toStdString();
