@@ -304,6 +304,45 @@ std::vector<Case> headerCellCases()
          .lastStatuses = {failedRow(2), clash(u"Sales Tax Item"_qs, u"County Tax"_qs, 2, u"Sales Tax"_qs, 1),
                           kGroupedImported, kGroupedImported},
          .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"SalesTaxItemName"_qs}, {u"811|Sales Tax"_qs, u"811|Sales Tax"_qs}}}},
+        // A check number moves no money: a later row's other one is not used, and said so.
+        {.name = "sales_receipt_rows_of_two_check_numbers",
+         .runs = {{u"Sales Receipt"_qs, u"RefNumber,Customer,Transaction Date,Check Number,Item,Quantity,Price\n"
+                                        u"830,Ann Baker,03/01/2026,1001,Widget,1,10.00\n"
+                                        u"830,Ann Baker,03/01/2026,1002,Widget,1,20.00\n"
+                                        u"830,Ann Baker,03/01/2026,,Widget,1,5.00\n"_qs}},
+         .lastStatuses = {kGroupedImported, notUsed(u"Check Number"_qs, u"1002"_qs, 2, u"1001"_qs, 1), kGroupedImported},
+         .books = {{u"SalesReceipt"_qs,
+                    {u"RefNumber"_qs, u"CheckNumber"_qs, u"TotalAmount"_qs},
+                    {u"830|1001|35.00"_qs, u"830|1001|35.00"_qs, u"830|1001|35.00"_qs}}}},
+        // The order keeps the due date its field list offers.
+        {.name = "purchase_order_rows_keep_their_due_date",
+         .runs = {{u"Purchase Order"_qs, u"PO Number,Vendor,Transaction Date,Due Date,Item,Quantity,Rate\n"
+                                         u"P1,Acme Supply,03/01/2026,03/31/2026,Widget,1,2.50\n"
+                                         u"P1,Acme Supply,03/01/2026,,Widget,2,2.50\n"_qs}},
+         .lastStatuses = {kGroupedImported, kGroupedImported},
+         .books = {{u"PurchaseOrder"_qs,
+                    {u"RefNumber"_qs, u"DueDate"_qs, u"TotalAmount"_qs},
+                    {u"P1|2026-03-31|7.50"_qs, u"P1|2026-03-31|7.50"_qs}}}},
+        // A first row without a tax item takes its customer's own; a later row naming that one in
+        // any case agrees, one naming another is refused by name.
+        {.name = "invoice_rows_naming_the_customers_own_tax_item",
+         .runs = {{u"Invoice"_qs, kNotedInvoiceHeader + u"840,Eve Ford,03/01/2026,,Sales Tax,Widget,1,1.00\n"_qs},
+                  {u"Invoice"_qs,
+                   kNotedInvoiceHeader
+                       + u"841,Eve Ford,03/01/2026,,,Widget,1,10.00\n"
+                         u"841,Eve Ford,03/01/2026,,sales tax,Widget,1,20.00\n"
+                         u"842,Eve Ford,03/01/2026,,,Widget,1,10.00\n"
+                         u"842,Eve Ford,03/01/2026,,County Tax,Widget,1,20.00\n"_qs,
+                   {},
+                   {},
+                   2}},
+         .lastStatuses = {kGroupedImported, kGroupedImported, failedRow(4),
+                          u"Sales Tax Item \"County Tax\" on row 4 differs from \"Sales Tax\", its customer's, which "
+                          u"row 3, the first row of this transaction, takes by leaving it blank: a transaction takes its "
+                          u"header from its first row"_qs},
+         .books = {{u"Invoice"_qs,
+                    {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs},
+                    {u"840|Eve Ford|1.00"_qs, u"841|Eve Ford|30.00"_qs, u"841|Eve Ford|30.00"_qs}}}},
     };
 }
 

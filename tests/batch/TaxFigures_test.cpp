@@ -173,7 +173,8 @@ std::vector<EditionCase> editionCases()
     return {
         // 7.25% on the taxable 100.00 alone; a group of 7.25% and 1.5% on 30.00 is 2.625; three
         // lines of 0.10 are taxed once on 0.30 (0.02175), not line by line (0.03); a customer
-        // whose code is not taxable pays none; a line of the sales-tax item is the tax as given; a
+        // whose code is not taxable (its rows give no other) pays none, on its taxable items too; a line of the sales-tax
+        // item is the tax as given; a
         // sales-tax item the import makes on its way has rate 0.
         {"US invoices",
          u"US"_qs,
@@ -189,7 +190,7 @@ std::vector<EditionCase> editionCases()
                "US3,Carver,03/01/2026,Widget,1,0.10,Tax,Sales Tax\n"
                "US3,Carver,03/01/2026,Widget,1,0.10,Tax,Sales Tax\n"
                "US4,Charity,03/01/2026,Widget,1,100,Non,Sales Tax\n"
-               "US4,Charity,03/01/2026,Gadget,1,100,Tax,Sales Tax\n"
+               "US4,Charity,03/01/2026,Widget,1,100,,Sales Tax\n"
                "US5,Dunn,03/01/2026,Widget,1,100,Tax,Sales Tax\n"
                "US5,Dunn,03/01/2026,Sales Tax,1,5,Tax,Sales Tax\n"
                "US6,Evans,03/01/2026,Widget,1,100,Tax,County Tax\n"_qs,

@@ -16,6 +16,10 @@ QString importedWith(const QString& error)
 QString headerClashText(const HeaderClash& clash, int firstRow, int row)
 {
     // One pass over the pattern: a cell holding "%1" stays as it is.
+    if (!clash.whence.isEmpty())
+        return QStringLiteral("%1 \"%2\" on row %3 differs from \"%4\", %5, which row %6, the first row of this "
+                              "transaction, takes by leaving it blank: a transaction takes its header from its first row")
+            .arg(clash.caption, clash.later, QString::number(row), clash.first, clash.whence, QString::number(firstRow));
     return QStringLiteral("%1 \"%2\" on row %3 differs from \"%4\" on row %5, the first row of this transaction: a "
                           "transaction takes its header from its first row")
         .arg(clash.caption, clash.later, QString::number(row), clash.first, QString::number(firstRow));

@@ -19,6 +19,7 @@ struct HeaderClash {
     QString first;
     QString later;
     bool refuses = true;
+    QString whence; // the first row left the cell blank and took this of its party ("its customer's")
 };
 
 // Texts of the frame.

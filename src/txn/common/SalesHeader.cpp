@@ -104,6 +104,19 @@ void readCards(const HeaderWork& h, lists::CustomerValues& v)
     v.cardPostalCode = h.cell(u"CC Postal Code");
 }
 
+// The customer's code from the rows: each row's "Sales Tax Code" is its line's, so the customer
+// takes one only when no row of the transaction gives another (a US customer made or marked
+// "Non" by its first line would leave its taxable lines untaxed).
+QString customerTaxCode(const HeaderWork& h)
+{
+    const QString code = h.cell(u"Sales Tax Code");
+    for (int r = h.row + 1; !code.isEmpty() && r <= h.pass.transactionEnd(h.row); ++r)
+        if (const QString later = h.pass.cell(r, u"Sales Tax Code");
+            !later.isEmpty() && later.compare(code, Qt::CaseInsensitive) != 0)
+            return {};
+    return code;
+}
+
 lists::CustomerValues customerDetails(const HeaderWork& h, bool cards)
 {
     const settings::Options& o = h.pass.env().options;
@@ -121,7 +134,7 @@ lists::CustomerValues customerDetails(const HeaderWork& h, bool cards)
     if (cards && o.chkEnableCCFields.checked)
         readCards(h, v);
     v.salesTaxItem = h.cell(u"Sales Tax Item");
-    v.salesTaxCode = h.cell(u"Sales Tax Code");
+    v.salesTaxCode = customerTaxCode(h);
     if (o.CustCompany) {
         v.companyName = h.cell(u"Company Name");
         v.customerType = h.cell(u"Customer Type");

@@ -140,8 +140,9 @@ struct WriterSpec {
     RowStep header; // once per transaction, on its first row, right after New
     RowStep line;   // every row while a transaction is pending
     // The grouping rule (GroupRule.h) holds the columns the party and header steps read on a
-    // transaction's first row to that row. These are columns such a step reads there that each
-    // row gives for itself (the invoice a payment row pays).
+    // transaction's first row to that row, but for its declared line columns. These are more
+    // columns such a step reads there that each row gives for itself (the invoice a payment row
+    // pays).
     QStringList ownRowColumns;
     // Header columns read outside the header steps (by afterSave): held to the rule all the same.
     QStringList moreHeaderColumns;
@@ -229,6 +230,8 @@ public:
     [[nodiscard]] objlib::TxnManager& manager(const QString& kind);
     // The first and the last row of the pass.
     [[nodiscard]] int lastRow() const { return m_n; }
+    // The last row of the transaction a row belongs to.
+    [[nodiscard]] int transactionEnd(int row) const { return runEnd(row); }
     // The table of the pending transaction's kind: the writer's own, or its kind's.
     [[nodiscard]] const WriterSpec& kind() const;
     // The row's line was taken out of the pending transaction: the row ends with this status
@@ -294,6 +297,8 @@ private:
     // A later row of the pending transaction against its first row's header: a refusal, or a
     // remark on each cell the transaction does not take.
     [[nodiscard]] std::optional<Failure> checkHeader(int i);
+    // What a header cell the first row left blank stands for, and whence (the party's); "".
+    [[nodiscard]] QString impliedValue(const QString& caption, QString& whence) const;
     // The header columns of the transaction opening on row i are noted while its party and
     // header steps read that row.
     void startHeader(int i);
@@ -403,6 +408,10 @@ private:
     mutable std::vector<int> m_headerCols;
     mutable std::vector<quint32> m_headerOf;
     quint32 m_headerSerial = 0;
+    // By kind, the columns of fg3 that are each row's own: declared line columns its header
+    // table does not name, and its own-row columns. Worked out once a pass.
+    std::vector<std::pair<const WriterSpec*, std::vector<int>>> m_rowOwnColumns;
+    [[nodiscard]] const std::vector<int>& rowOwnColumns(const WriterSpec& kind);
 };
 
 } // namespace hvn::txn

@@ -7,6 +7,7 @@
 #include "txn/common/WriterPassParts.h"
 
 #include "core/Text.h"
+#include "objlib/AppObject.h"
 
 #include <QStringList>
 
@@ -19,6 +20,36 @@ namespace {
 
 // A column the writer reads on every row for itself, never a header column.
 constexpr quint32 kOwnRowColumn = std::numeric_limits<quint32>::max();
+
+// A header cell the first row leaves blank stands for what the transaction then takes from its
+// party: the customer's own sales-tax item.
+struct Implied {
+    std::u16string_view caption;
+    const char16_t* member; // of the transaction, and of the customer
+    const char16_t* whence;
+};
+constexpr Implied kImplied[] = {{u"Sales Tax Item", u"SalesTaxItemName", u"its customer's"}};
+
+const Implied* impliedFor(QStringView caption)
+{
+    for (const Implied& i : kImplied)
+        if (caption == QStringView(i.caption.data(), qsizetype(i.caption.size())))
+            return &i;
+    return nullptr;
+}
+
+// The customer's member, else its parent's (a job without one of its own has its customer's).
+QString customerValue(objlib::AppObject& app, QString name, const char16_t* member)
+{
+    while (!name.isEmpty()) {
+        if (const objlib::RecordPtr c = app.Customers().Find(name))
+            if (QString v = c->text(member); !v.isEmpty())
+                return v;
+        const qsizetype colon = name.lastIndexOf(u':');
+        name = colon > 0 ? name.left(colon) : QString();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -45,10 +76,26 @@ void WriterPass::startHeader(int i)
     if (m_headerOf.size() < std::size_t(m_env.fg3.cols()))
         m_headerOf.resize(std::size_t(m_env.fg3.cols()), 0);
     for (const WriterSpec* s : {&m_spec, &kindOfRow(i)})
-        for (const QString& caption : s->ownRowColumns)
-            if (const int col = m_env.fg3.colIndex(caption); col >= 0)
-                m_headerOf[std::size_t(col)] = kOwnRowColumn;
+        for (const int col : rowOwnColumns(*s))
+            m_headerOf[std::size_t(col)] = kOwnRowColumn;
     m_headerRow = i;
+}
+
+const std::vector<int>& WriterPass::rowOwnColumns(const WriterSpec& kind)
+{
+    for (const auto& [spec, cols] : m_rowOwnColumns)
+        if (spec == &kind)
+            return cols;
+    // A column the kind's header table names is its header's, whatever else reads it.
+    const QStringList named = namedHeaderColumns(kind);
+    std::vector<int> cols;
+    for (int col = 0; col < m_env.fg3.cols(); ++col) {
+        const QString caption = m_env.fg3.colKey(col);
+        if ((lineColumn(caption) && !named.contains(caption)) || kind.ownRowColumns.contains(caption))
+            cols.push_back(col);
+    }
+    m_rowOwnColumns.emplace_back(&kind, std::move(cols));
+    return m_rowOwnColumns.back().second;
 }
 
 void WriterPass::noteHeaderColumn(int col) const
@@ -81,6 +128,20 @@ QString WriterPass::headerValue(int, int col) const
     return m_env.fg3.trimmedText(m_pending->first, col);
 }
 
+QString WriterPass::impliedValue(const QString& caption, QString& whence) const
+{
+    const Implied* implied = impliedFor(caption);
+    if (!implied)
+        return {};
+    const objlib::Record& txn = m_pending->draft.record();
+    QString value = txn.text(implied->member);
+    if (value.isEmpty() && txn.txnDef() && txn.txnDef()->entityMember == u"CustomerName")
+        value = customerValue(m_env.app, txn.text(u"CustomerName"), implied->member);
+    if (!value.isEmpty())
+        whence = QString::fromUtf16(implied->whence);
+    return value;
+}
+
 std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
 {
     const int first = m_pending->first;
@@ -103,9 +164,13 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
         if (later.isEmpty())
             continue;
         const QString caption = grid.colKey(col);
-        const GroupColumn kind = groupColumn(caption);
+        // Another grouping reference is another transaction; whatever else names it refuses.
+        const GroupColumn kind = caption == m_pending->kind->keyCaption ? GroupColumn::Refuses : headerColumn(caption);
         int givenRow = first;
         QString given = grid.trimmedText(first, col);
+        QString whence;
+        if (given.isEmpty())
+            given = impliedValue(caption, whence);
         // A reference given on a later row only: the first row that gives it sets it.
         for (int r = first + 1; kind == GroupColumn::FirstGiven && given.isEmpty() && r < i; ++r)
             if (QString t = grid.trimmedText(r, col); !t.isEmpty()) {
@@ -114,7 +179,7 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
             }
         if ((kind == GroupColumn::FirstGiven && given.isEmpty()) || sameHeaderValue(given, later))
             continue;
-        const HeaderClash clash{caption, given, later, kind != GroupColumn::Kept};
+        const HeaderClash clash{caption, given, later, kind != GroupColumn::Kept, whence};
         if (clash.refuses) {
             Failure f = rowFailure(i, StepHeaderClash, headerClashText(clash, givenRow, i));
             f.first = first;

@@ -21,7 +21,8 @@ LineResult orderVendor(HeaderWork& h)
     return vendorStep(h, {AddressBlock::BillTo, true, W::MultiCurrency});
 }
 
-const std::array<HeaderStep, 19> kHeader{{
+// The field list offers "Due Date": the order keeps it.
+const std::array<HeaderStep, 20> kHeader{{
     {1, u"Vendor", nullptr, C::Text, W::Always, nullptr, &orderVendor},
     {2, nullptr, nullptr, C::Text, W::Always, nullptr, &shipToEntityStep},
     {3, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
@@ -41,6 +42,7 @@ const std::array<HeaderStep, 19> kHeader{{
     {17, u"To Be E-Mailed", u"IsToBeEmailed", C::YesOrUnsetNumbers, W::Sdk6, nullptr, nullptr},
     {18, u"Other1_Header", u"Other1", C::Text, W::Sdk6, nullptr, nullptr},
     {19, u"Other2_Header", u"Other2", C::Text, W::Sdk6, nullptr, nullptr},
+    {20, u"Due Date", u"DueDate", C::Date, W::Always, nullptr, nullptr},
 }};
 
 // The order's "Inventory Site" goes on inventory parts alone; its field list has no serial or

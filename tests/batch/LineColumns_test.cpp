@@ -1,0 +1,336 @@
+// A line column is each row's own, for every grouped type: from the program's import types and
+// field lists, every column a line step reads is run in a two-row transaction whose later row
+// leaves it blank, then gives another value than the first row; the later row's saved line must
+// be the line that row saves alone, with no remark. The tax codes of the four editions are run
+// apart, their figures worked by hand.
+#include "CurrencyFiles.h"
+#include "GroupSamples.h"
+
+#include "mapping/FieldCatalogue.h"
+#include "objlib/AppObject.h"
+#include "shell/ImportDispatch.h"
+#include "shell/TxnWriters.h"
+#include "txn/common/GroupRule.h"
+#include "txn/common/WriterFrame.h"
+
+namespace hvn::batch::linecolumns {
+
+using namespace testing;
+using namespace groupsamples;
+
+// A line column's value on the first row, and another.
+struct Values {
+    QString first, other;
+};
+
+const std::map<QString, Values>& valuesByCaption()
+{
+    static const std::map<QString, Values> table = {
+        {u"Item"_qs, {u"Gadget"_qs, u"Sprocket"_qs}},
+        {u"Items Item"_qs, {u"Widget"_qs, u"Sprocket"_qs}},
+        {u"Quantity"_qs, {u"3"_qs, u"4"_qs}},
+        {u"Items Qty"_qs, {u"3"_qs, u"4"_qs}},
+        {u"Adj Qty"_qs, {u"3"_qs, u"4"_qs}},
+        {u"New Qty"_qs, {u"30"_qs, u"40"_qs}},
+        {u"Price"_qs, {u"6.00"_qs, u"7.00"_qs}},
+        {u"Rate"_qs, {u"6.00"_qs, u"7.00"_qs}},
+        {u"Amount"_qs, {u"6.00"_qs, u"7.00"_qs}},
+        {u"Items Cost"_qs, {u"6.00"_qs, u"7.00"_qs}},
+        {u"Items Amount"_qs, {u"6.00"_qs, u"7.00"_qs}},
+        {u"Expenses Amount"_qs, {u"6.00"_qs, u"7.00"_qs}},
+        {u"Adj Value"_qs, {u"6.00"_qs, u"7.00"_qs}},
+        {u"New Value"_qs, {u"60.00"_qs, u"70.00"_qs}},
+        {u"Description"_qs, {u"First note"_qs, u"Own note"_qs}},
+        {u"Items Description"_qs, {u"First note"_qs, u"Own note"_qs}},
+        {u"Expenses Memo"_qs, {u"First note"_qs, u"Own note"_qs}},
+        {u"Item Line Class"_qs, {u"East"_qs, u"West"_qs}},
+        {u"Items Class"_qs, {u"East"_qs, u"West"_qs}},
+        {u"Expenses Class"_qs, {u"East"_qs, u"West"_qs}},
+        {u"Service Date"_qs, {u"03/05/2026"_qs, u"03/06/2026"_qs}},
+        {u"Other1"_qs, {u"First one"_qs, u"Own one"_qs}},
+        {u"Other2"_qs, {u"First two"_qs, u"Own two"_qs}},
+        {u"Sales Tax Code"_qs, {u"Non"_qs, u"Tax"_qs}},
+        {u"Items Customer"_qs, {u"Ann Baker"_qs, u"Cara Diaz"_qs}},
+        {u"Expenses Customer"_qs, {u"Ann Baker"_qs, u"Cara Diaz"_qs}},
+        {u"Items Billable"_qs, {u"N"_qs, u"Y"_qs}},
+        {u"Expenses Billable"_qs, {u"N"_qs, u"Y"_qs}},
+        {u"Billable"_qs, {u"N"_qs, u"Y"_qs}},
+        {u"Expenses Account"_qs, {u"Payroll Expenses"_qs, u"Office Supplies"_qs}},
+        {u"From Account"_qs, {u"Sales"_qs, u"Payroll Expenses"_qs}},
+        {u"Manuf Part Number"_qs, {u"MP-1"_qs, u"MP-2"_qs}},
+        {u"Markup"_qs, {u"10"_qs, u"20"_qs}},
+        {u"Markup Is Percent"_qs, {u"N"_qs, u"Y"_qs}},
+        {u"Item Account"_qs, {u"Sales"_qs, u"Other Income"_qs}},
+    };
+    return table;
+}
+
+// The field lists of a US file as the hidden runs see it.
+const mapping::FieldLists& usLists()
+{
+    static const mapping::FieldLists lists = [] {
+        mapping::CatalogueInput in;
+        in.country = in.sessionCountry = u"US"_qs;
+        in.qbxmlVersion = 13.0f;
+        in.sdkAtLeast6 = in.sdkAtLeast7 = in.sdkAtLeast8 = true;
+        return mapping::buildFieldLists(in, mapping::BuildOrder::StartUp).lists;
+    }();
+    return lists;
+}
+
+struct LineCase {
+    std::string name;
+    QString writer;
+    QString column;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Every declared line column of every grouped type's field list.
+std::vector<LineCase> lineCases()
+{
+    std::vector<LineCase> out;
+    const shell::ImportDispatch dispatch;
+    const std::map<QString, Sample> all = samples();
+    for (const shell::DispatchEntry& e : dispatch.entries()) {
+        const txn::WriterSpec* spec = shell::txnWriterSpec(e.writerName);
+        const auto sample = all.find(e.writerName);
+        // A journal line alone does not balance: no row of a journal entry stands alone.
+        if (!spec || !txn::groupsRows(*spec) || sample == all.end() || e.writerName == u"WriteJournalEntry")
+            continue;
+        const mapping::FieldList* list = usLists().forImportType(sample->second.type);
+        if (!list)
+            continue;
+        const QStringList named = txn::namedHeaderColumns(*spec);
+        for (const QString& caption : list->captions())
+            if (txn::lineColumn(caption) && !named.contains(caption))
+                out.push_back({caseName((e.writerName + u' ' + caption).toStdString()), e.writerName, caption});
+    }
+    return out;
+}
+
+// The sample's rows as transactions: T0 the first row alone; T1 the first row and the later
+// row, whose cell is blank, and T2 that later row alone; T3 and T4 the same with another value.
+// The first row's cell is always the first value.
+QString caseRows(const Sample& s, const QString& key, const QString& column, const Values& v)
+{
+    QStringList header = s.csv.section(u'\n', 0, 0).split(u',');
+    QStringList a = s.csv.section(u'\n', 1, 1).split(u','), b = s.csv.section(u'\n', 2, 2).split(u',');
+    qsizetype at = header.indexOf(column);
+    if (at < 0) {
+        header << column;
+        a << QString();
+        b << QString();
+        at = header.size() - 1;
+    }
+    const qsizetype keyAt = header.indexOf(key);
+    const auto row = [&](QStringList cells, const QString& ref, const QString& cell) {
+        cells[keyAt] = ref;
+        cells[at] = cell;
+        return cells.join(u',') + u'\n';
+    };
+    QString out = header.join(u',') + u'\n' + row(a, u"T0"_qs, v.first);
+    int n = 0;
+    for (const QString& later : {QString(), v.other}) {
+        const QString two = u"T%1"_qs.arg(++n), one = u"T%1"_qs.arg(++n);
+        out += row(a, two, v.first) + row(b, two, later) + row(b, one, later);
+    }
+    return out;
+}
+
+// The line members of each saved transaction of a kind, by transaction in the order saved.
+std::vector<QStringList> savedLines(const Machine& m, const QString& kind)
+{
+    const std::vector<QStringList> rows = csvRows(m.show(kind));
+    std::vector<QStringList> out;
+    if (rows.empty())
+        return out;
+    const QStringList& head = rows.front();
+    const qsizetype id = head.indexOf(u"TxnID"_qs);
+    QString last;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        if (rows[r].value(id) != last || out.empty())
+            out.emplace_back();
+        last = rows[r].value(id);
+        QStringList cells;
+        for (qsizetype c = 0; c < head.size(); ++c)
+            // A stock adjustment's differences follow the stock the rows before it left, and what
+            // an order's line has filled follows its bill.
+            if (head[c].contains(u'.') && !head[c].contains(u"TxnLineID"_qs) && !head[c].contains(u"TxnID"_qs)
+                && !head[c].endsWith(u"Difference"_qs) && !head[c].endsWith(u"FilledQuantity"_qs))
+                cells << head[c] + u'=' + rows[r].value(c);
+        out.back() << cells.join(u'|');
+    }
+    return out;
+}
+
+class LineColumns : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineColumns, ALaterRowsLineIsTheLineItSavesAlone)
+{
+    const LineCase& c = GetParam();
+    Sample s = samples().at(c.writer);
+    // The order's lines are the rows'; its bill takes what is open on them.
+    if (c.writer == u"WritePurchaseOrderBill")
+        s.kind = u"PurchaseOrder"_qs;
+    const auto values = valuesByCaption().find(c.column);
+    ASSERT_NE(values, valuesByCaption().end()) << "no values for the line column " << c.column.toStdString();
+    const txn::WriterSpec& spec = *shell::txnWriterSpec(c.writer);
+    Machine m;
+    m.saveWizardSettings();
+    seedInventoryItems(m.company, u"Sprocket"_qs);
+    for (const QString& key : kOptionKeys)
+        m.saveSetting(key, u"0"_qs);
+    int n = 0;
+    const auto run = [&](const QString& type, const QString& csv, const QStringList& switches) {
+        m.dropLogs();
+        return runRows(m, testing::Run{type, csv}, u"run%1"_qs.arg(++n), switches);
+    };
+    for (const Seed& seed : s.seeds)
+        ASSERT_EQ(run(seed.type, seed.csv, seed.switches).exitCode, 0) << m.onlyLog().toStdString();
+    const std::vector<QStringList> before = savedLines(m, s.kind);
+
+    const Outcome o = run(s.type, caseRows(s, spec.keyCaption, c.column, values->second), s.switches);
+    const QStringList statuses = loggedStatuses(m.onlyLog());
+    ASSERT_EQ(statuses.size(), 7) << m.onlyLog().toStdString();
+    ASSERT_EQ(statuses[0], u"Imported"_qs) << m.onlyLog().toStdString();
+    std::vector<QStringList> saved = savedLines(m, s.kind);
+    saved.erase(saved.begin(), saved.begin() + qsizetype(before.size()));
+    ASSERT_FALSE(saved.empty());
+    const QStringList first = saved[0];
+    std::size_t txn = 1;
+    const auto next = [&] { return txn < saved.size() ? saved[txn++] : QStringList(); };
+    for (int pair = 0; pair < 2; ++pair) {
+        SCOPED_TRACE(pair == 0 ? "left blank" : "another value");
+        const QString later = statuses[1 + pair * 3 + 1], alone = statuses[1 + pair * 3 + 2];
+        if (!alone.startsWith(u"Imported"_qs) && !alone.contains(u"at least one line item"_qs)) {
+            // What the row cannot be alone it cannot be as a later row either.
+            EXPECT_FALSE(later.startsWith(u"Imported"_qs)) << later.toStdString() << " alone: " << alone.toStdString();
+            continue;
+        }
+        // No remark of the grouping rule; a remark of the writer's own is the row's alone too.
+        EXPECT_TRUE(later.startsWith(u"Imported"_qs)) << later.toStdString();
+        EXPECT_FALSE(later.contains(u" not used"_qs)) << later.toStdString();
+        if (alone == u"Imported"_qs)
+            EXPECT_EQ(later, alone);
+        // The transaction of both rows holds the first row's lines and those the later row
+        // makes alone: none when alone it makes none.
+        QStringList both = next();
+        QStringList expected = first;
+        if (alone.startsWith(u"Imported"_qs))
+            expected += next();
+        both.sort();
+        expected.sort();
+        EXPECT_EQ(both, expected) << m.show(s.kind).toStdString();
+    }
+    EXPECT_NE(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(m.booksProblems(), QString());
+    const Outcome checked = m.checkBooks();
+    EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString();
+}
+
+// ---- Tax codes by edition -------------------------------------------------------------------
+
+struct Edition {
+    QString country;
+    QString standard, zero; // the codes of Tea and Book
+    QString taxColumn;      // where the saved transaction keeps its tax
+    QStringList rows;       // "ref,customer,first item,its code,later item,its code"
+    QString tax;            // on each transaction: one line of 10.00 at the standard rate, by hand
+};
+
+void PrintTo(const Edition& e, std::ostream* os)
+{
+    *os << e.country.toStdString();
+}
+
+// Every invoice is a standard-rated Tea and a zero-rated Book of 10.00 each; a blank code is
+// the item's own, so each is taxed on the Tea alone. A US customer takes a row's code only when
+// no row of its transaction gives another: a Non line first leaves its Tax line taxed.
+std::vector<Edition> editions()
+{
+    return {
+        {u"US"_qs,
+         u"Tax"_qs,
+         u"Non"_qs,
+         u"SalesTaxTotal"_qs,
+         {u"E1,Able,Tea,Tax,Book,"_qs, u"E2,Baker,Tea,Tax,Book,Non"_qs, u"E3,Carver,Book,Non,Tea,Tax"_qs},
+         u"0.73"_qs}, // 7.25% of 10.00 is 0.725
+        {u"UK"_qs,
+         u"S"_qs,
+         u"Z"_qs,
+         u"Tax1Total"_qs,
+         {u"E1,Able,Tea,S,Book,"_qs, u"E2,Baker,Book,Z,Tea,"_qs, u"E3,Carver,Tea,S,Book,Z"_qs, u"E4,Dunn,Book,Z,Tea,S"_qs},
+         u"2.00"_qs}, // 20%
+        {u"CA"_qs,
+         u"G"_qs,
+         u"Z"_qs,
+         u"Tax1Total"_qs,
+         {u"E1,Able,Tea,G,Book,"_qs, u"E2,Baker,Book,Z,Tea,"_qs, u"E3,Carver,Tea,G,Book,Z"_qs, u"E4,Dunn,Book,Z,Tea,G"_qs},
+         u"0.50"_qs}, // GST 5%
+        {u"AU"_qs,
+         u"GST"_qs,
+         u"FRE"_qs,
+         u"Tax1Total"_qs,
+         {u"E1,Able,Tea,GST,Book,"_qs, u"E2,Baker,Book,FRE,Tea,"_qs, u"E3,Carver,Tea,GST,Book,FRE"_qs,
+          u"E4,Dunn,Book,FRE,Tea,GST"_qs},
+         u"1.00"_qs}, // 10%
+    };
+}
+
+class LineTaxCodes : public ::testing::TestWithParam<Edition> {};
+
+TEST_P(LineTaxCodes, EachLineIsTaxedAtItsOwnCodeElseItsItems)
+{
+    const Edition& e = GetParam();
+    Machine m;
+    m.newEdition(e.country);
+    m.saveWizardSettings();
+    {
+        objlib::AppObject app;
+        ASSERT_TRUE(app.Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, m.company, 0));
+        const QString member = e.country == u"US" ? u"SalesTaxCodeName"_qs : u"TaxCodeName"_qs;
+        for (const auto& [item, code] : {std::pair{u"Tea"_qs, e.standard}, std::pair{u"Book"_qs, e.zero}}) {
+            objlib::RecordPtr r = app.Items().AddServiceSalesOrPurchase(item, {}, {}, 10, u"Sales"_qs, {});
+            r->set(member, code);
+            ASSERT_TRUE(app.Items().Save(r)) << app.Items().Errors().messages().join(u';').toStdString();
+        }
+    }
+    const bool us = e.country == u"US";
+    QString csv = u"RefNumber,Customer,Transaction Date,Item,Quantity,Price,Sales Tax Code"_qs
+                + (us ? u",Sales Tax Item\n"_qs : u"\n"_qs);
+    QStringList expected;
+    for (const QString& row : e.rows) {
+        const QStringList c = row.split(u',');
+        for (int line = 0; line < 2; ++line)
+            csv += u"%1,%2,03/01/2026,%3,1,10.00,%4"_qs.arg(c[0], c[1], c[2 + 2 * line], c[3 + 2 * line])
+                 + (us ? u",Sales Tax\n"_qs : u"\n"_qs);
+        expected << u"%1|20.00|%2"_qs.arg(c[0], e.tax);
+    }
+    const QStringList types = {u"Invoice"_qs, u"Sales Receipt"_qs, u"Credit Memo"_qs, u"Estimate"_qs, u"Sales Order"_qs};
+    const QStringList kinds = {u"Invoice"_qs, u"SalesReceipt"_qs, u"CreditMemo"_qs, u"Estimate"_qs, u"SalesOrder"_qs};
+    for (qsizetype t = 0; t < types.size(); ++t) {
+        SCOPED_TRACE(types[t].toStdString());
+        m.dropLogs();
+        const Outcome o = runRows(m, testing::Run{types[t], csv}, u"run%1"_qs.arg(t), {});
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        EXPECT_EQ(loggedStatuses(m.onlyLog()), QStringList(e.rows.size() * 2, u"Imported"_qs)) << m.onlyLog().toStdString();
+        QStringList figures = m.listing(kinds[t], {u"RefNumber"_qs, u"Subtotal"_qs, e.taxColumn});
+        figures.removeDuplicates();
+        EXPECT_EQ(figures, expected) << m.show(kinds[t]).toStdString();
+        EXPECT_EQ(m.booksProblems(), QString());
+    }
+    const Outcome checked = m.checkBooks();
+    EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, LineTaxCodes, ::testing::ValuesIn(editions()),
+                         [](const ::testing::TestParamInfo<Edition>& info) { return info.param.country.toStdString(); });
+
+INSTANTIATE_TEST_SUITE_P(EveryGroupedType, LineColumns, ::testing::ValuesIn(lineCases()),
+                         [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+} // namespace hvn::batch::linecolumns
