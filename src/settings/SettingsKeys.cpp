@@ -31,12 +31,12 @@ const std::vector<CheckBoxKey>& checkBoxKeys()
 const std::vector<ItemComboKey>& itemComboKeys()
 {
     static const std::vector<ItemComboKey> keys = {
-        {QStringLiteral("QBItemType"), &Options::cboQBItemType},
-        {QStringLiteral("QBAccount"), &Options::cboQBAccount},
-        {QStringLiteral("QBCOGSAccount"), &Options::cboQBCOGSAccount},
-        {QStringLiteral("QBIncomeAccount"), &Options::cboQBIncomeAccount},
-        {QStringLiteral("QBAssetAccount"), &Options::cboQBAssetAccount},
-        {QStringLiteral("QBTaxCode"), &Options::cboQBTaxCode},
+        {QStringLiteral("QBItemType"), &Options::cboQBItemType, QStringLiteral("item type")},
+        {QStringLiteral("QBAccount"), &Options::cboQBAccount, QStringLiteral("income or expense account")},
+        {QStringLiteral("QBCOGSAccount"), &Options::cboQBCOGSAccount, QStringLiteral("cost of goods sold account")},
+        {QStringLiteral("QBIncomeAccount"), &Options::cboQBIncomeAccount, QStringLiteral("income account")},
+        {QStringLiteral("QBAssetAccount"), &Options::cboQBAssetAccount, QStringLiteral("asset account")},
+        {QStringLiteral("QBTaxCode"), &Options::cboQBTaxCode, QStringLiteral("tax code")},
     };
     return keys;
 }
