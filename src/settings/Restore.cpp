@@ -71,7 +71,7 @@ void restoreItemXRefField(Options& o, const Reader& r, const app::Program& progr
         o.ItemXRefField = o.cboItemXRef.text();
     } else {
         o.select(&Options::cboItemXRef, 0);
-        sayUnmatchedSetting(program, kItemXRefFieldKey, field, QStringLiteral("item custom field"));
+        sayUnmatchedSetting(program, kItemXRefFieldKey, field, QStringLiteral("item custom field of the company file"));
     }
 }
 
@@ -88,7 +88,7 @@ void restoreOffsetAccount(Options& o, const Reader& r, const app::Program& progr
             o.JEOffsetAccount = o.cboJE_Offset_Account.text();
         } else {
             o.select(&Options::cboJE_Offset_Account, 0);
-            sayUnmatchedSetting(program, kJeOffsetAccountFieldKey, account, QStringLiteral("account"));
+            sayUnmatchedSetting(program, kJeOffsetAccountFieldKey, account, QStringLiteral("account of the company file"));
         }
         return;
     }
@@ -125,9 +125,9 @@ void sayUnmatchedSetting(const app::Program& program, const SectionKey& at, cons
     // The wizard shows the list with nothing chosen; a run without the windows has only this.
     if (!program.hiddenBatch() && !program.visibleBatch())
         return;
-    program.ask().tell(QStringLiteral("[%1] %2=%3 names no %4 of the company file; the setting is not used")
-                           .arg(at.section, at.key, value, what),
-                       QStringLiteral("Settings file"), core::Icon::Warning);
+    program.ask().tell(
+        QStringLiteral("[%1] %2=%3 names no %4; the setting is not used").arg(at.section, at.key, value, what),
+        QStringLiteral("Settings file"), core::Icon::Warning);
 }
 
 void GetPreferences_v4(Options& o, const SettingsStore& store, const app::Program& program,

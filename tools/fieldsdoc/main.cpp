@@ -211,7 +211,9 @@ QString page(const QTemporaryDir& work)
                           "do not edit it by hand (a test fails when it differs from what the program offers).")
         << QString()
         << QStringLiteral("Each import type's fields as the mapping page lists them, under the names a map line gives "
-                          "(see [Running an import without the windows](unattended.md)). A field marked *required* "
+                          "(see [Running an import without the windows](unattended.md)): each name in code is the whole "
+                          "of what a map line gives, and *required* is said beside it, never part of it. A field "
+                          "marked *required* "
                           "must be bound to a column, a fixed value or a formula (the switch `/NOREQ` makes none "
                           "required). The lists are those of a company file made by `companyfile new --country XX` "
                           "(version 13.0) with empty settings; below each, the options that change it. With "
