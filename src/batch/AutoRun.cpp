@@ -314,7 +314,7 @@ bool importRows(shell::Wizard& w, QString& result)
 bool saveOrPrint(shell::Wizard& w, BatchLog& log)
 {
     if (!log.saveLog(w.program(), w.options().LogFileFolder, w.TxnLog).isEmpty()
-        || (w.TxnLog.isEmpty() && log.messages().isEmpty()))
+        || (w.TxnLog.isEmpty() && log.lines({}).isEmpty()))
         return true;
     for (const QString& line : log.lines(w.TxnLog.lines()))
         std::fprintf(stderr, "%s\n", core::utf8(line).constData());
@@ -388,10 +388,10 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
     BatchLog log(std::move(clock));
     auto* batch = dynamic_cast<core::BatchPrompter*>(p.prompter);
     if (batch) {
-        // What start-up said (a value of the settings file it could not read and skipped) belongs
-        // in the log too: the user reads the log, not standard error.
+        // What start-up said (a value of the settings file it could not read or use) heads the
+        // log: the user reads the log, not standard error, and reads it before the rows.
         for (const QString& line : batch->said())
-            log.note(line);
+            log.noteAtHead(line);
         batch->setSink([&log](const QString& line) { log.note(line); });
         log.setFedByPrompter(true);
     }

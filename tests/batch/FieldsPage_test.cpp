@@ -151,7 +151,7 @@ TEST(FieldsPage, EveryNameThePageGivesIsBoundByAMapLine)
                 ASSERT_FALSE(wizard.fg2().mapRefused());
                 QStringList unused;
                 for (const mapping::UnusedMapLine& l : wizard.fg2().unusedMapLines())
-                    unused << l.text + u" (" + l.why + u')';
+                    unused << l.text + QStringLiteral(" (") + l.why + u')';
                 EXPECT_EQ(unused, QStringList());
                 names += int(fields.size());
             }
