@@ -149,6 +149,8 @@ QString refusal(shell::Wizard& w)
 {
     Options& o = w.options();
     const app::Switches& sw = w.program().switches;
+    if (const QString empty = emptySwitchReason(sw); !empty.isEmpty())
+        return error(empty);
     // Start-up keeps the saved file when the switch names none; the run takes the switch as given.
     if (const auto named = sw.value(QStringLiteral("TEXT_FILE")); named && !named->isEmpty())
         o.txtFileName = *named;
@@ -312,7 +314,7 @@ bool importRows(shell::Wizard& w, QString& result)
 bool saveOrPrint(shell::Wizard& w, BatchLog& log)
 {
     if (!log.saveLog(w.program(), w.options().LogFileFolder, w.TxnLog).isEmpty()
-        || (w.TxnLog.isEmpty() && log.messages().isEmpty()))
+        || (w.TxnLog.isEmpty() && log.lines({}).isEmpty()))
         return true;
     for (const QString& line : log.lines(w.TxnLog.lines()))
         std::fprintf(stderr, "%s\n", core::utf8(line).constData());
@@ -348,6 +350,21 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
 
 } // namespace
 
+QString emptySwitchReason(const app::Switches& switches)
+{
+    // A script's variable that came out empty must not let a saved file, map, type or company
+    // file stand in for the one it meant.
+    static const char* const kNaming[] = {"TEXT_FILE",       "MAP_FILE", "TXN_TYPE",  "XL_SHEET",
+                                          "QB_COMPANY_PATH", "LOG_FILE", "ALIAS_FILE"};
+    for (const char* key : kNaming) {
+        const QString name = QLatin1String(key);
+        if (const auto v = switches.value(name); v && core::trim(*v).isEmpty())
+            return QStringLiteral("The switch /") + name
+                 + QStringLiteral(" is given without a value; give it one or leave it out");
+    }
+    return {};
+}
+
 QString AutoRun(shell::Wizard& w, BatchLog& log, const Pause& pause)
 {
     const Pause wait = pause ? pause : Pause([] {});
@@ -371,10 +388,10 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
     BatchLog log(std::move(clock));
     auto* batch = dynamic_cast<core::BatchPrompter*>(p.prompter);
     if (batch) {
-        // What start-up said (a value of the settings file it could not read and skipped) belongs
-        // in the log too: the user reads the log, not standard error.
+        // What start-up said (a value of the settings file it could not read or use) heads the
+        // log: the user reads the log, not standard error, and reads it before the rows.
         for (const QString& line : batch->said())
-            log.note(line);
+            log.noteAtHead(line);
         batch->setSink([&log](const QString& line) { log.note(line); });
         log.setFedByPrompter(true);
     }
@@ -394,6 +411,19 @@ QString runBatch(app::Program& p, shell::Wizard& w, const Pause& pause, BatchLog
     if (batch)
         batch->setSink({});
     return result;
+}
+
+QString refuseEmptySwitch(app::Program& p)
+{
+    const QString reason = emptySwitchReason(p.switches);
+    if (reason.isEmpty())
+        return {};
+    // The log goes where an empty LOG_FILE would send it: the data folder.
+    const QString folder = p.switches.value(QStringLiteral("LOG_FILE")).value_or(QString());
+    BatchLog log;
+    log.note(QStringLiteral("HVN AutoRun: ") + error(reason));
+    (void)log.save(p, folder, {});
+    return error(reason);
 }
 
 QString recordFailedStart(app::Program& p, const QStringList& said, const QString& logFileFolder)

@@ -16,7 +16,8 @@ class Wizard;
 }
 namespace hvn::app {
 struct Program;
-}
+class Switches;
+} // namespace hvn::app
 
 namespace hvn::batch {
 
@@ -26,6 +27,14 @@ using Pause = std::function<void()>;
 // "OK" when the run ended the program (imported, or a source without data rows), else
 // "Error - " and the reason. The caller has set the program's autoRunMode.
 [[nodiscard]] QString AutoRun(shell::Wizard& w, BatchLog& log, const Pause& pause = {});
+
+// The first switch that names a file, folder, map, import type, sheet or company file and is
+// given empty, said as the run's reason; "" when there is none.
+[[nodiscard]] QString emptySwitchReason(const app::Switches& switches);
+
+// A hidden run refused for such a switch before anything is opened: its "Error - " reason, also
+// written to the batch log; "" when every switch names something.
+[[nodiscard]] QString refuseEmptySwitch(app::Program& p);
 
 // The run as the entry starts it: every message of a batch prompter goes to the batch log;
 // a failed hidden run saves its log with the reason at the end.

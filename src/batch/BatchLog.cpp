@@ -62,9 +62,14 @@ void BatchLog::note(const QString& message)
     m_messages.append(core::maskPasswords(message).split(QStringLiteral("\r\n")));
 }
 
+void BatchLog::noteAtHead(const QString& message)
+{
+    m_head.append(core::maskPasswords(message).split(QStringLiteral("\r\n")));
+}
+
 QStringList BatchLog::lines(const QStringList& txnLogLines) const
 {
-    return txnLogLines + m_messages;
+    return m_head + txnLogLines + m_messages;
 }
 
 QString BatchLog::save(app::Program& p, const QString& logFileFolder, const QStringList& txnLogLines)
@@ -88,7 +93,7 @@ QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool 
 {
     if (m_saved)
         return m_path;
-    if (!anyLine && m_messages.isEmpty())
+    if (!anyLine && m_messages.isEmpty() && m_head.isEmpty())
         return {};
     m_saved = true;
     const QString stamp = GetDate(m_clock());
@@ -124,6 +129,8 @@ QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool 
         endLine();
     };
     if (ok) {
+        for (const QString& m : m_head)
+            sink(m);
         txnLines(LineSinks{sink, sinkUtf8});
         for (const QString& m : m_messages)
             sink(m);

@@ -36,12 +36,14 @@ public:
 
     // A message the run said instead of showing a box; the CR LF pairs inside make lines.
     void note(const QString& message);
+    // A message of the run's start (a setting it could not use), put before the transaction log.
+    void noteAtHead(const QString& message);
     [[nodiscard]] const QStringList& messages() const { return m_messages; }
     // Whether every box the run shows already reaches note() (a hidden run's prompter).
     void setFedByPrompter(bool on) { m_fedByPrompter = on; }
     [[nodiscard]] bool fedByPrompter() const { return m_fedByPrompter; }
 
-    // The file's lines: every line of the transaction log, then the messages.
+    // The file's lines: the head, every line of the transaction log, then the messages.
     [[nodiscard]] QStringList lines(const QStringList& txnLogLines) const;
 
     // Writes the lines into a new file of the run's own; nothing when there are none or the
@@ -64,6 +66,7 @@ private:
     QString saveLines(app::Program& p, const QString& logFileFolder, bool anyLine, const LineSource& txnLines);
 
     Clock m_clock;
+    QStringList m_head;
     QStringList m_messages;
     QString m_path;
     bool m_saved = false;

@@ -39,6 +39,13 @@ QStringList argumentsOf(int argc, char** argv)
 
 int hiddenRoad(Program& p, const std::function<void()>& removeIcon)
 {
+    // Refused before the company file is opened or the settings file is touched.
+    if (const QString refused = batch::refuseEmptySwitch(p); !refused.isEmpty()) {
+        std::fprintf(stderr, "HVN AutoRun: %s\n", refused.toUtf8().constData());
+        if (removeIcon)
+            removeIcon();
+        return 1;
+    }
     core::BatchPrompter batch(p.msgBoxTitle());
     p.prompter = &batch;
     // The window is never shown, but start-up runs as in the interactive start.

@@ -135,6 +135,7 @@ private:
         bool custom = false;
         const YesNoColumn* yesNo = nullptr;
         bool header = false; // a header column of a grouped type
+        QString prefix;      // put before each of its cells that is not blank
     };
     // A blank header cell on a later row of a transaction: the row takes the first row's.
     [[nodiscard]] bool takenFromRowAbove(int r, const Column& column) const
@@ -225,10 +226,14 @@ bool Validator::testCell(int r, int c, const Column& column, const Cell& cell)
     case Format::Length: break;
     }
     // Each level of a colon-separated name may use the whole length.
-    const auto size = qsizetype(cell.size());
+    const bool prefixed = !column.prefix.isEmpty() && !blank;
+    const auto size = prefixed ? column.prefix.size() + qsizetype(t.size()) : qsizetype(cell.size());
     if (size > format.length && size > qsizetype(format.length) * (colons(cell) + 1)) {
         mark(r, c);
-        columnMessage(column.key, QStringLiteral(" column cannot exceed ") + format.code + QStringLiteral(" characters."));
+        columnMessage(column.key, QStringLiteral(" column cannot exceed ") + format.code
+                                      + (prefixed ? QStringLiteral(" characters with the reference prefix \"")
+                                                        + column.prefix + QStringLiteral("\" put before it.")
+                                                  : QStringLiteral(" characters.")));
     }
     if (m_priceLevel)
         priceLevelAfterLength(r, c, column.key);
@@ -340,6 +345,8 @@ ValidationResult Validator::run()
         column.required = m_g.style(0, c).fore == core::kRed;
         column.yesNo = yesNoColumn(key);
         column.header = m_in.headerColumns.contains(key);
+        if (key == m_in.referenceKey)
+            column.prefix = m_in.referencePrefix;
         const QString code = m_in.lengthCode ? m_in.lengthCode(key) : QString();
         column.format = formatOf(code);
         const Format& format = column.format;

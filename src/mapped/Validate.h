@@ -27,6 +27,10 @@ struct ValidateInput {
     // header columns a later row of it may leave blank (it takes the first row's).
     QString groupKey;
     QStringList headerColumns;
+    // The reference column and the prefix the writer puts before each of its cells: a cell's
+    // length is tested with it on, as the company file will hold it.
+    QString referenceKey;
+    QString referencePrefix;
 };
 
 struct ValidationResult {

@@ -5,6 +5,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "app/Program.h"
+#include "objlib/records/NameKey.h"
 
 #include <cmath>
 #include <optional>
@@ -57,7 +58,7 @@ private:
     QString m_title;
 };
 
-void restoreItemXRefField(Options& o, const Reader& r)
+void restoreItemXRefField(Options& o, const Reader& r, const app::Program& program)
 {
     if (!o.chkItemXRef.checked) {
         o.ItemXRefField.clear();
@@ -66,13 +67,15 @@ void restoreItemXRefField(Options& o, const Reader& r)
     const QString field = r.text(kItemXRefFieldKey);
     if (field.isEmpty())
         return;
-    if (o.selectText(&Options::cboItemXRef, field))
+    if (selectRecordName(o, &Options::cboItemXRef, field)) {
         o.ItemXRefField = o.cboItemXRef.text();
-    else
+    } else {
         o.select(&Options::cboItemXRef, 0);
+        sayUnmatchedSetting(program, kItemXRefFieldKey, field, QStringLiteral("item custom field of the company file"));
+    }
 }
 
-void restoreOffsetAccount(Options& o, const Reader& r)
+void restoreOffsetAccount(Options& o, const Reader& r, const app::Program& program)
 {
     if (core::trim(o.JEOffsetAccount).isEmpty()) {
         if (const auto on = r.box(kJeOffsetAccountKey, 4))
@@ -80,16 +83,17 @@ void restoreOffsetAccount(Options& o, const Reader& r)
         const QString account = r.text(kJeOffsetAccountFieldKey);
         if (account.isEmpty())
             return;
-        if (o.selectText(&Options::cboJE_Offset_Account, account)) {
+        if (selectRecordName(o, &Options::cboJE_Offset_Account, account)) {
             o.setChecked(&Options::chkJE_Offset_Account, true);
             o.JEOffsetAccount = o.cboJE_Offset_Account.text();
         } else {
             o.select(&Options::cboJE_Offset_Account, 0);
+            sayUnmatchedSetting(program, kJeOffsetAccountFieldKey, account, QStringLiteral("account of the company file"));
         }
         return;
     }
     // The switch named the account: it stays in force as typed, found in the list or not.
-    if (o.selectText(&Options::cboJE_Offset_Account, core::trim(o.JEOffsetAccount), Qt::CaseInsensitive)) {
+    if (selectRecordName(o, &Options::cboJE_Offset_Account, o.JEOffsetAccount)) {
         o.setChecked(&Options::chkJE_Offset_Account, true);
     } else {
         o.select(&Options::cboJE_Offset_Account, -1);
@@ -97,6 +101,34 @@ void restoreOffsetAccount(Options& o, const Reader& r)
 }
 
 } // namespace
+
+int findRecordName(const Combo& list, const QString& text)
+{
+    const QString name = core::trim(text);
+    for (int i = 0; i < list.entries.size(); ++i)
+        if (objlib::sameNameKey(list.entries.at(i), name))
+            return i;
+    return -1;
+}
+
+bool selectRecordName(Options& o, Combo Options::*list, const QString& text)
+{
+    const int i = findRecordName(o.*list, text);
+    if (i < 0)
+        return false;
+    o.select(list, i);
+    return true;
+}
+
+void sayUnmatchedSetting(const app::Program& program, const SectionKey& at, const QString& value, const QString& what)
+{
+    // The wizard shows the list with nothing chosen; a run without the windows has only this.
+    if (!program.hiddenBatch() && !program.visibleBatch())
+        return;
+    program.ask().tell(
+        QStringLiteral("[%1] %2=%3 names no %4; the setting is not used").arg(at.section, at.key, value, what),
+        QStringLiteral("Settings file"), core::Icon::Warning);
+}
 
 void GetPreferences_v4(Options& o, const SettingsStore& store, const app::Program& program,
                        const QStringList& accountFullNames)
@@ -112,13 +144,13 @@ void GetPreferences_v4(Options& o, const SettingsStore& store, const app::Progra
         if (a.variable)
             o.*a.variable = (o.*a.box).checked;
         if (a.box == &Options::chkItemXRef)
-            restoreItemXRefField(o, r);
+            restoreItemXRefField(o, r, program);
     }
 
     o.cboJE_Offset_Account.entries = QStringList{QString()} + accountFullNames;
     o.cboJE_Offset_Account.index = -1;
     o.cboJE_Offset_Account.freeText.clear();
-    restoreOffsetAccount(o, r);
+    restoreOffsetAccount(o, r, program);
     o.tabOptions = 0;
 }
 

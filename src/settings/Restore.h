@@ -21,6 +21,17 @@ struct Program;
 namespace hvn::settings {
 
 class SettingsStore;
+struct SectionKey;
+
+// The entry of a list naming the record a stored text names, found as a row's cell is found
+// (letter case folded, blanks around dropped); -1 when none does.
+[[nodiscard]] int findRecordName(const Combo& list, const QString& text);
+// Selects that entry; false, the selection unchanged, when there is none.
+bool selectRecordName(Options& o, Combo Options::*list, const QString& text);
+
+// A stored value that names no record of the company file it could stand for: an unattended
+// run says so, naming the section and key, before it reads a row. `what`: "tax code"...
+void sayUnmatchedSetting(const app::Program& program, const SectionKey& at, const QString& value, const QString& what);
 
 // accountFullNames: the chart of accounts in its own order, for cboJE_Offset_Account.
 void GetPreferences_v4(Options& o, const SettingsStore& store, const app::Program& program,

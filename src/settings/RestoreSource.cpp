@@ -79,11 +79,13 @@ void restoreFormatList(Options& o, Combo Options::*combo, const QString& stored,
     o.select(combo, i);
 }
 
-void restoreItemSettings(Options& o, const SettingsStore& store)
+void restoreItemSettings(Options& o, const SettingsStore& store, const app::Program& program)
 {
+    // Found as a row's cell naming the record is found, in any letter case.
     for (const ItemComboKey& k : itemComboKeys())
-        if (const QString stored = store.read(kItemSettingsSection, k.key); !stored.isEmpty())
-            (void)o.selectText(k.combo, stored);
+        if (const QString stored = store.read(kItemSettingsSection, k.key);
+            !core::trim(stored).isEmpty() && !selectRecordName(o, k.combo, stored))
+            sayUnmatchedSetting(program, {kItemSettingsSection, k.key}, stored, k.what);
     for (const EcomKey& k : ecomKeys()) {
         const QString stored = store.read(kItemSettingsSection, k.key);
         o.*k.box = stored.isEmpty() ? k.defaultText : stored;
@@ -164,7 +166,7 @@ void GetProgramSettings(Options& o, const SettingsStore& store, const app::Progr
                       &Options::RecordTerminator, {QStringLiteral("CR/LF"), QStringLiteral("CR"), QStringLiteral("LF")},
                       {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n")});
     o.savedXLSheet = store.read(kXLSheetKey.section, kXLSheetKey.key);
-    restoreItemSettings(o, store);
+    restoreItemSettings(o, store, program);
 }
 
 } // namespace hvn::settings

@@ -31,12 +31,16 @@ const std::vector<CheckBoxKey>& checkBoxKeys()
 const std::vector<ItemComboKey>& itemComboKeys()
 {
     static const std::vector<ItemComboKey> keys = {
-        {QStringLiteral("QBItemType"), &Options::cboQBItemType},
-        {QStringLiteral("QBAccount"), &Options::cboQBAccount},
-        {QStringLiteral("QBCOGSAccount"), &Options::cboQBCOGSAccount},
-        {QStringLiteral("QBIncomeAccount"), &Options::cboQBIncomeAccount},
-        {QStringLiteral("QBAssetAccount"), &Options::cboQBAssetAccount},
-        {QStringLiteral("QBTaxCode"), &Options::cboQBTaxCode},
+        {QStringLiteral("QBItemType"), &Options::cboQBItemType,
+         QStringLiteral("item type (Service, Inventory Part, Non-Inventory Part, Other Charge)")},
+        {QStringLiteral("QBAccount"), &Options::cboQBAccount,
+         QStringLiteral("income or expense account of the company file")},
+        {QStringLiteral("QBCOGSAccount"), &Options::cboQBCOGSAccount,
+         QStringLiteral("cost of goods sold account of the company file")},
+        {QStringLiteral("QBIncomeAccount"), &Options::cboQBIncomeAccount,
+         QStringLiteral("income account of the company file")},
+        {QStringLiteral("QBAssetAccount"), &Options::cboQBAssetAccount, QStringLiteral("asset account of the company file")},
+        {QStringLiteral("QBTaxCode"), &Options::cboQBTaxCode, QStringLiteral("tax code of the company file")},
     };
     return keys;
 }

@@ -53,6 +53,7 @@ struct CheckBoxKey {
 struct ItemComboKey {
     QString key;
     Combo Options::*combo;
+    QString what; // what its value names ("tax code of the company file"), as a message says it
 };
 [[nodiscard]] const std::vector<ItemComboKey>& itemComboKeys();
 

@@ -31,10 +31,18 @@ const QString kCannotCommunicate = QStringLiteral(
     "Cannot communicate with QuickBooks. Halvern Rodoredo will now close. If this continues try restarting your "
     "computer.");
 
+// The transaction types whose writers never make an item, so never read the new-item accounts:
+// a file of them is not refused for an account it cannot use.
+constexpr const char16_t* kTypesMakingNoItem[] = {u"Journal Entry", u"Deposit",        u"Receive Payment",
+                                                  u"Bill Payment",  u"Bank Statement", u"Inventory Adjustment"};
+
 const AccountCheck* firstMissingAccount(const Options& o, const QString& type)
 {
-    if (type.contains(u"List") || type == u"Journal Entry")
+    if (type.contains(u"List"))
         return nullptr;
+    for (const char16_t* t : kTypesMakingNoItem)
+        if (type == QStringView(t))
+            return nullptr;
     for (const AccountCheck& c : kAccountChecks) {
         const settings::Combo& combo = o.*c.combo;
         if (combo.enabled && combo.text().isEmpty())

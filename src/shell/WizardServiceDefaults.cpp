@@ -3,11 +3,14 @@
 #include "mapped/Merge.h"
 #include "mapped/Validate.h"
 #include "objlib/AppObject.h"
+#include "settings/OptionsFrame.h"
+#include "settings/SettingsKeys.h"
 #include "session/Connection.h"
 #include "session/MergeLookups.h"
 #include "app/Program.h"
 #include "shell/TxnWriters.h"
 #include "txn/common/WriterFrame.h"
+#include "txn/common/ReferencePrefix.h"
 
 
 namespace hvn::shell {
@@ -76,10 +79,21 @@ QString validateMappedGrid(Wizard& w)
                              {},
                              {}};
     if (const DispatchEntry* entry = w.dispatch().find(type, w.options().RecPay2, w.options().RecPay3))
-        if (const txn::WriterSpec* spec = txnWriterSpec(entry->writerName); spec && txn::groupsRows(*spec)) {
-            in.groupKey = spec->keyCaption;
-            in.headerColumns = txn::namedHeaderColumns(*spec);
+        if (const txn::WriterSpec* spec = txnWriterSpec(entry->writerName)) {
+            if (txn::groupsRows(*spec)) {
+                in.groupKey = spec->keyCaption;
+                in.headerColumns = txn::namedHeaderColumns(*spec);
+            }
+            in.referenceKey = spec->keyCaption;
+            in.referencePrefix = txn::referencePrefix(*spec, w.options());
         }
+    // The box takes no more; a settings file that holds more would book other references than
+    // the ones a user of the box could give.
+    if (in.referencePrefix.size() > settings::kRefNoPrefixMaxLength)
+        return QStringLiteral("The reference prefix [%1] %2=%3 holds %4 characters; it may hold at most %5.")
+            .arg(settings::kRefNoPrefixSection, settings::kRefNoPrefixKey, in.referencePrefix)
+            .arg(in.referencePrefix.size())
+            .arg(settings::kRefNoPrefixMaxLength);
     const mapped::ValidationResult r = mapped::validateFG3(w.fg3(), in);
     w.fg3().cursorRow = r.firstFailingRow;
     return r.answer;

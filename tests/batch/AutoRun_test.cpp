@@ -213,10 +213,17 @@ TEST(AutoRun, RefusalsEndBeforeTheWriter)
     }
 }
 
-TEST(AutoRun, JournalEntriesAndListsAreNotStoppedByEmptyItemAccounts)
+// The types whose writers never make an item do not need the new-item accounts.
+TEST(AutoRun, TypesThatMakeNoItemAreNotStoppedByEmptyItemAccounts)
 {
-    const std::vector<std::pair<QString, QString>> runs = {{QStringLiteral("Journal Entry"), fixture("invoice_map.dat")},
-                                                           {QStringLiteral("Customer List"), fixture("customer_map.dat")}};
+    const std::vector<std::pair<QString, QString>> runs = {
+        {QStringLiteral("Journal Entry"), fixture("invoice_map.dat")},
+        {QStringLiteral("Customer List"), fixture("customer_map.dat")},
+        {QStringLiteral("Deposit"), fixture("invoice_map.dat")},
+        {QStringLiteral("Receive Payment"), fixture("invoice_map.dat")},
+        {QStringLiteral("Bill Payment"), fixture("invoice_map.dat")},
+        {QStringLiteral("Bank Statement"), fixture("invoice_map.dat")},
+        {QStringLiteral("Inventory Adjustment"), fixture("invoice_map.dat")}};
     for (const auto& [type, map] : runs) {
         SCOPED_TRACE(type.toStdString());
         RunWorld r(invoiceArgs(map).replaceInStrings(QStringLiteral("=Invoice"), QStringLiteral("=") + type));

@@ -382,5 +382,6 @@ TEST(RestoreSource, EmptyStoredEcomBoxesTakeTheirDefaults)
     EXPECT_EQ(o.ShipItem, QStringLiteral("Freight"));
     EXPECT_EQ(o.HandlingAccount, QStringLiteral("Online Handling"));
     EXPECT_EQ(o.txtQBRefNoPrefix, QString());
-    EXPECT_EQ(o.cboQBItemType.text(), QStringLiteral("Other Charge")); // case counts
+    // Found as a row's cell names it, in any letter case.
+    EXPECT_EQ(o.cboQBItemType.text(), QStringLiteral("Service"));
 }

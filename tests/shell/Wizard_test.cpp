@@ -338,6 +338,10 @@ TEST(WizardFinish, AccountCombosMustHoldAnAccount)
          QStringLiteral("Begin the Journal Entry transfer to QuickBooks?")},
         {QStringLiteral("Customer List"), QStringLiteral("Inventory Part"),
          QStringLiteral("Begin the Customer List transfer to QuickBooks?")},
+        {QStringLiteral("Receive Payment"), QStringLiteral("Service"),
+         QStringLiteral("Begin the Receive Payment transfer to QuickBooks?")},
+        {QStringLiteral("Bill"), QStringLiteral("Service"),
+         QStringLiteral("Please specify a QuickBooks Account for new items")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.type + QLatin1Char('/') + c.itemType).toStdString());

@@ -147,22 +147,26 @@ QString byCountry(const std::map<QString, QString>& perCountry)
     return parts.join(QStringLiteral("; "));
 }
 
-QString codeList(const QStringList& names)
+// Each name as a map line gives it, in code; a required one says so after it.
+QString codeList(const QStringList& names, const QStringList& required = {})
 {
     QStringList quoted;
     for (const QString& n : names)
-        quoted << QLatin1Char('`') + n + QLatin1Char('`');
+        quoted << QLatin1Char('`') + n + QLatin1Char('`')
+                      + (required.contains(n) ? QStringLiteral(" (required)") : QString());
     return quoted.join(QStringLiteral(", "));
 }
 
 // What a variant's list adds to and takes from the plain one.
 QString difference(const mapping::FieldList& plain, const mapping::FieldList& with)
 {
-    QStringList added, gone, nowRequired;
+    QStringList added, addedRequired, gone, nowRequired;
     for (const mapping::Field& f : with) {
         const int i = plain.indexOf(f.name);
+        if (i < 0 && f.required)
+            addedRequired << fieldName(f);
         if (i < 0)
-            added << fieldName(f) + (f.required ? QStringLiteral(" (required)") : QString());
+            added << fieldName(f);
         else if (f.required && !plain.at(i).required)
             nowRequired << fieldName(f);
     }
@@ -171,7 +175,7 @@ QString difference(const mapping::FieldList& plain, const mapping::FieldList& wi
             gone << fieldName(f);
     QStringList parts;
     if (!added.isEmpty())
-        parts << QStringLiteral("adds ") + codeList(added);
+        parts << QStringLiteral("adds ") + codeList(added, addedRequired);
     if (!gone.isEmpty())
         parts << QStringLiteral("takes out ") + codeList(gone);
     if (!nowRequired.isEmpty())
@@ -207,7 +211,9 @@ QString page(const QTemporaryDir& work)
                           "do not edit it by hand (a test fails when it differs from what the program offers).")
         << QString()
         << QStringLiteral("Each import type's fields as the mapping page lists them, under the names a map line gives "
-                          "(see [Running an import without the windows](unattended.md)). A field marked *required* "
+                          "(see [Running an import without the windows](unattended.md)): each name in code is the whole "
+                          "of what a map line gives, and *required* is said beside it, never part of it. A field "
+                          "marked *required* "
                           "must be bound to a column, a fixed value or a formula (the switch `/NOREQ` makes none "
                           "required). The lists are those of a company file made by `companyfile new --country XX` "
                           "(version 13.0) with empty settings; below each, the options that change it. With "

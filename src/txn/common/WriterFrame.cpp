@@ -1,4 +1,5 @@
 #include "txn/common/WriterFrame.h"
+#include "txn/common/ReferencePrefix.h"
 #include "txn/common/WriterPassParts.h"
 
 #include "core/Numbers.h"
@@ -170,14 +171,17 @@ QString WriterPass::party(int row) const
     return m_spec.partyCaption.isEmpty() ? QString() : cell(row, m_spec.partyCaption);
 }
 
+QString referencePrefix(const WriterSpec& s, const settings::Options& options)
+{
+    // The prefix belongs to the sales kinds, the kinds with e-commerce charge lines.
+    if (!s.prefixesReference || !options.chkEcom.checked || kindWriters(s.txnKind).chargeLine.isEmpty())
+        return {};
+    return core::trim(options.txtQBRefNoPrefix);
+}
+
 QString WriterPass::reference(const QString& key) const
 {
-    const QString prefix = core::trim(m_env.options.txtQBRefNoPrefix);
-    // The prefix belongs to the sales kinds, the kinds with e-commerce charge lines.
-    if (m_spec.prefixesReference && m_env.options.chkEcom.checked && !key.isEmpty() && !prefix.isEmpty()
-        && !kindWriters(m_spec.txnKind).chargeLine.isEmpty())
-        return prefix + key;
-    return key;
+    return key.isEmpty() ? key : referencePrefix(m_spec, m_env.options) + key;
 }
 
 void WriterPass::syncIgnore()
