@@ -354,8 +354,8 @@ QString emptySwitchReason(const app::Switches& switches)
 {
     // A script's variable that came out empty must not let a saved file, map, type or company
     // file stand in for the one it meant.
-    static const char* const kNaming[] = {"TEXT_FILE",       "MAP_FILE", "TXN_TYPE",  "XL_SHEET",
-                                          "QB_COMPANY_PATH", "LOG_FILE", "ALIAS_FILE"};
+    // An empty LOG_FILE is left out: it sends the log to the data folder, as a missing folder does.
+    static const char* const kNaming[] = {"TEXT_FILE", "MAP_FILE", "TXN_TYPE", "XL_SHEET", "QB_COMPANY_PATH", "ALIAS_FILE"};
     for (const char* key : kNaming) {
         const QString name = QLatin1String(key);
         if (const auto v = switches.value(name); v && core::trim(*v).isEmpty())

@@ -33,7 +33,7 @@ TEST(AsTyped, AnEmptySwitchIsRefusedAndNothingIsWritten)
 {
     const QString invoices = kFixtures + QStringLiteral("invoices.csv");
     const QString map = kFixtures + QStringLiteral("invoice_map.dat");
-    for (const char* key : {"TEXT_FILE", "MAP_FILE", "TXN_TYPE", "XL_SHEET", "QB_COMPANY_PATH", "LOG_FILE", "ALIAS_FILE"}) {
+    for (const char* key : {"TEXT_FILE", "MAP_FILE", "TXN_TYPE", "XL_SHEET", "QB_COMPANY_PATH", "ALIAS_FILE"}) {
         SCOPED_TRACE(key);
         Machine m;
         m.saveWizardSettings();
@@ -61,6 +61,23 @@ TEST(AsTyped, AnEmptySwitchIsRefusedAndNothingIsWritten)
         EXPECT_EQ(fileBytes(settingsPath(m)), settingsBefore);
         EXPECT_EQ(m.listing(QStringLiteral("Invoice"), {QStringLiteral("RefNumber")}), QStringList());
     }
+}
+
+// An empty log folder is no folder: the run imports and its log goes to the data folder.
+TEST(AsTyped, AnEmptyLogFolderSendsTheLogToTheDataFolder)
+{
+    Machine m;
+    m.saveWizardSettings();
+    const Outcome run = runProgram(kHvn,
+                                   {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"),
+                                    QStringLiteral("/TEXT_FILE=") + kFixtures + QStringLiteral("invoices.csv"),
+                                    QStringLiteral("/MAP_FILE=") + kFixtures + QStringLiteral("invoice_map.dat"),
+                                    QStringLiteral("/TXN_TYPE=Invoice"), QStringLiteral("/QB_COMPANY_PATH=") + m.company,
+                                    QStringLiteral("/LOG_FILE=")},
+                                   m.environment());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(m.onlyLog().contains(QStringLiteral("Imported")));
+    EXPECT_NE(m.listing(QStringLiteral("Invoice"), {QStringLiteral("RefNumber")}), QStringList());
 }
 
 // A stored value that names a record, and the list it is found in.
