@@ -276,6 +276,10 @@ bool checkBooksAt(const QString& path, QStringList* problems, QString* error)
         CompanyFile file;
         CallError e;
         if (!file.openToRead(path, &e)) {
+            // A run closing the file may leave its log a moment without the shared memory beside
+            // it, which a reader who may not write the folder cannot make: read again.
+            if (e.number == err::ReadOnlyFile && read + 1 < kReads)
+                continue;
             if (error)
                 *error = e.description;
             return false;
