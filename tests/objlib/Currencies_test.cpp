@@ -7,6 +7,7 @@
 #include "objlib/store/TxnStore.h"
 #include "core/Regional.h"
 #include "objlib/CurrencyRules.h"
+#include "objlib/CurrencySetup.h"
 #include <functional>
 
 namespace hvn::objlib::test {

@@ -7,10 +7,12 @@
 //   companyfile check PATH       prints each broken rule of the books; exit 1 when there is one,
 //                                2 when the file cannot be read
 //   companyfile rate PATH ITEM PERCENT  sets a sales-tax item's rate
-//   companyfile currency PATH ACCOUNT CURRENCY  gives an account a currency (name or code)
+//   companyfile currency PATH ACCOUNT CURRENCY  gives a bank, card, A/R or A/P account a currency
+//                                               (name or code)
+//   companyfile exchange-rate PATH CURRENCY RATE  gives a currency its rate on file (home per unit)
 #include "objlib/check/BooksCheck.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/CurrencyRules.h"
+#include "objlib/CurrencySetup.h"
 #include "objlib/Listing.h"
 #include "objlib/NewCompany.h"
 #include "objlib/OpenCompany.h"
@@ -33,7 +35,8 @@ int usage()
                "       companyfile show PATH [KIND]\n"
                "       companyfile check PATH\n"
                "       companyfile rate PATH ITEM PERCENT\n"
-               "       companyfile currency PATH ACCOUNT CURRENCY\n",
+               "       companyfile currency PATH ACCOUNT CURRENCY\n"
+               "       companyfile exchange-rate PATH CURRENCY RATE\n",
                stderr);
     return 2;
 }
@@ -137,6 +140,20 @@ int runCurrency(const QString& path, const QString& account, const QString& curr
     return CurrencyRules::setAccountCurrency(file.db(), file.facts(), account, currency, &why) ? 0 : fail(why);
 }
 
+int runExchangeRate(const QString& path, const QString& currency, const QString& rateText)
+{
+    bool number = false;
+    const double rate = rateText.toDouble(&number);
+    if (!number)
+        return fail(QStringLiteral("The exchange rate \"%1\" is no number").arg(rateText));
+    CompanyFile file;
+    CallError error;
+    if (!file.open(path, &error))
+        return fail(error.description);
+    QString why;
+    return CurrencyRules::setCurrencyRate(file.db(), file.facts(), currency, rate, &why) ? 0 : fail(why);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,5 +175,7 @@ int main(int argc, char** argv)
         return runRate(args[0], args[1], args[2]);
     if (verb == u"currency" && args.size() == 3)
         return runCurrency(args[0], args[1], args[2]);
+    if (verb == u"exchange-rate" && args.size() == 3)
+        return runExchangeRate(args[0], args[1], args[2]);
     return usage();
 }
