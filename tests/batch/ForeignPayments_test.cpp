@@ -56,13 +56,14 @@ void seedForeignParties(Machine& m, const HomeEdition& ed)
     }
 }
 
-// One run; its statuses, the books checked.
+// One run, exiting 0 when every row went in and 2 when some were left out; its statuses, the
+// books checked.
 QStringList runForeign(Machine& m, const QString& type, const QString& csv, const QString& name,
-                       const QStringList& switches = {})
+                       const QStringList& switches = {}, int exitCode = 0)
 {
     m.dropLogs();
     const Outcome o = runRows(m, testing::Run{type, csv}, name, switches);
-    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.exitCode, exitCode) << o.err.toStdString();
     EXPECT_EQ(m.booksProblems(), QString());
     const Outcome checked = m.checkBooks();
     EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString();
@@ -193,7 +194,7 @@ TEST_P(ForeignParties, RowsOfATypeWithoutARateColumnTakeTheRateOnFile)
         SCOPED_TRACE(t.type.toStdString());
         Machine m;
         seedForeignParties(m, GetParam());
-        const QStringList first = runForeign(m, t.type, t.header + u'\n' + t.dollars + t.euros, u"first"_qs);
+        const QStringList first = runForeign(m, t.type, t.header + u'\n' + t.dollars + t.euros, u"first"_qs, {}, 2);
         const qsizetype dollarRows = t.dollars.count(u'\n');
         ASSERT_EQ(first.size(), dollarRows + t.refused.size());
         for (qsizetype i = 0; i < first.size(); ++i) {
