@@ -39,14 +39,7 @@ void seedForeignParties(Machine& m, const HomeEdition& ed)
             objlib::RecordPtr a = app.Accounts().Add(objlib::Bank, name, {});
             ASSERT_TRUE(app.Accounts().Save(a)) << app.Accounts().Errors().messages().join(u';').toStdString();
         }
-        for (const auto& [manager, name, currency] :
-             {std::tuple{&app.Customers(), u"Boston Client"_qs, kUsd},
-              std::tuple{&app.Customers(), u"Paris Client"_qs, kEuro}, std::tuple{&app.Vendors(), u"Hudson Supply"_qs, kUsd},
-              std::tuple{&app.Vendors(), u"Lyon Supply"_qs, kEuro}}) {
-            objlib::RecordPtr r = manager->Add(name);
-            r->set(u"CurrencyName", currency);
-            ASSERT_TRUE(manager->Save(r)) << manager->Errors().messages().join(u';').toStdString();
-        }
+        seedDollarAndEuroParties(app);
     }
     for (const QStringList& args : {QStringList{u"currency"_qs, m.company, u"US Checking"_qs, u"USD"_qs},
                                     QStringList{u"currency"_qs, m.company, u"Euro Checking"_qs, u"EUR"_qs},

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <functional>
 
 using namespace hvn::objlib;
 
@@ -116,28 +117,31 @@ int runCheck(const QString& path)
     return problems.isEmpty() ? 0 : 1;
 }
 
+// A change the file makes, opened for it: exit 0, or 1 with the reason.
+int change(const QString& path, const std::function<bool(CompanyFile&, QString*)>& make)
+{
+    CompanyFile file;
+    CallError error;
+    if (!file.open(path, &error))
+        return fail(error.description);
+    QString why;
+    return make(file, &why) ? 0 : fail(why);
+}
+
 int runRate(const QString& path, const QString& item, const QString& percentText)
 {
     bool number = false;
     const double percent = percentText.toDouble(&number);
     if (!number)
         return fail(QStringLiteral("The rate \"%1\" is no number").arg(percentText));
-    CompanyFile file;
-    CallError error;
-    if (!file.open(path, &error))
-        return fail(error.description);
-    QString why;
-    return Tax::setItemRate(file.db(), item, percent, &why) ? 0 : fail(why);
+    return change(path, [&](CompanyFile& f, QString* why) { return Tax::setItemRate(f.db(), item, percent, why); });
 }
 
 int runCurrency(const QString& path, const QString& account, const QString& currency)
 {
-    CompanyFile file;
-    CallError error;
-    if (!file.open(path, &error))
-        return fail(error.description);
-    QString why;
-    return CurrencyRules::setAccountCurrency(file.db(), file.facts(), account, currency, &why) ? 0 : fail(why);
+    return change(path, [&](CompanyFile& f, QString* why) {
+        return CurrencyRules::setAccountCurrency(f.db(), f.facts(), account, currency, why);
+    });
 }
 
 int runExchangeRate(const QString& path, const QString& currency, const QString& rateText)
@@ -146,12 +150,9 @@ int runExchangeRate(const QString& path, const QString& currency, const QString&
     const double rate = rateText.toDouble(&number);
     if (!number)
         return fail(QStringLiteral("The exchange rate \"%1\" is no number").arg(rateText));
-    CompanyFile file;
-    CallError error;
-    if (!file.open(path, &error))
-        return fail(error.description);
-    QString why;
-    return CurrencyRules::setCurrencyRate(file.db(), file.facts(), currency, rate, &why) ? 0 : fail(why);
+    return change(path, [&](CompanyFile& f, QString* why) {
+        return CurrencyRules::setCurrencyRate(f.db(), f.facts(), currency, rate, why);
+    });
 }
 
 } // namespace
