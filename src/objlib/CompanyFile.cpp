@@ -1,6 +1,7 @@
 #include "objlib/CompanyFile.h"
 #include "objlib/CompanyForm.h"
 #include "objlib/CurrencyRules.h"
+#include "objlib/ExchangeDifference.h"
 #include "objlib/stock/StockRebuild.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/store/LockWait.h"
@@ -26,13 +27,16 @@ namespace {
 // and in the order saved, those of the fourth lines without the tax rates they were taxed at (a
 // purchase that includes tax then went into stock less the tax of the line's own code alone),
 // those of the fifth put a purchase in another currency into stock at its foreign amount and keep
-// no line's stock value with what it was worked from:
+// no line's stock value with what it was worked from, and most of their payments in another
+// currency cleared no home amount of what they paid and booked no exchange difference:
 // they are brought up to date when opened, and then carry the new tag, which a program of an
 // earlier form refuses.
 // From this form on an adjustment marks the value it was given apart from one worked out.
 constexpr int ValuesMarkedForm = 4;
 // From this form on a taxed line keeps the rates it was taxed at.
 constexpr int RatesKeptForm = 5;
+// From this form on a payment in another currency keeps what each application cleared at home.
+constexpr int HomeClearedForm = 6;
 
 const char* const Schema = R"(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -388,9 +392,11 @@ bool CompanyFile::bringUpToDate(const QString& path)
     const bool current = form == ThisForm;
     const bool valuesMarked = form >= ValuesMarkedForm;
     const bool ratesKept = form >= RatesKeptForm;
+    const bool homeCleared = form >= HomeClearedForm || !m_facts.prefs.MultiCurrencyOn;
     metaValues().remove(QStringLiteral("format"));
     return (current
             || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db, m_facts.Country, valuesMarked, ratesKept)
+                && (homeCleared || CurrencyRules::settleOlderPayments(m_db, CurrencyRules::homeCurrency(m_facts.Country)))
                 && setMeta(QStringLiteral("format"), formTag(ThisForm))))
         && m_db.failure() == DbFailure::None && tx.commit();
 }

@@ -323,78 +323,7 @@ void checkThrough(Db& db, const QString& currency, const QString& home, const Re
     }
 }
 
-// A member or line of a stored transaction names the account (folded).
-bool cites(const MemberSet& set, const QString& fold)
-{
-    const ShapeDef& shape = set.shape();
-    for (int i = 0; i < shape.size(); ++i)
-        if (shape.at(i).ref == u"Account" && foldKey(set.text(shape.at(i).name)) == fold)
-            return true;
-    return false;
-}
-
-QString citedBy(Db& db, const QString& fold)
-{
-    for (const TxnKindDef& def : txnKinds())
-        for (const TxnRow& row : TxnStore::all(db, def.kind)) {
-            const RecordPtr rec = TxnStore::load(db, def, row);
-            bool cited = cites(*rec, fold);
-            for (const auto& [name, list] : rec->lineLists())
-                for (int i = 1; i <= list.Count() && !cited; ++i)
-                    cited = cites(*list.Item(i), fold);
-            if (cited)
-                return QStringLiteral("%1 %2").arg(def.display, rec->TxnID());
-        }
-    return {};
-}
-
-// A currency on file by its name or its code, in any letter case.
-const Record* currencyByText(Db& db, const QString& text)
-{
-    static const ListKindDef* const currencies = listKind(u"Currency");
-    if (const Record* c = ListStore::peekRecord(db, *currencies, foldKey(text)))
-        return c;
-    StmtUse s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Currency' "
-                           "AND hvn_fold(coalesce(json_extract(data, '$.m.CurrencyCode'), '')) = ?1 ORDER BY id LIMIT 1");
-    if (!s)
-        return nullptr;
-    s->bind(1, foldKey(text));
-    return s->step() ? ListStore::peekRecord(db, *currencies, foldKey(s->text(0))) : nullptr;
-}
-
 } // namespace
-
-bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account, const QString& currency,
-                        QString* error)
-{
-    if (!facts.prefs.MultiCurrencyOn) {
-        *error = QStringLiteral("The company file does not use multiple currencies");
-        return false;
-    }
-    static const ListKindDef* const accounts = listKind(u"Account");
-    Transaction tx(db);
-    RecordPtr a = tx.ok() ? ListStore::findRecord(db, *accounts, foldKey(account)) : nullptr;
-    const Record* c = a ? currencyByText(db, currency) : nullptr;
-    if (!tx.ok() || !a || !c) {
-        *error = !tx.ok() ? db.lastError()
-               : !a       ? QStringLiteral("No account \"%1\" is on file").arg(account)
-                          : QStringLiteral("No currency \"%1\" is on file, by name or code").arg(currency);
-        return false;
-    }
-    if (sameCurrency(accountCurrency(*a, homeCurrency(facts.Country)), c->FullName()))
-        return true;
-    // What is on file in it would change currency unseen.
-    if (const QString by = citedBy(db, foldKey(a->FullName())); !by.isEmpty()) {
-        *error = QStringLiteral("The account \"%1\" keeps its currency: %2 is on file in it").arg(a->FullName(), by);
-        return false;
-    }
-    a->put(u"CurrencyName", c->FullName());
-    if (!ListStore::update(db, *a) || !tx.commit()) {
-        *error = db.lastError();
-        return false;
-    }
-    return true;
-}
 
 QString homeCurrency(const QString& country)
 {
@@ -472,21 +401,58 @@ void vet(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& ou
                                              QString::fromUtf16(l.member), rec.display(), currency, kind.toLower()));
 }
 
-RecordPtr withLedger(Db& db, const CompanyFileFacts& facts, const Record& rec)
+namespace {
+
+// The A/R or A/P account on file in the party's currency of a transaction that names none; no
+// member when there is none to give.
+std::pair<const char16_t*, QString> ledgerOnFile(Db& db, const CompanyFileFacts& facts, const Record& rec)
 {
     if (!applies(facts, rec))
-        return nullptr;
+        return {};
     const QString kind = partyKind(rec);
     const Ledger& l = *ledgerOf(kind);
     if (rec.shape().indexOf(l.member) < 0 || !rec.text(l.member).isEmpty())
-        return nullptr;
+        return {};
     const QString currency = currencyOf(db, kind, rec.text(rec.txnDef()->entityMember));
     const QString account = currency.isEmpty() ? QString() : findLedger(db, l.type, currency, homeCurrency(facts.Country));
-    if (account.isEmpty())
+    return account.isEmpty() ? std::pair<const char16_t*, QString>() : std::pair(l.member, account);
+}
+
+} // namespace
+
+RecordPtr withLedger(Db& db, const CompanyFileFacts& facts, const Record& rec)
+{
+    const auto [member, account] = ledgerOnFile(db, facts, rec);
+    if (!member)
         return nullptr;
     RecordPtr copy = rec.clone();
-    copy->put(l.member, account);
+    copy->put(member, account);
     return copy;
+}
+
+std::optional<double> rateOnFile(Db& db, const QString& currency)
+{
+    static const ListKindDef* const currencies = listKind(u"Currency");
+    const Record* c = currency.isEmpty() ? nullptr : ListStore::peekRecord(db, *currencies, foldKey(currency));
+    return c && c->number(u"ExchangeRate") > 0 ? std::optional(c->number(u"ExchangeRate")) : std::nullopt;
+}
+
+QString missingRate(Db& db, const CompanyFileFacts& facts, const Record& rec)
+{
+    if (!keepsCurrency(facts, rec) || rec.isSet(u"ExchangeRate"))
+        return {};
+    const QString home = homeCurrency(facts.Country);
+    const QString currency = currencyOfTxn(db, home, rec);
+    if (currency.isEmpty() || sameCurrency(currency, home) || rateOnFile(db, currency))
+        return {};
+    return QStringLiteral("The %1 is in %2 and gives no exchange rate, and %2 has no exchange rate on file")
+        .arg(rec.display(), currency);
+}
+
+void takeLedger(Db& db, const CompanyFileFacts& facts, Record& rec)
+{
+    if (const auto [member, account] = ledgerOnFile(db, facts, rec); member)
+        rec.put(member, account);
 }
 
 bool settle(Db& db, const CompanyFileFacts& facts, Record& rec)

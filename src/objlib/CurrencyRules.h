@@ -11,16 +11,17 @@
 #include "objlib/Preferences.h"
 #include "objlib/records/Record.h"
 #include <QStringList>
+#include <optional>
 
 namespace hvn::objlib::CurrencyRules {
 
 // "US Dollar", "Canadian Dollar", "British Pound Sterling" or "Australian Dollar".
 [[nodiscard]] QString homeCurrency(const QString& country);
-// Gives an account on file a currency on file (its name or code, any letter case), as a user
-// does before anything is on file in the account: one that transactions cite keeps its own.
-// False with the reason otherwise.
-[[nodiscard]] bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account, const QString& currency,
-                                      QString* error);
+// The exchange rate on file of a currency (by name); nothing when it has none.
+[[nodiscard]] std::optional<double> rateOnFile(Db& db, const QString& currency);
+// The refusal of a transaction that gives no exchange rate, in another than the home currency,
+// whose currency has no rate on file; empty otherwise, and outside multicurrency files.
+[[nodiscard]] QString missingRate(Db& db, const CompanyFileFacts& facts, const Record& rec);
 // Inside the save of a customer or vendor: its A/R or A/P account in its currency, found or
 // made. Nothing to do outside multicurrency files or for a party without a currency.
 [[nodiscard]] bool ensureLedger(Db& db, const CompanyFileFacts& facts, const Record& party);
@@ -40,6 +41,9 @@ void vet(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& ou
 // The transaction as its links and payments are checked: with its A/R or A/P account in its
 // currency when it names none and one is on file; nothing when it reads as it is.
 [[nodiscard]] RecordPtr withLedger(Db& db, const CompanyFileFacts& facts, const Record& rec);
+// Inside the save, before a payment applies itself: the same account given to the payment, so
+// it chooses among what is open in its own currency's A/R or A/P account.
+void takeLedger(Db& db, const CompanyFileFacts& facts, Record& rec);
 // Inside the save, once the totals are known: the currency, the exchange rate, the total in the
 // home currency and the A/R or A/P account in the currency (made when none is on file).
 [[nodiscard]] bool settle(Db& db, const CompanyFileFacts& facts, Record& rec);

@@ -11,5 +11,9 @@ namespace hvn::objlib::CurrencyRules {
 // payment brought (`received`) or cost at its own rate, `paidHome`; false when a figure is out of
 // range or the exchange account cannot be made.
 [[nodiscard]] bool settleExchange(Db& db, bool received, core::Money paidHome, Record& rec);
+// For a file of a form whose payments in another currency kept no home amount: each such payment,
+// in the order saved, settled as its save settles it now against what it paid as that stood
+// before it, and what it paid clearing those home amounts. `home` is the home currency.
+[[nodiscard]] bool settleOlderPayments(Db& db, const QString& home);
 
 } // namespace hvn::objlib::CurrencyRules

@@ -110,6 +110,9 @@ public:
         m_besides = besides;
     }
     void setOptionFlag(bool on) { m_optionFlag = on; }
+    // A record that gives no exchange rate takes its currency's rate on file; in another than the
+    // home currency it is refused when that has none (a caller with no rate to give).
+    void setRateOnFileOnly(bool on) { m_rateOnFileOnly = on; }
 
 private:
     [[nodiscard]] CompanyFile* begin(Record* rec);
@@ -153,6 +156,7 @@ private:
     bool m_optionFlag = false;
     bool m_refMustBeNew = false;
     bool m_samePartyOnly = false;
+    bool m_rateOnFileOnly = false;
     QSet<QString> m_besides;
     ErrorList m_errors;
     CallError m_last;

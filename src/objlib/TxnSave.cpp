@@ -64,6 +64,9 @@ bool TxnManager::vet(Record& rec, bool saving)
     }
     Vetter(cf->db(), found).recordAdoptingNames(rec);
     CurrencyRules::vet(cf->db(), cf->facts(), rec, found);
+    if (m_rateOnFileOnly)
+        if (const QString why = CurrencyRules::missingRate(cf->db(), cf->facts(), rec); !why.isEmpty())
+            found.add(err::NotFound, why);
     int lines = 0;
     for (const auto& [name, list] : rec.lineLists())
         lines += list.Count();
@@ -206,6 +209,8 @@ bool TxnManager::workOut(CompanyFile& cf, LineItems& items, Record& rec, ErrorLi
     QString outOfRange = TxnRules::computeLines(rec, db, items);
     if (outOfRange.isEmpty())
         outOfRange = Tax::work(rec, db, items, cf.facts().Country);
+    if (m_def.effect == TxnEffect::PaysBalance)
+        CurrencyRules::takeLedger(db, cf.facts(), rec);
     const bool applied = TxnEffects::autoApply(db, rec);
     if (outOfRange.isEmpty())
         outOfRange = TxnRules::computeTotals(rec);
@@ -213,6 +218,10 @@ bool TxnManager::workOut(CompanyFile& cf, LineItems& items, Record& rec, ErrorLi
     TxnRules::defaultDueDate(rec, db);
     if (!applied)
         return false;
+    // Tested again under the write lock, as the rate on file may have changed since the check.
+    if (m_rateOnFileOnly)
+        if (const QString why = CurrencyRules::missingRate(db, cf.facts(), rec); !why.isEmpty())
+            refused.add(err::NotFound, why);
     if (outOfRange.isEmpty() && !CurrencyRules::settle(db, cf.facts(), rec))
         outOfRange = QStringLiteral("The total of the %1 in the home currency is outside the money range")
                          .arg(m_def.display);

@@ -166,6 +166,19 @@ inline QStringList typesTakingCurrency(const mapping::FieldLists& lists)
     return out;
 }
 
+// A dollar and a euro customer and vendor; each party in a currency brings its A/R or A/P account
+// in it.
+inline void seedDollarAndEuroParties(objlib::AppObject& app)
+{
+    for (const auto& [manager, name, currency] :
+         {std::tuple{&app.Customers(), u"Boston Client"_qs, kUsd}, std::tuple{&app.Customers(), u"Paris Client"_qs, kEuro},
+          std::tuple{&app.Vendors(), u"Hudson Supply"_qs, kUsd}, std::tuple{&app.Vendors(), u"Lyon Supply"_qs, kEuro}}) {
+        objlib::RecordPtr r = manager->Add(name);
+        r->set(u"CurrencyName", currency);
+        ASSERT_TRUE(manager->Save(r)) << manager->Errors().messages().join(u';').toStdString();
+    }
+}
+
 // The file's foreign banks and cards are made as a user makes them: the accounts first, then
 // their currencies given by `companyfile currency`, by code or name in any case.
 inline void seedCurrencies(Machine& m, const QString& home)
@@ -186,15 +199,7 @@ inline void seedCurrencies(Machine& m, const QString& home)
             objlib::RecordPtr a = app.Accounts().Add(type, name, {});
             ASSERT_TRUE(app.Accounts().Save(a)) << app.Accounts().Errors().messages().join(u';').toStdString();
         }
-        // Each party in a currency brings its A/R or A/P account in it.
-        for (const auto& [manager, name, currency] :
-             {std::tuple{&app.Customers(), u"Boston Client"_qs, kUsd},
-              std::tuple{&app.Customers(), u"Paris Client"_qs, kEuro}, std::tuple{&app.Vendors(), u"Hudson Supply"_qs, kUsd},
-              std::tuple{&app.Vendors(), u"Lyon Supply"_qs, kEuro}}) {
-            objlib::RecordPtr r = manager->Add(name);
-            r->set(u"CurrencyName", currency);
-            ASSERT_TRUE(manager->Save(r)) << manager->Errors().messages().join(u';').toStdString();
-        }
+        seedDollarAndEuroParties(app);
         objlib::RecordPtr e = app.Employees().Add(u"Dana Cole"_qs);
         ASSERT_TRUE(app.Employees().Save(e));
     }

@@ -7,6 +7,7 @@
 #include "objlib/store/TxnStore.h"
 #include "core/Regional.h"
 #include "objlib/CurrencyRules.h"
+#include "objlib/CurrencySetup.h"
 #include <functional>
 
 namespace hvn::objlib::test {
@@ -546,6 +547,8 @@ TEST_F(Currencies, AnAccountIsGivenItsCurrencyBeforeAnythingIsOnFileInIt)
         {"Euro Bank", "XYZ", "No currency \"XYZ\" is on file, by name or code", "Canadian Dollar"},
         {"No Such Bank", "EUR", "No account \"No Such Bank\" is on file", ""},
         {"Checking", "EUR", "The account \"Checking\" keeps its currency: Check ", "US Dollar"},
+        // An account whose amounts are home ones takes none.
+        {"Sales", "EUR", "The account \"Sales\" is of the type Income: only bank, credit card", "US Dollar"},
     };
     // A check from Checking is on file.
     TxnManager& checks = app->Checks();

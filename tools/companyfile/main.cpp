@@ -7,10 +7,12 @@
 //   companyfile check PATH       prints each broken rule of the books; exit 1 when there is one,
 //                                2 when the file cannot be read
 //   companyfile rate PATH ITEM PERCENT  sets a sales-tax item's rate
-//   companyfile currency PATH ACCOUNT CURRENCY  gives an account a currency (name or code)
+//   companyfile currency PATH ACCOUNT CURRENCY  gives a bank, card, A/R or A/P account a currency
+//                                               (name or code)
+//   companyfile exchange-rate PATH CURRENCY RATE  gives a currency its rate on file (home per unit)
 #include "objlib/check/BooksCheck.h"
 #include "objlib/CompanyFile.h"
-#include "objlib/CurrencyRules.h"
+#include "objlib/CurrencySetup.h"
 #include "objlib/Listing.h"
 #include "objlib/NewCompany.h"
 #include "objlib/OpenCompany.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <functional>
 
 using namespace hvn::objlib;
 
@@ -33,7 +36,8 @@ int usage()
                "       companyfile show PATH [KIND]\n"
                "       companyfile check PATH\n"
                "       companyfile rate PATH ITEM PERCENT\n"
-               "       companyfile currency PATH ACCOUNT CURRENCY\n",
+               "       companyfile currency PATH ACCOUNT CURRENCY\n"
+               "       companyfile exchange-rate PATH CURRENCY RATE\n",
                stderr);
     return 2;
 }
@@ -113,28 +117,42 @@ int runCheck(const QString& path)
     return problems.isEmpty() ? 0 : 1;
 }
 
+// A change the file makes, opened for it: exit 0, or 1 with the reason.
+int change(const QString& path, const std::function<bool(CompanyFile&, QString*)>& make)
+{
+    CompanyFile file;
+    CallError error;
+    if (!file.open(path, &error))
+        return fail(error.description);
+    QString why;
+    return make(file, &why) ? 0 : fail(why);
+}
+
 int runRate(const QString& path, const QString& item, const QString& percentText)
 {
     bool number = false;
     const double percent = percentText.toDouble(&number);
     if (!number)
         return fail(QStringLiteral("The rate \"%1\" is no number").arg(percentText));
-    CompanyFile file;
-    CallError error;
-    if (!file.open(path, &error))
-        return fail(error.description);
-    QString why;
-    return Tax::setItemRate(file.db(), item, percent, &why) ? 0 : fail(why);
+    return change(path, [&](CompanyFile& f, QString* why) { return Tax::setItemRate(f.db(), item, percent, why); });
 }
 
 int runCurrency(const QString& path, const QString& account, const QString& currency)
 {
-    CompanyFile file;
-    CallError error;
-    if (!file.open(path, &error))
-        return fail(error.description);
-    QString why;
-    return CurrencyRules::setAccountCurrency(file.db(), file.facts(), account, currency, &why) ? 0 : fail(why);
+    return change(path, [&](CompanyFile& f, QString* why) {
+        return CurrencyRules::setAccountCurrency(f.db(), f.facts(), account, currency, why);
+    });
+}
+
+int runExchangeRate(const QString& path, const QString& currency, const QString& rateText)
+{
+    bool number = false;
+    const double rate = rateText.toDouble(&number);
+    if (!number)
+        return fail(QStringLiteral("The exchange rate \"%1\" is no number").arg(rateText));
+    return change(path, [&](CompanyFile& f, QString* why) {
+        return CurrencyRules::setCurrencyRate(f.db(), f.facts(), currency, rate, why);
+    });
 }
 
 } // namespace
@@ -158,5 +176,7 @@ int main(int argc, char** argv)
         return runRate(args[0], args[1], args[2]);
     if (verb == u"currency" && args.size() == 3)
         return runCurrency(args[0], args[1], args[2]);
+    if (verb == u"exchange-rate" && args.size() == 3)
+        return runExchangeRate(args[0], args[1], args[2]);
     return usage();
 }

@@ -58,14 +58,16 @@ LineResult rowCurrencyOfAccount(const HeaderWork& h, const QString& account, con
                      described(QStringLiteral("account"), account), cell);
 }
 
-QString unstatedRateRemark(const objlib::CompanyFile& file, const objlib::Record& saved, bool rateGiven)
+QString unstatedRateRemark(objlib::CompanyFile& file, const objlib::Record& saved, bool rateGiven)
 {
     const QString currency = saved.text(u"CurrencyName");
     if (rateGiven || currency.isEmpty() || !file.facts().prefs.MultiCurrencyOn
         || objlib::sameNameKey(currency, objlib::CurrencyRules::homeCurrency(file.facts().Country)))
         return {};
-    return QStringLiteral("no exchange rate given: %1 taken at %2, home-currency total %3")
-        .arg(currency, core::formatNumber(saved.number(u"ExchangeRate")),
+    const double rate = saved.number(u"ExchangeRate");
+    const bool onFile = objlib::CurrencyRules::rateOnFile(file.db(), currency) == rate;
+    return QStringLiteral("no exchange rate given: %1 taken at %2%3, home-currency total %4")
+        .arg(currency, onFile ? QStringLiteral("its rate on file, ") : QString(), core::formatNumber(rate),
              core::formatCurrency(saved.money(u"TotalAmountInHomeCurrency")));
 }
 

@@ -26,9 +26,9 @@ class Record;
 namespace hvn::txn {
 
 // The remark on a transaction the company file saved in another than the home currency at a rate
-// its row did not give (the currency's rate on file, else 1): the rate taken and the home total,
+// its row did not give (the currency's rate on file, said so, else 1): the rate taken and the home total,
 // in the user's number form. Empty when the row gave the rate or the transaction is in the home
 // currency.
-[[nodiscard]] QString unstatedRateRemark(const objlib::CompanyFile& file, const objlib::Record& saved, bool rateGiven);
+[[nodiscard]] QString unstatedRateRemark(objlib::CompanyFile& file, const objlib::Record& saved, bool rateGiven);
 
 } // namespace hvn::txn

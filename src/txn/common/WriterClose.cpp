@@ -80,7 +80,11 @@ WriterPass::Failure WriterPass::libraryFailure(const Pending& p, Failure f)
 
 std::optional<WriterPass::Failure> WriterPass::closeValidated(Pending& p, const Failure& f)
 {
-    if (!manager(p.kindName).Validate(p.draft.recordPtr()))
+    objlib::TxnManager& m = manager(p.kindName);
+    m.setRateOnFileOnly(m_spec.rateOnFileOnly);
+    const bool valid = m.Validate(p.draft.recordPtr());
+    m.setRateOnFileOnly(false);
+    if (!valid)
         return libraryFailure(p, f);
     const int rows = p.last - p.first + 1;
     // A replace's deletes go back; the list records the rows made stay, as the import pass
@@ -109,8 +113,10 @@ WriterPass::Saved WriterPass::saveDraft(const Pending& p)
                          && (skipping || m_env.options.chkDeleteDups.checked);
     m.setRefMustBeNew(inSaveTest, inSaveTest && byParty(), m_dups.savedIds());
     const bool rateGiven = rec->isSet(u"ExchangeRate");
+    m.setRateOnFileOnly(m_spec.rateOnFileOnly);
     const bool saved = m.Save(rec);
     m.setRefMustBeNew(false);
+    m.setRateOnFileOnly(false);
     if (!saved && skipping && m.lastError().number == objlib::err::RefExists) {
         assignRows(p.first, p.last, kExistsStatus);
         m_env.exceptionsOccurred = true;
@@ -118,7 +124,7 @@ WriterPass::Saved WriterPass::saveDraft(const Pending& p)
         return Saved::Exists;
     }
     if (saved)
-        if (const objlib::CompanyFile* cf = m_env.app.companyFile())
+        if (objlib::CompanyFile* cf = m_env.app.companyFile())
             if (const QString remark = unstatedRateRemark(*cf, *rec, rateGiven); !remark.isEmpty())
                 noteRow(p.first, remark);
     return saved ? Saved::Yes : Saved::Refused;

@@ -84,6 +84,7 @@ const WriterSpec& statementChargeSpec()
         s.oneRowEach = true;
         s.prefixesReference = false;
         s.party = &customer;
+        s.rateOnFileOnly = true;
         setHeader(s, kSteps);
         return s;
     }();
