@@ -294,7 +294,7 @@ public:
     }
 
 private:
-    // Gives what the row may add to its part.
+    // Gives what the row may add to its part: each row past the last adds its markup.
     std::uint64_t row(const Record& r)
     {
         m_col = -1;
@@ -302,6 +302,9 @@ private:
         if (m_row >= kMaxRows)
             throw Damaged{
                 QStringLiteral("a row number of its sheet \"%1\" (%2) is out of range").arg(m_sheet).arg(m_row + 1)};
+        if (std::int64_t(m_row) <= m_lastRow)
+            return 0;
+        m_lastRow = std::int64_t(m_row);
         return xlsx::kRowAllowance;
     }
 
@@ -438,6 +441,7 @@ private:
     std::unordered_set<std::uint64_t> m_citingShared; // first cells of shared formulas citing outside
     std::uint32_t m_row = kMaxRows;                   // no row yet
     std::int64_t m_col = -1;                          // the row's last cell; -1 before its first
+    std::int64_t m_lastRow = -1;                      // the highest row number so far
     SheetCells m_cells;
 };
 

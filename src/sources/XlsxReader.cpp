@@ -229,7 +229,11 @@ public:
                 throw Damaged{
                     QStringLiteral("a row number of its sheet (%1) is out of range").arg(QString::fromStdString(m_r))};
             m_col = -1;
-            m_allowance += xlsx::kRowAllowance;
+            // Each row past the last adds its markup, so no more than the sheet's rows ever do.
+            if (m_row > m_lastRow) {
+                m_allowance += xlsx::kRowAllowance;
+                m_lastRow = m_row;
+            }
         } else if (m_inData && e.name == "c") {
             if (m_r.empty())
                 ++m_col;
@@ -279,8 +283,8 @@ public:
                 tallyFormula();
             if (m_hasValue)
                 put();
-            m_allowance += m_value.empty() ? xlsx::kEmptyCellAllowance
-                                           : xlsx::kCellAllowance + xlsx::kCellTextFactor * m_cellBytes;
+            if (!m_value.empty())
+                m_allowance += xlsx::kCellAllowance + xlsx::kCellTextFactor * m_cellBytes;
             m_inCell = m_inIs = false;
         }
     }
@@ -396,7 +400,7 @@ private:
     std::map<int, bool> m_sharedCites; // whether each shared formula cites another workbook
     std::size_t m_cellBytes = 0;       // all the text of the cell being read
     std::uint64_t m_allowance = 0;     // what the cells read so far may unpack to
-    int m_row = -1, m_col = -1;
+    int m_row = -1, m_col = -1, m_lastRow = -1;
     std::string m_type, m_value;
     std::size_t m_xf = 0;
 };

@@ -18,14 +18,13 @@ namespace hvn::sources::xlsx {
 inline constexpr std::size_t kMaxCellChars = 32767;
 // The text a cell may be written in: each character may be the seven bytes of "_xHHHH_".
 inline constexpr std::size_t kMaxCellBytes = kMaxCellChars * 7;
-// What a part may unpack to besides its cells, and what each cell that holds a value adds. A row
-// and a cell without a value (formatted, as a sheet formatted down to its last row writes them)
-// add what such markup takes, so they are read past, and kept as nothing.
+// What a part may unpack to besides its cells, and what each cell that holds a value adds. Each
+// row past the last adds what a row's markup takes, so a sheet formatted down to its last row is
+// read past and kept as nothing, while blank cells add nothing.
 inline constexpr std::uint64_t kBaseAllowance = std::uint64_t(32) << 20;
 inline constexpr std::uint64_t kCellAllowance = 1024;
 inline constexpr std::uint64_t kCellTextFactor = 16;
 inline constexpr std::uint64_t kRowAllowance = 256;
-inline constexpr std::uint64_t kEmptyCellAllowance = 64;
 
 // The characters XML cannot hold are written _xHHHH_ (a surrogate pair as two); _x005F_ escapes
 // the underscore of a text that would read as an escape.

@@ -14,6 +14,7 @@
 #include "support/ZipWriter.h"
 
 #include <QStringEncoder>
+#include <algorithm>
 #include <QtEndian>
 #include <functional>
 
@@ -334,7 +335,7 @@ struct Part {
 };
 
 // An .xlsx of one sheet "Sheet1" holding `rows` (its sheetData), with a shared-string part, that
-// LibreOffice opens too; a part given in `parts` replaces the one of its name.
+// LibreOffice opens too; a part given in `parts` replaces the one of its name, or is added.
 QByteArray packageOf(const QByteArray& rows, const std::vector<Part>& parts = {})
 {
     const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
@@ -372,10 +373,13 @@ QByteArray packageOf(const QByteArray& rows, const std::vector<Part>& parts = {}
          "<?xml version=\"1.0\"?><worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>",
          {}},
     };
-    for (const Part& given : parts)
-        for (Part& p : all)
-            if (p.name == given.name)
-                p = given;
+    for (const Part& given : parts) {
+        const auto same = std::find_if(all.begin(), all.end(), [&](const Part& p) { return p.name == given.name; });
+        if (same != all.end())
+            *same = given;
+        else
+            all.push_back(given);
+    }
     hvn::test::ZipWriter zip;
     for (const Part& p : all)
         zip.addRepeated(p.name, p.head, p.fill, p.count, p.tail);
@@ -831,7 +835,7 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          u"last_column.xlsx is too large to read: its rows would hold more than"_s, true},
         {"an .xlsx of 92 KB whose shared strings fill 64 MB and whose cells cite them past 128 MB",
          withoutEnv(workbook("strings_cells.xlsx", stringsAndCellsXlsx())), {},
-         u"strings_cells.xlsx is too large to read: its part xl/sharedStrings.xml unpacks to more than 256 times what it packs to"_s,
+         u"strings_cells.xlsx is too large to read: its shared strings number more than "_s,
          true},
         {"an .xlsx of 27 KB whose cells cite one long shared string", withoutEnv(workbook("citing.xlsx", citingXlsx())), {},
          u"citing.xlsx is too large to read: its cells would take more than "_s, true},
