@@ -185,10 +185,12 @@ public:
     {
         // Blanks are the only bytes the trim rule removes, in UTF-8 as in ASCII.
         const std::size_t fields = m_leading && m_ends.size() >= m_leading ? m_ends[m_leading - 1] : 0;
-        if (!m_skipBlank || m_text.find_first_not_of(' ', fields) != std::string::npos)
+        const bool blank = m_text.find_first_not_of(' ', fields) == std::string::npos;
+        if (!(m_skipBlank && blank && m_lastBlank))
             m_grid.appendRowUtf8(m_text, m_ends);
         else if (m_ends.size() > std::size_t(m_grid.cols()))
             m_grid.setCols(int(m_ends.size()));
+        m_lastBlank = blank;
         m_text.clear();
         m_ends.clear();
     }
@@ -198,6 +200,7 @@ private:
     const bool m_numberRows;
     const std::size_t m_leading;
     const bool m_skipBlank;
+    bool m_lastBlank = false;
     std::string m_text;
     std::vector<std::uint32_t> m_ends;
 };

@@ -228,9 +228,13 @@ TEST(DelimitedStream, BlankRecordsMakeNoRowsButWidenTheGrid)
     ASSERT_TRUE(stream.feed("\n\na,b\r\n\r\n , ,\"\",\r\n,,\n\r\tc\n", error));
     ASSERT_TRUE(stream.feed(std::string(",,,,,\r\n").append(",,,,,\r\n"), error));
     ASSERT_TRUE(stream.finish(error));
+    const QStringList blank(6);
     EXPECT_EQ(rowsOf(grid),
-              (std::vector<QStringList>{{u"0"_s, u"a"_s, u"b"_s, QString(), QString(), QString(), QString()},
-                                        {u"1"_s, u"\tc"_s, QString(), QString(), QString(), QString(), QString()}}));
+              (std::vector<QStringList>{QStringList{u"0"_s} + blank,
+                                        {u"1"_s, u"a"_s, u"b"_s, QString(), QString(), QString(), QString()},
+                                        QStringList{u"2"_s} + blank,
+                                        {u"3"_s, u"\tc"_s, QString(), QString(), QString(), QString(), QString()},
+                                        QStringList{u"4"_s} + blank}));
 }
 
 } // namespace
