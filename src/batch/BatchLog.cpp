@@ -83,10 +83,8 @@ QString BatchLog::save(app::Program& p, const QString& logFileFolder, const QStr
 QString BatchLog::saveLog(app::Program& p, const QString& logFileFolder, const core::TxnLog& txnLog)
 {
     // An entry's lines are joined by the line break the file takes: it goes out as it is kept.
-    return saveLines(p, logFileFolder, !txnLog.isEmpty(), [&](const LineSinks& sinks) {
-        for (const QByteArray& entry : txnLog.utf8Entries())
-            sinks.utf8(entry);
-    });
+    return saveLines(p, logFileFolder, !txnLog.isEmpty(),
+                     [&](const LineSinks& sinks) { txnLog.forEachUtf8Entry(sinks.utf8); });
 }
 
 QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool anyLine, const LineSource& txnLines)

@@ -5,7 +5,10 @@
 #include "core/Text.h"
 #include "core/Utf8.h"
 
+#include <QDir>
+#include <QTemporaryFile>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <string_view>
@@ -87,20 +90,90 @@ QByteArray TxnLog::utf8OfEntry(QStringView entry)
     return QByteArray(m_scratch.constData(), m_scratch.size());
 }
 
+TxnLog::~TxnLog() = default;
+
+void TxnLog::clear()
+{
+    m_entries.clear();
+    m_heldBytes = 0;
+    m_spill.reset();
+    m_spilled = 0;
+    m_spilledHashes.clear();
+    m_after.clear();
+    m_statuses.clear();
+    m_statusOfRow.clear();
+    m_statusOfOtherRow.clear();
+}
+
+void TxnLog::keep(QByteArray utf8)
+{
+    if (m_heldBytes < kHeldBytes && !m_spill) {
+        m_heldBytes += utf8.size();
+        m_entries.append(std::move(utf8));
+        return;
+    }
+    if (m_after.isEmpty()) {
+        if (!m_spill) {
+            auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/hvn-log-XXXXXX"));
+            if (file->open())
+                m_spill = std::move(file);
+        }
+        const quint32 size = quint32(utf8.size());
+        char head[4];
+        qToLittleEndian(size, head);
+        // A file that cannot take it (a full disk) leaves the rest of the log in memory.
+        if (m_spill && m_spill->write(head, 4) == 4 && m_spill->write(utf8) == utf8.size()) {
+            ++m_spilled;
+            m_spilledHashes.insert(qHash(utf8));
+            return;
+        }
+    }
+    m_after.append(std::move(utf8));
+}
+
+bool TxnLog::holds(const QByteArray& utf8) const
+{
+    if (m_entries.contains(utf8) || m_after.contains(utf8))
+        return true;
+    if (!m_spilledHashes.contains(qHash(utf8)))
+        return false;
+    bool found = false;
+    forEachUtf8Entry([&](QByteArrayView e) { found = found || e == utf8; });
+    return found;
+}
+
+void TxnLog::forEachUtf8Entry(const std::function<void(QByteArrayView)>& visit) const
+{
+    for (const QByteArray& e : m_entries)
+        visit(e);
+    if (m_spilled > 0 && m_spill->flush() && m_spill->seek(0)) {
+        QByteArray entry;
+        char head[4];
+        for (qsizetype i = 0; i < m_spilled && m_spill->read(head, 4) == 4; ++i) {
+            entry.resize(qsizetype(qFromLittleEndian<quint32>(head)));
+            if (m_spill->read(entry.data(), entry.size()) != entry.size())
+                break;
+            visit(entry);
+        }
+        m_spill->seek(m_spill->size());
+    }
+    for (const QByteArray& e : m_after)
+        visit(e);
+}
+
 void TxnLog::writeExceptionArray(const QString& entry, bool allowDuplicates)
 {
     QByteArray utf8 = utf8OfEntry(entry);
-    if (!allowDuplicates && m_entries.contains(utf8))
+    if (!allowDuplicates && holds(utf8))
         return;
-    m_entries.append(std::move(utf8));
+    keep(std::move(utf8));
 }
 
 QStringList TxnLog::entries() const
 {
     QStringList out;
     out.reserve(m_entries.size());
-    for (const QByteArray& e : m_entries)
-        out.append(QString::fromUtf8(e));
+    forEachUtf8Entry([&](QByteArrayView e) { out.append(QString::fromUtf8(e)); });
     return out;
 }
 
@@ -214,7 +287,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString&
 {
     LineBuffer line;
     appendRowLine(line, fg3, row, oneField(status), secretColumns(fg3));
-    m_entries.append(utf8OfEntry(QStringView(line.constData(), line.size())));
+    keep(utf8OfEntry(QStringView(line.constData(), line.size())));
     setRowStatus(row, m_statuses.numberOf(status));
 }
 
@@ -239,7 +312,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
         appendRowLine(entry, fg3, r, field, secret);
         setRowStatus(r, number);
     }
-    m_entries.append(utf8OfEntry(QStringView(entry.constData(), entry.size())));
+    keep(utf8OfEntry(QStringView(entry.constData(), entry.size())));
 }
 
 void TxnLog::setRowStatus(int row, quint32 number)
@@ -282,8 +355,7 @@ std::vector<std::pair<QString, int>> TxnLog::statusCounts() const
 QStringList TxnLog::lines() const
 {
     QStringList out;
-    for (const QByteArray& e : m_entries)
-        out.append(QString::fromUtf8(e).split(QStringLiteral("\r\n")));
+    forEachUtf8Entry([&](QByteArrayView e) { out.append(QString::fromUtf8(e).split(QStringLiteral("\r\n"))); });
     return out;
 }
 

@@ -1,18 +1,22 @@
 #pragma once
 // The transaction log of one import: the merge's missing-list lines, the header of the mapped
-// grid's captions and one line per logged grid row with its time stamp and status. Kept in
-// memory; the log window shows it and the batch run appends it to its log file.
+// grid's captions and one line per logged grid row with its time stamp and status. Its first
+// few megabytes are kept in memory and the rest in a temporary file of its own as it is written,
+// so a long run's memory does not grow by its log; the log window shows it and the batch run
+// copies it into its log file.
 #include "core/Grid.h"
 #include "core/StatusNumbers.h"
 
 #include <QByteArrayList>
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,14 +28,12 @@ public:
     TxnLog();
     explicit TxnLog(Clock clock) : m_clock(std::move(clock)) {}
 
+    TxnLog(TxnLog&&) noexcept = default;
+    TxnLog& operator=(TxnLog&&) noexcept = default;
+    ~TxnLog();
+
     // ClearExceptionArray
-    void clear()
-    {
-        m_entries.clear();
-        m_statuses.clear();
-        m_statusOfRow.clear();
-        m_statusOfOtherRow.clear();
-    }
+    void clear();
     // WriteExceptionArray: appends an entry; without allowDuplicates only when no equal entry exists.
     void writeExceptionArray(const QString& entry, bool allowDuplicates);
     // WriteTransactionFileHeader: "Date/Time", "Status" and the captions of fg3, once per log.
@@ -50,10 +52,10 @@ public:
 
     // The entries in order (the first entry of the log is at index 0).
     [[nodiscard]] QStringList entries() const;
-    // The same in UTF-8, as they are kept: a log of a long run is held until the run writes it
-    // out, at half the size of text.
-    [[nodiscard]] const QByteArrayList& utf8Entries() const { return m_entries; }
-    [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
+    // The same in UTF-8, as they are kept, each handed to `visit` in order: a log of a long run
+    // goes out without a copy of the whole.
+    void forEachUtf8Entry(const std::function<void(QByteArrayView)>& visit) const;
+    [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty() && m_spilled == 0 && m_after.isEmpty(); }
     // Whether a grid row has a line of its own since the log was last emptied.
     [[nodiscard]] bool rowLogged(int row) const { return statusNumber(row) != 0; }
     // The status of a grid row's last line; "" when it has none.
@@ -78,12 +80,24 @@ private:
                        const std::vector<bool>& secret) const;
 
     [[nodiscard]] QByteArray utf8OfEntry(QStringView entry);
+    // An entry after the others: in memory while the log is small, else in its file.
+    void keep(QByteArray utf8);
+    [[nodiscard]] bool holds(const QByteArray& utf8) const;
 
     // The stamp of the current second, made once and shared by the lines built within it.
     [[nodiscard]] const QString& stampNow() const;
 
-    Clock m_clock; // unset: the system clock
-    QByteArrayList m_entries;
+    // What the log keeps in memory before it writes its entries to its file.
+    static constexpr qint64 kHeldBytes = qint64(4) << 20;
+    Clock m_clock;            // unset: the system clock
+    QByteArrayList m_entries; // the first entries, up to kHeldBytes
+    qint64 m_heldBytes = 0;
+    // The entries past those, each its length (32 bits) and its bytes; when the file cannot be
+    // written, the rest stays in m_after.
+    std::unique_ptr<QFile> m_spill;
+    qsizetype m_spilled = 0;
+    QSet<size_t> m_spilledHashes; // to tell at once that no spilled entry equals a new one
+    QByteArrayList m_after;
     QByteArray m_scratch;
     // Rows' last statuses, each row the number of its status (0 for a row not logged).
     void setRowStatus(int row, quint32 number);

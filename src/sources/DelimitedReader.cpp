@@ -163,7 +163,7 @@ public:
         : m_grid(grid),
           m_numberRows(format.numberRows && format.leadingCells > 0),
           m_leading(std::size_t(format.leadingCells)),
-          m_skipRepeatedEmpty(format.skipRepeatedEmpty)
+          m_skipBlank(format.skipBlank)
     {
     }
     void append(const char* from, const char* to)
@@ -183,10 +183,14 @@ public:
     }
     void endRecord()
     {
-        const bool empty = m_ends.size() == m_leading + 1 && m_ends.back() == (m_leading ? m_ends[m_leading - 1] : 0);
-        if (!(empty && m_lastEmpty && m_skipRepeatedEmpty))
+        // Blanks are the only bytes the trim rule removes, in UTF-8 as in ASCII.
+        const std::size_t fields = m_leading && m_ends.size() >= m_leading ? m_ends[m_leading - 1] : 0;
+        const bool blank = m_text.find_first_not_of(' ', fields) == std::string::npos;
+        if (!(m_skipBlank && blank && m_lastBlank))
             m_grid.appendRowUtf8(m_text, m_ends);
-        m_lastEmpty = empty;
+        else if (m_ends.size() > std::size_t(m_grid.cols()))
+            m_grid.setCols(int(m_ends.size()));
+        m_lastBlank = blank;
         m_text.clear();
         m_ends.clear();
     }
@@ -195,8 +199,8 @@ private:
     core::Grid& m_grid;
     const bool m_numberRows;
     const std::size_t m_leading;
-    const bool m_skipRepeatedEmpty;
-    bool m_lastEmpty = false;
+    const bool m_skipBlank;
+    bool m_lastBlank = false;
     std::string m_text;
     std::vector<std::uint32_t> m_ends;
 };

@@ -20,9 +20,11 @@ struct DelimitedFormat {
     int leadingCells = 0; // empty cells put before each record's first field
     // readDelimitedRows: the first leading cell holds the record's row in the grid instead.
     bool numberRows = false;
-    // An empty line right after another is no row: the blank-row pass would remove it anyway,
-    // and a file of empty lines would otherwise cost a row each. Rows, DelimitedStream only.
-    bool skipRepeatedEmpty = false;
+    // A record whose fields are all empty or blanks (an empty line, separators alone) right after
+    // another is no row, though it widens the grid as a row would: the blank-row pass would
+    // remove it anyway, and a file of them would otherwise cost a row each. The first of them
+    // stays for that pass, which treats a blank first row as its own. Rows, DelimitedStream only.
+    bool skipBlank = false;
 };
 
 struct DelimitedRecords {

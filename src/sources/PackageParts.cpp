@@ -112,14 +112,6 @@ QString targetOfType(const std::map<QString, Relation>& relations, QStringView t
     return {};
 }
 
-std::uint64_t sheetsBytes(const ZipPackage& package, const PackageWorkbook& wb)
-{
-    std::uint64_t bytes = 0;
-    for (const PackageSheet& s : wb.sheets)
-        bytes += std::min(package.size(s.part), std::uint64_t(1) << 48); // a declared size is checked as it unpacks
-    return bytes;
-}
-
 void noteFormulas(const FormulaTally& formulas, XlsxBook& book)
 {
     book.formulas = formulas.unkept();

@@ -11,7 +11,8 @@
 
 namespace hvn::sources {
 
-// Parts read whole (the workbook, its relationships and styles) are never near this size.
+// Parts read whole (the workbook, its relationships and styles) are never near this size; one
+// past it is too large to read.
 inline constexpr qsizetype kSmallPartLimit = qsizetype(32) << 20;
 
 // An XML part read element by element; a part that is not well-formed is damage.
@@ -61,10 +62,6 @@ struct PackageWorkbook {
     // it leads out of the workbook.
     std::vector<bool> outsideRefs;
 };
-
-// What the workbook's sheets unpack to, as their parts declare: what its shared strings may be
-// cited by.
-[[nodiscard]] std::uint64_t sheetsBytes(const ZipPackage& package, const PackageWorkbook& wb);
 
 // What both readers do around their own parsing: the package opened, the sheet list, the sheet
 // asked for (letter case aside) read by `readSheet` into the book's cells, and damage turned

@@ -96,7 +96,7 @@ void SheetCells::set(int row, int col, std::string_view utf8)
     const std::size_t cost = utf8.size() + (c >= held ? (c + 1 - held) * sizeof(std::uint32_t) : 0)
                            + (newRow ? sizeof(Row) : 0);
     if (cost > m_allowed || m_taken > m_allowed - cost) {
-        const QString from = QStringLiteral("a sheet of %1 and %2 of shared strings")
+        const QString from = QStringLiteral("the %1 of its sheet read and %2 of shared strings")
                                  .arg(sizeText(m_sheetBytes), sizeText(m_sharedText));
         if (m_bytes + utf8.size() > (m_taken + cost) / 2) // mostly text
             throw SheetTooLarge{
@@ -178,13 +178,19 @@ void SheetCells::dropFirstRow()
 
 void SharedStrings::add(std::string_view utf8)
 {
-    if (m_ends.size() >= m_allowed)
-        throw SheetTooLarge{QStringLiteral("its shared strings number more than %1, more than its sheets of %2 could cite")
-                                .arg(m_allowed)
-                                .arg(sizeText(m_sheetsBytes))};
+    const std::uint64_t keeps = m_text.size() + utf8.size() + sizeof(std::uint32_t) * (m_ends.size() + 1);
+    if (keeps > m_allowed)
+        throw SheetTooLarge{QStringLiteral("its shared strings number more than %1 and would take more than %2, from a "
+                                           "part of %3")
+                                .arg(m_ends.size())
+                                .arg(sizeText(m_allowed), sizeText(m_packed))};
     if (utf8.size() > std::numeric_limits<std::uint32_t>::max() - m_text.size())
         throw SheetTooLarge{QStringLiteral("its shared strings hold more than %1 of text")
                                 .arg(sizeText(std::numeric_limits<std::uint32_t>::max()))};
+    const std::size_t need = m_text.size() + utf8.size();
+    if (need > m_text.capacity())
+        m_text.reserve(std::size_t(
+            std::min<std::uint64_t>(std::max(2 * m_text.capacity(), need), std::max<std::uint64_t>(m_allowed, need))));
     m_text.append(utf8);
     m_ends.push_back(std::uint32_t(m_text.size()));
 }
@@ -217,14 +223,14 @@ void FormulaTally::missing(int row, int col, bool cites)
     m_missingCites = m_missingCites || cites;
 }
 
-void FormulaTally::kept(int row, int col, bool blank, bool cites)
+void FormulaTally::kept(int row, int col, bool blank, bool cites, bool citesSheet)
 {
     if (blank && cites) {
         missing(row, col, true);
         return;
     }
     ++m_formulas;
-    if (blank && m_everyBlankIsUnkept)
+    if (blank && (m_everyBlankIsUnkept || citesSheet))
         m_blank.push_back(position(row, col));
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
 #include <string>
@@ -51,41 +52,43 @@ struct WorkbookFailure {
 //   packs to: spreadsheet parts pack 5 to 100 times, a bomb about 1,000 times. It is stopped as
 //   it unpacks, once past that, so a bomb never unpacks further.
 // - A sheet's cells (their text, each cell's end, the empty cells before a row's last one, each
-//   row's own keeping) may take kCellsBase, kCellsPerByte for each byte of the sheet (its part
-//   unpacked, or its stream) and one for each byte of the shared strings' text: cells citing one
-//   long shared string grow past both (300,000 citations of a 32,767-character string are 10 GB
-//   from a file of 27 KB).
+//   row's own keeping) may take kCellsBase, kCellsPerByte for each byte of the sheet read so far
+//   (its part as it has unpacked, never the size its package declares, or its stream) and one for
+//   each byte of the shared strings' text: cells citing one long shared string grow past both
+//   (300,000 citations of a 32,767-character string are 10 GB from a file of 27 KB).
 // - Rows may hold kMaxPadding empty cells before their last ones, and kPaddingPerCell more for each
 //   cell that holds a value: an honest sheet's gaps are a few columns, while a small file of rows
-//   each reaching the last column (XFD) would make 16,384 cells of every one.
-// - A package's shared-string table may hold kStringsBase strings and one for each
-//   kBytesPerCitation bytes its sheets unpack to: a string no cell cites is kept for nothing,
-//   and a citation takes more bytes than that in any sheet (small files of millions of empty
-//   strings are refused after a few thousand). Its text is what its part unpacks to, to 4 GB.
+//   each reaching the last column (XFD) would make 16,384 cells of every one. Rows and cells
+//   without a value (formatted, down to the sheet's last row) are not kept and cost nothing.
+// - A package's shared-string table may keep (its text and each string's end) kStringsBase bytes
+//   and kStringsPerByte for each byte its own part packs to: a string no cell cites costs what it
+//   holds, whatever the sheets are, and small files of millions of empty strings are refused
+//   after a few million.
 inline constexpr std::uint64_t kPartBase = std::uint64_t(16) << 20;
 inline constexpr std::uint64_t kPartRatio = 256;
 inline constexpr std::uint64_t kCellsBase = std::uint64_t(32) << 20;
 inline constexpr std::uint64_t kCellsPerByte = 4;
 inline constexpr std::size_t kMaxPadding = std::size_t(1) << 22;
 inline constexpr std::size_t kPaddingPerCell = 64;
-inline constexpr std::uint64_t kStringsBase = 65536;
-inline constexpr std::uint64_t kBytesPerCitation = 8;
+inline constexpr std::uint64_t kStringsBase = std::uint64_t(16) << 20;
+inline constexpr std::uint64_t kStringsPerByte = 8;
 
 // What a part of `packed` bytes may unpack to.
 [[nodiscard]] constexpr std::uint64_t partAllowance(std::uint64_t packed)
 {
     return std::max(kPartBase, kPartRatio * packed);
 }
-// What a sheet's cells may take, from the bytes of the sheet and of the shared strings' text.
+// What a sheet's cells may take, from the bytes of the sheet read so far and of the shared
+// strings' text.
 [[nodiscard]] constexpr std::uint64_t cellsAllowance(std::uint64_t sheetBytes, std::uint64_t sharedText)
 {
     return kCellsBase + kCellsPerByte * sheetBytes + sharedText;
 }
 
-// How many shared strings a package whose sheets unpack to `sheetsBytes` may hold.
-[[nodiscard]] constexpr std::uint64_t stringsAllowance(std::uint64_t sheetsBytes)
+// What a shared-string table whose part packs to `packed` bytes may keep.
+[[nodiscard]] constexpr std::uint64_t stringsAllowance(std::uint64_t packed)
 {
-    return kStringsBase + sheetsBytes / kBytesPerCitation;
+    return kStringsBase + kStringsPerByte * packed;
 }
 
 // Thrown past a bound of a sheet's cells, of a part or of the shared strings; the readers refuse
@@ -97,16 +100,17 @@ struct SheetTooLarge {
 // "1.5 MB" or "20 KB": a figure of a refusal.
 [[nodiscard]] QString sizeText(std::uint64_t bytes);
 
-// A workbook's shared-string table, its texts back to back.
+// A workbook's shared-string table, its texts back to back. Its ends are kept in small blocks and
+// its text grows no further than the table may keep, so it takes what it keeps, not twice that.
 class SharedStrings {
 public:
-    // The strings a package's sheets could cite (stringsAllowance); any number until given.
-    void allowFor(std::uint64_t sheetsBytes)
+    // What the table may keep, from its part's packed bytes (stringsAllowance); any size until given.
+    void allowFor(std::uint64_t packed)
     {
-        m_sheetsBytes = sheetsBytes;
-        m_allowed = stringsAllowance(sheetsBytes);
+        m_packed = packed;
+        m_allowed = stringsAllowance(packed);
     }
-    // Throws SheetTooLarge past the strings allowed or 4 GB of text.
+    // Throws SheetTooLarge past what the table may keep or 4 GB of text.
     void add(std::string_view utf8);
     [[nodiscard]] std::size_t size() const { return m_ends.size(); }
     [[nodiscard]] std::size_t bytes() const { return m_text.size(); }
@@ -118,8 +122,8 @@ public:
 
 private:
     std::string m_text;
-    std::vector<std::uint32_t> m_ends;
-    std::uint64_t m_allowed = std::numeric_limits<std::uint64_t>::max(), m_sheetsBytes = 0;
+    std::deque<std::uint32_t> m_ends;
+    std::uint64_t m_allowed = std::numeric_limits<std::uint64_t>::max(), m_packed = 0;
 };
 
 // The formula cells of a sheet whose results the file does not keep, as a reader hands them on:
@@ -143,8 +147,10 @@ public:
     explicit FormulaTally(bool everyBlankIsUnkept = false) : m_everyBlankIsUnkept(everyBlankIsUnkept) {}
     // A formula cell whose file keeps no result; `cites`: the formula cites another workbook.
     void missing(int row, int col, bool cites = false);
-    // A formula cell with the result the file keeps; `blank`: 0 or an empty text.
-    void kept(int row, int col, bool blank, bool cites = false);
+    // A formula cell with the result the file keeps; `blank`: 0 or an empty text. `citesSheet`:
+    // the formula cites another sheet, whose writer may have left every result to a spreadsheet
+    // as 0 or an empty text: a sheet whose every formula is such keeps none.
+    void kept(int row, int col, bool blank, bool cites = false, bool citesSheet = false);
     [[nodiscard]] UnkeptFormulas unkept() const;
 
 private:
@@ -172,6 +178,7 @@ public:
         core::gridrow::PackedRow cells; // cell c is cells' cell c
     };
     // What the cells may take, from what the file holds (cellsAllowance); kCellsBase until given.
+    // A reader gives it again as its sheet unpacks, each time with the bytes read so far.
     void allowFor(std::uint64_t sheetBytes, std::uint64_t sharedText)
     {
         m_sheetBytes = sheetBytes;

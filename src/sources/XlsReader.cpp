@@ -419,6 +419,7 @@ private:
                     return true;
             return false;
         };
+        const auto citesSheet = [&] { return !formulaSheetRefs(tokens, m_g.biff).empty(); };
         if (qFromLittleEndian<quint16>(result.data() + 6) != 0xFFFF && formulaGivesText(tokens, m_g.biff)) {
             m_formulas.missing(row, col, cites());
             return;
@@ -427,7 +428,7 @@ private:
             double v;
             std::memcpy(&v, result.data(), 8);
             v = qFromLittleEndian(v);
-            m_formulas.kept(row, col, v == 0, v == 0 && cites());
+            m_formulas.kept(row, col, v == 0, v == 0 && cites(), v == 0 && citesSheet());
             number(row, col, xf, v);
             return;
         }
@@ -451,7 +452,7 @@ private:
                 more.push_back(c.data);
             }
             const QString text = m_g.cellString(s, 0, std::move(more));
-            m_formulas.kept(row, col, text.isEmpty(), text.isEmpty() && cites());
+            m_formulas.kept(row, col, text.isEmpty(), text.isEmpty() && cites(), text.isEmpty() && citesSheet());
             m_cells.set(row, col, text);
             return;
         }
@@ -460,7 +461,7 @@ private:
         case 3:
             // An empty text kept for a formula citing another sheet, as writers that leave the
             // results to a spreadsheet keep it for every formula: that sheet holds the value.
-            if (!formulaSheetRefs(tokens, m_g.biff).empty())
+            if (citesSheet())
                 m_formulas.missing(row, col, cites());
             else
                 m_formulas.kept(row, col, true);

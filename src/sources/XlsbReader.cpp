@@ -105,6 +105,8 @@ class Records {
 public:
     Records(const ZipPackage& package, const QString& part) : m_in(package.open(part)), m_part(part) {}
     std::uint64_t allowance = xlsx::kBaseAllowance;
+    // The bytes of the records read so far.
+    [[nodiscard]] std::uint64_t consumed() const { return m_consumed; }
 
     bool next(Record& r)
     {
@@ -242,12 +244,12 @@ QString richText(const Record& r, qsizetype at)
     return r.wide(at);
 }
 
-SharedStrings sharedStrings(const ZipPackage& package, const QString& part, std::uint64_t sheetsBytes)
+SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
 {
     SharedStrings out;
     if (part.isEmpty())
         return out;
-    out.allowFor(sheetsBytes);
+    out.allowFor(package.packed(part));
     Records records(package, part);
     Record r;
     while (records.next(r))
@@ -272,16 +274,16 @@ public:
 
     SheetCells read(const ZipPackage& package, const QString& part)
     {
-        m_cells.allowFor(package.size(part), m_strings.bytes());
         Records records(package, part);
         Record r;
         bool inData = false;
         while (records.next(r)) {
+            m_cells.allowFor(records.consumed(), m_strings.bytes());
             settleFirstShared(r);
             if (r.type == brt::BeginSheetData || r.type == brt::EndSheetData)
                 inData = r.type == brt::BeginSheetData;
             else if (inData && r.type == brt::RowHdr)
-                row(r);
+                records.allowance += row(r);
             else if (inData
                      && (r.type <= brt::FmlaError || r.type == brt::CellRString
                          || (r.type >= brt::ShortBlank && r.type <= brt::ShortIsst)))
@@ -292,13 +294,18 @@ public:
     }
 
 private:
-    void row(const Record& r)
+    // Gives what the row may add to its part: each row past the last adds its markup.
+    std::uint64_t row(const Record& r)
     {
         m_col = -1;
         m_row = r.u32(0);
         if (m_row >= kMaxRows)
             throw Damaged{
                 QStringLiteral("a row number of its sheet \"%1\" (%2) is out of range").arg(m_sheet).arg(m_row + 1)};
+        if (std::int64_t(m_row) <= m_lastRow)
+            return 0;
+        m_lastRow = std::int64_t(m_row);
+        return xlsx::kRowAllowance;
     }
 
     // Writes the cell; gives the bytes of its text.
@@ -434,6 +441,7 @@ private:
     std::unordered_set<std::uint64_t> m_citingShared; // first cells of shared formulas citing outside
     std::uint32_t m_row = kMaxRows;                   // no row yet
     std::int64_t m_col = -1;                          // the row's last cell; -1 before its first
+    std::int64_t m_lastRow = -1;                      // the highest row number so far
     SheetCells m_cells;
 };
 
@@ -446,8 +454,7 @@ bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& w
         bytes, name, wantedSheet, book, failure, readWorkbook,
         [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet, XlsxBook& out) {
         const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
-        const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"),
-                                                    sheetsBytes(package, wb));
+        const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
         SheetReader reader(shapes, strings, wb, sheet.name);
         out.cells = reader.read(package, sheet.part);
         noteFormulas(reader.formulas, out);

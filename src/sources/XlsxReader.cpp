@@ -100,12 +100,12 @@ struct StringsHandler : orcus::sax_handler {
     [[nodiscard]] bool inText() const { return inT; }
 };
 
-SharedStrings sharedStrings(const ZipPackage& package, const QString& part, std::uint64_t sheetsBytes)
+SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
 {
     if (part.isEmpty())
         return {};
     StringsHandler h;
-    h.strings.allowFor(sheetsBytes);
+    h.strings.allowFor(package.packed(part));
     xlsx::parse(package, part, h);
     return std::move(h.strings);
 }
@@ -229,6 +229,11 @@ public:
                 throw Damaged{
                     QStringLiteral("a row number of its sheet (%1) is out of range").arg(QString::fromStdString(m_r))};
             m_col = -1;
+            // Each row past the last adds its markup, so no more than the sheet's rows ever do.
+            if (m_row > m_lastRow) {
+                m_allowance += xlsx::kRowAllowance;
+                m_lastRow = m_row;
+            }
         } else if (m_inData && e.name == "c") {
             if (m_r.empty())
                 ++m_col;
@@ -300,6 +305,8 @@ public:
             bound(m_value, where({}));
     }
     [[nodiscard]] std::uint64_t need() const { return xlsx::kBaseAllowance + m_allowance; }
+    // The cells may take what the sheet has unpacked to so far allows.
+    void reached(std::uint64_t unpacked) { cells.allowFor(unpacked, m_strings.bytes()); }
     [[nodiscard]] QString where(const QString& part) const
     {
         return m_inCell ? QStringLiteral("its cell %1 of sheet \"%2\"").arg(cellName(m_row, m_col), m_sheet)
@@ -393,7 +400,7 @@ private:
     std::map<int, bool> m_sharedCites; // whether each shared formula cites another workbook
     std::size_t m_cellBytes = 0;       // all the text of the cell being read
     std::uint64_t m_allowance = 0;     // what the cells read so far may unpack to
-    int m_row = -1, m_col = -1;
+    int m_row = -1, m_col = -1, m_lastRow = -1;
     std::string m_type, m_value;
     std::size_t m_xf = 0;
 };
@@ -407,10 +414,8 @@ bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& w
         bytes, name, wantedSheet, book, failure, readWorkbook,
         [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted, XlsxBook& out) {
         const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"));
-        const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"),
-                                                    sheetsBytes(package, wb));
+        const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
         SheetHandler sheet(styles, strings, wb.dayZero, wanted.name);
-        sheet.cells.allowFor(package.size(wanted.part), strings.bytes());
         xlsx::parse(package, wanted.part, sheet);
         out.cells = std::move(sheet.cells);
         noteFormulas(sheet.formulas, out);

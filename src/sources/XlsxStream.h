@@ -18,10 +18,13 @@ namespace hvn::sources::xlsx {
 inline constexpr std::size_t kMaxCellChars = 32767;
 // The text a cell may be written in: each character may be the seven bytes of "_xHHHH_".
 inline constexpr std::size_t kMaxCellBytes = kMaxCellChars * 7;
-// What a part may unpack to besides its cells, and what each cell that holds a value adds.
+// What a part may unpack to besides its cells, and what each cell that holds a value adds. Each
+// row past the last adds what a row's markup takes, so a sheet formatted down to its last row is
+// read past and kept as nothing, while blank cells add nothing.
 inline constexpr std::uint64_t kBaseAllowance = std::uint64_t(32) << 20;
 inline constexpr std::uint64_t kCellAllowance = 1024;
 inline constexpr std::uint64_t kCellTextFactor = 16;
+inline constexpr std::uint64_t kRowAllowance = 256;
 
 // The characters XML cannot hold are written _xHHHH_ (a surrogate pair as two); _x005F_ escapes
 // the underscore of a text that would read as an escape.
@@ -63,7 +66,8 @@ struct Depth {
 [[noreturn]] void stopped(const QString& part, XmlWindows::Fault fault, const QString& where, bool inText);
 
 // A handler gives its Depth `depth`, need() (the bytes its part may unpack to so far), where()
-// (the cell or string being read, for messages) and inText() (inside that cell's text).
+// (the cell or string being read, for messages) and inText() (inside that cell's text); and
+// reached(bytes), when it has one, is told the bytes unpacked before each window is parsed.
 template <typename Handler>
 void parse(const ZipPackage& package, const QString& part, Handler& handler)
 {
@@ -72,6 +76,8 @@ void parse(const ZipPackage& package, const QString& part, Handler& handler)
     while (!handler.depth.closed && windows.next()) {
         const std::string_view w = windows.window();
         handler.depth.skip = windows.opened();
+        if constexpr (requires { handler.reached(windows.unpacked()); })
+            handler.reached(windows.unpacked());
         try {
             orcus::sax_parser<Handler> parser(w.data(), w.size(), handler);
             parser.parse();

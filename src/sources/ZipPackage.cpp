@@ -162,9 +162,10 @@ QByteArray ZipPackage::readAll(const QString& part, qsizetype limit) const
     QByteArray out;
     while (in.readInto(out, 1 << 16))
         if (out.size() > limit)
-            throw PackageDamage{QStringLiteral("its part %1 unpacks to more than %2 MB, more than such a part ever holds")
-                                    .arg(part)
-                                    .arg(limit >> 20)};
+            throw SheetTooLarge{
+                QStringLiteral("its part %1 unpacks to more than %2, more than such a part ever holds "
+                               "(stopped after %3, from %4)")
+                    .arg(part, sizeText(std::uint64_t(limit)), sizeText(std::uint64_t(out.size())), sizeText(packed(part)))};
     return out;
 }
 

@@ -58,7 +58,13 @@ public:
         const auto it = m_entries.find(part.toLower());
         return it == m_entries.end() ? 0 : it->second.size;
     }
-    // A small part whole; one that unpacks past `limit` bytes is damage.
+    // What a part packs to in the file; 0 for a part that is not there.
+    [[nodiscard]] std::uint64_t packed(const QString& part) const
+    {
+        const auto it = m_entries.find(part.toLower());
+        return it == m_entries.end() ? 0 : it->second.packed;
+    }
+    // A small part whole; one that unpacks past `limit` bytes is too large (SheetTooLarge).
     [[nodiscard]] QByteArray readAll(const QString& part, qsizetype limit) const;
 
 private:

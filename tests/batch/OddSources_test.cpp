@@ -14,6 +14,7 @@
 #include "support/ZipWriter.h"
 
 #include <QStringEncoder>
+#include <algorithm>
 #include <QtEndian>
 #include <functional>
 
@@ -334,7 +335,7 @@ struct Part {
 };
 
 // An .xlsx of one sheet "Sheet1" holding `rows` (its sheetData), with a shared-string part, that
-// LibreOffice opens too; a part given in `parts` replaces the one of its name.
+// LibreOffice opens too; a part given in `parts` replaces the one of its name, or is added.
 QByteArray packageOf(const QByteArray& rows, const std::vector<Part>& parts = {})
 {
     const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
@@ -372,10 +373,13 @@ QByteArray packageOf(const QByteArray& rows, const std::vector<Part>& parts = {}
          "<?xml version=\"1.0\"?><worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>",
          {}},
     };
-    for (const Part& given : parts)
-        for (Part& p : all)
-            if (p.name == given.name)
-                p = given;
+    for (const Part& given : parts) {
+        const auto same = std::find_if(all.begin(), all.end(), [&](const Part& p) { return p.name == given.name; });
+        if (same != all.end())
+            *same = given;
+        else
+            all.push_back(given);
+    }
     hvn::test::ZipWriter zip;
     for (const Part& p : all)
         zip.addRepeated(p.name, p.head, p.fill, p.count, p.tail);
@@ -551,10 +555,13 @@ QByteArray linkedPriceXlsx()
                      + formulaCell("G2", "[1]Prices!B2") + "</row>");
 }
 
+// What each formula of sheet "Invoices" keeps as its result.
+enum class CrossResult { None, EmptyText, Zero };
+
 // Sheet "Invoices" of text formulas citing sheet "Data" of the same workbook (=Data!A1), none
-// with a result or each with an empty text (`emptyText`), as writers that leave them to a
+// with a result, each with an empty text or each with 0, as writers that leave them to a
 // spreadsheet save them.
-QByteArray crossSheetXls(bool emptyText = false)
+QByteArray crossSheetXls(CrossResult kept = CrossResult::None)
 {
     QByteArray data, invoices;
     const QByteArray values[] = {"C-1", "Cross Sheet Co", "03/01/2026", "Widget", "Cited"};
@@ -564,9 +571,11 @@ QByteArray crossSheetXls(bool emptyText = false)
             data += xls::label(1, c, values[c]);
         for (int r = 0; r < 2; ++r) {
             const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(r) + xls::u16(0xC000 | c); // Data!
-            invoices += xls::record(0x0006, xls::cellHead(r, c, 0) + char(emptyText ? 3 : 0) + QByteArray(5, '\0')
-                                                + xls::u16(0xFFFF) + xls::u16(0) + xls::u32(0) + xls::u16(int(tokens.size()))
-                                                + tokens);
+            const QByteArray result = kept == CrossResult::Zero ? xls::f64(0)
+                                                                : char(kept == CrossResult::EmptyText ? 3 : 0)
+                                                                      + QByteArray(5, '\0') + xls::u16(0xFFFF);
+            invoices += xls::record(0x0006, xls::cellHead(r, c, 0) + result + xls::u16(0) + xls::u32(0)
+                                                + xls::u16(int(tokens.size())) + tokens);
         }
     }
     data += xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10);
@@ -674,6 +683,110 @@ QStringList honestInvoices()
     return out;
 }
 
+// ---- bounds by what a file holds ---------------------------------------------------------------
+
+// An invoice line of one Widget at 10, its cells inline.
+QByteArray widgetLine(int row, const QString& ref, const QString& customer)
+{
+    return inlineRow(row, {ref, customer, u"03/01/2026"_s, u"Widget"_s, u"Line"_s, u"1"_s, u"10"_s});
+}
+
+// Bytes of `size` made of `a` and, one time in `oneIn`, `b`, chosen by a fixed sequence: a fill
+// that packs about as much as the rarity of `b` allows, not a thousand times as repeats do.
+QByteArray speckled(qsizetype size, char a, char b, quint32 oneIn)
+{
+    QByteArray out(size, a);
+    quint32 seed = 12345;
+    for (char& ch : out) {
+        seed = seed * 1103515245u + 12345u;
+        if ((seed >> 16) % oneIn == 0)
+            ch = b;
+    }
+    return out;
+}
+
+// A shared-string table holding `count` strings no cell cites, as a library leaves them after
+// deleting rows, beside an invoice whose cells are inline.
+QByteArray unusedStringsXlsx(int count)
+{
+    QByteArray strings;
+    for (int i = 0; i < count; ++i)
+        strings += "<si><t>Old " + QByteArray::number(i * 7919 % 100000) + "</t></si>";
+    return packageOf(inlineRow(1, headerTexts()) + widgetLine(2, u"U-1"_s, u"Unused Strings Co"_s),
+                     {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>" + strings + "</sst>", {}}});
+}
+
+// Two invoices for two customers, then every row to the sheet's last formatted and empty.
+QByteArray formattedRowsXlsx()
+{
+    QByteArray rows = inlineRow(1, headerTexts()) + widgetLine(2, u"R-1"_s, u"Formatted Co"_s)
+                    + widgetLine(3, u"R-2"_s, u"Formatted Two Co"_s);
+    for (int r = 4; r <= 1048576; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\" spans=\"1:7\" s=\"1\" customFormat=\"1\" ht=\"15\"/>";
+    return packageOf(rows);
+}
+
+// 150 MB of cells citing one shared string of 32,767 characters, packed to a few hundred KB.
+QByteArray declaredLargeXlsx()
+{
+    const QByteArray row = "<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(100) + "</row>";
+    return packageOf(
+        {},
+        {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst><si><t>" + QByteArray(32767, 'x') + "</t></si></sst>", {}},
+         {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet><sheetData>" + inlineRow(1, headerTexts()),
+          row.repeated(50), 1420, "</sheetData></worksheet>"}});
+}
+
+// One sheet part of 16 MB named by 2,001 sheet entries, and 60 million empty shared strings.
+QByteArray oneSheetManyEntriesXlsx()
+{
+    QByteArray sheets;
+    for (int i = 1; i <= 2001; ++i)
+        sheets += "<sheet name=\"Sheet" + QByteArray::number(i) + "\" sheetId=\"" + QByteArray::number(i)
+                + "\" r:id=\"rId1\"/>";
+    return packageOf(
+        {},
+        {{"xl/workbook.xml",
+          "<?xml version=\"1.0\"?><workbook xmlns:r=\"" + kRel.chopped(1) + "\"><sheets>" + sheets + "</sheets></workbook>",
+          {}},
+         {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet><sheetData>" + inlineRow(1, headerTexts()),
+          QByteArray("<row><c/><c/></row>").repeated(10000), 70, "</sheetData></worksheet>"},
+         {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>", QByteArray("<si/>").repeated(10000), 6000, "</sst>"}});
+}
+
+// 4,000 shared strings of 32,767 characters that pack about 80 times, each cited once by an
+// invoice line's description: 128 MB of text from a file of under 2 MB.
+QByteArray longStringsXlsx()
+{
+    QByteArray fill;
+    for (int i = 0; i < 4; ++i)
+        fill += "<si><t>" + speckled(32767 - i, 'x', 'y', 256) + "</t></si>";
+    QByteArray rows = inlineRow(1, headerTexts());
+    for (int r = 2; r < 4002; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += inlineRow(r, {u"W-"_s + QString::number(r), u"Wordy Co"_s, u"03/01/2026"_s, u"Widget"_s}).chopped(6)
+              + "<c r=\"E" + n + "\" t=\"s\"><v>" + QByteArray::number(r - 2) + "</v></c><c r=\"F" + n
+              + "\"><v>1</v></c><c r=\"G" + n + "\"><v>10</v></c></row>";
+    }
+    return packageOf(rows, {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst>", fill, 1000, "</sst>"}});
+}
+
+// A styles part past 32 MB of elements that pack about 30 times.
+QByteArray largeStylesXlsx()
+{
+    QByteArray fill = speckled(1 << 16, 'a', 'b', 4);
+    for (qsizetype i = 0; i < fill.size(); i += 4)
+        fill.replace(i, 4, fill[i] == 'a' ? "<a/>" : "<b/>");
+    return packageOf(inlineRow(1, headerTexts()) + widgetLine(2, u"Y-1"_s, u"Styles Co"_s),
+                     {{"xl/_rels/workbook.xml.rels",
+                       kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRel
+                           + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                             "<Relationship Id=\"rId3\" Type=\""
+                           + kRel + "styles\" Target=\"styles.xml\"/></Relationships>",
+                       {}},
+                      {"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet>", fill, 520, "</styleSheet>"}});
+}
+
 struct BoundCase {
     const char* name;
     std::function<QString(Machine&, QStringList& run, QProcessEnvironment& env)> prepare;
@@ -722,16 +835,16 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          u"last_column.xlsx is too large to read: its rows would hold more than"_s, true},
         {"an .xlsx of 92 KB whose shared strings fill 64 MB and whose cells cite them past 128 MB",
          withoutEnv(workbook("strings_cells.xlsx", stringsAndCellsXlsx())), {},
-         u"strings_cells.xlsx is too large to read: its part xl/sharedStrings.xml unpacks to more than 256 times what it packs to"_s,
+         u"strings_cells.xlsx is too large to read: its shared strings number more than "_s,
          true},
         {"an .xlsx of 27 KB whose cells cite one long shared string", withoutEnv(workbook("citing.xlsx", citingXlsx())), {},
          u"citing.xlsx is too large to read: its cells would take more than "_s, true},
         {"an honest .xlsx larger than a part may unpack to whatever it packs to", withoutEnv(workbook("honest.xlsx", honestXlsx())),
          honestInvoices(), {}, true},
         {"60 million empty shared strings", withoutEnv(workbook("empty_strings.xlsx", manyStringsXlsx("<si/>", 60000000))), {},
-         u"empty_strings.xlsx is too large to read: its shared strings number more than 65"_s, true},
+         u"empty_strings.xlsx is too large to read: its shared strings number more than "_s, true},
         {"30 million one-letter shared strings", withoutEnv(workbook("short_strings.xlsx", manyStringsXlsx("<si><t>x</t></si>", 30000000))), {},
-         u"short_strings.xlsx is too large to read: its shared strings number more than 65"_s, true},
+         u"short_strings.xlsx is too large to read: its shared strings number more than "_s, true},
         {"the package relationships nested a million deep", withoutEnv(workbook("nested_rels.xlsx", nestedXlsx("_rels/.rels"))), {},
          u"nested_rels.xlsx is damaged: its part _rels/.rels nests elements more than 256 deep"_s, true},
         {"the workbook relationships nested a million deep",
@@ -770,9 +883,23 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
         {"the same, each formula kept as an empty text",
          [](Machine& m, QStringList& run, QProcessEnvironment&) {
              run << u"/XL_SHEET=Invoices"_s;
-             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls(true));
+             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls(CrossResult::EmptyText));
          },
          {u"C-1|Cross Sheet Co|20.00"_s}, {}, false},
+        {"the same, each formula kept as 0",
+         [](Machine& m, QStringList& run, QProcessEnvironment&) {
+             run << u"/XL_SHEET=Invoices"_s;
+             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls(CrossResult::Zero));
+         },
+         {u"C-1|Cross Sheet Co|20.00"_s}, {}, false},
+        {"the same, each kept as 0, without LibreOffice",
+         [](Machine& m, QStringList& run, QProcessEnvironment& env) {
+             run << u"/XL_SHEET=Invoices"_s;
+             env.insert(u"PATH"_s, m.dir.filePath(u"no-office"_s));
+             return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls(CrossResult::Zero));
+         },
+         {}, u"cross_sheet.xls holds no results for the formulas of its sheet \"Invoices\" (cells A1, A2, B1, B2, C1, C2, D1, D2, E1, E2 and 4 more)"_s,
+         true},
         {"the same without LibreOffice",
          [](Machine& m, QStringList& run, QProcessEnvironment& env) {
              run << u"/XL_SHEET=Invoices"_s;
@@ -781,6 +908,27 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          },
          {}, u"cross_sheet.xls holds no results for the formulas of its sheet \"Invoices\" (cells A1, A2, B1, B2, C1, C2, D1, D2, E1, E2 and 4 more)"_s,
          true},
+        {"66,000 shared strings no cell cites", withoutEnv(workbook("unused_strings.xlsx", unusedStringsXlsx(66000))),
+         {u"U-1|Unused Strings Co|10.00"_s}, {}, true},
+        {"two invoices and every row to the last formatted", withoutEnv(workbook("formatted_rows.xlsx", formattedRowsXlsx())),
+         {u"R-1|Formatted Co|10.00"_s, u"R-2|Formatted Two Co|10.00"_s}, {}, true},
+        {"100 MB of rows holding only separators",
+         [](Machine& m, QStringList&, QProcessEnvironment&) {
+             return bigCsv(m, "separators.csv", {}, QByteArray(",,,,,\r\n").repeated((1 << 20) / 7), 100,
+                           "S-1,Separator Co,03/01/2026,Widget,After them,1,10\r\n");
+         },
+         {u"S-1|Separator Co|10.00"_s}, {}, true},
+        {"150 MB of cells citing one long shared string, packed to a few hundred KB",
+         withoutEnv(workbook("declared.xlsx", declaredLargeXlsx())), {},
+         u"declared.xlsx is too large to read: its cells would take more than "_s, true},
+        {"one sheet part named by 2,001 sheet entries, and 60 million empty shared strings",
+         withoutEnv(workbook("entries.xlsx", oneSheetManyEntriesXlsx())), {},
+         u"entries.xlsx is too large to read: its shared strings number more than "_s, true},
+        {"4,000 shared strings of 32,767 characters from under 2 MB, each cited",
+         withoutEnv(workbook("long_strings.xlsx", longStringsXlsx())), {},
+         u"long_strings.xlsx is too large to read: its shared strings number more than "_s, true},
+        {"a styles part past 32 MB", withoutEnv(workbook("styles.xlsx", largeStylesXlsx())), {},
+         u"styles.xlsx is too large to read: its part xl/styles.xml unpacks to more than 32.0 MB"_s, true},
         {"an encrypted package under an .xls name", withoutEnv(workbook("locked.xls", [] {
              xls::Layout layout;
              layout.streamName = u"EncryptedPackage"_s;

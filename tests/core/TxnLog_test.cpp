@@ -45,6 +45,33 @@ TEST(TxnLog, EntriesDuplicatesAndClearing)
     EXPECT_TRUE(log.isEmpty());
 }
 
+// A log past what is kept in memory goes on in its file: every entry comes back whole and in
+// order, one refused as a duplicate is refused past the memory's part too, and clearing empties
+// both.
+TEST(TxnLog, ALongLogKeepsEveryEntryInOrder)
+{
+    core::TxnLog log = fixedLog();
+    QStringList written;
+    const QString filler(1000, u'n');
+    for (int i = 0; i < 9000; ++i) {
+        written << u"entry %1 \u00e9 "_qs.arg(i) + filler;
+        log.writeExceptionArray(written.back(), true);
+    }
+    log.writeExceptionArray(written[10], false);
+    log.writeExceptionArray(written[8500], false);
+    written << u"new at the end"_qs;
+    log.writeExceptionArray(written.back(), false);
+    EXPECT_EQ(log.entries(), written);
+    EXPECT_EQ(log.lines(), written);
+    qsizetype seen = 0;
+    log.forEachUtf8Entry([&](QByteArrayView e) { EXPECT_EQ(QString::fromUtf8(e), written[seen++]); });
+    EXPECT_EQ(seen, written.size());
+    log.clear();
+    EXPECT_TRUE(log.isEmpty());
+    log.writeExceptionArray(written[8500], false);
+    EXPECT_EQ(log.entries(), QStringList{written[8500]});
+}
+
 TEST(TxnLog, HeaderOnceAndRowsWithMaskedSecrets)
 {
     const core::Grid g = mappedGrid();

@@ -217,18 +217,24 @@ TEST(DelimitedStream, ARecordPastTheBoundIsRefusedAsItArrives)
     }
 }
 
-// Empty lines after an empty line make no rows; the first of them does, as a blank row.
-TEST(DelimitedStream, RepeatedEmptyLinesMakeOneRow)
+// Records of empty or blank fields (empty lines, separators alone) make no rows and cost none,
+// as the blank-row pass would remove them, but widen the grid as their rows would have; a field
+// holding anything but blanks keeps its row.
+TEST(DelimitedStream, BlankRecordsMakeNoRowsButWidenTheGrid)
 {
     core::Grid grid;
     DelimitedStream stream(DelimitedFormat{u',', 1, true, true}, grid, 1024);
     DelimitedError error;
-    ASSERT_TRUE(stream.feed("\n\na,b\r\n\r\n\r\n\n\rc\n", error));
+    ASSERT_TRUE(stream.feed("\n\na,b\r\n\r\n , ,\"\",\r\n,,\n\r\tc\n", error));
+    ASSERT_TRUE(stream.feed(std::string(",,,,,\r\n").append(",,,,,\r\n"), error));
     ASSERT_TRUE(stream.finish(error));
-    EXPECT_EQ(rowsOf(grid), (std::vector<QStringList>{{u"0"_s, QString(), QString()},
-                                                      {u"1"_s, u"a"_s, u"b"_s},
-                                                      {u"2"_s, QString(), QString()},
-                                                      {u"3"_s, u"c"_s, QString()}}));
+    const QStringList blank(6);
+    EXPECT_EQ(rowsOf(grid),
+              (std::vector<QStringList>{QStringList{u"0"_s} + blank,
+                                        {u"1"_s, u"a"_s, u"b"_s, QString(), QString(), QString(), QString()},
+                                        QStringList{u"2"_s} + blank,
+                                        {u"3"_s, u"\tc"_s, QString(), QString(), QString(), QString(), QString()},
+                                        QStringList{u"4"_s} + blank}));
 }
 
 } // namespace

@@ -267,9 +267,13 @@ TEST(TextLoader, LoadersAloneLeaveRowsForTheCallerToClean)
     Env env;
     const LoadResult r = LoadTextFile1a(textOptions("blank_rows.csv", false), env.ctx);
     ASSERT_EQ(r.status, LoadStatus::Loaded);
-    EXPECT_EQ(r.grid.rows(), 8); // seven records under the names, the blank ones included
+    // Seven records under the names, each blank one left for the caller but the one right after
+    // another blank record (",", after "   ,  "), which costs no row.
+    EXPECT_EQ(r.grid.rows(), 7);
     EXPECT_EQ(r.grid.text(2, 0), u"2"_s);
     EXPECT_EQ(r.grid.text(2, 1), QString());
+    EXPECT_EQ(r.grid.text(4, 1), u"   "_s);
+    EXPECT_EQ(r.grid.text(5, 1), u"Beta"_s);
 }
 
 // Inputs kept from fuzzing the loaders: each loads or says why in one box, and a loaded grid

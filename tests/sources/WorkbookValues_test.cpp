@@ -208,7 +208,7 @@ TEST(WorkbookValues, ASheetsCellsAreBoundedByWhatItsFileHolds)
     EXPECT_LT(small.cellCount() * 1000, allowed);
     EXPECT_GT((small.cellCount() + 1) * 1024, allowed); // a cell costs its text, its end and a tenth of its row
     EXPECT_TRUE(said.startsWith(u"its cells would take more than 36.0 MB, "_s)) << said.toStdString();
-    EXPECT_TRUE(said.contains(u"from a sheet of 1.0 MB and 1 KB of shared strings"_s)) << said.toStdString();
+    EXPECT_TRUE(said.contains(u"from the 1.0 MB of its sheet read and 1 KB of shared strings"_s)) << said.toStdString();
 
     SheetCells large;
     large.allowFor(4 << 20, 1000);
