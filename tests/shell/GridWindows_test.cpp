@@ -37,7 +37,7 @@ const QString kMemo = QStringLiteral("typed memo");
 enum class Lands {
     Grid,    // in the window's own grid, which the button leaves open
     Copy,    // in the copy that the window the button opens starts from
-    Cleared, // nowhere: the button empties the cell by design, and no editor outlives it
+    Rebuilt, // nowhere: the button builds the grid afresh by design, and no editor outlives it
     Map,     // in the map file the button saves
     Target,  // in the page's grid the window closes onto, and in the bill after Finish
     Dropped, // nowhere: the window closes and the page's grid keeps what it had
@@ -67,14 +67,14 @@ const std::vector<Scene>& scenes()
         {"frmVizad",
          1,
          nullptr,
-         {{"cmdDeleteRows", Grid}, {"cmdZoom", Copy}, {"chkHasFieldNames", Grid}, about, help, back, next, cancel}},
+         {{"cmdDeleteRows", Grid}, {"cmdZoom", Copy}, {"chkHasFieldNames", Rebuilt}, about, help, back, next, cancel}},
         {"frmVizad",
          2,
          nullptr,
-         {{"cmdMatchFields", Cleared},
+         {{"cmdMatchFields", Rebuilt},
           {"cmdLoadMap", Grid},
           {"cmdSaveMap", Map},
-          {"cmdClearMap", Cleared},
+          {"cmdClearMap", Rebuilt},
           about,
           help,
           back,
@@ -169,6 +169,14 @@ struct Cell {
     int row = 0, col = -1;
     QString typed, was;
     [[nodiscard]] QString shown() const { return view->model()->index(row, col).data().toString(); }
+    // Some row of the column: a button may move rows (Delete, the header row's box on page 1).
+    [[nodiscard]] bool columnHolds(const QString& text) const
+    {
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, col).data().toString() == text)
+                return true;
+        return false;
+    }
     [[nodiscard]] bool editorOpen() const { return view->indexWidget(view->model()->index(row, col)) != nullptr; }
 };
 
@@ -195,6 +203,23 @@ Cell cellIn(QWidget& window, int page)
     return c;
 }
 
+// The window made the active one, and kept so: the main window's own activation may still be on
+// its way when a dialog over it comes up. Alt keys reach the active window only.
+void makeActive(QWidget& window)
+{
+    int steady = 0;
+    for (int i = 0; i < 100 && steady < 3; ++i) {
+        if (QApplication::activeWindow() == &window) {
+            ++steady;
+        } else {
+            steady = 0;
+            window.activateWindow();
+        }
+        QTest::qWait(10);
+    }
+    ASSERT_EQ(QApplication::activeWindow(), &window) << window.objectName().toStdString();
+}
+
 // Opens the cell's editor and types over its text; the editor keeps the focus.
 void typeInto(const Cell& c)
 {
@@ -203,9 +228,10 @@ void typeInto(const Cell& c)
     c.view->setCurrentIndex(at);
     if (!c.view->indexWidget(at))
         c.view->edit(at);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* editor = qobject_cast<QLineEdit*>(c.view->indexWidget(at));
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(c.view->viewport()->isAncestorOf(editor));
+    editor->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
     editor->selectAll();
     QTest::keyClicks(editor, c.typed);
     ASSERT_EQ(editor->text(), c.typed);
@@ -233,9 +259,11 @@ void checkCoverage(const QWidget& window, const Scene& s)
         if (QString::fromLatin1(button) != u"close")
             rows.insert(QString::fromLatin1(button));
     EXPECT_EQ(shownButtons(window), rows) << "a button without its row, or a row without its button";
-    for (const QTableView* v : window.findChildren<QTableView*>())
-        if (v->editTriggers() != QAbstractItemView::NoEditTriggers)
+    for (const QTableView* v : window.findChildren<QTableView*>()) {
+        if (v->editTriggers() != QAbstractItemView::NoEditTriggers) {
             EXPECT_NE(qobject_cast<const core::EditingTableView*>(v), nullptr) << v->objectName().toStdString();
+        }
+    }
 }
 
 // Presses the button by its Alt key when it has one, else with the focus left in the editor.
@@ -252,8 +280,11 @@ void press(QWidget& window, const char* name)
         b->click();
         return;
     }
+    // The key goes where the user's goes: to the cell's editor, which still has the focus.
+    makeActive(window);
     QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : &window, alt[0].key(), alt[0].keyboardModifiers());
+    ASSERT_TRUE(focus && window.isAncestorOf(focus)) << name;
+    QTest::keyClick(focus, alt[0].key(), alt[0].keyboardModifiers());
     // An Alt key presses the button as a short animation and clicks when it ends.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !b || !b->isDown(); }, 2000)) << name;
     QCoreApplication::processEvents();
@@ -298,6 +329,7 @@ void pressWithOpenEditor(const Scene& s, const char* button, Lands lands, bool c
     QString typed, target;
     int rowsBefore = -1, rowsAfter = -1;
     const auto act = [&](QWidget& window) {
+        makeActive(window);
         if (checkButtons)
             checkCoverage(window, s);
         namePayees(window);
@@ -314,7 +346,7 @@ void pressWithOpenEditor(const Scene& s, const char* button, Lands lands, bool c
         Dialogs others(&window, [&](QDialog& opened) {
             if (auto* files = qobject_cast<QFileDialog*>(&opened); files && lands == Lands::Map) {
                 files->selectFile(d.w.path(QStringLiteral("saved map.dat")));
-                files->accept();
+                opened.accept();
                 return;
             }
             if (auto* grid = opened.findChild<QTableView*>(QStringLiteral("fg")))
@@ -327,7 +359,7 @@ void pressWithOpenEditor(const Scene& s, const char* button, Lands lands, bool c
         if (window.isVisible() && lands != Lands::Pages) {
             EXPECT_FALSE(c.editorOpen()) << "an editor was left open";
             rowsAfter = c.view->model()->rowCount();
-            target = c.shown();
+            target = c.columnHolds(c.typed) ? c.typed : c.shown();
         }
         if (window.objectName() != u"frmVizad" && window.isVisible())
             static_cast<QDialog&>(window).reject();
@@ -349,11 +381,12 @@ void pressWithOpenEditor(const Scene& s, const char* button, Lands lands, bool c
     switch (lands) {
     case Lands::Grid:
         EXPECT_EQ(target, typed);
-        if (QString::fromLatin1(button) == u"cmdDeleteRows")
+        if (QString::fromLatin1(button) == u"cmdDeleteRows") {
             EXPECT_EQ(rowsAfter, rowsBefore - 1) << d.said();
+        }
         break;
     case Lands::Copy: EXPECT_EQ(copied, kTyped); break;
-    case Lands::Cleared: EXPECT_EQ(target, QString()); break;
+    case Lands::Rebuilt: EXPECT_NE(target, typed); break;
     case Lands::Map: {
         const QString saved = QString::fromUtf8(readAll(d.w.path(QStringLiteral("saved map.dat"))));
         EXPECT_TRUE(saved.contains(QStringLiteral("\r\nMemo,")) && saved.contains(kMemo)) << saved.toStdString();

@@ -3,6 +3,7 @@
 // and rows deleted; Save writes the copy back, Cancel and the close box drop it. A view over
 // GridZoom, which holds every rule.
 #include "mapped/GridZoom.h"
+#include "ui/core/GridTableWidget.h"
 
 #include <QDialog>
 
@@ -11,7 +12,6 @@ class QLabel;
 class QPushButton;
 
 namespace hvn::core {
-class GridTableWidget;
 class Prompter;
 } // namespace hvn::core
 namespace hvn::settings {
