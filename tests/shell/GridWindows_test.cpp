@@ -131,18 +131,11 @@ struct Desk {
     {
         win.setEndNow([](int) {});
         EXPECT_TRUE(win.init({}));
-        const QString map = w.path(QStringLiteral("bill map.dat"));
-        QFile f(map);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[HVN 4.0 Map]\r\nVendor,Vendor\r\nTransaction Date,Transaction Date\r\nRefNumber,RefNumber\r\n"
-                "Expenses Account,Expenses Account\r\nExpenses Amount,Expenses Amount\r\n");
-        f.close();
-        w.store->write(QStringLiteral("MapFiles"), QStringLiteral("Bill"), map);
+        EXPECT_TRUE(w.readyCsv(w.fixture(QStringLiteral("bills_notes.csv")), QStringLiteral("Bill"),
+                               "[HVN 4.0 Map]\r\nVendor,Vendor\r\nTransaction Date,Transaction Date\r\n"
+                               "RefNumber,RefNumber\r\nExpenses Account,Expenses Account\r\n"
+                               "Expenses Amount,Expenses Amount\r\n"));
         settings::Options& o = w.options();
-        o.txtFileName = w.fixture(QStringLiteral("bills_notes.csv"));
-        o.setChecked(&settings::Options::chkHasFieldNames, true);
-        o.select(&settings::Options::cboDelimiter, 1);
-        EXPECT_TRUE(o.selectText(&settings::Options::cboTxnType, QStringLiteral("Bill")));
         (void)o.selectText(&settings::Options::cboQBAccount, QStringLiteral("Sales"));
         (void)o.selectText(&settings::Options::cboQBItemType, QStringLiteral("Service"));
         win.refresh();
@@ -304,22 +297,6 @@ void namePayees(QWidget& window)
     a->fg()->reload();
 }
 
-QStringList billsOf(const QString& file)
-{
-    objlib::AppObject app;
-    objlib::CallError error;
-    if (!app.openFile(file, &error))
-        return {error.description};
-    objlib::TxnManager& bills = app.Bills();
-    bills.Clear();
-    QStringList out;
-    if (bills.Query(u"A"_qs, u"Z"_qs))
-        for (int i = 1; i <= bills.Count(); ++i)
-            out << bills.Item(i)->text(u"RefNumber"_qs) + u'|' + bills.Item(i)->text(u"TotalAmount"_qs);
-    out.sort();
-    return out;
-}
-
 // One button of one scene: the cell typed into, the button pressed, the text looked for.
 void pressWithOpenEditor(const Scene& s, const char* button, Lands lands, bool checkButtons)
 {
@@ -399,7 +376,8 @@ void pressWithOpenEditor(const Scene& s, const char* button, Lands lands, bool c
         d.win.navButton(2)->click();
         EXPECT_EQ(d.w.wizard->statusText(), QStringLiteral("Import Completed")) << d.said();
         const QString books = d.w.path(QStringLiteral("company.db"));
-        EXPECT_EQ(billsOf(books), (QStringList{u"BL-1|77.77"_qs, u"BL-2|12.00"_qs, u"BL-3|8.00"_qs}));
+        EXPECT_EQ(txnsOf(books, &objlib::AppObject::Bills, {u"RefNumber"_qs, u"TotalAmount"_qs}),
+                  (QStringList{u"BL-1|77.77"_qs, u"BL-2|12.00"_qs, u"BL-3|8.00"_qs}));
         QStringList broken;
         QString unread;
         EXPECT_TRUE(objlib::checkBooksAt(books, &broken, &unread)) << unread.toStdString();

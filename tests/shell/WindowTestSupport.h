@@ -53,28 +53,34 @@ struct ProgramOf {
     ~ProgramOf() { app::setProgram(nullptr); }
 };
 
-// The fields named, joined by "|", of every invoice of a company file ("Ref|total|balance" when
-// none are named), read from the file by an object library of its own.
-inline QStringList invoicesOf(const QString& file, const QStringList& fields = {})
+// The fields named, joined by "|", of every transaction of one kind of a company file, read
+// from the file by an object library of its own.
+inline QStringList txnsOf(const QString& file, objlib::TxnManager& (objlib::AppObject::*kind)(), const QStringList& fields)
 {
-    static const QStringList kRefTotalBalance{u"RefNumber"_qs, u"TotalAmount"_qs, u"BalanceRemaining"_qs};
     objlib::AppObject app;
     objlib::CallError error;
     if (!app.openFile(file, &error))
         return {error.description};
-    objlib::TxnManager& invoices = app.Invoices();
-    invoices.Clear();
+    objlib::TxnManager& txns = (app.*kind)();
+    txns.Clear();
     QStringList out;
-    if (invoices.Query(u"A"_qs, u"Z"_qs))
-        for (int i = 1; i <= invoices.Count(); ++i) {
-            const objlib::RecordPtr r = invoices.Item(i);
+    if (txns.Query(u"A"_qs, u"Z"_qs))
+        for (int i = 1; i <= txns.Count(); ++i) {
+            const objlib::RecordPtr r = txns.Item(i);
             QStringList values;
-            for (const QString& field : fields.isEmpty() ? kRefTotalBalance : fields)
+            for (const QString& field : fields)
                 values << r->text(field);
             out << values.join(u'|');
         }
     out.sort();
     return out;
+}
+
+// The fields named of every invoice ("Ref|total|balance" when none are named).
+inline QStringList invoicesOf(const QString& file, const QStringList& fields = {})
+{
+    static const QStringList kRefTotalBalance{u"RefNumber"_qs, u"TotalAmount"_qs, u"BalanceRemaining"_qs};
+    return txnsOf(file, &objlib::AppObject::Invoices, fields.isEmpty() ? kRefTotalBalance : fields);
 }
 
 } // namespace hvn::shell::testing
