@@ -138,11 +138,7 @@ struct Desk {
         settings::Options& o = w.options();
         (void)o.selectText(&settings::Options::cboQBAccount, QStringLiteral("Sales"));
         (void)o.selectText(&settings::Options::cboQBItemType, QStringLiteral("Service"));
-        win.refresh();
-        win.show();
-        win.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&win));
-        w.prompter.reset();
+        showActive(win, w.prompter);
     }
     [[nodiscard]] int page() const { return win.pages()->currentIndex(); }
     [[nodiscard]] std::string said() const { return w.prompter.texts().join(u'|').toStdString(); }

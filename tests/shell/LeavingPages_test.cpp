@@ -57,11 +57,7 @@ struct Walk {
                                "[HVN 4.0 Map]\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\n"
                                "RefNumber,RefNumber\r\nItem,Item\r\nQuantity,Quantity\r\nPrice,Price\r\n",
                                QStringLiteral("notes map.dat")));
-        win.refresh();
-        win.show();
-        win.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&win));
-        w.prompter.reset();
+        showActive(win, w.prompter);
     }
     [[nodiscard]] int page() const { return win.pages()->currentIndex(); }
     [[nodiscard]] QString said() const { return w.prompter.texts().join(u'|'); }

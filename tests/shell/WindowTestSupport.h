@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace hvn::shell::testing {
 
@@ -46,6 +48,18 @@ private:
     QTimer m_poll;
     int m_seen = 0;
 };
+
+// The main window shown and made the active one, so that Alt keys reach it; what start-up asked
+// is forgotten.
+template <class Window, class Prompter>
+void showActive(Window& win, Prompter& prompter)
+{
+    win.refresh();
+    win.show();
+    win.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&win));
+    prompter.reset();
+}
 
 // The program's boxes (the links' boxes among them) go to the world's prompter while it lives.
 struct ProgramOf {
