@@ -53,22 +53,11 @@ struct Walk {
         win.setEndNow([](int) {});
         EXPECT_TRUE(win.init({}));
         map = w.path(QStringLiteral("notes map.dat"));
-        QFile f(map);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[HVN 4.0 Map]\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\nRefNumber,RefNumber\r\n"
-                "Item,Item\r\nQuantity,Quantity\r\nPrice,Price\r\n");
-        f.close();
-        w.store->write(QStringLiteral("MapFiles"), QStringLiteral("Invoice"), map);
-        settings::Options& o = w.options();
-        o.txtFileName = w.fixture(QStringLiteral("invoice_notes.csv"));
-        o.setChecked(&settings::Options::chkHasFieldNames, true);
-        o.select(&settings::Options::cboDelimiter, 1);
-        EXPECT_TRUE(o.selectText(&settings::Options::cboTxnType, QStringLiteral("Invoice")));
-        win.refresh();
-        win.show();
-        win.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&win));
-        w.prompter.reset();
+        EXPECT_TRUE(w.readyCsv(w.fixture(QStringLiteral("invoice_notes.csv")), QStringLiteral("Invoice"),
+                               "[HVN 4.0 Map]\r\nCustomer,Customer\r\nTransaction Date,Transaction Date\r\n"
+                               "RefNumber,RefNumber\r\nItem,Item\r\nQuantity,Quantity\r\nPrice,Price\r\n",
+                               QStringLiteral("notes map.dat")));
+        showActive(win, w.prompter);
     }
     [[nodiscard]] int page() const { return win.pages()->currentIndex(); }
     [[nodiscard]] QString said() const { return w.prompter.texts().join(u'|'); }

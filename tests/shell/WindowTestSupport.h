@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace hvn::shell::testing {
 
@@ -47,34 +49,52 @@ private:
     int m_seen = 0;
 };
 
+// The main window shown and made the active one, so that Alt keys reach it; what start-up asked
+// is forgotten.
+template <class Window, class Prompter>
+void showActive(Window& win, Prompter& prompter)
+{
+    win.refresh();
+    win.show();
+    win.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&win));
+    prompter.reset();
+}
+
 // The program's boxes (the links' boxes among them) go to the world's prompter while it lives.
 struct ProgramOf {
     explicit ProgramOf(app::Program& p) { app::setProgram(&p); }
     ~ProgramOf() { app::setProgram(nullptr); }
 };
 
-// The fields named, joined by "|", of every invoice of a company file ("Ref|total|balance" when
-// none are named), read from the file by an object library of its own.
-inline QStringList invoicesOf(const QString& file, const QStringList& fields = {})
+// The fields named, joined by "|", of every transaction of one kind of a company file, read
+// from the file by an object library of its own.
+inline QStringList txnsOf(const QString& file, objlib::TxnManager& (objlib::AppObject::*kind)(), const QStringList& fields)
 {
-    static const QStringList kRefTotalBalance{u"RefNumber"_qs, u"TotalAmount"_qs, u"BalanceRemaining"_qs};
     objlib::AppObject app;
     objlib::CallError error;
     if (!app.openFile(file, &error))
         return {error.description};
-    objlib::TxnManager& invoices = app.Invoices();
-    invoices.Clear();
+    objlib::TxnManager& txns = (app.*kind)();
+    txns.Clear();
     QStringList out;
-    if (invoices.Query(u"A"_qs, u"Z"_qs))
-        for (int i = 1; i <= invoices.Count(); ++i) {
-            const objlib::RecordPtr r = invoices.Item(i);
+    if (txns.Query(u"A"_qs, u"Z"_qs))
+        for (int i = 1; i <= txns.Count(); ++i) {
+            const objlib::RecordPtr r = txns.Item(i);
             QStringList values;
-            for (const QString& field : fields.isEmpty() ? kRefTotalBalance : fields)
+            for (const QString& field : fields)
                 values << r->text(field);
             out << values.join(u'|');
         }
     out.sort();
     return out;
+}
+
+// The fields named of every invoice ("Ref|total|balance" when none are named).
+inline QStringList invoicesOf(const QString& file, const QStringList& fields = {})
+{
+    static const QStringList kRefTotalBalance{u"RefNumber"_qs, u"TotalAmount"_qs, u"BalanceRemaining"_qs};
+    return txnsOf(file, &objlib::AppObject::Invoices, fields.isEmpty() ? kRefTotalBalance : fields);
 }
 
 } // namespace hvn::shell::testing

@@ -76,11 +76,12 @@ struct WizardWorld {
     }
     settings::Options& options() { return wizard->options(); }
     // Page 0 set for a comma-separated file whose first row names its columns, the import type
-    // chosen and its map saved as the type's last map; then Next up to the item settings page
-    // (the last). The prompter is emptied first.
-    [[nodiscard]] int walkCsvToLastPage(const QString& file, const QString& type, const QByteArray& mapText)
+    // chosen and its map (saved under `mapName`) the type's last map; false when the type is not
+    // offered.
+    [[nodiscard]] bool readyCsv(const QString& file, const QString& type, const QByteArray& mapText,
+                                const QString& mapName = QStringLiteral("walk map.dat"))
     {
-        const QString map = dir.filePath(QStringLiteral("walk map.dat"));
+        const QString map = dir.filePath(mapName);
         QFile f(map);
         if (f.open(QIODevice::WriteOnly))
             f.write(mapText);
@@ -90,7 +91,12 @@ struct WizardWorld {
         o.txtFileName = file;
         o.setChecked(&settings::Options::chkHasFieldNames, true);
         o.select(&settings::Options::cboDelimiter, 1);
-        if (!o.selectText(&settings::Options::cboTxnType, type))
+        return o.selectText(&settings::Options::cboTxnType, type);
+    }
+    // readyCsv, then Next up to the item settings page (the last). The prompter is emptied first.
+    [[nodiscard]] int walkCsvToLastPage(const QString& file, const QString& type, const QByteArray& mapText)
+    {
+        if (!readyCsv(file, type, mapText))
             return -1;
         prompter.reset();
         for (int i = 0; i < 4 && wizard->currentStep() < 5; ++i)

@@ -62,6 +62,7 @@ AliasWindow::~AliasWindow()
 AliasWindow::AliasWindow(AliasWindowEnv env, const QString& importType, const core::Grid& fg3, QWidget* parent)
     : QDialog(parent), m_env(std::move(env)), m_editor(importType, fg3, m_env.prompter), m_fg3(fg3)
 {
+    setObjectName(QStringLiteral("frmAliases"));
     setWindowTitle(QStringLiteral("HVN 5.0 - Payee Alias Management"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     auto* v = new QVBoxLayout(this);

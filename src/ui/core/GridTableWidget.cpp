@@ -1,4 +1,5 @@
 #include "ui/core/GridTableWidget.h"
+#include "ui/core/GridWindows.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -110,6 +111,13 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation o, int role) co
     case Qt::DisplayRole: return g.text(0, section);
     // The red header of a required field of fg3.
     case Qt::ForegroundRole: return colour(g.style(0, section).fore);
+    case Qt::FontRole:
+        if (g.style(0, section).bold) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
     default: return {};
     }
 }
@@ -158,9 +166,18 @@ bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, in
 bool EditingTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     const bool open = QTableView::edit(index, trigger, event);
-    if (open)
+    if (open) {
         m_editing = index;
+        commitBeforeButtons(window());
+    }
     return open;
+}
+
+void EditingTableView::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (editTriggers() != QAbstractItemView::NoEditTriggers)
+        noteGridShown(window());
 }
 
 void EditingTableView::commitOpenEditor()

@@ -42,8 +42,9 @@ private:
     mutable int m_shownOfRows = -1;
 };
 
-// A table view whose open cell editor can be written back from outside. A page left by a key
-// (Alt+N, Enter) keeps the focus in the editor, and the page's next reload would drop its text.
+// The view of every editable grid the program shows. A button pressed by its Alt key, or a page
+// left by Enter, keeps the focus in the cell's editor: once an editor opens, every button of the
+// window and its closing first write the editor's text into the grid (GridWindows.h).
 class EditingTableView : public QTableView {
     Q_OBJECT
 public:
@@ -55,6 +56,7 @@ public:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPersistentModelIndex m_editing;

@@ -1,86 +1,20 @@
 #include "ui/mapped/GridZoomWindow.h"
 
+#include "ui/core/GridTableWidget.h"
 #include "core/Prompter.h"
 #include "settings/SettingsStore.h"
 
-#include <QAbstractTableModel>
 #include <QCheckBox>
-#include <QColor>
 #include <QFont>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <exception>
 #include <memory>
 
 namespace hvn::mapped {
-
-// The zoom grid's data rows as table rows, row 0 as the header; cells outside the fixed
-// columns are editable and write straight into the grid.
-class ZoomTableModel final : public QAbstractTableModel {
-public:
-    ZoomTableModel(core::Grid& g, QObject* parent) : QAbstractTableModel(parent), m_g(g) {}
-    void reload()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : std::max(m_g.rows() - 1, 0); }
-    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : m_g.cols(); }
-
-    Qt::ItemFlags flags(const QModelIndex& i) const override
-    {
-        Qt::ItemFlags f = QAbstractTableModel::flags(i);
-        return i.column() >= m_g.fixedCols() ? f | Qt::ItemIsEditable : f;
-    }
-
-    QVariant data(const QModelIndex& i, int role) const override
-    {
-        const int r = i.row() + 1;
-        return cellRole(r, i.column(), role, m_g.rowBold(r));
-    }
-
-    bool setData(const QModelIndex& i, const QVariant& value, int role) override
-    {
-        if (role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable))
-            return false;
-        m_g.setText(i.row() + 1, i.column(), value.toString());
-        emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
-        return true;
-    }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (o != Qt::Horizontal)
-            return {};
-        return cellRole(0, section, role, false);
-    }
-
-private:
-    QVariant cellRole(int r, int c, int role, bool boldRow) const
-    {
-        const core::CellStyle s = m_g.style(r, c);
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return m_g.text(r, c);
-        if (role == Qt::ForegroundRole && s.fore)
-            return QColor::fromRgba(s.fore);
-        if (role == Qt::BackgroundRole && s.back)
-            return QColor::fromRgba(s.back);
-        if (role == Qt::FontRole && (s.bold || boldRow)) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        return {};
-    }
-
-    core::Grid& m_g;
-};
 
 namespace {
 
@@ -112,15 +46,8 @@ GridZoomWindow::GridZoomWindow(GridZoom zoom, core::Grid& target, Env env, QWidg
     note->setObjectName(QStringLiteral("Label4"));
     note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    m_model = new ZoomTableModel(m_zoom.fg(), this);
-    m_view = new QTableView(this);
+    m_view = new core::GridTableWidget([this]() -> core::Grid& { return m_zoom.fg(); }, true, this);
     m_view->setObjectName(QStringLiteral("fg"));
-    m_view->setModel(m_model);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed);
-    m_view->verticalHeader()->setVisible(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_caption);
@@ -135,7 +62,7 @@ GridZoomWindow::GridZoomWindow(GridZoom zoom, core::Grid& target, Env env, QWidg
     buildButtons();
     startSize();
     Form_Load();
-    fitColumns();
+    m_view->reload();
 }
 
 void GridZoomWindow::startSize()
@@ -192,11 +119,6 @@ void GridZoomWindow::Form_Load()
     m_saveWindow->setChecked(p.saveWindow);
 }
 
-void GridZoomWindow::fitColumns()
-{
-    m_view->resizeColumnsToContents();
-}
-
 bool GridZoomWindow::open(ZoomSource source, core::Grid& target, Env env, QWidget* parent)
 {
     env.hooks.setBusy(true);
@@ -218,14 +140,9 @@ bool GridZoomWindow::open(ZoomSource source, core::Grid& target, Env env, QWidge
 void GridZoomWindow::cmdDeleteRows_Click()
 {
     try {
-        std::vector<int> rows;
-        for (const QModelIndex& i : m_view->selectionModel()->selectedRows())
-            rows.push_back(i.row() + 1);
-        m_zoom.fg().setSelectedRows(std::move(rows));
-        if (m_zoom.deleteSelectedRows(m_env.prompter, m_env.hooks)) {
-            m_model->reload();
-            m_view->clearSelection();
-        }
+        // The grid keeps the rows selected in the view.
+        if (m_zoom.deleteSelectedRows(m_env.prompter, m_env.hooks))
+            m_view->reload();
     } catch (const std::exception& e) {
         m_env.hooks.setBusy(false);
         reportError(m_env.prompter, QStringLiteral("Error in frmVizad: Sub cmdDeleteRows_Click"), 3, e);

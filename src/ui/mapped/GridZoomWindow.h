@@ -3,24 +3,22 @@
 // and rows deleted; Save writes the copy back, Cancel and the close box drop it. A view over
 // GridZoom, which holds every rule.
 #include "mapped/GridZoom.h"
+#include "ui/core/GridTableWidget.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace hvn::core {
 class Prompter;
-}
+} // namespace hvn::core
 namespace hvn::settings {
 class SettingsStore;
 }
 
 namespace hvn::mapped {
-
-class ZoomTableModel;
 
 class GridZoomWindow final : public QDialog {
     Q_OBJECT
@@ -40,7 +38,7 @@ public:
     static bool open(ZoomSource source, core::Grid& target, Env env, QWidget* parent);
 
     [[nodiscard]] GridZoom& zoom() { return m_zoom; }
-    [[nodiscard]] QTableView* view() const { return m_view; }
+    [[nodiscard]] core::GridTableWidget* view() const { return m_view; }
 
     void cmdDeleteRows_Click();
     // False when the copy failed; the window then stays open.
@@ -51,13 +49,11 @@ private:
     void buildButtons();
     void startSize();
     void Form_Load();
-    void fitColumns();
 
     GridZoom m_zoom;
     core::Grid& m_target;
     Env m_env;
-    ZoomTableModel* m_model = nullptr;
-    QTableView* m_view = nullptr;
+    core::GridTableWidget* m_view = nullptr;
     QLabel* m_caption = nullptr;
     QPushButton* m_delete = nullptr;
     QCheckBox* m_saveWindow = nullptr;

@@ -158,6 +158,10 @@ MappingPage::MappingPage(MappingGrid& mapping, app::Program& program, QWidget* p
     auto* save = button(QStringLiteral("Save As"), QStringLiteral("Saves the current map file"), this);
     // Alt+C is the wizard's Cancel, below every page.
     auto* clear = button(QStringLiteral("Clea&r Map"), QStringLiteral("Clears all mapped fields"), this);
+    match->setObjectName(QStringLiteral("cmdMatchFields"));
+    load->setObjectName(QStringLiteral("cmdLoadMap"));
+    save->setObjectName(QStringLiteral("cmdSaveMap"));
+    clear->setObjectName(QStringLiteral("cmdClearMap"));
     connect(match, &QPushButton::clicked, this, &MappingPage::cmdMatchFieldsClick);
     connect(load, &QPushButton::clicked, this, &MappingPage::cmdLoadMapClick);
     connect(save, &QPushButton::clicked, this, &MappingPage::cmdSaveMapClick);

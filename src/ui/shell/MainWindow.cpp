@@ -156,6 +156,7 @@ QWidget* MainWindow::buildButtons()
     const char16_t* captions[] = {u"< &Back", u"&Next >", u"&Finish", u"&Cancel"};
     for (int i = 0; i < 4; ++i) {
         m_nav[std::size_t(i)] = new QPushButton(QString::fromUtf16(captions[i]));
+        m_nav[std::size_t(i)]->setObjectName(QStringLiteral("cmdNav%1").arg(i));
         connect(m_nav[std::size_t(i)], &QPushButton::clicked, this, [this, i] { click(i); });
         l->addWidget(m_nav[std::size_t(i)]);
     }
@@ -175,10 +176,7 @@ GridPage* MainWindow::buildFileGridPage()
     auto* remove = new QPushButton(QStringLiteral("&Delete Selected Rows"));
     remove->setObjectName(QStringLiteral("cmdDeleteRows"));
     remove->setToolTip(QStringLiteral("Select/De-select rows using the Ctrl key"));
-    connect(remove, &QPushButton::clicked, this, [this] {
-        commitOpenEditors();
-        m_wizard.cmdDeleteRows_Click();
-    });
+    connect(remove, &QPushButton::clicked, this, [this] { m_wizard.cmdDeleteRows_Click(); });
     page->addBelow(names);
     page->addBelow(remove);
     page->addBelow(zoomButton(QStringLiteral("cmdZoom"), mapped::ZoomSource::FileGrid));
@@ -295,16 +293,8 @@ void MainWindow::refresh()
     m_refreshing = false;
 }
 
-void MainWindow::commitOpenEditors()
-{
-    for (core::EditingTableView* view : findChildren<core::EditingTableView*>())
-        view->commitOpenEditor();
-}
-
 void MainWindow::click(int button)
 {
-    // A button's Alt key or Enter leaves the focus in a cell editor, where a click takes it away.
-    commitOpenEditors();
     m_wizard.cmdNav_Click(NavButton(button));
     // A press that stayed on its page may still have marked cells or moved the focus row.
     refresh();
@@ -371,8 +361,6 @@ QPushButton* MainWindow::zoomButton(const QString& name, mapped::ZoomSource sour
 
 void MainWindow::cmdZoom_Click(mapped::ZoomSource source)
 {
-    // The larger grid starts from a copy: it gets what the open editor shows.
-    commitOpenEditors();
     mapped::ZoomHooks hooks;
     hooks.status = [this](const QString& t) { m_wizard.setStatus(t); };
     hooks.busy = makeUi().busy;
@@ -404,7 +392,6 @@ void MainWindow::activate()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    commitOpenEditors();
     if (m_wizard.requestClose())
         event->accept();
     else

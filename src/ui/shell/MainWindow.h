@@ -62,9 +62,6 @@ protected:
 
 private:
     void click(int button);
-    // Every grid's open cell editor written back before a page is left, the window closes or a
-    // button under a grid acts on it.
-    void commitOpenEditors();
     void focusControl(const QString& name);
     void showMissingLists();
     void showTransactionLog();
