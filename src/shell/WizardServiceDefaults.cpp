@@ -77,6 +77,8 @@ QString validateMappedGrid(Wizard& w)
                              &w.program().ask(),
                              [&w](const QString& t) { w.setStatus(t); },
                              {},
+                             {},
+                             {},
                              {}};
     if (const DispatchEntry* entry = w.dispatch().find(type, w.options().RecPay2, w.options().RecPay3))
         if (const txn::WriterSpec* spec = txnWriterSpec(entry->writerName)) {

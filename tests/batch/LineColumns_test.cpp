@@ -214,8 +214,9 @@ TEST_P(LineColumns, ALaterRowsLineIsTheLineItSavesAlone)
         // No remark of the grouping rule; a remark of the writer's own is the row's alone too.
         EXPECT_TRUE(later.startsWith(u"Imported"_qs)) << later.toStdString();
         EXPECT_FALSE(later.contains(u" not used"_qs)) << later.toStdString();
-        if (alone == u"Imported"_qs)
+        if (alone == u"Imported"_qs) {
             EXPECT_EQ(later, alone);
+        }
         // The transaction of both rows holds the first row's lines and those the later row
         // makes alone: none when alone it makes none.
         QStringList both = next();

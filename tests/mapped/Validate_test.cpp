@@ -36,7 +36,8 @@ struct Sheet {
     mapped::ValidationResult run()
     {
         return mapped::validateFG3(
-            fg3, {type, taxCodes, version, [this](const QString& k) { return codes.value(k); }, &prompter, {}, {}, {}});
+            fg3,
+            {type, taxCodes, version, [this](const QString& k) { return codes.value(k); }, &prompter, {}, {}, {}, {}, {}});
     }
     bool yellow(int r, int c) const { return fg3.style(r, c).back == core::kYellow; }
     QString type;
@@ -340,7 +341,9 @@ TEST(ValidateFG3, LaterRowsOfATransactionMayLeaveHeaderCellsBlank)
                                                &s.prompter,
                                                {},
                                                u"RefNumber"_qs,
-                                               {u"Customer"_qs}});
+                                               {u"Customer"_qs},
+                                               {},
+                                               {}});
     EXPECT_FALSE(r.passed());
     EXPECT_FALSE(s.yellow(2, 1));
     EXPECT_TRUE(s.yellow(3, 2));
