@@ -68,16 +68,15 @@ TEST(AsTyped, AnEmptyLogFolderSendsTheLogToTheDataFolder)
 {
     Machine m;
     m.saveWizardSettings();
-    const Outcome run = runProgram(kHvn,
-                                   {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"),
-                                    QStringLiteral("/TEXT_FILE=") + kFixtures + QStringLiteral("invoices.csv"),
-                                    QStringLiteral("/MAP_FILE=") + kFixtures + QStringLiteral("invoice_map.dat"),
-                                    QStringLiteral("/TXN_TYPE=Invoice"), QStringLiteral("/QB_COMPANY_PATH=") + m.company,
-                                    QStringLiteral("/LOG_FILE=")},
-                                   m.environment());
+    const QString file = m.csv("sales.csv", "S-1,Ann Baker,03/02/2026,Consulting,Review,1,100.00\r\n");
+
+    const Outcome run = m.hvn(file, kFixtures + QStringLiteral("invoice_map.dat"),
+                              {QStringLiteral("/AUTORUN"), QStringLiteral("/HIDE"), QStringLiteral("/LOG_FILE=")});
+
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(m.onlyLog().contains(QStringLiteral("Imported")));
-    EXPECT_NE(m.listing(QStringLiteral("Invoice"), {QStringLiteral("RefNumber")}), QStringList());
+    EXPECT_TRUE(m.onlyLog().contains(QStringLiteral("Imported"))) << m.onlyLog().toStdString();
+    EXPECT_EQ(m.listing(QStringLiteral("Invoice"), {QStringLiteral("RefNumber")}), QStringList{QStringLiteral("S-1")});
+    EXPECT_EQ(m.booksProblems(), QString());
 }
 
 // A stored value that names a record, and the list it is found in.
