@@ -1,13 +1,16 @@
 #include "ui/core/GridTableWidget.h"
 #include "ui/core/GridWindows.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QVariant>
 #include <algorithm>
 
 namespace hvn::core {
@@ -237,6 +240,45 @@ void GridTableWidget::scrollToGridRow(int gridRow)
     const int row = m_model->tableRow(gridRow);
     if (row >= 0)
         scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+namespace {
+
+constexpr char kCommitsFirst[] = "hvnCommitsFirst";
+
+// The close box and Alt+F4 close the window without a button.
+class CloseCommitter final : public QObject {
+public:
+    explicit CloseCommitter(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            commitOpenEditors(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void commitOpenEditors(QWidget* window)
+{
+    for (EditingTableView* view : window->findChildren<EditingTableView*>())
+        view->commitOpenEditor();
+}
+
+void commitBeforeButtons(QWidget* window)
+{
+    if (!window->findChild<CloseCommitter*>(QString(), Qt::FindDirectChildrenOnly))
+        new CloseCommitter(window);
+    // Pressed comes before clicked whether the button is clicked, keyed or pressed by its Alt key.
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->property(kCommitsFirst).toBool())
+            continue;
+        b->setProperty(kCommitsFirst, true);
+        QObject::connect(b, &QAbstractButton::pressed, window, [window] { commitOpenEditors(window); });
+    }
 }
 
 } // namespace hvn::core

@@ -44,7 +44,7 @@ private:
 
 // The view of every editable grid the program shows. A button pressed by its Alt key, or a page
 // left by Enter, keeps the focus in the cell's editor: once an editor opens, every button of the
-// window and its closing first write the editor's text into the grid (GridWindows.h).
+// window and its closing first write the editor's text into the grid (commitBeforeButtons).
 class EditingTableView : public QTableView {
     Q_OBJECT
 public:
@@ -77,5 +77,13 @@ private:
 
     GridTableModel* m_model;
 };
+
+// A button's Alt key, Enter on a default button or the close box leave the focus in a cell's
+// editor, where a mouse click would have taken it away and so written the text into the grid.
+// Every open cell editor of the window's grids written into its grid and closed.
+void commitOpenEditors(QWidget* window);
+// From now on every button of the window, and its closing, first commits the open editors.
+// Buttons added later are taken in at the next call.
+void commitBeforeButtons(QWidget* window);
 
 } // namespace hvn::core

@@ -1,7 +1,6 @@
 #pragma once
-// The windows that show an editable grid, and the one way their grids hand over what is typed.
-// A button's Alt key, Enter on a default button or the close box leave the focus in a cell's
-// editor, where a mouse click would have taken it away and so written the text into the grid.
+// The windows that show an editable grid (their grids hand over what is typed through
+// commitBeforeButtons, GridTableWidget.h).
 #include <QStringList>
 
 class QWidget;
@@ -14,11 +13,5 @@ namespace hvn::core {
 // Windows (by object name, else class) that showed an editable grid without being listed.
 [[nodiscard]] QStringList unlistedGridWindows();
 void noteGridShown(const QWidget* window);
-
-// Every open cell editor of the window's grids written into its grid and closed.
-void commitOpenEditors(QWidget* window);
-// From now on every button of the window, and its closing, first commits the open editors.
-// Buttons added later are taken in at the next call.
-void commitBeforeButtons(QWidget* window);
 
 } // namespace hvn::core
