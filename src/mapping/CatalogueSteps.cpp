@@ -110,18 +110,19 @@ bool holds(Cond c, const Context& ctx)
     case Cond::BillColRow: return in.billColRow;
     case Cond::CreditCardColRow: return in.creditCardColRow;
     case Cond::TaxRegistration:
-        return (in.country == QLatin1String("UK") || in.country == QLatin1String("CA")) && in.sdkAtLeast8;
-    case Cond::UseUom: return in.useUom;
-    case Cond::SdkAtLeast7: return in.sdkAtLeast7;
-    case Cond::UomNonUSTax: return in.useUom && nonUSTax(ctx);
-    case Cond::UomNotNonUSTax: return in.useUom && !nonUSTax(ctx);
+        return (in.facts.Country == QLatin1String("UK") || in.facts.Country == QLatin1String("CA")) && in.facts.SdkAtLeast8;
+    case Cond::UseUom: return in.facts.UseUOM;
+    case Cond::SdkAtLeast7: return in.facts.SdkAtLeast7;
+    case Cond::UomNonUSTax: return in.facts.UseUOM && nonUSTax(ctx);
+    case Cond::UomNotNonUSTax: return in.facts.UseUOM && !nonUSTax(ctx);
     case Cond::NonUSCountry:
-        return in.country == QLatin1String("UK") || in.country == QLatin1String("AU") || in.country == QLatin1String("CA");
+        return in.facts.Country == QLatin1String("UK") || in.facts.Country == QLatin1String("AU")
+            || in.facts.Country == QLatin1String("CA");
     case Cond::IsMC: return ctx.isMC;
     case Cond::NonUSARAccount: return in.nonUSARAccount;
     case Cond::UKTest: return ctx.ukTest;
-    case Cond::SalesSerialLot: return in.salesSerialLot;
-    case Cond::PurchaseSerialLot: return in.purchaseSerialLot;
+    case Cond::SalesSerialLot: return in.facts.SalesSerialLot;
+    case Cond::PurchaseSerialLot: return in.facts.PurchaseSerialLot;
     }
     return false;
 }
@@ -188,7 +189,7 @@ bool versionFailed(Context& ctx, const QString& title, int line)
 
 bool nonUSTax(const Context& ctx)
 {
-    return ctx.in.country != QLatin1String("US") && ctx.sdkAtLeast6;
+    return ctx.in.facts.Country != QLatin1String("US") && ctx.sdkAtLeast6;
 }
 
 bool runSteps(FieldList& list, std::span<const Step> steps, Context& ctx, const QString& reportTitle)

@@ -14,7 +14,7 @@ CatalogueResult buildBaseFieldLists(const CatalogueInput& in, const FieldLists& 
 {
     CatalogueResult out;
     out.lists = previous;
-    detail::Context ctx{in, in.sdkAtLeast6, in.colRowCount, false, false, {}};
+    detail::Context ctx{in, in.facts.SdkAtLeast6, in.colRowCount, false, false, {}};
     (void)detail::buildBaseLists(out.lists, ctx);
     out.sdkAtLeast6 = ctx.sdkAtLeast6;
     out.colRowCount = ctx.colRowCount;
@@ -26,7 +26,7 @@ CatalogueResult buildFieldLists(const CatalogueInput& in, BuildOrder order, cons
 {
     CatalogueResult out;
     out.lists = previous;
-    detail::Context ctx{in, in.sdkAtLeast6, in.colRowCount, false, false, {}};
+    detail::Context ctx{in, in.facts.SdkAtLeast6, in.colRowCount, false, false, {}};
 
     // A failed base build still goes on with the widening, as the callers do.
     (void)detail::buildBaseLists(out.lists, ctx);
@@ -38,12 +38,12 @@ CatalogueResult buildFieldLists(const CatalogueInput& in, BuildOrder order, cons
     if (ctx.sdkAtLeast6)
         detail::widenSdk6(out.lists, ctx);
     detail::widenEdition(out.lists, ctx);
-    if (in.multiCurrency)
+    if (in.facts.MultiCurrency)
         detail::widenMultiCurrency(out.lists, ctx);
-    if (in.inventorySites)
+    if (in.facts.InventorySites)
         detail::widenSites(out.lists, ctx);
 
-    const bool serialLot = in.salesSerialLot || in.purchaseSerialLot;
+    const bool serialLot = in.facts.SalesSerialLot || in.facts.PurchaseSerialLot;
     if (order == BuildOrder::StartUp) {
         if (serialLot)
             detail::widenSerialLot(out.lists, ctx);

@@ -3,6 +3,7 @@
 // options, then widens the lists by library version, edition, currencies, inventory sites,
 // serial or lot numbers and the company's custom fields. Start-up and an options save call the
 // same builder; each keeps its own order of the widening steps.
+#include "app/CompanyFacts.h"
 #include "core/Prompter.h"
 #include "mapping/CompanyTables.h"
 #include "mapping/FieldList.h"
@@ -17,19 +18,18 @@ namespace hvn::mapping {
 
 enum class ItemLayout { Rows = 0, Columns = 1 }; // FileType
 
+// The facts of a US company with no widening preference: the catalogue's input until the
+// session's are known.
+inline app::CompanyFacts usCompany()
+{
+    app::CompanyFacts f;
+    f.Country = QStringLiteral("US");
+    return f;
+}
+
 struct CatalogueInput {
-    // Company facts.
-    QString country = QStringLiteral("US"); // "US", "CA", "UK" or "AU", compared exactly
-    bool sdkAtLeast6 = false;
-    bool sdkAtLeast7 = false;
-    bool sdkAtLeast8 = false;
-    bool multiCurrency = false;
-    bool inventorySites = false;
-    bool salesSerialLot = false;
-    bool purchaseSerialLot = false;
-    bool useUom = false;
-    bool nonUSEdition = false;
-    bool nonUSMultiCurrency = false;
+    // Company facts; the country "US", "CA", "UK" or "AU", compared exactly.
+    app::CompanyFacts facts = usCompany();
 
     // The session: its qbXML version number (none: the session did not answer, and the error
     // it gave) and its country.

@@ -161,8 +161,8 @@ void widenSdk6(FieldLists& lists, Context& ctx) { runTable(lists, kSdk6, ctx, ti
 
 void widenEdition(FieldLists& lists, Context& ctx)
 {
-    if (ctx.in.nonUSEdition) {
-        ctx.isMC = ctx.in.nonUSMultiCurrency;
+    if (ctx.in.facts.NonUSEdition) {
+        ctx.isMC = ctx.in.facts.NonUSMultiCurrency;
         runTable(lists, kGst, ctx, title("LoadQBFields_GST_PST"));
     } else {
         runTable(lists, kAr, ctx, title("LoadARAccountFields"));

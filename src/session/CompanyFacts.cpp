@@ -37,6 +37,8 @@ CompanyFacts readCompanyFacts(objlib::AppObject& app, const QString& country, co
     f.SdkVersion = version;
     f.SdkAtLeast6 = version >= 6;
     f.SdkAtLeast7 = version >= 7;
+    f.SdkAtLeast8 = version >= 8;
+    f.SdkAtLeast10 = std::lround(version) >= 10;
     if (version >= 8)
         f.MultiCurrency = prefs.MultiCurrencyOn;
     if (f.SdkAtLeast7) {

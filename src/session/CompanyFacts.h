@@ -1,8 +1,6 @@
 #pragma once
-// The company facts start-up reads once from the open session: the edition's country, the
-// library version thresholds and the company preferences that widen the field lists. The one
-// record of them: the wizard, the list writers and the transaction writers all read this one,
-// each fact worked out by one rule in readCompanyFacts.
+// Reading the company facts (app/CompanyFacts.h) from the open session.
+#include "app/CompanyFacts.h"
 #include "mapping/CompanyTables.h"
 
 #include <QString>
@@ -16,26 +14,7 @@ class Switches;
 
 namespace hvn::session {
 
-struct CompanyFacts {
-    QString Country;       // GetCountry's answer
-    double SdkVersion = 0; // the library version number: the list writers' thresholds (3, 8, 11)
-    bool SdkAtLeast6 = false;
-    bool SdkAtLeast7 = false;
-    bool MultiCurrency = false;  // version 8 or more: the company's multicurrency preference
-    bool InventorySites = false; // version 10 or more with advanced inventory on
-    bool SalesSerialLot = false; // version 11 or more
-    bool PurchaseSerialLot = false;
-    bool NonUSEdition = false; // the version text begins "CA", "UK" or "AU"
-    bool NonUSMultiCurrency = false;
-    int QBVersionNumber = 0; // US editions: the version text as a whole number; else 0
-    // Version 7 or more and the company has unit-of-measure sets: start-up then loads the
-    // unit table and sets UseUOM when that succeeds.
-    bool HasUnitOfMeasureSets = false;
-    bool UseUOM = false;
-
-    // The company keeps currencies: its customers, vendors and transactions name theirs.
-    [[nodiscard]] bool usesCurrencies() const { return MultiCurrency || NonUSMultiCurrency; }
-};
+using app::CompanyFacts;
 
 // Reads the facts of the open session. `country` is GetCountry's answer; the switches give
 // "/USE_MC".

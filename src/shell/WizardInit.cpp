@@ -389,17 +389,7 @@ mapping::CatalogueInput Wizard::catalogueInput(bool customFields) const
 {
     const Options& o = m_options;
     mapping::CatalogueInput in;
-    in.country = m_facts.Country;
-    in.sdkAtLeast6 = m_facts.SdkAtLeast6;
-    in.sdkAtLeast7 = m_facts.SdkAtLeast7;
-    in.sdkAtLeast8 = double(m_app.Session().QBXMLVersionNumber()) >= 8.0;
-    in.multiCurrency = m_facts.MultiCurrency;
-    in.inventorySites = m_facts.InventorySites;
-    in.salesSerialLot = m_facts.SalesSerialLot;
-    in.purchaseSerialLot = m_facts.PurchaseSerialLot;
-    in.useUom = m_facts.UseUOM;
-    in.nonUSEdition = m_facts.NonUSEdition;
-    in.nonUSMultiCurrency = m_facts.NonUSMultiCurrency;
+    in.facts = m_facts;
     if (m_app.Session().isOpen())
         in.qbxmlVersion = m_app.Session().QBXMLVersionNumber();
     in.sessionCountry = m_facts.Country;

@@ -142,11 +142,11 @@ inline QStringList accountsOf(Role role)
 inline mapping::FieldLists multicurrencyLists(const QString& country)
 {
     mapping::CatalogueInput in;
-    in.country = in.sessionCountry = country;
+    in.facts.Country = in.sessionCountry = country;
     in.qbxmlVersion = 13.0f;
-    in.sdkAtLeast6 = in.sdkAtLeast7 = in.sdkAtLeast8 = true;
-    in.nonUSEdition = true;
-    in.multiCurrency = in.nonUSMultiCurrency = true;
+    in.facts.SdkAtLeast6 = in.facts.SdkAtLeast7 = in.facts.SdkAtLeast8 = true;
+    in.facts.NonUSEdition = true;
+    in.facts.MultiCurrency = in.facts.NonUSMultiCurrency = true;
     return mapping::buildFieldLists(in, mapping::BuildOrder::StartUp).lists;
 }
 

@@ -70,9 +70,9 @@ const mapping::FieldLists& usLists()
 {
     static const mapping::FieldLists lists = [] {
         mapping::CatalogueInput in;
-        in.country = in.sessionCountry = u"US"_qs;
+        in.facts.Country = in.sessionCountry = u"US"_qs;
         in.qbxmlVersion = 13.0f;
-        in.sdkAtLeast6 = in.sdkAtLeast7 = in.sdkAtLeast8 = true;
+        in.facts.SdkAtLeast6 = in.facts.SdkAtLeast7 = in.facts.SdkAtLeast8 = true;
         return mapping::buildFieldLists(in, mapping::BuildOrder::StartUp).lists;
     }();
     return lists;

@@ -20,13 +20,13 @@ inline QStringList qsl(std::initializer_list<const char*> items)
 inline CatalogueInput company(const char* country, float version)
 {
     CatalogueInput in;
-    in.country = QString::fromLatin1(country);
+    in.facts.Country = QString::fromLatin1(country);
     in.qbxmlVersion = version;
-    in.sessionCountry = in.country;
-    in.sdkAtLeast6 = version >= 6.0f;
-    in.sdkAtLeast7 = version >= 7.0f;
-    in.sdkAtLeast8 = version >= 8.0f;
-    in.nonUSEdition = in.country != QLatin1String("US");
+    in.sessionCountry = in.facts.Country;
+    in.facts.SdkAtLeast6 = version >= 6.0f;
+    in.facts.SdkAtLeast7 = version >= 7.0f;
+    in.facts.SdkAtLeast8 = version >= 8.0f;
+    in.facts.NonUSEdition = in.facts.Country != QLatin1String("US");
     return in;
 }
 
@@ -56,12 +56,12 @@ inline void forEachConfiguration(const std::function<void(const CatalogueInput&,
                             continue;
                         CatalogueInput in = company(country, v);
                         auto bit = [&](int b) { return (facts >> b) & 1; };
-                        in.useUom = bit(0) && v >= 7.0f;
-                        in.multiCurrency = bit(1) && v >= 8.0f;
-                        in.nonUSMultiCurrency = bit(2) && in.nonUSEdition;
-                        in.inventorySites = bit(3) && v >= 10.0f;
-                        in.salesSerialLot = bit(4) && v >= 11.0f;
-                        in.purchaseSerialLot = bit(5) && v >= 11.0f;
+                        in.facts.UseUOM = bit(0) && v >= 7.0f;
+                        in.facts.MultiCurrency = bit(1) && v >= 8.0f;
+                        in.facts.NonUSMultiCurrency = bit(2) && in.facts.NonUSEdition;
+                        in.facts.InventorySites = bit(3) && v >= 10.0f;
+                        in.facts.SalesSerialLot = bit(4) && v >= 11.0f;
+                        in.facts.PurchaseSerialLot = bit(5) && v >= 11.0f;
                         in.nonUSARAccount = bit(6);
                         in.customFields = bit(7);
                         if (in.customFields)

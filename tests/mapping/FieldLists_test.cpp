@@ -19,8 +19,8 @@ void allSalesOptions(CatalogueInput& in, bool itemAcct)
 {
     in.addrLine5 = in.custCompany = in.creditCardFields = in.useAmount = in.ecommerce = true;
     in.itemAcct = itemAcct;
-    in.country = QStringLiteral("CA");
-    in.sdkAtLeast6 = true;
+    in.facts.Country = QStringLiteral("CA");
+    in.facts.SdkAtLeast6 = true;
 }
 
 TEST(SalesLists, CaptionCountsOfEachLayout)
@@ -181,7 +181,7 @@ TEST(PurchaseLists, CaptionCountsAndWhatEachConditionAdds)
         {ListId::InventoryAdjustment, 10, 0, 0}, {ListId::BankStatement, 7, 0, 1},
     };
     CatalogueInput plainIn = company("US", 9.0f);
-    plainIn.sdkAtLeast6 = false; // the bill's version read sets it again
+    plainIn.facts.SdkAtLeast6 = false; // the bill's version read sets it again
     CatalogueInput line5 = plainIn;
     line5.addrLine5 = true;
     const FieldLists plain = buildBaseFieldLists(plainIn).lists;
@@ -264,7 +264,7 @@ TEST(PurchaseLists, AdjValueFollowsTheRoundedVersion)
 TEST(PurchaseLists, BillVersionReadTurnsOnTheTaxCaptionsForTheLaterLists)
 {
     CatalogueInput in = company("CA", 13.0f);
-    in.sdkAtLeast6 = false;
+    in.facts.SdkAtLeast6 = false;
     const CatalogueResult r = buildBaseFieldLists(in);
     EXPECT_TRUE(r.sdkAtLeast6);
     EXPECT_FALSE(r.lists[ListId::Check].contains(QStringLiteral("Is Tax Included")));

@@ -26,7 +26,7 @@ QStringList baseThen(const FieldList& base, std::initializer_list<const char*> a
 TEST(Widening, WorkedExampleOfAUsInvoiceWithUnitsAndSites)
 {
     CatalogueInput in = company("US", 10.0f);
-    in.useUom = in.inventorySites = true;
+    in.facts.UseUOM = in.facts.InventorySites = true;
     const FieldList base = buildBaseFieldLists(in).lists[ListId::Invoice];
     EXPECT_EQ(startUp(in)[ListId::Invoice].captions(),
               baseThen(base,
@@ -43,25 +43,25 @@ TEST(Widening, CanadianBillByVersionUnitsAndSites)
               baseThen(base6, {"Tax1Total", "Tax2Total", "AmountIncludesVAT", "Sales Tax Code"}, false));
 
     in = company("CA", 7.0f);
-    in.useUom = true;
+    in.facts.UseUOM = true;
     const FieldList withUom = startUp(in)[ListId::Bill];
     const int uom = withUom.indexOf(QStringLiteral("Unit of Measure"));
     EXPECT_EQ(withUom.at(uom - 1).name, QStringLiteral("Items Sales Tax Code"));
     EXPECT_EQ(tail(withUom, 5), qsl({"AP Account", "Tax1Total", "Tax2Total", "AmountIncludesVAT", "Sales Tax Code"}));
 
     in = company("CA", 10.0f);
-    in.inventorySites = true;
+    in.facts.InventorySites = true;
     EXPECT_EQ(tail(startUp(in)[ListId::Bill], 2), qsl({"Sales Tax Code", "Inventory Site"}));
 }
 
 TEST(Widening, UnitOfMeasurePlacesByEdition)
 {
     CatalogueInput us = company("US", 7.0f);
-    us.useUom = true;
+    us.facts.UseUOM = true;
     EXPECT_EQ(tail(startUp(us)[ListId::Check], 2), qsl({"Unit of Measure", "Items Billable"}));
 
     CatalogueInput uk = company("UK", 7.0f);
-    uk.useUom = true;
+    uk.facts.UseUOM = true;
     EXPECT_EQ(tail(startUp(uk)[ListId::Check], 6), qsl({"Unit of Measure", "Items Sales Tax Code", "Tax1Total", "Tax2Total",
                                                         "AmountIncludesVAT", "Sales Tax Code"}));
 
@@ -74,14 +74,14 @@ TEST(Widening, UnitOfMeasurePlacesByEdition)
         EXPECT_TRUE(lists[id].contains(QStringLiteral("Unit of Measure"))) << listName(id).toStdString();
     EXPECT_EQ(tail(lists[ListId::ItemList], 2), qsl({"Manuf Part Number", "Unit of Measure"}));
 
-    us.useUom = false;
+    us.facts.UseUOM = false;
     EXPECT_EQ(startUp(us)[ListId::ItemAssembly].last().name, kSalesTaxCode);
 }
 
 TEST(Widening, EditionCurrencyCaptions)
 {
     CatalogueInput in = company("CA", 8.0f);
-    in.nonUSMultiCurrency = true;
+    in.facts.NonUSMultiCurrency = true;
     const FieldLists before = buildBaseFieldLists(in).lists;
     const FieldLists lists = startUp(in);
     EXPECT_EQ(tail(lists[ListId::CustomerList], 1), qsl({"Currency"}));
@@ -123,7 +123,7 @@ TEST(Widening, SalesTaxCountryOnlyForUkSessionsFromVersionEleven)
 {
     for (float v : {10.0f, 11.0f}) {
         CatalogueInput in = company("UK", v);
-        in.multiCurrency = true;
+        in.facts.MultiCurrency = true;
         const FieldLists lists = startUp(in);
         for (ListId id : kSalesLists) {
             SCOPED_TRACE(listName(id).toStdString() + " v" + std::to_string(v));
@@ -141,7 +141,7 @@ TEST(Widening, SerialNumbersOnPurchasesOnly)
 {
     CatalogueInput in = company("US", 11.0f);
     const FieldLists without = startUp(in);
-    in.purchaseSerialLot = true;
+    in.facts.PurchaseSerialLot = true;
     const FieldLists with = startUp(in);
     for (ListId id : kSalesLists)
         EXPECT_EQ(with[id], without[id]) << listName(id).toStdString();
@@ -152,7 +152,7 @@ TEST(Widening, SerialNumbersOnPurchasesOnly)
 TEST(Widening, StartUpAndOptionsSaveAgreeBarTheCustomFieldOrder)
 {
     CatalogueInput in = company("US", 11.0f);
-    in.useUom = in.multiCurrency = in.inventorySites = in.purchaseSerialLot = true;
+    in.facts.UseUOM = in.facts.MultiCurrency = in.facts.InventorySites = in.facts.PurchaseSerialLot = true;
     in.customFields = true;
     in.customFieldDefs = {{CustomFieldDef::Kind::Customer, QStringLiteral("Region")}};
     EXPECT_EQ(buildFieldLists(in, BuildOrder::StartUp).lists, buildFieldLists(in, BuildOrder::OptionsSave).lists);
@@ -161,7 +161,7 @@ TEST(Widening, StartUpAndOptionsSaveAgreeBarTheCustomFieldOrder)
     const CatalogueResult first = buildFieldLists(in, BuildOrder::OptionsSave);
     EXPECT_EQ(buildFieldLists(in, BuildOrder::OptionsSave, first.lists).lists, first.lists);
 
-    in.salesSerialLot = true;
+    in.facts.SalesSerialLot = true;
     const FieldList start = buildFieldLists(in, BuildOrder::StartUp).lists[ListId::Invoice];
     const FieldList save = buildFieldLists(in, BuildOrder::OptionsSave).lists[ListId::Invoice];
     EXPECT_EQ(tail(start, 3), qsl({"Serial/Lot Number", "cfc-Region", "Sales Tax Code"}));
@@ -171,7 +171,7 @@ TEST(Widening, StartUpAndOptionsSaveAgreeBarTheCustomFieldOrder)
 TEST(Widening, OptionsSaveReadsTheVersionForTheSdkSixStep)
 {
     CatalogueInput in = company("US", 7.0f);
-    in.sdkAtLeast6 = false;
+    in.facts.SdkAtLeast6 = false;
     EXPECT_FALSE(buildBaseFieldLists(in).lists[ListId::Estimate].contains(QStringLiteral("Other")));
     const CatalogueResult r = buildFieldLists(in, BuildOrder::OptionsSave);
     EXPECT_TRUE(r.sdkAtLeast6);
@@ -181,7 +181,7 @@ TEST(Widening, OptionsSaveReadsTheVersionForTheSdkSixStep)
 TEST(Widening, SilentSessionReportsTheMultiCurrencyStepWithoutALineNumber)
 {
     CatalogueInput in = company("US", 13.0f);
-    in.multiCurrency = true;
+    in.facts.MultiCurrency = true;
     const FieldLists good = startUp(in);
     in.qbxmlVersion.reset();
     const CatalogueResult r = buildFieldLists(in, BuildOrder::StartUp, good);
@@ -236,7 +236,7 @@ TEST(CustomFields, CaptionsStayWholeAndAreNeverAddedTwice)
 TEST(CustomFields, NoDefinitionsStillMovesTheTrailingCaptions)
 {
     CatalogueInput in = company("US", 7.0f);
-    in.useUom = true;
+    in.facts.UseUOM = true;
     in.customFields = true;
     const FieldLists lists = startUp(in);
     EXPECT_EQ(lists[ListId::PurchaseOrder].last().name, QStringLiteral("Items Class"));
@@ -267,7 +267,7 @@ TEST(Widening, EveryConfigurationKeepsCaptionsUniqueAndSalesTaxCodeLast)
         expectUniqueAndTaxCodeLast(start, trace.toStdString() + " start-up");
         expectUniqueAndTaxCodeLast(save, trace.toStdString() + " save");
         // The two orders differ only where both serial numbers and custom fields apply.
-        if (!(in.customFields && (in.salesSerialLot || in.purchaseSerialLot)) && start != save)
+        if (!(in.customFields && (in.facts.SalesSerialLot || in.facts.PurchaseSerialLot)) && start != save)
             ADD_FAILURE() << trace.toStdString() << ": start-up and options save differ";
     });
     EXPECT_GT(configurations, 5000);

@@ -39,6 +39,7 @@ protected:
             *app, prompter, options, run, session::readCompanyFacts(*app, app->Session().Country(), app::Switches{})});
         ctx = LineContext{};
         ctx.app = app.get();
+        ctx.facts = &listCx->company;
         ctx.options = &options;
         ctx.switches = &switches;
         const ListWriters real = listWriters(*listCx);

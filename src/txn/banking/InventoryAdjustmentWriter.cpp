@@ -157,7 +157,7 @@ LineResult line(WriterPass& pass, TxnDraft& draft, int row)
 {
     const QString item = pass.cell(row, QStringLiteral("Item"));
     objlib::Line& l = draft.record().AdjustmentLines().AddAdjustmentLine(item);
-    const bool version10 = std::lround(pass.env().app.Session().QBXMLVersionNumber()) >= 10;
+    const bool version10 = pass.facts().SdkAtLeast10;
     for (const LineCell& c : kLineCells) {
         const QString text = pass.cell(row, c.caption);
         if (text.isEmpty() || (c.version10 && !version10))

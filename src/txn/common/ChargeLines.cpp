@@ -21,9 +21,9 @@ std::vector<ChargeLine> chargeLines(const settings::Options& o)
 namespace {
 
 // The totals the edition works a transaction's tax into.
-std::vector<const char16_t*> taxTotals(objlib::AppObject* app)
+std::vector<const char16_t*> taxTotals(const app::CompanyFacts* facts)
 {
-    if (app && app->Session().Country() != u"US")
+    if (facts && facts->Country != u"US")
         return {u"Tax1Total", u"Tax2Total"};
     return {u"SalesTaxTotal"};
 }
@@ -81,7 +81,7 @@ LineResult writeChargeLines(TxnDraft& draft, const core::Grid& fg3, int row, Lin
         taxGiven = taxGiven || (c.isTax && draft.itemOrigins().size() > before);
     }
     objlib::Record& txn = draft.record();
-    for (const char16_t* total : taxGiven ? taxTotals(ctx.app) : std::vector<const char16_t*>{})
+    for (const char16_t* total : taxGiven ? taxTotals(ctx.facts) : std::vector<const char16_t*>{})
         if (txn.shape().indexOf(total) >= 0 && !txn.isSet(total))
             txn.set(total, core::Money());
     return LineResult::success();

@@ -20,12 +20,9 @@ LineResult mismatch(const QString& where, int step, const QString& column, const
 }
 
 // Editions whose tax codes are their own list and are never created from a line.
-bool taxCodeEdition(objlib::AppObject* app)
+bool taxCodeEdition(const app::CompanyFacts* facts)
 {
-    if (!app)
-        return false;
-    const QString prefix = app->Session().QBXMLVersion().left(2);
-    return prefix == u"CA" || prefix == u"UK" || prefix == u"AU";
+    return facts && facts->NonUSEdition;
 }
 
 LineResult fillLine(objlib::Line& line, const ItemGroup& g, LineContext& ctx, const QString& where)
@@ -45,7 +42,7 @@ LineResult fillLine(objlib::Line& line, const ItemGroup& g, LineContext& ctx, co
         r = setMember(line, u"ClassName", g.className, where, 11);
     if (!r.ok || g.taxCode.isEmpty())
         return r;
-    if (taxCodeEdition(ctx.app))
+    if (taxCodeEdition(ctx.facts))
         return setMember(line, u"TaxCodeName", g.taxCode, where, 12);
     if (ctx.lists.salesTaxCode)
         ctx.lists.salesTaxCode(g.taxCode);

@@ -6,6 +6,7 @@
 // Every line writer has the form  writeX(TxnDraft&, const core::Grid& fg3, int row,
 // LineContext&) -> LineResult. A failing writer leaves nothing of its own on the draft; the
 // frame then drops the transaction and logs its rows as failed.
+#include "app/CompanyFacts.h"
 #include "core/Grid.h"
 #include "core/Prompter.h"
 #include "mapping/CompanyTables.h"
@@ -70,7 +71,8 @@ struct ListWriters {
 
 struct LineContext {
     objlib::AppObject* app = nullptr;
-    settings::Options* options = nullptr; // ColRowCount 0 is stored back as 15
+    const app::CompanyFacts* facts = nullptr; // none: a US company
+    settings::Options* options = nullptr;     // ColRowCount 0 is stored back as 15
     const app::Switches* switches = nullptr;
     ListWriters lists;
     mapping::CustomFieldNames customFields;

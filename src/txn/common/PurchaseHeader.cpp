@@ -57,12 +57,6 @@ lists::AddressValues addressCells(const HeaderWork& h, AddressBlock block)
     return readAddressColumns(block, h.pass.env().options.AddrLine5, [&h](core::Literal16 c) { return h.cell(c); });
 }
 
-QString currencyCell(const HeaderWork& h)
-{
-    const session::CompanyFacts& f = h.pass.facts();
-    return f.usesCurrencies() ? h.cell(u"Currency") : QString();
-}
-
 LineResult writeVendorRetrying(HeaderWork& h, const QString& caption, const lists::VendorValues& v, QString* name)
 {
     auto write = [&](const QString& tried) { return lists::WriteVendor(h.pass.lists(), tried, v); };
@@ -119,7 +113,7 @@ LineResult checkPayeeStep(HeaderWork& h)
         lists::VendorValues v;
         v.address = addressCells(h);
         v.accountNumber = h.cell(u"Vendor Acct No");
-        v.currency = currencyCell(h);
+        v.currency = rowCurrencyCell(h);
         if (LineResult r = writeVendorRetrying(h, QStringLiteral("Payee"), v, &name); !r.ok)
             return r;
     }
@@ -135,7 +129,7 @@ LineResult vendorPayeeStep(HeaderWork& h)
     return payeeOrNew(h, [&h](const QString&, QString& name) {
         lists::VendorValues v;
         v.address = addressCells(h);
-        v.currency = currencyCell(h);
+        v.currency = rowCurrencyCell(h);
         return writeVendorRetrying(h, QStringLiteral("Payee"), v, &name);
     });
 }
@@ -177,7 +171,7 @@ LineResult accountCurrencyStep(HeaderWork& h)
 {
     for (const char16_t* member : {u"BankAccountName", u"CreditCardAccountName"})
         if (h.txn.shape().indexOf(member) >= 0)
-            return rowCurrencyOfAccount(h, h.txn.text(member), currencyCell(h));
+            return rowCurrencyOfAccount(h, h.txn.text(member), rowCurrencyCell(h));
     return LineResult::success();
 }
 

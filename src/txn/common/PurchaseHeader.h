@@ -13,9 +13,6 @@ namespace hvn::txn {
 // The row's cells "<block> Line1" ... "<block> Country"; line 5 only with AddrLine5.
 [[nodiscard]] lists::AddressValues addressCells(const HeaderWork& h, AddressBlock block = AddressBlock::Address);
 
-// The "Currency" cell when the company uses currencies, else "".
-[[nodiscard]] QString currencyCell(const HeaderWork& h);
-
 // Finds or makes the vendor named by the cell under the caption; while the vendor writer
 // answers the name clash, the cell + "_1", "_2" ... is tried. The name to use goes to *name;
 // a failure after the last retry is the step's failure.

@@ -37,6 +37,15 @@ bool applies(When w, const WriterPass& pass)
     return false;
 }
 
+} // namespace
+
+QString rowCurrencyCell(const HeaderWork& h, When w)
+{
+    return applies(w, h.pass) ? h.cell(u"Currency") : QString();
+}
+
+namespace {
+
 LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
 {
     const QStringView member(s.member);
@@ -140,10 +149,8 @@ lists::CustomerValues customerDetails(const HeaderWork& h, bool cards)
         v.customerType = h.cell(u"Customer Type");
         v.resaleNumber = h.cell(u"Customer Resale No");
     }
-    if (f.usesCurrencies())
-        v.currency = h.cell(u"Currency");
-    if (f.MultiCurrency && h.pass.env().app.Session().QBXMLVersionNumber() >= 11
-        && h.pass.env().app.Session().Country() == u"UK")
+    v.currency = rowCurrencyCell(h);
+    if (f.MultiCurrency && f.SdkVersion >= 11 && f.Country == u"UK")
         v.salesTaxCountry = h.cell(u"Sales Tax Country");
     return v;
 }

@@ -55,6 +55,10 @@ struct HeaderStep {
 // The header step of a writer from its table, which names its header columns too.
 void setHeader(WriterSpec& s, std::span<const HeaderStep> steps);
 
+// The row's "Currency" cell when the rule says the company keeps currencies, else "": what a
+// new customer or vendor takes (one on file keeps its own) and what the account is checked on.
+[[nodiscard]] QString rowCurrencyCell(const HeaderWork& h, When w = When::MultiCurrency);
+
 // "Type mismatch" of a cell that does not convert, at a step of the writer.
 [[nodiscard]] LineResult cellMismatch(const WriterPass& pass, int step, const QString& caption, const QString& text);
 

@@ -50,6 +50,7 @@ WriterPass::WriterPass(const WriterSpec& spec, WriterEnv& env, bool validate)
     m_lists = std::make_unique<lists::ListContext>(lists::ListContext{env.app, m_prompter, env.options, m_run, env.facts});
     m_session = std::make_unique<session::SessionContext>(session::SessionContext{env.app, m_prompter, {}, {}});
     m_lines.app = &env.app;
+    m_lines.facts = &env.facts;
     m_lines.options = &env.options;
     m_lines.switches = env.switches;
     m_lines.lists = listWriters(*m_lists);

@@ -21,13 +21,6 @@ bool anyGiven(const lists::AddressValues& a)
     return false;
 }
 
-QString currency(When w, const HeaderWork& h)
-{
-    if (w == When::MultiCurrencyOnly)
-        return h.pass.facts().MultiCurrency ? h.cell(u"Currency") : QString();
-    return currencyCell(h);
-}
-
 } // namespace
 
 LineResult vendorStep(HeaderWork& h, const VendorCells& cells)
@@ -40,7 +33,7 @@ LineResult vendorStep(HeaderWork& h, const VendorCells& cells)
     v.accountNumber = h.cell(u"Vendor Acct No");
     if (cells.email)
         v.email = h.cell(u"Vendor Email");
-    v.currency = currency(cells.currency, h);
+    v.currency = rowCurrencyCell(h, cells.currency);
     QString taken;
     LineResult r = writeVendorRetrying(h, QStringLiteral("Vendor"), v, &taken);
     if (r.ok)
