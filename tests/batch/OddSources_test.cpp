@@ -812,9 +812,14 @@ auto withoutEnv(std::function<QString(Machine&, QStringList&, QProcessEnvironmen
     };
 }
 
+// The bound cases run a share to a test, each in a process of its own beside the others: whole,
+// they take minutes, and a busy machine had them past the test's time.
+constexpr int kBoundShares = 6;
+class SourcesAreReadWholeOrRefusedWithinBounds : public ::testing::TestWithParam<int> {};
+
 // Each source is read whole, its formulas computed, or refused naming the file and the cells
 // or the damage with nothing saved; every run stays within 10 s of processor time and 300 MB.
-TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
+TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
 {
     const std::vector<BoundCase> cases = {
         {"an .xlsx of formulas without results", workbookWithOffice("formulas.xlsx", formulasWithoutResultsXlsx()),
@@ -936,7 +941,8 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
          }())),
          {}, u"locked.xls is protected with a password. Save it without one and try again."_s, true},
     };
-    for (const BoundCase& c : cases) {
+    for (std::size_t i = std::size_t(GetParam()); i < cases.size(); i += kBoundShares) {
+        const BoundCase& c = cases[i];
         SCOPED_TRACE(c.name);
         Machine m;
         m.saveWizardSettings();
@@ -964,6 +970,8 @@ TEST(OddSources, SourcesAreReadWholeOrRefusedWithinBounds)
         EXPECT_EQ(m.booksProblems(), QString());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OddSources, SourcesAreReadWholeOrRefusedWithinBounds, ::testing::Range(0, kBoundShares));
 
 // A replace of a 200-line invoice while the temporary folder is full: the journal that lets the
 // replace roll back alone spills past its block in memory, and it spills beside the company
