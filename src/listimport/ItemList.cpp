@@ -251,7 +251,7 @@ QString attachExpenseAccount(objlib::Record& rec, const QString& account)
         rec.set(u"ExpenseAccountName", account);
         return {};
     }
-    if (held.compare(account, Qt::CaseInsensitive) == 0)
+    if (objlib::sameNameKey(held, account))
         return {};
     return QStringLiteral("the item keeps its expense account %1, not %2").arg(held, account);
 }

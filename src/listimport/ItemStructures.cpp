@@ -7,6 +7,7 @@
 #include "listimport/ListRules.h"
 #include "objlib/AppObject.h"
 #include "settings/Options.h"
+#include "objlib/records/NameKey.h"
 
 #include <variant>
 
@@ -209,7 +210,7 @@ RowOutcome componentLine(const StructureDef& def, RunPass& pass, int row, RunRec
         return notConverted(LineStep, def.qtyCaption, u"a number", qtyText);
     objlib::LineList& lines = run.rec->ComponentLines();
     for (int k = 1; k <= lines.Count(); ++k)
-        if (core::trim(lines.Item(k)->text(u"ItemName")).toUpper() == item.toUpper()) {
+        if (objlib::sameNameKey(core::trim(lines.Item(k)->text(u"ItemName")), item)) {
             lines.Item(k)->set(u"Quantity", *qty);
             return RowOutcome::imported();
         }

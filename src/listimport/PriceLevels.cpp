@@ -4,6 +4,7 @@
 #include "lists/Items.h"
 #include "listimport/ListRules.h"
 #include "objlib/AppObject.h"
+#include "objlib/records/NameKey.h"
 
 #include <QHash>
 #include <deque>
@@ -62,7 +63,7 @@ PriceIndex& priceIndex(RunRecord& run, objlib::LineList& prices)
     run.scratch = PriceIndex{run.rec.get(), {}};
     index = std::any_cast<PriceIndex>(&run.scratch);
     for (int k = 1; k <= prices.Count(); ++k)
-        index->byItem[prices.Item(k)->text(u"ItemName").toUpper()].push_back(prices.Item(k));
+        index->byItem[objlib::foldKey(prices.Item(k)->text(u"ItemName"))].push_back(prices.Item(k));
     return *index;
 }
 
@@ -99,7 +100,7 @@ RowOutcome perItemPrice(RunPass& pass, int row, RunRecord& run)
     }
     objlib::LineList& prices = level.PriceLevelItems();
     PriceIndex& index = priceIndex(run, prices);
-    const QString key = item.toUpper();
+    const QString key = objlib::foldKey(item);
     const auto found = index.byItem.find(key);
     const bool match = found != index.byItem.end() && !found->empty();
     if (!match && !lists::CheckItem(pass.lists(), item)) {

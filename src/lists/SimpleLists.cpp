@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include "lists/Levels.h"
 #include "lists/ListReports.h"
+#include "objlib/records/NameKey.h"
 
 namespace hvn::lists {
 
@@ -71,7 +72,7 @@ void writeSimple(ListContext& cx, const SimpleListDef& def, const QString& name)
 }
 
 // True when a name of the query result equals the name, letter case aside.
-bool termsHold(objlib::TermsManager& m, qint64 kind, const QString& upper, Failure* f)
+bool termsHold(objlib::TermsManager& m, qint64 kind, const QString& name, Failure* f)
 {
     m.Clear();
     if (!m.QueryAll(kind, {})) {
@@ -79,7 +80,7 @@ bool termsHold(objlib::TermsManager& m, qint64 kind, const QString& upper, Failu
         return false;
     }
     for (int i = 1; i <= m.Count(); ++i)
-        if (m.Item(i)->text(u"Name").toUpper() == upper)
+        if (objlib::sameNameKey(m.Item(i)->text(u"Name"), name))
             return true;
     return false;
 }
@@ -177,9 +178,8 @@ void WriteTerms(ListContext& cx, const QString& name)
     if (cx.memo.known(cx.app, u"Terms", name))
         return;
     objlib::TermsManager& m = cx.app.Terms();
-    const QString upper = name.toUpper();
     Failure f;
-    if (termsHold(m, 1, upper, &f) || (!f.isSet() && termsHold(m, 2, upper, &f))) {
+    if (termsHold(m, 1, name, &f) || (!f.isSet() && termsHold(m, 2, name, &f))) {
         cx.memo.note(cx.app, u"Terms", name);
         return;
     }

@@ -2,6 +2,7 @@
 #include "core/Text.h"
 #include "lists/Accounts.h"
 #include "lists/ListReports.h"
+#include "objlib/records/NameKey.h"
 
 namespace hvn::lists {
 
@@ -28,9 +29,9 @@ void showConflict(ListContext& cx, const QString& name, qint64 kind)
 
 bool hasWageItem(objlib::PayrollWageItemManager& m, const QString& name)
 {
-    const QString wanted = core::trim(name).toUpper();
+    const QString wanted = core::trim(name);
     for (int i = 1; i <= m.Count(); ++i)
-        if (core::trim(m.Item(i)->text(u"Name")).toUpper() == wanted)
+        if (objlib::sameNameKey(core::trim(m.Item(i)->text(u"Name")), wanted))
             return true;
     return false;
 }

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "settings/Options.h"
 #include "core/TxnLog.h"
+#include "objlib/records/NameKey.h"
 
 namespace hvn::mapped {
 namespace {
@@ -74,18 +75,17 @@ void CrossReference::loadTables(const QString& importType, bool split)
     }
 }
 
-std::optional<const XRefRow*> CrossReference::find(const Table& t, const QString& value, int column, bool upperCase)
+std::optional<const XRefRow*> CrossReference::find(const Table& t, const QString& value, int column)
 {
-    const auto fold = [upperCase](const QString& s) { return upperCase ? s.toUpper() : s.toLower(); };
-    const QString wanted = fold(core::trim(value));
+    const QString wanted = objlib::foldKey(core::trim(value));
     if (wanted.isEmpty())
         return std::nullopt; // an empty key never names a record
-    auto [it, fresh] = t.first.try_emplace({column, upperCase});
+    auto [it, fresh] = t.first.try_emplace(column);
     if (fresh) {
         it->second.reserve(qsizetype(t.rows.size()));
         for (int r = 0; r < int(t.rows.size()); ++r) {
             const XRefRow& row = t.rows[std::size_t(r)];
-            const QString key = fold(column == 0 ? row.name : row.keys.value(column - 1));
+            const QString key = objlib::foldKey(column == 0 ? row.name : row.keys.value(column - 1));
             if (!it->second.contains(key))
                 it->second.insert(key, r);
         }
@@ -133,22 +133,22 @@ QString CrossReference::lookupOne(Kind kind, const QString& key, const QString& 
     case Kind::Item:
         // An unread list of tax items finds none: better refused than made against the user's word.
         hit = find(key == u"Sales Tax Item" && !m_taxItems ? m_taxItemsApart : m_items, value,
-                   o.chkNoAddItems.checked ? 0 : 1, false);
+                   o.chkNoAddItems.checked ? 0 : 1);
         break;
     case Kind::Account:
         if (o.AcctXRef) {
-            hit = find(m_accounts, value, 1, false);
+            hit = find(m_accounts, value, 1);
         } else if (m_source && m_source->useAccountNumbers()) {
-            hit = find(m_accounts, value, 2, false);
+            hit = find(m_accounts, value, 2);
             if (hit)
                 return (*hit)->keys.value(1);
         } else {
-            hit = find(m_accounts, value, 0, false);
+            hit = find(m_accounts, value, 0);
         }
         break;
-    case Kind::Employee: hit = find(m_employees, value, o.chkNoAddEmployees.checked ? 0 : 1, false); break;
-    case Kind::Customer: hit = find(m_customers, value, o.chkNoAddCustomers.checked ? 0 : 1, true); break;
-    case Kind::Vendor: hit = find(m_vendors, value, o.chkNoAddVendors.checked ? 0 : 1, true); break;
+    case Kind::Employee: hit = find(m_employees, value, o.chkNoAddEmployees.checked ? 0 : 1); break;
+    case Kind::Customer: hit = find(m_customers, value, o.chkNoAddCustomers.checked ? 0 : 1); break;
+    case Kind::Vendor: hit = find(m_vendors, value, o.chkNoAddVendors.checked ? 0 : 1); break;
     }
     return hit ? (*hit)->name : miss(kind, value);
 }

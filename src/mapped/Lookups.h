@@ -73,13 +73,12 @@ private:
     struct Table {
         XRefTable rows;
         bool loaded = false;
-        // First row of each folded value, per (column, upper-case rule); built on first use.
-        mutable std::map<std::pair<int, bool>, QHash<QString, int>> first;
+        // First row of each name's fold (foldKey), per column; built on first use.
+        mutable std::map<int, QHash<QString, int>> first;
     };
     void status(const QString& text) const;
     // Searches column 0 (name) or key column k; the record's name or key on a match.
-    [[nodiscard]] static std::optional<const XRefRow*> find(const Table& t, const QString& value, int column,
-                                                            bool upperCase);
+    [[nodiscard]] static std::optional<const XRefRow*> find(const Table& t, const QString& value, int column);
     [[nodiscard]] QString miss(Kind kind, const QString& value);
     QString m_lastMiss; // the details of the last miss
     [[nodiscard]] bool lookupApplies(Kind kind, const QString& key) const;

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "mapped/Formula.h"
 #include "mapped/MappedGrid.h"
+#include "objlib/records/NameKey.h"
 
 #include <algorithm>
 #include <optional>
@@ -300,7 +301,7 @@ void Validator::taxCodes()
             continue;
         bool known = false;
         for (const QString& code : m_in.taxCodes)
-            known = known || code.toUpper() == t.toUpper();
+            known = known || objlib::sameNameKey(code, t);
         if (!known) {
             mark(r, c);
             m_general = kRequiredText;

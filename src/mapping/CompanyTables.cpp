@@ -1,6 +1,7 @@
 #include "mapping/CompanyTables.h"
 
 #include "core/Text.h"
+#include "objlib/records/NameKey.h"
 
 namespace hvn::mapping {
 
@@ -61,13 +62,13 @@ UomTable::UomTable(const std::vector<UnitOfMeasureSet>& sets)
 
 QString UomTable::unitName(const QString& text, LookupColumn column) const
 {
-    const QString wanted = core::trim(text).toUpper();
+    const QString wanted = core::trim(text);
     if (wanted.isEmpty())
         return {};
     for (const Row& r : m_rows) {
         if (r.name.isEmpty())
             continue;
-        if (core::trim(column == LookupColumn::Name ? r.name : r.abbreviation).toUpper() == wanted)
+        if (objlib::sameNameKey(core::trim(column == LookupColumn::Name ? r.name : r.abbreviation), wanted))
             return r.name;
     }
     return {};

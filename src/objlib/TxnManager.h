@@ -64,10 +64,14 @@ public:
     // among them; the caller tests each, as it would the whole answer of QueryOpen.
     bool QueryOpenOfRef(const QString& customer, const QString& reference);
     // Library side: the open transactions of the kind whose reference is the given one in any
-    // letter case, by id.
+    // letter case (foldKey), by id. A payment names its invoice as a person typed it, and the
+    // company file holds one invoice per reference whatever its case: the exact Query, which is
+    // cheap, comes first, this only when it found nothing.
     bool QueryOpenAnyCase(const QString& reference);
     // Library side: the transactions of the reference as Query finds them, or when it finds none,
-    // those whose reference is the given one in another letter case, by id.
+    // those whose reference is the given one in another letter case (foldKey), by id. A bill
+    // payment or a linked order names the bill or order by a reference typed in another file,
+    // and the company file takes two references differing only in case for one.
     bool QueryAnyCase(const QString& reference, qint64 status = AllTxns);
 
     // Library side: what a line's ItemInfo reads.

@@ -30,7 +30,7 @@ bool TxnManager::QueryOpenAnyCase(const QString& reference)
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    std::vector<qint64> ids = TxnStore::openOfRefAnyCase(cf->db(), m_def.kind, reference.toCaseFolded());
+    std::vector<qint64> ids = TxnStore::openOfRefAnyCase(cf->db(), m_def.kind, foldKey(reference));
     if (failed(*cf, u"read the %1 transactions"))
         return false;
     setResult(std::move(ids),

@@ -415,8 +415,7 @@ bool refIsNew(const Record& rec, Db& db, bool samePartyOnly, const QSet<QString>
             continue;
         if (!sameKeyAccount(def, rec, *stored))
             continue;
-        if (byContent ? sameWithoutRef(rec, *stored)
-                      : (!samePartyOnly || stored->text(def.entityMember).toCaseFolded() == party))
+        if (byContent ? sameWithoutRef(rec, *stored) : (!samePartyOnly || foldKey(stored->text(def.entityMember)) == party))
             return false;
     }
     return true;

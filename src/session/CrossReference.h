@@ -56,10 +56,10 @@ private:
 
     SessionContext m_ctx;
     const settings::Options& m_options;
-    XRefTable m_accounts{4, CaseRule::Lower};
-    XRefTable m_employees{4, CaseRule::Lower};
-    XRefTable m_customers{2, CaseRule::Upper};
-    XRefTable m_vendors{2, CaseRule::Upper};
+    XRefTable m_accounts{4};
+    XRefTable m_employees{4};
+    XRefTable m_customers{2};
+    XRefTable m_vendors{2};
 };
 
 } // namespace hvn::session

@@ -44,8 +44,8 @@ private:
     SessionContext m_ctx;
     const settings::Options& m_options;
     QString m_country;
-    XRefTable m_items{4, CaseRule::Lower};
-    XRefTable m_taxItems{2, CaseRule::Lower};
+    XRefTable m_items{4};
+    XRefTable m_taxItems{2};
 };
 
 } // namespace hvn::session

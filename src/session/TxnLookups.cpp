@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "objlib/AppObject.h"
 #include "objlib/TxnRules.h"
+#include "objlib/records/NameKey.h"
 #include <QLocale>
 
 namespace hvn::session {
@@ -115,8 +116,7 @@ bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& en
         const objlib::RecordPtr r = m->Item(i);
         if (besides.contains(r->TxnID()))
             continue;
-        if (!account.isEmpty() && !accountMember.isEmpty()
-            && r->text(accountMember).compare(account, Qt::CaseInsensitive) != 0)
+        if (!account.isEmpty() && !accountMember.isEmpty() && !objlib::sameNameKey(r->text(accountMember), account))
             continue;
         switch (t->party) {
         case PartyTest::None: return true;
@@ -125,11 +125,11 @@ bool IsExistingTxn(SessionContext& ctx, const QString& refNum, const QString& en
                 return true;
             break;
         case PartyTest::CustomerAnyCase:
-            if (r->text(member).compare(entity, Qt::CaseInsensitive) == 0)
+            if (objlib::sameNameKey(r->text(member), entity))
                 return true;
             break;
         case PartyTest::PayeeWhenGiven:
-            if (entity.isEmpty() || r->text(member).compare(entity, Qt::CaseInsensitive) == 0)
+            if (entity.isEmpty() || objlib::sameNameKey(r->text(member), entity))
                 return true;
             break;
         }
@@ -193,7 +193,7 @@ QString RetrievePriceLevelPrice(SessionContext& ctx, const QString& customer, co
         const objlib::LineList& entries = level->PriceLevelItems();
         for (int i = 1; i <= entries.Count(); ++i) {
             const objlib::Line* e = entries.Item(i);
-            if (e->text(u"ItemName").compare(item, Qt::CaseInsensitive) == 0)
+            if (objlib::sameNameKey(e->text(u"ItemName"), item))
                 return QString::number(e->number(u"CustomPrice"), 'g', QLocale::FloatingPointShortest);
         }
     }

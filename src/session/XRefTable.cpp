@@ -1,9 +1,10 @@
 #include "session/XRefTable.h"
 #include "core/Text.h"
+#include "objlib/records/NameKey.h"
 
 namespace hvn::session {
 
-XRefTable::XRefTable(int columns, CaseRule rule) : m_columns(columns), m_rule(rule), m_first(std::size_t(columns)) {}
+XRefTable::XRefTable(int columns) : m_columns(columns), m_first(std::size_t(columns)) {}
 
 void XRefTable::reset()
 {
@@ -15,7 +16,7 @@ void XRefTable::reset()
 
 QString XRefTable::key(const QString& text) const
 {
-    return m_rule == CaseRule::Lower ? text.toLower() : text.toUpper();
+    return objlib::foldKey(text);
 }
 
 void XRefTable::append(const QStringList& cells)

@@ -3,9 +3,9 @@
 // column an index of the first row holding each value, so a lookup costs one hash probe
 // whatever the table's size. Rows are never sorted and the table grows as far as the list.
 //
-// A lookup trims the value (blanks only) and compares it with the stored text under the
-// table's case rule; stored text is not trimmed, so a stored value with outer blanks is
-// found by no input. A blank value finds nothing.
+// A lookup trims the value (blanks only) and compares it with the stored text by the fold of
+// names (foldKey), as the company file compares them; stored text is not trimmed, so a stored
+// value with outer blanks is found by no input. A blank value finds nothing.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -13,11 +13,9 @@
 
 namespace hvn::session {
 
-enum class CaseRule { Lower, Upper };
-
 class XRefTable {
 public:
-    XRefTable(int columns, CaseRule rule);
+    explicit XRefTable(int columns);
 
     [[nodiscard]] int columnCount() const { return m_columns; }
     [[nodiscard]] int rowCount() const { return int(m_rows.size() / std::size_t(m_columns)); }
@@ -38,7 +36,6 @@ public:
 
 private:
     int m_columns;
-    CaseRule m_rule;
     bool m_loaded = false;
     std::vector<QString> m_rows; // row-major
     std::vector<QHash<QString, int>> m_first;

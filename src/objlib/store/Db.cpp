@@ -4,6 +4,7 @@
 #include "objlib/store/LockWait.h"
 #include "objlib/store/TestHooks.h"
 #include "objlib/store/TxnCache.h"
+#include "objlib/records/NameKey.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -233,12 +234,12 @@ bool Db::openAs(const QString& path, int flags, bool asItLies, bool toCheck)
         ++static_cast<Db*>(self)->m_rollbacks;
         },
         this);
-    // Names compare by Unicode case folding, in SQL as in the library.
+    // A name or reference in SQL folds as foldKey folds it: one rule, whichever side compares.
     sqlite3_create_function(
         m_h, "hvn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
         [](sqlite3_context* ctx, int, sqlite3_value** argv) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        const QByteArray folded = QString::fromUtf8(p ? p : "").toCaseFolded().toUtf8();
+        const QByteArray folded = foldKey(QString::fromUtf8(p ? p : "")).toUtf8();
         sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
         },
         nullptr, nullptr);

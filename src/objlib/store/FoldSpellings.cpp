@@ -1,4 +1,5 @@
 #include "objlib/store/FoldSpellings.h"
+#include "objlib/records/NameKey.h"
 #include <QHash>
 
 namespace hvn::objlib::TxnStore {
@@ -20,7 +21,7 @@ const QHash<QString, std::vector<char32_t>>& unfolded()
         for (char32_t c = 0; c <= 0x10FFFF; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
-            const QString folded = c < 0x10000 ? ofCodePoint(c).toCaseFolded() : ofCodePoint(QChar::toCaseFolded(c));
+            const QString folded = foldKey(ofCodePoint(c));
             if (folded != ofCodePoint(c))
                 t[folded].push_back(c);
         }
@@ -42,7 +43,7 @@ std::vector<Begun> extended(const Begun& b, const std::vector<char32_t>& fold)
     const auto& table = unfolded();
     for (qsizetype n = 1; n <= 3 && b.at + n <= qsizetype(fold.size()); ++n) {
         const QString piece = QString::fromUcs4(fold.data() + b.at, n);
-        if (n == 1 && piece.toCaseFolded() == piece)
+        if (n == 1 && foldKey(piece) == piece)
             out.push_back({b.text + piece, b.at + 1});
         if (const auto it = table.constFind(piece); it != table.cend())
             for (char32_t c : *it)

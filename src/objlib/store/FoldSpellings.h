@@ -13,7 +13,7 @@ struct TextRange {
     QByteArray to;
 };
 
-// At most `bound` ranges holding every text whose case folding (QString::toCaseFolded, character
+// At most `bound` ranges holding every text whose case folding (foldKey, character
 // by character) is `fold`: each spelling of the whole text while they are few enough, else of its
 // first characters as a range of texts beginning so. Empty when not even its first character's
 // spellings fit: the caller then reads as it would without them.

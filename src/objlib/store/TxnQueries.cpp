@@ -4,6 +4,7 @@
 #include "objlib/store/TxnCache.h"
 #include "objlib/store/TxnStore.h"
 #include "objlib/store/TxnStoreDetail.h"
+#include "objlib/records/NameKey.h"
 #include <algorithm>
 
 // The lookups of the transaction store: by reference, by party, the open ones of a party, and
@@ -171,7 +172,7 @@ std::vector<qint64> refAnyCase(Db& db, const QString& kind, const QString& ref, 
 {
     const QByteArray upper = ref.toUpper().toUtf8();
     const QByteArray lower = ref.toLower().toUtf8();
-    const QString fold = ref.toCaseFolded();
+    const QString fold = foldKey(ref);
     std::vector<TextRange> ranges = foldSpellings(fold);
     if (ranges.empty())
         ranges.push_back({upper, lower});

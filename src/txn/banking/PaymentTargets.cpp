@@ -72,19 +72,15 @@ LineResult findOpenInvoice(WriterPass& pass, int step, const QString& reference,
 {
     found.reset();
     objlib::TxnManager& invoices = *pass.env().app.txnManager(kInvoice);
-    QString ref; // the reference trimmed and in capitals, when a stored one is not the very same
+    const QString ref = core::trim(reference);
     // Only what the payment reads of each is taken from its stored header: it is not decoded.
     const auto firstMatching = [&] {
         for (int k = 1; k <= invoices.Count(); ++k) {
             std::optional<objlib::PaidHeader> inv = invoices.PeekPaid(k);
             if (!inv)
                 continue;
-            if (inv->ref != reference) {
-                if (ref.isNull())
-                    ref = core::trim(reference).toUpper();
-                if (core::trim(inv->ref).toUpper() != ref)
-                    continue;
-            }
+            if (inv->ref != reference && !objlib::sameNameKey(core::trim(inv->ref), ref))
+                continue;
             if (!customerMatches(inv->party, customer, match))
                 continue;
             found = targetOf(kInvoice, std::move(*inv));
@@ -97,7 +93,7 @@ LineResult findOpenInvoice(WriterPass& pass, int step, const QString& reference,
     firstMatching();
     // A reference is the same in any letter case, as the company file's own references are; the
     // open invoices are read again only when the letters could differ.
-    if (!found && (reference.toCaseFolded() != reference || reference.toUpper() != reference)) {
+    if (!found && (objlib::foldKey(reference) != reference || reference.toUpper() != reference)) {
         invoices.Clear();
         if (!invoices.QueryOpenAnyCase(reference))
             return queryFailed(pass, step, invoices);
@@ -117,10 +113,9 @@ LineResult findOpenCharge(WriterPass& pass, int step, const QString& reference, 
     // order of all of them: the first that does is the one the whole list gives.
     if (!charges.QueryOpenOfRef(customerCell, reference))
         return queryFailed(pass, step, charges);
-    const QString ref = reference.toUpper();
     for (int k = 1; k <= charges.Count(); ++k) {
         std::optional<objlib::PaidHeader> charge = charges.PeekPaid(k);
-        if (!charge || charge->ref.toUpper() != ref)
+        if (!charge || !objlib::sameNameKey(charge->ref, reference))
             continue;
         found = targetOf(kCharge, std::move(*charge));
         break;

@@ -4,6 +4,7 @@
 #include "lists/ListReports.h"
 #include "objlib/AppObject.h"
 #include "objlib/TxnRules.h"
+#include "objlib/records/NameKey.h"
 
 namespace hvn::txn {
 
@@ -16,8 +17,8 @@ const QStringView kNameLists[] = {u"Customer", u"Vendor", u"Employee", u"OtherNa
 
 QString DuplicateKey::text() const
 {
-    const QString key = kind + u'\n' + ref + u'\n' + account.toCaseFolded();
-    return party.isEmpty() ? key : key + u'\n' + party.toCaseFolded();
+    const QString key = kind + u'\n' + ref + u'\n' + objlib::foldKey(account);
+    return party.isEmpty() ? key : key + u'\n' + objlib::foldKey(party);
 }
 
 QString savedPartyName(objlib::AppObject& app, const QString& listKind, const QString& cell)
@@ -47,7 +48,7 @@ QString savedPartyName(objlib::AppObject& app, const QString& listKind, const QS
 
 bool sameParty(const QString& stored, const QString& party)
 {
-    return stored.compare(party, Qt::CaseInsensitive) == 0;
+    return objlib::sameNameKey(stored, party);
 }
 
 bool DuplicateLedger::oldTransactions(objlib::TxnManager& m, const DuplicateKey& key, bool byParty, QStringList& ids,
@@ -70,8 +71,7 @@ bool DuplicateLedger::oldTransactions(objlib::TxnManager& m, const DuplicateKey&
         // check of the same number from another bank account.
         if (m_savedIds.contains(old->TxnID()) || (byParty && !sameParty(old->text(payee), key.party)))
             continue;
-        if (!account.isEmpty() && !key.account.isEmpty()
-            && old->text(account).compare(key.account, Qt::CaseInsensitive) != 0)
+        if (!account.isEmpty() && !key.account.isEmpty() && !objlib::sameNameKey(old->text(account), key.account))
             continue;
         ids.append(old->TxnID());
     }

@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/Text.h"
+#include "objlib/records/NameKey.h"
 
 #include <algorithm>
 #include <span>
@@ -105,7 +106,7 @@ GroupColumn headerColumn(QStringView caption)
 bool sameHeaderValue(const QString& first, const QString& later)
 {
     const QString a = core::trim(first), b = core::trim(later);
-    if (a.compare(b, Qt::CaseInsensitive) == 0)
+    if (objlib::sameNameKey(a, b))
         return true;
     if (a.isEmpty() || b.isEmpty())
         return false;

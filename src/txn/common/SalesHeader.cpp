@@ -10,6 +10,7 @@
 #include "lists/ListReports.h"
 #include "lists/SimpleLists.h"
 #include "objlib/AppObject.h"
+#include "objlib/records/NameKey.h"
 #include "session/TxnLookups.h"
 #include "settings/Options.h"
 
@@ -120,8 +121,7 @@ QString customerTaxCode(const HeaderWork& h)
 {
     const QString code = h.cell(u"Sales Tax Code");
     for (int r = h.row + 1; !code.isEmpty() && r <= h.pass.transactionEnd(h.row); ++r)
-        if (const QString later = h.pass.cell(r, u"Sales Tax Code");
-            !later.isEmpty() && later.compare(code, Qt::CaseInsensitive) != 0)
+        if (const QString later = h.pass.cell(r, u"Sales Tax Code"); !later.isEmpty() && !objlib::sameNameKey(later, code))
             return {};
     return code;
 }

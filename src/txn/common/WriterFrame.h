@@ -23,6 +23,7 @@
 #include "txn/common/LineContext.h"
 #include "txn/common/RowLedger.h"
 #include "core/TxnLog.h"
+#include "objlib/records/NameKey.h"
 
 #include <QHash>
 #include <QString>
@@ -260,10 +261,7 @@ public:
     // writer that groups without one.
     [[nodiscard]] QString party(int row) const;
     // Two payee cells name one party: the company file finds a name whatever its letter case.
-    [[nodiscard]] static bool sameParty(const QString& a, const QString& b)
-    {
-        return a.compare(b, Qt::CaseInsensitive) == 0;
-    }
+    [[nodiscard]] static bool sameParty(const QString& a, const QString& b) { return objlib::sameNameKey(a, b); }
     // The reference number for the company file: the e-commerce prefix in front of the key.
     [[nodiscard]] QString reference(const QString& key) const;
     // The party the party step named for the transaction being opened.

@@ -4,6 +4,7 @@
 #include "objlib/AppObject.h"
 #include "objlib/records/LineQuantity.h"
 #include "objlib/TxnRules.h"
+#include "objlib/records/NameKey.h"
 
 
 namespace hvn::txn {
@@ -28,7 +29,7 @@ const objlib::Line* firstLineOfItem(objlib::Record& order, const QString& item)
 {
     objlib::LineList& lines = order.ItemLines();
     for (int k = 1; k <= lines.Count(); ++k)
-        if (lines.Item(k)->text(u"ItemName").toUpper() == item.toUpper())
+        if (objlib::sameNameKey(lines.Item(k)->text(u"ItemName"), item))
             return lines.Item(k);
     return nullptr;
 }

@@ -1,0 +1,168 @@
+#include "SessionFixture.h"
+#include "core/Text.h"
+#include "objlib/records/NameKey.h"
+#include "session/TxnLookups.h"
+#include "session/XRefTable.h"
+#include <functional>
+
+// Every lookup of a name or a reference finds what foldKey says it should: the fold decides,
+// each lookup only agrees with it, whatever case, blanks, "ß" or dotless "ı" the name is asked in.
+
+namespace hvn::session::test {
+
+namespace {
+
+// Stored as they are; each asked for in the spellings below.
+const QStringList kStored = {QStringLiteral("Straße"), QStringLiteral("Anıl Ltd"), QStringLiteral("MiXed Co")};
+const QStringList kAsked = {
+    QStringLiteral("STRASSE"),  QStringLiteral("strasse"),  QStringLiteral("STRAßE"),   QStringLiteral("straße"),
+    QStringLiteral("Straße "),  QStringLiteral("ANIL LTD"), QStringLiteral("anil ltd"), QStringLiteral("anıl ltd"),
+    QStringLiteral("ANıL LTD"), QStringLiteral("mixed co"), QStringLiteral("MIXED CO"), QStringLiteral("MiXed Co "),
+    QStringLiteral("MiXed Co"), QStringLiteral("Mixed"),
+};
+
+} // namespace
+
+class NameFold : public SessionFixture {
+protected:
+    struct Lookup {
+        const char* what;
+        bool trims; // the lookup trims what it is asked, before the fold
+        std::function<void(const QString& stored)> store;
+        // The stored name found, or a null text.
+        std::function<QString(const QString& asked)> find;
+    };
+
+    static QString nameOf(const objlib::RecordPtr& r, const char16_t* member = u"FullName")
+    {
+        return r ? r->text(QStringView(member)) : QString();
+    }
+
+    static QString found(objlib::ListManager& m, const QString& asked) { return nameOf(m.Find(asked)); }
+
+    void saveInvoice(const QString& ref)
+    {
+        objlib::TxnManager& m = app->Invoices();
+        m.Clear();
+        objlib::RecordPtr inv = m.New();
+        inv->set(u"CustomerName", QStringLiteral("Jones"));
+        inv->set(u"RefNumber", ref);
+        inv->ItemLines().Add().set(u"ItemName", QStringLiteral("Consulting"));
+        ASSERT_TRUE(m.Save(inv)) << m.Errors().messages().join(u';').toStdString();
+    }
+
+    void storeInvoice(const QString& ref)
+    {
+        if (!app->Customers().Find(QStringLiteral("Jones"))) {
+            add(app->Customers(), QStringLiteral("Jones"));
+            addService(QStringLiteral("Consulting"), 50);
+        }
+        saveInvoice(ref);
+    }
+
+    static QString refOf(objlib::TxnManager& m, bool ok)
+    {
+        EXPECT_TRUE(ok) << m.Errors().messages().join(u';').toStdString();
+        return ok && m.Count() > 0 ? m.Item(1)->text(u"RefNumber") : QString();
+    }
+
+    void storeLevelItem(const QString& item)
+    {
+        addService(item, 10);
+        objlib::PriceLevelManager& levels = app->PriceLevels();
+        objlib::RecordPtr level = levels.Find(QStringLiteral("Special"));
+        if (!level)
+            level = levels.Add(QStringLiteral("Special"), true, QStringLiteral("PerItem"));
+        level->PriceLevelItems().AddPriceLevelItem(item, 7.25);
+        ASSERT_TRUE(levels.Save(level)) << levels.Errors().messages().join(u';').toStdString();
+        if (!app->Customers().Find(QStringLiteral("Buyer")))
+            add(app->Customers(), QStringLiteral("Buyer"), {{u"PriceLevelName", u"Special"}});
+    }
+
+    QString levelItem(const QString& asked)
+    {
+        SessionContext ctx = context();
+        if (RetrievePriceLevelPrice(ctx, QStringLiteral("Buyer"), asked, 100).isEmpty())
+            return {};
+        for (const QString& s : kStored)
+            if (objlib::sameNameKey(s, asked))
+                return s;
+        return QStringLiteral("a price for no stored item");
+    }
+
+    XRefTable xref{2};
+};
+
+TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
+{
+    const std::vector<Lookup> lookups = {
+        {"account", false, [this](const QString& s) { addAccount(s, objlib::Expense, {}, {}); },
+         [this](const QString& a) { return found(app->Accounts(), a); }},
+        {"item", false, [this](const QString& s) { addService(s); },
+         [this](const QString& a) { return found(app->Items(), a); }},
+        {"sales tax item", false,
+         [this](const QString& s) {
+        objlib::RecordPtr r = app->Items().AddSalesTax(s, {}, 5, {});
+        EXPECT_TRUE(app->Items().Save(r)) << app->Items().Errors().messages().join(u';').toStdString();
+         },
+         [this](const QString& a) { return found(app->Items(), a); }},
+        {"customer", false, [this](const QString& s) { add(app->Customers(), s); },
+         [this](const QString& a) { return found(app->Customers(), a); }},
+        {"vendor", false, [this](const QString& s) { add(app->Vendors(), s); },
+         [this](const QString& a) { return found(app->Vendors(), a); }},
+        {"terms", false,
+         [this](const QString& s) {
+        objlib::RecordPtr r = app->Terms().Add(s, true, 30);
+        EXPECT_TRUE(app->Terms().Save(r)) << app->Terms().Errors().messages().join(u';').toStdString();
+         },
+         [this](const QString& a) { return found(app->Terms(), a); }},
+        {"price level", false,
+         [this](const QString& s) {
+        objlib::RecordPtr r = app->PriceLevels().Add(s, true, QStringLiteral("FixedPercentage"), -10);
+        EXPECT_TRUE(app->PriceLevels().Save(r)) << app->PriceLevels().Errors().messages().join(u';').toStdString();
+         },
+         [this](const QString& a) { return found(app->PriceLevels(), a); }},
+        {"item of a price level", false, [this](const QString& s) { storeLevelItem(s); },
+         [this](const QString& a) { return levelItem(a); }},
+        {"reference in any case", false, [this](const QString& s) { storeInvoice(s); },
+         [this](const QString& a) {
+        objlib::TxnManager& m = app->Invoices();
+        m.Clear();
+        return refOf(m, m.QueryAnyCase(a));
+         }},
+        {"open reference in any case", false, [this](const QString& s) { storeInvoice(s); },
+         [this](const QString& a) {
+        objlib::TxnManager& m = app->Invoices();
+        m.Clear();
+        return refOf(m, m.QueryOpenAnyCase(a));
+         }},
+        {"cross-reference of names", true, [this](const QString& s) { xref.append({s, {}}); },
+         [this](const QString& a) {
+        const int row = xref.find(a, 0);
+        return row < 0 ? QString() : xref.cell(row, 0);
+         }},
+    };
+    for (const Lookup& l : lookups) {
+        SCOPED_TRACE(l.what);
+        open(objlib::CompanyFileFacts{});
+        xref.reset();
+        for (const QString& s : kStored)
+            l.store(s);
+        for (const QString& asked : kAsked) {
+            SCOPED_TRACE(asked.toStdString());
+            const QString key = objlib::foldKey(l.trims ? core::trim(asked) : asked);
+            QString expected;
+            for (const QString& s : kStored)
+                if (objlib::foldKey(s) == key)
+                    expected = s;
+            EXPECT_EQ(l.find(asked), expected);
+        }
+    }
+    // The rows above test something: the fold tells these apart and joins those.
+    EXPECT_NE(objlib::foldKey(QStringLiteral("STRASSE")), objlib::foldKey(QStringLiteral("Straße")));
+    EXPECT_NE(objlib::foldKey(QStringLiteral("ANIL")), objlib::foldKey(QStringLiteral("Anıl")));
+    EXPECT_EQ(objlib::foldKey(QStringLiteral("STRAßE")), objlib::foldKey(QStringLiteral("straße")));
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+} // namespace hvn::session::test
