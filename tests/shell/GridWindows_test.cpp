@@ -372,7 +372,8 @@ void pressWithOpenEditor(const Scene& s, const char* button, Lands lands, bool c
         d.win.navButton(2)->click();
         EXPECT_EQ(d.w.wizard->statusText(), QStringLiteral("Import Completed")) << d.said();
         const QString books = d.w.path(QStringLiteral("company.db"));
-        EXPECT_EQ(txnsOf(books, &objlib::AppObject::Bills, {u"RefNumber"_qs, u"TotalAmount"_qs}),
+        EXPECT_EQ(txnsOf(books, [](objlib::AppObject& a) -> objlib::TxnManager& { return a.Bills(); },
+                         {u"RefNumber"_qs, u"TotalAmount"_qs}),
                   (QStringList{u"BL-1|77.77"_qs, u"BL-2|12.00"_qs, u"BL-3|8.00"_qs}));
         QStringList broken;
         QString unread;

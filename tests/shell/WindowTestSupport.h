@@ -69,13 +69,14 @@ struct ProgramOf {
 
 // The fields named, joined by "|", of every transaction of one kind of a company file, read
 // from the file by an object library of its own.
-inline QStringList txnsOf(const QString& file, objlib::TxnManager& (objlib::AppObject::*kind)(), const QStringList& fields)
+inline QStringList txnsOf(const QString& file, const std::function<objlib::TxnManager&(objlib::AppObject&)>& kind,
+                          const QStringList& fields)
 {
     objlib::AppObject app;
     objlib::CallError error;
     if (!app.openFile(file, &error))
         return {error.description};
-    objlib::TxnManager& txns = (app.*kind)();
+    objlib::TxnManager& txns = kind(app);
     txns.Clear();
     QStringList out;
     if (txns.Query(u"A"_qs, u"Z"_qs))
@@ -94,7 +95,9 @@ inline QStringList txnsOf(const QString& file, objlib::TxnManager& (objlib::AppO
 inline QStringList invoicesOf(const QString& file, const QStringList& fields = {})
 {
     static const QStringList kRefTotalBalance{u"RefNumber"_qs, u"TotalAmount"_qs, u"BalanceRemaining"_qs};
-    return txnsOf(file, &objlib::AppObject::Invoices, fields.isEmpty() ? kRefTotalBalance : fields);
+    return txnsOf(
+        file, [](objlib::AppObject& a) -> objlib::TxnManager& { return a.Invoices(); },
+        fields.isEmpty() ? kRefTotalBalance : fields);
 }
 
 } // namespace hvn::shell::testing

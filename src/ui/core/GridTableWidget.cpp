@@ -245,6 +245,8 @@ void GridTableWidget::scrollToGridRow(int gridRow)
 namespace {
 
 constexpr char kCommitsFirst[] = "hvnCommitsFirst";
+// A window whose closing commits already (its committer is a plain QObject, which findChild cannot tell).
+constexpr char kClosingCommits[] = "hvnClosingCommits";
 
 // The close box and Alt+F4 close the window without a button.
 class CloseCommitter final : public QObject {
@@ -270,8 +272,10 @@ void commitOpenEditors(QWidget* window)
 
 void commitBeforeButtons(QWidget* window)
 {
-    if (!window->findChild<CloseCommitter*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window->property(kClosingCommits).toBool()) {
+        window->setProperty(kClosingCommits, true);
         new CloseCommitter(window);
+    }
     // Pressed comes before clicked whether the button is clicked, keyed or pressed by its Alt key.
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         if (b->property(kCommitsFirst).toBool())
