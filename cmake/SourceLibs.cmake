@@ -16,3 +16,13 @@ foreach(required ORCUS)
     message(FATAL_ERROR "${required} is missing: run scripts/install-deps")
   endif()
 endforeach()
+# An ODBC driver may load the installer library for a moment to read its settings and unload it,
+# leaving that library's settings cache behind where a leak report can no longer name it. The
+# sanitizer build keeps it loaded for the process's life, so its leaks are named and suppressed.
+if(HVN_SANITIZE AND ODBC_FOUND)
+  pkg_search_module(ODBCINST IMPORTED_TARGET odbcinst)
+  if(ODBCINST_FOUND)
+    # Held against hvn's --as-needed, since the program calls nothing in it.
+    list(APPEND HVN_SOURCE_LIBS "-Wl,--push-state,--no-as-needed" PkgConfig::ODBCINST "-Wl,--pop-state")
+  endif()
+endif()
