@@ -1,6 +1,7 @@
 // A reference found in any letter case: the reads of its spellings find what one read across
 // the range between the reference upper- and lower-cased found, row for row, and read only the
 // references that can match.
+#include "objlib/records/NameKey.h"
 #include "objlib/store/Db.h"
 #include "objlib/store/FoldSpellings.h"
 #include "objlib/store/TxnQueries.h"
@@ -200,6 +201,21 @@ TEST(FoldSpellings, WholeSpellingsWhileFewThenTheFirstLettersThenNone)
                 << c.fold.toStdString();
         }
     }
+}
+
+// The spellings' table passes over these characters; it finds the same only while each of them
+// folds to itself.
+TEST(FoldSpellings, CharactersWithoutACaseFoldToThemselves)
+{
+    int passedOver = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || !TxnStore::withoutCase(c))
+            continue;
+        ++passedOver;
+        const QString text = QString::fromUcs4(&c, 1);
+        ASSERT_EQ(foldKey(text), text) << "U+" << std::hex << unsigned(c);
+    }
+    EXPECT_GT(passedOver, 800000);
 }
 
 } // namespace

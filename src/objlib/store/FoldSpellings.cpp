@@ -19,7 +19,7 @@ const QHash<QString, std::vector<char32_t>>& unfolded()
     static const QHash<QString, std::vector<char32_t>> table = [] {
         QHash<QString, std::vector<char32_t>> t;
         for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
+            if ((c >= 0xD800 && c <= 0xDFFF) || withoutCase(c))
                 continue;
             const QString folded = foldKey(ofCodePoint(c));
             if (folded != ofCodePoint(c))
@@ -61,6 +61,12 @@ TextRange beginningWith(const QString& prefix)
 }
 
 } // namespace
+
+bool withoutCase(char32_t c)
+{
+    const QChar::Category cat = QChar::category(c);
+    return cat == QChar::Other_NotAssigned || cat == QChar::Other_PrivateUse;
+}
 
 std::vector<TextRange> foldSpellings(const QString& fold, int bound)
 {

@@ -19,4 +19,8 @@ struct TextRange {
 // spellings fit: the caller then reads as it would without them.
 [[nodiscard]] std::vector<TextRange> foldSpellings(const QString& fold, int bound = 64);
 
+// Characters unassigned or for private use have no case, so fold to themselves; the table of what
+// folds to what passes over them, four in five of all.
+[[nodiscard]] bool withoutCase(char32_t c);
+
 } // namespace hvn::objlib::TxnStore
