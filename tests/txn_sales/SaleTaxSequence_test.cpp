@@ -109,16 +109,16 @@ protected:
         ASSERT_TRUE(app->Customers().Save(c)) << app->Customers().Errors().messages().join(u';').toStdString();
     }
 
-    // One import of a sale's rows ("item,code"); its rows' statuses.
-    QStringList import(const QString& ref, const QString& name, const QStringList& lines)
+    // One import of a sale's rows ("item,code"), each naming the tax item; its rows' statuses.
+    QStringList import(const QString& ref, const QString& name, const QStringList& lines, const QString& taxItem = {})
     {
-        QStringList captions = {u"RefNumber"_qs, u"Customer"_qs, u"Item"_qs,
-                                u"Quantity"_qs,  u"Price"_qs,    u"Sales Tax Code"_qs};
+        QStringList captions = {u"RefNumber"_qs, u"Customer"_qs,       u"Item"_qs,          u"Quantity"_qs,
+                                u"Price"_qs,     u"Sales Tax Code"_qs, u"Sales Tax Item"_qs};
         if (type->letterColumn)
             captions.prepend(u"Transaction Type (I/C)"_qs);
         std::vector<QStringList> rows;
         for (const QString& line : lines) {
-            QStringList row = {ref, name, line.section(u',', 0, 0), u"1"_qs, {}, line.section(u',', 1)};
+            QStringList row = {ref, name, line.section(u',', 0, 0), u"1"_qs, {}, line.section(u',', 1), taxItem};
             if (type->letterColumn)
                 row.prepend(u"I"_qs);
             rows.push_back(row);
@@ -229,6 +229,36 @@ INSTANTIATE_TEST_SUITE_P(SalesTypes, UntaxedLines, ::testing::ValuesIn([] {
                              return out;
                          }()),
                          [](const ::testing::TestParamInfo<const SaleType*>& i) { return std::string(i.param->name); });
+
+// A sale naming a tax item is taxed at it; a customer on file keeps its own, which taxes its next
+// sale that names none, while a customer the sale makes takes the item named. County Tax is 4%:
+// 19.99 x 4% = 0.7996.
+TEST_P(UntaxedLines, ATaxItemNamedOnceTaxesThatSaleAlone)
+{
+    SetUp();
+    start(kEditions[0], *GetParam());
+    objlib::RecordPtr county = app->Items().AddSalesTax(u"County Tax"_qs, {}, 4.0, {});
+    ASSERT_TRUE(app->Items().Save(county)) << app->Items().Errors().messages().join(u';').toStdString();
+    struct Step {
+        QString ref, customer, taxItem;
+        QString tax, customersItem; // after the step
+    };
+    const std::vector<Step> steps = {
+        {u"T1"_qs, u"Ann Baker"_qs, u"county tax"_qs, u"0.80"_qs, u"Sales Tax"_qs},
+        {u"T2"_qs, u"Ann Baker"_qs, {}, u"1.45"_qs, u"Sales Tax"_qs},
+        {u"T3"_qs, u"Gil Moss"_qs, u"County Tax"_qs, u"0.80"_qs, u"County Tax"_qs},
+        {u"T4"_qs, u"Gil Moss"_qs, {}, u"0.80"_qs, u"County Tax"_qs},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.ref.toStdString());
+        EXPECT_EQ(import(step.ref, step.customer, {u"Widget,Tax"_qs, u"Labor,"_qs}, step.taxItem),
+                  QStringList(2, kImportedStatus));
+        EXPECT_EQ(taxOf(step.ref), step.tax);
+        const objlib::RecordPtr c = app->Customers().Find(step.customer);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->text(u"SalesTaxItemName"), step.customersItem);
+    }
+}
 
 } // namespace
 
