@@ -1,9 +1,9 @@
 // A sale's lines decide its tax, never a later sale's. Ann Baker is on file with a taxable code
 // (US: her own tax item Sales Tax, 7.25%); a Widget of 19.99 is taxable, Labor of 45.00 is not.
 // Each sale is an import of its own: Labor alone coded as not taxable, a mixed sale coding each
-// line, an uncoded sale whose lines take their items' codes. In every order, every sale is
-// taxed as its own lines say and Ann keeps her code. A taxable line for a customer whose own
-// code is not taxable is saved untaxed, and its row says why.
+// line, an uncoded sale whose lines take their items' codes. In every order, every sale is taxed
+// as its own lines say and Ann keeps her code, the first sale replaced too. A taxable line for a
+// customer whose own code is not taxable is saved untaxed, and its row says why.
 #include "txn/common/FrameTexts.h"
 #include "txn/invoices/InvoiceWriter.h"
 #include "txn/sales/CreditMemoWriter.h"
@@ -176,6 +176,13 @@ TEST_P(SaleTaxSequences, EachSaleIsTaxedAsItsOwnLinesSayAndTheCustomerKeepsHerCo
             EXPECT_EQ(taxOf(ref), sale == Sale::NonOnly ? u"0.00"_qs : edition->mixedTax);
             EXPECT_EQ(codeOf(u"Ann Baker"_qs), edition->standard);
         }
+        // The first sale again, replacing what it saved: its own figures, her code as it was.
+        SCOPED_TRACE("the first sale replaced");
+        options.chkDeleteDups.checked = true;
+        const QStringList again = linesOf(seq.sales[0]);
+        EXPECT_EQ(import(u"S1"_qs, u"Ann Baker"_qs, again), QStringList(again.size(), kImportedStatus));
+        EXPECT_EQ(taxOf(u"S1"_qs), seq.sales[0] == Sale::NonOnly ? u"0.00"_qs : edition->mixedTax);
+        EXPECT_EQ(codeOf(u"Ann Baker"_qs), edition->standard);
     }
 }
 
