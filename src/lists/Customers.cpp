@@ -68,14 +68,9 @@ void fillCustomerAddress(objlib::MemberSet& a, AddressValues v)
     fillAddress(a, v);
 }
 
-// In a CA, UK or AU edition a transaction's "Sales Tax Code" is its lines' code: it gives a new
-// customer its code, never changes the code of one on file (one zero-rated sale would make every
-// later sale keyed for the customer zero-rated).
-bool rowCodeServesNewOnly(const ListContext& cx)
-{
-    return cx.company.NonUSEdition;
-}
-
+// The tax code and item of a transaction's rows are that transaction's: they give a new customer
+// its own, never change those of one on file (one "Non" sale would leave every later taxable sale
+// of the customer untaxed, and a tax item named once would tax every later sale at its rate).
 // The customer fill; a failure carries the step it stopped at.
 Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v, bool isNew)
 {
@@ -101,9 +96,9 @@ Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v, bool i
         return typeMismatchAt(FillStep);
     if (cx.company.Country == u"US" || cx.company.SdkAtLeast6) {
         // The other editions keep their own tax codes; a US code list would not know them.
-        if (isNew || !rowCodeServesNewOnly(cx))
+        if (isNew)
             setIfGiven(c, cx.company.NonUSEdition ? u"TaxCodeName" : u"SalesTaxCodeName", v.salesTaxCode);
-        if (!v.salesTaxItem.isEmpty() && WriteSalesTaxItem(cx, v.salesTaxItem))
+        if (!v.salesTaxItem.isEmpty() && WriteSalesTaxItem(cx, v.salesTaxItem) && isNew)
             c.set(u"SalesTaxItemName", v.salesTaxItem);
     }
     return {};
@@ -154,10 +149,9 @@ bool createCustomer(ListContext& cx, const QString& name, const PrepareNew& prep
 // the communication log kept, the find and the save are made and logged as ever.
 std::optional<QString> activeAsItIs(ListContext& cx, const QString& name, const CustomerValues& v)
 {
-    // The currency serves a new customer only, and so does the row's code where it is a line's.
+    // The currency and the tax code serve a new customer only (a tax item is still made).
     CustomerValues given = v;
-    if (rowCodeServesNewOnly(cx))
-        given.salesTaxCode.clear();
+    given.salesTaxCode.clear();
     if (cx.app.logging() || !givesNothingButCurrency(given))
         return std::nullopt;
     ListManager& m = cx.app.Customers();

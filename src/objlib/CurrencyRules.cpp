@@ -347,6 +347,11 @@ bool ensureLedger(Db& db, const CompanyFileFacts& facts, const Record& party)
     return ok;
 }
 
+QString txnCurrency(Db& db, const CompanyFileFacts& facts, const Record& rec)
+{
+    return keepsCurrency(facts, rec) ? currencyOfTxn(db, homeCurrency(facts.Country), rec) : QString();
+}
+
 QString accountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account)
 {
     const Record* r = facts.prefs.MultiCurrencyOn ? accountRecord(db, account) : nullptr;

@@ -28,6 +28,9 @@ namespace hvn::objlib::CurrencyRules {
 // The currency a customer or vendor deals in: its own, a job's customer's when the job has none,
 // else the home currency. Empty outside multicurrency files.
 [[nodiscard]] QString partyCurrency(Db& db, const CompanyFileFacts& facts, const QString& kind, const QString& fullName);
+// The currency the rule gives a transaction as it stands; empty outside multicurrency files, for a
+// kind that keeps none, and while the account that decides it is not on file.
+[[nodiscard]] QString txnCurrency(Db& db, const CompanyFileFacts& facts, const Record& rec);
 // The currency of an account: its own, else the home currency. Empty outside multicurrency files
 // and for an account not on file.
 [[nodiscard]] QString accountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account);

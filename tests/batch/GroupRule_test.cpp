@@ -141,6 +141,12 @@ QString clashText(const QString& caption, const QString& later, const QString& f
            u"takes its header from its first row"_qs.arg(caption, later, first);
 }
 
+QString impliedClashText(const QString& caption, const QString& later, const QString& implied, const QString& whence)
+{
+    return u"%1 \"%2\" on row 2 differs from \"%3\", %4, which row 1, the first row of this transaction, takes by "
+           u"leaving it blank: a transaction takes its header from its first row"_qs.arg(caption, later, implied, whence);
+}
+
 TEST_P(GroupRule, HoldsForEveryHeaderColumn)
 {
     const std::map<QString, Sample> all = samples();
@@ -236,9 +242,13 @@ TEST(GroupRuleCurrency, AnotherCurrencyOrRateRefusesEveryTypeTakingOne)
     struct Clash {
         QString column, first, later;
     };
+    // A first row without a currency is in the one its party or account gives it: a later row
+    // naming that one by its code in any case agrees, one naming another is refused by name.
     const std::vector<Clash> clashes = {{u"Currency"_qs, kUsd, kEuro},
                                         {u"Currency"_qs, u"USD"_qs, u"EUR"_qs},
-                                        {u"Exchange Rate"_qs, u"1.4"_qs, u"1.5"_qs}};
+                                        {u"Exchange Rate"_qs, u"1.4"_qs, u"1.5"_qs},
+                                        {u"Currency"_qs, {}, u"usd"_qs},
+                                        {u"Currency"_qs, {}, u"EUR"_qs}};
     // The entries it finds live as long as it does.
     const shell::ImportDispatch dispatch;
     for (const QString& type : types) {
@@ -290,22 +300,27 @@ TEST(GroupRuleCurrency, AnotherCurrencyOrRateRefusesEveryTypeTakingOne)
             SCOPED_TRACE(c.column.toStdString() + " " + c.later.toStdString());
             const Outcome o = runFile(
                 testing::Run{type, currencyRows(r, u"G%1"_qs.arg(n), account, c.column, c.first, c.later, rateColumn)});
-            if (!r.readsCell) {
+            const bool agrees = c.first.isEmpty() && c.later == u"usd"_qs;
+            if (!r.readsCell || agrees) {
                 // The employee check reads neither cell: it is paid in the home currency whatever
                 // the rows say, so nothing differs.
                 EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
-                EXPECT_EQ(loggedStatuses(m.onlyLog()), (QStringList{u"Imported"_qs, u"Imported"_qs}));
+                EXPECT_EQ(loggedStatuses(m.onlyLog()), (QStringList{u"Imported"_qs, u"Imported"_qs}))
+                    << m.onlyLog().toStdString();
                 const QStringList now = stableLines(m, r.kind);
                 const QStringList more = added(saved, now);
                 EXPECT_EQ(more.size(), 2);
-                EXPECT_EQ(more.filter(u"|Canadian Dollar|"_qs), more);
+                EXPECT_EQ(more.filter(r.readsCell ? u"|US Dollar|"_qs : u"|Canadian Dollar|"_qs), more);
                 saved = now;
                 EXPECT_EQ(m.booksProblems(), QString());
                 continue;
             }
             EXPECT_EQ(o.exitCode, 2) << o.err.toStdString() << m.onlyLog().toStdString();
-            EXPECT_EQ(loggedStatuses(m.onlyLog()), (QStringList{u"Not imported: row 2 of this transaction failed"_qs,
-                                                                clashText(c.column, c.later, c.first)}))
+            const QString refused = c.first.isEmpty()
+                                      ? impliedClashText(c.column, c.later, kUsd, u"the currency of its party or account"_qs)
+                                      : clashText(c.column, c.later, c.first);
+            EXPECT_EQ(loggedStatuses(m.onlyLog()),
+                      (QStringList{u"Not imported: row 2 of this transaction failed"_qs, refused}))
                 << m.onlyLog().toStdString();
             EXPECT_EQ(stableLines(m, r.kind), saved);
             EXPECT_EQ(m.booksProblems(), QString());

@@ -238,6 +238,19 @@ std::vector<Case> partyCaseCases()
 }
 
 const QString kDepositHeader = u"RefNumber,Deposit to Account,Transaction Date,Deposit Memo,From Account,Amount\n"_qs;
+const QString kLedgerInvoiceHeader = u"RefNumber,Customer,Transaction Date,AR Account,Item,Quantity,Price\n"_qs;
+const QString kLedgerBillHeader = u"RefNumber,Vendor,Transaction Date,AP Account,Expenses Account,Expenses Amount\n"_qs;
+
+QString impliedClash(const QString& caption, const QString& later, int row, const QString& implied, const QString& whence,
+                     int firstRow)
+{
+    return u"%1 \"%2\" on row %3 differs from \"%4\", %5, which row %6, the first row of this transaction, takes by "
+           u"leaving it blank: a transaction takes its header from its first row"_qs.arg(caption, later)
+               .arg(row)
+               .arg(implied, whence)
+               .arg(firstRow);
+}
+
 const QString kNotedInvoiceHeader = u"RefNumber,Customer,Transaction Date,Memo,Sales Tax Item,Item,Quantity,Price\n"_qs;
 
 // Header cells of later rows: another account, date or tax item refuses the transaction; another
@@ -343,6 +356,42 @@ std::vector<Case> headerCellCases()
          .books = {{u"Invoice"_qs,
                     {u"RefNumber"_qs, u"CustomerName"_qs, u"TotalAmount"_qs},
                     {u"840|Eve Ford|1.00"_qs, u"841|Eve Ford|30.00"_qs, u"841|Eve Ford|30.00"_qs}}}},
+        // A first row without an A/R or A/P account is booked in the file's own; a later row
+        // naming that one in any case agrees, one naming another is refused by name.
+        {.name = "invoice_rows_naming_the_files_own_receivables",
+         .runs = {{u"Invoice"_qs, kLedgerInvoiceHeader + u"850,Ann Baker,03/01/2026,Trade Receivables,Widget,1,1.00\n"_qs},
+                  {u"Invoice"_qs,
+                   kLedgerInvoiceHeader
+                       + u"851,Ann Baker,03/01/2026,,Widget,1,10.00\n"
+                         u"851,Ann Baker,03/01/2026,accounts receivable,Widget,1,20.00\n"
+                         u"852,Ann Baker,03/01/2026,,Widget,1,10.00\n"
+                         u"852,Ann Baker,03/01/2026,Trade Receivables,Widget,1,20.00\n"_qs,
+                   {},
+                   {},
+                   2}},
+         .lastStatuses = {kGroupedImported, kGroupedImported, failedRow(4),
+                          impliedClash(u"AR Account"_qs, u"Trade Receivables"_qs, 4, u"Accounts Receivable"_qs,
+                                       u"the A/R account the file books it in"_qs, 3)},
+         .books = {{u"Invoice"_qs,
+                    {u"RefNumber"_qs, u"ARAccountName"_qs, u"TotalAmount"_qs},
+                    {u"850|Trade Receivables|1.00"_qs, u"851||30.00"_qs, u"851||30.00"_qs}}}},
+        {.name = "bill_rows_naming_the_files_own_payables",
+         .runs = {{u"Bill"_qs, kLedgerBillHeader + u"B50,Acme Supply,03/01/2026,Trade Payables,Payroll Expenses,1.00\n"_qs},
+                  {u"Bill"_qs,
+                   kLedgerBillHeader
+                       + u"B51,Acme Supply,03/01/2026,,Payroll Expenses,10.00\n"
+                         u"B51,Acme Supply,03/01/2026,accounts payable,Payroll Expenses,20.00\n"
+                         u"B52,Acme Supply,03/01/2026,,Payroll Expenses,10.00\n"
+                         u"B52,Acme Supply,03/01/2026,Trade Payables,Payroll Expenses,20.00\n"_qs,
+                   {},
+                   {},
+                   2}},
+         .lastStatuses = {kGroupedImported, kGroupedImported, failedRow(4),
+                          impliedClash(u"AP Account"_qs, u"Trade Payables"_qs, 4, u"Accounts Payable"_qs,
+                                       u"the A/P account the file books it in"_qs, 3)},
+         .books = {{u"Bill"_qs,
+                    {u"RefNumber"_qs, u"APAccountName"_qs, u"AmountDue"_qs},
+                    {u"B50|Trade Payables|1.00"_qs, u"B51||30.00"_qs, u"B51||30.00"_qs}}}},
     };
 }
 

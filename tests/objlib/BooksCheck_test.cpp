@@ -334,10 +334,16 @@ protected:
     template <class Fn>
     void rewrite(const RecordPtr& saved, Fn fn)
     {
+        rewriteWhole(saved, [&](Record& r) { fn(*r.ItemLines().Item(1)); });
+    }
+
+    template <class Fn>
+    void rewriteWhole(const RecordPtr& saved, Fn fn)
+    {
         Db& db = app->companyFile()->db();
         const TxnKindDef& def = *saved->txnDef();
         RecordPtr stored = TxnStore::load(db, def, *TxnStore::byId(db, def.kind, saved->rowId));
-        fn(*stored->ItemLines().Item(1));
+        fn(*stored);
         ASSERT_TRUE(TxnStore::update(db, *stored));
     }
 
@@ -354,6 +360,15 @@ TEST_F(KeptBasis, TheCheckReadsUnitsAndTaxAsTheLinesKeptThem)
     const QString b1 = u"Bill \"B-1\" line 1"_s;
     const QString i1 = u"Invoice \"I-1\" ("_s + sale->TxnID() + u") ItemLines 1"_s;
     const QString i2 = u"Invoice \"I-2\" ("_s + kitSale->TxnID() + u") ItemLines 1"_s;
+    const auto untaxedAs = [](const QString& customerCode) {
+        return [customerCode](Record& r) {
+            r.ItemLines().Item(1)->put(u"LineTaxRate", 0.0);
+            r.put(u"SalesTaxTotal", Value());
+            r.put(u"TotalAmount", r.money(u"Subtotal"));
+            r.put(u"BalanceRemaining", r.money(u"Subtotal"));
+            r.put(u"CustomerSalesTaxCodeName", customerCode.isEmpty() ? Value() : Value(customerCode));
+        };
+    };
     const auto toNon = [](Line& l) {
         l.put(u"SalesTaxCodeName", u"Non"_s);
         l.put(u"LineTaxCodeName", u"Non"_s);
@@ -391,6 +406,15 @@ TEST_F(KeptBasis, TheCheckReadsUnitsAndTaxAsTheLinesKeptThem)
          },
          {u"Invoice \"I-1\" ("_s + sale->TxnID() + u"): its tax (SalesTaxTotal 5.22, Tax1Total 0.00, Tax2Total 0.00) is not what its lines give at their "
                                         "rates (SalesTaxTotal 0.00, Tax1Total 0.00, Tax2Total 0.00)"_s}},
+        // Its line left untaxed and its total with it, so the figures add up: only the
+        // customer's code kept with the sale may say so.
+        {"a taxable line left untaxed though its customer's code is taxable",
+         [&] { rewriteWhole(sale, untaxedAs(u"Tax"_s)); },
+         {i1 + u": it is kept at Tax, which is taxable, but left untaxed, though its customer's code Tax is taxable too"_s}},
+        {"a taxable line left untaxed, its customer kept without a code", [&] { rewriteWhole(sale, untaxedAs({})); },
+         {i1 + u": it is kept at Tax, which is taxable, but left untaxed, though its customer has no code that is not"_s}},
+        {"a taxable line left untaxed as its customer's code Non says", [&] { rewriteWhole(sale, untaxedAs(u"Non"_s)); },
+         {}},
         {"a group line's own code changed since", [&] { rewrite(kitSale, [](Line& l) { l.put(u"SalesTaxCodeName", u"Non"_s); }); },
          {i2 + u": its tax code Non is not the Tax its tax was worked at"_s}},
         {"a group line's kept code changed with it", [&] { rewrite(kitSale, toNon); },

@@ -1,6 +1,6 @@
-// An invoice's "Sales Tax Code" and the customer's own code, by edition: in CA, UK and AU files the
-// row's code is its lines' and never changes a customer on file; a new customer takes it. Codes
-// typed in any case are saved as the list spells them.
+// An invoice's "Sales Tax Code" and the customer's own code, by edition: in every edition the row's
+// code is its lines' and never changes a customer on file; a new customer takes it. Codes typed in
+// any case are saved as the list spells them.
 #include "txn_invoices/InvoiceFixture.h"
 
 namespace hvn::txn::test {
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_P(CustomerTaxCodeTest, TheRowsCodeReachesTheLineAndOnlyANewCustomerOutsideTheUS)
+TEST_P(CustomerTaxCodeTest, TheRowsCodeReachesTheLineAndOnlyANewCustomer)
 {
     const EditionCase& c = GetParam();
     objlib::CompanyFileFacts facts;
@@ -61,12 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Editions, CustomerTaxCodeTest,
                          ::testing::Values(EditionCase{"CA", u"S"_qs, u"z"_qs, u"Z"_qs, false},
                                            EditionCase{"UK", u"S"_qs, u"z"_qs, u"Z"_qs, false},
                                            EditionCase{"AU", u"GST"_qs, u"fre"_qs, u"FRE"_qs, false},
-                                           EditionCase{"US", u"Tax"_qs, u"non"_qs, u"Non"_qs, true}),
+                                           EditionCase{"US", u"Tax"_qs, u"non"_qs, u"Non"_qs, false}),
                          [](const ::testing::TestParamInfo<EditionCase>& i) { return std::string(i.param.country); });
 
-// A row's code reaches its customer when that row is imported: a later row's "Non" leaves the
-// earlier invoice of the same customer taxed, with the validate pass or without, for a customer
-// on file and for one the import makes. Each invoice is 10.00 of a taxable item at 7.25%.
+// A row's code is its invoice's: a later row's "Non" leaves the earlier invoice of the same
+// customer taxed, with the validate pass or without, for a customer on file and for one the import
+// makes, and the customer keeps the code it had (one the import makes from a blank row: none).
+// Each invoice is 10.00 of a taxable item at 7.25%.
 using CustomerTaxCodeInRowOrder = InvoiceFixture;
 
 TEST_F(CustomerTaxCodeInRowOrder, ALaterRowsCodeLeavesTheEarlierInvoiceAsItsOwnRowMadeIt)
@@ -76,13 +77,15 @@ TEST_F(CustomerTaxCodeInRowOrder, ALaterRowsCodeLeavesTheEarlierInvoiceAsItsOwnR
         bool validate;
         bool onFile;       // Ann is on file with the code Tax before the import
         QString firstCode; // the first row's "Sales Tax Code"
+        QString annAfter;  // Ann's code after the import
     };
     const std::vector<Case> cases = {
-        {"validated, on file, blank first", true, true, u""_qs},
-        {"validated, made by the import, blank first", true, false, u""_qs},
+        {"validated, on file, blank first", true, true, u""_qs, u"Tax"_qs},
+        {"validated, made by the import, blank first", true, false, u""_qs, u""_qs},
+        {"validated, made by the import, Tax first", true, false, u"Tax"_qs, u"Tax"_qs},
         // Controls right before too: the first row names its code; no validate pass.
-        {"validated, on file, Tax first", true, true, u"Tax"_qs},
-        {"import pass alone, on file, blank first", false, true, u""_qs},
+        {"validated, on file, Tax first", true, true, u"Tax"_qs, u"Tax"_qs},
+        {"import pass alone, on file, blank first", false, true, u""_qs, u"Tax"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +119,7 @@ TEST_F(CustomerTaxCodeInRowOrder, ALaterRowsCodeLeavesTheEarlierInvoiceAsItsOwnR
         EXPECT_EQ(taxes.join(u' '), u"0.73 0.00"_qs);
         const objlib::RecordPtr ann = app->Customers().Find(u"Ann"_qs);
         ASSERT_NE(ann, nullptr);
-        EXPECT_EQ(ann->text(u"SalesTaxCodeName"), u"Non"_qs);
+        EXPECT_EQ(ann->text(u"SalesTaxCodeName"), c.annAfter);
     }
 }
 

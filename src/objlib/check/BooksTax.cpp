@@ -165,14 +165,34 @@ void membersRecoded(const Line& line, const QString& where, QStringList& out)
     }
 }
 
+// A line kept at a taxable code is left untaxed only when its customer's code, kept with the
+// transaction, is not taxable (a sale at 0% taxes nothing either).
+void untaxedLine(const Record& rec, const QString& code, const QString& where, const QSet<QString>& untaxed,
+                 QStringList& out)
+{
+    if (code.isEmpty() || untaxed.contains(foldKey(code)) || millionths(rec.number(u"SalesTaxPercentage")).value_or(0) == 0)
+        return;
+    const QString customer = rec.text(u"CustomerSalesTaxCodeName");
+    if (!customer.isEmpty() && untaxed.contains(foldKey(customer)))
+        return;
+    out << QStringLiteral("%1: it is kept at %2, which is taxable, but left untaxed, though %3")
+               .arg(where, code,
+                    customer.isEmpty() ? QStringLiteral("its customer has no code that is not")
+                                       : QStringLiteral("its customer's code %1 is taxable too").arg(customer));
+}
+
 // The US rule, as the line was saved: a line kept at a code that is not taxable carries no tax,
 // and a taxed one is taxed at the transaction's rate.
 void usLineRule(const Record& rec, const Line& line, const QString& where, const QSet<QString>& untaxed, QStringList& out)
 {
     const std::optional<double> rate = savedRate(line, u"LineTaxRate");
-    if (!rate || *rate == 0 || membersOf(line))
+    if (!rate || membersOf(line))
         return;
     const QString code = line.text(u"LineTaxCodeName");
+    if (*rate == 0) {
+        untaxedLine(rec, code, where, untaxed, out);
+        return;
+    }
     if (untaxed.contains(foldKey(code)))
         out << QStringLiteral("%1: it is kept at %2, which is not taxable, but taxed at %3%")
                    .arg(where, code, QString::number(*rate, 'g', 12));

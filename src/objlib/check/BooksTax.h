@@ -9,7 +9,8 @@
 //   with it (US: taxable where its rate is not 0), as a line of its own; a code the line gives is
 //   the one each of its taxed members was taxed at.
 //   US: a line kept at a code that is not taxable carries no tax, and a taxed one the
-//   transaction's rate.
+//   transaction's rate; one kept at a taxable code carries it unless the customer's code kept
+//   with the transaction is not taxable.
 // Amounts that include tax hold it: it is amount x part / (100% + whole rate).
 // Every total the save worked out is worked out again, one beside a given total too; a line's own
 // code is the code it was taxed at.
@@ -31,7 +32,8 @@ struct Parts {
 // One sentence when a stored transaction holds other totals than its stored lines give again,
 // for the totals the save worked out (nothing for a tax given as it stands); one for each line
 // whose own code is not the one it was taxed at; in the US one for each line kept at a code that
-// is not taxable (`untaxed`, folded names) or at another rate than the transaction's, yet taxed;
+// is not taxable (`untaxed`, folded names) or at another rate than the transaction's, yet taxed,
+// and for each line kept at a taxable code left untaxed though its customer's code is taxable;
 // and one for each group line whose kept code is not the one its taxed members were taxed at.
 [[nodiscard]] QStringList problems(const QString& country, const Record& rec, const QString& name,
                                    const QSet<QString>& untaxed);

@@ -9,8 +9,9 @@
 //   - another value of a column that decides what the transaction moves or whose it is (party,
 //     date, bank or A/R/A/P account, currency, rate, tax item or total, the grouping reference):
 //     refuses the transaction, naming the row, the column and both values. A first row that left
-//     such a cell blank stands for what the transaction took instead (the customer's own tax
-//     item), and a later row naming that agrees;
+//     such a cell blank stands for what the transaction took instead (ImpliedValues.h: the
+//     customer's own tax item, the A/R or A/P account the file books it in, the currency of its
+//     party or account), and a later row naming that record in any case agrees;
 //   - another value of any other column (a memo, an address line, terms): is not used, and the
 //     row's status says so.
 // The same name in another letter case, a date or an amount in another form, is the same value.

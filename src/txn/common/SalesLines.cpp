@@ -7,6 +7,7 @@
 #include "objlib/AppObject.h"
 #include "session/TxnLookups.h"
 #include "settings/Options.h"
+#include "txn/common/CustomerTax.h"
 #include "txn/common/ItemGroups.h"
 #include "txn/common/SalesHeader.h"
 
@@ -274,7 +275,12 @@ LineResult taxCodeColumn(LineWork& w)
     const QString code = w.cell(u"Sales Tax Code");
     if (code.isEmpty())
         return LineResult::success();
-    return w.set(w.pass.nonUSEdition() ? u"TaxCodeName" : u"SalesTaxCodeName", code);
+    if (w.pass.nonUSEdition())
+        return w.set(u"TaxCodeName", code);
+    const QString customer = w.draft.record().text(u"CustomerName");
+    if (const QString remark = untaxedLineRemark(w.pass.env().app, customer, code); !remark.isEmpty())
+        w.pass.noteRow(w.row, remark);
+    return w.set(u"SalesTaxCodeName", code);
 }
 
 } // namespace hvn::txn

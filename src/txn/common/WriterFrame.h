@@ -298,8 +298,6 @@ private:
     // A later row of the pending transaction against its first row's header: a refusal, or a
     // remark on each cell the transaction does not take.
     [[nodiscard]] std::optional<Failure> checkHeader(int i);
-    // What a header cell the first row left blank stands for, and whence (the party's); "".
-    [[nodiscard]] QString impliedValue(const QString& caption, QString& whence) const;
     // The header columns of the transaction opening on row i are noted while its party and
     // header steps read that row.
     void startHeader(int i);

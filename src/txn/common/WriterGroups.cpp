@@ -2,6 +2,7 @@
 // transaction's first row gives are noted as its party and header steps read them; a later row
 // leaving one blank reads the first row's, and one giving another value is refused or not used.
 #include "txn/common/GroupRule.h"
+#include "txn/common/ImpliedValues.h"
 #include "txn/common/SalesHeader.h"
 #include "txn/common/WriterFrame.h"
 #include "txn/common/WriterPassParts.h"
@@ -20,36 +21,6 @@ namespace {
 
 // A column the writer reads on every row for itself, never a header column.
 constexpr quint32 kOwnRowColumn = std::numeric_limits<quint32>::max();
-
-// A header cell the first row leaves blank stands for what the transaction then takes from its
-// party: the customer's own sales-tax item.
-struct Implied {
-    std::u16string_view caption;
-    const char16_t* member; // of the transaction, and of the customer
-    const char16_t* whence;
-};
-constexpr Implied kImplied[] = {{u"Sales Tax Item", u"SalesTaxItemName", u"its customer's"}};
-
-const Implied* impliedFor(QStringView caption)
-{
-    for (const Implied& i : kImplied)
-        if (caption == QStringView(i.caption.data(), qsizetype(i.caption.size())))
-            return &i;
-    return nullptr;
-}
-
-// The customer's member, else its parent's (a job without one of its own has its customer's).
-QString customerValue(objlib::AppObject& app, QString name, const char16_t* member)
-{
-    while (!name.isEmpty()) {
-        if (const objlib::RecordPtr c = app.Customers().Find(name))
-            if (QString v = c->text(member); !v.isEmpty())
-                return v;
-        const qsizetype colon = name.lastIndexOf(u':');
-        name = colon > 0 ? name.left(colon) : QString();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -128,20 +99,6 @@ QString WriterPass::headerValue(int, int col) const
     return m_env.fg3.trimmedText(m_pending->first, col);
 }
 
-QString WriterPass::impliedValue(const QString& caption, QString& whence) const
-{
-    const Implied* implied = impliedFor(caption);
-    if (!implied)
-        return {};
-    const objlib::Record& txn = m_pending->draft.record();
-    QString value = txn.text(implied->member);
-    if (value.isEmpty() && txn.txnDef() && txn.txnDef()->entityMember == u"CustomerName")
-        value = customerValue(m_env.app, txn.text(u"CustomerName"), implied->member);
-    if (!value.isEmpty())
-        whence = QString::fromUtf16(implied->whence);
-    return value;
-}
-
 std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
 {
     const int first = m_pending->first;
@@ -168,16 +125,21 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
         const GroupColumn kind = caption == m_pending->kind->keyCaption ? GroupColumn::Refuses : headerColumn(caption);
         int givenRow = first;
         QString given = grid.trimmedText(first, col);
-        QString whence;
+        QString whence, named = later;
         if (given.isEmpty())
-            given = impliedValue(caption, whence);
+            if (std::optional<ImpliedValue> implied = impliedHeaderValue(lists(), caption, m_pending->draft.record(),
+                                                                         later)) {
+                given = std::move(implied->value);
+                whence = std::move(implied->whence);
+                named = std::move(implied->later);
+            }
         // A reference given on a later row only: the first row that gives it sets it.
         for (int r = first + 1; kind == GroupColumn::FirstGiven && given.isEmpty() && r < i; ++r)
             if (QString t = grid.trimmedText(r, col); !t.isEmpty()) {
                 given = std::move(t);
                 givenRow = r;
             }
-        if ((kind == GroupColumn::FirstGiven && given.isEmpty()) || sameHeaderValue(given, later))
+        if ((kind == GroupColumn::FirstGiven && given.isEmpty()) || sameHeaderValue(given, named))
             continue;
         const HeaderClash clash{caption, given, later, kind != GroupColumn::Kept, whence};
         if (clash.refuses) {
