@@ -39,11 +39,10 @@ struct Edition {
 // 2 kits sold: 4 x 2.50 = 10.00, 2 x 10.90 = 21.80, 2 x 45.00 = 90.00, 121.80; UK 2.00 + 1.09;
 // CA GST 0.50 + 1.09, PST 1.526; AU 1.00. Bought: 4 x 1.20 = 4.80, 2 x 6.30 = 12.60 (US 6 x 1.20
 // = 7.20); UK 0.96 + 0.63, CA GST 0.24 + 0.63, PST 0.882, AU 0.48. A code on the line stands for
-// the members that bear tax alone: US Tax leaves Labor untaxed (1.09, not 10.88 on 150.00); UK S on
-// 10.00 and 21.80 is 2.00 + 4.36; CA H (13%) 1.30 + 2.834; AU GST 1.00, GST-free Cable keeping
-// FRE. Amounts including
-// tax: UK 4.80 holds 0.80, 12.60 holds 0.60; CA 4.80 holds 0.2286 GST, 12.60 holds 0.5625 GST and
-// 0.7875 PST; AU 4.80 holds 0.4364.
+// the members that bear tax alone: US Tax leaves Labor untaxed (1.09, not 10.88 on 150.00); UK S
+// on 10.00 and 21.80 is 2.00 + 4.36; CA H (13%) 1.30 + 2.834; AU GST 1.00, GST-free Cable keeping
+// FRE. Amounts including tax: UK 4.80 holds 0.80, 12.60 holds 0.60; CA 4.80 holds 0.2286 GST,
+// 12.60 holds 0.5625 GST and 0.7875 PST; AU 4.80 holds 0.4364.
 const Edition kEditions[] = {
     {"US",
      3,
