@@ -121,12 +121,33 @@ std::optional<std::vector<__int128>> shares(qint64 amount, std::vector<__int128>
     return out;
 }
 
-// A group line with a price, cost or amount of its own: the amount spread over its members in
-// proportion to what they come to at their own prices (costs), or to their quantities when those
-// come to nothing, to the cent; kept as the members of a line priced by them are, for its tax and
-// its stock. One a save spread already keeps its parts as long as its quantity and amount are
-// theirs. False when a member's figure leaves the money range.
-bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& priceMember)
+// Why a group line's amount cannot be spread over its members: none of them adds to the group,
+// or the line is below what its members that take from it come to. Figures in the line's terms.
+QString spreadRefusal(const QString& group, core::Money line, core::Money members, bool anyAdds)
+{
+    if (!anyAdds)
+        return QStringLiteral("the group \"%1\" is at %2 but its members come to %3, and none of them has an "
+                              "amount above zero to take the difference")
+            .arg(group, line.toString(2), members.toString(2));
+    return QStringLiteral("the group \"%1\" is at %2, below what its members of negative amount come to (%3), "
+                          "so its other members would turn negative")
+        .arg(group, line.toString(2), members.toString(2));
+}
+
+core::Money ofCents(__int128 cents)
+{
+    return core::Money::fromUnits(std::int64_t(cents) * 100);
+}
+
+// A group line with a price, cost or amount of its own: each member at its own price (cost) for
+// the line's quantity, and the difference between the line's amount and their sum shared by the
+// members that add to the group in proportion to what they come to (to one group of each when the
+// quantity is 0), to the cent; a member of negative or no amount (a discount) keeps its own. All
+// of it in the line's direction, so a negative quantity is the mirror of a positive one. Kept as
+// the members of a line priced by them are, for its tax and its stock. One a save spread already
+// keeps its parts as long as its quantity and amount are theirs. False when a member's figure
+// leaves the money range, or with `refusal` set when the members cannot take the line's amount.
+bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& priceMember, QString& refusal)
 {
     const std::optional<GroupParts::Parts> kept = GroupParts::read(line);
     if (kept && kept->members) {
@@ -140,7 +161,9 @@ bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& p
     if (priceMember.isEmpty())
         return true;
     GroupParts::Parts parts{true, kept && kept->worked, lineQuantity(line), {}};
-    std::vector<__int128> atPrices, byQuantity;
+    const int sign = parts.quantity < 0 ? -1 : 1;
+    std::vector<__int128> own, byOwn, byOne;
+    __int128 sum = 0, taking = 0;
     const LineList* members = group.findLines(QStringLiteral("ComponentLines"));
     for (int i = 1; members && i <= members->Count(); ++i) {
         const Line& member = *members->Item(i);
@@ -149,23 +172,40 @@ bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& p
         if (!rate)
             continue;
         const double per = lineQuantity(member);
-        const std::optional<core::Money> own = Decimal::productAtCents(parts.quantity * per, *rate);
-        if (!own)
+        const std::optional<core::Money> at = Decimal::productAtCents(parts.quantity * per, *rate);
+        const std::optional<core::Money> one = Decimal::productAtCents(per, *rate);
+        if (!at || !one)
             return false;
-        atPrices.push_back(own->units() / 100);
-        byQuantity.push_back(__int128(std::llround(per * 1e6)));
+        const bool adds = one->units() > 0;
+        own.push_back(sign * __int128(at->units() / 100));
+        byOwn.push_back(adds ? own.back() : 0);
+        byOne.push_back(adds ? __int128(one->units() / 100) : 0);
+        sum += own.back();
+        taking += adds ? 0 : own.back();
         parts.parts.push_back({item->FullName(), per, *rate, {}, {}, 0, 0, std::nullopt});
     }
-    const qint64 cents = line.money(u"Amount").units() / 100;
-    std::optional<std::vector<__int128>> split = shares(cents, atPrices);
-    if (!split)
-        split = shares(cents, byQuantity);
-    if (!split)
+    if (parts.parts.empty())
         return true; // no member to spread it over: the line stands alone
-    for (std::size_t k = 0; k < parts.parts.size(); ++k) {
-        if ((*split)[k] > core::Money::MaxUnits / 100 || (*split)[k] < -core::Money::MaxUnits / 100)
+    const __int128 cents = sign * __int128(line.money(u"Amount").units() / 100);
+    std::optional<std::vector<__int128>> split = std::vector<__int128>(own.size(), 0);
+    if (cents != sum) {
+        split = shares(std::int64_t(cents - sum), byOwn);
+        if (!split)
+            split = shares(std::int64_t(cents - sum), byOne);
+        if (!split) {
+            refusal = spreadRefusal(group.FullName(), ofCents(sign * cents), ofCents(sign * sum), false);
             return false;
-        parts.parts[k].amount = core::Money::fromUnits(std::int64_t((*split)[k]) * 100);
+        }
+        if (cents < taking) {
+            refusal = spreadRefusal(group.FullName(), ofCents(sign * cents), ofCents(sign * taking), true);
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < parts.parts.size(); ++k) {
+        const __int128 share = sign * (own[k] + (*split)[k]);
+        if (share > core::Money::MaxUnits / 100 || share < -core::Money::MaxUnits / 100)
+            return false;
+        parts.parts[k].amount = ofCents(share);
     }
     GroupParts::write(line, parts);
     return true;
@@ -175,7 +215,8 @@ bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& p
 // item without rate or amount is left for the tax work-out when `taxWaits`.
 bool computeOwn(MemberSet& line, Db& db, LineItems& items, const QString& priceMember, bool taxWaits);
 
-bool computeLine(MemberSet& line, Db& db, LineItems& items, const QString& priceMember, bool taxWaits)
+// As computeOwn; false with `refusal` set, too, when a group line's members cannot take its amount.
+bool computeLine(MemberSet& line, Db& db, LineItems& items, const QString& priceMember, bool taxWaits, QString& refusal)
 {
     if (line.shape().indexOf(GroupParts::kMember) < 0)
         return computeOwn(line, db, items, priceMember, taxWaits);
@@ -187,7 +228,7 @@ bool computeLine(MemberSet& line, Db& db, LineItems& items, const QString& price
     const bool priced = line.isSet(u"Amount") || line.isSet(u"Rate");
     if (!computeOwn(line, db, items, priceMember, taxWaits))
         return false;
-    return !priced || spreadOverMembers(db, static_cast<Line&>(line), *item, priceMember);
+    return !priced || spreadOverMembers(db, static_cast<Line&>(line), *item, priceMember, refusal);
 }
 
 bool computeOwn(MemberSet& line, Db& db, LineItems& items, const QString& priceMember, bool taxWaits)
@@ -246,12 +287,14 @@ std::optional<LineItemInfo> itemInfo(Db& db, const QString& itemName)
 QString computeLines(Record& rec, Db& db, LineItems& items)
 {
     const TxnKindDef& def = *rec.txnDef();
-    if (def.amountInHeader && !computeLine(rec, db, items, def.priceMember, false))
+    QString refusal;
+    if (def.amountInHeader && !computeLine(rec, db, items, def.priceMember, false, refusal))
         return kRangeText.arg(QStringLiteral("amount"));
     for (auto& [name, list] : rec.lineLists())
         for (int i = 1; i <= list.Count(); ++i)
-            if (!computeLine(*list.Item(i), db, items, def.priceMember, true))
-                return kRangeText.arg(QStringLiteral("amount of %1 %2").arg(name).arg(i));
+            if (!computeLine(*list.Item(i), db, items, def.priceMember, true, refusal))
+                return refusal.isEmpty() ? kRangeText.arg(QStringLiteral("amount of %1 %2").arg(name).arg(i))
+                                         : QStringLiteral("%1 %2: %3").arg(name).arg(i).arg(refusal);
     return {};
 }
 

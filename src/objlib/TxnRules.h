@@ -15,7 +15,8 @@ namespace hvn::objlib::TxnRules {
 // Amount = Quantity x Rate (Rate alone counts once) when the amount is not given; a rate is
 // derived from a given amount and quantity; the item's price or cost fills a missing rate, each
 // line's item found through `items`.
-// Amounts are stored in cents. Answers why a line's amount is outside the money range, else "".
+// Amounts are stored in cents. Answers why a line's amount is outside the money range, or why a
+// group line's members cannot take the amount it gives, else "".
 [[nodiscard]] QString computeLines(Record& rec, Db& db, LineItems& items);
 // Subtotal, TotalAmount and the kind's balance member; answers why a sum leaves the money
 // range, else "".

@@ -3,6 +3,7 @@
 // in full or that needs nothing worked out:
 //   - a statement charge's amount is quantity times rate on the decimal figures, rounded once;
 //   - a group line without a price or cost is priced and taxed as its members, each at its own;
+//     one given a unit is refused;
 //   - a job without a tax code or item of its own is taxed as its customer;
 //   - a line of a sales-tax item without an amount is that item's rate on the taxable lines;
 //   - an e-commerce tax the file gives is the tax, never taxed again;
@@ -108,6 +109,60 @@ std::vector<Case> groupCases()
     }
     return cases;
 }
+
+// A group has no unit set: a line of the kit given a unit of the file's sets is refused, naming
+// the group and the unit, and its transaction is not saved; the kit without one is.
+std::vector<Case> groupUnitCases()
+{
+    const char* const refusal = "the group \"Kit\" has no unit set, so it takes no unit of measure (\"%1\")";
+    std::vector<Case> cases;
+    for (const auto& [t, unit] : {std::pair{&kGroupTypes[0], u"Dozen"}, {&kGroupTypes[3], u"Case"}}) {
+        const QString row = u"%1,"_qs + QString::fromLatin1(t->opening) + u",Kit,1,,%2\n"_qs;
+        const QString csv = QString::fromLatin1(t->header) + QString::fromLatin1(t->lineColumns) + u",Unit of Measure\n"_qs
+                          + row.arg(u"U1"_qs, QString::fromUtf16(unit)) + row.arg(u"U2"_qs, QString());
+        cases.push_back({.name = caseName(std::string("A unit on a group line of a ") + t->type),
+                         .runs = {{QString::fromLatin1(t->type), csv, {}, {}, 2}},
+                         .books = {{QString::fromLatin1(t->kind),
+                                    {u"RefNumber"_qs, u"TotalAmount"_qs},
+                                    {t->sale ? u"U2|50.00"_qs : u"U2|2.20"_qs}}},
+                         .company = {u"--uom"_qs},
+                         .seed = &seedKit,
+                         .lastStatusesHold = {QString::fromLatin1(refusal).arg(QString::fromUtf16(unit)), u"Imported"_qs}});
+    }
+    return cases;
+}
+
+// The kit with a discount among its members: 2 bolts at 2.50, an hour of labour at 45.00 and a
+// Promo at -50.00 come to nothing. Sold at 40.00 it is saved at 40.00 (each member's share is
+// worked in the library's tests); at -60.00, below the Promo, the bolts and the labour would turn
+// negative: refused, naming the group, and not saved.
+void seedDiscountKit(const QString& company)
+{
+    seedKit(company);
+    Seeding s(company);
+    objlib::ItemManager& items = s.app.Items();
+    s.save(items, items.AddServiceSalesOrPurchase(u"Promo"_qs, {}, {}, -50, u"Sales"_qs, {}));
+    objlib::RecordPtr kit = items.AddGroup(u"Bundle"_qs, {});
+    kit->ComponentLines().AddComponent(2, u"Bolt"_qs);
+    kit->ComponentLines().AddComponent(1, u"Labor"_qs);
+    kit->ComponentLines().AddComponent(1, u"Promo"_qs);
+    s.save(items, kit);
+}
+
+const Case kDiscountKit{
+    .name = "A priced group with a discount among its members",
+    .runs = {{u"Invoice"_qs,
+              u"RefNumber,Customer,Transaction Date,Item,Quantity,Price\n"
+              "D1,Able,03/01/2026,Bundle,1,40\n"
+              "D2,Able,03/01/2026,Bundle,1,-60\n"_qs,
+              {},
+              {},
+              2}},
+    .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"ItemLine.Amount"_qs, u"TotalAmount"_qs}, {u"D1|40.00|40.00"_qs}}},
+    .seed = &seedDiscountKit,
+    .lastStatusesHold = {u"Imported"_qs, u"the group \"Bundle\" is at -60.00, below what its members of negative amount "
+                                         "come to (-50.00)"_qs},
+};
 
 // A kit taxed as its members, through the import: US 2 Bolts (Tax) at 2.50 and 1 Labor (Non) at
 // 45.00, Ann taxable at Sales Tax 7.25%; UK 2 Bolts (S 20%), 1 Cable (R 5%) at 10.90, 1 Labor (E).
@@ -261,10 +316,13 @@ const Case kCanadianTotals{
 
 std::vector<Case> allCases()
 {
-    std::vector<Case> cases{kStatementCharges, kJobs, kTaxLines, kShopTax, kCanadianTotals, kTaxedKitsUS, kTaxedKitsUK};
+    std::vector<Case> cases{kStatementCharges, kJobs,        kTaxLines,    kShopTax,
+                            kCanadianTotals,   kTaxedKitsUS, kTaxedKitsUK, kDiscountKit};
     for (Case& c : cases)
         c.name = caseName(c.name);
     for (Case& c : groupCases())
+        cases.push_back(std::move(c));
+    for (Case& c : groupUnitCases())
         cases.push_back(std::move(c));
     return cases;
 }

@@ -39,10 +39,10 @@ struct Edition {
 // 2 kits sold: 4 x 2.50 = 10.00, 2 x 10.90 = 21.80, 2 x 45.00 = 90.00, 121.80; UK 2.00 + 1.09;
 // CA GST 0.50 + 1.09, PST 1.526; AU 1.00. Bought: 4 x 1.20 = 4.80, 2 x 6.30 = 12.60 (US 6 x 1.20
 // = 7.20); UK 0.96 + 0.63, CA GST 0.24 + 0.63, PST 0.882, AU 0.48. A code on the line stands for
-// the taxable members alone: US Tax leaves Labor untaxed (1.09, not 10.88 on 150.00); UK S on
-// 10.00 and 21.80 is 2.00 + 4.36; CA H (13%) 1.30 + 2.834; AU GST 1.00 + 2.18. Amounts including
-// tax: UK 4.80 holds 0.80, 12.60 holds 0.60; CA 4.80 holds 0.2286 GST, 12.60 holds 0.5625 GST and
-// 0.7875 PST; AU 4.80 holds 0.4364.
+// the members that bear tax alone: US Tax leaves Labor untaxed (1.09, not 10.88 on 150.00); UK S
+// on 10.00 and 21.80 is 2.00 + 4.36; CA H (13%) 1.30 + 2.834; AU GST 1.00, GST-free Cable keeping
+// FRE. Amounts including tax: UK 4.80 holds 0.80, 12.60 holds 0.60; CA 4.80 holds 0.2286 GST,
+// 12.60 holds 0.5625 GST and 0.7875 PST; AU 4.80 holds 0.4364.
 const Edition kEditions[] = {
     {"US",
      3,
@@ -81,7 +81,7 @@ const Edition kEditions[] = {
      {"17.40", "0.48", "0.00", "17.88"},
      {"4.80", "12.60"},
      "GST",
-     {"3.18", "0.00", "124.98"},
+     {"1.00", "0.00", "122.80"},
      {"0.44", "0.00", "4.36", "12.60"},
      {"0.25", "0.00", "2.51", "7.24"}},
 };
@@ -122,7 +122,7 @@ TEST_F(GroupMembers, EveryKindTakingAGroupPricesTaxesAndStocksItAsItsMembers)
     }
 }
 
-TEST_F(GroupMembers, ACodeOnTheGroupLineStandsForItsTaxableMembersAlone)
+TEST_F(GroupMembers, ACodeOnTheGroupLineStandsForTheMembersThatBearTaxAlone)
 {
     for (const Edition& e : kEditions) {
         SCOPED_TRACE(e.country);
@@ -248,7 +248,8 @@ TEST_F(GroupMembers, TheBooksCheckFindsTheMembersTaxAgainAfterListsChange)
 
 // A group transaction's tax total written over, or a member's kept rate or amount, is reported
 // with the tax the kept parts give, worked by hand: US 7.25% of the taxable members, rounded once;
-// elsewhere each member at its own rates (CA: the second part of the whole to Tax2Total).
+// elsewhere each member at its own rates (CA: the second part of the whole to Tax2Total). A member
+// kept at another code than its group line's is reported by its code.
 TEST_F(GroupMembers, TheBooksCheckReportsADamagedTotalOrMemberOfAGroupTransaction)
 {
     const auto total = [](const char16_t* which, qint64 cents) {
@@ -277,7 +278,12 @@ TEST_F(GroupMembers, TheBooksCheckReportsADamagedTotalOrMemberOfAGroupTransactio
         const char* kind;
         std::optional<Money> givenTax1; // at save; none for a tax worked out whole
         std::function<void(Record&)> damage;
-        const char* again; // the totals the check works out
+        const char* again;              // the totals the check works out
+        const char* lineCode = nullptr; // on the group line at save
+        const char* says = nullptr;     // what the check says of the line instead, when the totals still agree
+    };
+    const auto recoded = [member](std::size_t k, const char* code) {
+        return member(k, [code](GroupParts::Part& p) { p.code = QString::fromLatin1(code); });
     };
     const Row rows[] = {
         {"US tax total", 0, "Invoice", std::nullopt, total(u"SalesTaxTotal", 110),
@@ -302,18 +308,32 @@ TEST_F(GroupMembers, TheBooksCheckReportsADamagedTotalOrMemberOfAGroupTransactio
          "SalesTaxTotal 0.00, Tax2Total 1.53"},
         {"UK bill including tax, Bolt's kept rate 0: 0.60 in Cable's 12.60", 1, "Bill", std::nullopt, member(0, untaxed),
          "Tax1Total 0.60, Tax2Total 0.00"},
+        // A member that bore tax kept at another code than its line's, at the same rate, in each
+        // edition alike: the totals agree, the code does not.
+        {"UK Bolts kept at ES under S", 1, "Invoice", std::nullopt, recoded(0, "ES"), nullptr, "S",
+         "its tax code S is not the ES its member \"Bolt\" was taxed at"},
+        {"CA Cable kept at HA under H", 2, "Invoice", std::nullopt, recoded(1, "HA"), nullptr, "H",
+         "its tax code H is not the HA its member \"Cable\" was taxed at"},
+        {"AU Bolts kept at NCG under GST", 3, "Invoice", std::nullopt, recoded(0, "NCG"), nullptr, "GST",
+         "its tax code GST is not the NCG its member \"Bolt\" was taxed at"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         start(kEditions[row.edition].country, kEditions[row.edition].codes);
         const TxnKindDef& def = *txnKind(QString::fromLatin1(row.kind));
-        const RecordPtr r = saveKits(def, u"D1"_qs, kEditions[row.edition].kits, {}, !isSale(def), row.givenTax1);
+        const RecordPtr r = saveKits(def, u"D1"_qs, kEditions[row.edition].kits, QString::fromLatin1(row.lineCode),
+                                     !isSale(def), row.givenTax1);
         ASSERT_NE(r, nullptr);
         expectBooksAddUp();
         damage(*r, row.damage);
         QStringList problems;
         EXPECT_EQ(checkExit(&problems), 1);
         const QString all = problems.join(u'\n');
+        if (row.says) {
+            EXPECT_EQ(problems, QStringList{u"%1 \"D1\" (%2) ItemLines 1: "_qs.arg(def.kind, r->TxnID())
+                                            + QString::fromLatin1(row.says)});
+            continue;
+        }
         EXPECT_TRUE(all.contains(u"%1 \"D1\" (%2): its tax ("_qs.arg(def.kind, r->TxnID()))) << all.toStdString();
         EXPECT_TRUE(all.contains(u"is not what its lines give at their rates (%1)"_qs.arg(QString::fromLatin1(row.again))))
             << all.toStdString();

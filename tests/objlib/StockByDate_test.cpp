@@ -224,7 +224,10 @@ TEST_F(StockByDate, EveryStepGivesTheFiguresOfItsItemInDateOrder)
         }},
         {"units count in the base unit",
          uom,
-         [&] { part(u"Bolt"_qs, 1, u"Count"_qs); },
+         [&] {
+        part(u"Bolt"_qs, 1, u"Count"_qs);
+        group(u"Kit"_qs, {{u"Bolt"_qs, 2}});
+         },
          {
              {"bill of one dozen at 12",
               [&] {
@@ -241,6 +244,30 @@ TEST_F(StockByDate, EveryStepGivesTheFiguresOfItsItemInDateOrder)
         txn("Invoice", u"I2"_qs, day(3), {{u"Bolt"_qs, 1, 3, u"Pound"_qs}});
           },
           "Bolt", 6, 1, "6.00", "the unit of measure \"Pound\" is not in the unit set of the item \"Bolt\""},
+        // A group has no unit set: a unit of its members' set is refused on it all the same,
+        // on a kind that moves no stock too.
+        {"a unit on a group line of a sale is refused",
+         [&] {
+        txn("Invoice", u"I3"_qs, day(4), {{u"Kit"_qs, 1, 20, u"Dozen"_qs}});
+         },
+         "Bolt", 6, 1, "6.00",
+         "Invoice \"I3\" line 1: the group \"Kit\" has no unit set, so it takes no unit of measure (\"Dozen\")"},
+        {"and of a purchase",
+         [&] {
+        txn("Bill", u"B2"_qs, day(5), {{u"Kit"_qs, 1, 20, u"Case"_qs}});
+         },
+         "Bolt", 6, 1, "6.00",
+         "Bill \"B2\" line 1: the group \"Kit\" has no unit set, so it takes no unit of measure (\"Case\")"},
+        {"and of a sales order",
+         [&] {
+        txn("SalesOrder", u"O1"_qs, day(5), {{u"Kit"_qs, 1, 20, u"Each"_qs}});
+         },
+         "Bolt", 6, 1, "6.00", "the group \"Kit\" has no unit set, so it takes no unit of measure (\"Each\")"},
+        {"the kit without a unit is sold",
+         [&] {
+        txn("Invoice", u"I4"_qs, day(6), {{u"Kit"_qs, 1, 20}});
+         },
+         "Bolt", 4, 1, "4.00"},
         }},
         {"a purchase replaced before a sale re-costs the sale",
          {},

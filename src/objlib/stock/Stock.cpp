@@ -1,5 +1,6 @@
 #include "objlib/stock/Stock.h"
 #include "core/Decimal.h"
+#include "objlib/records/TypeCodes.h"
 #include "objlib/stock/StockBatch.h"
 #include "objlib/stock/StockLedger.h"
 #include "objlib/stock/StockLines.h"
@@ -89,6 +90,25 @@ void checkUnits(Db& db, const Record& rec, LineItems& items, const KindMove& m, 
     }
 }
 
+// A group has no unit set: a unit on its line is refused on every kind, moving stock or not.
+void checkGroupUnits(const Record& rec, LineItems& items, ErrorList& out)
+{
+    const LineList* lines = rec.findLines(QStringLiteral("ItemLines"));
+    if (!lines || lines->shape().indexOf(u"UnitOfMeasure") < 0)
+        return;
+    for (int i = 1; i <= lines->Count(); ++i) {
+        const Line& line = *lines->Item(i);
+        const QString unit = line.text(u"UnitOfMeasure").trimmed();
+        const Record* item = unit.isEmpty() ? nullptr : items.of(line);
+        if (item && item->ItemType() == GroupItem)
+            out.add(err::InvalidReference,
+                    QStringLiteral("%1 line %2: the group \"%3\" has no unit set, so it takes no unit of measure (\"%4\")")
+                        .arg(nameOf(rec))
+                        .arg(i)
+                        .arg(item->FullName(), unit));
+    }
+}
+
 } // namespace
 
 bool addTables(Db& db)
@@ -124,6 +144,7 @@ void refusals(Db& db, const Record& rec, LineItems& items, ErrorList& out)
         double received = 0;
         double quantity = 0;
     };
+    checkGroupUnits(rec, items, out);
     const KindMove* m = moveOf(rec);
     if (!m)
         return;

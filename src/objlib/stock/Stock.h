@@ -31,9 +31,9 @@ struct OnHand {
 [[nodiscard]] bool addTables(Db& db);
 // A new item's opening quantity (its QuantityOnHand when added) at its purchase cost.
 [[nodiscard]] bool openItem(Db& db, const Record& item);
-// Refusals of what the record asks of stock as the file is now: a unit not in the item's set, a
-// serial number for more than one unit, received while on hand or sold already, more of a lot
-// than is on hand. Each line's item found through `items`.
+// Refusals of what the record asks of stock as the file is now: a unit not in the item's set or
+// on a group, which has none; a serial number for more than one unit, received while on hand or
+// sold already; more of a lot than is on hand. Each line's item found through `items`.
 void refusals(Db& db, const Record& rec, LineItems& items, ErrorList& out);
 // The item record's QuantityOnHand, AverageCost and TotalValue as they are now.
 void showOnHand(Db& db, Record& item);

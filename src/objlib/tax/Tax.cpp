@@ -135,14 +135,24 @@ void eachCodedLine(R& rec, const char16_t* codeMember, Fn fn)
                 fn(*list.Item(i));
 }
 
+// Whether a code bears tax: a US code when it is taxable (its rate is the sales-tax item's),
+// elsewhere at a rate above zero, so a zero-rated code bears none.
+bool bearsTax(const Record& code)
+{
+    if (!code.flag(u"IsTaxable"))
+        return false;
+    return code.kind() == u"SalesTaxCode" || code.number(u"TaxRate") > 0 || code.number(u"Tax2Rate") > 0;
+}
+
 // A group line priced as its members is taxed as them: each member at its own item's code, or at
-// the code the group line gives when the member's own is taxable.
+// the code the group line gives when the member's own bears tax; a zero-rated, exempt or
+// non-taxable member keeps its own.
 const Record* memberCode(Db& db, const Line& line, const GroupParts::Part& part, const char16_t* codeMember,
                          const char16_t* codeKind)
 {
     const Record* item = peek(db, u"Item", part.item);
     const Record* own = peek(db, codeKind, item ? item->text(codeMember) : QString());
-    if (own && own->flag(u"IsTaxable"))
+    if (own && bearsTax(*own))
         if (const Record* given = peek(db, codeKind, line.text(codeMember)))
             return given;
     return own;
@@ -353,7 +363,8 @@ void taxParts(Record& rec, Db& db, const QString& country, std::optional<MicroPe
             }
         }
         GroupParts::write(line, *parts);
-        // The code the line gives stands for its taxable members': kept as the one it was taxed at.
+        // The code the line gives stands for those of its members that bear tax: kept as the one
+        // they were taxed at.
         if (const Record* given = peek(db, codeKind, line.text(codeMember)))
             line.put(kLineCode, given->text(u"Name"));
     });
