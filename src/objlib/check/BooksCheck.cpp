@@ -1,16 +1,17 @@
 #include "objlib/check/BooksCheck.h"
-#include "objlib/records/LineQuantity.h"
-#include "objlib/records/NameKey.h"
 #include "objlib/check/BooksHome.h"
 #include "objlib/check/BooksStock.h"
 #include "objlib/check/BooksTax.h"
-#include "objlib/stock/Stock.h"
+#include "objlib/records/LineQuantity.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
+#include <QSet>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace hvn::objlib {
 
