@@ -1,7 +1,7 @@
-#include "objlib/records/NameKey.h"
+#include "core/NameFold.h"
 #include <algorithm>
 
-namespace hvn::objlib {
+namespace hvn::core {
 
 QString foldKey(const QString& fullName)
 {
@@ -35,6 +35,11 @@ bool sameNameKey(QStringView a, QStringView b)
     return a.sliced(i).toString().toCaseFolded() == b.sliced(i).toString().toCaseFolded();
 }
 
+bool caseless(const QString& name)
+{
+    return name.toUpper() == name.toLower();
+}
+
 void foldKeyInto(QString& out, const QString& fullName)
 {
     out.resize(0);
@@ -58,4 +63,4 @@ void appendFoldKey(QString& out, const QString& fullName)
         q[i] = p[i] >= u'A' && p[i] <= u'Z' ? char16_t(p[i] + (u'a' - u'A')) : p[i];
 }
 
-} // namespace hvn::objlib
+} // namespace hvn::core
