@@ -1,16 +1,25 @@
 #!/usr/bin/env python3
 """Reads src/ for the rules that live in one place each: a name is compared by the fold of
-core/NameFold (in SQL by hvn_fold, the same fold). A case-folding call anywhere else is reported
-with its file and line, unless the file is one of those below, which fold words rather than
-names."""
+core/NameFold (in SQL by hvn_fold, the same fold), and an edition rule is worked out from the
+country by app/CompanyFacts.h. A case-folding call or a country compared anywhere else is
+reported with its file and line, unless the file is one of those below, which fold words rather
+than names."""
 import pathlib
 import re
 import sys
 
 FOLDING = re.compile(r'Qt::CaseInsensitive|CaseInsensitiveOption|\.toLower\(|\.toUpper\(|toCaseFolded\(|'
                      r'"[^"]*\b(?:upper|lower|UPPER|LOWER)\(|NOCASE')
+COUNTRY = re.compile(r'Country\)*\s*[!=]=|[!=]=\s*[\w.>()-]*Country\b|Country\s*\.\s*compare\(|'
+                     r'\b(?:c|country)\s*[!=]=\s*u?"(?:US|UK|CA|AU)"')
 
 THE_FOLD = {'core/NameFold.cpp'}
+THE_EDITION_RULES = {'app/CompanyFacts.h'}
+
+# Where a country is compared that is no edition rule: each with why.
+COUNTRY_TABLES = {
+    'objlib/Seeds.cpp': 'the rows of the seed table written for the edition',
+}
 
 # Where text is folded that is no name of the company file's: each with why.
 WORDS = {
@@ -60,8 +69,14 @@ def main():
             code = line.split('//', 1)[0] if not line.lstrip().startswith('"') else line
             if FOLDING.search(code) and rel not in THE_FOLD and not allowed(rel, WORDS):
                 bad.append(f'{rel}:{n}: folds letter case outside core/NameFold: {line.strip()}')
+            if COUNTRY.search(code) and rel not in THE_EDITION_RULES and not allowed(rel, COUNTRY_TABLES):
+                bad.append(f'{rel}:{n}: compares the country outside app/CompanyFacts.h: {line.strip()}')
     for b in bad:
         print(b)
+    # A tree planted with one fault of each kind must be refused for both.
+    if len(sys.argv) > 2 and sys.argv[2] == '--planted':
+        kinds = {'folds letter case' in b for b in bad}
+        return 0 if kinds == {True, False} else 1
     return 1 if bad else 0
 
 

@@ -1,4 +1,5 @@
 #include "objlib/check/BooksCheck.h"
+#include "app/CompanyFacts.h"
 #include "objlib/check/BooksHome.h"
 #include "objlib/check/BooksStock.h"
 #include "objlib/check/BooksTax.h"
@@ -72,7 +73,7 @@ public:
             for (const QString& target : def.targetKinds)
                 if (def.effect == TxnEffect::FillsOrder)
                     m_orderKinds << target;
-        if (m_facts.Country == u"US")
+        if (app::CompanyFacts::usCountry(m_facts.Country))
             readUntaxedCodes();
         for (const TxnKindDef& def : txnKinds())
             for (const TxnRow& row : TxnStore::all(m_db, def.kind))
