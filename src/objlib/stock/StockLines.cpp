@@ -85,9 +85,9 @@ std::optional<ItemFacts> factsOf(const Record* item)
                 item->number(u"PurchaseCost"),
                 item->text(u"UnitOfMeasureSetName"),
                 {}};
-    if (const LineList* parts = f.type == GroupItem ? item->findLines(QStringLiteral("ComponentLines")) : nullptr)
-        for (int i = 1; i <= parts->Count(); ++i)
-            f.members.emplace_back(parts->Item(i)->text(u"ItemName"), TxnRules::lineQuantity(*parts->Item(i)));
+    if (f.type == GroupItem)
+        for (const GroupParts::Member& m : GroupParts::membersOf(*item))
+            f.members.emplace_back(m.item, m.per);
     return f;
 }
 

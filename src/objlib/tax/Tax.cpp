@@ -63,13 +63,9 @@ std::optional<MicroPercent> itemRate(Db& db, const Record* item)
         return percentOf(item->number(u"TaxRate"));
     if (item->ItemType() != SalesTaxGroupItem)
         return std::nullopt;
-    QStringList members;
-    if (const LineList* lines = item->findLines(QStringLiteral("ComponentLines")))
-        for (int i = 1; i <= lines->Count(); ++i)
-            members << lines->Item(i)->text(u"ItemName");
     MicroPercent sum = 0;
-    for (const QString& m : members)
-        if (const Record* member = peek(db, u"Item", m); member && member->ItemType() == SalesTaxItem)
+    for (const GroupParts::Member& m : GroupParts::membersOf(*item))
+        if (const Record* member = peek(db, u"Item", m.item); member && member->ItemType() == SalesTaxItem)
             sum += percentOf(member->number(u"TaxRate"));
     return sum;
 }
