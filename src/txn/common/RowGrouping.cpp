@@ -1,4 +1,4 @@
-#include "txn/common/GroupRule.h"
+#include "txn/common/RowGrouping.h"
 
 #include "core/Numbers.h"
 #include "core/Text.h"
@@ -89,18 +89,18 @@ bool lineColumn(QStringView caption)
     return stem < caption.size() && listed(kNumberedLine, caption.left(stem));
 }
 
-GroupColumn groupColumn(QStringView caption)
+GroupedRowColumn groupedRowColumn(QStringView caption)
 {
-    return lineColumn(caption) ? GroupColumn::Line : headerColumn(caption);
+    return lineColumn(caption) ? GroupedRowColumn::Line : headerColumn(caption);
 }
 
-GroupColumn headerColumn(QStringView caption)
+GroupedRowColumn headerColumn(QStringView caption)
 {
     if (listed(kRefusing, caption))
-        return GroupColumn::Refuses;
+        return GroupedRowColumn::Refuses;
     if (listed(kFirstGiven, caption))
-        return GroupColumn::FirstGiven;
-    return GroupColumn::Kept;
+        return GroupedRowColumn::FirstGiven;
+    return GroupedRowColumn::Kept;
 }
 
 bool sameHeaderValue(const QString& first, const QString& later)

@@ -1,8 +1,9 @@
 #pragma once
-// The rule of grouped rows, stated once for every grouped type. Consecutive rows of one key are
-// one transaction whose header is read from its first row; the header's columns are those the
-// type's party and header steps read on that row, except the line columns declared below: a
-// column a line step reads on every row is each row's own for every type, also where a header
+// The rule of grouped rows, stated once for every grouped type (the rows of a file that make one
+// transaction; an item group is another thing, objlib/records/GroupParts.h). Consecutive rows of
+// one key are one transaction whose header is read from its first row; the header's columns are
+// those the type's party and header steps read on that row, except the line columns declared below:
+// a column a line step reads on every row is each row's own for every type, also where a header
 // step reads it on the first row too (the customer's "Sales Tax Code"). A later row's header
 // cell then:
 //   - blank: takes the first row's value (every step that reads it on the later row sees that);
@@ -20,7 +21,7 @@
 
 namespace hvn::txn {
 
-enum class GroupColumn {
+enum class GroupedRowColumn {
     Line,       // each row's own: never inherited, never compared
     Refuses,    // another value refuses the transaction
     FirstGiven, // a reference the file may give on any row: the first given counts, another refuses
@@ -29,10 +30,10 @@ enum class GroupColumn {
 
 // What kind of column a caption is. A caption of a type's header table is a header column of
 // that type whatever this says (an inventory adjustment's "Inventory Site"): headerColumn.
-[[nodiscard]] GroupColumn groupColumn(QStringView caption);
+[[nodiscard]] GroupedRowColumn groupedRowColumn(QStringView caption);
 [[nodiscard]] bool lineColumn(QStringView caption);
 // What kind of header column a caption is, once it is one.
-[[nodiscard]] GroupColumn headerColumn(QStringView caption);
+[[nodiscard]] GroupedRowColumn headerColumn(QStringView caption);
 
 // Two cells of one header column say the same: equal once trimmed, ignoring letter case, or
 // read as the same date, number or yes/no word.

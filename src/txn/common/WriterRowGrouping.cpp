@@ -1,7 +1,8 @@
-// The grouping rule at work in the frame (the rule itself is GroupRule.h): the header columns a
-// transaction's first row gives are noted as its party and header steps read them; a later row
-// leaving one blank reads the first row's, and one giving another value is refused or not used.
-#include "txn/common/GroupRule.h"
+// The rule of grouped rows at work in the frame (the rule itself is RowGrouping.h; nothing here is
+// about item groups): the header columns a transaction's first row gives are noted as its party and
+// header steps read them; a later row leaving one blank reads the first row's, and one giving
+// another value is refused or not used.
+#include "txn/common/RowGrouping.h"
 #include "txn/common/ImpliedValues.h"
 #include "txn/common/SalesHeader.h"
 #include "txn/common/WriterFrame.h"
@@ -122,7 +123,8 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
             continue;
         const QString caption = grid.colKey(col);
         // Another grouping reference is another transaction; whatever else names it refuses.
-        const GroupColumn kind = caption == m_pending->kind->keyCaption ? GroupColumn::Refuses : headerColumn(caption);
+        const GroupedRowColumn kind = caption == m_pending->kind->keyCaption ? GroupedRowColumn::Refuses
+                                                                             : headerColumn(caption);
         int givenRow = first;
         QString given = grid.trimmedText(first, col);
         QString whence, named = later;
@@ -134,14 +136,14 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
                 named = std::move(implied->later);
             }
         // A reference given on a later row only: the first row that gives it sets it.
-        for (int r = first + 1; kind == GroupColumn::FirstGiven && given.isEmpty() && r < i; ++r)
+        for (int r = first + 1; kind == GroupedRowColumn::FirstGiven && given.isEmpty() && r < i; ++r)
             if (QString t = grid.trimmedText(r, col); !t.isEmpty()) {
                 given = std::move(t);
                 givenRow = r;
             }
-        if ((kind == GroupColumn::FirstGiven && given.isEmpty()) || sameHeaderValue(given, named))
+        if ((kind == GroupedRowColumn::FirstGiven && given.isEmpty()) || sameHeaderValue(given, named))
             continue;
-        const HeaderClash clash{caption, given, later, kind != GroupColumn::Kept, whence};
+        const HeaderClash clash{caption, given, later, kind != GroupedRowColumn::Kept, whence};
         if (clash.refuses) {
             Failure f = rowFailure(i, StepHeaderClash, headerClashText(clash, givenRow, i));
             f.first = first;
