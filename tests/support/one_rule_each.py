@@ -40,6 +40,7 @@ WORDS = {
     'objlib/CustomFieldDefs.cpp': "the engine's UNIQUE error",
     'objlib/NewCompany.cpp': 'the country code of a new company',
     'objlib/CurrencyRules.cpp': 'a kind in a message',
+    'objlib/CurrencySetup.cpp': 'an account type in a message',
     'objlib/TxnEffects.cpp': 'a kind in a message',
     'objlib/Vetting.cpp': 'a kind in a message',
     'txn/common/PartyCurrency.cpp': 'a kind in a message',
