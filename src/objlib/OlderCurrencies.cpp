@@ -1,5 +1,4 @@
 #include "objlib/CurrencyRules.h"
-#include "objlib/check/BooksCheck.h"
 #include "objlib/records/TxnKinds.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnQueries.h"

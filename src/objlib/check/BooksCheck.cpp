@@ -255,13 +255,6 @@ private:
 
 } // namespace
 
-QString transactionName(const TxnKindDef& def, const Record& rec)
-{
-    const QString ref = rec.text(def.refMember);
-    return ref.isEmpty() ? QStringLiteral("%1 %2").arg(def.display, rec.TxnID())
-                         : QStringLiteral("%1 \"%2\" (%3)").arg(def.display, ref, rec.TxnID());
-}
-
 QStringList checkBooks(CompanyFile& file)
 {
     return Books(file.db(), file.facts()).run() + BooksStock::problems(file.db());

@@ -8,12 +8,6 @@
 
 namespace hvn::objlib {
 
-class Record;
-struct TxnKindDef;
-
-// How the check names a stored transaction: `Journal Entry "JO-1" (TxnID)`, or by its TxnID alone
-// when it has no reference.
-[[nodiscard]] QString transactionName(const TxnKindDef& def, const Record& rec);
 // One sentence per broken rule, naming the transaction; empty when the books add up.
 [[nodiscard]] QStringList checkBooks(CompanyFile& file);
 // The same for the file at path, opened for reading only, read in one state and left with
