@@ -212,6 +212,22 @@ TEST_P(ForeignParties, RowsOfATypeWithoutARateColumnTakeTheRateOnFile)
     }
 }
 
+// An order's bill is the order's, at the rate its row gave (1.30, not the 1.25 on file): 80.00 is
+// 104.00 at home on both, and the home A/P holds the bill at what the order said.
+TEST_P(ForeignParties, AnOrdersBillTakesTheOrdersRate)
+{
+    Machine m;
+    seedForeignParties(m, GetParam());
+    EXPECT_EQ(runForeign(m, u"Purchase Order with Bill"_qs,
+                         u"PO Number,Vendor,Transaction Date,Exchange Rate,Item,Quantity,Rate\n"
+                         u"PO1,Hudson Supply,03/01/2026,1.30,Parts,2,40.00\n"_qs,
+                         u"order"_qs, {u"/POBILL=1"_qs}),
+              QStringList{u"Imported"_qs});
+    const QStringList figures = {u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmountInHomeCurrency"_qs};
+    expectListing(m, u"PurchaseOrder"_qs, figures, {u"US Dollar|1.3|104.00"_qs});
+    expectListing(m, u"Bill"_qs, figures, {u"US Dollar|1.3|104.00"_qs});
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, ForeignParties,
                          ::testing::Values(HomeEdition{u"CA"_qs, u"Canadian Dollar"_qs},
                                            HomeEdition{u"AU"_qs, u"Australian Dollar"_qs},
