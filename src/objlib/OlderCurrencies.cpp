@@ -36,15 +36,15 @@ bool settleOlderTransactions(Db& db, const CompanyFileFacts& facts, QStringList*
         for (const TxnRow& row : TxnStore::all(db, def.kind)) {
             RecordPtr rec = TxnStore::load(db, def, row);
             if (const QString why = untold(db, facts, *rec); !why.isEmpty()) {
-                *untoldOnes << QStringLiteral("%1: %2").arg(transactionName(def, *rec), why);
+                *untoldOnes << QStringLiteral("%1: %2").arg(rec->storedName(), why);
                 continue;
             }
             // What the older form kept of its A/R or A/P account stays: the books posted there.
             if (!settle(db, facts, *rec, false)) {
                 if (db.failure() != DbFailure::None)
                     return false;
-                *untoldOnes << QStringLiteral("%1: its home-currency total is outside the money range")
-                                   .arg(transactionName(def, *rec));
+                *untoldOnes
+                    << QStringLiteral("%1: its home-currency total is outside the money range").arg(rec->storedName());
                 continue;
             }
             if (!TxnStore::updateHeader(db, *rec))

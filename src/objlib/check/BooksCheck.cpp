@@ -90,7 +90,7 @@ private:
     {
         Known& k = m_known[rec.rowId];
         k.def = &def;
-        k.name = transactionName(def, rec);
+        k.name = rec.storedName();
         k.total = rec.money(u"TotalAmount");
         if (!def.balanceMember.isEmpty())
             k.open = rec.money(def.balanceMember);

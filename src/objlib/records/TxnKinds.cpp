@@ -2,7 +2,6 @@
 // entry: its members, its party, its addresses, its line lists and its balance.
 #include "objlib/records/TxnKinds.h"
 #include "objlib/records/ListKinds.h"
-#include "objlib/records/Record.h"
 
 namespace hvn::objlib {
 
@@ -302,13 +301,6 @@ const std::vector<TxnKindDef>& txnKinds()
 {
     static const std::vector<TxnKindDef> kinds = build();
     return kinds;
-}
-
-QString transactionName(const TxnKindDef& def, const Record& rec)
-{
-    const QString ref = rec.text(def.refMember);
-    return ref.isEmpty() ? QStringLiteral("%1 %2").arg(def.display, rec.TxnID())
-                         : QStringLiteral("%1 \"%2\" (%3)").arg(def.display, ref, rec.TxnID());
 }
 
 const TxnKindDef* txnKind(QStringView kind)

@@ -36,11 +36,6 @@ struct TxnKindDef {
 [[nodiscard]] const std::vector<TxnKindDef>& txnKinds();
 [[nodiscard]] const TxnKindDef* txnKind(QStringView kind);
 
-class Record;
-// How a stored transaction is named to the bookkeeper: `Journal Entry "JO-1" (TxnID)`, or by its
-// TxnID alone when it has no reference.
-[[nodiscard]] QString transactionName(const TxnKindDef& def, const Record& rec);
-
 // Line shapes shared by several kinds.
 [[nodiscard]] const ShapeDef& itemLineShape();
 [[nodiscard]] const ShapeDef& expenseLineShape();
