@@ -405,14 +405,15 @@ bool CompanyFile::bringUpToDate(const QString& path)
                            && setMeta(QStringLiteral("format"), formTag(ThisForm))))
                    && m_db.failure() == DbFailure::None && tx.commit();
     // Never guessed: said now, and by the books check until the bookkeeper mends them.
+    if (!done)
+        return false;
     for (const QString& t : std::as_const(untold))
-        if (done)
-            std::fprintf(stderr, "%s\n",
-                         QStringLiteral("The company file %1 is brought up to date but for %2; it is left as it was")
-                             .arg(path, t)
-                             .toUtf8()
-                             .constData());
-    return done;
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("The company file %1 is brought up to date but for %2; it is left as it was")
+                         .arg(path, t)
+                         .toUtf8()
+                         .constData());
+    return true;
 }
 
 bool CompanyFile::loadFacts()
