@@ -460,7 +460,12 @@ void takeLedger(Db& db, const CompanyFileFacts& facts, Record& rec)
         rec.put(member, account);
 }
 
-bool settle(Db& db, const CompanyFileFacts& facts, Record& rec)
+QString txnCurrency(Db& db, const CompanyFileFacts& facts, const Record& rec)
+{
+    return keepsCurrency(facts, rec) ? currencyOfTxn(db, homeCurrency(facts.Country), rec) : QString();
+}
+
+bool settle(Db& db, const CompanyFileFacts& facts, Record& rec, bool saving)
 {
     if (!keepsCurrency(facts, rec))
         return true;
@@ -477,6 +482,8 @@ bool settle(Db& db, const CompanyFileFacts& facts, Record& rec)
     if (!homeTotal)
         return false;
     rec.put(HomeTotal, *homeTotal);
+    if (!saving)
+        return true;
     if (!sameCurrency(rec.text(u"CurrencyName"), home)
         && !settleExchange(db, partyKind(rec) == u"Customer", rec.money(HomeTotal), rec))
         return false;

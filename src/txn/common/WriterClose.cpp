@@ -81,7 +81,9 @@ WriterPass::Failure WriterPass::libraryFailure(const Pending& p, Failure f)
 std::optional<WriterPass::Failure> WriterPass::closeValidated(Pending& p, const Failure& f)
 {
     objlib::TxnManager& m = manager(p.kindName);
-    m.setRateOnFileOnly(m_spec.rateOnFileOnly);
+    // A row in another than the home currency without a rate of its own takes the one on file,
+    // and is refused when there is none: a rate of 1 would book it at its foreign amount.
+    m.setRateOnFileOnly(true);
     const bool valid = m.Validate(p.draft.recordPtr());
     m.setRateOnFileOnly(false);
     if (!valid)
@@ -113,7 +115,7 @@ WriterPass::Saved WriterPass::saveDraft(const Pending& p)
                          && (skipping || m_env.options.chkDeleteDups.checked);
     m.setRefMustBeNew(inSaveTest, inSaveTest && byParty(), m_dups.savedIds());
     const bool rateGiven = rec->isSet(u"ExchangeRate");
-    m.setRateOnFileOnly(m_spec.rateOnFileOnly);
+    m.setRateOnFileOnly(true);
     const bool saved = m.Save(rec);
     m.setRefMustBeNew(false);
     m.setRateOnFileOnly(false);

@@ -152,9 +152,6 @@ struct WriterSpec {
     std::span<const HeaderStep> headerSteps;
     // Right before Validate or Save (a balancing line).
     std::function<LineResult(WriterPass&, TxnDraft&, int first, int last)> beforeClose;
-    // The type's field list offers no "Exchange Rate": a transaction in another than the home
-    // currency takes its currency's rate on file, and is refused when that has none.
-    bool rateOnFileOnly = false;
     // Import pass, after the save: what the writer makes from the saved transaction (a
     // purchase order's bill, a journal entry's offset row). A failure leaves the saved
     // transaction as it is; its rows then carry "Imported" with the failure.
