@@ -460,11 +460,6 @@ void takeLedger(Db& db, const CompanyFileFacts& facts, Record& rec)
         rec.put(member, account);
 }
 
-QString txnCurrency(Db& db, const CompanyFileFacts& facts, const Record& rec)
-{
-    return keepsCurrency(facts, rec) ? currencyOfTxn(db, homeCurrency(facts.Country), rec) : QString();
-}
-
 bool settle(Db& db, const CompanyFileFacts& facts, Record& rec, bool saving)
 {
     if (!keepsCurrency(facts, rec))

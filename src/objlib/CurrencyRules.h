@@ -47,9 +47,6 @@ void vet(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& ou
 // Inside the save, before a payment applies itself: the same account given to the payment, so
 // it chooses among what is open in its own currency's A/R or A/P account.
 void takeLedger(Db& db, const CompanyFileFacts& facts, Record& rec);
-// The currency the one rule gives a transaction; empty while the account that decides it is not
-// on file, outside multicurrency files and for a kind that keeps none.
-[[nodiscard]] QString txnCurrency(Db& db, const CompanyFileFacts& facts, const Record& rec);
 // Inside the save, once the totals are known: the currency, the exchange rate, the total in the
 // home currency, a payment's exchange difference and the A/R or A/P account in the currency (made
 // when none is on file). Outside it (`saving` false: a form's update) the first three alone.
