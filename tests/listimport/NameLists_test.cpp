@@ -254,7 +254,7 @@ TEST_F(NameLists, ANoteAfterImportedIsLoggedOnItsRowAndAskedOnce)
     ASSERT_TRUE(runListWriter(spec, e));
     EXPECT_EQ(statuses(), QStringList(2, u"Imported; custom fields not saved: why"_qs));
     EXPECT_EQ(questions().size(), 1);
-    EXPECT_TRUE(exceptionsOccurred);
+    EXPECT_FALSE(exceptionsOccurred) << "both records went in, with a remark";
 }
 
 } // namespace
