@@ -214,9 +214,10 @@ TEST_F(NameLists, RowsWithoutCustomFieldValuesSaveNothingMore)
 
 TEST(NotesNotice, OnlyTheLibrarysNoticeOfUnsavedNotes)
 {
-    EXPECT_TRUE(isNotesNotice({-2147220503, u"0x800403E9"_qs, u"The corresponding notes record could not be saved."_qs}));
-    EXPECT_FALSE(isNotesNotice({-2147220503, u"0x800403E9"_qs, u"Something else"_qs}));
-    EXPECT_FALSE(isNotesNotice({3100, u"3100"_qs, u"corresponding notes record could not be saved"_qs}));
+    EXPECT_TRUE(
+        isNotesNotice({-2147220503, u"0x800403E9"_qs, u"The corresponding notes record could not be saved."_qs, {}, 0}));
+    EXPECT_FALSE(isNotesNotice({-2147220503, u"0x800403E9"_qs, u"Something else"_qs, {}, 0}));
+    EXPECT_FALSE(isNotesNotice({3100, u"3100"_qs, u"corresponding notes record could not be saved"_qs, {}, 0}));
 }
 
 } // namespace

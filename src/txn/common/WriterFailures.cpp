@@ -125,7 +125,7 @@ void WriterPass::assignFailure(RowLedger& ledger, const Failure& f, const QStrin
     const QSet<int> aside = m_pending ? m_pending->aside : QSet<int>();
     if (f.saved)
         assignRows(ledger, f.first, f.last, importedWith(status));
-    else if (f.library || f.whole)
+    else if ((f.library && !f.atRow) || f.whole)
         assignRows(ledger, f.first, f.last, status); // the transaction was refused, no row of it alone
     else
         ledger.assignFailed(f.first, f.last, f.row, status, aside);
