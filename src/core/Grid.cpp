@@ -130,6 +130,16 @@ QString Grid::rowRefused(int row) const
     return m_rowInfo[row].notes->missed.front().second;
 }
 
+QString Grid::cellRefused(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || !m_rowInfo[row].hasMissed())
+        return {};
+    for (const auto& [c, why] : m_rowInfo[row].notes->missed)
+        if (c == col)
+            return why;
+    return {};
+}
+
 void Grid::forgetWhole(int row, int col)
 {
     if (m_rowInfo[row].hasWhole())

@@ -114,6 +114,8 @@ public:
     // forgets it; the first mark of the row is its reason.
     void setRefused(int row, int col, const QString& why);
     [[nodiscard]] QString rowRefused(int row) const;
+    // Why the merge could not fill this cell; "" when it could.
+    [[nodiscard]] QString cellRefused(int row, int col) const;
 
     // Validation reads and clears every cell's style; most grids have none, which costs no call.
     // A cell of a bold row is bold without a style of its own: a million rows refused whole

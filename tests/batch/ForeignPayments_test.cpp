@@ -98,7 +98,11 @@ TEST_P(ForeignParties, PaymentsThatApplyThemselvesPayInTheirCurrencyAndBookEachD
                          u"Boston Client,502,03/11/2026,,120.00,US Checking,1.20,Y\n"
                          u"Boston Client,503,03/12/2026,,30.00,Checking,1.35,yes\n"_qs,
                          u"payments"_qs, {u"/RECPAY_AUTOAPPLY"_qs}),
-              imported);
+              (QStringList{u"Imported - applied itself to Invoice INV2 (200.00); exchange difference 20.00 booked to "
+                           u"Exchange Gain or Loss"_qs,
+                           u"Imported - applied itself to Invoice INV1 (100.00), Invoice INV3 (20.00); exchange "
+                           u"difference -13.00 booked to Exchange Gain or Loss"_qs,
+                           u"Imported - applied itself to Invoice INV3 (30.00)"_qs}));
     expectListing(m, u"ReceivePayment"_qs,
                   {u"CheckNumber"_qs, u"TotalAmountInHomeCurrency"_qs, u"AppliedTo.PaymentAmount"_qs,
                    u"AppliedTo.HomeAmount"_qs, u"ExchangeGainLoss"_qs},
@@ -125,7 +129,8 @@ TEST_P(ForeignParties, PaymentsThatApplyThemselvesPayInTheirCurrencyAndBookEachD
                          u"BP1,Hudson Supply,,150.00,03/10/2026,Check,Checking,1.50\n"
                          u"BP2,Hudson Supply,,80.00,03/11/2026,Check,US Checking,1.20\n"_qs,
                          u"bill payments"_qs),
-              imported);
+              (QStringList{u"Imported - exchange difference -45.00 booked to Exchange Gain or Loss"_qs, u"Imported"_qs,
+                           u"Imported - exchange difference 4.00 booked to Exchange Gain or Loss"_qs}));
     expectListing(
         m, u"BillPayment"_qs,
         {u"RefNumber"_qs, u"TotalAmountInHomeCurrency"_qs, u"AppliedTo.PaymentAmount"_qs, u"AppliedTo.HomeAmount"_qs,

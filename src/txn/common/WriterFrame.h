@@ -312,7 +312,8 @@ private:
     enum class Saved { Yes, Exists, Refused };
     [[nodiscard]] Saved saveDraft(const Pending& p);
     // The saved transaction's rows take "Imported", or their remark.
-    void noteImported(const Pending& p);
+    // savedRemark: what the save did that the rows did not say (a payment applied by itself).
+    void noteImported(const Pending& p, const QString& savedRemark);
     // Custom fields, the writer's step after the save, and a replace's commit.
     [[nodiscard]] std::optional<Failure> afterSaved(Pending& p, Failure f);
     [[nodiscard]] std::optional<Failure> skipTest(int i, bool& skipped);
