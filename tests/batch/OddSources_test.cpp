@@ -9,6 +9,7 @@
 
 #include "sources/WorkbookCells.h"
 #include "sources/XlsBuilder.h"
+#include "support/LoadBudgetFiles.h"
 #include "support/Sanitizers.h"
 #include "support/TempOdbc.h"
 #include "support/ZipWriter.h"
@@ -270,9 +271,9 @@ TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
          },
          2, false, {}, u"Type mismatch"_s, u"1e+40"_s},
         {"an .xlsb of cells citing one long shared string", workbook("citing.xlsb", citingXlsb()), 1, true, {},
-         u"citing.xlsb is too large to read: its cells would take more than "_s, {}},
+         u"citing.xlsb is too large to read: its cells would read out to more than 112.0 MB of text"_s, {}},
         {"an .xlsx of cells citing one long shared string", workbook("citing.xlsx", citingXlsx()), 1, true, {},
-         u"citing.xlsx is too large to read: its cells would take more than "_s, {}},
+         u"citing.xlsx is too large to read: its cells would read out to more than 112.0 MB of text"_s, {}},
         {"a password holding a line break",
          [](Machine&, QStringList& run, QProcessEnvironment& env, QString&, QString&) {
              for (const char* name : {"ODBCSYSINI", "ODBCINI"})
@@ -793,7 +794,18 @@ struct BoundCase {
     QStringList invoices; // the invoice lines saved (RefNumber|CustomerName|ItemLine.Amount); none when refused
     QString reason;       // on standard error and in the log when refused
     bool measured;        // held within the bounds (LibreOffice's own use is not the run's)
+    int customers = -1;   // a customer list imported: the customers saved
 };
+
+// A workbook made when its case runs (a share makes only its own), imported as customers.
+auto customerBook(const char* file, std::function<QByteArray()> make)
+{
+    return [file, make](Machine& m, QStringList& run, QProcessEnvironment& env) {
+        run << u"/XL_SHEET=Sheet1"_s;
+        env.insert(u"PATH"_s, m.dir.filePath(u"no-office"_s));
+        return writeSource(m, QString::fromUtf8(file), make());
+    };
+}
 
 // As workbook(), with LibreOffice on the path.
 auto workbookWithOffice(const char* file, QByteArray bytes)
@@ -840,10 +852,10 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
          u"last_column.xlsx is too large to read: its rows would hold more than"_s, true},
         {"an .xlsx of 92 KB whose shared strings fill 64 MB and whose cells cite them past 128 MB",
          withoutEnv(workbook("strings_cells.xlsx", stringsAndCellsXlsx())), {},
-         u"strings_cells.xlsx is too large to read: its shared strings number more than "_s,
+         u"strings_cells.xlsx is too large to read: its part xl/sharedStrings.xml unpacks to more than 256 times what it packs to"_s,
          true},
         {"an .xlsx of 27 KB whose cells cite one long shared string", withoutEnv(workbook("citing.xlsx", citingXlsx())), {},
-         u"citing.xlsx is too large to read: its cells would take more than "_s, true},
+         u"citing.xlsx is too large to read: its cells would read out to more than 112.0 MB of text"_s, true},
         {"an honest .xlsx larger than a part may unpack to whatever it packs to", withoutEnv(workbook("honest.xlsx", honestXlsx())),
          honestInvoices(), {}, true},
         {"60 million empty shared strings", withoutEnv(workbook("empty_strings.xlsx", manyStringsXlsx("<si/>", 60000000))), {},
@@ -925,15 +937,31 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
          {u"S-1|Separator Co|10.00"_s}, {}, true},
         {"150 MB of cells citing one long shared string, packed to a few hundred KB",
          withoutEnv(workbook("declared.xlsx", declaredLargeXlsx())), {},
-         u"declared.xlsx is too large to read: its cells would take more than "_s, true},
+         u"declared.xlsx is too large to read: its cells would read out to more than 112.0 MB of text"_s, true},
         {"one sheet part named by 2,001 sheet entries, and 60 million empty shared strings",
          withoutEnv(workbook("entries.xlsx", oneSheetManyEntriesXlsx())), {},
          u"entries.xlsx is too large to read: its shared strings number more than "_s, true},
         {"4,000 shared strings of 32,767 characters from under 2 MB, each cited",
          withoutEnv(workbook("long_strings.xlsx", longStringsXlsx())), {},
-         u"long_strings.xlsx is too large to read: its shared strings number more than "_s, true},
+         u"long_strings.xlsx is too large to read: its cells would read out to more than 112.0 MB of text"_s, true},
         {"a styles part past 32 MB", withoutEnv(workbook("styles.xlsx", largeStylesXlsx())), {},
          u"styles.xlsx is too large to read: its part xl/styles.xml unpacks to more than 32.0 MB"_s, true},
+        {"75,000 customers whose notes are alike shared strings, packing 25 times",
+         customerBook("alike.xlsx", [] { return hvn::test::alikeNotesXlsx(75000); }), {}, {}, true, 75000},
+        {"150,000 of them", customerBook("alike.xlsx", [] { return hvn::test::alikeNotesXlsx(150000); }), {}, {}, true,
+         150000},
+        {"100,000 customers whose notes cite one shared text of 980 characters",
+         customerBook("one_note.xlsx", [] { return hvn::test::oneNoteCitedXlsx(100000); }), {}, {}, true, 100000},
+        {"content types, workbook part, relationships and styles each just under 32 MB",
+         customerBook("four_parts.xlsx", hvn::test::fourSmallPartsXlsx), {},
+         u"four_parts.xlsx is too large to read: what it keeps would take more than the 256.0 MB a load may keep"_s, true, 0},
+        {"a text file whose blank record is 4,000,000 separators between two invoices",
+         [](Machine& m, QStringList&, QProcessEnvironment&) {
+             return writeSource(m, u"blank_record.csv"_s, hvn::test::blankRecordCsv(4000000));
+         },
+         {u"S-1|Separator Co|10.00"_s, u"S-2|Separator Co|10.00"_s}, {}, true},
+        {"an .xlsx naming its sheet part twice", customerBook("twice.xlsx", hvn::test::partNamedTwiceXlsx), {},
+         u"twice.xlsx is damaged: it names its part xl/worksheets/sheet1.xml twice"_s, true, 0},
         {"an encrypted package under an .xls name", withoutEnv(workbook("locked.xls", [] {
              xls::Layout layout;
              layout.streamName = u"EncryptedPackage"_s;
@@ -952,7 +980,9 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
         const QString peakFile = m.dir.filePath(u"peak"_s);
         if (c.measured)
             m.wrapper = {u"/usr/bin/time"_s, u"-f"_s, u"%M %U %S"_s, u"-o"_s, peakFile};
-        const Outcome o = m.hvn(source, kFixtures + u"invoice_map.dat"_s, run, env);
+        const Outcome o = c.customers < 0 ? m.hvn(source, kFixtures + u"invoice_map.dat"_s, run, env)
+                                          : m.hvn(source, writeSource(m, u"customer_map.dat"_s, hvn::test::customerMap()),
+                                                  run, env, u"Customer List"_s);
         EXPECT_EQ(o.exitCode, c.reason.isEmpty() ? 0 : 1) << o.err.toStdString();
         if (c.measured && !hvn::test::kUnderSanitizers) {
             QFile peak(peakFile);
@@ -963,6 +993,9 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
             EXPECT_LT(used[1].toDouble() + used[2].toDouble(), 10.0) << "seconds of processor time";
         }
         EXPECT_EQ(m.listing(u"Invoice"_s, {u"RefNumber"_s, u"CustomerName"_s, u"ItemLine.Amount"_s}), c.invoices);
+        if (c.customers >= 0) {
+            EXPECT_EQ(m.listing(u"Customer"_s, {u"FullName"_s}).size(), c.customers);
+        }
         if (!c.reason.isEmpty()) {
             EXPECT_TRUE(o.err.contains(c.reason)) << o.err.toStdString();
             EXPECT_TRUE(m.onlyLog().contains(c.reason)) << m.onlyLog().toStdString();
