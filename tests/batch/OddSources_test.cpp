@@ -586,6 +586,28 @@ QByteArray crossSheetXls(CrossResult kept = CrossResult::None)
     return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
 }
 
+// Sheet "Invoices" whose header row is text formulas citing sheet "Data" (=Data!A1), each kept
+// as an empty text, over an invoice of plain cells: a generator that leaves its header to the
+// spreadsheet.
+QByteArray headerFormulasXls()
+{
+    QByteArray data, invoices;
+    for (int c = 0; c < int(std::size(kHeader)); ++c) {
+        data += xls::label(0, c, kHeader[c]);
+        const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(0) + xls::u16(0xC000 | c); // Data!
+        invoices += xls::record(0x0006, xls::cellHead(0, c, 0) + QByteArray(6, '\0') + xls::u16(0xFFFF) + xls::u16(0)
+                                            + xls::u32(0) + xls::u16(int(tokens.size())) + tokens)
+                  + xls::record(0x0207, xls::text16(""));
+    }
+    const QByteArray values[] = {"H-1", "Header Formula Co", "03/01/2026", "Widget", "Named"};
+    for (int c = 0; c < 5; ++c)
+        invoices += xls::label(1, c, values[c]);
+    invoices += xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10);
+    const QByteArray references = xls::record(0x01AE, xls::u16(2) + xls::u16(0x0401))
+                                + xls::record(0x0017, xls::u16(1) + xls::u16(0) + xls::u16(0) + xls::u16(0));
+    return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
+}
+
 // The header, then `head`, `piece` `count` times and `tail`, written a piece at a time in
 // `encoding` (after its byte-order mark, but for UTF-8).
 QString bigCsv(const Machine& m, const char* name, const QByteArray& head, const QByteArray& piece, int count,
@@ -797,6 +819,17 @@ struct BoundCase {
     int customers = -1;   // a customer list imported: the customers saved
 };
 
+// Sheet "Invoices" of a workbook, with LibreOffice on the path or not.
+auto invoicesSheet(const char* file, QByteArray bytes, bool office)
+{
+    return [file, bytes, office](Machine& m, QStringList& run, QProcessEnvironment& env) {
+        run << u"/XL_SHEET=Invoices"_s;
+        if (!office)
+            env.insert(u"PATH"_s, m.dir.filePath(u"no-office"_s));
+        return writeSource(m, QString::fromUtf8(file), bytes);
+    };
+}
+
 // A workbook made when its case runs (a share makes only its own), imported as customers.
 auto customerBook(const char* file, std::function<QByteArray()> make)
 {
@@ -924,6 +957,11 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
              return writeSource(m, u"cross_sheet.xls"_s, crossSheetXls());
          },
          {}, u"cross_sheet.xls holds no results for the formulas of its sheet \"Invoices\" (cells A1, A2, B1, B2, C1, C2, D1, D2, E1, E2 and 4 more)"_s,
+         true},
+        {"an .xls whose header row is text formulas citing another sheet, each kept as an empty text",
+         invoicesSheet("header_formulas.xls", headerFormulasXls(), true), {u"H-1|Header Formula Co|20.00"_s}, {}, false},
+        {"the same without LibreOffice", invoicesSheet("header_formulas.xls", headerFormulasXls(), false), {},
+         u"header_formulas.xls holds no results for the formulas of its sheet \"Invoices\" (cells A1, B1, C1, D1, E1, F1, G1)"_s,
          true},
         {"66,000 shared strings no cell cites", withoutEnv(workbook("unused_strings.xlsx", unusedStringsXlsx(66000))),
          {u"U-1|Unused Strings Co|10.00"_s}, {}, true},
