@@ -2,7 +2,7 @@
 // Files that weigh on a load's one budget, made here for the bounds tests and the benchmarks:
 // honest workbooks whose texts pack well or are cited by every row, small parts that together
 // hold a great deal, and a text file whose blank record is millions of separators wide.
-#include "support/ZipWriter.h"
+#include "ZipWriter.h"
 
 #include <QByteArray>
 
@@ -130,7 +130,8 @@ inline QByteArray fourSmallPartsXlsx()
                + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     QByteArray book = "<?xml version=\"1.0\"?><workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets>";
     for (int i = 1; i <= 600000; ++i)
-        book += "<sheet name=\"S" + QByteArray::number(i) + "\" sheetId=\"" + QByteArray::number(i) + "\" r:id=\"rId1\"/>";
+        book += "<sheet name=\"" + (i == 1 ? QByteArray("Sheet1") : "S" + QByteArray::number(i)) + "\" sheetId=\""
+              + QByteArray::number(i) + "\" r:id=\"rId1\"/>";
     book += "</sheets></workbook>";
     QByteArray rels = "<?xml version=\"1.0\"?><Relationships "
                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -143,8 +144,9 @@ inline QByteArray fourSmallPartsXlsx()
               + QByteArray::number(i) + ".xml\"/>";
     rels += "</Relationships>";
     QByteArray styles = "<?xml version=\"1.0\"?><styleSheet><cellXfs>";
-    while (styles.size() < (31 << 20))
-        styles += "<xf numFmtId=\"0\"/>";
+    for (int i = 0; styles.size() < (31 << 20); ++i) // formats and fonts of many kinds, packing as styles do
+        styles += "<xf numFmtId=\"" + QByteArray::number(i * 7919 % 1000) + "\" fontId=\"" + QByteArray::number(i % 97)
+                + "\"/>";
     styles += "</cellXfs></styleSheet>";
     ZipWriter zip;
     zip.add("[Content_Types].xml", types + "</Types>");
