@@ -5,6 +5,7 @@
 #include "ZipWriter.h"
 
 #include <QByteArray>
+#include <cstdint>
 
 namespace hvn::test {
 
@@ -145,8 +146,8 @@ inline QByteArray fourSmallPartsXlsx()
     rels += "</Relationships>";
     QByteArray styles = "<?xml version=\"1.0\"?><styleSheet><cellXfs>";
     for (int i = 0; styles.size() < (31 << 20); ++i) // formats and fonts of many kinds, packing as styles do
-        styles += "<xf numFmtId=\"" + QByteArray::number(i * 7919 % 1000) + "\" fontId=\"" + QByteArray::number(i % 97)
-                + "\"/>";
+        styles += "<xf numFmtId=\"" + QByteArray::number(std::int64_t(i) * 7919 % 1000) + "\" fontId=\""
+                + QByteArray::number(i % 97) + "\"/>";
     styles += "</cellXfs></styleSheet>";
     ZipWriter zip;
     zip.add("[Content_Types].xml", types + "</Types>");
