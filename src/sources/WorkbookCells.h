@@ -92,7 +92,7 @@ struct SheetTooLarge {
 // "1.5 MB" or "20 KB": a figure of a refusal.
 [[nodiscard]] QString sizeText(std::uint64_t bytes);
 
-// What one load keeps, by kind, counted as each piece is kept. Past the budget the load is
+// What one load keeps, by kind, counted as each is kept. Past the budget the load is
 // refused with what each kind took.
 class LoadBudget {
 public:
