@@ -40,6 +40,8 @@ public:
     // ascending, the last no further than utf8's end); the grid widens to hold it. Returns its
     // index. Loaders of large files fill the grid this way without a QString per cell.
     int appendRowUtf8(std::string_view utf8, std::span<const std::uint32_t> ends);
+    // A row made elsewhere, citations and all; the grid widens to it.
+    int appendRow(gridrow::PackedRow row);
 
     [[nodiscard]] int rows() const { return m_rows; }
     [[nodiscard]] int cols() const { return m_cols; }
