@@ -344,8 +344,12 @@ QString walk(shell::Wizard& w, BatchLog& log, const Pause& pause)
     w.SetStep(0);
     pause();
     w.Form_Unload();
-    return logLost ? error(QStringLiteral("The batch log could not be written; each row's status is on standard error"))
-                   : QStringLiteral("OK");
+    if (logLost)
+        return error(QStringLiteral("The batch log could not be written; each row's status is on standard error"));
+    // A log that lists fewer rows than the run handled is not a record a user can reconcile.
+    if (const qsizetype lost = w.TxnLog.entriesLost(); lost > 0)
+        return error(core::TxnLog::lostEntriesText(lost));
+    return QStringLiteral("OK");
 }
 
 } // namespace

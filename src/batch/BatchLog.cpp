@@ -83,8 +83,12 @@ QString BatchLog::save(app::Program& p, const QString& logFileFolder, const QStr
 QString BatchLog::saveLog(app::Program& p, const QString& logFileFolder, const core::TxnLog& txnLog)
 {
     // An entry's lines are joined by the line break the file takes: it goes out as it is kept.
-    return saveLines(p, logFileFolder, !txnLog.isEmpty(),
-                     [&](const LineSinks& sinks) { txnLog.forEachUtf8Entry(sinks.utf8); });
+    // Entries the log could not read back are never left out without a word.
+    return saveLines(p, logFileFolder, !txnLog.isEmpty(), [&](const LineSinks& sinks) {
+        txnLog.forEachUtf8Entry(sinks.utf8);
+        if (txnLog.entriesLost() > 0)
+            sinks.text(QStringLiteral("HVN AutoRun: Error - ") + core::TxnLog::lostEntriesText(txnLog.entriesLost()));
+    });
 }
 
 QString BatchLog::saveLines(app::Program& p, const QString& logFileFolder, bool anyLine, const LineSource& txnLines)

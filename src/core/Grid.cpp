@@ -98,6 +98,10 @@ std::vector<bool> Grid::filledColumns(int fromRow) const
             any[c] |= char(to != from);
             from = to;
         }
+        if (const auto* cited = m_cells[std::size_t(r)].cited())
+            for (const auto& [c, text] : *cited)
+                if (c < std::uint32_t(m_cols))
+                    any[c] = 1;
     }
     return std::vector<bool>(any.begin(), any.end());
 }
@@ -128,6 +132,16 @@ QString Grid::rowRefused(int row) const
     if (row < 0 || row >= m_rows || !m_rowInfo[row].hasMissed())
         return {};
     return m_rowInfo[row].notes->missed.front().second;
+}
+
+QString Grid::cellRefused(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || !m_rowInfo[row].hasMissed())
+        return {};
+    for (const auto& [c, why] : m_rowInfo[row].notes->missed)
+        if (c == col)
+            return why;
+    return {};
 }
 
 void Grid::forgetWhole(int row, int col)
@@ -273,6 +287,15 @@ int Grid::appendRowUtf8(std::string_view utf8, std::span<const std::uint32_t> en
     if (int(ends.size()) > m_cols)
         resize(m_rows, int(ends.size()));
     m_cells.push_back(PackedRow::fromUtf8(utf8, ends));
+    m_rowInfo.emplace_back();
+    return m_rows++;
+}
+
+int Grid::appendRow(PackedRow row)
+{
+    if (row.cells() > m_cols)
+        resize(m_rows, row.cells());
+    m_cells.push_back(std::move(row));
     m_rowInfo.emplace_back();
     return m_rows++;
 }

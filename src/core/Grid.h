@@ -40,6 +40,8 @@ public:
     // ascending, the last no further than utf8's end); the grid widens to hold it. Returns its
     // index. Loaders of large files fill the grid this way without a QString per cell.
     int appendRowUtf8(std::string_view utf8, std::span<const std::uint32_t> ends);
+    // A row made elsewhere, citations and all; the grid widens to it.
+    int appendRow(gridrow::PackedRow row);
 
     [[nodiscard]] int rows() const { return m_rows; }
     [[nodiscard]] int cols() const { return m_cols; }
@@ -114,6 +116,8 @@ public:
     // forgets it; the first mark of the row is its reason.
     void setRefused(int row, int col, const QString& why);
     [[nodiscard]] QString rowRefused(int row) const;
+    // Why the merge could not fill this cell; "" when it could.
+    [[nodiscard]] QString cellRefused(int row, int col) const;
 
     // Validation reads and clears every cell's style; most grids have none, which costs no call.
     // A cell of a bold row is bold without a style of its own: a million rows refused whole

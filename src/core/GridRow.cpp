@@ -129,7 +129,31 @@ PackedRow& PackedRow::operator=(const PackedRow& other)
         std::memcpy(copy.get(), other.m_block.get(), size);
     }
     m_block = std::move(copy);
+    m_cited = other.m_cited ? std::make_unique<Cited>(*other.m_cited) : nullptr;
     return *this;
+}
+
+void PackedRow::cite(std::uint32_t col, const QByteArray& text)
+{
+    if (!m_cited)
+        m_cited = std::make_unique<Cited>();
+    m_cited->emplace_back(col, text);
+}
+
+void PackedRow::moveCitations(std::uint32_t by)
+{
+    if (m_cited)
+        for (auto& cited : *m_cited)
+            cited.first += by;
+}
+
+void PackedRow::uncite(int col)
+{
+    if (!m_cited)
+        return;
+    std::erase_if(*m_cited, [col](const auto& c) { return int(c.first) >= col; });
+    if (m_cited->empty())
+        m_cited.reset();
 }
 
 PackedRow PackedRow::fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends)
@@ -198,11 +222,17 @@ PackedRow PackedRow::fromCells(std::span<const std::string_view> utf8)
 
 int PackedRow::cells() const
 {
-    return int(RowView(m_block.get()).count());
+    std::uint32_t n = RowView(m_block.get()).count();
+    if (m_cited)
+        for (const auto& cited : *m_cited)
+            n = std::max(n, cited.first + 1);
+    return int(n);
 }
 
 QString PackedRow::text(int col) const
 {
+    if (const QByteArray* cited = citation(col))
+        return utf8Text(std::string_view(cited->constData(), std::size_t(cited->size())));
     const RowView row(m_block.get());
     const std::string_view cell = row.cell(std::uint32_t(col));
     if (cell.empty())
@@ -211,6 +241,11 @@ QString PackedRow::text(int col) const
         return QString::fromLatin1(cell.data(), qsizetype(cell.size()));
     if (row.utf16())
         return QString(reinterpret_cast<const QChar*>(cell.data()), qsizetype(cell.size() / 2));
+    return utf8Text(cell);
+}
+
+QString PackedRow::utf8Text(std::string_view cell)
+{
     // fromUtf8 drops a leading byte-order mark, which inside a cell is text.
     if (cell.starts_with("\xEF\xBB\xBF")) {
         QStringDecoder keepMark(QStringDecoder::Utf8,
@@ -222,6 +257,10 @@ QString PackedRow::text(int col) const
 
 bool PackedRow::asciiText(int col, std::string_view& bytes) const
 {
+    if (citation(col)) {
+        bytes = {};
+        return false;
+    }
     const RowView row(m_block.get());
     bytes = row.cell(std::uint32_t(col));
     return bytes.empty() || row.ascii();
@@ -230,7 +269,7 @@ bool PackedRow::asciiText(int col, std::string_view& bytes) const
 bool PackedRow::asciiCells(std::span<std::string_view> cells) const
 {
     const RowView row(m_block.get());
-    if (row.count() && !row.ascii())
+    if ((row.count() && !row.ascii()) || m_cited)
         return false;
     const auto n = std::uint32_t(std::min<std::size_t>(cells.size(), row.count()));
     // A row of no cells may have no block: its text is then nowhere, not an offset from null.
@@ -247,6 +286,8 @@ bool PackedRow::asciiCells(std::span<std::string_view> cells) const
 
 bool PackedRow::holds(int col, const QString& value) const
 {
+    if (citation(col))
+        return text(col) == value;
     const RowView row(m_block.get());
     const std::string_view cell = row.cell(std::uint32_t(col));
     if (cell.empty() || value.isEmpty())
@@ -260,21 +301,29 @@ int PackedRow::nextFilled(int col) const
 {
     const RowView row(m_block.get());
     auto c = std::uint32_t(std::max(col, 0));
-    const std::uint32_t count = row.count();
-    if (c >= count)
-        return -1;
+    int found = -1;
+    if (m_cited)
+        for (const auto& cited : *m_cited)
+            if (cited.first >= c && (found < 0 || cited.first < std::uint32_t(found)))
+                found = int(cited.first);
     // A cell holds text when its end passes the one before it.
-    for (std::uint32_t before = c ? row.end(c - 1) : 0; c < count; ++c) {
+    const std::uint32_t count = std::min(row.count(), found < 0 ? row.count() : std::uint32_t(found));
+    for (std::uint32_t before = c && c < count ? row.end(c - 1) : 0; c < count; ++c) {
         const std::uint32_t end = row.end(c);
         if (end != before)
             return int(c);
         before = end;
     }
-    return -1;
+    return found;
 }
 
 void PackedRow::setText(int col, const QString& value)
 {
+    if (citation(col)) {
+        std::erase_if(*m_cited, [col](const auto& c) { return int(c.first) == col; });
+        if (m_cited->empty())
+            m_cited.reset();
+    }
     if (hasLoneSurrogate(value) && !RowView(m_block.get()).utf16()) {
         toUtf16();
         // A row of no text has no block to keep the form in: the cell makes the first one.
@@ -328,12 +377,14 @@ void PackedRow::setText(int col, const QString& value)
     }
     if (newSize)
         std::memcpy(text.data() + from, cell.data(), newSize);
-    *this = fromUtf8(std::string_view(text.constData(), std::size_t(text.size())),
-                     std::span(ends.constData(), std::size_t(n)));
+    m_block = fromUtf8(std::string_view(text.constData(), std::size_t(text.size())),
+                       std::span(ends.constData(), std::size_t(n)))
+                  .m_block;
 }
 
 void PackedRow::truncate(int col)
 {
+    uncite(std::max(col, 0));
     const RowView row(m_block.get());
     if (std::uint32_t(std::max(col, 0)) < row.count())
         m_block = packRow(std::uint32_t(std::max(col, 0)), row.utf16(), [&](std::uint32_t i) { return row.cell(i); });

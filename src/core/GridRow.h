@@ -2,11 +2,14 @@
 // How the grid keeps a row: one block holding its cell count, the end of each cell, then the
 // cells back to back. Readers that only test or copy a row's cells walk its block through a
 // RowView; the grid holds each row as a PackedRow.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 namespace hvn::core {
@@ -62,7 +65,9 @@ private:
 
 // One row in a single block: its cell count, the end of each cell, then the cells back to
 // back as UTF-8 (as UTF-16 when a cell holds a lone surrogate, which UTF-8 cannot carry).
-// Cells past the count are empty, so widening the grid touches no row.
+// Cells past the count are empty, so widening the grid touches no row. A cell may instead cite
+// a text kept elsewhere (a workbook's shared string, cited by many cells): the row keeps a
+// reference to that one copy, and its block holds the cell as empty.
 class PackedRow {
 public:
     PackedRow() = default;
@@ -75,6 +80,13 @@ public:
     [[nodiscard]] static PackedRow fromUtf8(std::string_view utf8, std::span<const std::uint32_t> ends);
     [[nodiscard]] static PackedRow fromTexts(std::span<const QString> values);
     [[nodiscard]] static PackedRow fromCells(std::span<const std::string_view> utf8);
+    // A cited text, UTF-8, by column.
+    using Cited = std::vector<std::pair<std::uint32_t, QByteArray>>;
+    // Cites `text` in the cell at `col` (empty in the block); col past every other citation.
+    void cite(std::uint32_t col, const QByteArray& text);
+    // The citations, each column moved right by `by` (a grid's record-number column).
+    void moveCitations(std::uint32_t by);
+    [[nodiscard]] const Cited* cited() const { return m_cited.get(); }
     [[nodiscard]] int cells() const;
     [[nodiscard]] const unsigned char* block() const { return m_block.get(); }
     [[nodiscard]] QString text(int col) const;
@@ -82,7 +94,7 @@ public:
     {
         const RowView row(m_block.get());
         const auto c = std::uint32_t(col);
-        return c >= row.count() || row.end(c) == (c ? row.end(c - 1) : 0);
+        return (c >= row.count() || row.end(c) == (c ? row.end(c - 1) : 0)) && !citation(col);
     }
     [[nodiscard]] bool asciiText(int col, std::string_view& bytes) const;
     [[nodiscard]] bool asciiCells(std::span<std::string_view> cells) const;
@@ -96,7 +108,20 @@ public:
 private:
     explicit PackedRow(std::unique_ptr<unsigned char[]> block) : m_block(std::move(block)) {}
     void toUtf16();
+    [[nodiscard]] const QByteArray* citation(int col) const
+    {
+        if (!m_cited)
+            return nullptr;
+        for (const auto& [c, text] : *m_cited)
+            if (int(c) == col)
+                return &text;
+        return nullptr;
+    }
+    // Drops the citations from col on.
+    void uncite(int col);
+    [[nodiscard]] static QString utf8Text(std::string_view cell);
     std::unique_ptr<unsigned char[]> m_block;
+    std::unique_ptr<Cited> m_cited; // most rows cite nothing
 };
 
 } // namespace gridrow

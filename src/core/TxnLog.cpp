@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace hvn::core {
 
@@ -97,38 +98,124 @@ void TxnLog::clear()
     m_entries.clear();
     m_heldBytes = 0;
     m_spill.reset();
+    m_spillRefused = false;
     m_spilled = 0;
+    m_spilledBytes = 0;
+    m_pending.clear();
+    m_pendingCount = 0;
     m_spilledHashes.clear();
     m_after.clear();
+    m_lost = 0;
     m_statuses.clear();
     m_statusOfRow.clear();
     m_statusOfOtherRow.clear();
 }
 
+namespace {
+
+// The log's own temporary file, unbuffered: what write() returns is what the file took.
+class SpillFile : public QTemporaryFile {
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool openUnbuffered() { return open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+
+TxnLog::SpillSeam& spillSeam()
+{
+    static TxnLog::SpillSeam seam;
+    return seam;
+}
+
+std::unique_ptr<QIODevice> openSpill()
+{
+    if (const TxnLog::SpillSeam& seam = spillSeam(); seam.open)
+        return seam.open();
+    auto file = std::make_unique<SpillFile>(QDir::tempPath() + QStringLiteral("/hvn-log-XXXXXX"));
+    if (!file->openUnbuffered())
+        return nullptr;
+    return file;
+}
+
+// What the log reads of its file at a time.
+constexpr qint64 kReadBytes = qint64(1) << 20;
+
+} // namespace
+
+TxnLog::SpillSeam TxnLog::setSpillSeam(SpillSeam seam)
+{
+    return std::exchange(spillSeam(), std::move(seam));
+}
+
+QString TxnLog::lostEntriesText(qsizetype lost)
+{
+    return QStringLiteral("The transaction log is incomplete: %1 of its entries could not be read back from its "
+                          "temporary file")
+        .arg(lost);
+}
+
 void TxnLog::keep(QByteArray utf8)
 {
-    if (m_heldBytes < kHeldBytes && !m_spill) {
+    if (m_heldBytes < spillSeam().heldBytes && !m_spill) {
         m_heldBytes += utf8.size();
         m_entries.append(std::move(utf8));
         return;
     }
-    if (m_after.isEmpty()) {
-        if (!m_spill) {
-            auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/hvn-log-XXXXXX"));
-            if (file->open())
-                m_spill = std::move(file);
-        }
-        const quint32 size = quint32(utf8.size());
-        char head[4];
-        qToLittleEndian(size, head);
-        // A file that cannot take it (a full disk) leaves the rest of the log in memory.
-        if (m_spill && m_spill->write(head, 4) == 4 && m_spill->write(utf8) == utf8.size()) {
-            ++m_spilled;
+    if (m_after.isEmpty() && !m_spillRefused) {
+        if (!m_spill)
+            m_spill = openSpill();
+        if (m_spill) {
+            char head[4];
+            qToLittleEndian(quint32(utf8.size()), head);
+            m_pending.append(head, 4);
+            m_pending.append(utf8);
+            ++m_pendingCount;
             m_spilledHashes.insert(qHash(utf8));
+            if (m_pending.size() >= spillSeam().blockBytes)
+                writePending();
             return;
         }
+        m_spillRefused = true;
     }
     m_after.append(std::move(utf8));
+}
+
+void TxnLog::writePending()
+{
+    if (m_pending.isEmpty())
+        return;
+    bool ok = m_spill->write(m_pending) == m_pending.size();
+    if (auto* file = qobject_cast<QFileDevice*>(m_spill.get()); ok && file)
+        ok = file->flush();
+    if (ok) {
+        m_spilled += m_pendingCount;
+        m_spilledBytes += m_pending.size();
+    } else {
+        // A full folder: the block stays in memory, and so does every entry after it. What the
+        // file took of the block is cut off, so that it holds only whole entries.
+        qsizetype n = 0;
+        visitFramed(
+            m_pending, [this](QByteArrayView e) { m_after.append(e.toByteArray()); }, n);
+        m_spillRefused = true;
+        if (auto* file = qobject_cast<QFileDevice*>(m_spill.get()))
+            (void)file->resize(m_spilledBytes);
+        (void)m_spill->seek(m_spilledBytes);
+    }
+    m_pending.clear();
+    m_pendingCount = 0;
+}
+
+qsizetype TxnLog::visitFramed(QByteArrayView block, const std::function<void(QByteArrayView)>& visit, qsizetype& count)
+{
+    qsizetype at = 0;
+    while (block.size() - at >= 4) {
+        const auto size = qsizetype(qFromLittleEndian<quint32>(block.data() + at));
+        if (block.size() - at - 4 < size)
+            break;
+        visit(block.sliced(at + 4, size));
+        ++count;
+        at += 4 + size;
+    }
+    return at;
 }
 
 bool TxnLog::holds(const QByteArray& utf8) const
@@ -146,17 +233,24 @@ void TxnLog::forEachUtf8Entry(const std::function<void(QByteArrayView)>& visit) 
 {
     for (const QByteArray& e : m_entries)
         visit(e);
-    if (m_spilled > 0 && m_spill->flush() && m_spill->seek(0)) {
-        QByteArray entry;
-        char head[4];
-        for (qsizetype i = 0; i < m_spilled && m_spill->read(head, 4) == 4; ++i) {
-            entry.resize(qsizetype(qFromLittleEndian<quint32>(head)));
-            if (m_spill->read(entry.data(), entry.size()) != entry.size())
-                break;
-            visit(entry);
+    if (m_spilled > 0) {
+        qsizetype read = 0;
+        if (m_spill->seek(0)) {
+            QByteArray carry;
+            for (qint64 left = m_spilledBytes; left > 0 && read < m_spilled;) {
+                const QByteArray chunk = m_spill->read(std::min(left, kReadBytes));
+                if (chunk.isEmpty())
+                    break;
+                left -= chunk.size();
+                carry.append(chunk);
+                carry.remove(0, visitFramed(carry, visit, read));
+            }
         }
-        m_spill->seek(m_spill->size());
+        m_lost = std::max<qsizetype>(m_spilled - read, 0);
+        (void)m_spill->seek(m_spilledBytes);
     }
+    qsizetype pending = 0;
+    visitFramed(m_pending, visit, pending);
     for (const QByteArray& e : m_after)
         visit(e);
 }

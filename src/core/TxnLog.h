@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -55,7 +56,24 @@ public:
     // The same in UTF-8, as they are kept, each handed to `visit` in order: a log of a long run
     // goes out without a copy of the whole.
     void forEachUtf8Entry(const std::function<void(QByteArrayView)>& visit) const;
-    [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty() && m_spilled == 0 && m_after.isEmpty(); }
+    [[nodiscard]] bool isEmpty() const
+    {
+        return m_entries.isEmpty() && m_spilled == 0 && m_pendingCount == 0 && m_after.isEmpty();
+    }
+    // Entries kept in the log's file that the last reading could not read back (the file was
+    // damaged or taken away under the run): a log read then is not whole, and says so.
+    [[nodiscard]] qsizetype entriesLost() const { return m_lost; }
+    // The text that stands for entries that were lost.
+    [[nodiscard]] static QString lostEntriesText(qsizetype lost);
+
+    // Where the log's file comes from, and how much the log keeps in memory first: a test puts
+    // a device that refuses writes (a full folder) in the system's place. Returns the one before.
+    struct SpillSeam {
+        std::function<std::unique_ptr<QIODevice>()> open; // unset: a temporary file, unbuffered
+        qint64 heldBytes = qint64(4) << 20;
+        qsizetype blockBytes = 256 * 1024; // gathered before one write to the file
+    };
+    static SpillSeam setSpillSeam(SpillSeam seam);
     // Whether a grid row has a line of its own since the log was last emptied.
     [[nodiscard]] bool rowLogged(int row) const { return statusNumber(row) != 0; }
     // The status of a grid row's last line; "" when it has none.
@@ -87,17 +105,28 @@ private:
     // The stamp of the current second, made once and shared by the lines built within it.
     [[nodiscard]] const QString& stampNow() const;
 
-    // What the log keeps in memory before it writes its entries to its file.
-    static constexpr qint64 kHeldBytes = qint64(4) << 20;
+    // Writes the pending block to the file; an entry counts as kept there only once the write
+    // and the flush took it whole. Otherwise the block's entries stay in memory, and so does
+    // everything after them.
+    void writePending();
+    // Calls visit with each entry of a block of framed entries (its length, 32 bits, then its
+    // bytes); returns the bytes of the last entry that is not whole.
+    static qsizetype visitFramed(QByteArrayView block, const std::function<void(QByteArrayView)>& visit, qsizetype& count);
+
     Clock m_clock;            // unset: the system clock
-    QByteArrayList m_entries; // the first entries, up to kHeldBytes
+    QByteArrayList m_entries; // the first entries, up to the seam's heldBytes
     qint64 m_heldBytes = 0;
-    // The entries past those, each its length (32 bits) and its bytes; when the file cannot be
-    // written, the rest stays in m_after.
-    std::unique_ptr<QFile> m_spill;
+    // The entries past those, each its length (32 bits) and its bytes: the ones on disk, then
+    // the pending block not yet written. When the file cannot take them, the rest stays in m_after.
+    std::unique_ptr<QIODevice> m_spill;
+    bool m_spillRefused = false;
     qsizetype m_spilled = 0;
+    qint64 m_spilledBytes = 0;
+    QByteArray m_pending;
+    qsizetype m_pendingCount = 0;
     QSet<size_t> m_spilledHashes; // to tell at once that no spilled entry equals a new one
     QByteArrayList m_after;
+    mutable qsizetype m_lost = 0;
     QByteArray m_scratch;
     // Rows' last statuses, each row the number of its status (0 for a row not logged).
     void setRowStatus(int row, quint32 number);

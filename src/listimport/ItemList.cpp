@@ -75,6 +75,18 @@ constexpr TextMember kTextMembers[] = {
     {u"PrefVendorName", &ItemRow::vendor, Inventory | TwoSided, TwoSided},
 };
 
+} // namespace
+
+QStringList itemTypeWords()
+{
+    QStringList out;
+    for (const KindWord& k : kKindWords)
+        out << QString::fromUtf16(k.word);
+    return out;
+}
+
+namespace {
+
 int kindOfWord(const QString& cell)
 {
     const QString w = core::trim(cell).toUpper();

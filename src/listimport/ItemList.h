@@ -7,6 +7,8 @@
 namespace hvn::listimport {
 
 [[nodiscard]] const ListWriterSpec& itemListSpec();
+// The words an "Item Type" cell takes, in any letter case.
+[[nodiscard]] QStringList itemTypeWords();
 [[nodiscard]] bool WriteItemList(txn::WriterEnv& env);
 
 } // namespace hvn::listimport

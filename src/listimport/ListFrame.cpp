@@ -90,6 +90,7 @@ void ListPass::commitBatch()
     }
     for (auto& [row, status] : rows) {
         if (!why.isEmpty() && status.startsWith(txn::kImportedStatus)) {
+            m_remarked -= txn::isRemarked(status) ? 1 : 0;
             status = why;
             m_exceptions = true;
         }
@@ -170,7 +171,7 @@ QString ListPass::statusOf(const RowOutcome& o, int row)
     case RowOutcome::Kind::Imported:
         if (o.status.isEmpty())
             return txn::kImportedStatus;
-        m_exceptions = true;
+        ++m_remarked; // a remark is no exception: the record went in
         ask(o.status);
         return txn::kImportedStatus + QStringLiteral("; ") + o.status;
     case RowOutcome::Kind::PassedOver: m_exceptions = true; return o.status;
@@ -200,7 +201,7 @@ void ListPass::log(int row, const QString& status)
 {
     // With the log unticked the rows that did not go in are still written, so that the log
     // window the summary opens shows them.
-    if (!m_env.options.chkExceptionFile.checked && status == txn::kImportedStatus)
+    if (!m_env.options.chkExceptionFile.checked && !txn::isNotImported(status))
         return;
     if (!m_headerWritten) {
         m_env.log.writeTransactionFileHeader(m_env.fg3);
@@ -214,7 +215,9 @@ void ListPass::summary(bool stopped)
     if (m_env.autoRunMode)
         return;
     const bool exceptions = m_env.exceptionsOccurred;
-    m_env.prompter.tell(txn::summaryText(m_env.importType, exceptions, stopped), m_env.msgBoxTitle, core::Icon::Information);
+    const int remarked = m_env.options.chkExceptionFile.checked ? 0 : m_remarked;
+    m_env.prompter.tell(txn::summaryText(m_env.importType, exceptions, stopped, txn::SummaryFor::Window, remarked),
+                        m_env.msgBoxTitle, core::Icon::Information);
     if ((exceptions || m_env.options.chkExceptionFile.checked) && m_env.loadExceptions)
         m_env.loadExceptions();
 }

@@ -108,6 +108,7 @@ private:
     QString m_progress; // the status line, rewritten for each row
     bool m_headerWritten = false;
     bool m_exceptions = false;
+    int m_remarked = 0; // records imported with a remark
 };
 
 } // namespace hvn::listimport

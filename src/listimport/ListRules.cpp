@@ -78,6 +78,22 @@ std::optional<bool> activeWord(const QString& cell)
     return *code == 1;
 }
 
+QStringList activeWords()
+{
+    QStringList out;
+    for (const Word& w : kActiveWords)
+        out << QString::fromUtf16(w.word);
+    return out;
+}
+
+QStringList accountTypeWords()
+{
+    QStringList out;
+    for (const Word& w : kAccountTypes)
+        out << QString::fromUtf16(w.word);
+    return out;
+}
+
 std::optional<int> accountTypeCode(const QString& word)
 {
     return lookUp(kAccountTypes, word);

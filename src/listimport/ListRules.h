@@ -19,6 +19,9 @@ struct RowOutcome;
 
 // The account-type code (1 to 15) of an "Account Type" word, blanks and letter case aside.
 [[nodiscard]] std::optional<int> accountTypeCode(const QString& word);
+// The words those two read, as the tables hold them.
+[[nodiscard]] QStringList activeWords();
+[[nodiscard]] QStringList accountTypeWords();
 
 // The notes after a "Notes" cell: the cell, then the present notes below a blank line. A cell
 // that already heads the notes adds nothing, so importing a file twice does not double them.

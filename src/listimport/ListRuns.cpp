@@ -133,7 +133,7 @@ void RunPass::afterLoop(int i, bool stopped)
             m_ledger.assign(row, row, stopped && row >= i ? txn::kStoppedStatus : noKey);
     for (int row = 1; row <= m_n; ++row)
         log(row, m_ledger.status(row));
-    if (m_ledger.hasOtherThan(txn::kImportedStatus))
+    if (m_ledger.count(txn::isNotImported) > 0)
         noteException();
 }
 

@@ -143,6 +143,11 @@ RowOutcome closeLevel(RunPass& pass, RunRecord& run)
 
 } // namespace
 
+QStringList priceLevelTypeWords()
+{
+    return {kFixedPercentage, kPerItem};
+}
+
 const RunWriterSpec& priceLevelListSpec()
 {
     static const RunWriterSpec spec{{QStringLiteral("WritePriceLevelList"), QStringLiteral("Price Levels "), {}, false},

@@ -6,6 +6,8 @@
 namespace hvn::listimport {
 
 [[nodiscard]] const RunWriterSpec& priceLevelListSpec();
+// The words a price level's "Type" cell takes, exactly as written.
+[[nodiscard]] QStringList priceLevelTypeWords();
 [[nodiscard]] bool WritePriceLevelList(txn::WriterEnv& env);
 
 } // namespace hvn::listimport

@@ -1,4 +1,5 @@
 #include "main/HiddenMain.h"
+#include "app/CommandHelp.h"
 #include "app/Edition.h"
 #include "app/Program.h"
 #include "batch/AutoRun.h"
@@ -104,6 +105,11 @@ int startWindowedProgram(char** argv)
 int runWithoutWindows(int argc, char** argv)
 {
     const QStringList args = argumentsOf(argc, argv);
+    // The help needs no display, no settings and no company file.
+    if (app::asksForHelp(args)) {
+        std::fputs(app::commandHelp().toUtf8().constData(), stdout);
+        return 0;
+    }
     if (!app::Program::hiddenBatchLine(args) || displayAvailable())
         return startWindowedProgram(argv);
     QCoreApplication app(argc, argv);

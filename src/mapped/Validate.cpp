@@ -441,6 +441,9 @@ QStringList markedCells(const core::Grid& fg3, qsizetype named)
             const qsizetype cut = cell.at(kQuoted - 1).isHighSurrogate() ? kQuoted - 1 : kQuoted;
             quoted += cell.left(cut) + QStringLiteral("...\" (%1 characters)").arg(fg3.text(r, c).size());
         }
+        // A name the merge took out leaves the cell empty: what the file gave is in its refusal.
+        if (const QString why = fg3.cellRefused(r, c); !why.isEmpty() && cell.isEmpty())
+            quoted += QStringLiteral(" (") + why + u')';
         out.append(quoted);
     }
     return out;

@@ -128,6 +128,11 @@ QString ledgerAccount(Db& db, const MemberSet& set, QStringView member)
         return {};
     if (const QString named = set.text(member); !named.isEmpty())
         return named;
+    return defaultLedger(db, type);
+}
+
+QString defaultLedger(Db& db, int type)
+{
     StmtUse s = db.prepare("SELECT full_name FROM list_record WHERE kind = 'Account' AND type_code = ?1 "
                            "ORDER BY is_active DESC, id LIMIT 1");
     if (!s)

@@ -25,5 +25,7 @@ void checkAccount(Db& db, const Record& account, const QString& fullName, ErrorL
 // The account a member names, or the file's default account of the member's type (the first
 // active one made) when it names none; empty for a member that is no A/R or A/P account.
 [[nodiscard]] QString ledgerAccount(Db& db, const MemberSet& set, QStringView member);
+// The file's default A/R or A/P account (by type code): the first active one made.
+[[nodiscard]] QString defaultLedger(Db& db, int type);
 
 } // namespace hvn::objlib::AccountRules

@@ -395,11 +395,26 @@ bool CompanyFile::bringUpToDate(const QString& path)
     const bool ratesKept = form >= RatesKeptForm;
     const bool homeCleared = form >= HomeClearedForm || !m_facts.prefs.MultiCurrencyOn;
     metaValues().remove(QStringLiteral("format"));
-    return (current
-            || (TxnStore::addBalanceColumn(m_db) && Stock::rebuild(m_db, m_facts.Country, valuesMarked, ratesKept)
-                && (homeCleared || CurrencyRules::settleOlderPayments(m_db, CurrencyRules::homeCurrency(m_facts.Country)))
-                && setMeta(QStringLiteral("format"), formTag(ThisForm))))
-        && m_db.failure() == DbFailure::None && tx.commit();
+    // The payments settle against the home totals of what they pay, given first.
+    QStringList untold;
+    const bool done = (current
+                       || (TxnStore::addBalanceColumn(m_db)
+                           && (homeCleared || CurrencyRules::settleOlderTransactions(m_db, m_facts, &untold))
+                           && Stock::rebuild(m_db, m_facts.Country, valuesMarked, ratesKept)
+                           && (homeCleared
+                               || CurrencyRules::settleOlderPayments(m_db, CurrencyRules::homeCurrency(m_facts.Country)))
+                           && setMeta(QStringLiteral("format"), formTag(ThisForm))))
+                   && m_db.failure() == DbFailure::None && tx.commit();
+    // Never guessed: said now, and by the books check until the bookkeeper mends them.
+    if (!done)
+        return false;
+    for (const QString& t : std::as_const(untold))
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("The company file %1 is brought up to date but for %2; it is left as it was")
+                         .arg(path, t)
+                         .toUtf8()
+                         .constData());
+    return true;
 }
 
 bool CompanyFile::loadFacts()

@@ -461,7 +461,7 @@ void takeLedger(Db& db, const CompanyFileFacts& facts, Record& rec)
         rec.put(member, account);
 }
 
-bool settle(Db& db, const CompanyFileFacts& facts, Record& rec)
+bool settle(Db& db, const CompanyFileFacts& facts, Record& rec, bool saving)
 {
     if (!keepsCurrency(facts, rec))
         return true;
@@ -478,6 +478,8 @@ bool settle(Db& db, const CompanyFileFacts& facts, Record& rec)
     if (!homeTotal)
         return false;
     rec.put(HomeTotal, *homeTotal);
+    if (!saving)
+        return true;
     if (!sameCurrency(rec.text(u"CurrencyName"), home)
         && !settleExchange(db, partyKind(rec) == u"Customer", rec.money(HomeTotal), rec))
         return false;

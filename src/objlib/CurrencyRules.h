@@ -48,7 +48,14 @@ void vet(Db& db, const CompanyFileFacts& facts, const Record& rec, ErrorList& ou
 // it chooses among what is open in its own currency's A/R or A/P account.
 void takeLedger(Db& db, const CompanyFileFacts& facts, Record& rec);
 // Inside the save, once the totals are known: the currency, the exchange rate, the total in the
-// home currency and the A/R or A/P account in the currency (made when none is on file).
-[[nodiscard]] bool settle(Db& db, const CompanyFileFacts& facts, Record& rec);
+// home currency, a payment's exchange difference and the A/R or A/P account in the currency (made
+// when none is on file). Outside it (`saving` false: a form's update) the first three alone.
+[[nodiscard]] bool settle(Db& db, const CompanyFileFacts& facts, Record& rec, bool saving = true);
+// For a file of a form whose transactions kept no currency, rate or home total, or not each: every
+// stored transaction of a kind that keeps a currency given them as its save gives them now, a
+// payment's exchange difference apart (settleOlderPayments). One whose currency cannot be told
+// (its account not on file, its rule refused, a foreign one without a rate of its own or on file)
+// is left as it was and named in `untold` with why.
+[[nodiscard]] bool settleOlderTransactions(Db& db, const CompanyFileFacts& facts, QStringList* untold);
 
 } // namespace hvn::objlib::CurrencyRules

@@ -97,6 +97,17 @@ bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& ac
     const QString own = a->text(u"CurrencyName");
     if (sameCurrency(own.isEmpty() ? homeCurrency(facts.Country) : own, c->FullName()))
         return true;
+    // The default A/R or A/P account is where the home currency's customers and vendors post
+    // whatever names none: in another currency their home amounts would be booked as foreign.
+    if (const qint64 type = a->integer(u"AccountType");
+        (type == AccountsReceivable || type == AccountsPayable)
+        && sameCurrency(AccountRules::defaultLedger(db, int(type)), a->FullName())) {
+        *error = QStringLiteral("The account \"%1\" keeps the home currency, %2: it is the file's %3 account, which "
+                                "the %4 in the home currency use")
+                     .arg(a->FullName(), homeCurrency(facts.Country), AccountRules::typeText(type).toLower(),
+                          type == AccountsReceivable ? QStringLiteral("customers") : QStringLiteral("vendors"));
+        return false;
+    }
     // What is on file in it would change currency unseen.
     if (const QString by = citedBy(db, foldKey(a->FullName())); !by.isEmpty()) {
         *error = QStringLiteral("The account \"%1\" keeps its currency: %2 is on file in it").arg(a->FullName(), by);

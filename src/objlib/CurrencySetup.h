@@ -10,7 +10,8 @@ namespace hvn::objlib::CurrencyRules {
 
 // Gives a bank, credit card, A/R or A/P account on file a currency on file (its name or code, any
 // letter case), as a user does before anything is on file in the account: one that transactions
-// cite keeps its own, and an account of another type takes none. False with the reason otherwise.
+// cite keeps its own, the file's default A/R and A/P accounts keep the home currency, and an
+// account of another type takes none. False with the reason otherwise.
 [[nodiscard]] bool setAccountCurrency(Db& db, const CompanyFileFacts& facts, const QString& account, const QString& currency,
                                       QString* error);
 // Gives a currency on file (its name or code, any letter case) the exchange rate a transaction in

@@ -115,7 +115,8 @@ public:
     }
     void setOptionFlag(bool on) { m_optionFlag = on; }
     // A record that gives no exchange rate takes its currency's rate on file; in another than the
-    // home currency it is refused when that has none (a caller with no rate to give).
+    // home currency it is refused when that has none (the writers: a rate of 1 nobody gave would
+    // book its foreign amount as home money).
     void setRateOnFileOnly(bool on) { m_rateOnFileOnly = on; }
 
 private:

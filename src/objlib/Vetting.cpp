@@ -81,8 +81,10 @@ void Vetter::vetRecord(Rec& rec)
             const auto owner = [&rec, &list, i] {
                 return QStringLiteral("%1 %2 line %3").arg(rec.display(), list.shape().name()).arg(i);
             };
+            const int before = m_out.Count();
             vet(*list.Item(i), owner, stored);
             partyOfAccount(rec, *list.Item(i), owner);
+            m_out.placeOnLine(before, name, i);
         }
 }
 

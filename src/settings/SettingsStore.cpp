@@ -65,6 +65,20 @@ QString SettingsStore::decodeName(const QString& encoded)
     return out;
 }
 
+std::vector<SettingsStore::StoredSection> SettingsStore::contents() const
+{
+    std::vector<StoredSection> out;
+    for (const QString& group : m_settings->childGroups()) {
+        StoredSection s{decodeName(group), {}};
+        m_settings->beginGroup(group);
+        for (const QString& key : m_settings->childKeys())
+            s.keys << decodeName(key);
+        m_settings->endGroup();
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
 QString SettingsStore::read(const QString& section, const QString& key) const
 {
     if (m_observer)

@@ -6,8 +6,10 @@
 // Section and key names are escaped before they reach QSettings, which would otherwise read
 // "/" as a group separator and "\" as "/": import types such as "Item Receipt w/Bill" are keys.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSettings;
 
@@ -39,6 +41,13 @@ public:
     // is then seen rather than assumed (the documentation's test).
     using ReadObserver = std::function<void(const QString& section, const QString& key)>;
     void setReadObserver(ReadObserver observer) { m_observer = std::move(observer); }
+
+    // Every section of the file with its keys, as the file names them.
+    struct StoredSection {
+        QString name;
+        QStringList keys;
+    };
+    [[nodiscard]] std::vector<StoredSection> contents() const;
 
     // The escaping of section and key names, both ways.
     [[nodiscard]] static QString encodeName(const QString& name);

@@ -6,12 +6,14 @@
 #include "mapping/ImportTypes.h"
 #include "objlib/AppObject.h"
 #include "session/CompanyFacts.h"
+#include "settings/CaseSlips.h"
 #include "settings/OptionsFrame.h"
 #include "settings/Restore.h"
 #include "app/Program.h"
 #include "app/Version.h"
 #include "shell/Help.h"
 #include "shell/Wizard.h"
+#include "settings/CaseSlips.h"
 #include "objlib/OpenCompany.h"
 #include "shell/WizardSwitches.h"
 
@@ -141,6 +143,7 @@ bool Wizard::initCompany(int& line)
     line = 17;
     readCompanyFacts();
     line = 18;
+    settings::sayCaseSlips(m_store, m_program);
     settings::GetPreferences(m_options, m_store, m_program);
     line = 19;
     rebuildFieldLists(mapping::BuildOrder::StartUp);

@@ -33,6 +33,7 @@ public:
         if (m_p == m_end)
             return true;
         startRecord();
+        qsizetype first = m_line; // where the record begins
         for (;;) {
             if (m_p != m_end && *m_p == kQuote) {
                 if (!quotedField(error))
@@ -49,11 +50,12 @@ public:
             skipLineEnd();
             if (m_p == m_end)
                 break;
-            m_sink.endRecord();
+            if (!endRecord(first, error))
+                return false;
             startRecord();
+            first = m_line;
         }
-        m_sink.endRecord();
-        return true;
+        return endRecord(first, error);
     }
 
 private:
@@ -62,6 +64,18 @@ private:
     static constexpr Char kQuote = Char('"');
 
     [[nodiscard]] bool endsPlainField(Char c) const { return c == kCr || c == kLf || (m_hasSep && c == m_sep); }
+
+    // The sink refuses a record it cannot hold.
+    bool endRecord(qsizetype first, DelimitedError& error)
+    {
+        m_sink.endRecord();
+        if (m_sink.refusal.isEmpty())
+            return true;
+        error.line = first;
+        error.reason = m_sink.refusal;
+        error.tooLarge = true;
+        return false;
+    }
 
     void startRecord()
     {
@@ -133,6 +147,20 @@ private:
     qsizetype m_line;
 };
 
+// How many of a record's `n` fields it keeps: its trailing empty fields widen nothing, nor do a
+// record's fields of blanks alone past the grid's `width` (the blank-row pass removes it).
+template <typename Empty, typename Blank>
+std::size_t keptFields(std::size_t n, std::size_t leading, std::size_t width, Empty empty, Blank blank)
+{
+    while (n > leading && empty(n - 1))
+        --n;
+    for (std::size_t i = leading; i < n; ++i)
+        if (!blank(i))
+            return n;
+    return std::min(n, std::max(width, leading));
+}
+
+
 class RecordSink {
 public:
     explicit RecordSink(DelimitedRecords& out) : m_out(out) {}
@@ -149,6 +177,7 @@ public:
         m_out.records.push_back(std::exchange(m_record, {}));
         m_record.reserve(n);
     }
+    QString refusal; // never: its records are the text's, each field of them
 
 private:
     DelimitedRecords& m_out;
@@ -183,19 +212,38 @@ public:
     }
     void endRecord()
     {
+        const auto from = [&](std::size_t i) { return i ? m_ends[i - 1] : std::uint32_t(0); };
+        const std::size_t used = keptFields(
+            m_ends.size(), m_leading, std::size_t(m_grid.cols()), [&](std::size_t i) { return m_ends[i] == from(i); },
+            [&](std::size_t i) { return blankField(i); });
+        if (used > m_leading + kMaxFields) {
+            refusal = QStringLiteral("a record of %1 fields is too large to read: a file's rows hold at most %2 fields, "
+                                     "as a sheet holds %2 columns")
+                          .arg(used - m_leading)
+                          .arg(kMaxFields);
+            return;
+        }
         // Blanks are the only bytes the trim rule removes, in UTF-8 as in ASCII.
         const std::size_t fields = m_leading && m_ends.size() >= m_leading ? m_ends[m_leading - 1] : 0;
         const bool blank = m_text.find_first_not_of(' ', fields) == std::string::npos;
         if (!(m_skipBlank && blank && m_lastBlank))
-            m_grid.appendRowUtf8(m_text, m_ends);
-        else if (m_ends.size() > std::size_t(m_grid.cols()))
-            m_grid.setCols(int(m_ends.size()));
+            m_grid.appendRowUtf8(m_text, std::span(m_ends.data(), used));
         m_lastBlank = blank;
         m_text.clear();
         m_ends.clear();
     }
+    QString refusal; // why the last record cannot be held
 
 private:
+    static constexpr std::size_t kMaxFields = 16384;
+    [[nodiscard]] bool blankField(std::size_t i) const
+    {
+        const std::size_t from = i ? m_ends[i - 1] : 0;
+        for (std::size_t at = from; at < m_ends[i]; ++at)
+            if (m_text[at] != ' ')
+                return false;
+        return true;
+    }
     core::Grid& m_grid;
     const bool m_numberRows;
     const std::size_t m_leading;

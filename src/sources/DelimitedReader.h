@@ -21,9 +21,9 @@ struct DelimitedFormat {
     // readDelimitedRows: the first leading cell holds the record's row in the grid instead.
     bool numberRows = false;
     // A record whose fields are all empty or blanks (an empty line, separators alone) right after
-    // another is no row, though it widens the grid as a row would: the blank-row pass would
-    // remove it anyway, and a file of them would otherwise cost a row each. The first of them
-    // stays for that pass, which treats a blank first row as its own. Rows, DelimitedStream only.
+    // another is no row: the blank-row pass would remove it anyway, and a file of them would
+    // otherwise cost a row each. The first of them stays for that pass, which treats a blank
+    // first row as its own. Rows, DelimitedStream only.
     bool skipBlank = false;
 };
 
@@ -44,7 +44,9 @@ struct DelimitedError {
                                  DelimitedError& error);
 
 // The same split over UTF-8 text with an ASCII separator, each record appended to grid as one
-// row (the grid widens to the widest). On failure grid holds the records read before it.
+// row (the grid widens to the widest, its trailing fields of blanks alone left out, so a blank
+// record widens nothing). A record of more than 16,384 fields is refused as too large. On
+// failure grid holds the records read before it.
 [[nodiscard]] bool readDelimitedRows(std::string_view utf8, const DelimitedFormat& format, core::Grid& grid,
                                      DelimitedError& error);
 

@@ -51,9 +51,13 @@ core::Grid cellGrid(SheetCells& cells, int extraRows)
         ends.assign(1, 0); // the record-number column
         for (std::uint32_t c = 0; c < cells.count(); ++c)
             ends.push_back(cells.end(c));
-        g.appendRowUtf8(cells.count() ? std::string_view(reinterpret_cast<const char*>(cells.text()), ends.back())
-                                      : std::string_view(),
-                        ends);
+        auto moved = core::gridrow::PackedRow::fromUtf8(
+            cells.count() ? std::string_view(reinterpret_cast<const char*>(cells.text()), ends.back()) : std::string_view(),
+            ends);
+        if (const auto* cited = row.cells.cited())
+            for (const auto& [c, text] : *cited)
+                moved.cite(c + 1, text); // the texts stay the sheet's one copy
+        g.appendRow(std::move(moved));
         row = {};
     }
     return g;

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <set>
 
 namespace hvn::sources {
 namespace {
@@ -76,7 +77,7 @@ QStringView XmlPart::attr(QStringView local) const
     return {};
 }
 
-std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString& part)
+std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString& part, LoadBudget* budget)
 {
     std::map<QString, Relation> out;
     const QString rels = folderOf(part) + QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1)
@@ -88,8 +89,11 @@ std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString
         if (xml.xml().name() != u"Relationship" || xml.attr(u"TargetMode") == u"External")
             continue;
         const QString type = xml.attr(u"Type").toString();
-        out[xml.attr(u"Id").toString()] = Relation{type.mid(type.lastIndexOf(u'/') + 1),
-                                                   resolve(part, xml.attr(u"Target").toString())};
+        Relation rel{type.mid(type.lastIndexOf(u'/') + 1), resolve(part, xml.attr(u"Target").toString())};
+        const QString id = xml.attr(u"Id").toString();
+        if (budget) // the map's node and its three texts
+            budget->keep(LoadBudget::Names, 64 + keptBytes(id) + keptBytes(rel.type) + keptBytes(rel.target));
+        out[id] = std::move(rel);
     }
     return out;
 }
@@ -112,19 +116,32 @@ QString targetOfType(const std::map<QString, Relation>& relations, QStringView t
     return {};
 }
 
+std::uint64_t sheetsBound(const ZipPackage& package, const PackageWorkbook& book)
+{
+    // Sheets naming one part cite through it once.
+    std::set<QString> parts;
+    std::uint64_t bytes = 0;
+    for (const PackageSheet& s : book.sheets)
+        if (package.has(s.part) && parts.insert(s.part.toLower()).second)
+            bytes += partAllowance(package.packed(s.part));
+    return bytes;
+}
+
 void noteFormulas(const FormulaTally& formulas, XlsxBook& book)
 {
     book.formulas = formulas.unkept();
 }
 
-bool readPackageBook(
-    const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book, WorkbookFailure& failure,
-    const std::function<PackageWorkbook(const ZipPackage&)>& readWorkbook,
-    const std::function<void(const ZipPackage&, const PackageWorkbook&, const PackageSheet&, XlsxBook&)>& readSheet)
+bool readPackageBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
+                     WorkbookFailure& failure,
+                     const std::function<PackageWorkbook(const ZipPackage&, LoadBudget&)>& readWorkbook,
+                     const std::function<void(const ZipPackage&, const PackageWorkbook&, const PackageSheet&, XlsxBook&,
+                                              const LoadBudgetPtr&)>& readSheet)
 {
     try {
         const ZipPackage package(bytes);
-        const PackageWorkbook wb = readWorkbook(package);
+        const auto budget = std::make_shared<LoadBudget>();
+        const PackageWorkbook wb = readWorkbook(package, *budget);
         for (const PackageSheet& s : wb.sheets)
             book.sheets.append(s.name);
         const qsizetype index = sheetIndex(book.sheets, wantedSheet);
@@ -134,7 +151,7 @@ bool readPackageBook(
         const PackageSheet& sheet = wb.sheets[std::size_t(index)];
         if (!package.has(sheet.part))
             throw PackageDamage{QStringLiteral("the part of its sheet \"%1\" (%2) is missing").arg(sheet.name, sheet.part)};
-        readSheet(package, wb, sheet, book);
+        readSheet(package, wb, sheet, book, budget);
         return true;
     } catch (const PackageDamage& d) {
         failure = damagedWorkbook(name, d.what);

@@ -41,8 +41,14 @@ struct Relation {
 };
 
 // The relationships of `part` by id (of the package itself for an empty part), targets resolved
-// against it; external ones left out.
-[[nodiscard]] std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString& part);
+// against it; external ones left out. Each is counted in the budget as it is kept.
+[[nodiscard]] std::map<QString, Relation> relationsOf(const ZipPackage& package, const QString& part,
+                                                      LoadBudget* budget = nullptr);
+// What a text kept as a QString takes: its characters and its own keeping.
+[[nodiscard]] inline std::uint64_t keptBytes(QStringView text)
+{
+    return sizeof(QString) + 32 + 2 * std::uint64_t(text.size());
+}
 // The package's main part (its officeDocument relationship), else `fallback`.
 [[nodiscard]] QString mainPart(const ZipPackage& package, const QString& fallback);
 // The target of the first relationship of that type, or empty.
@@ -65,11 +71,17 @@ struct PackageWorkbook {
 
 // What both readers do around their own parsing: the package opened, the sheet list, the sheet
 // asked for (letter case aside) read by `readSheet` into the book's cells, and damage turned
-// into the failure that names the file.
-[[nodiscard]] bool readPackageBook(
-    const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book, WorkbookFailure& failure,
-    const std::function<PackageWorkbook(const ZipPackage&)>& readWorkbook,
-    const std::function<void(const ZipPackage&, const PackageWorkbook&, const PackageSheet&, XlsxBook&)>& readSheet);
+// into the failure that names the file. Both count what they keep in the load's one budget.
+using LoadBudgetPtr = std::shared_ptr<LoadBudget>;
+[[nodiscard]] bool readPackageBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
+                                   WorkbookFailure& failure,
+                                   const std::function<PackageWorkbook(const ZipPackage&, LoadBudget&)>& readWorkbook,
+                                   const std::function<void(const ZipPackage&, const PackageWorkbook&, const PackageSheet&,
+                                                            XlsxBook&, const LoadBudgetPtr&)>& readSheet);
+
+// What the workbook's sheets may unpack to together, each as its part's bound allows: no more
+// than that can cite its shared strings.
+[[nodiscard]] std::uint64_t sheetsBound(const ZipPackage& package, const PackageWorkbook& book);
 
 // The formula cells the tally found without results, into the book.
 void noteFormulas(const FormulaTally& formulas, XlsxBook& book);

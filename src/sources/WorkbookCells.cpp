@@ -26,10 +26,39 @@ WorkbookFailure tooLargeWorkbook(const QString& name, const QString& what)
             QStringLiteral("The workbook %1 is too large to read: %2. Nothing of it was read.").arg(name, what)};
 }
 
+std::uint64_t LoadBudget::kept() const
+{
+    std::uint64_t all = 0;
+    for (const std::uint64_t k : m_kept)
+        all += k;
+    return all;
+}
+
+SheetTooLarge LoadBudget::refusal(Kind kind, std::uint64_t bytes, const QString& where) const
+{
+    static const char* const kinds[kKinds] = {"its cells", "its shared strings", "its styles",
+                                              "its sheet names and relationships"};
+    QStringList held;
+    for (int k = 0; k < kKinds; ++k)
+        if (m_kept[k] || k == kind)
+            held.append(
+                QStringLiteral("%1 %2").arg(QLatin1StringView(kinds[k]), sizeText(m_kept[k] + (k == kind ? bytes : 0))));
+    return SheetTooLarge{QStringLiteral("what it keeps would take more than the %1 a load may keep (%2)%3")
+                             .arg(sizeText(m_budget), held.join(QStringLiteral(", ")), where)};
+}
+
+core::gridrow::PackedRow SheetCells::packedRow(const Filling& r)
+{
+    core::gridrow::PackedRow row = core::gridrow::PackedRow::fromUtf8(r.utf8, r.ends);
+    for (const auto& [c, text] : r.cited)
+        row.cite(c, text);
+    return row;
+}
+
 const std::vector<SheetCells::Row>& SheetCells::packed() const
 {
     if (m_open.filled) {
-        m_rows.push_back(Row{m_open.number, core::gridrow::PackedRow::fromUtf8(m_open.utf8, m_open.ends)});
+        m_rows.push_back(Row{m_open.number, packedRow(m_open)});
         m_open = {};
     }
     return m_rows;
@@ -44,15 +73,25 @@ const SheetCells::Row* SheetCells::findRow(int row) const
 SheetCells::Filling SheetCells::unpacked(const Row& r)
 {
     const core::gridrow::RowView v(r.cells.block());
-    Filling out{r.number, true, {}, {}};
+    Filling out{r.number, true, {}, {}, {}};
     for (std::uint32_t i = 0; i < v.count(); ++i)
         out.ends.push_back(v.end(i));
     out.utf8.assign(reinterpret_cast<const char*>(v.text()), v.count() ? v.end(v.count() - 1) : 0);
+    if (const auto* cited = r.cells.cited())
+        out.cited = *cited;
     return out;
 }
 
 void SheetCells::put(Filling& r, std::size_t c, std::string_view utf8, bool& counted)
 {
+    if (const auto it = std::find_if(r.cited.begin(), r.cited.end(), [c](const auto& x) { return x.first == c; });
+        it != r.cited.end()) {
+        r.cited.erase(it); // a citing cell written again
+        counted = false;
+        bool ignored = false;
+        put(r, c, utf8, ignored);
+        return;
+    }
     if (c >= r.ends.size()) {
         const std::uint32_t end = std::uint32_t(r.utf8.size());
         r.ends.resize(c, end); // empty cells up to this one
@@ -82,39 +121,9 @@ void SheetCells::set(int row, int col, std::string_view utf8)
     const std::size_t held = inOpen   ? m_open.ends.size()
                            : existing ? core::gridrow::RowView(existing->cells.block()).count()
                                       : 0;
-    // Counted before the cell is kept: its text, the ends of the cells up to it (empty ones
-    // too) and a new row's own keeping. A cell written again counts twice, which only errs early
-    // on a sheet already near the bound.
-    const std::size_t padding = c > held ? c - held : 0;
-    if (std::uint64_t(m_padding) + padding > kMaxPadding + std::uint64_t(kPaddingPerCell) * (m_cells + 1))
-        throw SheetTooLarge{QStringLiteral("its rows would hold more than %1 empty cells before their last ones for the %2 "
-                                           "cells that hold a value (its row %3 reaches column %4)")
-                                .arg(m_padding + padding)
-                                .arg(m_cells + 1)
-                                .arg(row + 1)
-                                .arg(cellName(0, col).chopped(1))};
-    const std::size_t cost = utf8.size() + (c >= held ? (c + 1 - held) * sizeof(std::uint32_t) : 0)
-                           + (newRow ? sizeof(Row) : 0);
-    if (cost > m_allowed || m_taken > m_allowed - cost) {
-        const QString from = QStringLiteral("the %1 of its sheet read and %2 of shared strings")
-                                 .arg(sizeText(m_sheetBytes), sizeText(m_sharedText));
-        if (m_bytes + utf8.size() > (m_taken + cost) / 2) // mostly text
-            throw SheetTooLarge{
-                QStringLiteral("its cells would take more than %1, %2 of it text, from %3 (%4 cells read, to row %5)")
-                    .arg(sizeText(m_allowed), sizeText(m_bytes + utf8.size()), from)
-                    .arg(m_cells + 1)
-                    .arg(row + 1)};
-        throw SheetTooLarge{
-            QStringLiteral("its rows would take more than %1 with the empty cells before each row's last one, "
-                           "from %2 (its row %3 reaches column %4)")
-                .arg(sizeText(m_allowed), from)
-                .arg(row + 1)
-                .arg(cellName(0, col).chopped(1))};
-    }
-    m_taken += cost;
+    readOut(row, utf8.size());
+    count(row, col, utf8.size(), held, inOpen ? openWidth() : held, newRow, false);
     m_bytes += utf8.size();
-    m_padding += padding;
-    m_width = std::max(m_width, col + 1);
     bool counted = false;
     if (inOpen || (newRow && (!m_open.filled || row > m_open.number) && (m_rows.empty() || row > m_rows.back().number))) {
         if (!inOpen) {
@@ -127,7 +136,7 @@ void SheetCells::set(int row, int col, std::string_view utf8)
         // A row before the one being filled: unpacked, changed and packed again in its place.
         const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row,
                                          [](const Row& r, int n) { return r.number < n; });
-        Filling r = newRow ? Filling{row, true, {}, {}} : unpacked(*at);
+        Filling r = newRow ? Filling{row, true, {}, {}, {}} : unpacked(*at);
         put(r, c, utf8, counted);
         Row again{row, core::gridrow::PackedRow::fromUtf8(r.utf8, r.ends)};
         if (newRow)
@@ -139,6 +148,74 @@ void SheetCells::set(int row, int col, std::string_view utf8)
         ++m_cells;
 }
 
+void SheetCells::readOut(int row, std::size_t bytes)
+{
+    // A citation reads out to the whole text wherever the import reads the cell.
+    if (m_readOut + bytes > kReadOutBudget)
+        throw SheetTooLarge{QStringLiteral("its cells would read out to more than %1 of text (%2 cells read, to row %3)")
+                                .arg(sizeText(kReadOutBudget))
+                                .arg(m_cells + 1)
+                                .arg(row + 1)};
+    m_readOut += bytes;
+}
+
+std::size_t SheetCells::openWidth() const
+{
+    std::size_t width = m_open.ends.size();
+    for (const auto& cited : m_open.cited)
+        width = std::max(width, std::size_t(cited.first) + 1);
+    return width;
+}
+
+void SheetCells::count(int row, int col, std::size_t bytes, std::size_t ends, std::size_t width, bool newRow, bool citation)
+{
+    // Counted before the cell is kept: its text, the ends of the cells up to it (empty ones
+    // too) and a new row's own keeping. A cell written again counts twice, which only errs early
+    // on a sheet already near the budget.
+    const std::size_t c = std::size_t(col);
+    const std::size_t padding = c > width ? c - width : 0;
+    if (std::uint64_t(m_padding) + padding > kMaxPadding + std::uint64_t(kPaddingPerCell) * (m_cells + 1))
+        throw SheetTooLarge{QStringLiteral("its rows would hold more than %1 empty cells before their last ones for the %2 "
+                                           "cells that hold a value (its row %3 reaches column %4)")
+                                .arg(m_padding + padding)
+                                .arg(m_cells + 1)
+                                .arg(row + 1)
+                                .arg(cellName(0, col).chopped(1))};
+    const std::size_t cost = bytes + (!citation && c >= ends ? (c + 1 - ends) * sizeof(std::uint32_t) : 0)
+                           + (newRow ? sizeof(Row) : 0);
+    if (!m_budget->take(LoadBudget::Cells, cost))
+        throw m_budget->refusal(LoadBudget::Cells, cost,
+                                QStringLiteral(" (%1 cells read, to row %2)").arg(m_cells + 1).arg(row + 1));
+    m_taken += cost;
+    m_padding += padding;
+    m_width = std::max(m_width, col + 1);
+}
+
+void SheetCells::cite(int row, int col, const QByteArray& utf8)
+{
+    if (utf8.isEmpty() || row < 0 || col < 0)
+        return;
+    const int last = m_open.filled ? m_open.number : m_rows.empty() ? -1 : m_rows.back().number;
+    const bool opens = row > last;
+    const bool after = m_open.filled && m_open.number == row && std::size_t(col) >= m_open.ends.size()
+                    && std::none_of(m_open.cited.begin(), m_open.cited.end(),
+                                    [col](const auto& c) { return int(c.first) == col; });
+    if (!opens && !after) { // out of order, or in place of a cell: copied as any cell's text
+        set(row, col, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        return;
+    }
+    readOut(row, utf8.size());
+    count(row, col, sizeof(core::gridrow::PackedRow::Cited::value_type), opens ? 0 : m_open.ends.size(),
+          opens ? 0 : openWidth(), opens, true);
+    if (opens) {
+        packed();
+        m_open.number = row;
+        m_open.filled = true;
+    }
+    m_open.cited.emplace_back(std::uint32_t(col), utf8);
+    ++m_cells;
+}
+
 void SheetCells::set(int row, int col, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -148,11 +225,9 @@ void SheetCells::set(int row, int col, const QString& text)
 QStringList SheetCells::texts(std::size_t i) const
 {
     QStringList out;
-    const core::gridrow::RowView r(packed().at(i).cells.block());
-    for (std::uint32_t c = 0; c < std::uint32_t(m_width); ++c) {
-        const std::string_view v = r.cell(c);
-        out.append(QString::fromUtf8(v.data(), qsizetype(v.size())));
-    }
+    const core::gridrow::PackedRow& r = packed().at(i).cells;
+    for (int c = 0; c < m_width; ++c)
+        out.append(r.text(c));
     return out;
 }
 
@@ -160,13 +235,24 @@ std::string_view SheetCells::at(int row, int col) const
 {
     if (col < 0)
         return {};
+    const auto citedAt = [col](const core::gridrow::PackedRow::Cited& cited) {
+        for (const auto& [c, text] : cited)
+            if (int(c) == col)
+                return std::string_view(text.constData(), std::size_t(text.size()));
+        return std::string_view();
+    };
     if (m_open.filled && m_open.number == row) {
+        if (const std::string_view cited = citedAt(m_open.cited); !cited.empty())
+            return cited;
         if (std::size_t(col) >= m_open.ends.size())
             return {};
         const std::uint32_t from = col ? m_open.ends[std::size_t(col) - 1] : 0;
         return std::string_view(m_open.utf8).substr(from, m_open.ends[std::size_t(col)] - from);
     }
     const Row* r = findRow(row);
+    if (r && r->cells.cited())
+        if (const std::string_view cited = citedAt(*r->cells.cited()); !cited.empty())
+            return cited;
     return r ? core::gridrow::RowView(r->cells.block()).cell(std::uint32_t(col)) : std::string_view();
 }
 
@@ -178,21 +264,35 @@ void SheetCells::dropFirstRow()
 
 void SharedStrings::add(std::string_view utf8)
 {
-    const std::uint64_t keeps = m_text.size() + utf8.size() + sizeof(std::uint32_t) * (m_ends.size() + 1);
-    if (keeps > m_allowed)
-        throw SheetTooLarge{QStringLiteral("its shared strings number more than %1 and would take more than %2, from a "
-                                           "part of %3")
-                                .arg(m_ends.size())
-                                .arg(sizeText(m_allowed), sizeText(m_packed))};
+    // A long text on its own: its bytes, the array's own keeping and its place in the table.
+    const bool own = utf8.size() >= kCitedBytes;
+    if (m_ends.size() >= m_most)
+        throw SheetTooLarge{
+            QStringLiteral("its shared strings number more than %1, more than its sheets could cite").arg(m_most)};
+    const std::uint64_t cost = sizeof(std::uint32_t) + (own ? utf8.size() + 48 : utf8.size());
+    if (!m_budget->take(LoadBudget::Strings, cost))
+        throw m_budget->refusal(LoadBudget::Strings, cost, QStringLiteral(" (%1 shared strings read)").arg(m_ends.size()));
+    if (own) {
+        m_long.emplace_back(m_ends.size(), QByteArray(utf8.data(), qsizetype(utf8.size())));
+        m_longBytes += utf8.size();
+        m_ends.push_back(std::uint32_t(m_text.size()));
+        return;
+    }
     if (utf8.size() > std::numeric_limits<std::uint32_t>::max() - m_text.size())
         throw SheetTooLarge{QStringLiteral("its shared strings hold more than %1 of text")
                                 .arg(sizeText(std::numeric_limits<std::uint32_t>::max()))};
-    const std::size_t need = m_text.size() + utf8.size();
-    if (need > m_text.capacity())
-        m_text.reserve(std::size_t(
-            std::min<std::uint64_t>(std::max(2 * m_text.capacity(), need), std::max<std::uint64_t>(m_allowed, need))));
     m_text.append(utf8);
     m_ends.push_back(std::uint32_t(m_text.size()));
+}
+
+const QByteArray* SharedStrings::cited(std::size_t i) const
+{
+    // Only a string of no bytes in the table's text may be kept on its own.
+    if (i >= m_ends.size() || m_ends[i] != (i ? m_ends[i - 1] : 0) || m_long.empty())
+        return nullptr;
+    const auto at = std::lower_bound(m_long.begin(), m_long.end(), i,
+                                     [](const auto& l, std::size_t n) { return l.first < n; });
+    return at != m_long.end() && at->first == i ? &at->second : nullptr;
 }
 
 QString sizeText(std::uint64_t bytes)

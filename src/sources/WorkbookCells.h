@@ -19,6 +19,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,53 +46,44 @@ struct WorkbookFailure {
 // A workbook refused whole for what it would grow to (`what`: "its cells hold ...", with figures).
 [[nodiscard]] WorkbookFailure tooLargeWorkbook(const QString& name, const QString& what);
 
-// What a workbook may grow to is bounded by what it holds, so a file a spreadsheet could save, up
-// to its last row and column, is read while memory allows, and a small file that would grow past
-// its bound is refused as too large, with its figures, before it grows. The rule, for every reader:
+// What a workbook may grow to is bounded, so a file a spreadsheet could save is read whole while
+// it fits the budget of a load, and a small file that would grow past a bound is refused as too
+// large, with its figures, before it grows. The rule, for every reader:
 // - A packed part may unpack to kPartRatio times its packed bytes, and to kPartBase whatever it
 //   packs to: spreadsheet parts pack 5 to 100 times, a bomb about 1,000 times. It is stopped as
 //   it unpacks, once past that, so a bomb never unpacks further.
-// - A sheet's cells (their text, each cell's end, the empty cells before a row's last one, each
-//   row's own keeping) may take kCellsBase, kCellsPerByte for each byte of the sheet read so far
-//   (its part as it has unpacked, never the size its package declares, or its stream) and one for
-//   each byte of the shared strings' text: cells citing one long shared string grow past both
-//   (300,000 citations of a 32,767-character string are 10 GB from a file of 27 KB).
+// - What a load keeps (its sheet's cells, its shared strings, its styles, its sheet names and
+//   relationships) is counted as it is kept, against one budget for them all (LoadBudget): an
+//   honest file costs what its distinct content costs, however well it packs. A cell citing a
+//   long shared string keeps a reference to the string's one copy, so a text cited by every row
+//   costs its citations, not its length again for each.
+// - The text a sheet's cells hand on, each citation read out to its whole text, may be
+//   kReadOutBudget: the import reads every cell and keeps what it writes, a few times what it
+//   reads. 100,000 notes of 980 characters (93 MB) import within 300 MB; 300,000 citations of a
+//   32,767-character string would read out 10 GB from a file of 27 KB, and 4,000 distinct
+//   strings of that length (125 MB) take the import past 400 MB.
+// - A shared-string table holds no more strings than the sheets could cite: a sheet unpacks to
+//   no more than its part's bound, and a cell citing a string takes kCitationBytes of it at the
+//   least, so a small file of millions of empty strings is refused after a few million.
 // - Rows may hold kMaxPadding empty cells before their last ones, and kPaddingPerCell more for each
 //   cell that holds a value: an honest sheet's gaps are a few columns, while a small file of rows
 //   each reaching the last column (XFD) would make 16,384 cells of every one. Rows and cells
 //   without a value (formatted, down to the sheet's last row) are not kept and cost nothing.
-// - A package's shared-string table may keep (its text and each string's end) kStringsBase bytes
-//   and kStringsPerByte for each byte its own part packs to: a string no cell cites costs what it
-//   holds, whatever the sheets are, and small files of millions of empty strings are refused
-//   after a few million.
 inline constexpr std::uint64_t kPartBase = std::uint64_t(16) << 20;
 inline constexpr std::uint64_t kPartRatio = 256;
-inline constexpr std::uint64_t kCellsBase = std::uint64_t(32) << 20;
-inline constexpr std::uint64_t kCellsPerByte = 4;
 inline constexpr std::size_t kMaxPadding = std::size_t(1) << 22;
 inline constexpr std::size_t kPaddingPerCell = 64;
-inline constexpr std::uint64_t kStringsBase = std::uint64_t(16) << 20;
-inline constexpr std::uint64_t kStringsPerByte = 8;
+inline constexpr std::uint64_t kLoadBudget = std::uint64_t(256) << 20;
+inline constexpr std::uint64_t kReadOutBudget = std::uint64_t(112) << 20;
+inline constexpr std::uint64_t kCitationBytes = 8;
 
 // What a part of `packed` bytes may unpack to.
 [[nodiscard]] constexpr std::uint64_t partAllowance(std::uint64_t packed)
 {
     return std::max(kPartBase, kPartRatio * packed);
 }
-// What a sheet's cells may take, from the bytes of the sheet read so far and of the shared
-// strings' text.
-[[nodiscard]] constexpr std::uint64_t cellsAllowance(std::uint64_t sheetBytes, std::uint64_t sharedText)
-{
-    return kCellsBase + kCellsPerByte * sheetBytes + sharedText;
-}
 
-// What a shared-string table whose part packs to `packed` bytes may keep.
-[[nodiscard]] constexpr std::uint64_t stringsAllowance(std::uint64_t packed)
-{
-    return kStringsBase + kStringsPerByte * packed;
-}
-
-// Thrown past a bound of a sheet's cells, of a part or of the shared strings; the readers refuse
+// Thrown past a bound of a sheet's cells, of a part or of the load's budget; the readers refuse
 // the workbook as too large, saying which (`what`: "its cells hold ...").
 struct SheetTooLarge {
     QString what;
@@ -100,30 +92,68 @@ struct SheetTooLarge {
 // "1.5 MB" or "20 KB": a figure of a refusal.
 [[nodiscard]] QString sizeText(std::uint64_t bytes);
 
+// What one load keeps, by kind, counted as each is kept. Past the budget the load is
+// refused with what each kind took.
+class LoadBudget {
+public:
+    enum Kind { Cells, Strings, Styles, Names, kKinds };
+    explicit LoadBudget(std::uint64_t budget = kLoadBudget) : m_budget(budget) {}
+    // Counts `bytes` more of a kind; false, counting nothing, when they would pass the budget.
+    [[nodiscard]] bool take(Kind kind, std::uint64_t bytes)
+    {
+        if (bytes > m_budget || kept() > m_budget - bytes)
+            return false;
+        m_kept[kind] += bytes;
+        return true;
+    }
+    // The refusal of `bytes` more of a kind; `where` ends it (" (to row 12)").
+    [[nodiscard]] SheetTooLarge refusal(Kind kind, std::uint64_t bytes, const QString& where = {}) const;
+    // take(), throwing the refusal.
+    void keep(Kind kind, std::uint64_t bytes)
+    {
+        if (!take(kind, bytes))
+            throw refusal(kind, bytes);
+    }
+    [[nodiscard]] std::uint64_t kept() const;
+    [[nodiscard]] std::uint64_t kept(Kind kind) const { return m_kept[kind]; }
+
+private:
+    std::uint64_t m_kept[kKinds] = {};
+    std::uint64_t m_budget;
+};
+
 // A workbook's shared-string table, its texts back to back. Its ends are kept in small blocks and
-// its text grows no further than the table may keep, so it takes what it keeps, not twice that.
+// its text grows no further than the budget allows, so it takes what it keeps, not twice that.
+// A text of kCitedBytes or more is kept on its own, for cells to cite (cited()).
 class SharedStrings {
 public:
-    // What the table may keep, from its part's packed bytes (stringsAllowance); any size until given.
-    void allowFor(std::uint64_t packed)
+    static constexpr std::size_t kCitedBytes = 64;
+    explicit SharedStrings(std::shared_ptr<LoadBudget> budget = std::make_shared<LoadBudget>()) : m_budget(std::move(budget))
     {
-        m_packed = packed;
-        m_allowed = stringsAllowance(packed);
     }
-    // Throws SheetTooLarge past what the table may keep or 4 GB of text.
+    // How many strings the sheets could cite, from what their parts may unpack to.
+    void allowFor(std::uint64_t sheetBytes) { m_most = std::max<std::uint64_t>(1, sheetBytes / kCitationBytes); }
+    // Throws SheetTooLarge past the budget, the strings the sheets could cite or 4 GB of text.
     void add(std::string_view utf8);
     [[nodiscard]] std::size_t size() const { return m_ends.size(); }
-    [[nodiscard]] std::size_t bytes() const { return m_text.size(); }
+    [[nodiscard]] std::size_t bytes() const { return m_text.size() + m_longBytes; }
     [[nodiscard]] std::string_view at(std::size_t i) const
     {
+        if (const QByteArray* t = cited(i))
+            return {t->constData(), std::size_t(t->size())};
         const std::uint32_t from = i ? m_ends[i - 1] : 0;
         return std::string_view(m_text).substr(from, m_ends[i] - from);
     }
+    // The string's own copy when it is kept on its own, else null.
+    [[nodiscard]] const QByteArray* cited(std::size_t i) const;
 
 private:
     std::string m_text;
     std::deque<std::uint32_t> m_ends;
-    std::uint64_t m_allowed = std::numeric_limits<std::uint64_t>::max(), m_packed = 0;
+    std::vector<std::pair<std::size_t, QByteArray>> m_long; // by string, ascending
+    std::size_t m_longBytes = 0;
+    std::uint64_t m_most = std::numeric_limits<std::uint64_t>::max();
+    std::shared_ptr<LoadBudget> m_budget;
 };
 
 // The formula cells of a sheet whose results the file does not keep, as a reader hands them on:
@@ -177,18 +207,14 @@ public:
         int number = 0;                 // sheet row, from 0
         core::gridrow::PackedRow cells; // cell c is cells' cell c
     };
-    // What the cells may take, from what the file holds (cellsAllowance); kCellsBase until given.
-    // A reader gives it again as its sheet unpacks, each time with the bytes read so far.
-    void allowFor(std::uint64_t sheetBytes, std::uint64_t sharedText)
-    {
-        m_sheetBytes = sheetBytes;
-        m_sharedText = sharedText;
-        m_allowed = cellsAllowance(sheetBytes, sharedText);
-    }
+    // The budget the cells are counted against, shared with the rest of the load.
+    void useBudget(std::shared_ptr<LoadBudget> budget) { m_budget = std::move(budget); }
     // Empty texts are not stored. Cells normally come in order; any order is accepted. Throws
-    // SheetTooLarge when the sheet's text and cells would take more than allowed.
+    // SheetTooLarge when the sheet's text and cells would pass the budget.
     void set(int row, int col, std::string_view utf8);
     void set(int row, int col, const QString& text);
+    // A cell citing a text kept elsewhere: the row keeps a reference to it, not a copy.
+    void cite(int row, int col, const QByteArray& utf8);
     [[nodiscard]] const std::vector<Row>& rows() const { return packed(); }
     [[nodiscard]] bool empty() const { return m_rows.empty() && !m_open.filled; }
     [[nodiscard]] int width() const { return m_width; }
@@ -216,6 +242,7 @@ private:
         bool filled = false;
         std::string utf8;
         std::vector<std::uint32_t> ends;
+        core::gridrow::PackedRow::Cited cited;
     };
     // The row being filled packed after the others; readers see every row packed.
     const std::vector<Row>& packed() const;
@@ -223,14 +250,23 @@ private:
     // Puts a cell into a row as it comes; `counted`: the cell was empty.
     static void put(Filling& r, std::size_t c, std::string_view utf8, bool& counted);
     static Filling unpacked(const Row& r);
+    static core::gridrow::PackedRow packedRow(const Filling& r);
+    // Counts what a cell at (row, col) of `bytes` more keeps, before it is kept: `ends` of its
+    // row's cells have ends, `width` of them are held (citations too); a citation adds no end.
+    void count(int row, int col, std::size_t bytes, std::size_t ends, std::size_t width, bool newRow, bool citation);
+    // Counts the text a cell hands on, cited or its own; throws SheetTooLarge past kReadOutBudget.
+    void readOut(int row, std::size_t bytes);
+    // The cells the row being filled holds, citations too.
+    [[nodiscard]] std::size_t openWidth() const;
     mutable std::vector<Row> m_rows; // ascending, every one before the row being filled
     mutable Filling m_open;          // the last row, while its cells come
     int m_width = 0;
     std::size_t m_cells = 0;
-    std::size_t m_bytes = 0;   // the text of every row
-    std::size_t m_taken = 0;   // that text, every row's own and its cells' ends, empty cells' too
-    std::size_t m_padding = 0; // empty cells before a cell, kept as ends
-    std::uint64_t m_allowed = kCellsBase, m_sheetBytes = 0, m_sharedText = 0;
+    std::size_t m_bytes = 0;     // the text of every row
+    std::size_t m_taken = 0;     // that text, every row's own and its cells' ends, empty cells' too
+    std::size_t m_padding = 0;   // empty cells before a cell, kept as ends
+    std::uint64_t m_readOut = 0; // the text the citations read out to
+    std::shared_ptr<LoadBudget> m_budget = std::make_shared<LoadBudget>();
 };
 
 // The sheet a load asks for among a workbook's sheet names: the one of that name, else the first

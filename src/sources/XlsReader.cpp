@@ -262,7 +262,6 @@ public:
     // `book` learns the formula cells whose results the file does not hold.
     SheetCells read(const QByteArray& stream, qsizetype offset, XlsBook& book)
     {
-        m_cells.allowFor(std::uint64_t(stream.size()), 0); // its shared strings are in the stream
         Records records(stream, offset);
         Record r;
         int depth = 0;
@@ -452,7 +451,14 @@ private:
                 more.push_back(c.data);
             }
             const QString text = m_g.cellString(s, 0, std::move(more));
-            m_formulas.kept(row, col, text.isEmpty(), text.isEmpty() && cites(), text.isEmpty() && citesSheet());
+            // An empty text kept for a formula citing another sheet, as for an empty result of
+            // its own below: a writer that leaves the results to a spreadsheet keeps that for the
+            // header cells it builds from another sheet, and a header read empty matches no map.
+            if (text.isEmpty() && citesSheet()) {
+                m_formulas.missing(row, col, cites());
+                return;
+            }
+            m_formulas.kept(row, col, text.isEmpty(), text.isEmpty() && cites(), false);
             m_cells.set(row, col, text);
             return;
         }

@@ -175,13 +175,13 @@ private:
     std::uint64_t m_consumed = 0;
 };
 
-PackageWorkbook readWorkbook(const ZipPackage& package)
+PackageWorkbook readWorkbook(const ZipPackage& package, LoadBudget& budget)
 {
     const QString main = mainPart(package, QStringLiteral("xl/workbook.bin"));
     if (!package.has(main))
         throw Damaged{QStringLiteral("it has no workbook part (%1)").arg(main)};
     PackageWorkbook book;
-    book.relations = relationsOf(package, main);
+    book.relations = relationsOf(package, main, &budget);
     Records records(package, main);
     Record r;
     std::vector<bool> links; // by supporting link: whether it leads out of the workbook
@@ -208,14 +208,16 @@ PackageWorkbook readWorkbook(const ZipPackage& package)
         if (rel == book.relations.end())
             throw Damaged{QStringLiteral("its sheet \"%1\" has no part").arg(name)};
         // Chart, dialog and macro sheets hold no cells to load.
-        if (rel->second.type == u"worksheet")
+        if (rel->second.type == u"worksheet") {
+            budget.keep(LoadBudget::Names, 2 * keptBytes(name) + keptBytes(rel->second.target));
             book.sheets.push_back(PackageSheet{name, rel->second.target});
+        }
     }
     return book;
 }
 
 // Each cell format's shape by its number format.
-std::vector<SerialShape> readStyles(const ZipPackage& package, const QString& part)
+std::vector<SerialShape> readStyles(const ZipPackage& package, const QString& part, LoadBudget& budget)
 {
     if (part.isEmpty())
         return {};
@@ -227,11 +229,14 @@ std::vector<SerialShape> readStyles(const ZipPackage& package, const QString& pa
     while (records.next(r)) {
         if (r.type == brt::Fmt) {
             qsizetype at = 2;
-            codes[r.u16(0)] = r.wide(at).toStdString();
+            std::string& code = codes[r.u16(0)];
+            code = r.wide(at).toStdString();
+            budget.keep(LoadBudget::Styles, 64 + code.size());
         } else if (r.type == brt::BeginCellXfs || r.type == brt::EndCellXfs) {
             cellXfs = r.type == brt::BeginCellXfs;
         } else if (r.type == brt::Xf && cellXfs) {
             xfFormats.push_back(r.u16(2));
+            budget.keep(LoadBudget::Styles, sizeof(std::size_t) + sizeof(SerialShape));
         }
     }
     return serialShapes(xfFormats, codes);
@@ -244,12 +249,13 @@ QString richText(const Record& r, qsizetype at)
     return r.wide(at);
 }
 
-SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
+SharedStrings sharedStrings(const ZipPackage& package, const PackageWorkbook& wb, const LoadBudgetPtr& budget)
 {
-    SharedStrings out;
+    SharedStrings out(budget);
+    const QString part = targetOfType(wb.relations, u"sharedStrings");
     if (part.isEmpty())
         return out;
-    out.allowFor(package.packed(part));
+    out.allowFor(sheetsBound(package, wb));
     Records records(package, part);
     Record r;
     while (records.next(r))
@@ -271,6 +277,7 @@ public:
     }
 
     FormulaTally formulas{true};
+    void useBudget(const LoadBudgetPtr& budget) { m_cells.useBudget(budget); }
 
     SheetCells read(const ZipPackage& package, const QString& part)
     {
@@ -278,7 +285,6 @@ public:
         Record r;
         bool inData = false;
         while (records.next(r)) {
-            m_cells.allowFor(records.consumed(), m_strings.bytes());
             settleFirstShared(r);
             if (r.type == brt::BeginSheetData || r.type == brt::EndSheetData)
                 inData = r.type == brt::BeginSheetData;
@@ -355,7 +361,10 @@ private:
             if (i >= m_strings.size())
                 throw Damaged{
                     QStringLiteral("its sheet \"%1\" cites a shared string %2 it does not hold").arg(m_sheet).arg(i)};
-            m_cells.set(row, c, m_strings.at(i));
+            if (const QByteArray* cited = m_strings.cited(i))
+                m_cells.cite(row, c, *cited);
+            else
+                m_cells.set(row, c, m_strings.at(i));
             return m_strings.at(i).size();
         }
         default: return 0;
@@ -450,15 +459,16 @@ private:
 bool readXlsbBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
                   WorkbookFailure& failure)
 {
-    return readPackageBook(
-        bytes, name, wantedSheet, book, failure, readWorkbook,
-        [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet, XlsxBook& out) {
-        const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"));
-        const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+    return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
+                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& sheet, XlsxBook& out,
+                              const LoadBudgetPtr& budget) {
+        const std::vector<SerialShape> shapes = readStyles(package, targetOfType(wb.relations, u"styles"), *budget);
+        const SharedStrings strings = sharedStrings(package, wb, budget);
         SheetReader reader(shapes, strings, wb, sheet.name);
+        reader.useBudget(budget);
         out.cells = reader.read(package, sheet.part);
         noteFormulas(reader.formulas, out);
-        });
+    });
 }
 
 } // namespace hvn::sources

@@ -23,21 +23,24 @@ bool truthy(QStringView v)
     return v == u"1" || v == u"true" || v == u"on";
 }
 
-PackageWorkbook readWorkbook(const ZipPackage& package)
+PackageWorkbook readWorkbook(const ZipPackage& package, LoadBudget& budget)
 {
     const QString main = mainPart(package, QStringLiteral("xl/workbook.xml"));
     if (!package.has(main))
         throw Damaged{QStringLiteral("it has no workbook part (%1)").arg(main)};
     PackageWorkbook book;
-    book.relations = relationsOf(package, main);
+    book.relations = relationsOf(package, main, &budget);
     XmlPart xml(package, main);
     std::vector<std::pair<QString, QString>> named; // name, relation id
     while (xml.nextStart()) {
         const QStringView n = xml.xml().name();
         if (n == u"workbookPr" && truthy(xml.attr(u"date1904")))
             book.dayZero = QDate(1904, 1, 1);
-        else if (n == u"sheet")
+        else if (n == u"sheet") {
             named.emplace_back(xml.attr(u"name").toString(), xml.attr(u"id").toString());
+            // Its name and relation while the list is made, then its name twice and its part.
+            budget.keep(LoadBudget::Names, 3 * keptBytes(named.back().first) + 2 * keptBytes(named.back().second));
+        }
     }
     for (const auto& [name, id] : named) {
         const auto rel = book.relations.find(id);
@@ -100,12 +103,14 @@ struct StringsHandler : orcus::sax_handler {
     [[nodiscard]] bool inText() const { return inT; }
 };
 
-SharedStrings sharedStrings(const ZipPackage& package, const QString& part)
+SharedStrings sharedStrings(const ZipPackage& package, const PackageWorkbook& wb, const LoadBudgetPtr& budget)
 {
+    const QString part = targetOfType(wb.relations, u"sharedStrings");
     if (part.isEmpty())
-        return {};
+        return SharedStrings(budget);
     StringsHandler h;
-    h.strings.allowFor(package.packed(part));
+    h.strings = SharedStrings(budget);
+    h.strings.allowFor(sheetsBound(package, wb));
     xlsx::parse(package, part, h);
     return std::move(h.strings);
 }
@@ -117,7 +122,7 @@ struct Styles {
     [[nodiscard]] SerialShape shapeOf(std::size_t xf) const { return xf < shapes.size() ? shapes[xf] : SerialShape::Number; }
 };
 
-Styles readStyles(const ZipPackage& package, const QString& part)
+Styles readStyles(const ZipPackage& package, const QString& part, LoadBudget& budget)
 {
     Styles s;
     if (part.isEmpty())
@@ -132,12 +137,16 @@ Styles readStyles(const ZipPackage& package, const QString& part)
         if (t != QXmlStreamReader::StartElement)
             continue;
         const QStringView n = xml.xml().name();
-        if (n == u"numFmt")
-            s.codes[xml.attr(u"numFmtId").toULong()] = xml.attr(u"formatCode").toString().toStdString();
-        else if (n == u"cellXfs")
+        if (n == u"numFmt") {
+            std::string& code = s.codes[xml.attr(u"numFmtId").toULong()];
+            code = xml.attr(u"formatCode").toString().toStdString();
+            budget.keep(LoadBudget::Styles, 64 + code.size());
+        } else if (n == u"cellXfs") {
             cellXfs = true;
-        else if (n == u"xf" && cellXfs)
+        } else if (n == u"xf" && cellXfs) {
             xfFormats.push_back(xml.attr(u"numFmtId").toULong());
+            budget.keep(LoadBudget::Styles, sizeof(std::size_t) + sizeof(SerialShape));
+        }
     }
     xml.check();
     s.shapes = serialShapes(xfFormats, s.codes);
@@ -305,8 +314,6 @@ public:
             bound(m_value, where({}));
     }
     [[nodiscard]] std::uint64_t need() const { return xlsx::kBaseAllowance + m_allowance; }
-    // The cells may take what the sheet has unpacked to so far allows.
-    void reached(std::uint64_t unpacked) { cells.allowFor(unpacked, m_strings.bytes()); }
     [[nodiscard]] QString where(const QString& part) const
     {
         return m_inCell ? QStringLiteral("its cell %1 of sheet \"%2\"").arg(cellName(m_row, m_col), m_sheet)
@@ -353,7 +360,10 @@ private:
             if (i < 0 || std::size_t(i) >= m_strings.size())
                 throw Damaged{QStringLiteral("its sheet cites a shared string %1 it does not hold")
                                   .arg(QString::fromStdString(m_value))};
-            cells.set(m_row, m_col, m_strings.at(std::size_t(i)));
+            if (const QByteArray* text = m_strings.cited(std::size_t(i)))
+                cells.cite(m_row, m_col, *text);
+            else
+                cells.set(m_row, m_col, m_strings.at(std::size_t(i)));
         } else if (m_type == "b") {
             cells.set(m_row, m_col, booleanText(v == "1" || v == "true"));
         } else if (m_type == "d") {
@@ -410,16 +420,17 @@ private:
 bool readXlsxBook(const QByteArray& bytes, const QString& name, const QString& wantedSheet, XlsxBook& book,
                   WorkbookFailure& failure)
 {
-    return readPackageBook(
-        bytes, name, wantedSheet, book, failure, readWorkbook,
-        [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted, XlsxBook& out) {
-        const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"));
-        const SharedStrings strings = sharedStrings(package, targetOfType(wb.relations, u"sharedStrings"));
+    return readPackageBook(bytes, name, wantedSheet, book, failure, readWorkbook,
+                           [](const ZipPackage& package, const PackageWorkbook& wb, const PackageSheet& wanted,
+                              XlsxBook& out, const LoadBudgetPtr& budget) {
+        const Styles styles = readStyles(package, targetOfType(wb.relations, u"styles"), *budget);
+        const SharedStrings strings = sharedStrings(package, wb, budget);
         SheetHandler sheet(styles, strings, wb.dayZero, wanted.name);
+        sheet.cells.useBudget(budget);
         xlsx::parse(package, wanted.part, sheet);
         out.cells = std::move(sheet.cells);
         noteFormulas(sheet.formulas, out);
-        });
+    });
 }
 
 } // namespace hvn::sources

@@ -130,7 +130,10 @@ void ZipPackage::readDirectory()
             checkSizes(f.u16(e.local + 8), packed, unpacked, std::uint64_t(size));
         }
         const QByteArray name = m_bytes.mid(qsizetype(at + 46), qsizetype(nameLength));
-        m_entries.emplace(QString::fromUtf8(name).toLower(), e);
+        // Part names are alike regardless of letter case; a second entry of one name could be
+        // read in place of the first by another program.
+        if (!m_entries.emplace(QString::fromUtf8(name).toLower(), e).second)
+            throw PackageDamage{QStringLiteral("it names its part %1 twice").arg(QString::fromUtf8(name))};
         at += 46 + nameLength + extraLength + commentLength;
     }
 }

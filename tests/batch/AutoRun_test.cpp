@@ -1,11 +1,13 @@
 // The unattended run over the wizard controller: its refusals before anything is read, the
 // pages and statuses it walks, the writer passes it calls through the dispatch table and the
 // log it leaves. The invoice writer is stood in for by a writer that logs each row.
+#include "support/FullFolderFile.h"
 #include "batch/AutoRun.h"
 #include "support/QStringPrint.h"
 
 #include "objlib/AppObject.h"
 #include "settings/Options.h"
+#include "shell/Roads.h"
 #include "shell/WizardTestSupport.h"
 
 #include <QDir>
@@ -323,6 +325,32 @@ TEST(RunBatch, HiddenFailureLeavesItsMessagesAndReasonInTheLog)
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Saved map does not match one or more fields")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("HVN AutoRun: ") + kNothingMapped + QStringLiteral("\r\n")));
+}
+
+// The transaction log spills to a temporary folder that is full: the batch log still lists every
+// row the run counts; a log file that cannot be read back makes the run fail and say so.
+TEST(AutoRun, AFullTemporaryFolderLeavesEveryRowInTheLogOrFailsTheRun)
+{
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable);
+        QTemporaryDir logs;
+        RunWorld r(invoiceArgs() + QStringList{QStringLiteral("/LOG_FILE=") + logs.path()});
+        r.world.wizard->options().setChecked(&Options::chkValidate, false);
+        const hvn::spilltest::SpillFileOfTheTest full(readable ? 200 : qint64(1) << 30, readable, 0, 1);
+        const QString result = r.run();
+        const QStringList lines = r.logLines();
+        if (readable) {
+            EXPECT_EQ(result, u"OK");
+            EXPECT_EQ(lines.filter(QStringLiteral("\tImported\t")).size(), 4) << lines.join(u'|').toStdString();
+            EXPECT_EQ(lines.last(), QStringLiteral("Rows imported: 4 (0 with a remark). Rows not imported: 0."));
+        } else {
+            EXPECT_TRUE(result.startsWith(QStringLiteral("Error - The transaction log is incomplete")))
+                << result.toStdString();
+            EXPECT_NE(shell::autoRunExitCode(result, false), 0);
+            EXPECT_EQ(lines.filter(QStringLiteral("The transaction log is incomplete")).size(), 1)
+                << lines.join(u'|').toStdString();
+        }
+    }
 }
 
 } // namespace

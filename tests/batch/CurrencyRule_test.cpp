@@ -7,6 +7,7 @@
 #include "CurrencyFiles.h"
 
 #include <map>
+#include <sqlite3.h>
 
 namespace hvn::batch {
 namespace {
@@ -154,6 +155,67 @@ TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
         EXPECT_EQ(back, lines);
         const Outcome checked = m.checkBooks();
         EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString();
+    }
+}
+
+// The US dollar's rate on file taken away, as a file where nobody gave it one.
+void dropDollarRate(const Machine& m)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(m.company.toUtf8().constData(), &h), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h,
+                           "UPDATE list_record SET data = json_remove(data, '$.m.ExchangeRate') "
+                           "WHERE kind = 'Currency' AND full_name = 'US Dollar'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+}
+
+// A row the rule puts in US dollars, with no rate in it and none on file, is refused by name on
+// every type, whether its field list offers a rate or not: a rate of 1 would book the dollars as
+// home money. Nothing of it is saved and the books add up.
+TEST_P(CurrencyRule, EveryTypeRefusesAForeignRowWithNoRateAnywhere)
+{
+    const Edition ed = GetParam();
+    const QStringList accountCurrencies = {ed.home, kUsd, kEuro};
+    for (const Recipe& r : recipes()) {
+        SCOPED_TRACE(r.type.toStdString());
+        const QStringList accounts = accountsOf(r.role);
+        qsizetype a = 0;
+        while (a < accounts.size()
+               && expect(r, ed.home, accounts[a], r.role == Role::None ? QString() : accountCurrencies[a], false).currency
+                      != kUsd)
+            ++a;
+        if (a == accounts.size())
+            continue; // an employee's check: its payee in the home currency keeps it out of a dollar bank
+        Machine m;
+        m.renewCompany({u"--country"_qs, ed.country, u"--multicurrency"_qs});
+        m.saveWizardSettings();
+        seedCurrencies(m, ed.home);
+        for (const QString& key : kOptionKeys)
+            m.saveSetting(key, u"0"_qs);
+        if (!r.before.type.isEmpty()) {
+            const Outcome before = runRows(m, r.before, u"before"_qs, r.switches);
+            ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+            m.dropLogs();
+        }
+        dropDollarRate(m);
+        const QStringList figures = {u"TotalAmount"_qs, u"CurrencyName"_qs, u"ExchangeRate"_qs};
+        const QStringList onFile = m.listing(r.kind, figures);
+        QString header = r.header;
+        QString row = r.row;
+        header.replace(u",Currency"_qs, QString());
+        row.replace(u",%3"_qs, QString());
+        const QString csv = header + u'\n'
+                          + row.replace(u"%1"_qs, u"R1"_qs).replace(u"%2"_qs, accounts[a]).replace(u"%4"_qs, u"101.00"_qs);
+        const Outcome o = runRows(m, testing::Run{r.type, csv}, u"rows"_qs, r.switches);
+        EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+        const QStringList statuses = loggedStatuses(m.onlyLog());
+        ASSERT_FALSE(statuses.isEmpty()) << m.onlyLog().toStdString();
+        EXPECT_TRUE(statuses[0].contains(u"gives no exchange rate, and US Dollar has no exchange rate on file"_qs))
+            << statuses[0].toStdString();
+        EXPECT_EQ(m.listing(r.kind, figures), onFile);
+        EXPECT_EQ(m.booksProblems(), QString());
     }
 }
 

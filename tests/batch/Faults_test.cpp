@@ -298,11 +298,12 @@ TEST(Faults, ASaveThatFailsMidFileLeavesWholeTransactionsAndLogsEveryRow)
          {u"B-1001"_qs, u"B-1001"_qs, u"B-1003"_qs},
          2,
          {}},
-        // The item is not made, so the invoice that cites it is refused whole.
+        // The item is not made, so the invoice that cites it is refused whole: the first line
+        // that cites it gives the refusal, the other row names that row.
         {"an item of the first invoice refused",
          1,
          SQLITE_ERROR,
-         {u"refused: Invalid reference to Item \"Widget\""_qs, u"refused: Invalid reference to Item \"Widget\""_qs,
+         {u"refused: Invalid reference to Item \"Widget\""_qs, u"Not imported: row 1 of this transaction failed"_qs,
           kImported, kImported},
          {u"B-1002"_qs, u"B-1003"_qs},
          2,

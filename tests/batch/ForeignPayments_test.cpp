@@ -98,7 +98,11 @@ TEST_P(ForeignParties, PaymentsThatApplyThemselvesPayInTheirCurrencyAndBookEachD
                          u"Boston Client,502,03/11/2026,,120.00,US Checking,1.20,Y\n"
                          u"Boston Client,503,03/12/2026,,30.00,Checking,1.35,yes\n"_qs,
                          u"payments"_qs, {u"/RECPAY_AUTOAPPLY"_qs}),
-              imported);
+              (QStringList{u"Imported - applied itself to Invoice INV2 (200.00); exchange difference 20.00 booked to "
+                           u"Exchange Gain or Loss"_qs,
+                           u"Imported - applied itself to Invoice INV1 (100.00), Invoice INV3 (20.00); exchange "
+                           u"difference -13.00 booked to Exchange Gain or Loss"_qs,
+                           u"Imported - applied itself to Invoice INV3 (30.00)"_qs}));
     expectListing(m, u"ReceivePayment"_qs,
                   {u"CheckNumber"_qs, u"TotalAmountInHomeCurrency"_qs, u"AppliedTo.PaymentAmount"_qs,
                    u"AppliedTo.HomeAmount"_qs, u"ExchangeGainLoss"_qs},
@@ -125,7 +129,8 @@ TEST_P(ForeignParties, PaymentsThatApplyThemselvesPayInTheirCurrencyAndBookEachD
                          u"BP1,Hudson Supply,,150.00,03/10/2026,Check,Checking,1.50\n"
                          u"BP2,Hudson Supply,,80.00,03/11/2026,Check,US Checking,1.20\n"_qs,
                          u"bill payments"_qs),
-              imported);
+              (QStringList{u"Imported - exchange difference -45.00 booked to Exchange Gain or Loss"_qs, u"Imported"_qs,
+                           u"Imported - exchange difference 4.00 booked to Exchange Gain or Loss"_qs}));
     expectListing(
         m, u"BillPayment"_qs,
         {u"RefNumber"_qs, u"TotalAmountInHomeCurrency"_qs, u"AppliedTo.PaymentAmount"_qs, u"AppliedTo.HomeAmount"_qs,
@@ -212,6 +217,22 @@ TEST_P(ForeignParties, RowsOfATypeWithoutARateColumnTakeTheRateOnFile)
     }
 }
 
+// An order's bill is the order's, at the rate its row gave (1.30, not the 1.25 on file): 80.00 is
+// 104.00 at home on both, and the home A/P holds the bill at what the order said.
+TEST_P(ForeignParties, AnOrdersBillTakesTheOrdersRate)
+{
+    Machine m;
+    seedForeignParties(m, GetParam());
+    EXPECT_EQ(runForeign(m, u"Purchase Order with Bill"_qs,
+                         u"PO Number,Vendor,Transaction Date,Exchange Rate,Item,Quantity,Rate\n"
+                         u"PO1,Hudson Supply,03/01/2026,1.30,Parts,2,40.00\n"_qs,
+                         u"order"_qs, {u"/POBILL=1"_qs}),
+              QStringList{u"Imported"_qs});
+    const QStringList figures = {u"CurrencyName"_qs, u"ExchangeRate"_qs, u"TotalAmountInHomeCurrency"_qs};
+    expectListing(m, u"PurchaseOrder"_qs, figures, {u"US Dollar|1.3|104.00"_qs});
+    expectListing(m, u"Bill"_qs, figures, {u"US Dollar|1.3|104.00"_qs});
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, ForeignParties,
                          ::testing::Values(HomeEdition{u"CA"_qs, u"Canadian Dollar"_qs},
                                            HomeEdition{u"AU"_qs, u"Australian Dollar"_qs},
@@ -241,6 +262,15 @@ TEST(CurrencyTool, RefusesRatesAndAccountsThatTakeNone)
         {{u"Sales"_qs, u"EUR"_qs}, "currency", "The account \"Sales\" is of the type Income"},
         {{u"Payroll Expenses"_qs, u"EUR"_qs}, "currency", "The account \"Payroll Expenses\" is of the type Expense"},
         {{u"Undeposited Funds"_qs, u"EUR"_qs}, "currency", "is of the type Other Current Asset"},
+        // Where the home currency's customers and vendors post what names no account.
+        {{u"Accounts Receivable"_qs, u"EUR"_qs},
+         "currency",
+         "The account \"Accounts Receivable\" keeps the home currency, Canadian Dollar: it is the file's accounts "
+         "receivable account, which the customers in the home currency use"},
+        {{u"accounts payable"_qs, u"USD"_qs},
+         "currency",
+         "The account \"Accounts Payable\" keeps the home currency, Canadian Dollar: it is the file's accounts "
+         "payable account, which the vendors in the home currency use"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.said);
@@ -251,12 +281,49 @@ TEST(CurrencyTool, RefusesRatesAndAccountsThatTakeNone)
     expectListing(m, u"Currency"_qs, {u"FullName"_qs, u"ExchangeRate"_qs},
                   {u"Australian Dollar|"_qs, u"British Pound Sterling|"_qs, u"Canadian Dollar|"_qs, u"Euro|"_qs,
                    u"US Dollar|1.25"_qs});
-    EXPECT_TRUE(m.listing(u"Account"_qs, {u"FullName"_qs, u"CurrencyName"_qs}).contains(u"Sales|"_qs));
+    for (const QString& home :
+         {u"Sales|"_qs, u"Accounts Receivable|Canadian Dollar"_qs, u"Accounts Payable|Canadian Dollar"_qs})
+        EXPECT_TRUE(m.listing(u"Account"_qs, {u"FullName"_qs, u"CurrencyName"_qs}).contains(home)) << home.toStdString();
     // Outside a multicurrency file no currency has a rate.
     m.renewCompany({u"--country"_qs, u"CA"_qs});
     const Outcome single = companyTool(m, {u"exchange-rate"_qs, m.company, u"USD"_qs, u"1.25"_qs});
     EXPECT_EQ(single.exitCode, 1);
     EXPECT_TRUE(single.err.contains(u"does not use multiple currencies"_qs)) << single.err.toStdString();
+}
+
+// The rate is read in the user's number form, as a row's Exchange Rate cell is, and said back in
+// it; a rate in another form is no number there.
+TEST(CurrencyTool, ReadsTheRateInTheUsersNumberForm)
+{
+    Machine m;
+    seedForeignParties(m, {u"CA"_qs, u"Canadian Dollar"_qs});
+    struct Typed {
+        const char* locale;
+        const char* rate;
+        const char* said; // refused with; null: taken
+        const char* onFile;
+    };
+    const Typed typed[] = {
+        {"fr_CA.UTF-8", "1,3", nullptr, "US Dollar|1.3"},
+        {"de_DE.UTF-8", "1,35", nullptr, "US Dollar|1.35"},
+        {"de_DE.UTF-8", "1.234,5", nullptr, "US Dollar|1234.5"},
+        {"fr_CA.UTF-8", "-1,25", "must be a number more than 0, not -1,25", "US Dollar|1234.5"},
+        {"de_DE.UTF-8", "0,0", "must be a number more than 0, not 0", "US Dollar|1234.5"},
+        {"fr_CA.UTF-8", "1.5", "The exchange rate \"1.5\" is no number", "US Dollar|1234.5"},
+        {"en_US.UTF-8", "1.4", nullptr, "US Dollar|1.4"},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(::testing::Message() << t.locale << " " << t.rate);
+        QProcessEnvironment env = m.environment();
+        env.insert(u"LC_ALL"_qs, QString::fromLatin1(t.locale));
+        const Outcome o = runProgram(kCompanyTool, {u"exchange-rate"_qs, m.company, u"USD"_qs, QString::fromLatin1(t.rate)},
+                                     env);
+        EXPECT_EQ(o.exitCode, t.said ? 1 : 0) << o.err.toStdString();
+        if (t.said) {
+            EXPECT_TRUE(o.err.contains(QString::fromUtf8(t.said))) << o.err.toStdString();
+        }
+        EXPECT_TRUE(m.listing(u"Currency"_qs, {u"FullName"_qs, u"ExchangeRate"_qs}).contains(QString::fromLatin1(t.onFile)));
+    }
 }
 
 } // namespace

@@ -997,7 +997,8 @@ TEST(HiddenRun, ImportsPaymentsByCheckNumberAndSkipsThemWhenRunAgain)
                                 QStringList{u"/AUTORUN"_qs, u"/HIDE"_qs} + r.switches, {}, u"Receive Payment"_qs);
         EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
         const QString log = m.onlyLog();
-        EXPECT_EQ(log.count(u"\tImported\t"_qs), r.imported) << log.toStdString();
+        EXPECT_EQ(log.count(u"\tImported\t"_qs) + log.count(u"\tImported - applied itself to "_qs), r.imported)
+            << log.toStdString();
         EXPECT_EQ(log.count(u"\tTransaction Exists in QuickBooks\t"_qs), r.existing) << log.toStdString();
         EXPECT_EQ(log.count(noMatch), r.unmatched) << log.toStdString();
         QDir(m.home + QStringLiteral("/Documents/01 Halvern Rodoredo 5.0")).removeRecursively();

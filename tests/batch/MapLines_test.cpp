@@ -19,7 +19,7 @@ std::vector<Case> unusedLineCases()
          .runs = {{u"Invoice"_qs, kInvoice},
                   {u"Receive Payment"_qs, u"Customer,Check Number,Transaction Date,Apply to Invoice,Amount\n"
                                           u"Ann Baker,9001,03/02/2026,P-1,20.00\n"_qs}},
-         .lastStatuses = {u"Imported"_qs},
+         .lastStatuses = {u"Imported - applied itself to Invoice P-1 (20.00)"_qs},
          .books = {{u"Invoice"_qs, {u"RefNumber"_qs, u"BalanceRemaining"_qs}, {u"P-1|30.00"_qs}}},
          .logHolds = u", line 5 (\"Apply to Invoice,Apply to Invoice\"), was not used: the import type has no field "
                      u"\"Apply to Invoice\""_qs},

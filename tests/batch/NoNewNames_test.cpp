@@ -54,6 +54,7 @@ struct Outcomes {
     int exitCode = -1;
     QStringList statuses;
     QString log;
+    QString err;
 };
 
 Outcomes runGuarded(const Guarded& g, bool fixed)
@@ -73,7 +74,9 @@ Outcomes runGuarded(const Guarded& g, bool fixed)
         f.write(text.toUtf8());
     }
     Outcomes out;
-    out.exitCode = m.hvn(source, map, QStringList{u"/AUTORUN"_qs, u"/HIDE"_qs} + g.switches, {}, g.type).exitCode;
+    const Outcome run = m.hvn(source, map, QStringList{u"/AUTORUN"_qs, u"/HIDE"_qs} + g.switches, {}, g.type);
+    out.exitCode = run.exitCode;
+    out.err = run.err;
     out.log = m.onlyLog();
     out.statuses = loggedStatuses(out.log);
     // Nothing is made: neither the transaction nor the record the name would have been.
@@ -101,6 +104,12 @@ TEST_P(NoNewNames, HoldForColumnsAndFixedValuesAlike)
     EXPECT_EQ(fixed.exitCode, column.exitCode);
     EXPECT_EQ(fixed.statuses, column.statuses) << fixed.log.toStdString();
     EXPECT_TRUE(fixed.log.contains(missing) && fixed.log.contains(kName)) << fixed.log.toStdString();
+    // A refusal of the whole file names on standard error what the log's head names, not the
+    // emptied cell alone.
+    for (const Outcomes* o : {&column, &fixed})
+        if (o->exitCode == 1) {
+            EXPECT_TRUE(o->err.contains(kName)) << o->err.toStdString();
+        }
 }
 
 void PrintTo(const Guarded& g, std::ostream* os)

@@ -9,6 +9,7 @@
 
 #include "sources/WorkbookCells.h"
 #include "sources/XlsBuilder.h"
+#include "support/LoadBudgetFiles.h"
 #include "support/Sanitizers.h"
 #include "support/TempOdbc.h"
 #include "support/ZipWriter.h"
@@ -270,9 +271,9 @@ TEST(OddSources, EachIsReadAsTheFileMeansItOrRefusedNamingIt)
          },
          2, false, {}, u"Type mismatch"_s, u"1e+40"_s},
         {"an .xlsb of cells citing one long shared string", workbook("citing.xlsb", citingXlsb()), 1, true, {},
-         u"citing.xlsb is too large to read: its cells would take more than "_s, {}},
+         u"citing.xlsb is too large to read: its cells would read out to more than 112.0 MB of text"_s, {}},
         {"an .xlsx of cells citing one long shared string", workbook("citing.xlsx", citingXlsx()), 1, true, {},
-         u"citing.xlsx is too large to read: its cells would take more than "_s, {}},
+         u"citing.xlsx is too large to read: its cells would read out to more than 112.0 MB of text"_s, {}},
         {"a password holding a line break",
          [](Machine&, QStringList& run, QProcessEnvironment& env, QString&, QString&) {
              for (const char* name : {"ODBCSYSINI", "ODBCINI"})
@@ -585,6 +586,28 @@ QByteArray crossSheetXls(CrossResult kept = CrossResult::None)
     return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
 }
 
+// Sheet "Invoices" whose header row is text formulas citing sheet "Data" (=Data!A1), each kept
+// as an empty text, over an invoice of plain cells: a generator that leaves its header to the
+// spreadsheet.
+QByteArray headerFormulasXls()
+{
+    QByteArray data, invoices;
+    for (int c = 0; c < int(std::size(kHeader)); ++c) {
+        data += xls::label(0, c, kHeader[c]);
+        const QByteArray tokens = QByteArray("\x5A", 1) + xls::u16(0) + xls::u16(0) + xls::u16(0xC000 | c); // Data!
+        invoices += xls::record(0x0006, xls::cellHead(0, c, 0) + QByteArray(6, '\0') + xls::u16(0xFFFF) + xls::u16(0)
+                                            + xls::u32(0) + xls::u16(int(tokens.size())) + tokens)
+                  + xls::record(0x0207, xls::text16(""));
+    }
+    const QByteArray values[] = {"H-1", "Header Formula Co", "03/01/2026", "Widget", "Named"};
+    for (int c = 0; c < 5; ++c)
+        invoices += xls::label(1, c, values[c]);
+    invoices += xls::number(1, 5, 0, 2) + xls::number(1, 6, 0, 10);
+    const QByteArray references = xls::record(0x01AE, xls::u16(2) + xls::u16(0x0401))
+                                + xls::record(0x0017, xls::u16(1) + xls::u16(0) + xls::u16(0) + xls::u16(0));
+    return xls::compoundFile(xls::workbookStream({{"Data", data}, {"Invoices", invoices}}, {}, false, references));
+}
+
 // The header, then `head`, `piece` `count` times and `tail`, written a piece at a time in
 // `encoding` (after its byte-order mark, but for UTF-8).
 QString bigCsv(const Machine& m, const char* name, const QByteArray& head, const QByteArray& piece, int count,
@@ -793,7 +816,29 @@ struct BoundCase {
     QStringList invoices; // the invoice lines saved (RefNumber|CustomerName|ItemLine.Amount); none when refused
     QString reason;       // on standard error and in the log when refused
     bool measured;        // held within the bounds (LibreOffice's own use is not the run's)
+    int customers = -1;   // a customer list imported: the customers saved
 };
+
+// Sheet "Invoices" of a workbook, with LibreOffice on the path or not.
+auto invoicesSheet(const char* file, QByteArray bytes, bool office)
+{
+    return [file, bytes, office](Machine& m, QStringList& run, QProcessEnvironment& env) {
+        run << u"/XL_SHEET=Invoices"_s;
+        if (!office)
+            env.insert(u"PATH"_s, m.dir.filePath(u"no-office"_s));
+        return writeSource(m, QString::fromUtf8(file), bytes);
+    };
+}
+
+// A workbook made when its case runs (a share makes only its own), imported as customers.
+auto customerBook(const char* file, std::function<QByteArray()> make)
+{
+    return [file, make](Machine& m, QStringList& run, QProcessEnvironment& env) {
+        run << u"/XL_SHEET=Sheet1"_s;
+        env.insert(u"PATH"_s, m.dir.filePath(u"no-office"_s));
+        return writeSource(m, QString::fromUtf8(file), make());
+    };
+}
 
 // As workbook(), with LibreOffice on the path.
 auto workbookWithOffice(const char* file, QByteArray bytes)
@@ -840,10 +885,10 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
          u"last_column.xlsx is too large to read: its rows would hold more than"_s, true},
         {"an .xlsx of 92 KB whose shared strings fill 64 MB and whose cells cite them past 128 MB",
          withoutEnv(workbook("strings_cells.xlsx", stringsAndCellsXlsx())), {},
-         u"strings_cells.xlsx is too large to read: its shared strings number more than "_s,
+         u"strings_cells.xlsx is too large to read: its part xl/sharedStrings.xml unpacks to more than 256 times what it packs to"_s,
          true},
         {"an .xlsx of 27 KB whose cells cite one long shared string", withoutEnv(workbook("citing.xlsx", citingXlsx())), {},
-         u"citing.xlsx is too large to read: its cells would take more than "_s, true},
+         u"citing.xlsx is too large to read: its cells would read out to more than 112.0 MB of text"_s, true},
         {"an honest .xlsx larger than a part may unpack to whatever it packs to", withoutEnv(workbook("honest.xlsx", honestXlsx())),
          honestInvoices(), {}, true},
         {"60 million empty shared strings", withoutEnv(workbook("empty_strings.xlsx", manyStringsXlsx("<si/>", 60000000))), {},
@@ -913,6 +958,11 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
          },
          {}, u"cross_sheet.xls holds no results for the formulas of its sheet \"Invoices\" (cells A1, A2, B1, B2, C1, C2, D1, D2, E1, E2 and 4 more)"_s,
          true},
+        {"an .xls whose header row is text formulas citing another sheet, each kept as an empty text",
+         invoicesSheet("header_formulas.xls", headerFormulasXls(), true), {u"H-1|Header Formula Co|20.00"_s}, {}, false},
+        {"the same without LibreOffice", invoicesSheet("header_formulas.xls", headerFormulasXls(), false), {},
+         u"header_formulas.xls holds no results for the formulas of its sheet \"Invoices\" (cells A1, B1, C1, D1, E1, F1, G1)"_s,
+         true},
         {"66,000 shared strings no cell cites", withoutEnv(workbook("unused_strings.xlsx", unusedStringsXlsx(66000))),
          {u"U-1|Unused Strings Co|10.00"_s}, {}, true},
         {"two invoices and every row to the last formatted", withoutEnv(workbook("formatted_rows.xlsx", formattedRowsXlsx())),
@@ -925,15 +975,31 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
          {u"S-1|Separator Co|10.00"_s}, {}, true},
         {"150 MB of cells citing one long shared string, packed to a few hundred KB",
          withoutEnv(workbook("declared.xlsx", declaredLargeXlsx())), {},
-         u"declared.xlsx is too large to read: its cells would take more than "_s, true},
+         u"declared.xlsx is too large to read: its cells would read out to more than 112.0 MB of text"_s, true},
         {"one sheet part named by 2,001 sheet entries, and 60 million empty shared strings",
          withoutEnv(workbook("entries.xlsx", oneSheetManyEntriesXlsx())), {},
          u"entries.xlsx is too large to read: its shared strings number more than "_s, true},
         {"4,000 shared strings of 32,767 characters from under 2 MB, each cited",
          withoutEnv(workbook("long_strings.xlsx", longStringsXlsx())), {},
-         u"long_strings.xlsx is too large to read: its shared strings number more than "_s, true},
+         u"long_strings.xlsx is too large to read: its cells would read out to more than 112.0 MB of text"_s, true},
         {"a styles part past 32 MB", withoutEnv(workbook("styles.xlsx", largeStylesXlsx())), {},
          u"styles.xlsx is too large to read: its part xl/styles.xml unpacks to more than 32.0 MB"_s, true},
+        {"75,000 customers whose notes are alike shared strings, packing 25 times",
+         customerBook("alike.xlsx", [] { return hvn::test::alikeNotesXlsx(75000); }), {}, {}, true, 75000},
+        {"150,000 of them", customerBook("alike.xlsx", [] { return hvn::test::alikeNotesXlsx(150000); }), {}, {}, true,
+         150000},
+        {"100,000 customers whose notes cite one shared text of 980 characters",
+         customerBook("one_note.xlsx", [] { return hvn::test::oneNoteCitedXlsx(100000); }), {}, {}, true, 100000},
+        {"content types, workbook part, relationships and styles each just under 32 MB",
+         customerBook("four_parts.xlsx", hvn::test::fourSmallPartsXlsx), {},
+         u"four_parts.xlsx is too large to read: what it keeps would take more than the 256.0 MB a load may keep"_s, true, 0},
+        {"a text file whose blank record is 4,000,000 separators between two invoices",
+         [](Machine& m, QStringList&, QProcessEnvironment&) {
+             return writeSource(m, u"blank_record.csv"_s, hvn::test::blankRecordCsv(4000000));
+         },
+         {u"S-1|Separator Co|10.00"_s, u"S-2|Separator Co|10.00"_s}, {}, true},
+        {"an .xlsx naming its sheet part twice", customerBook("twice.xlsx", hvn::test::partNamedTwiceXlsx), {},
+         u"twice.xlsx is damaged: it names its part xl/worksheets/sheet1.xml twice"_s, true, 0},
         {"an encrypted package under an .xls name", withoutEnv(workbook("locked.xls", [] {
              xls::Layout layout;
              layout.streamName = u"EncryptedPackage"_s;
@@ -952,7 +1018,9 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
         const QString peakFile = m.dir.filePath(u"peak"_s);
         if (c.measured)
             m.wrapper = {u"/usr/bin/time"_s, u"-f"_s, u"%M %U %S"_s, u"-o"_s, peakFile};
-        const Outcome o = m.hvn(source, kFixtures + u"invoice_map.dat"_s, run, env);
+        const Outcome o = c.customers < 0 ? m.hvn(source, kFixtures + u"invoice_map.dat"_s, run, env)
+                                          : m.hvn(source, writeSource(m, u"customer_map.dat"_s, hvn::test::customerMap()),
+                                                  run, env, u"Customer List"_s);
         EXPECT_EQ(o.exitCode, c.reason.isEmpty() ? 0 : 1) << o.err.toStdString();
         if (c.measured && !hvn::test::kUnderSanitizers) {
             QFile peak(peakFile);
@@ -963,6 +1031,9 @@ TEST_P(SourcesAreReadWholeOrRefusedWithinBounds, Share)
             EXPECT_LT(used[1].toDouble() + used[2].toDouble(), 10.0) << "seconds of processor time";
         }
         EXPECT_EQ(m.listing(u"Invoice"_s, {u"RefNumber"_s, u"CustomerName"_s, u"ItemLine.Amount"_s}), c.invoices);
+        if (c.customers >= 0) {
+            EXPECT_EQ(m.listing(u"Customer"_s, {u"FullName"_s}).size(), c.customers);
+        }
         if (!c.reason.isEmpty()) {
             EXPECT_TRUE(o.err.contains(c.reason)) << o.err.toStdString();
             EXPECT_TRUE(m.onlyLog().contains(c.reason)) << m.onlyLog().toStdString();

@@ -168,7 +168,8 @@ std::vector<Case> exchangeCases()
                              u"Boston Client,502,03/10/2026,INV2,100.00,Checking,1.30\n"_qs;
     return {{.name = "payments_at_a_higher_and_a_lower_rate",
              .runs = {{u"Invoice"_qs, invoices}, {u"Receive Payment"_qs, payments}},
-             .lastStatuses = {kOwnImported, kOwnImported},
+             .lastStatuses = {u"Imported - exchange difference 5.00 booked to Exchange Gain or Loss"_qs,
+                              u"Imported - exchange difference -5.00 booked to Exchange Gain or Loss"_qs},
              .books = {{u"ReceivePayment"_qs,
                         {u"CheckNumber"_qs, u"TotalAmountInHomeCurrency"_qs, u"AppliedTo.HomeAmount"_qs,
                          u"ExchangeGainLoss"_qs, u"ExchangeGainLossAccountName"_qs},

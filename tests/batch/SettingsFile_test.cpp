@@ -25,6 +25,37 @@ TEST(SettingsFile, AValueTheRunCannotReadIsNamedInTheBatchLog)
     EXPECT_EQ(m.booksProblems(), QString());
 }
 
+// A section or key typed in another letter case is not read: the run names the one it reads,
+// at the head of the batch log and on standard error, before the failure it leads to.
+TEST(SettingsFile, ANameInAnotherLetterCaseIsToldWithTheKnownOne)
+{
+    Machine m;
+    m.saveWizardSettings();
+    {
+        settings::SettingsStore store(m.home + QStringLiteral("/.config/") + settings::kApplicationName
+                                      + QStringLiteral(".ini"));
+        store.write(QStringLiteral("noaddcust"), QStringLiteral("NoAddCust"), QStringLiteral("1"));
+        store.write(QStringLiteral("Advanced"), QStringLiteral("billcolrow"), QStringLiteral("1"));
+        store.write(QStringLiteral("Advanced"), QStringLiteral("CheckColRow"), QStringLiteral("0"));
+        ASSERT_TRUE(store.flush());
+    }
+    const QString file = m.csv("sales.csv", "S-1,Ann Baker,03/02/2026,Consulting,Review,1,85.00\r\n");
+    const Outcome run = m.hvn(file, kFixtures + QStringLiteral("invoice_map.dat"));
+    const QStringList said = {
+        QStringLiteral("The settings file's section [noaddcust] is not read: the program reads [NoAddCust], and letter "
+                       "case counts"),
+        QStringLiteral("The settings file's key billcolrow in [Advanced] is not read: the program reads BillColRow, and "
+                       "letter case counts")};
+    const QStringList head = m.onlyLog().split(QStringLiteral("\r\n")).mid(0, 2);
+    for (const QString& s : said) {
+        EXPECT_TRUE(run.err.contains(s)) << run.err.toStdString();
+        EXPECT_EQ(head.filter(s).size(), 1) << head.join(u'|').toStdString();
+    }
+    // The sections and keys typed as the program reads them are not told.
+    EXPECT_FALSE(run.err.contains(QStringLiteral("CheckColRow"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("[FileHasFieldNames]"))) << run.err.toStdString();
+}
+
 // The item settings' tax code names one of the file's own codes: a US sales-tax code, or a CA, UK
 // or AU tax code; the item the run makes keeps it where its edition keeps an item's code. A US
 // code in a UK file is not one of its codes, so the setting selects nothing there.

@@ -354,3 +354,44 @@ TEST(Grid, FilledColumnsFromARow)
     EXPECT_EQ(g.filledColumns(0), (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(g.filledColumns(4), (std::vector<bool>{false, false, false, false}));
 }
+
+// A row citing a text kept elsewhere reads it as its own, in every way a reader asks, shares that
+// one copy with its copies, and keeps its other cells when the citing cell is written over,
+// the row is cut or rows move.
+TEST(Grid, CitedCellsReadAsTheirTextAndKeepOneCopy)
+{
+    const QByteArray note = QByteArray("Grüße, a note cited by many rows. ").repeated(4);
+    const QString text = QString::fromUtf8(note);
+    Grid g(0, 1);
+    for (int r = 0; r < 3; ++r) {
+        gridrow::PackedRow row = gridrow::PackedRow::fromTexts(
+            std::vector<QString>{QString::number(r), QStringLiteral("a")});
+        row.cite(3, note);
+        g.appendRow(std::move(row));
+    }
+    EXPECT_EQ(g.cols(), 4);
+    EXPECT_EQ(g.text(1, 3), text);
+    EXPECT_EQ(g.text(1, 2), QString());
+    EXPECT_EQ(g.nextFilled(1, 2), 3);
+    EXPECT_EQ(g.nextFilled(1, 4), 4); // none: the width
+    EXPECT_EQ(g.filledColumns(0), (std::vector<bool>{true, true, false, true}));
+    std::string_view bytes;
+    EXPECT_FALSE(g.asciiText(1, 3, bytes)); // readers fall back to the text
+    EXPECT_EQ(g.trimmedText(1, 3), text.trimmed());
+    EXPECT_EQ(g.rowTexts(2), (QStringList{QStringLiteral("2"), QStringLiteral("a"), QString(), text}));
+    gridrow::PackedRow one;
+    one.cite(0, note);
+    const gridrow::PackedRow copy = one;
+    EXPECT_EQ(copy.cited()->front().second.constData(), note.constData());
+
+    g.removeRows({0});
+    g.setText(0, 1, QStringLiteral("longer than it was"));
+    EXPECT_EQ(g.text(0, 3), text);
+    g.setText(0, 3, QStringLiteral("own"));
+    EXPECT_EQ(g.text(0, 3), QStringLiteral("own"));
+    EXPECT_EQ(g.text(1, 3), text);
+    g.setCols(3);
+    EXPECT_EQ(g.text(1, 3), QString());
+    g.setCols(4);
+    EXPECT_EQ(g.text(1, 3), QString()); // cut, not hidden
+}

@@ -1,7 +1,10 @@
 #include "core/TxnLog.h"
 #include "core/Regional.h"
 
+#include "support/FullFolderFile.h"
+
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -287,4 +290,47 @@ TEST(TxnLog, AsciiRowsLogAsRowsOfOtherText)
                                        + u'\t' + core::TxnLog::logCell(caps[1], secret) + u"\t\t"_qs + other;
                 EXPECT_EQ(log.entries(), (QStringList{expected, expected}));
             }
+}
+
+// A temporary folder that fills during the run: what its file did not take whole stays in memory,
+// so the log lists every entry it was given, in order; one that cannot give its entries back
+// says how many it lost rather than listing fewer without a word.
+TEST(TxnLog, AFullTemporaryFolderLosesNoEntryOrSaysSo)
+{
+    struct Case {
+        const char* name;
+        qint64 room;
+        bool readable;
+        qsizetype lost;
+    };
+    const std::vector<Case> cases = {
+        {"room for every entry", qint64(1) << 30, true, 0},
+        {"no room at all", 0, true, 0},
+        {"full part way through a block", 1000, true, 0},
+        {"full after some blocks", 5000, true, 0},
+        {"the file cannot be read back", qint64(1) << 30, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hvn::spilltest::SpillFileOfTheTest file(c.room, c.readable, 2000, 300);
+        core::TxnLog log = fixedLog();
+        QStringList written;
+        for (int i = 0; i < 400; ++i) {
+            written << u"row %1 Imported"_qs.arg(i);
+            log.writeExceptionArray(written.back(), true);
+        }
+        // Duplicates are still found wherever the entry is kept.
+        if (c.readable) {
+            log.writeExceptionArray(written[150], false);
+            log.writeExceptionArray(written[399], false);
+        }
+        const QStringList read = log.entries();
+        if (c.lost == 0) {
+            EXPECT_EQ(read, written);
+            EXPECT_EQ(log.entriesLost(), 0);
+        } else {
+            EXPECT_GT(log.entriesLost(), 0);
+            EXPECT_EQ(read.size() + log.entriesLost(), written.size());
+        }
+    }
 }

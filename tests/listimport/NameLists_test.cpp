@@ -214,9 +214,10 @@ TEST_F(NameLists, RowsWithoutCustomFieldValuesSaveNothingMore)
 
 TEST(NotesNotice, OnlyTheLibrarysNoticeOfUnsavedNotes)
 {
-    EXPECT_TRUE(isNotesNotice({-2147220503, u"0x800403E9"_qs, u"The corresponding notes record could not be saved."_qs}));
-    EXPECT_FALSE(isNotesNotice({-2147220503, u"0x800403E9"_qs, u"Something else"_qs}));
-    EXPECT_FALSE(isNotesNotice({3100, u"3100"_qs, u"corresponding notes record could not be saved"_qs}));
+    EXPECT_TRUE(
+        isNotesNotice({-2147220503, u"0x800403E9"_qs, u"The corresponding notes record could not be saved."_qs, {}, 0}));
+    EXPECT_FALSE(isNotesNotice({-2147220503, u"0x800403E9"_qs, u"Something else"_qs, {}, 0}));
+    EXPECT_FALSE(isNotesNotice({3100, u"3100"_qs, u"corresponding notes record could not be saved"_qs, {}, 0}));
 }
 
 } // namespace
@@ -254,7 +255,7 @@ TEST_F(NameLists, ANoteAfterImportedIsLoggedOnItsRowAndAskedOnce)
     ASSERT_TRUE(runListWriter(spec, e));
     EXPECT_EQ(statuses(), QStringList(2, u"Imported; custom fields not saved: why"_qs));
     EXPECT_EQ(questions().size(), 1);
-    EXPECT_TRUE(exceptionsOccurred);
+    EXPECT_FALSE(exceptionsOccurred) << "both records went in, with a remark";
 }
 
 } // namespace

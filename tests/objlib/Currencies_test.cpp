@@ -424,7 +424,8 @@ TEST_F(Currencies, PaymentsAtAnotherRateBookTheExchangeDifference)
 
 // The books check on a multicurrency file broken one rule at a time by writing a stored
 // transaction directly, as no Save would: a foreign check without its currency or home total, or
-// with a home total other than its total at its rate, and an A/R whose home balance no longer
+// with a home total other than its total at its rate, a journal entry in its own currency on home
+// accounts without that currency or its home total, and an A/R whose home balance no longer
 // matches its open items.
 TEST_F(Currencies, TheCheckReportsForeignTransactionsAndHomeBalancesBroken)
 {
@@ -463,10 +464,20 @@ TEST_F(Currencies, TheCheckReportsForeignTransactionsAndHomeBalancesBroken)
     pay->AppliedTo().AddAppliedTo(inv->TxnID(), core::Money::fromDouble(100));
     pay = saved(app->ReceivePayments(), pay);
     ASSERT_TRUE(inv && pay);
+    // A journal entry in euros on home accounts alone: only what it keeps tells its currency.
+    RecordPtr journal = app->JournalEntries().New();
+    journal->set(u"RefNumber", u"J-1"_qs);
+    journal->set(u"CurrencyName", u"Euro"_qs);
+    journal->set(u"ExchangeRate", 1.1);
+    journal->JournalLines().AddJournalLine(u"Checking"_qs, core::Money::fromDouble(10), true);
+    journal->JournalLines().AddJournalLine(u"Sales"_qs, core::Money::fromDouble(10), false);
+    journal = saved(app->JournalEntries(), journal);
+    ASSERT_TRUE(journal);
     expectBooksAddUp();
 
     const QString c1 = u"Check \"C-1\" ("_qs + check->TxnID() + u')';
     const QString i1 = u"Invoice \"I-1\" ("_qs + inv->TxnID() + u')';
+    const QString j1 = u"Journal Entry \"J-1\" ("_qs + journal->TxnID() + u')';
     struct Case {
         const char* name;
         std::function<void()> breakIt, mendIt;
@@ -485,6 +496,14 @@ TEST_F(Currencies, TheCheckReportsForeignTransactionsAndHomeBalancesBroken)
          [&] { rewrite(check, [](Record& r) { r.unset(u"CurrencyName"); }); },
          [&] { rewrite(check, [](Record& r) { r.put(u"CurrencyName", u"Euro"_qs); }); },
          {c1 + u": it is in Euro but keeps no currency"_qs}},
+        {"a journal entry on home accounts without a currency",
+         [&] { rewrite(journal, [](Record& r) { r.unset(u"CurrencyName"); }); },
+         [&] { rewrite(journal, [](Record& r) { r.put(u"CurrencyName", u"Euro"_qs); }); },
+         {j1 + u": it keeps no currency"_qs}},
+        {"a journal entry in its own currency on home accounts without a home total",
+         [&] { rewrite(journal, [](Record& r) { r.unset(u"TotalAmountInHomeCurrency"); }); },
+         [&] { rewrite(journal, [](Record& r) { r.put(u"TotalAmountInHomeCurrency", core::Money::fromDouble(11)); }); },
+         {j1 + u": it is in Euro but keeps no home-currency total"_qs}},
         {"an A/R whose home balance lost the payment's exchange gain",
          [&] { rewrite(pay, [](Record& r) { r.put(u"ExchangeGainLoss", core::Money()); }); },
          [&] { rewrite(pay, [](Record& r) { r.put(u"ExchangeGainLoss", core::Money::fromDouble(5)); }); },

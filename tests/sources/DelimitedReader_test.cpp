@@ -218,23 +218,61 @@ TEST(DelimitedStream, ARecordPastTheBoundIsRefusedAsItArrives)
 }
 
 // Records of empty or blank fields (empty lines, separators alone) make no rows and cost none,
-// as the blank-row pass would remove them, but widen the grid as their rows would have; a field
-// holding anything but blanks keeps its row.
-TEST(DelimitedStream, BlankRecordsMakeNoRowsButWidenTheGrid)
+// as the blank-row pass would remove them, and widen nothing, as trailing empty or blank fields
+// widen nothing; a field holding anything but blanks keeps its row.
+TEST(DelimitedStream, BlankRecordsMakeNoRowsAndWidenNothing)
 {
     core::Grid grid;
     DelimitedStream stream(DelimitedFormat{u',', 1, true, true}, grid, 1024);
     DelimitedError error;
-    ASSERT_TRUE(stream.feed("\n\na,b\r\n\r\n , ,\"\",\r\n,,\n\r\tc\n", error));
+    ASSERT_TRUE(stream.feed("\n\na,b\r\n\r\n , ,\"\",\r\n,,\n\r\tc,,\n", error));
     ASSERT_TRUE(stream.feed(std::string(",,,,,\r\n").append(",,,,,\r\n"), error));
     ASSERT_TRUE(stream.finish(error));
-    const QStringList blank(6);
-    EXPECT_EQ(rowsOf(grid),
-              (std::vector<QStringList>{QStringList{u"0"_s} + blank,
-                                        {u"1"_s, u"a"_s, u"b"_s, QString(), QString(), QString(), QString()},
-                                        QStringList{u"2"_s} + blank,
-                                        {u"3"_s, u"\tc"_s, QString(), QString(), QString(), QString(), QString()},
-                                        QStringList{u"4"_s} + blank}));
+    EXPECT_EQ(rowsOf(grid), (std::vector<QStringList>{{u"0"_s, QString(), QString()},
+                                                      {u"1"_s, u"a"_s, u"b"_s},
+                                                      {u"2"_s, QString(), QString()},
+                                                      {u"3"_s, u"\tc"_s, QString()},
+                                                      {u"4"_s, QString(), QString()}}));
+}
+
+struct WidthCase {
+    const char* name;
+    std::string text;
+    int cols = 0;      // of the grid read, the leading cell included; 0: refused
+    QString said = {}; // why, when refused
+};
+
+// A grid is as wide as a sheet may be: a record of more fields is refused as too large, naming its
+// line, while a record of as many fields as a sheet's columns and a million empty ones after
+// them is read.
+TEST(DelimitedStream, ARecordWiderThanASheetIsRefused)
+{
+    std::string widest;
+    for (int i = 0; i < 16384; ++i)
+        widest += "f,";
+    widest.pop_back();
+    const std::vector<WidthCase> cases{
+        {"16,384 fields and a million empty", "h\n" + widest + std::string(1000000, ',') + "\n", 16385},
+        {"16,385 fields", "h\nz\n" + widest + ",g\n", 0,
+         u"a record of 16385 fields is too large to read: a file's rows hold at most 16384 fields, as a sheet holds "
+         u"16384 columns"_s},
+    };
+    for (const WidthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Grid grid;
+        DelimitedStream stream(DelimitedFormat{u',', 1, true, true}, grid, std::size_t(16) << 20);
+        DelimitedError error;
+        const bool read = stream.feed(c.text, error) && stream.finish(error);
+        EXPECT_EQ(read, c.cols > 0);
+        if (c.cols > 0) {
+            EXPECT_EQ(grid.cols(), c.cols);
+            continue;
+        }
+        EXPECT_EQ(error.line, 3);
+        EXPECT_TRUE(error.tooLarge);
+        EXPECT_EQ(error.reason, c.said);
+        EXPECT_EQ(grid.rows(), 2); // the records before it
+    }
 }
 
 } // namespace

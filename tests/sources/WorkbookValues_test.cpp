@@ -185,35 +185,43 @@ TEST(WorkbookValues, CellsInAnyOrderReadAsTheSheetHoldsThem)
     EXPECT_TRUE(cells.empty());
 }
 
-// A sheet's cells may take what its file holds allows: 40 MB of cells citing a 1,000-character
-// text are refused from a sheet of 1 MB, once past the allowance and before the cell that passes
-// it is kept, and read whole from a sheet of 4 MB.
-TEST(WorkbookValues, ASheetsCellsAreBoundedByWhatItsFileHolds)
+// A sheet's cells are counted with the rest of the load against one budget: 40 MB of cells are
+// refused under a budget of 36 MB once past it, before the cell that passes it is kept, saying
+// what each kind took; the same cells citing one shared text cost their citations alone, each
+// a reference to that one copy.
+TEST(WorkbookValues, ASheetsCellsAreCountedInTheLoadsBudget)
 {
     const std::string text(1000, 'x');
-    const auto fill = [&](SheetCells& cells) {
-        for (int i = 0; i < 40000; ++i)
-            cells.set(i / 10, i % 10, text);
-    };
-    SheetCells small;
-    small.allowFor(1 << 20, 1000);
+    const std::uint64_t budget = std::uint64_t(36) << 20;
+    const auto load = std::make_shared<LoadBudget>(budget);
+    load->keep(LoadBudget::Strings, 1000);
+    SheetCells copied;
+    copied.useBudget(load);
     QString said;
     try {
-        fill(small);
+        for (int i = 0; i < 40000; ++i)
+            copied.set(i / 10, i % 10, text);
     } catch (const SheetTooLarge& e) {
         said = e.what;
     }
-    const std::uint64_t allowed = cellsAllowance(1 << 20, 1000);
-    EXPECT_EQ(allowed, kCellsBase + 4 * (1 << 20) + 1000);
-    EXPECT_LT(small.cellCount() * 1000, allowed);
-    EXPECT_GT((small.cellCount() + 1) * 1024, allowed); // a cell costs its text, its end and a tenth of its row
-    EXPECT_TRUE(said.startsWith(u"its cells would take more than 36.0 MB, "_s)) << said.toStdString();
-    EXPECT_TRUE(said.contains(u"from the 1.0 MB of its sheet read and 1 KB of shared strings"_s)) << said.toStdString();
+    EXPECT_LE(load->kept(), budget);
+    EXPECT_GT(load->kept() + 1024, budget); // a cell costs its text, its end and a tenth of its row
+    EXPECT_LT(copied.cellCount(), 40000u);
+    EXPECT_TRUE(said.startsWith(u"what it keeps would take more than the 36.0 MB a load may keep (its cells 36.0 MB, "
+                                u"its shared strings 1 KB) ("_s))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u"cells read, to row %1)"_s.arg(copied.cellCount() / 10 + 1))) << said.toStdString();
 
-    SheetCells large;
-    large.allowFor(4 << 20, 1000);
-    fill(large);
-    EXPECT_EQ(large.cellCount(), 40000u);
+    const QByteArray one(1000, 'x');
+    SheetCells cited;
+    cited.useBudget(std::make_shared<LoadBudget>(budget));
+    for (int i = 0; i < 40000; ++i)
+        cited.cite(i / 10, i % 10, one);
+    EXPECT_EQ(cited.cellCount(), 40000u);
+    EXPECT_EQ(cited.at(3999, 9), text);
+    EXPECT_EQ(cited.texts(3999).back(), QString::fromStdString(text));
+    ASSERT_NE(cited.rows()[3999].cells.cited(), nullptr);
+    EXPECT_EQ(cited.rows()[3999].cells.cited()->back().second.constData(), one.constData()); // no copy
 }
 
 struct DamageCase {

@@ -141,6 +141,12 @@ TEST(XlsFiles, FormulasWithoutResultsAreNamed)
              + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray("\x03\0\0\0\0\0\xFF\xFF", 8) + x::u16(0) + x::u32(0)
                                      + x::u16(7) + QByteArray("\x5A\0\0\x01\0\0\xC0", 7)),
          {u"A2"_s}},
+        {"a text formula citing another sheet, an empty text in its STRING record, beside a kept result",
+         header
+             + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray(6, '\0') + x::u16(0xFFFF) + x::u16(0) + x::u32(0)
+                                     + x::u16(7) + QByteArray("\x5A\0\0\x01\0\0\xC0", 7))
+             + x::record(0x0207, x::text16("")) + x::formulaNumber(1, 1, 7),
+         {u"A2"_s}},
         {"a result of no kind",
          header
              + x::record(0x0006, x::cellHead(1, 0, 0) + QByteArray(6, '\xFF') + x::u16(0xFFFF) + x::u16(0) + x::u32(0)

@@ -141,6 +141,7 @@ struct XlsxParts {
     QByteArray strings{};
     bool zip64 = false;
     bool stored = false;
+    QByteArray sheetAgain{}; // a second entry of the sheet's part name, holding this
 };
 
 inline QByteArray xlsxOf(const XlsxParts& p)
@@ -173,6 +174,8 @@ inline QByteArray xlsxOf(const XlsxParts& p)
         zip.addRepeated("xl/worksheets/sheet1.xml", p.sheet, p.fill, p.count, p.tail);
     else
         zip.add("xl/worksheets/sheet1.xml", p.sheet + p.tail, !p.stored);
+    if (!p.sheetAgain.isEmpty())
+        zip.add("xl/worksheets/sheet1.xml", p.sheetAgain, !p.stored);
     return zip.bytes();
 }
 

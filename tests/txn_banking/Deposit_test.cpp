@@ -80,8 +80,9 @@ TEST_F(DepositTest, ARefusedDepositIsReportedAgainstItsOwnRowsAndTheNextGoesIn)
     EXPECT_TRUE(q.front().contains(u"No Such Income"_qs)) << q.front().toStdString();
     EXPECT_EQ(prompter.asked().front().title, u"Error in frmVizad: Function WriteDeposit"_qs);
     const QStringList statuses = rowStatuses();
-    EXPECT_TRUE(statuses.at(0).startsWith(u"Deposits  "_qs)) << statuses.at(0).toStdString();
-    EXPECT_EQ(statuses.at(1), statuses.at(0));
+    // The refused line's row carries the refusal; the other row of the deposit names it.
+    EXPECT_TRUE(statuses.at(1).startsWith(u"Deposits  "_qs)) << statuses.at(1).toStdString();
+    EXPECT_EQ(statuses.at(0), failedRowStatus(2));
     EXPECT_EQ(statuses.at(2), u"Imported"_qs);
     EXPECT_TRUE(statuses.at(3).contains(u"eight"_qs)) << statuses.at(3).toStdString();
     EXPECT_TRUE(exceptionsOccurred);

@@ -134,8 +134,12 @@ TEST_F(FailingRows, DropTheirWholeTransactionWhicheverRowFails)
 
                 // What the log says: the failing row its error, the rest of its transaction which
                 // row failed, the other transactions "Imported".
+                // With the log off it holds the rows not imported alone, for the window that opens.
                 if (!logOn) {
-                    EXPECT_TRUE(log.entries().isEmpty()) << log.entries().join(u'\n').toStdString();
+                    const QStringList logged = rowStatuses();
+                    for (const QString& status : logged)
+                        EXPECT_FALSE(status.startsWith(u"Imported"_qs)) << log.entries().join(u'\n').toStdString();
+                    EXPECT_GT(logged.size() - logged.count(QString()), 0) << log.entries().join(u'\n').toStdString();
                     continue;
                 }
                 QStringList statuses = rowStatuses();

@@ -288,12 +288,12 @@ TEST_F(JournalEntryTest, NamesOfTheFourKindsAreMadeByTheirTypeAndAnUnknownNameRe
     EXPECT_EQ(j1.front()->JournalLines().Item(1)->text(u"EntityName"), u"Vera Vendor"_qs);
     EXPECT_EQ(j1.front()->JournalLines().Item(2)->text(u"EntityName"), u"Cal Customer"_qs);
     EXPECT_EQ(entries(u"J2"_qs).size(), 1u);
-    // A name no list holds: the whole entry is refused, both its rows say why.
+    // A name no list holds: the whole entry is refused; its row says why, the other names it.
     EXPECT_TRUE(entries(u"J3"_qs).empty());
     const QStringList statuses = rowStatuses();
     EXPECT_EQ(statuses.mid(0, 4), QStringList(4, u"Imported"_qs));
     EXPECT_TRUE(statuses.at(4).contains(u"Xavier Nobody"_qs)) << statuses.at(4).toStdString();
-    EXPECT_EQ(statuses.at(5), statuses.at(4));
+    EXPECT_EQ(statuses.at(5), failedRowStatus(5));
 }
 
 // A name's row that gives no address cell leaves the stored address as it is, both of a

@@ -129,6 +129,7 @@ TEST_F(ReceivePayment2Test, EachRowPaysWhatItsReferenceFinds)
         QString total;
         bool autoApply;
         QString arAccount = {}; // an invoice's; nothing else changes the payment's
+        QString remark = {};    // the first row's, when the payment applied itself
     };
     const std::vector<Case> cases = {
         {"above the balance: the balance, no discount",
@@ -164,7 +165,9 @@ TEST_F(ReceivePayment2Test, EachRowPaysWhatItsReferenceFinds)
          {{u"Acme"_qs, u"1"_qs, u""_qs, u"100"_qs}},
          {u"INV-1 100.00 0.00"_qs},
          u"100.00"_qs,
-         true},
+         true,
+         {},
+         u"applied itself to Invoice INV-1 (100.00)"_qs},
         {"rows of one check: one payment, the amounts summed",
          {{u"Acme"_qs, u"1"_qs, u"INV-1"_qs, u"10"_qs},
           {u"Acme"_qs, u"1"_qs, u"INV-2"_qs, u"20"_qs},
@@ -191,7 +194,10 @@ TEST_F(ReceivePayment2Test, EachRowPaysWhatItsReferenceFinds)
         SCOPED_TRACE(c.name);
         restart();
         ASSERT_TRUE(importRows(c.rows));
-        EXPECT_EQ(rowStatuses(), QStringList(int(c.rows.size()), kImportedStatus));
+        QStringList statuses(int(c.rows.size()), kImportedStatus);
+        if (!c.remark.isEmpty())
+            statuses[0] = importedWith(c.remark);
+        EXPECT_EQ(rowStatuses(), statuses);
         const auto saved = payments();
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_EQ(applied(saved[0]), c.applied);
@@ -221,14 +227,14 @@ TEST_F(ReceivePayment2Test, ACheckNumberAndACustomerMakeOnePayment)
         {"a job and its parent in any case",
          {{u"Acme:Job1"_qs, u"7"_qs, u""_qs, u"5"_qs}, {u"acme"_qs, u"7"_qs, u""_qs, u"6"_qs}},
          {u"Acme 7 11.00"_qs},
-         {kImportedStatus, kImportedStatus}},
+         {importedWith(u"applied itself to Invoice INV-1 (11.00)"_qs), kImportedStatus}},
         {"blank check numbers",
          {{u"Acme"_qs, u""_qs, u""_qs, u"5"_qs},
           {u"Acme"_qs, u" "_qs, u""_qs, u"6"_qs},
           {u"Acme"_qs, u"8"_qs, u""_qs, u"7"_qs},
           {u"Acme"_qs, u""_qs, u""_qs, u"8"_qs}},
          {u"Acme 8 7.00"_qs},
-         {noCheck.arg(1), noCheck.arg(2), kImportedStatus, noCheck.arg(4)}},
+         {noCheck.arg(1), noCheck.arg(2), importedWith(u"applied itself to Invoice INV-1 (7.00)"_qs), noCheck.arg(4)}},
         {"a new customer", {{u"Dana Fox"_qs, u"9"_qs, u""_qs, u"5"_qs}}, {u"Dana Fox 9 5.00"_qs}, {kImportedStatus}},
     };
     for (const Case& c : cases) {
@@ -317,13 +323,20 @@ TEST_F(ReceivePayment2Test, RerunsSkipOrReplaceThePaymentsOfTheFirstImport)
         QString customer;
         bool skip;
         QString status;
+        QString first = {}; // the first row's status, when not `status`
     };
     const QStringList job{u"/RECPAY2_USEJOB"_qs};
     const std::vector<Case> cases = {
         {"skip", {}, u"Acme:Job1"_qs, true, kExistsStatus},
         {"skip, job switch", job, u"Acme:Job1"_qs, true, kExistsStatus},
-        {"replace", {}, u"Acme:Job1"_qs, false, kImportedStatus},
-        {"replace, job switch", job, u"Acme:Job1"_qs, false, kImportedStatus},
+        {"replace",
+         {},
+         u"Acme:Job1"_qs,
+         false,
+         kImportedStatus,
+         importedWith(u"applied itself to Invoice INV-1 (12.00)"_qs)},
+        {"replace, job switch", job, u"Acme:Job1"_qs, false, kImportedStatus,
+         importedWith(u"applied itself to Invoice INV-3 (12.00)"_qs)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +348,7 @@ TEST_F(ReceivePayment2Test, RerunsSkipOrReplaceThePaymentsOfTheFirstImport)
         options.chkIgnoreDups.checked = c.skip;
         options.chkDeleteDups.checked = !c.skip;
         ASSERT_TRUE(importRows(rows, c.args));
-        EXPECT_EQ(rowStatuses(), QStringList(2, c.status));
+        EXPECT_EQ(rowStatuses(), (QStringList{c.first.isEmpty() ? c.status : c.first, c.status}));
         const auto saved = payments();
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_EQ(saved[0]->TxnID() == first, c.skip);

@@ -130,7 +130,8 @@ TEST_F(ReceivePaymentTest, PaymentsPayTheNamedInvoiceOrChargeCappedAtItsBalance)
          {u"Cole"_qs, u"5"_qs, u""_qs, u"10"_qs, u""_qs, u""_qs}});
     ASSERT_TRUE(import());
 
-    EXPECT_EQ(rowStatuses(), QStringList(5, u"Imported"_qs));
+    // The payment left to apply itself says what it paid.
+    EXPECT_EQ(rowStatuses(), (QStringList(4, u"Imported"_qs) << importedWith(u"applied itself to Invoice 300 (10.00)"_qs)));
     EXPECT_EQ(payments(), (QStringList{u"Baker|1|50.00|-|100 40.00 0.00 |"_qs, u"Cole|2|30.00|-|200 30.00 0.00 |"_qs,
                                        u"Cole|3|20.00|-|300 20.00 5.00 Discounts|"_qs,
                                        u"Baker|4|12.00|-|sc-7 12.00 0.00 |"_qs, u"Cole|5|10.00|auto|300 10.00 0.00 |"_qs}));
@@ -294,8 +295,18 @@ TEST_F(ReceivePaymentTest, AMissingInvoiceIsLoggedOrEndsTheImport)
     };
     const QString missing = u"Could not find matching invoice to apply payment"_qs;
     const std::vector<Case> cases = {
-        {"log on", true, false, true, {u"Imported"_qs, missing, u"Imported"_qs}, 2},
-        {"log on, batch run", true, true, true, {u"Imported"_qs, missing, u"Imported"_qs}, 2},
+        {"log on",
+         true,
+         false,
+         true,
+         {u"Imported"_qs, missing, importedWith(u"applied itself to Invoice 100 (5.00)"_qs)},
+         2},
+        {"log on, batch run",
+         true,
+         true,
+         true,
+         {u"Imported"_qs, missing, importedWith(u"applied itself to Invoice 100 (5.00)"_qs)},
+         2},
         {"log off", false, false, false, {}, 1},
     };
     for (const Case& c : cases) {

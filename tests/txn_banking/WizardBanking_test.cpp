@@ -97,7 +97,7 @@ TEST(WizardBanking, PaymentsByCheckNumberImportOnceWithValidationTicked)
     const QString noMatch = u"Could not find matching invoice to apply payment"_qs;
     EXPECT_EQ(statusesByRow(w.wizard->TxnLog.entries(), w.wizard->fg3(), &extra),
               (QStringList{kImportedStatus, kImportedStatus, kImportedStatus, kImportedStatus, kImportedStatus, noMatch,
-                           kImportedStatus}));
+                           importedWith(u"applied itself to Invoice INV-4 (20.00)"_qs)}));
 }
 
 } // namespace

@@ -45,6 +45,7 @@ TEST(WizardPayments, PaymentsFromPageZeroToFinishPayTheirInvoices)
         const char* file;
         QByteArray map;
         QStringList balances; // B-1001, B-1002, B-1003 afterwards
+        QString lastStatus = kImportedStatus;
     };
     const std::vector<Run> runs = {
         {"one per row",
@@ -53,7 +54,8 @@ TEST(WizardPayments, PaymentsFromPageZeroToFinishPayTheirInvoices)
          "[HVN 4.0 Map]\r\nCustomer,Customer\r\nCheck Number,Check Number\r\nTransaction Date,Transaction Date\r\n"
          "Apply to Invoice (blank auto-applies),Apply to Invoice (blank auto-applies)\r\nAmount,Amount\r\n",
          // The last row's 10.00 pays B-1003, owing exactly that, before the older B-1001.
-         {u"5.50"_qs, u"0.00"_qs, u"0.00"_qs}},
+         {u"5.50"_qs, u"0.00"_qs, u"0.00"_qs},
+         importedWith(u"applied itself to Invoice B-1003 (10.00)"_qs)},
         {"by invoice number",
          {u"/RECPAY3"_qs},
          "receive_payments_by_invoice.csv",
@@ -74,7 +76,8 @@ TEST(WizardPayments, PaymentsFromPageZeroToFinishPayTheirInvoices)
         ASSERT_FALSE(said.isEmpty());
         EXPECT_EQ(said.last(), summaryText(u"Receive Payment"_qs, false, false)) << said.join(u'|').toStdString();
         int extra = 0;
-        EXPECT_EQ(statusesByRow(w.wizard->TxnLog.entries(), w.wizard->fg3(), &extra), QStringList(3, kImportedStatus));
+        EXPECT_EQ(statusesByRow(w.wizard->TxnLog.entries(), w.wizard->fg3(), &extra),
+                  (QStringList{kImportedStatus, kImportedStatus, r.lastStatus}));
         QStringList balances;
         for (const QString& ref : {u"B-1001"_qs, u"B-1002"_qs, u"B-1003"_qs}) {
             objlib::TxnManager& m = w.app->Invoices();

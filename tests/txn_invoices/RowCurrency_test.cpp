@@ -40,15 +40,21 @@ struct CurrencyCase {
     QString status = kImportedStatus; // of a saved invoice
 };
 
-// A row in another currency that gives no rate says which it was stored at.
-const QString kEuroAtOne = u"Imported - no exchange rate given: Euro taken at 1, home-currency total $10.00"_qs;
+// A row in another currency that gives no rate, its currency none on file, is booked at no rate
+// anyone gave: refused by name.
+const QString kEuroWithoutRate = u"is in Euro and gives no exchange rate, and Euro has no exchange rate on file"_qs;
 
 TEST_F(RowCurrencyTest, AnInvoiceRowsCurrencyAndRateAgreeWithItsCustomer)
 {
     const CurrencyCase cases[] = {
         {"the customer's currency by code", u"Rhein"_qs, u"EUR"_qs, u"1.2"_qs, {}},
-        {"the customer's currency by name", u"Rhein"_qs, u"euro"_qs, {}, {}, kEuroAtOne},
-        {"the customer's currency by its code in another case", u"Rhein"_qs, u"Eur"_qs, {}, {}, kEuroAtOne},
+        {"the customer's currency by name", u"Rhein"_qs, u"euro"_qs, u"1.2"_qs, {}},
+        {"the customer's currency by its code in another case", u"Rhein"_qs, u"Eur"_qs, u"1.2"_qs, {}},
+        {"the customer's currency with no rate in the row or on file",
+         u"Rhein"_qs,
+         u"EUR"_qs,
+         {},
+         u"The Invoice "_qs + kEuroWithoutRate},
         {"the home currency of a customer without one", u"Plain"_qs, u"USD"_qs, u"1"_qs, {}},
         {"another currency than the customer's", u"Hometown"_qs, u"EUR"_qs, u"1.5"_qs,
          u"The row's currency \"EUR\" is not the currency of its customer \"Hometown\", US Dollar"_qs},
@@ -87,22 +93,26 @@ TEST_F(RowCurrencyTest, AnInvoiceRowsCurrencyAndRateAgreeWithItsCustomer)
     EXPECT_EQ(rhein->text(u"CurrencyName"), u"Euro"_qs) << "a refused row changes no customer";
 }
 
-// A bill's vendor alike.
+// A bill's vendor alike; a bill is a type with a rate column, held to a rate as every type is.
 TEST_F(RowCurrencyTest, ABillRowsCurrencyAgreesWithItsVendor)
 {
     importType = u"Bill"_qs;
-    fg3 = mappedGrid({u"RefNumber"_qs, u"Vendor"_qs, u"Currency"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs},
-                     {{u"B-1"_qs, u"Lyon"_qs, u"EUR"_qs, u"Fuel"_qs, u"10"_qs},
-                      {u"B-2"_qs, u"Lyon"_qs, u"CAD"_qs, u"Fuel"_qs, u"10"_qs}});
+    fg3 = mappedGrid(
+        {u"RefNumber"_qs, u"Vendor"_qs, u"Currency"_qs, u"Exchange Rate"_qs, u"Expenses Account"_qs, u"Expenses Amount"_qs},
+        {{u"B-1"_qs, u"Lyon"_qs, u"EUR"_qs, u"1.2"_qs, u"Fuel"_qs, u"10"_qs},
+         {u"B-2"_qs, u"Lyon"_qs, u"CAD"_qs, u"1.2"_qs, u"Fuel"_qs, u"10"_qs},
+         {u"B-3"_qs, u"Lyon"_qs, u"EUR"_qs, {}, u"Fuel"_qs, u"10"_qs}});
     ignoreErrors = true;
     (void)importAll(billSpec());
     EXPECT_EQ(saved(*app->txnManager(u"Bill"_qs), u"B-1"_qs).size(), 1u);
     EXPECT_TRUE(saved(*app->txnManager(u"Bill"_qs), u"B-2"_qs).empty());
+    EXPECT_TRUE(saved(*app->txnManager(u"Bill"_qs), u"B-3"_qs).empty());
     const QStringList s = rowStatuses();
-    ASSERT_EQ(s.size(), 2);
-    EXPECT_EQ(s[0], kEuroAtOne);
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0], kImportedStatus);
     EXPECT_TRUE(s[1].contains(u"The row's currency \"CAD\" is not the currency of its vendor \"Lyon\", Euro"_qs))
         << s[1].toStdString();
+    EXPECT_TRUE(s[2].contains(u"The Bill "_qs + kEuroWithoutRate)) << s[2].toStdString();
 }
 
 // The list writers and the transaction writers read one record of the company's facts: in a

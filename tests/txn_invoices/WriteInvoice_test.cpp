@@ -157,7 +157,8 @@ TEST_F(WriteInvoiceTest, LibraryErrorsStayWithTheirOwnInvoice)
     const QStringList s = rowStatuses();
     ASSERT_EQ(s.size(), 3);
     EXPECT_TRUE(s[0].startsWith(u"Invoices  "_qs)) << s[0].toStdString();
-    EXPECT_EQ(s[1], s[2]);
+    // The first refused line's row gives the refusal; the other row of the invoice names it.
+    EXPECT_EQ(s[2], failedRowStatus(2));
     EXPECT_TRUE(s[1].startsWith(u"Invoices  "_qs)) << s[1].toStdString();
     EXPECT_NE(s[0], s[1]) << "the second invoice's text does not repeat the first one's";
     EXPECT_FALSE(s[1].contains(s[0].mid(10))) << s[1].toStdString();

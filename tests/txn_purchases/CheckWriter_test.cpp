@@ -219,7 +219,8 @@ TEST_F(CheckWriterTest, SkipAndReplaceLookAtTheNumberWithinItsAccount)
             after << t->text(u"PayeeName") + u' ' + expenseLines(t).value(0).section(u' ', 1);
         after.sort();
         EXPECT_EQ(after, c.after);
-        EXPECT_TRUE(exceptionsOccurred) << "an existing check skipped, or another payee's replaced";
+        // A check skipped is an exception; one replaced went in.
+        EXPECT_EQ(exceptionsOccurred, c.skip);
     }
 }
 

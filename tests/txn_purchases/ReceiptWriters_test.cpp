@@ -84,7 +84,7 @@ TEST_P(ReceiptKinds, LinesAreReceivedAgainstOpenOrderLines)
     EXPECT_TRUE(runKind(csvGrid(kVendorFixtures + u"item_receipts.csv"_qs)));
     EXPECT_EQ(rowStatuses(), statuses);
     EXPECT_EQ(extraLines, 0) << log.entries().join(u'\n').toStdString();
-    EXPECT_TRUE(exceptionsOccurred);
+    EXPECT_FALSE(exceptionsOccurred) << "every row went in, some with a remark";
     EXPECT_TRUE(questions().isEmpty()) << questions().join(u'\n').toStdString();
     EXPECT_EQ(links(kind(), "R-1"), (QStringList{u"Widget:L"_qs, u"Widget:-"_qs}));
     EXPECT_EQ(links(kind(), "R-2"), (QStringList{u"Gizmo:L"_qs, u"Widget:L"_qs}));

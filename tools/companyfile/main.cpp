@@ -9,7 +9,9 @@
 //   companyfile rate PATH ITEM PERCENT  sets a sales-tax item's rate
 //   companyfile currency PATH ACCOUNT CURRENCY  gives a bank, card, A/R or A/P account a currency
 //                                               (name or code)
-//   companyfile exchange-rate PATH CURRENCY RATE  gives a currency its rate on file (home per unit)
+//   companyfile exchange-rate PATH CURRENCY RATE  gives a currency its rate on file (home per unit),
+//                                                 written in the user's number form
+#include "core/Numbers.h"
 #include "objlib/check/BooksCheck.h"
 #include "objlib/CompanyFile.h"
 #include "objlib/CurrencySetup.h"
@@ -146,12 +148,12 @@ int runCurrency(const QString& path, const QString& account, const QString& curr
 
 int runExchangeRate(const QString& path, const QString& currency, const QString& rateText)
 {
-    bool number = false;
-    const double rate = rateText.toDouble(&number);
-    if (!number)
+    // In the user's number form, as a row's Exchange Rate cell is read ("1,25" under fr_CA).
+    const std::optional<double> rate = hvn::core::parseNumber(rateText);
+    if (!rate)
         return fail(QStringLiteral("The exchange rate \"%1\" is no number").arg(rateText));
     return change(path, [&](CompanyFile& f, QString* why) {
-        return CurrencyRules::setCurrencyRate(f.db(), f.facts(), currency, rate, why);
+        return CurrencyRules::setCurrencyRate(f.db(), f.facts(), currency, *rate, why);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "app/Folders.h"
 #include "app/Program.h"
 #include "core/Prompter.h"
+#include "listimport/CodedFields.h"
 #include "mapping/FieldList.h"
 #include "mapping/ImportTypes.h"
 #include "objlib/AppObject.h"
@@ -195,6 +196,24 @@ QString listedBy(mapping::Listed l)
     return {};
 }
 
+// Below a type's table, the words each coded field of it takes.
+QStringList codedLines(const QString& importType, const mapping::FieldList& fields)
+{
+    QStringList out;
+    for (const listimport::CodedField& c : listimport::codedFields()) {
+        if ((!c.importType.isEmpty() && c.importType != importType) || fields.indexOf(c.field) < 0)
+            continue;
+        if (out.isEmpty())
+            out << QString();
+        QString line = QStringLiteral("- `") + c.field + QStringLiteral("` takes ") + codeList(c.words)
+                     + (c.anyCase ? QStringLiteral(", in any letter case") : QStringLiteral(", exactly as written"));
+        if (!c.alsoTaken.isEmpty())
+            line += QStringLiteral(", and ") + c.alsoTaken;
+        out << line;
+    }
+    return out;
+}
+
 QString page(const QTemporaryDir& work)
 {
     std::map<QString, mapping::FieldLists> plain;
@@ -243,6 +262,7 @@ QString page(const QTemporaryDir& work)
             }
             out << row;
         }
+        out << codedLines(QString::fromUtf8(t.text), all);
         QStringList changes;
         for (std::size_t i = 0; i < variants().size(); ++i) {
             std::map<QString, QString> perCountry;

@@ -61,18 +61,23 @@ void compareSplitters(const QByteArray& bytes, std::uint8_t mode)
     sources::DelimitedRecords records;
     sources::DelimitedError e16;
     const bool ok16 = sources::readDelimited(core::decodeText(bytes), {sep, 0}, records, e16);
+    if (!ok8 && e8.tooLarge)
+        return; // a record wider than a grid may be, which the splitter of decoded text keeps
     require(ok8 == ok16, "both splitters succeed or fail");
     if (!ok8) {
         require(e8.line == e16.line && e8.line >= 1, "both name the same line");
         return;
     }
     require(grid.rows() == int(records.records.size()), "same number of records");
-    require(grid.cols() == records.width, "same width");
+    // The grid leaves out trailing empty fields, and a blank record's fields past its width.
+    require(grid.cols() <= records.width, "no wider");
     for (int r = 0; r < grid.rows(); ++r) {
         const auto& rec = records.records[std::size_t(r)];
-        for (int c = 0; c < grid.cols(); ++c) {
+        for (int c = 0; c < records.width; ++c) {
             const QString cell = std::size_t(c) < rec.size() ? rec[std::size_t(c)] : QString();
-            require(grid.text(r, c) == cell, "same cell text");
+            const QString held = grid.text(r, c);
+            require(held == cell || (held.isEmpty() && cell.trimmed().isEmpty() && cell.count(u' ') == cell.size()),
+                    "same cell text");
         }
     }
 }

@@ -51,13 +51,6 @@ struct Application {
     core::Money amount;
 };
 
-QString nameOf(const TxnKindDef& def, const Record& rec)
-{
-    const QString ref = rec.text(def.refMember);
-    return ref.isEmpty() ? QStringLiteral("%1 %2").arg(def.display, rec.TxnID())
-                         : QStringLiteral("%1 \"%2\" (%3)").arg(def.display, ref, rec.TxnID());
-}
-
 QString qty(double q)
 {
     return QString::number(q, 'g', 15);
@@ -99,7 +92,7 @@ private:
     {
         Known& k = m_known[rec.rowId];
         k.def = &def;
-        k.name = nameOf(def, rec);
+        k.name = rec.storedName();
         k.total = rec.money(u"TotalAmount");
         if (!def.balanceMember.isEmpty())
             k.open = rec.money(def.balanceMember);

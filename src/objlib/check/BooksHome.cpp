@@ -152,14 +152,18 @@ QStringList problems(Db& db, const CompanyFileFacts& facts, const Record& rec, c
         return out;
     const QString currency = rec.text(u"CurrencyName");
     const QString home = homeOf(facts.Country);
-    if (facts.prefs.MultiCurrencyOn && rec.shape().indexOf(u"CurrencyName") >= 0)
-        if (const QString due = postedIn(db, home, rec); !due.isEmpty()) {
-            if (!same(due, currency))
-                out << QStringLiteral("%1: it is in %2 but keeps %3")
-                           .arg(name, due, currency.isEmpty() ? QStringLiteral("no currency") : currency);
-            else if (!rec.isSet(kHomeTotal))
-                out << QStringLiteral("%1: it is in %2 but keeps no home-currency total").arg(name, due);
-        }
+    if (facts.prefs.MultiCurrencyOn && rec.shape().indexOf(u"CurrencyName") >= 0) {
+        // Kept in a foreign currency, or posted to one, it keeps that currency and a home total.
+        const QString due = postedIn(db, home, rec);
+        const QString in = due.isEmpty() ? currency : due;
+        if (!due.isEmpty() && !same(due, currency))
+            out << QStringLiteral("%1: it is in %2 but keeps %3")
+                       .arg(name, due, currency.isEmpty() ? QStringLiteral("no currency") : currency);
+        else if (currency.isEmpty())
+            out << QStringLiteral("%1: it keeps no currency").arg(name);
+        else if (!same(in, home) && !rec.isSet(kHomeTotal))
+            out << QStringLiteral("%1: it is in %2 but keeps no home-currency total").arg(name, in);
+    }
     if (currency.isEmpty() || !rec.isSet(kHomeTotal))
         return out;
     const double rate = rec.number(u"ExchangeRate");

@@ -3,7 +3,9 @@
 // stored transaction's money is, its home-currency total, and the home balance of each A/R and
 // A/P account in another currency.
 //   A transaction is in the currency of the first account it posts to that is not in the home
-//   currency; in such a currency it keeps that currency and a home total.
+//   currency; in such a currency it keeps that currency and a home total. In a multicurrency
+//   file every transaction of a kind that keeps a currency keeps one, and one it keeps other than
+//   the home currency comes with a home total.
 //   Its home total is its total times its rate, the rate as the shortest decimal that reads back
 //   as it, rounded once to cents, half away from zero.
 //   Its A/R or A/P account is in its currency.

@@ -38,6 +38,10 @@ struct Error {
     int Number = 0;
     QString Code;
     QString Message;
+    // The line of the record the error is about: its list ("ItemLines") and 1-based place; none
+    // for an error of the record as a whole.
+    QString LineList;
+    int Line = 0;
 };
 
 class ErrorList {
@@ -48,6 +52,8 @@ public:
     void Clear() { m_items.clear(); }
     void add(int number, const QString& message);
     void append(const ErrorList& other);
+    // The errors from index `from` (0-based) on are about that line.
+    void placeOnLine(int from, const QString& lineList, int line);
     [[nodiscard]] bool isEmpty() const { return m_items.empty(); }
     [[nodiscard]] QStringList messages() const;
     [[nodiscard]] auto begin() const { return m_items.begin(); }

@@ -377,6 +377,13 @@ const QString& Record::display() const
     return m_txn ? m_txn->display : m_list->display;
 }
 
+QString Record::storedName() const
+{
+    const QString ref = m_txn ? text(m_txn->refMember) : QString();
+    return ref.isEmpty() ? QStringLiteral("%1 %2").arg(display(), TxnID())
+                         : QStringLiteral("%1 \"%2\" (%3)").arg(display(), ref, TxnID());
+}
+
 MemberSet& Record::sub(QStringView name)
 {
     // A kind has a few subs and line lists: compared in turn, without making a key.

@@ -181,6 +181,9 @@ public:
     [[nodiscard]] bool isTxn() const { return m_txn != nullptr; }
     [[nodiscard]] const QString& kind() const;
     [[nodiscard]] const QString& display() const;
+    // How a stored transaction is named to the bookkeeper: `Journal Entry "JO-1" (TxnID)`, or by
+    // its TxnID alone when it has no reference.
+    [[nodiscard]] QString storedName() const;
     [[nodiscard]] const ListKindDef* listDef() const { return m_list; }
     [[nodiscard]] const TxnKindDef* txnDef() const { return m_txn; }
 

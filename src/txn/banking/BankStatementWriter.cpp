@@ -153,7 +153,6 @@ const WriterSpec& bankStatementSpec()
         s.oneRowEach = true;
         s.header = &statementRow;
         s.noLinesHint = true; // only a check can lack its line
-        s.rateOnFileOnly = true;
         return s;
     }();
     return spec;

@@ -32,7 +32,7 @@ const std::array<LineCell, 6> kLine{{
 
 LineResult depositLine(WriterPass& pass, TxnDraft& draft, int row)
 {
-    objlib::Line& line = draft.record().DepositLines().Add();
+    objlib::Line& line = draft.addLineTo(QStringLiteral("DepositLines"), row);
     const QString payer = pass.cell(row, QStringLiteral("Received From"));
     if (!payer.isEmpty()) {
         const lists::ClashRetry r = depositPayer(pass, payer);

@@ -164,7 +164,7 @@ LineResult taxAndBillable(const LineWriter& w)
 
 LineResult journalLine(WriterPass& pass, TxnDraft& draft, int row)
 {
-    objlib::Line& line = draft.record().JournalLines().Add();
+    objlib::Line& line = draft.addLineTo(QStringLiteral("JournalLines"), row);
     const LineWriter w{pass, line, row};
     // A row without amounts still leaves its line: no amount, a credit.
     LineResult r = w.set(StepDebit, u"Amount", core::Money());

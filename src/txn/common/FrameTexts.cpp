@@ -60,12 +60,16 @@ bool askIgnoreFuture(core::Prompter& prompter, const QString& writerName, const 
     return prompter.ask(m) == core::Answer::Yes;
 }
 
-QString summaryText(const QString& importType, bool exceptions, bool stopped, SummaryFor shownIn)
+QString summaryText(const QString& importType, bool exceptions, bool stopped, SummaryFor shownIn, int remarkedUnlogged)
 {
     const QString plural = importType == u"Journal Entry" ? QStringLiteral("Journal Entries") : importType + u's';
     QString text = plural
                  + (exceptions ? QStringLiteral(" Imported to QuickBooks. Exceptions occurred.")
                                : QStringLiteral(" Imported to QuickBooks."));
+    if (remarkedUnlogged > 0)
+        text += kCrLf
+              + (remarkedUnlogged == 1 ? QStringLiteral("1 row imported with a remark.")
+                                       : QStringLiteral("%1 rows imported with a remark.").arg(remarkedUnlogged));
     if (stopped)
         text += kCrLf + QStringLiteral("The import was stopped before the last row.");
     if (exceptions && shownIn == SummaryFor::BatchLog)
@@ -77,19 +81,27 @@ QString summaryText(const QString& importType, bool exceptions, bool stopped, Su
     return text;
 }
 
+bool isRemarked(const QString& status)
+{
+    return status.startsWith(kImportedStatus + QStringLiteral(" - "))
+        || status.startsWith(kImportedStatus + QStringLiteral("; "));
+}
+
+bool isImported(const QString& status)
+{
+    return status == kImportedStatus || isRemarked(status);
+}
+
 RowTally tallyRows(const core::TxnLog& log)
 {
     RowTally t;
     for (const auto& [status, rows] : log.statusCounts()) {
-        if (status == kImportedStatus) {
+        if (isImported(status))
             t.imported += rows;
-        } else if (status.startsWith(kImportedStatus + QStringLiteral(" - "))
-                   || status.startsWith(kImportedStatus + QStringLiteral("; "))) {
-            t.imported += rows;
+        if (isRemarked(status))
             t.remarked += rows;
-        } else {
+        if (!isImported(status))
             t.notImported += rows;
-        }
     }
     return t;
 }

@@ -63,9 +63,19 @@ inline const QString kAPCheckFailed = QStringLiteral(
 // The summary box's text. It names the import type followed by "s", except for the types
 // whose plural is not so made ("Journal Entries"). A batch run opens no log window: its summary
 // points to the batch log instead.
+// Rows imported with a remark that no log shows (the log option off) are counted in it.
 enum class SummaryFor { Window, BatchLog };
 [[nodiscard]] QString summaryText(const QString& importType, bool exceptions, bool stopped,
-                                  SummaryFor shownIn = SummaryFor::Window);
+                                  SummaryFor shownIn = SummaryFor::Window, int remarkedUnlogged = 0);
+
+// Whether a row of this status went into the company file, as it is or with a remark
+// ("Imported - NO PO MATCH", a list's "Imported; ..."); a row failed or skipped did not.
+[[nodiscard]] bool isImported(const QString& status);
+[[nodiscard]] bool isRemarked(const QString& status);
+[[nodiscard]] inline bool isNotImported(const QString& status)
+{
+    return !status.isEmpty() && !isImported(status);
+}
 
 // The rows of an import by their last logged status: imported as they are, imported with a
 // remark ("Imported - NO PO MATCH", a list's "Imported; ..."), and not imported.

@@ -69,6 +69,30 @@ objlib::Line& TxnDraft::addExpenseLine(int row, LineRole role)
     return expenseLines().Add();
 }
 
+objlib::Line& TxnDraft::addLineTo(const QString& listName, int row)
+{
+    auto it = std::find_if(m_otherRows.begin(), m_otherRows.end(), [&](const auto& l) { return l.first == listName; });
+    if (it == m_otherRows.end())
+        it = m_otherRows.insert(m_otherRows.end(), {listName, {}});
+    it->second.push_back(row);
+    return m_record->lines(listName).Add();
+}
+
+int TxnDraft::rowOfLine(const QString& listName, int line) const
+{
+    const auto at = [line](const auto& rows, auto rowOf) {
+        return line >= 1 && std::size_t(line) <= rows.size() ? rowOf(rows[std::size_t(line - 1)]) : 0;
+    };
+    if (listName == u"ItemLines")
+        return at(m_items, [](const LineOrigin& o) { return o.row; });
+    if (listName == u"ExpenseLines")
+        return at(m_expenses, [](const LineOrigin& o) { return o.row; });
+    for (const auto& [name, rows] : m_otherRows)
+        if (name == listName)
+            return at(rows, [](int row) { return row; });
+    return 0;
+}
+
 void TxnDraft::rollback(Mark m)
 {
     while (m_items.size() > m.items) {

@@ -105,6 +105,10 @@ public:
     objlib::Line& addExpenseLine(int row, LineRole role);
     [[nodiscard]] const std::vector<LineOrigin>& itemOrigins() const { return m_items; }
     [[nodiscard]] const std::vector<LineOrigin>& expenseOrigins() const { return m_expenses; }
+    // A line of another of the record's lists (journal, deposit lines), from that row.
+    objlib::Line& addLineTo(const QString& listName, int row);
+    // The fg3 row a line of the record came from; 0 for a line no row made.
+    [[nodiscard]] int rowOfLine(const QString& listName, int line) const;
 
     // Lines added after a mark can be taken back, so a failing step keeps nothing of its own.
     struct Mark {
@@ -140,6 +144,7 @@ private:
     objlib::LineList* m_expenseLines = nullptr;
     std::vector<LineOrigin> m_items;
     std::vector<LineOrigin> m_expenses;
+    std::vector<std::pair<QString, std::vector<int>>> m_otherRows; // by list name
 };
 
 // The writer names of a transaction kind, as its error reports title them; empty when the kind

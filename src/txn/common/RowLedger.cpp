@@ -58,15 +58,21 @@ bool RowLedger::assignedAny() const
     return false;
 }
 
-bool RowLedger::hasOtherThan(const QString& status) const
+int RowLedger::count(const StatusTest& test) const
 {
-    for (std::size_t r = 1; r < m_rows.size(); ++r)
-        if (statusText(m_rows[r]) != status)
-            return true;
-    return false;
+    // Tested once per distinct status, not once per row.
+    std::vector<int> passes(std::size_t(m_statuses.count()) + 1, -1);
+    int n = 0;
+    for (std::size_t r = 1; r < m_rows.size(); ++r) {
+        int& p = passes[m_rows[r].status];
+        if (p < 0)
+            p = test(statusText(m_rows[r])) ? 1 : 0;
+        n += p;
+    }
+    return n;
 }
 
-void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const QString& only) const
+void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const StatusTest& only) const
 {
     const int n = int(m_rows.size()) - 1;
     const core::TxnLog::SecretColumns secret = core::TxnLog::secretColumns(fg3);
@@ -79,7 +85,7 @@ void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const QString&
                && m_rows[std::size_t(last + 1)].status == head.status)
             ++last;
         const QString& status = statusText(head);
-        if (!status.isEmpty() && (only.isEmpty() || status == only))
+        if (!status.isEmpty() && (!only || only(status)))
             log.writeTransactionFile(fg3, r, last, status, secret);
         r = last + 1;
     }

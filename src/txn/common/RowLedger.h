@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace hvn::txn {
@@ -28,10 +29,13 @@ public:
     void fillUnassigned(int lastReached, const QString& beyond, const QString& unkeyed);
     [[nodiscard]] QString status(int row) const;
     [[nodiscard]] bool has(const QString& status) const;
-    [[nodiscard]] bool hasOtherThan(const QString& status) const;
+    // The rows whose status passes the test.
+    using StatusTest = std::function<bool(const QString&)>;
+    [[nodiscard]] int count(const StatusTest& test) const;
     [[nodiscard]] bool assignedAny() const;
-    // One entry per run of rows assigned together; only the rows of `only` when it is given.
-    void writeTo(core::TxnLog& log, const core::Grid& fg3, const QString& only) const;
+    // One entry per run of rows assigned together; only the rows whose status passes `only` when
+    // it is given.
+    void writeTo(core::TxnLog& log, const core::Grid& fg3, const StatusTest& only) const;
 
 private:
     struct Row {

@@ -14,6 +14,7 @@
 #include "settings/Options.h"
 #include "txn/common/ChargeLines.h"
 #include "txn/common/PartyCurrency.h"
+#include "txn/common/PaymentRemark.h"
 #include "txn/common/TxnCustomFields.h"
 
 #include <QSet>
@@ -45,6 +46,8 @@ std::optional<WriterPass::Failure> WriterPass::close()
         f.runtime = r;
         return f;
     }
+    // What the rows applied a payment to, before its save applies the rest itself.
+    const int appliedByRows = appliedCount(p.draft.record());
     switch (saveDraft(p)) {
     case Saved::Exists: return std::nullopt;
     case Saved::Refused: return libraryFailure(p, f);
@@ -55,7 +58,7 @@ std::optional<WriterPass::Failure> WriterPass::close()
         f.runtime = rowScopeRefused(p);
         return f;
     }
-    noteImported(p);
+    noteImported(p, paymentRemark(m_env.app, p.draft.record(), appliedByRows));
     const bool due = m_batch.counted(p.last - p.first + 1);
     if (std::optional<Failure> after = afterSaved(p, f))
         return after;
@@ -71,6 +74,15 @@ WriterPass::Failure WriterPass::libraryFailure(const Pending& p, Failure f)
     f.library = true;
     f.errors = p.draft.record().Errors().isEmpty() ? m.Errors() : p.draft.record().Errors();
     f.fallback = m.lastError().description;
+    // A refusal of one line is that line's row's; the rest of the transaction names that row.
+    for (const objlib::Error& e : f.errors) {
+        const int row = e.Line > 0 ? p.draft.rowOfLine(e.LineList, e.Line) : 0;
+        if (row >= p.first && row <= p.last && row > 0) {
+            f.row = row;
+            f.atRow = true;
+            break;
+        }
+    }
     std::function<QString(const objlib::Error&)> note;
     if (m_spec.errorNote)
         note = [&](const objlib::Error& e) { return m_spec.errorNote(e, p.draft, p.key); };
@@ -81,7 +93,9 @@ WriterPass::Failure WriterPass::libraryFailure(const Pending& p, Failure f)
 std::optional<WriterPass::Failure> WriterPass::closeValidated(Pending& p, const Failure& f)
 {
     objlib::TxnManager& m = manager(p.kindName);
-    m.setRateOnFileOnly(m_spec.rateOnFileOnly);
+    // A row in another than the home currency without a rate of its own takes the one on file,
+    // and is refused when there is none: a rate of 1 would book it at its foreign amount.
+    m.setRateOnFileOnly(true);
     const bool valid = m.Validate(p.draft.recordPtr());
     m.setRateOnFileOnly(false);
     if (!valid)
@@ -113,7 +127,7 @@ WriterPass::Saved WriterPass::saveDraft(const Pending& p)
                          && (skipping || m_env.options.chkDeleteDups.checked);
     m.setRefMustBeNew(inSaveTest, inSaveTest && byParty(), m_dups.savedIds());
     const bool rateGiven = rec->isSet(u"ExchangeRate");
-    m.setRateOnFileOnly(m_spec.rateOnFileOnly);
+    m.setRateOnFileOnly(true);
     const bool saved = m.Save(rec);
     m.setRefMustBeNew(false);
     m.setRateOnFileOnly(false);
@@ -130,9 +144,15 @@ WriterPass::Saved WriterPass::saveDraft(const Pending& p)
     return saved ? Saved::Yes : Saved::Refused;
 }
 
-void WriterPass::noteImported(const Pending& p)
+void WriterPass::noteImported(const Pending& p, const QString& savedRemark)
 {
     assignRows(p.first, p.last, kImportedStatus);
+    if (!savedRemark.isEmpty()) {
+        int row = p.first;
+        while (row < p.last && p.aside.contains(row))
+            ++row;
+        noteRow(row, savedRemark);
+    }
     noteReplaced(p, p.draft.record());
     for (int row = p.first; row <= p.last; ++row)
         if (const auto note = m_notes.constFind(row); note != m_notes.cend() && !p.aside.contains(row))

@@ -50,9 +50,9 @@ void WriterPass::noteRow(int row, const QString& remark)
 {
     if (m_validate)
         return;
+    // A remark is no exception: the row went in.
     QString& note = m_notes[row];
     note = note.isEmpty() ? remark : note + QStringLiteral("; ") + remark;
-    m_env.exceptionsOccurred = true;
 }
 
 TxnDraft* WriterPass::pending()
@@ -125,7 +125,7 @@ void WriterPass::assignFailure(RowLedger& ledger, const Failure& f, const QStrin
     const QSet<int> aside = m_pending ? m_pending->aside : QSet<int>();
     if (f.saved)
         assignRows(ledger, f.first, f.last, importedWith(status));
-    else if (f.library || f.whole)
+    else if ((f.library && !f.atRow) || f.whole)
         assignRows(ledger, f.first, f.last, status); // the transaction was refused, no row of it alone
     else
         ledger.assignFailed(f.first, f.last, f.row, status, aside);
@@ -149,14 +149,15 @@ void WriterPass::afterLoop(int i, bool stopped)
         cf->db().releaseCachedPages();
     const QString noKey = noKeyStatus(m_spec.keyCaption);
     m_ledger->fillUnassigned(stopped ? i - 1 : m_n, kStoppedStatus, noKey);
-    if (m_ledger->hasOtherThan(kImportedStatus))
+    if (m_ledger->count(isNotImported) > 0)
         m_env.exceptionsOccurred = true;
-    // The skip lines are written with the log option off too; the log then still has its header.
+    // With the log option off the rows that did not go in are still written: the log window the
+    // summary then opens shows them.
     if (m_env.options.chkExceptionFile.checked)
         m_ledger->writeTo(m_env.log, m_env.fg3, {});
-    else if (m_ledger->has(kExistsStatus)) {
+    else if (m_ledger->count(isNotImported) > 0) {
         m_env.log.writeTransactionFileHeader(m_env.fg3);
-        m_ledger->writeTo(m_env.log, m_env.fg3, kExistsStatus);
+        m_ledger->writeTo(m_env.log, m_env.fg3, isNotImported);
     }
 }
 
@@ -165,7 +166,10 @@ void WriterPass::summary(bool stopped)
     if (m_env.autoRunMode)
         return;
     const bool exceptions = m_env.exceptionsOccurred;
-    m_env.prompter.tell(summaryText(m_env.importType, exceptions, stopped), m_env.msgBoxTitle, core::Icon::Information);
+    const bool logged = m_env.options.chkExceptionFile.checked;
+    const int remarked = m_ledger && !logged ? m_ledger->count(isRemarked) : 0;
+    m_env.prompter.tell(summaryText(m_env.importType, exceptions, stopped, SummaryFor::Window, remarked), m_env.msgBoxTitle,
+                        core::Icon::Information);
     if ((exceptions || m_env.options.chkExceptionFile.checked) && m_env.loadExceptions)
         m_env.loadExceptions();
 }

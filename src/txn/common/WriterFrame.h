@@ -152,9 +152,6 @@ struct WriterSpec {
     std::span<const HeaderStep> headerSteps;
     // Right before Validate or Save (a balancing line).
     std::function<LineResult(WriterPass&, TxnDraft&, int first, int last)> beforeClose;
-    // The type's field list offers no "Exchange Rate": a transaction in another than the home
-    // currency takes its currency's rate on file, and is refused when that has none.
-    bool rateOnFileOnly = false;
     // Import pass, after the save: what the writer makes from the saved transaction (a
     // purchase order's bill, a journal entry's offset row). A failure leaves the saved
     // transaction as it is; its rows then carry "Imported" with the failure.
@@ -315,7 +312,8 @@ private:
     enum class Saved { Yes, Exists, Refused };
     [[nodiscard]] Saved saveDraft(const Pending& p);
     // The saved transaction's rows take "Imported", or their remark.
-    void noteImported(const Pending& p);
+    // savedRemark: what the save did that the rows did not say (a payment applied by itself).
+    void noteImported(const Pending& p, const QString& savedRemark);
     // Custom fields, the writer's step after the save, and a replace's commit.
     [[nodiscard]] std::optional<Failure> afterSaved(Pending& p, Failure f);
     [[nodiscard]] std::optional<Failure> skipTest(int i, bool& skipped);

@@ -59,6 +59,7 @@ struct WriterPass::Failure {
     bool saved = false;       // the transaction is in the company file; what failed came after
     bool closing = false;     // the closing of the rows before failed, not the row being worked on
     bool whole = false;       // the transaction as a whole was refused, no row of it alone
+    bool atRow = false;       // a library refusal of the line that row made
     QString collected;        // library errors: the lines of the question
 };
 

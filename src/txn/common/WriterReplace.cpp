@@ -132,7 +132,6 @@ void WriterPass::noteReplaced(const Pending& p, const objlib::Record& saved)
     const QString remark = other.join(QStringLiteral("; "));
     const auto note = m_notes.constFind(row);
     m_notes.insert(row, note == m_notes.cend() ? remark : *note + QStringLiteral("; ") + remark);
-    m_env.exceptionsOccurred = true;
 }
 
 } // namespace hvn::txn

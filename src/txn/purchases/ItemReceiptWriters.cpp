@@ -112,7 +112,6 @@ const WriterSpec& itemReceiptBillSpec()
     static const WriterSpec spec = [] {
         WriterSpec s = receiptSpec(QStringLiteral("WriteBill"), QStringLiteral("Bill"), kBillHeader);
         s.line = &billLine;
-        s.rateOnFileOnly = true;
         return s;
     }();
     return spec;

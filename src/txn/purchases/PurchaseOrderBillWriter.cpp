@@ -98,6 +98,9 @@ LineResult saveLinkedBill(WriterPass& pass, TxnDraft& saved, int first, int last
     bills->setOptionFlag(true);
     objlib::RecordPtr bill = bills->New();
     bill->set(u"VendorName", order.text(u"VendorName"));
+    // The order's own rate: the bill is the order's, in its currency.
+    if (order.isSet(u"ExchangeRate"))
+        bill->set(u"ExchangeRate", order.number(u"ExchangeRate"));
     if (order.isSet(u"TxnDate"))
         bill->set(u"TxnDate", order.date(u"TxnDate"));
     if (const QString ref = order.text(u"RefNumber"); !ref.isEmpty())

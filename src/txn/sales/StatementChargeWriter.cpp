@@ -84,7 +84,6 @@ const WriterSpec& statementChargeSpec()
         s.oneRowEach = true;
         s.prefixesReference = false;
         s.party = &customer;
-        s.rateOnFileOnly = true;
         setHeader(s, kSteps);
         return s;
     }();
