@@ -2,7 +2,7 @@
 // the blank-row pass and the column keys, as the unattended run does. Prints records per second
 // and the process's peak memory beside the file's size.
 #include "core/Prompter.h"
-#include "sources/FileGrid.h"
+#include "sources/common/FileGrid.h"
 #include "sources/SourceLoading.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // repeat, dates, amounts, references) in an .xlsx with shared strings, as spreadsheet programs
 // write it. Prints the time of each step and the process's peak memory beside the file's size.
 #include "core/Prompter.h"
-#include "sources/FileGrid.h"
+#include "sources/common/FileGrid.h"
 #include "sources/SourceLoading.h"
 #include "sources/Workbook.h"
 #include "XlsxGenerator.h"

@@ -1,14 +1,14 @@
 // The program's load of a 50,000-row, 10-column workbook beside a floor for it: the same file's
-// sheet and shared strings unpacked by the same zip reader (src/sources/ZipPackage, zlib with
+// sheet and shared strings unpacked by the same zip reader (src/sources/packages/ZipPackage, zlib with
 // the checksum checked) and parsed with libxml2's stream reader, touching each cell's value and
 // looking up each shared string. The floor converts no cell and builds no grid, so the gap
 // between the two is what the program's parsing and grid cost beyond a plain XML stream.
 // bench/xlsx_vs_libxml2.sh runs the two sides in turn and prints the ratio.
 // HVN_BENCH_XLSX=PATH keeps the workbook there (written when missing), so runs share one file.
 #include "core/Prompter.h"
-#include "sources/FileGrid.h"
+#include "sources/common/FileGrid.h"
 #include "sources/SourceLoading.h"
-#include "sources/ZipPackage.h"
+#include "sources/packages/ZipPackage.h"
 #include "XlsxGenerator.h"
 
 #include <benchmark/benchmark.h>

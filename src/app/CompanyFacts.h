@@ -5,6 +5,7 @@
 // all read this one, each fact worked out by one rule in session::readCompanyFacts. It lives
 // here, low, so that the catalogue below the session can hold it.
 #include <QString>
+#include <QStringView>
 
 namespace hvn::app {
 
@@ -29,6 +30,29 @@ struct CompanyFacts {
 
     // The company keeps currencies: its customers, vendors and transactions name theirs.
     [[nodiscard]] bool usesCurrencies() const { return MultiCurrency || NonUSMultiCurrency; }
+
+    // The edition rules: what a country means is worked out here and nowhere else. The company
+    // file's own facts name the country too, and read it through the static forms.
+    [[nodiscard]] static bool usCountry(QStringView country) { return country == u"US"; }
+    [[nodiscard]] static bool canadaCountry(QStringView country) { return country == u"CA"; }
+    [[nodiscard]] static bool ukCountry(QStringView country) { return country == u"UK"; }
+    [[nodiscard]] static bool australiaCountry(QStringView country) { return country == u"AU"; }
+    // One of the editions outside the US (an unknown country is neither).
+    [[nodiscard]] static bool nonUSCountry(QStringView country)
+    {
+        return ukCountry(country) || australiaCountry(country) || canadaCountry(country);
+    }
+    [[nodiscard]] bool usEdition() const { return usCountry(Country); }
+    [[nodiscard]] bool nonUS() const { return nonUSCountry(Country); }
+    // A transaction's "Is Tax Included" applies: any edition but the US one, from version 6.
+    [[nodiscard]] bool taxIncludedApplies() const { return !usEdition() && SdkAtLeast6; }
+    // Customers and sales name their sales tax country: the UK edition with currencies, from 11.
+    [[nodiscard]] bool ukSalesTaxCountry() const { return MultiCurrency && SdkVersion >= 11 && ukCountry(Country); }
+    // Customers carry a tax registration number: the UK and Canadian editions from version 8.
+    [[nodiscard]] bool taxRegistrationApplies() const
+    {
+        return SdkAtLeast8 && (ukCountry(Country) || canadaCountry(Country));
+    }
 };
 
 } // namespace hvn::app

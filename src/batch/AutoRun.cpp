@@ -13,7 +13,7 @@
 #include "objlib/AppObject.h"
 #include "objlib/Session.h"
 #include "session/Connection.h"
-#include "sources/DatabaseSource.h"
+#include "sources/databases/DatabaseSource.h"
 #include "sources/SourceLoading.h"
 #include "sources/SourceRow.h"
 

@@ -328,11 +328,6 @@ QString maskPasswords(const QString& text)
     return maskPasswordsAs(text, isWholeConnectString(text) ? LineEnds::Whole : LineEnds::Message);
 }
 
-bool sameName(const QString& a, const QString& b)
-{
-    return trim(a).compare(trim(b), Qt::CaseInsensitive) == 0;
-}
-
 bool sameUpper(QStringView a, QStringView b)
 {
     const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };

@@ -56,8 +56,6 @@ void progressText(QString& text, const QString& prefix, int row, int count);
 // The prefix and the number ("#12"), made in one allocation.
 [[nodiscard]] QString numberedText(QStringView prefix, qint64 n);
 
-// Case-insensitive (Unicode) equality after the trim rule.
-[[nodiscard]] bool sameName(const QString& a, const QString& b);
 // a.toUpper() == b.toUpper(), exactly ("STRASSE" is "straße"), without making either text
 // while both are ASCII: a row compares names this way on every row.
 [[nodiscard]] bool sameUpper(QStringView a, QStringView b);

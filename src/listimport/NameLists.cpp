@@ -176,7 +176,7 @@ bool customerCardsOn(const ListPass& pass)
 
 bool taxRegistrationOn(const session::CompanyFacts& c)
 {
-    return c.SdkVersion >= 8.0 && (c.Country == u"UK" || c.Country == u"CA");
+    return c.taxRegistrationApplies();
 }
 
 // The row's own cells of a customer, after its address and before its save.

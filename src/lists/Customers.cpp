@@ -94,7 +94,7 @@ Failure fillCustomer(ListContext& cx, Record& c, const CustomerValues& v, bool i
     }
     if (cx.options.chkEnableCCFields.checked && !fillCard(cx, c, v))
         return typeMismatchAt(FillStep);
-    if (cx.company.Country == u"US" || cx.company.SdkAtLeast6) {
+    if (cx.company.usEdition() || cx.company.SdkAtLeast6) {
         // The other editions keep their own tax codes; a US code list would not know them.
         if (isNew)
             setIfGiven(c, cx.company.NonUSEdition ? u"TaxCodeName" : u"SalesTaxCodeName", v.salesTaxCode);
@@ -233,7 +233,7 @@ QString WriteCustomerName(ListContext& cx, const QString& name)
     } else if (m.lastError().isSet()) {
         f = failureAt(FindStep, m);
     } else {
-        const bool ukTaxCountry = cx.company.MultiCurrency && cx.company.SdkVersion >= 11.0 && cx.company.Country == u"UK";
+        const bool ukTaxCountry = cx.company.ukSalesTaxCountry();
         const PrepareNew prepare = [ukTaxCountry](Record& added, bool) {
             if (ukTaxCountry)
                 added.set(u"SalesTaxCountry", QStringLiteral("United Kingdom"));

@@ -109,15 +109,12 @@ bool holds(Cond c, const Context& ctx)
     case Cond::CheckColRow: return in.checkColRow;
     case Cond::BillColRow: return in.billColRow;
     case Cond::CreditCardColRow: return in.creditCardColRow;
-    case Cond::TaxRegistration:
-        return (in.facts.Country == QLatin1String("UK") || in.facts.Country == QLatin1String("CA")) && in.facts.SdkAtLeast8;
+    case Cond::TaxRegistration: return in.facts.taxRegistrationApplies();
     case Cond::UseUom: return in.facts.UseUOM;
     case Cond::SdkAtLeast7: return in.facts.SdkAtLeast7;
     case Cond::UomNonUSTax: return in.facts.UseUOM && nonUSTax(ctx);
     case Cond::UomNotNonUSTax: return in.facts.UseUOM && !nonUSTax(ctx);
-    case Cond::NonUSCountry:
-        return in.facts.Country == QLatin1String("UK") || in.facts.Country == QLatin1String("AU")
-            || in.facts.Country == QLatin1String("CA");
+    case Cond::NonUSCountry: return in.facts.nonUS();
     case Cond::IsMC: return ctx.isMC;
     case Cond::NonUSARAccount: return in.nonUSARAccount;
     case Cond::UKTest: return ctx.ukTest;
@@ -189,7 +186,7 @@ bool versionFailed(Context& ctx, const QString& title, int line)
 
 bool nonUSTax(const Context& ctx)
 {
-    return ctx.in.facts.Country != QLatin1String("US") && ctx.sdkAtLeast6;
+    return !ctx.in.facts.usEdition() && ctx.sdkAtLeast6;
 }
 
 bool runSteps(FieldList& list, std::span<const Step> steps, Context& ctx, const QString& reportTitle)

@@ -43,11 +43,14 @@ QString CurrencyTable::currencyName(const QString& text, LookupColumn column) co
     // An empty cell must not pick a currency whose code happens to be empty.
     if (wanted.isEmpty())
         return {};
-    // "usd" is the code USD as a user types it; a code in its own case wins over another's.
-    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
-        for (const Row& r : m_rows)
-            if (!r.name.isEmpty() && (column == LookupColumn::Name ? r.name : r.code).compare(wanted, cs) == 0)
+    // "usd" is the code USD as a user types it, by the fold of every name; a code in its own case
+    // wins over another's.
+    for (const bool exact : {true, false})
+        for (const Row& r : m_rows) {
+            const QString& text = column == LookupColumn::Name ? r.name : r.code;
+            if (!r.name.isEmpty() && (exact ? text == wanted : objlib::sameNameKey(text, wanted)))
                 return r.name;
+        }
     return {};
 }
 

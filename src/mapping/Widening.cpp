@@ -181,7 +181,7 @@ void widenMultiCurrency(FieldLists& lists, Context& ctx)
         ctx.errors.push_back(m);
         return;
     }
-    ctx.ukTest = *version >= 11.0f && ctx.in.sessionCountry == QLatin1String("UK");
+    ctx.ukTest = *version >= 11.0f && app::CompanyFacts::ukCountry(ctx.in.sessionCountry);
     runTable(lists, kMc, ctx, title("LoadQBFields_8_MultiCurrency"));
 }
 

@@ -1,4 +1,5 @@
 #include "objlib/CompanyFile.h"
+#include "app/CompanyFacts.h"
 #include "objlib/CompanyForm.h"
 #include "objlib/CurrencyRules.h"
 #include "objlib/ExchangeDifference.h"
@@ -180,7 +181,7 @@ private:
 
 QString CompanyFileFacts::qbxmlVersion() const
 {
-    return Country == u"US" ? VersionNumber : Country + VersionNumber;
+    return app::CompanyFacts::usCountry(Country) ? VersionNumber : Country + VersionNumber;
 }
 
 bool CompanyFile::create(const QString& path, const CompanyFileFacts& facts, QString* error)

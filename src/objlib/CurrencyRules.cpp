@@ -1,4 +1,5 @@
 #include "objlib/CurrencyRules.h"
+#include "app/CompanyFacts.h"
 #include "objlib/ExchangeDifference.h"
 #include "core/Decimal.h"
 #include "core/Numbers.h"
@@ -327,11 +328,11 @@ void checkThrough(Db& db, const QString& currency, const QString& home, const Re
 
 QString homeCurrency(const QString& country)
 {
-    if (country == u"CA")
+    if (app::CompanyFacts::canadaCountry(country))
         return QStringLiteral("Canadian Dollar");
-    if (country == u"UK")
+    if (app::CompanyFacts::ukCountry(country))
         return QStringLiteral("British Pound Sterling");
-    if (country == u"AU")
+    if (app::CompanyFacts::australiaCountry(country))
         return QStringLiteral("Australian Dollar");
     return QStringLiteral("US Dollar");
 }

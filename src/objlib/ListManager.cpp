@@ -176,8 +176,7 @@ bool ListManager::vet(Record& rec, bool forSave, bool take)
     if (const qsizetype colon = full.lastIndexOf(QLatin1Char(':')); m_def.levels && colon > 0) {
         const QString typed = full.left(colon);
         const std::optional<ListRow> above = parent.isEmpty() ? vetter.parent(m_def.kind, typed)
-                                                              : ListStore::findInKind(cf->db(), m_def.kind,
-                                                                                      ListStore::foldedForLookup(typed));
+                                                              : ListStore::findInKind(cf->db(), m_def.kind, foldKey(typed));
         if (above && above->fullName != typed) {
             full = above->fullName + full.mid(colon);
             if (!parent.isEmpty())

@@ -1,4 +1,5 @@
 #include "objlib/Seeds.h"
+#include "app/CompanyFacts.h"
 #include "objlib/records/TypeCodes.h"
 #include "objlib/store/ListStore.h"
 
@@ -123,7 +124,7 @@ void name(Record& r, const char16_t* name)
 
 bool seedTaxCodes(Db& db, const CompanyFileFacts& facts)
 {
-    const bool us = facts.Country == u"US";
+    const bool us = app::CompanyFacts::usCountry(facts.Country);
     for (const SeedCode& c : TaxCodes) {
         if (facts.Country != QStringView(c.country))
             continue;
@@ -134,7 +135,7 @@ bool seedTaxCodes(Db& db, const CompanyFileFacts& facts)
         if (!us)
             r.put(u"TaxRate", c.rate);
         for (const ProvincialPart& p : CAProvincialParts)
-            if (facts.Country == u"CA" && QStringView(p.name) == QStringView(c.name))
+            if (app::CompanyFacts::canadaCountry(facts.Country) && QStringView(p.name) == QStringView(c.name))
                 r.put(u"Tax2Rate", p.rate);
         if (!ListStore::insert(db, r))
             return false;

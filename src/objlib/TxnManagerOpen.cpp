@@ -40,8 +40,7 @@ bool TxnManager::QueryOpenAnyCase(const QString& reference)
 
 bool TxnManager::QueryAnyCase(const QString& reference, qint64 status)
 {
-    if (!Query(reference, reference, false, 0, status) || Count() > 0 || reference.isEmpty()
-        || reference.toUpper() == reference.toLower())
+    if (!Query(reference, reference, false, 0, status) || Count() > 0 || reference.isEmpty() || core::caseless(reference))
         return m_queried;
     CompanyFile* cf = begin(nullptr);
     if (!cf)

@@ -61,6 +61,25 @@ std::optional<double> defaultRate(const Record* item, const QString& priceMember
 
 const QString kRangeText = QStringLiteral("The %1 is outside the money range (at most 99,999,999,999,999.99 either way)");
 
+// The members of a group with a price or cost of `priceMember`, each with how many of it one group
+// holds: what a group line is priced, and spread, over.
+struct PricedMember {
+    QString item; // its full name
+    double rate;
+    double per;
+};
+
+std::vector<PricedMember> pricedMembers(Db& db, const Record& group, const QString& priceMember)
+{
+    std::vector<PricedMember> out;
+    for (const GroupParts::Member& m : GroupParts::membersOf(group)) {
+        const Record* item = peekItem(db, m.item);
+        if (const std::optional<double> rate = defaultRate(item, priceMember))
+            out.push_back({item->FullName(), *rate, m.per});
+    }
+    return out;
+}
+
 // A group stands for its members: each at its own price or cost for the line's quantity of it,
 // rounded as a line of its own; nothing when the sum leaves the money range. The members are
 // kept on the line, for its tax and its stock.
@@ -70,18 +89,12 @@ std::optional<core::Money> groupAmount(Db& db, Line& line, const Record& group, 
     const std::optional<GroupParts::Parts> before = GroupParts::read(line);
     GroupParts::Parts parts{true, before && before->worked, lineQuantity(line), {}};
     std::optional<core::Money> sum = core::Money();
-    const LineList* members = group.findLines(QStringLiteral("ComponentLines"));
-    for (int i = 1; members && sum && i <= members->Count(); ++i) {
-        const Line& member = *members->Item(i);
-        const Record* item = peekItem(db, member.text(u"ItemName"));
-        const std::optional<double> rate = defaultRate(item, priceMember);
-        if (!rate)
-            continue;
-        const double per = lineQuantity(member);
-        const std::optional<core::Money> amount = Decimal::productAtCents(parts.quantity * per, *rate);
+    for (const PricedMember& m : pricedMembers(db, group, priceMember)) {
+        const std::optional<core::Money> amount = Decimal::productAtCents(parts.quantity * m.per, m.rate);
         sum = amount ? core::Money::checkedSum(*sum, *amount) : std::nullopt;
-        if (amount)
-            parts.parts.push_back({item->FullName(), per, *rate, *amount, {}, 0, 0, std::nullopt});
+        if (!sum)
+            break;
+        parts.parts.push_back({m.item, m.per, m.rate, *amount, {}, 0, 0, std::nullopt});
     }
     if (sum)
         GroupParts::write(line, parts);
@@ -164,16 +177,9 @@ bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& p
     const int sign = parts.quantity < 0 ? -1 : 1;
     std::vector<__int128> own, byOwn, byOne;
     __int128 sum = 0, taking = 0;
-    const LineList* members = group.findLines(QStringLiteral("ComponentLines"));
-    for (int i = 1; members && i <= members->Count(); ++i) {
-        const Line& member = *members->Item(i);
-        const Record* item = peekItem(db, member.text(u"ItemName"));
-        const std::optional<double> rate = defaultRate(item, priceMember);
-        if (!rate)
-            continue;
-        const double per = lineQuantity(member);
-        const std::optional<core::Money> at = Decimal::productAtCents(parts.quantity * per, *rate);
-        const std::optional<core::Money> one = Decimal::productAtCents(per, *rate);
+    for (const PricedMember& m : pricedMembers(db, group, priceMember)) {
+        const std::optional<core::Money> at = Decimal::productAtCents(parts.quantity * m.per, m.rate);
+        const std::optional<core::Money> one = Decimal::productAtCents(m.per, m.rate);
         if (!at || !one)
             return false;
         const bool adds = one->units() > 0;
@@ -182,7 +188,7 @@ bool spreadOverMembers(Db& db, Line& line, const Record& group, const QString& p
         byOne.push_back(adds ? __int128(one->units() / 100) : 0);
         sum += own.back();
         taking += adds ? 0 : own.back();
-        parts.parts.push_back({item->FullName(), per, *rate, {}, {}, 0, 0, std::nullopt});
+        parts.parts.push_back({m.item, m.per, m.rate, {}, {}, 0, 0, std::nullopt});
     }
     if (parts.parts.empty())
         return true; // no member to spread it over: the line stands alone

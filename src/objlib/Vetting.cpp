@@ -120,7 +120,7 @@ void Vetter::partyOfAccount(const Record& rec, const MemberSet& line, const Owne
     for (const PartyAccount& a : kPartyAccounts) {
         if (line.shape().name() != a.shape)
             continue;
-        if (!row && !(row = ListStore::findInKind(m_db, QStringLiteral("Account"), ListStore::foldedForLookup(account))))
+        if (!row && !(row = ListStore::findInKind(m_db, QStringLiteral("Account"), foldKey(account))))
             return; // the reference check names a missing account
         if (row->typeCode != a.type)
             continue;
@@ -129,8 +129,7 @@ void Vetter::partyOfAccount(const Record& rec, const MemberSet& line, const Owne
         for (QStringView member : a.members)
             if (party.isEmpty() && !member.isEmpty() && holder.shape().indexOf(member) >= 0)
                 party = holder.text(member);
-        const auto named = party.isEmpty() ? std::nullopt
-                                           : ListStore::findInSpace(m_db, NameSpaceNames, ListStore::foldedForLookup(party));
+        const auto named = party.isEmpty() ? std::nullopt : ListStore::findInSpace(m_db, NameSpaceNames, foldKey(party));
         if (named && named->kind == a.partyKind)
             return;
         m_out.add(err::NameMissing,

@@ -1,4 +1,5 @@
 #include "session/ItemCrossReference.h"
+#include "app/CompanyFacts.h"
 #include "session/NameRanges.h"
 #include "objlib/AppObject.h"
 #include "settings/Options.h"
@@ -32,7 +33,7 @@ const ItemKind Kinds[] = {
 // others, but "Do not add new items" still has to find them.
 std::span<const ItemKind> tableKinds(const QString& country)
 {
-    return country == u"US" ? std::span(Kinds) : std::span(Kinds).first(std::size(Kinds) - 1);
+    return app::CompanyFacts::usCountry(country) ? std::span(Kinds) : std::span(Kinds).first(std::size(Kinds) - 1);
 }
 
 const std::span<const ItemKind> TaxKinds = std::span(Kinds).last(1);

@@ -1,5 +1,5 @@
 #include "shell/Wizard.h"
-#include "sources/FileGrid.h"
+#include "sources/common/FileGrid.h"
 #include "sources/SourceLoading.h"
 #include "shell/ListWriters.h"
 #include "shell/TxnWriters.h"

@@ -20,7 +20,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/ImportDispatch.h"
 #include "shell/WizardServices.h"
-#include "sources/SourceOptions.h"
+#include "sources/common/SourceOptions.h"
 #include "sources/SourceRow.h"
 #include "core/TxnLog.h"
 #include "session/CompanyFacts.h"

@@ -1,7 +1,7 @@
 // The Connect half of the source page's Browse/Connect button.
 #include "shell/Wizard.h"
 #include "settings/Restore.h"
-#include "sources/OdbcSource.h"
+#include "sources/databases/OdbcSource.h"
 
 namespace hvn::shell {
 

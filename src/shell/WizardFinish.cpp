@@ -6,7 +6,7 @@
 #include "app/Program.h"
 #include "shell/Roads.h"
 #include "shell/Wizard.h"
-#include "sources/SameFile.h"
+#include "sources/common/SameFile.h"
 #include "txn/common/WriterFrame.h"
 
 namespace hvn::shell {

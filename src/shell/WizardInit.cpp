@@ -1,5 +1,6 @@
 // Start-up of the main window: Init and its steps.
 #include "core/LocaleForms.h"
+#include "core/NameFold.h"
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "mapping/ImportTypes.h"
@@ -296,7 +297,7 @@ void Wizard::loadItemCustomFields()
         if (!d || d->AssignToList != objlib::OwnerItem)
             continue;
         o.cboItemXRef.entries.append(d->Name);
-        if (wanted && core::trim(d->Name).toUpper() == core::trim(o.ItemXRefField).toUpper()) {
+        if (wanted && core::sameNameKey(core::trim(d->Name), core::trim(o.ItemXRefField))) {
             o.ItemXRefField = d->Name;
             o.select(&Options::cboItemXRef, int(o.cboItemXRef.entries.size()) - 1);
             o.setChecked(&Options::chkItemXRef, true);

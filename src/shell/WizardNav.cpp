@@ -6,8 +6,8 @@
 #include "app/Program.h"
 #include "shell/Wizard.h"
 #include "txn/common/LogGrid.h"
-#include "sources/FileGrid.h"
-#include "sources/SameFile.h"
+#include "sources/common/FileGrid.h"
+#include "sources/common/SameFile.h"
 #include "sources/SourceLoading.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "sources/ExcelLoader.h"
 
 #include "core/Text.h"
-#include "sources/FileGrid.h"
+#include "sources/common/FileGrid.h"
 #include "sources/Workbook.h"
 
 namespace hvn::sources {

@@ -5,8 +5,8 @@
 // every "#" in them shown as ".", and without a header row puts "Field1", "Field2", ... over
 // the first row. The sheet is the one named in options.sheet. A workbook that cannot be read
 // is reported, naming the file, and gives no grid.
-#include "sources/LoadResult.h"
-#include "sources/SourceOptions.h"
+#include "sources/common/LoadResult.h"
+#include "sources/common/SourceOptions.h"
 
 namespace hvn::sources {
 

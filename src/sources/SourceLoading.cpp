@@ -1,11 +1,11 @@
 #include "sources/SourceLoading.h"
 
-#include "sources/AccessDatabase.h"
+#include "sources/databases/AccessDatabase.h"
 #include "sources/ExcelLoader.h"
-#include "sources/FileGrid.h"
-#include "sources/OdbcSource.h"
-#include "sources/QuickenMoney.h"
-#include "sources/TextLoader.h"
+#include "sources/common/FileGrid.h"
+#include "sources/databases/OdbcSource.h"
+#include "sources/text/QuickenMoney.h"
+#include "sources/text/TextLoader.h"
 
 #include <QThread>
 #include <array>

@@ -4,8 +4,8 @@
 // succeeds do blank-row removal and the column keys run and the new grid replace fg1, so a
 // failed load leaves the previous grid as it was.
 #include "core/Grid.h"
-#include "sources/LoadResult.h"
-#include "sources/SourceOptions.h"
+#include "sources/common/LoadResult.h"
+#include "sources/common/SourceOptions.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "sources/SourceRow.h"
 
 #include "settings/Restore.h"
-#include "sources/AccessDatabase.h"
-#include "sources/OdbcSource.h"
-#include "sources/SourceFiles.h"
+#include "sources/databases/AccessDatabase.h"
+#include "sources/databases/OdbcSource.h"
+#include "sources/common/SourceFiles.h"
 #include "sources/Workbook.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // Quicken/Money set-up), and what Browse does with the file the open dialog gave. The window
 // shows the options model; these functions change it.
 #include "settings/Options.h"
-#include "sources/SourceOptions.h"
+#include "sources/common/SourceOptions.h"
 
 #include <array>
 #include <functional>

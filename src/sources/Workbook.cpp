@@ -1,11 +1,11 @@
 #include "sources/Workbook.h"
 
-#include "sources/CompoundFile.h"
-#include "sources/OfficeConvert.h"
-#include "sources/SourceFiles.h"
-#include "sources/XlsReader.h"
-#include "sources/XlsbReader.h"
-#include "sources/XlsxReader.h"
+#include "sources/excel/CompoundFile.h"
+#include "sources/convert/OfficeConvert.h"
+#include "sources/common/SourceFiles.h"
+#include "sources/excel/XlsReader.h"
+#include "sources/packages/XlsbReader.h"
+#include "sources/packages/XlsxReader.h"
 
 #include <QFile>
 #include <QFileInfo>

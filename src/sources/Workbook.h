@@ -8,7 +8,7 @@
 //   .xlsx, .xlsm, .xlsb  read directly
 // Each call reads the file once: a listing only the workbook's directory of sheets, a sheet
 // load the parts that sheet needs. A damaged file is refused, never read in part.
-#include "sources/WorkbookCells.h"
+#include "sources/common/WorkbookCells.h"
 
 namespace hvn::sources {
 

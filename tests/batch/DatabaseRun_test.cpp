@@ -2,7 +2,7 @@
 // by the test in temporary folders and reached through Debian's ODBC drivers, loaded by hidden
 // runs whose customers are read back from the company file, and by the wizard's own steps.
 #include "HiddenMachine.h"
-#include "sources/OdbcSource.h"
+#include "sources/databases/OdbcSource.h"
 #include "sources/SourceLoading.h"
 #include "sources/SourceTestSupport.h"
 #include "support/DatabaseServers.h"

@@ -18,7 +18,7 @@
 #include "core/Text.h"
 #include "shell/ImportDispatch.h"
 #include "shell/TxnWriters.h"
-#include "txn/common/GroupRule.h"
+#include "txn/common/RowGrouping.h"
 #include "txn/common/WriterFrame.h"
 
 #include <QDate>
@@ -181,10 +181,10 @@ TEST_P(GroupRule, HoldsForEveryHeaderColumn)
             continue;
         }
         const QString other = otherValue(first[c]);
-        const txn::GroupColumn kind = txn::groupColumn(column);
+        const txn::GroupedRowColumn kind = txn::groupedRowColumn(column);
         const QStringList changed = runSample(replaced(s.csv, column, other), statuses,
-                                              kind == txn::GroupColumn::Kept ? 0 : 2);
-        if (kind == txn::GroupColumn::Kept) {
+                                              kind == txn::GroupedRowColumn::Kept ? 0 : 2);
+        if (kind == txn::GroupedRowColumn::Kept) {
             EXPECT_EQ(statuses, (QStringList{u"Imported"_qs,
                                              u"Imported - %1 \"%2\" on row 2 not used: the transaction "
                                              u"keeps \"%3\" of row 1, its first row"_qs.arg(column, other, first[c])}));

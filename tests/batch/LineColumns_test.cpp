@@ -10,7 +10,7 @@
 #include "objlib/AppObject.h"
 #include "shell/ImportDispatch.h"
 #include "shell/TxnWriters.h"
-#include "txn/common/GroupRule.h"
+#include "txn/common/RowGrouping.h"
 #include "txn/common/WriterFrame.h"
 
 namespace hvn::batch::linecolumns {

@@ -7,7 +7,7 @@
 // refused naming the file (and the cells, the row, the code page); after each the books add up.
 #include "HiddenMachine.h"
 
-#include "sources/WorkbookCells.h"
+#include "sources/common/WorkbookCells.h"
 #include "sources/XlsBuilder.h"
 #include "support/LoadBudgetFiles.h"
 #include "support/Sanitizers.h"

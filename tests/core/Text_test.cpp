@@ -1,4 +1,5 @@
 #include "core/Prompter.h"
+#include "core/NameFold.h"
 #include "core/Text.h"
 #include "core/TextFile.h"
 
@@ -56,7 +57,7 @@ TEST(Text, YesWordsAndNames)
     for (const char* no : {"no", "", "1", "ok"})
         EXPECT_FALSE(isYesWord(QString::fromUtf8(no))) << no;
     EXPECT_TRUE(isYesWord(QStringLiteral("-1"), true));
-    EXPECT_TRUE(sameName(QStringLiteral(" Ärzte GmbH"), QStringLiteral("ärzte gmbh ")));
+    EXPECT_TRUE(sameNameKey(trim(QStringLiteral(" Ärzte GmbH")), trim(QStringLiteral("ärzte gmbh "))));
     EXPECT_EQ(fileNameSafe(QStringLiteral("Item Receipt w/Bill")), QStringLiteral("Item Receipt w Bill"));
     EXPECT_EQ(maskSecret(QStringLiteral("4111111111111111")), QStringLiteral("************1111"));
     EXPECT_EQ(maskSecret(QStringLiteral("123")), QStringLiteral("123"));

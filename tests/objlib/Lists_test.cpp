@@ -1,4 +1,5 @@
 #include "CompanyFixture.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/ListStore.h"
 
 #include <sqlite3.h>
@@ -179,7 +180,7 @@ TEST_F(Lists, AFewMembersReadFromTheStoredTextAreWhatTheRecordHolds)
         ASSERT_GE(at, 0);
     for (const QString& name : {u"Baker"_s, u"baker:JOB 1"_s, u"Gone"_s, u"Moved"_s, u"Broken"_s, u"Mistyped"_s}) {
         SCOPED_TRACE(name.toStdString());
-        const QString fold = ListStore::foldedForLookup(name);
+        const QString fold = foldKey(name);
         Value v[std::size(wanted)];
         Value w[std::size(again)];
         QString full;
@@ -195,16 +196,16 @@ TEST_F(Lists, AFewMembersReadFromTheStoredTextAreWhatTheRecordHolds)
             EXPECT_EQ(w[i], whole->at(again[i])) << shape.at(again[i]).name.toStdString();
     }
     Value v[std::size(wanted)];
-    EXPECT_FALSE(ListStore::peekMembers(db, def, ListStore::foldedForLookup(u"Nobody"_s), wanted, v));
+    EXPECT_FALSE(ListStore::peekMembers(db, def, foldKey(u"Nobody"_s), wanted, v));
 
     // A member kept from an earlier read gives way to a save of the record.
-    ASSERT_TRUE(ListStore::peekMembers(db, def, ListStore::foldedForLookup(u"Baker:Job 1"_s), wanted, v));
+    ASSERT_TRUE(ListStore::peekMembers(db, def, foldKey(u"Baker:Job 1"_s), wanted, v));
     EXPECT_EQ(v[0].text(), u""_s);
     RecordPtr job = app->Customers().Find(u"Baker:Job 1"_s);
     ASSERT_NE(job, nullptr);
     job->set(u"SalesTaxCodeName", u"Non"_s);
     ASSERT_TRUE(app->Customers().Save(job)) << app->Customers().Errors().messages().join(u';').toStdString();
-    ASSERT_TRUE(ListStore::peekMembers(db, def, ListStore::foldedForLookup(u"baker:job 1"_s), wanted, v));
+    ASSERT_TRUE(ListStore::peekMembers(db, def, foldKey(u"baker:job 1"_s), wanted, v));
     EXPECT_EQ(v[0].text(), u"Non"_s);
 }
 
@@ -340,8 +341,8 @@ TEST_F(Lists, WrongMembersAreRefusedAtSave)
 // row and decoding its record, leaves it as it was.
 TEST(ListStoreFold, AFoldedNameOutlivesTheNextFold)
 {
-    const QString& first = ListStore::foldedForLookup(QStringLiteral("Acme Supply"));
-    const QString second = ListStore::foldedForLookup(QStringLiteral("Zed Traders"));
+    const QString& first = foldKey(QStringLiteral("Acme Supply"));
+    const QString second = foldKey(QStringLiteral("Zed Traders"));
     EXPECT_EQ(first, QStringLiteral("acme supply"));
     EXPECT_EQ(second, QStringLiteral("zed traders"));
 }

@@ -1,5 +1,6 @@
 #include "SessionFixture.h"
 #include "core/Text.h"
+#include "mapping/CompanyTables.h"
 #include "objlib/records/NameKey.h"
 #include "session/TxnLookups.h"
 #include "session/XRefTable.h"
@@ -15,11 +16,27 @@ namespace {
 // Stored as they are; each asked for in the spellings below.
 const QStringList kStored = {QStringLiteral("Straße"), QStringLiteral("Anıl Ltd"), QStringLiteral("MiXed Co")};
 const QStringList kAsked = {
-    QStringLiteral("STRASSE"),  QStringLiteral("strasse"),  QStringLiteral("STRAßE"),   QStringLiteral("straße"),
-    QStringLiteral("Straße "),  QStringLiteral("ANIL LTD"), QStringLiteral("anil ltd"), QStringLiteral("anıl ltd"),
-    QStringLiteral("ANıL LTD"), QStringLiteral("mixed co"), QStringLiteral("MIXED CO"), QStringLiteral("MiXed Co "),
-    QStringLiteral("MiXed Co"), QStringLiteral("Mixed"),
+    QStringLiteral("STRASSE"),
+    QStringLiteral("strasse"),
+    QStringLiteral("STRAßE"),
+    QStringLiteral("straße"),
+    QStringLiteral("Straße "),
+    QStringLiteral("ANIL LTD"),
+    QStringLiteral("anil ltd"),
+    QStringLiteral("anıl ltd"),
+    QStringLiteral("ANıL LTD"),
+    QStringLiteral("mixed co"),
+    QStringLiteral("MIXED CO"),
+    QStringLiteral("MiXed Co "),
+    QStringLiteral("MiXed Co"),
+    QStringLiteral("Mixed"),
+    // For the references below: a stored blank is part of the reference.
+    QStringLiteral("kit 9 "),
+    QStringLiteral("KIT 9"),
+    QStringLiteral("Kit 9"),
 };
+// References are stored as typed, a trailing blank and all.
+const QStringList kStoredRefs = kStored + QStringList{QStringLiteral("Kit 9 ")};
 
 } // namespace
 
@@ -28,6 +45,7 @@ protected:
     struct Lookup {
         const char* what;
         bool trims; // the lookup trims what it is asked, before the fold
+        const QStringList* stored;
         std::function<void(const QString& stored)> store;
         // The stored name found, or a null text.
         std::function<QString(const QString& asked)> find;
@@ -79,6 +97,27 @@ protected:
             add(app->Customers(), QStringLiteral("Buyer"), {{u"PriceLevelName", u"Special"}});
     }
 
+    void storeCharge(const QString& ref)
+    {
+        if (!app->Customers().Find(QStringLiteral("Jones"))) {
+            add(app->Customers(), QStringLiteral("Jones"));
+            addService(QStringLiteral("Consulting"), 50);
+        }
+        objlib::TxnManager& m = app->StatementCharges();
+        m.Clear();
+        objlib::RecordPtr charge = m.New();
+        charge->set(u"CustomerName", QStringLiteral("Jones"));
+        charge->set(u"RefNumber", ref);
+        charge->set(u"ItemName", QStringLiteral("Consulting"));
+        charge->set(u"Quantity", 1.0);
+        ASSERT_TRUE(m.Save(charge)) << m.Errors().messages().join(u';').toStdString();
+    }
+
+    QString currencyOf(const QString& asked, mapping::LookupColumn column) const
+    {
+        return mapping::CurrencyTable(currencies, true).currencyName(asked, column);
+    }
+
     QString levelItem(const QString& asked)
     {
         SessionContext ctx = context();
@@ -91,52 +130,70 @@ protected:
     }
 
     XRefTable xref{2};
+    std::vector<mapping::CurrencyDef> currencies;
 };
 
 TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
 {
     const std::vector<Lookup> lookups = {
-        {"account", false, [this](const QString& s) { addAccount(s, objlib::Expense, {}, {}); },
+        {"account", false, &kStored, [this](const QString& s) { addAccount(s, objlib::Expense, {}, {}); },
          [this](const QString& a) { return found(app->Accounts(), a); }},
-        {"item", false, [this](const QString& s) { addService(s); },
+        {"item", false, &kStored, [this](const QString& s) { addService(s); },
          [this](const QString& a) { return found(app->Items(), a); }},
-        {"sales tax item", false,
+        {"sales tax item", false, &kStored,
          [this](const QString& s) {
         objlib::RecordPtr r = app->Items().AddSalesTax(s, {}, 5, {});
         EXPECT_TRUE(app->Items().Save(r)) << app->Items().Errors().messages().join(u';').toStdString();
          },
          [this](const QString& a) { return found(app->Items(), a); }},
-        {"customer", false, [this](const QString& s) { add(app->Customers(), s); },
+        {"customer", false, &kStored, [this](const QString& s) { add(app->Customers(), s); },
          [this](const QString& a) { return found(app->Customers(), a); }},
-        {"vendor", false, [this](const QString& s) { add(app->Vendors(), s); },
+        {"vendor", false, &kStored, [this](const QString& s) { add(app->Vendors(), s); },
          [this](const QString& a) { return found(app->Vendors(), a); }},
-        {"terms", false,
+        {"terms", false, &kStored,
          [this](const QString& s) {
         objlib::RecordPtr r = app->Terms().Add(s, true, 30);
         EXPECT_TRUE(app->Terms().Save(r)) << app->Terms().Errors().messages().join(u';').toStdString();
          },
          [this](const QString& a) { return found(app->Terms(), a); }},
-        {"price level", false,
+        {"price level", false, &kStored,
          [this](const QString& s) {
         objlib::RecordPtr r = app->PriceLevels().Add(s, true, QStringLiteral("FixedPercentage"), -10);
         EXPECT_TRUE(app->PriceLevels().Save(r)) << app->PriceLevels().Errors().messages().join(u';').toStdString();
          },
          [this](const QString& a) { return found(app->PriceLevels(), a); }},
-        {"item of a price level", false, [this](const QString& s) { storeLevelItem(s); },
+        {"item of a price level", false, &kStored, [this](const QString& s) { storeLevelItem(s); },
          [this](const QString& a) { return levelItem(a); }},
-        {"reference in any case", false, [this](const QString& s) { storeInvoice(s); },
+        {"reference in any case", false, &kStoredRefs, [this](const QString& s) { storeInvoice(s); },
          [this](const QString& a) {
         objlib::TxnManager& m = app->Invoices();
         m.Clear();
         return refOf(m, m.QueryAnyCase(a));
          }},
-        {"open reference in any case", false, [this](const QString& s) { storeInvoice(s); },
+        {"open reference in any case", false, &kStoredRefs, [this](const QString& s) { storeInvoice(s); },
          [this](const QString& a) {
         objlib::TxnManager& m = app->Invoices();
         m.Clear();
         return refOf(m, m.QueryOpenAnyCase(a));
          }},
-        {"cross-reference of names", true, [this](const QString& s) { xref.append({s, {}}); },
+        {"statement charge by reference", false, &kStoredRefs, [this](const QString& s) { storeCharge(s); },
+         [this](const QString& a) {
+        objlib::TxnManager& m = app->StatementCharges();
+        m.Clear();
+        // The lookup hands over the charges that may carry the reference; the fold picks, as a
+        // payment's row does.
+        if (!m.QueryOpenOfRef(QStringLiteral("jones"), a))
+            return QStringLiteral("a failed lookup");
+        for (int k = 1; k <= m.Count(); ++k)
+            if (const auto charge = m.PeekPaid(k); charge && objlib::sameNameKey(charge->ref, a))
+                return charge->ref;
+        return QString();
+         }},
+        {"currency by name", true, &kStored, [this](const QString& s) { currencies.push_back({s, {}, {}}); },
+         [this](const QString& a) { return currencyOf(a, mapping::LookupColumn::Name); }},
+        {"currency by code", true, &kStored, [this](const QString& s) { currencies.push_back({s, s, {}}); },
+         [this](const QString& a) { return currencyOf(a, mapping::LookupColumn::Code); }},
+        {"cross-reference of names", true, &kStored, [this](const QString& s) { xref.append({s, {}}); },
          [this](const QString& a) {
         const int row = xref.find(a, 0);
         return row < 0 ? QString() : xref.cell(row, 0);
@@ -146,13 +203,14 @@ TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
         SCOPED_TRACE(l.what);
         open(objlib::CompanyFileFacts{});
         xref.reset();
-        for (const QString& s : kStored)
+        currencies.clear();
+        for (const QString& s : *l.stored)
             l.store(s);
         for (const QString& asked : kAsked) {
             SCOPED_TRACE(asked.toStdString());
             const QString key = objlib::foldKey(l.trims ? core::trim(asked) : asked);
             QString expected;
-            for (const QString& s : kStored)
+            for (const QString& s : *l.stored)
                 if (objlib::foldKey(s) == key)
                     expected = s;
             EXPECT_EQ(l.find(asked), expected);
@@ -162,6 +220,7 @@ TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
     EXPECT_NE(objlib::foldKey(QStringLiteral("STRASSE")), objlib::foldKey(QStringLiteral("Straße")));
     EXPECT_NE(objlib::foldKey(QStringLiteral("ANIL")), objlib::foldKey(QStringLiteral("Anıl")));
     EXPECT_EQ(objlib::foldKey(QStringLiteral("STRAßE")), objlib::foldKey(QStringLiteral("straße")));
+    EXPECT_NE(objlib::foldKey(QStringLiteral("Kit 9 ")), objlib::foldKey(QStringLiteral("Kit 9")));
     EXPECT_TRUE(prompter.asked().empty());
 }
 

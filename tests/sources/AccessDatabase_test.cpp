@@ -1,4 +1,4 @@
-#include "sources/AccessDatabase.h"
+#include "sources/databases/AccessDatabase.h"
 #include "sources/SourceLoading.h"
 #include "core/Numbers.h"
 #include "SourceTestSupport.h"

@@ -2,7 +2,7 @@
 // tables they read, with tables given here (the fixture's queries read one table; joins and
 // the refusals are shown on definitions written out as the database keeps them; the Jet 4
 // fixture holds no query, so its type and parameter rows are written out here too).
-#include "sources/AccessQuery.h"
+#include "sources/databases/AccessQuery.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

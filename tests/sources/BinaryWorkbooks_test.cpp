@@ -4,8 +4,8 @@
 #include "SourceTestSupport.h"
 #include "support/QStringPrint.h"
 #include "sources/Workbook.h"
-#include "sources/XlsFormulaTokens.h"
-#include "sources/XlsReader.h"
+#include "sources/excel/XlsFormulaTokens.h"
+#include "sources/excel/XlsReader.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sources/DelimitedReader.h"
+#include "sources/text/DelimitedReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "SourceTestSupport.h"
-#include "sources/FileGrid.h"
+#include "sources/common/FileGrid.h"
 
 #include <gtest/gtest.h>
 

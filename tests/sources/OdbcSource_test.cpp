@@ -1,5 +1,5 @@
-#include "sources/OdbcSource.h"
-#include "sources/OdbcText.h"
+#include "sources/databases/OdbcSource.h"
+#include "sources/databases/OdbcText.h"
 #include "sources/SourceLoading.h"
 #include "SourceTestSupport.h"
 #include "support/TempOdbc.h"

@@ -1,4 +1,4 @@
-#include "sources/QuickenMoney.h"
+#include "sources/text/QuickenMoney.h"
 #include "sources/SourceLoading.h"
 #include "SourceTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "SourceTestSupport.h"
-#include "sources/SameFile.h"
-#include "sources/SourceFiles.h"
+#include "sources/common/SameFile.h"
+#include "sources/common/SourceFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "core/Grid.h"
 #include "core/Prompter.h"
-#include "sources/SourceOptions.h"
-#include "sources/WorkbookCells.h"
+#include "sources/common/SourceOptions.h"
+#include "sources/common/WorkbookCells.h"
 
 #include <QFile>
 #include <QString>

@@ -1,11 +1,11 @@
 // Text files through the wizard's load: the loader, blank-row removal and the column keys.
 #include "SourceTestSupport.h"
-#include "sources/FileGrid.h"
+#include "sources/common/FileGrid.h"
 #include "sources/SourceLoading.h"
-#include "sources/TextLoader.h"
+#include "sources/text/TextLoader.h"
 #include "core/TextFile.h"
-#include "sources/DelimitedReader.h"
-#include "sources/SourceFiles.h"
+#include "sources/text/DelimitedReader.h"
+#include "sources/common/SourceFiles.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -2,8 +2,8 @@
 // a damaged workbook is refused whole, naming the file and what is wrong with it.
 #include "SourceTestSupport.h"
 #include "support/QStringPrint.h"
-#include "sources/FileGrid.h"
-#include "sources/OfficeConvert.h"
+#include "sources/common/FileGrid.h"
+#include "sources/convert/OfficeConvert.h"
 #include "sources/SourceLoading.h"
 #include "sources/Workbook.h"
 

@@ -1,7 +1,7 @@
 #include "SourceTestSupport.h"
 #include "support/QStringPrint.h"
 #include "sources/ExcelLoader.h"
-#include "sources/FileGrid.h"
+#include "sources/common/FileGrid.h"
 #include "sources/SourceLoading.h"
 #include "sources/Workbook.h"
 #include "core/Numbers.h"

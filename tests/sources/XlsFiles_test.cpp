@@ -4,9 +4,9 @@
 #include "XlsBuilder.h"
 #include "core/Numbers.h"
 #include "support/QStringPrint.h"
-#include "sources/CompoundFile.h"
+#include "sources/excel/CompoundFile.h"
 #include "sources/Workbook.h"
-#include "sources/XlsReader.h"
+#include "sources/excel/XlsReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

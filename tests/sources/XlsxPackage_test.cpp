@@ -5,10 +5,10 @@
 #include "SourceTestSupport.h"
 #include "support/QStringPrint.h"
 #include "support/ZipWriter.h"
-#include "sources/FileGrid.h"
+#include "sources/common/FileGrid.h"
 #include "sources/SourceLoading.h"
-#include "sources/XlsxReader.h"
-#include "sources/XlsxStream.h"
+#include "sources/packages/XlsxReader.h"
+#include "sources/packages/XlsxStream.h"
 
 #include <QFile>
 #include <QFileInfo>

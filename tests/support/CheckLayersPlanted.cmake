@@ -12,6 +12,8 @@ set(plants
   "objlib/store/Db.cpp|objlib/AppObject.h"
   "objlib/tax/Tax.cpp|objlib/TxnManager.h"
   "objlib/records/Record.cpp|objlib/store/Db.h"
+  "sources/text/CodePages.cpp|sources/databases/OdbcText.h"
+  "sources/common/FileGrid.cpp|sources/SourceLoading.h"
   "txn/common/WriterFrame.cpp|txn/sales/SalesTable.h"
   "txn/sales/EstimateWriter.cpp|txn/purchases/PurchaseTable.h")
 set(work ${WORK}/layers_planted)

@@ -4,8 +4,8 @@
 
 #include "core/Prompter.h"
 #include "core/TextFile.h"
-#include "sources/DelimitedReader.h"
-#include "sources/TextLoader.h"
+#include "sources/text/DelimitedReader.h"
+#include "sources/text/TextLoader.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "WorkFile.h"
 #include "core/TextFile.h"
-#include "sources/DelimitedReader.h"
+#include "sources/text/DelimitedReader.h"
 
 using namespace hvn;
 using hvn::fuzz::require;

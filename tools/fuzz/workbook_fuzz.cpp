@@ -8,10 +8,10 @@
 // paths: the fixtures of tests/sources/fixtures/make_binary_workbooks.py.
 #include "FuzzCheck.h"
 
-#include "sources/CompoundFile.h"
-#include "sources/XlsReader.h"
-#include "sources/XlsbReader.h"
-#include "sources/XlsxReader.h"
+#include "sources/excel/CompoundFile.h"
+#include "sources/excel/XlsReader.h"
+#include "sources/packages/XlsbReader.h"
+#include "sources/packages/XlsxReader.h"
 
 using namespace hvn;
 using hvn::fuzz::require;

@@ -1,16 +1,18 @@
 #include "objlib/check/BooksCheck.h"
-#include "objlib/records/LineQuantity.h"
-#include "objlib/records/NameKey.h"
+#include "app/CompanyFacts.h"
 #include "objlib/check/BooksHome.h"
 #include "objlib/check/BooksStock.h"
 #include "objlib/check/BooksTax.h"
-#include "objlib/stock/Stock.h"
+#include "objlib/records/LineQuantity.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/ListStore.h"
 #include "objlib/store/TxnDecode.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/store/TxnStore.h"
+#include <QSet>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace hvn::objlib {
 
@@ -64,7 +66,7 @@ public:
             for (const QString& target : def.targetKinds)
                 if (def.effect == TxnEffect::FillsOrder)
                     m_orderKinds << target;
-        if (m_facts.Country == u"US")
+        if (app::CompanyFacts::usCountry(m_facts.Country))
             readUntaxedCodes();
         for (const TxnKindDef& def : txnKinds())
             for (const TxnRow& row : TxnStore::all(m_db, def.kind))

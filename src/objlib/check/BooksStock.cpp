@@ -275,11 +275,8 @@ private:
                        setUnits[foldKey(r->text(u"UnitOfMeasureSetName"))],
                        {},
                        r->text(u"TaxCodeName")};
-                if (const LineList* parts = r->findLines(QStringLiteral("ComponentLines")))
-                    for (int i = 1; i <= parts->Count(); ++i)
-                        p.members.emplace_back(foldKey(parts->Item(i)->text(u"ItemName")),
-                                               parts->Item(i)->isSet(u"Quantity") ? parts->Item(i)->number(u"Quantity")
-                                                                                  : 1.0);
+                for (const GroupParts::Member& m : GroupParts::membersOf(*r))
+                    p.members.emplace_back(foldKey(m.item), m.per);
                 m_byName[foldKey(row.fullName)] = p;
             }
         }
@@ -440,7 +437,7 @@ private:
     // the group lists them now, at their costs.
     GroupParts::Parts partsOf(const QJsonObject& line, const Part& group, const QString& where)
     {
-        if (std::optional<GroupParts::Parts> kept = GroupParts::parse(line[u"GroupParts"].toString())) {
+        if (std::optional<GroupParts::Parts> kept = GroupParts::parse(line[QStringView(GroupParts::kMember)].toString())) {
             Money sum;
             for (const GroupParts::Part& p : kept->parts)
                 sum += p.amount;

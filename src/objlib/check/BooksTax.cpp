@@ -1,4 +1,5 @@
 #include "objlib/check/BooksTax.h"
+#include "app/CompanyFacts.h"
 #include "objlib/records/GroupParts.h"
 #include "objlib/records/NameKey.h"
 
@@ -247,7 +248,7 @@ QStringList problems(const QString& country, const Record& rec, const QString& n
 {
     if (rec.shape().indexOf(u"IsTaxComputed") < 0)
         return {};
-    const bool us = country == u"US";
+    const bool us = app::CompanyFacts::usCountry(country);
     QStringList out = lineRules(rec, us, name, untaxed);
     // A tax worked out whole has every total to work out again; one beside a given total names
     // those it worked out.
@@ -257,7 +258,7 @@ QStringList problems(const QString& country, const Record& rec, const QString& n
                                  : QStringList();
     if (!whole && beside.isEmpty())
         return out;
-    const Totals worked = us ? usTotals(rec) : lineTotals(rec, country == u"CA");
+    const Totals worked = us ? usTotals(rec) : lineTotals(rec, app::CompanyFacts::canadaCountry(country));
     QStringList stored, again;
     bool same = true;
     for (const Total& t : kTotals) {

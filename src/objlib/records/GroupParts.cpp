@@ -1,4 +1,5 @@
 #include "objlib/records/GroupParts.h"
+#include "objlib/records/LineQuantity.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,6 +69,15 @@ bool pricedAsMembers(const Line& line)
 {
     const std::optional<Parts> p = read(line);
     return p && p->members;
+}
+
+std::vector<Member> membersOf(const Record& group)
+{
+    std::vector<Member> out;
+    if (const LineList* lines = group.findLines(QStringLiteral("ComponentLines")))
+        for (int i = 1; i <= lines->Count(); ++i)
+            out.push_back({lines->Item(i)->text(u"ItemName"), TxnRules::lineQuantity(*lines->Item(i))});
+    return out;
 }
 
 } // namespace hvn::objlib::GroupParts

@@ -6,8 +6,8 @@
 // or cost at the members' own, one with a price, cost or amount of its own spread over them. A
 // line of an earlier form with a price of its own kept its members' costs for stock alone
 // (`members` false).
-// The one reader of the kept text: the save, the tax work-out, the stock ledger and the books
-// check all read it here.
+// The one reader of the kept text, and of a group's members as the group lists them: the save,
+// the tax work-out, the stock ledger and the books check all read them here.
 #include "core/Numbers.h"
 #include "objlib/records/Record.h"
 
@@ -44,5 +44,14 @@ void write(Line& line, const Parts& parts);
 
 // Whether the line was priced as its members.
 [[nodiscard]] bool pricedAsMembers(const Line& line);
+
+// A member of a group (an item group, or a sales tax group) as the group lists it now: its item
+// and how many of it one group holds.
+struct Member {
+    QString item;
+    double per = 1;
+};
+// The members of the group record, in its order; none for a record that lists none.
+[[nodiscard]] std::vector<Member> membersOf(const Record& group);
 
 } // namespace hvn::objlib::GroupParts

@@ -68,7 +68,7 @@ std::optional<ItemFacts> itemFacts(Db& db, const QString& name)
         return std::nullopt;
     // The row keeps the item's type beside its record: a member of another type needs no record
     // decoded.
-    const QString fold = ListStore::foldedForLookup(name);
+    const QString fold = foldKey(name);
     const std::optional<ListRow> row = ListStore::findInKind(db, items->kind, fold);
     if (!row || (!isStock(row->typeCode) && row->typeCode != GroupItem))
         return std::nullopt;
@@ -85,9 +85,9 @@ std::optional<ItemFacts> factsOf(const Record* item)
                 item->number(u"PurchaseCost"),
                 item->text(u"UnitOfMeasureSetName"),
                 {}};
-    if (const LineList* parts = f.type == GroupItem ? item->findLines(QStringLiteral("ComponentLines")) : nullptr)
-        for (int i = 1; i <= parts->Count(); ++i)
-            f.members.emplace_back(parts->Item(i)->text(u"ItemName"), TxnRules::lineQuantity(*parts->Item(i)));
+    if (f.type == GroupItem)
+        for (const GroupParts::Member& m : GroupParts::membersOf(*item))
+            f.members.emplace_back(m.item, m.per);
     return f;
 }
 
@@ -96,8 +96,7 @@ std::optional<double> unitRatio(Db& db, const ItemFacts& item, const QString& un
     if (unit.trimmed().isEmpty())
         return 1.0;
     static const ListKindDef* const sets = listKind(u"UnitOfMeasureSet");
-    const Record* set = item.unitSet.isEmpty() ? nullptr
-                                               : ListStore::peekRecord(db, *sets, ListStore::foldedForLookup(item.unitSet));
+    const Record* set = item.unitSet.isEmpty() ? nullptr : ListStore::peekRecord(db, *sets, foldKey(item.unitSet));
     if (!set)
         return std::nullopt;
     const QString key = foldKey(unit.trimmed());

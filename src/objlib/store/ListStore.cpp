@@ -113,11 +113,6 @@ ListCache::Entry* lookup(Db& db, LookupBy by, const QString& where, const QStrin
 
 namespace ListStore {
 
-QString foldedForLookup(const QString& name)
-{
-    return foldKey(name);
-}
-
 bool mergeStored(Db& db, Record& rec)
 {
     StmtUse s = db.prepare("SELECT id, kind, full_name, is_active, data, type_code FROM list_record WHERE id = ?1");

@@ -18,10 +18,6 @@ struct ListFilter {
 
 namespace ListStore {
 
-// The folded key a lookup by that name searches for, as a string of the caller's own (the name
-// itself when it has nothing to fold): a later fold leaves it as it is.
-[[nodiscard]] QString foldedForLookup(const QString& name);
-
 [[nodiscard]] std::optional<ListRow> findInKind(Db& db, const QString& kind, const QString& fold);
 [[nodiscard]] std::optional<ListRow> findInSpace(Db& db, const QString& nameSpace, const QString& fold);
 // The record of that kind and folded name as a copy of its own, decoded once while the

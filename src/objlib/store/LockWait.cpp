@@ -13,6 +13,7 @@ namespace {
 // Short sleeps first, so a lock freed at once is taken at once; then a steady pace.
 constexpr std::array<int, 6> kSleepsMs{1, 2, 5, 10, 20, 25};
 
+// Points at the innermost living PatientWait's call; the PatientWait owns it.
 thread_local std::function<void()>* patient = nullptr;
 
 } // namespace
@@ -74,15 +75,14 @@ bool LockWait::again(int count)
     return true;
 }
 
-PatientWait::PatientWait(std::function<void()> waiting)
+PatientWait::PatientWait(std::function<void()> waiting) : m_waiting(std::move(waiting)), m_outer(patient)
 {
-    patient = new std::function<void()>(std::move(waiting));
+    patient = &m_waiting;
 }
 
 PatientWait::~PatientWait()
 {
-    delete patient;
-    patient = nullptr;
+    patient = m_outer;
 }
 
 } // namespace hvn::objlib

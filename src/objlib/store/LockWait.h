@@ -54,6 +54,10 @@ public:
     ~PatientWait();
     PatientWait(const PatientWait&) = delete;
     PatientWait& operator=(const PatientWait&) = delete;
+
+private:
+    std::function<void()> m_waiting;
+    std::function<void()>* m_outer; // the wait this one stands inside, back in force when it ends
 };
 
 } // namespace hvn::objlib

@@ -1,4 +1,5 @@
 #include "objlib/tax/Tax.h"
+#include "app/CompanyFacts.h"
 #include "core/Decimal.h"
 #include "objlib/records/NameKey.h"
 #include "objlib/records/TypeCodes.h"
@@ -62,13 +63,9 @@ std::optional<MicroPercent> itemRate(Db& db, const Record* item)
         return percentOf(item->number(u"TaxRate"));
     if (item->ItemType() != SalesTaxGroupItem)
         return std::nullopt;
-    QStringList members;
-    if (const LineList* lines = item->findLines(QStringLiteral("ComponentLines")))
-        for (int i = 1; i <= lines->Count(); ++i)
-            members << lines->Item(i)->text(u"ItemName");
     MicroPercent sum = 0;
-    for (const QString& m : members)
-        if (const Record* member = peek(db, u"Item", m); member && member->ItemType() == SalesTaxItem)
+    for (const GroupParts::Member& m : GroupParts::membersOf(*item))
+        if (const Record* member = peek(db, u"Item", m.item); member && member->ItemType() == SalesTaxItem)
             sum += percentOf(member->number(u"TaxRate"));
     return sum;
 }
@@ -326,12 +323,12 @@ Figures lineFigures(Db& db, LineItems& items, const Record& rec, bool twoParts, 
 Figures stampedFigures(Db& db, LineItems& items, Record& rec, const QString& country, MicroPercent usRate)
 {
     Stamps rates;
-    if (country == u"US") {
+    if (app::CompanyFacts::usCountry(country)) {
         const Figures f = usFigures(db, items, rec, usRate, &rates);
         stamp(rec, u"SalesTaxCodeName", rates, false);
         return f;
     }
-    const bool twoParts = country == u"CA";
+    const bool twoParts = app::CompanyFacts::canadaCountry(country);
     const Figures f = lineFigures(db, items, rec, twoParts, &rates);
     stamp(rec, u"TaxCodeName", rates, twoParts);
     return f;
@@ -342,7 +339,7 @@ Figures stampedFigures(Db& db, LineItems& items, Record& rec, const QString& cou
 void taxParts(Record& rec, Db& db, const QString& country, std::optional<MicroPercent> usRate, bool customerPays,
               bool worked)
 {
-    const bool us = country == u"US";
+    const bool us = app::CompanyFacts::usCountry(country);
     const char16_t* const codeMember = us ? u"SalesTaxCodeName" : u"TaxCodeName";
     const char16_t* const codeKind = us ? u"SalesTaxCode" : u"TaxCode";
     eachCodedLine(rec, codeMember, [&](Line& line) {
@@ -359,7 +356,7 @@ void taxParts(Record& rec, Db& db, const QString& country, std::optional<MicroPe
                 part.rate2 = 0;
             } else {
                 part.rate = taxable ? code->number(u"TaxRate") : 0;
-                part.rate2 = taxable && country == u"CA" ? code->number(u"Tax2Rate") : 0;
+                part.rate2 = taxable && app::CompanyFacts::canadaCountry(country) ? code->number(u"Tax2Rate") : 0;
             }
         }
         GroupParts::write(line, *parts);
@@ -415,7 +412,7 @@ bool salesKind(const Record& rec)
 QString work(Record& rec, Db& db, LineItems& items, const QString& country)
 {
     const int flagAt = rec.shape().indexOf(kComputed);
-    const bool us = country == u"US";
+    const bool us = app::CompanyFacts::usCountry(country);
     const bool usSales = us && flagAt >= 0 && salesKind(rec);
     const CustomerTax customer = usSales ? customerTax(db, rec.text(u"CustomerName")) : CustomerTax();
     const QString& customerCode = customer.code;
@@ -504,7 +501,7 @@ core::Money lessTax(core::Money amount, const Included& rates)
 
 void keepLineRates(Record& rec, Db& db, const QString& country)
 {
-    const bool us = country == u"US";
+    const bool us = app::CompanyFacts::usCountry(country);
     if (rec.shape().indexOf(kComputed) < 0 || (us && !salesKind(rec)))
         return;
     unstamp(rec);

@@ -111,7 +111,7 @@ LineResult checkRow(const RowWork& w, TxnDraft& draft)
     if (!r.ok)
         return r;
     const session::CompanyFacts& f = w.pass.facts();
-    if (f.Country != u"US" && f.SdkAtLeast6 && core::isYesWord(w.cell(u"Is Tax Included")))
+    if (f.taxIncludedApplies() && core::isYesWord(w.cell(u"Is Tax Included")))
         w.txn.set(u"IsTaxIncluded", true);
     const QString account = w.cell(u"Account");
     if (account.isEmpty())

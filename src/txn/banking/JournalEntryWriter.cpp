@@ -151,7 +151,7 @@ LineResult taxAndBillable(const LineWriter& w)
 {
     const session::CompanyFacts& f = w.pass.facts();
     const QString taxItem = w.cell(QStringLiteral("Sales Tax Item"));
-    if (!taxItem.isEmpty() && (f.Country == u"UK" || f.Country == u"AU" || f.Country == u"CA") && f.SdkAtLeast6) {
+    if (!taxItem.isEmpty() && f.nonUS() && f.SdkAtLeast6) {
         const LineResult r = w.set(StepTaxItem, u"SalesTaxItemName", taxItem);
         if (!r.ok)
             return r;

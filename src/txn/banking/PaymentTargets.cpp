@@ -72,14 +72,13 @@ LineResult findOpenInvoice(WriterPass& pass, int step, const QString& reference,
 {
     found.reset();
     objlib::TxnManager& invoices = *pass.env().app.txnManager(kInvoice);
-    const QString ref = core::trim(reference);
     // Only what the payment reads of each is taken from its stored header: it is not decoded.
     const auto firstMatching = [&] {
         for (int k = 1; k <= invoices.Count(); ++k) {
             std::optional<objlib::PaidHeader> inv = invoices.PeekPaid(k);
             if (!inv)
                 continue;
-            if (inv->ref != reference && !objlib::sameNameKey(core::trim(inv->ref), ref))
+            if (!objlib::sameNameKey(inv->ref, reference))
                 continue;
             if (!customerMatches(inv->party, customer, match))
                 continue;
@@ -93,7 +92,7 @@ LineResult findOpenInvoice(WriterPass& pass, int step, const QString& reference,
     firstMatching();
     // A reference is the same in any letter case, as the company file's own references are; the
     // open invoices are read again only when the letters could differ.
-    if (!found && (objlib::foldKey(reference) != reference || reference.toUpper() != reference)) {
+    if (!found && !core::caseless(reference)) {
         invoices.Clear();
         if (!invoices.QueryOpenAnyCase(reference))
             return queryFailed(pass, step, invoices);

@@ -23,7 +23,7 @@ namespace {
 // The totals the edition works a transaction's tax into.
 std::vector<const char16_t*> taxTotals(const app::CompanyFacts* facts)
 {
-    if (facts && facts->Country != u"US")
+    if (facts && !facts->usEdition())
         return {u"Tax1Total", u"Tax2Total"};
     return {u"SalesTaxTotal"};
 }

@@ -43,7 +43,7 @@ LineResult runSteps(LineWork& w, std::span<const LineStep> steps)
 bool nonUSTaxFields(const LineWork& w)
 {
     const session::CompanyFacts& f = w.pass.facts();
-    return f.Country != u"US" && f.SdkAtLeast6;
+    return f.taxIncludedApplies();
 }
 
 LineResult textColumn(LineWork& w, core::Literal16 caption, QStringView member)

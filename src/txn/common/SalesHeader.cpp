@@ -30,7 +30,7 @@ bool applies(When w, const WriterPass& pass)
     switch (w) {
     case When::Always: return true;
     case When::Sdk6: return f.SdkAtLeast6;
-    case When::TaxIncluded: return f.Country != u"US" && f.SdkAtLeast6;
+    case When::TaxIncluded: return f.taxIncludedApplies();
     case When::MultiCurrency: return f.usesCurrencies();
     case When::MultiCurrencyOnly: return f.MultiCurrency;
     case When::NonUS: return pass.nonUSEdition();
@@ -150,7 +150,7 @@ lists::CustomerValues customerDetails(const HeaderWork& h, bool cards)
         v.resaleNumber = h.cell(u"Customer Resale No");
     }
     v.currency = rowCurrencyCell(h);
-    if (f.MultiCurrency && f.SdkVersion >= 11 && f.Country == u"UK")
+    if (f.ukSalesTaxCountry())
         v.salesTaxCountry = h.cell(u"Sales Tax Country");
     return v;
 }

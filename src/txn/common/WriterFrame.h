@@ -140,7 +140,7 @@ struct WriterSpec {
     std::function<void(objlib::TxnManager&)> beforeNew;
     RowStep header; // once per transaction, on its first row, right after New
     RowStep line;   // every row while a transaction is pending
-    // The grouping rule (GroupRule.h) holds the columns the party and header steps read on a
+    // The grouping rule (RowGrouping.h) holds the columns the party and header steps read on a
     // transaction's first row to that row, but for its declared line columns. These are more
     // columns such a step reads there that each row gives for itself (the invoice a payment row
     // pays).

@@ -1,6 +1,7 @@
 #include "ui/aliases/AliasWindow.h"
 #include "aliases/AliasFile.h"
 #include "ui/aliases/QuickAddDialog.h"
+#include "core/NameFold.h"
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "settings/SettingsStore.h"
@@ -34,11 +35,11 @@ QStringList comboEntries(QStringList names)
     return names;
 }
 
-int findTrimmedUpper(const QComboBox* box, const QString& text)
+int findTrimmedName(const QComboBox* box, const QString& text)
 {
-    const QString wanted = core::trim(text).toUpper();
+    const QString wanted = core::trim(text);
     for (int i = 0; i < box->count(); ++i)
-        if (core::trim(box->itemText(i)).toUpper() == wanted)
+        if (core::sameNameKey(core::trim(box->itemText(i)), wanted))
             return i;
     return -1;
 }
@@ -161,14 +162,14 @@ void AliasWindow::LoadDropDownLists()
     for (const AliasPayee& p : m_env.names.AliasPayees) {
         if (p.name.isEmpty() || payees.size() >= kMaxOffered)
             break;
-        if (core::trim(p.name).toUpper() != kAddNew.toUpper())
+        if (!core::sameNameKey(core::trim(p.name), kAddNew))
             payees << p.name;
     }
     for (const AliasAccount& a : m_env.names.AliasAccounts) {
         if (a.name.isEmpty() || accounts.size() >= kMaxOffered)
             break;
-        const QString key = core::trim(a.name).toUpper();
-        if (key != kAddNew.toUpper() && key != u"UNDEPOSITED FUNDS")
+        const QString key = core::trim(a.name);
+        if (!core::sameNameKey(key, kAddNew) && !core::sameNameKey(key, u"Undeposited Funds"))
             accounts << a.name;
     }
     m_filling = true;
@@ -253,8 +254,8 @@ void AliasWindow::fgAlias_DblClick(int gridRow)
         return;
     const AliasEditor::RowValues v = m_editor.editAliasRow(gridRow);
     m_keywords->setText(v.keywords);
-    const int payee = findTrimmedUpper(m_payee, v.payee);
-    const int account = findTrimmedUpper(m_account, v.account);
+    const int payee = findTrimmedName(m_payee, v.payee);
+    const int account = findTrimmedName(m_account, v.account);
     m_filling = true;
     m_payee->setCurrentIndex(payee);
     m_account->setCurrentIndex(account);

@@ -1,7 +1,7 @@
 #pragma once
 // Our own data-source prompt: the data sources the driver manager knows, a user name and a
 // password. The password is handed to the connect step and never shown or kept here.
-#include "sources/OdbcSource.h"
+#include "sources/databases/OdbcSource.h"
 
 #include <QDialog>
 

@@ -1,0 +1,42 @@
+#pragma once
+// The rule of grouped rows, stated once for every grouped type (the rows of a file that make one
+// transaction; an item group is another thing, objlib/records/GroupParts.h). Consecutive rows of
+// one key are one transaction whose header is read from its first row; the header's columns are
+// those the type's party and header steps read on that row, except the line columns declared below:
+// a column a line step reads on every row is each row's own for every type, also where a header
+// step reads it on the first row too (the customer's "Sales Tax Code"). A later row's header
+// cell then:
+//   - blank: takes the first row's value (every step that reads it on the later row sees that);
+//   - another value of a column that decides what the transaction moves or whose it is (party,
+//     date, bank or A/R/A/P account, currency, rate, tax item or total, the grouping reference):
+//     refuses the transaction, naming the row, the column and both values. A first row that left
+//     such a cell blank stands for what the transaction took instead (ImpliedValues.h: the
+//     customer's own tax item, the A/R or A/P account the file books it in, the currency of its
+//     party or account), and a later row naming that record in any case agrees;
+//   - another value of any other column (a memo, an address line, terms): is not used, and the
+//     row's status says so.
+// The same name in another letter case, a date or an amount in another form, is the same value.
+#include <QString>
+#include <QStringView>
+
+namespace hvn::txn {
+
+enum class GroupedRowColumn {
+    Line,       // each row's own: never inherited, never compared
+    Refuses,    // another value refuses the transaction
+    FirstGiven, // a reference the file may give on any row: the first given counts, another refuses
+    Kept,       // another value is not used, with a remark
+};
+
+// What kind of column a caption is. A caption of a type's header table is a header column of
+// that type whatever this says (an inventory adjustment's "Inventory Site"): headerColumn.
+[[nodiscard]] GroupedRowColumn groupedRowColumn(QStringView caption);
+[[nodiscard]] bool lineColumn(QStringView caption);
+// What kind of header column a caption is, once it is one.
+[[nodiscard]] GroupedRowColumn headerColumn(QStringView caption);
+
+// Two cells of one header column say the same: equal once trimmed, ignoring letter case, or
+// read as the same date, number or yes/no word.
+[[nodiscard]] bool sameHeaderValue(const QString& first, const QString& later);
+
+} // namespace hvn::txn
