@@ -12,13 +12,13 @@ set(HVN_UNITY_ALONE
   src/lists/NameKinds.cpp
   src/lists/SetupData.cpp
   src/lists/SimpleLists.cpp
-  src/lists/TaxAndWage.cpp
+  src/lists/Vendors.cpp
+  src/objlib/CurrencySetup.cpp
   src/objlib/records/TxnKinds.cpp
   src/objlib/stock/StockLines.cpp
   src/session/ItemCrossReference.cpp
-  src/sources/DelimitedReader.cpp
-  src/sources/XlsbReader.cpp
-  src/sources/XlsxReader.cpp
+  src/sources/packages/XlsbReader.cpp
+  src/sources/packages/XlsxReader.cpp
   src/txn/banking/InventoryAdjustmentWriter.cpp
   src/txn/banking/JournalEntryWriter.cpp
   src/txn/banking/ReceivePayment2Writer.cpp
