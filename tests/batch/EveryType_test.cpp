@@ -711,13 +711,13 @@ QStringList firstStatuses(const TypeRun& t)
 }
 
 class EveryType : public ::testing::TestWithParam<Group> {};
+// The list imports have no duplicate options: the rerun runs for the transaction groups only.
+class EveryTypeRerun : public ::testing::TestWithParam<Group> {};
 
 // The fixture run again with skip, then again with replace: skip finds every transaction the
 // first run saved, replace puts each back as it was, and the books read back the same.
-TEST_P(EveryType, ARerunWithSkipThenWithReplaceLeavesTheSameBooks)
+TEST_P(EveryTypeRerun, ARerunWithSkipThenWithReplaceLeavesTheSameBooks)
 {
-    if (GetParam() == Group::Lists)
-        GTEST_SKIP() << "the list imports have no duplicate options";
     int ran = 0;
     for (const TypeRun& t : typeRuns()) {
         if (t.group != GetParam() || t.writesAgain)
@@ -830,6 +830,8 @@ std::string groupName(const ::testing::TestParamInfo<Group>& g)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByGroup, EveryType, ::testing::Values(Group::Sales, Group::Purchases, Group::Banking, Group::Lists),
+                         groupName);
+INSTANTIATE_TEST_SUITE_P(ByGroup, EveryTypeRerun, ::testing::Values(Group::Sales, Group::Purchases, Group::Banking),
                          groupName);
 
 } // namespace
