@@ -1,0 +1,51 @@
+// Statuses kept as their words and numbers: each reads back as given, one text one number.
+#include "core/StatusNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace hvn::core {
+namespace {
+
+TEST(StatusNumbers, EachStatusReadsBackAsGivenAndOneTextKeepsOneNumber)
+{
+    const std::vector<QString> statuses{
+        QStringLiteral("Imported"),
+        QStringLiteral("Imported - Memo \"line 1\" on row 6 not used: the transaction keeps \"line 0\" of row 5"),
+        QStringLiteral("Imported - Memo \"line 2\" on row 7 not used: the transaction keeps \"line 0\" of row 5"),
+        QStringLiteral("Imported - Memo \"line 1\" on row 60 not used: the transaction keeps \"line 0\" of row 5"),
+        QStringLiteral("Not imported: row 0 of 007 failed"),
+        QStringLiteral("Not imported: row 00 of 7 failed"),
+        QStringLiteral("Amount 12345678901234567890 too large"),
+        QStringLiteral("Amount 4294967295 and 999999999 and 0"),
+        QStringLiteral("9"),
+        QStringLiteral("a\x1f"
+                       "5"),
+        QStringLiteral("a5"),
+        QStringLiteral("\u0663 digits of another script 3"),
+        QString(),
+    };
+    StatusNumbers numbers;
+    std::vector<quint32> given;
+    for (const QString& s : statuses)
+        given.push_back(numbers.numberOf(s));
+    ASSERT_EQ(numbers.count(), quint32(statuses.size()));
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        SCOPED_TRACE(statuses[i].toStdString());
+        EXPECT_EQ(given[i], quint32(i + 1));
+        EXPECT_EQ(numbers.text(given[i]), statuses[i]);
+        EXPECT_EQ(numbers.numberOf(QString(statuses[i])), given[i]);
+        EXPECT_EQ(numbers.find(statuses[i]), std::optional<quint32>(given[i]));
+        EXPECT_EQ(numbers.isEmpty(given[i]), statuses[i].isEmpty());
+    }
+    EXPECT_EQ(numbers.text(0), QString());
+    EXPECT_TRUE(numbers.isEmpty(0));
+    EXPECT_EQ(numbers.find(QStringLiteral("Imported - Memo \"line 1\" on row 8 not used")), std::nullopt);
+    numbers.clear();
+    EXPECT_EQ(numbers.count(), 0u);
+    EXPECT_EQ(numbers.find(QStringLiteral("Imported")), std::nullopt);
+}
+
+} // namespace
+} // namespace hvn::core
