@@ -19,30 +19,33 @@ bool isDigit(QChar c)
 StatusNumbers::Split StatusNumbers::split(const QString& status)
 {
     Split s;
-    if (status.contains(kMark)) {
+    const auto digit = std::find_if(status.cbegin(), status.cend(), isDigit);
+    // Most statuses name no number: their words are the status itself, shared.
+    if (digit == status.cend() || status.contains(kMark)) {
         s.words = status;
         return s;
     }
     s.words.reserve(status.size());
     const qsizetype n = status.size();
-    for (qsizetype i = 0; i < n;) {
-        if (!isDigit(status[i])) {
-            s.words.append(status[i++]);
+    for (qsizetype i = digit - status.cbegin(), from = 0; i <= n;) {
+        if (i < n && !isDigit(status[i])) {
+            ++i;
             continue;
         }
+        s.words.append(QStringView(status).mid(from, i - from));
+        if (i == n)
+            break;
         qsizetype end = i;
         while (end < n && isDigit(status[end]))
             ++end;
         // Only a number that reads back the same ("7", not "007") and fits in 32 bits.
-        if (status[i] == u'0' && end - i > 1) {
-            s.words.append(QStringView(status).mid(i, end - i));
-        } else if (end - i > 9) {
+        if ((status[i] == u'0' && end - i > 1) || end - i > 9) {
             s.words.append(QStringView(status).mid(i, end - i));
         } else {
             s.words.append(kMark);
             s.numbers.push_back(QStringView(status).mid(i, end - i).toUInt());
         }
-        i = end;
+        i = from = end;
     }
     return s;
 }
