@@ -8,46 +8,64 @@ namespace {
 
 // Stands for a number in a status's words; a status holding it is kept as it is, numbers and all.
 constexpr char16_t kMark = u'\x1f';
+// The longest status kept whole whatever numbers it names.
+constexpr qsizetype kWholeUpTo = 64;
 
-bool isDigit(QChar c)
+bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
 } // namespace
 
-StatusNumbers::Split StatusNumbers::split(const QString& status)
+bool StatusNumbers::keptWhole(const QString& status)
 {
-    Split s;
-    const auto digit = std::find_if(status.cbegin(), status.cend(), isDigit);
-    // Most statuses name no number: their words are the status itself, shared.
-    if (digit == status.cend() || status.contains(kMark)) {
+    if (status.size() <= kWholeUpTo)
+        return true;
+    const auto* const from = reinterpret_cast<const char16_t*>(status.constData());
+    const auto* const end = from + status.size();
+    return std::none_of(from, end, isDigit) || std::find(from, end, kMark) != end;
+}
+
+void StatusNumbers::split(const QString& status, Split& s)
+{
+    s.numbers.clear();
+    const char16_t* const from = reinterpret_cast<const char16_t*>(status.constData());
+    const char16_t* const end = from + status.size();
+    const char16_t* digit = status.size() <= kWholeUpTo ? end : from;
+    while (digit != end && !isDigit(*digit))
+        ++digit;
+    // Most statuses name no number, and a short one costs no less split than whole: their words
+    // are the status itself, shared with every other copy of it.
+    if (digit == end || std::find(from, end, kMark) != end) {
         s.words = status;
-        return s;
+        return;
     }
-    s.words.reserve(status.size());
-    const qsizetype n = status.size();
-    for (qsizetype i = digit - status.cbegin(), from = 0; i <= n;) {
-        if (i < n && !isDigit(status[i])) {
-            ++i;
+    // Written in place, one pass, into the room of the last split: the words are never longer
+    // than the status.
+    s.words.resize(status.size());
+    char16_t* to = std::copy(from, digit, reinterpret_cast<char16_t*>(s.words.data()));
+    for (const char16_t* at = digit; at != end;) {
+        if (!isDigit(*at)) {
+            *to++ = *at++;
             continue;
         }
-        s.words.append(QStringView(status).mid(from, i - from));
-        if (i == n)
-            break;
-        qsizetype end = i;
-        while (end < n && isDigit(status[end]))
-            ++end;
+        const char16_t* last = at;
+        while (last != end && isDigit(*last))
+            ++last;
         // Only a number that reads back the same ("7", not "007") and fits in 32 bits.
-        if ((status[i] == u'0' && end - i > 1) || end - i > 9) {
-            s.words.append(QStringView(status).mid(i, end - i));
+        if ((*at == u'0' && last - at > 1) || last - at > 9) {
+            to = std::copy(at, last, to);
         } else {
-            s.words.append(kMark);
-            s.numbers.push_back(QStringView(status).mid(i, end - i).toUInt());
+            quint32 value = 0;
+            for (const char16_t* d = at; d != last; ++d)
+                value = value * 10 + quint32(*d - u'0');
+            s.numbers.push_back(value);
+            *to++ = kMark;
         }
-        i = from = end;
+        at = last;
     }
-    return s;
+    s.words.truncate(to - reinterpret_cast<const char16_t*>(s.words.constData()));
 }
 
 std::size_t StatusNumbers::hashOf(quint32 words, const std::vector<quint32>& numbers)
@@ -60,6 +78,10 @@ std::size_t StatusNumbers::hashOf(quint32 words, const std::vector<quint32>& num
 
 std::optional<quint32> StatusNumbers::find(const Split& s, std::size_t hash) const
 {
+    if (s.numbers.empty()) {
+        const auto it = m_plain.constFind(s.words);
+        return it == m_plain.cend() ? std::nullopt : std::optional<quint32>(*it);
+    }
     const auto wordsAt = m_wordsNumbers.constFind(s.words);
     if (wordsAt == m_wordsNumbers.cend())
         return std::nullopt;
@@ -74,7 +96,14 @@ std::optional<quint32> StatusNumbers::find(const Split& s, std::size_t hash) con
 
 std::optional<quint32> StatusNumbers::find(const QString& status) const
 {
-    const Split s = split(status);
+    if (keptWhole(status)) {
+        const auto it = m_plain.constFind(status);
+        return it == m_plain.cend() ? std::nullopt : std::optional<quint32>(*it);
+    }
+    Split& s = m_split;
+    split(status, s);
+    if (s.numbers.empty())
+        return find(s, 0);
     const auto wordsAt = m_wordsNumbers.constFind(s.words);
     if (wordsAt == m_wordsNumbers.cend())
         return std::nullopt;
@@ -83,7 +112,16 @@ std::optional<quint32> StatusNumbers::find(const QString& status) const
 
 quint32 StatusNumbers::numberOf(const QString& status)
 {
-    const Split s = split(status);
+    if (keptWhole(status)) {
+        if (const auto it = m_plain.constFind(status); it != m_plain.cend())
+            return *it;
+    }
+    Split& s = m_split;
+    split(status, s);
+    if (s.numbers.empty()) {
+        if (const std::optional<quint32> known = find(s, 0))
+            return *known;
+    }
     auto wordsAt = m_wordsNumbers.constFind(s.words);
     if (wordsAt == m_wordsNumbers.cend()) {
         m_words.append(s.words);
@@ -95,29 +133,49 @@ quint32 StatusNumbers::numberOf(const QString& status)
     m_entries.push_back({*wordsAt, quint32(m_numbers.size()), quint32(s.numbers.size()), status.isEmpty()});
     m_numbers.insert(m_numbers.end(), s.numbers.begin(), s.numbers.end());
     const auto number = quint32(m_entries.size());
-    m_byHash.insert(hash, number);
+    if (s.numbers.empty())
+        m_plain.insert(s.words, number);
+    else
+        m_byHash.insert(hash, number);
     return number;
 }
 
 QString StatusNumbers::text(quint32 number) const
 {
-    if (!number)
-        return QString();
+    QString out;
+    textInto(number, out);
+    return out;
+}
+
+void StatusNumbers::textInto(quint32 number, QString& out) const
+{
+    if (!number) {
+        out.clear();
+        return;
+    }
     const Entry& e = m_entries[number - 1];
     const QString& words = m_words.at(e.words);
-    if (!e.numbers)
-        return words;
-    QString out;
-    out.reserve(words.size() + qsizetype(e.numbers) * 4);
-    quint32 next = e.firstNumber;
-    qsizetype from = 0;
-    for (qsizetype at = words.indexOf(kMark); at >= 0; at = words.indexOf(kMark, from)) {
-        out.append(QStringView(words).mid(from, at - from));
-        out.append(QString::number(m_numbers[next++]));
-        from = at + 1;
+    if (!e.numbers) {
+        out = words;
+        return;
     }
-    out.append(QStringView(words).mid(from));
-    return out;
+    // Written in place: ten digits at most a number.
+    out.resize(words.size() + qsizetype(e.numbers) * 10);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    const quint32* next = m_numbers.data() + e.firstNumber;
+    for (const QChar c : words) {
+        if (c != kMark) {
+            *to++ = c.unicode();
+            continue;
+        }
+        char16_t digits[10];
+        int k = 0;
+        for (quint32 n = *next++; k == 0 || n; n /= 10)
+            digits[k++] = char16_t(u'0' + n % 10);
+        while (k)
+            *to++ = digits[--k];
+    }
+    out.truncate(to - reinterpret_cast<const char16_t*>(out.constData()));
 }
 
 void StatusNumbers::clear()
@@ -127,6 +185,7 @@ void StatusNumbers::clear()
     m_numbers.clear();
     m_entries.clear();
     m_byHash.clear();
+    m_plain.clear();
 }
 
 } // namespace hvn::core

@@ -21,6 +21,8 @@ public:
     [[nodiscard]] std::optional<quint32> find(const QString& status) const;
     // The status a number stands for; "" for 0.
     [[nodiscard]] QString text(quint32 number) const;
+    // The same into out, whose room is used again: for a walk over many statuses.
+    void textInto(quint32 number, QString& out) const;
     [[nodiscard]] bool isEmpty(quint32 number) const { return !number || m_entries[number - 1].empty; }
     // The highest number given.
     [[nodiscard]] quint32 count() const { return quint32(m_entries.size()); }
@@ -38,7 +40,9 @@ private:
         quint32 numbers = 0;
         bool empty = false;
     };
-    [[nodiscard]] static Split split(const QString& status);
+    // Whether a status is kept as it is, its own words without numbers.
+    [[nodiscard]] static bool keptWhole(const QString& status);
+    static void split(const QString& status, Split& s);
     [[nodiscard]] std::optional<quint32> find(const Split& s, std::size_t hash) const;
     [[nodiscard]] static std::size_t hashOf(quint32 words, const std::vector<quint32>& numbers);
 
@@ -46,7 +50,9 @@ private:
     QHash<QString, quint32> m_wordsNumbers; // index in m_words
     std::vector<quint32> m_numbers;
     std::vector<Entry> m_entries;
-    QMultiHash<std::size_t, quint32> m_byHash; // number of the status
+    QMultiHash<std::size_t, quint32> m_byHash; // number of a status naming numbers
+    QHash<QString, quint32> m_plain;           // number of a status naming none, by its text
+    mutable Split m_split;                     // the last status split, its room used again (one thread at a time)
 };
 
 } // namespace hvn::core

@@ -462,9 +462,12 @@ void TxnLog::visitStatusCounts(const std::function<void(const QString&, int)>& v
         ++rows[number];
     for (const quint32 number : m_statusOfOtherRow)
         ++rows[number];
+    QString status;
     for (quint32 number = 1; number <= m_statuses.count(); ++number)
-        if (const int n = rows[number])
-            visit(m_statuses.text(number), n);
+        if (const int n = rows[number]) {
+            m_statuses.textInto(number, status);
+            visit(status, n);
+        }
 }
 
 QStringList TxnLog::lines() const

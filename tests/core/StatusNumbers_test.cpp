@@ -10,7 +10,9 @@ namespace {
 
 TEST(StatusNumbers, EachStatusReadsBackAsGivenAndOneTextKeepsOneNumber)
 {
-    const std::vector<QString> statuses{
+    // Long enough to be split into words and numbers, as a remark naming its rows is.
+    const QString tail = QStringLiteral(", which row 12 of this transaction, its first row, takes from row 3");
+    const std::vector<QString> given{
         QStringLiteral("Imported"),
         QStringLiteral("Imported - Memo \"line 1\" on row 6 not used: the transaction keeps \"line 0\" of row 5"),
         QStringLiteral("Imported - Memo \"line 2\" on row 7 not used: the transaction keeps \"line 0\" of row 5"),
@@ -26,22 +28,28 @@ TEST(StatusNumbers, EachStatusReadsBackAsGivenAndOneTextKeepsOneNumber)
         QStringLiteral("\u0663 digits of another script 3"),
         QString(),
     };
+    std::vector<QString> statuses;
+    for (const QString& s : given) {
+        statuses.push_back(s);
+        if (!s.isEmpty())
+            statuses.push_back(s + tail);
+    }
     StatusNumbers numbers;
-    std::vector<quint32> given;
+    std::vector<quint32> numbered;
     for (const QString& s : statuses)
-        given.push_back(numbers.numberOf(s));
+        numbered.push_back(numbers.numberOf(s));
     ASSERT_EQ(numbers.count(), quint32(statuses.size()));
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         SCOPED_TRACE(statuses[i].toStdString());
-        EXPECT_EQ(given[i], quint32(i + 1));
-        EXPECT_EQ(numbers.text(given[i]), statuses[i]);
-        EXPECT_EQ(numbers.numberOf(QString(statuses[i])), given[i]);
-        EXPECT_EQ(numbers.find(statuses[i]), std::optional<quint32>(given[i]));
-        EXPECT_EQ(numbers.isEmpty(given[i]), statuses[i].isEmpty());
+        EXPECT_EQ(numbered[i], quint32(i + 1));
+        EXPECT_EQ(numbers.text(numbered[i]), statuses[i]);
+        EXPECT_EQ(numbers.numberOf(QString(statuses[i])), numbered[i]);
+        EXPECT_EQ(numbers.find(statuses[i]), std::optional<quint32>(numbered[i]));
+        EXPECT_EQ(numbers.isEmpty(numbered[i]), statuses[i].isEmpty());
     }
     EXPECT_EQ(numbers.text(0), QString());
     EXPECT_TRUE(numbers.isEmpty(0));
-    EXPECT_EQ(numbers.find(QStringLiteral("Imported - Memo \"line 1\" on row 8 not used")), std::nullopt);
+    EXPECT_EQ(numbers.find(QStringLiteral("Imported - Memo \"line 1\" on row 8 not used") + tail), std::nullopt);
     numbers.clear();
     EXPECT_EQ(numbers.count(), 0u);
     EXPECT_EQ(numbers.find(QStringLiteral("Imported")), std::nullopt);
