@@ -109,13 +109,9 @@ void logRefusedRows(shell::Wizard& w)
 int rowsNotImported(shell::Wizard& w)
 {
     const core::Grid& fg3 = w.fg3();
-    int left = 0;
-    for (int r = 1; r < fg3.rows(); ++r) {
-        const QString status = w.TxnLog.rowStatus(r);
-        if (!fg3.rowGenerated(r) && status != txn::kImportedStatus && !status.startsWith(txn::importedWith({})))
-            ++left;
-    }
-    return left;
+    return w.TxnLog.countRows(
+        fg3.rows(), [&fg3](int r) { return !fg3.rowGenerated(r); },
+        [](const QString& status) { return status != txn::kImportedStatus && !status.startsWith(txn::importedWith({})); });
 }
 
 // The session state Finish gives an import by reopening the session: the communication log

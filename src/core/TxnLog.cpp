@@ -432,18 +432,42 @@ QString TxnLog::rowStatus(int row) const
     return m_statuses.text(statusNumber(row));
 }
 
+int TxnLog::countRows(int rows, const std::function<bool(int)>& counts,
+                      const std::function<bool(const QString&)>& test) const
+{
+    std::vector<int> passes(std::size_t(m_statuses.count()) + 1, -1);
+    int n = 0;
+    for (int r = 1; r < rows; ++r) {
+        if (!counts(r))
+            continue;
+        int& p = passes[statusNumber(r)];
+        if (p < 0)
+            p = test(rowStatus(r)) ? 1 : 0;
+        n += p;
+    }
+    return n;
+}
+
 std::vector<std::pair<QString, int>> TxnLog::statusCounts() const
+{
+    std::vector<std::pair<QString, int>> out;
+    visitStatusCounts([&out](const QString& status, int rows) { out.emplace_back(status, rows); });
+    return out;
+}
+
+void TxnLog::visitStatusCounts(const std::function<void(const QString&, int)>& visit) const
 {
     std::vector<int> rows(std::size_t(m_statuses.count()) + 1);
     for (const quint32 number : m_statusOfRow)
         ++rows[number];
     for (const quint32 number : m_statusOfOtherRow)
         ++rows[number];
-    std::vector<std::pair<QString, int>> out;
+    QString status;
     for (quint32 number = 1; number <= m_statuses.count(); ++number)
-        if (const int n = rows[number])
-            out.emplace_back(m_statuses.text(number), n);
-    return out;
+        if (const int n = rows[number]) {
+            m_statuses.textInto(number, status);
+            visit(status, n);
+        }
 }
 
 QStringList TxnLog::lines() const

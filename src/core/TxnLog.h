@@ -80,6 +80,13 @@ public:
     [[nodiscard]] QString rowStatus(int row) const;
     // Each status some logged grid row has as its last, with the number of rows that have it.
     [[nodiscard]] std::vector<std::pair<QString, int>> statusCounts() const;
+    // The same, each status handed over in turn: a run's statuses are kept compactly, and all
+    // their texts at once would cost more than every row's text.
+    void visitStatusCounts(const std::function<void(const QString& status, int rows)>& visit) const;
+    // The grid rows 1..rows-1 that `counts` takes whose status (as rowStatus) passes `test`, the
+    // test made once per status.
+    [[nodiscard]] int countRows(int rows, const std::function<bool(int)>& counts,
+                                const std::function<bool(const QString&)>& test) const;
     // Every line of every entry, in order: what the batch log file receives.
     [[nodiscard]] QStringList lines() const;
 

@@ -199,6 +199,46 @@ TEST(TxnLog, EachRowIsCountedOnceUnderItsLastStatus)
     EXPECT_EQ(log.statusCounts(), (std::vector<std::pair<QString, int>>{{u"Refused"_qs, 1}}));
 }
 
+// Remarks that name their rows differ on every row yet share their words: each row reads back,
+// is logged and is counted under its own status, and a count tests each status once.
+TEST(TxnLog, RemarksNamingTheirRowsReadBackOnePerRow)
+{
+    core::Grid g(1, 1);
+    g.setText(0, 0, u"RefNumber"_qs);
+    for (int r = 1; r <= 5; ++r)
+        g.addRow({u"7"_qs});
+    const auto remark = [](int row) {
+        return u"Imported - Memo \"line %1\" on row %2 not used: the transaction keeps \"line 0\" of row 1, its first row"_qs
+            .arg(row - 1)
+            .arg(row);
+    };
+    core::TxnLog log = fixedLog();
+    log.writeTransactionFile(g, 1, u"Imported"_qs);
+    for (int r = 2; r <= 5; ++r)
+        log.writeTransactionFile(g, r, r, remark(r));
+    for (int r = 2; r <= 5; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(log.rowStatus(r), remark(r));
+        EXPECT_TRUE(log.lines().at(r - 1).contains(u"\t"_qs + remark(r) + u"\t"_qs)) << log.lines().at(r - 1).toStdString();
+    }
+    auto counts = log.statusCounts();
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<std::pair<QString, int>>{{u"Imported"_qs, 1},
+                                                            {remark(2), 1},
+                                                            {remark(3), 1},
+                                                            {remark(4), 1},
+                                                            {remark(5), 1}}));
+    int tests = 0;
+    const int remarked = log.countRows(
+        6, [](int r) { return r != 3; },
+        [&tests](const QString& status) {
+        ++tests;
+        return status.startsWith(u"Imported - "_qs);
+        });
+    EXPECT_EQ(remarked, 3);
+    EXPECT_EQ(tests, 4);
+}
+
 // A wide grid logs one field per caption however far apart its filled cells are, trimmed, and
 // the secret columns read once for many transactions mask as a single call does.
 TEST(TxnLog, WideRowsKeepOneFieldPerCaption)

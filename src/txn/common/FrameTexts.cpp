@@ -83,8 +83,10 @@ QString summaryText(const QString& importType, bool exceptions, bool stopped, Su
 
 bool isRemarked(const QString& status)
 {
-    return status.startsWith(kImportedStatus + QStringLiteral(" - "))
-        || status.startsWith(kImportedStatus + QStringLiteral("; "));
+    if (!status.startsWith(kImportedStatus))
+        return false;
+    const QStringView after = QStringView(status).mid(kImportedStatus.size());
+    return after.startsWith(u" - ") || after.startsWith(u"; ");
 }
 
 bool isImported(const QString& status)
@@ -95,14 +97,14 @@ bool isImported(const QString& status)
 RowTally tallyRows(const core::TxnLog& log)
 {
     RowTally t;
-    for (const auto& [status, rows] : log.statusCounts()) {
+    log.visitStatusCounts([&t](const QString& status, int rows) {
         if (isImported(status))
             t.imported += rows;
         if (isRemarked(status))
             t.remarked += rows;
         if (!isImported(status))
             t.notImported += rows;
-    }
+    });
     return t;
 }
 

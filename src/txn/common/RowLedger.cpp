@@ -33,7 +33,7 @@ void RowLedger::assignFailed(int first, int last, int failedRow, const QString& 
 void RowLedger::fillUnassigned(int lastReached, const QString& beyond, const QString& unkeyed)
 {
     for (int r = 1; r < int(m_rows.size()); ++r)
-        if (statusText(m_rows[std::size_t(r)]).isEmpty())
+        if (unassigned(m_rows[std::size_t(r)]))
             assign(r, r, r > lastReached ? beyond : unkeyed);
 }
 
@@ -44,8 +44,17 @@ QString RowLedger::status(int row) const
 
 bool RowLedger::has(const QString& status) const
 {
+    if (status.isEmpty()) {
+        for (std::size_t r = 1; r < m_rows.size(); ++r)
+            if (unassigned(m_rows[r]))
+                return true;
+        return false;
+    }
+    const std::optional<quint32> number = m_statuses.find(status);
+    if (!number)
+        return false;
     for (std::size_t r = 1; r < m_rows.size(); ++r)
-        if (statusText(m_rows[r]) == status)
+        if (m_rows[r].status == *number)
             return true;
     return false;
 }
@@ -53,7 +62,7 @@ bool RowLedger::has(const QString& status) const
 bool RowLedger::assignedAny() const
 {
     for (std::size_t r = 1; r < m_rows.size(); ++r)
-        if (!statusText(m_rows[r]).isEmpty())
+        if (!unassigned(m_rows[r]))
             return true;
     return false;
 }
@@ -63,10 +72,13 @@ int RowLedger::count(const StatusTest& test) const
     // Tested once per distinct status, not once per row.
     std::vector<int> passes(std::size_t(m_statuses.count()) + 1, -1);
     int n = 0;
+    QString status;
     for (std::size_t r = 1; r < m_rows.size(); ++r) {
         int& p = passes[m_rows[r].status];
-        if (p < 0)
-            p = test(statusText(m_rows[r])) ? 1 : 0;
+        if (p < 0) {
+            m_statuses.textInto(m_rows[r].status, status);
+            p = test(status) ? 1 : 0;
+        }
         n += p;
     }
     return n;
@@ -77,6 +89,7 @@ void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const StatusTe
     const int n = int(m_rows.size()) - 1;
     const core::TxnLog::SecretColumns secret = core::TxnLog::secretColumns(fg3);
     int r = 1;
+    QString status;
     while (r <= n) {
         const Row& head = m_rows[std::size_t(r)];
         int last = r;
@@ -84,7 +97,7 @@ void RowLedger::writeTo(core::TxnLog& log, const core::Grid& fg3, const StatusTe
         while (last < n && m_rows[std::size_t(last + 1)].tag == head.tag
                && m_rows[std::size_t(last + 1)].status == head.status)
             ++last;
-        const QString& status = statusText(head);
+        m_statuses.textInto(head.status, status);
         if (!status.isEmpty() && (!only || only(status)))
             log.writeTransactionFile(fg3, r, last, status, secret);
         r = last + 1;

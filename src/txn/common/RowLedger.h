@@ -42,7 +42,8 @@ private:
         quint32 status = 0; // in m_statuses
         int tag = 0;        // rows assigned by one call share a tag
     };
-    [[nodiscard]] const QString& statusText(const Row& row) const { return m_statuses.text(row.status); }
+    [[nodiscard]] QString statusText(const Row& row) const { return m_statuses.text(row.status); }
+    [[nodiscard]] bool unassigned(const Row& row) const { return m_statuses.isEmpty(row.status); }
     core::StatusNumbers m_statuses;
     std::vector<Row> m_rows; // index 0 unused
     int m_tags = 0;

@@ -154,9 +154,14 @@ void WriterPass::noteImported(const Pending& p, const QString& savedRemark)
         noteRow(row, savedRemark);
     }
     noteReplaced(p, p.draft.record());
+    // A remark is read once, into the row's status: kept on, the notes of a long run would hold
+    // a second copy of every remark.
     for (int row = p.first; row <= p.last; ++row)
-        if (const auto note = m_notes.constFind(row); note != m_notes.cend() && !p.aside.contains(row))
-            m_ledger->assign(row, row, importedWith(*note));
+        if (const auto note = m_notes.find(row); note != m_notes.end()) {
+            if (!p.aside.contains(row))
+                m_ledger->assign(row, row, importedWith(*note));
+            m_notes.erase(note);
+        }
     m_uncommitted.emplace_back(p.first, p.last);
 }
 

@@ -149,13 +149,14 @@ void WriterPass::afterLoop(int i, bool stopped)
         cf->db().releaseCachedPages();
     const QString noKey = noKeyStatus(m_spec.keyCaption);
     m_ledger->fillUnassigned(stopped ? i - 1 : m_n, kStoppedStatus, noKey);
-    if (m_ledger->count(isNotImported) > 0)
+    const int notImported = m_ledger->count(isNotImported);
+    if (notImported > 0)
         m_env.exceptionsOccurred = true;
     // With the log option off the rows that did not go in are still written: the log window the
     // summary then opens shows them.
     if (m_env.options.chkExceptionFile.checked)
         m_ledger->writeTo(m_env.log, m_env.fg3, {});
-    else if (m_ledger->count(isNotImported) > 0) {
+    else if (notImported > 0) {
         m_env.log.writeTransactionFileHeader(m_env.fg3);
         m_ledger->writeTo(m_env.log, m_env.fg3, isNotImported);
     }

@@ -405,6 +405,7 @@ private:
     mutable std::vector<int> m_headerCols;
     mutable std::vector<quint32> m_headerOf;
     quint32 m_headerSerial = 0;
+    std::vector<std::string_view> m_laterCells; // checkHeader's read of a later row
     // By kind, the columns of fg3 that are each row's own: declared line columns its header
     // table does not name, and its own-row columns. Worked out once a pass.
     std::vector<std::pair<const WriterSpec*, std::vector<int>>> m_rowOwnColumns;

@@ -108,14 +108,19 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
     // The payee is part of the grouping key: rows of another payee are another transaction.
     const int partyCol = grid.colIndex(m_pending->kind->partyCaption.isEmpty() ? m_spec.partyCaption
                                                                                : m_pending->kind->partyCaption);
+    // Most later rows leave the cell blank or repeat it: told on the bytes of plain ASCII, the
+    // later row read once rather than once a header column.
+    m_laterCells.resize(std::size_t(grid.cols()));
+    const bool laterAscii = grid.asciiCells(i, m_laterCells);
     for (const int col : m_headerCols) {
         if (col == partyCol)
             continue;
-        // Most later rows leave the cell blank or repeat it: told on the bytes of plain ASCII.
-        std::string_view later8, first8;
-        if (grid.asciiText(i, col, later8)) {
-            later8 = core::trim(later8);
-            if (later8.empty() || (grid.asciiText(first, col, first8) && core::trim(first8) == later8))
+        if (laterAscii && std::size_t(col) < m_laterCells.size()) {
+            if (m_laterCells[std::size_t(col)].empty())
+                continue;
+            const std::string_view later8 = core::trim(m_laterCells[std::size_t(col)]);
+            if (std::string_view first8;
+                later8.empty() || (grid.asciiText(first, col, first8) && core::trim(first8) == later8))
                 continue;
         }
         const QString later = grid.trimmedText(i, col);
