@@ -1,5 +1,7 @@
 # Engine files compiled alone in the unity build: their file-local names (a writer's kHeader and
-# kLines tables, helpers of the same name) clash with a neighbour's in one unit.
+# kLines tables, helpers of the same name) clash with a neighbour's in one unit, or a class of
+# their header derives from one of theirs in an anonymous namespace (GCC's subobject-linkage
+# warning, given only where the file is not the unit's own).
 set(HVN_UNITY_ALONE
   src/listimport/ItemList.cpp
   src/listimport/ItemStructures.cpp
@@ -18,6 +20,7 @@ set(HVN_UNITY_ALONE
   src/objlib/stock/StockLines.cpp
   src/session/ItemCrossReference.cpp
   src/sources/packages/XlsbReader.cpp
+  src/sources/text/DelimitedReader.cpp
   src/sources/packages/XlsxReader.cpp
   src/txn/banking/InventoryAdjustmentWriter.cpp
   src/txn/banking/JournalEntryWriter.cpp
