@@ -23,6 +23,16 @@ void PrintTo(const Edition& e, std::ostream* os)
     *os << e.country.toStdString();
 }
 
+// A new multicurrency file of the edition, its currencies seeded and every option off.
+void openMulticurrency(Machine& m, const Edition& ed)
+{
+    m.renewCompany({u"--country"_qs, ed.country, u"--multicurrency"_qs});
+    m.saveWizardSettings();
+    seedCurrencies(m, ed.home);
+    for (const QString& key : kOptionKeys)
+        m.saveSetting(key, u"0"_qs);
+}
+
 class CurrencyRule : public ::testing::TestWithParam<Edition> {};
 
 // What the rule gives a row: its currency, or the account it is refused over.
@@ -86,11 +96,7 @@ TEST_P(CurrencyRule, EveryTypeTakesItsCurrencyRateAndHomeTotal)
         const QStringList accountCurrencies = {ed.home, kUsd, kEuro};
 
         Machine m;
-        m.renewCompany({u"--country"_qs, ed.country, u"--multicurrency"_qs});
-        m.saveWizardSettings();
-        seedCurrencies(m, ed.home);
-        for (const QString& key : kOptionKeys)
-            m.saveSetting(key, u"0"_qs);
+        openMulticurrency(m, ed);
         const auto runFile = [&](const testing::Run& run, const QString& name) { return runRows(m, run, name, r.switches); };
         if (!r.before.type.isEmpty()) {
             const Outcome before = runFile(r.before, u"before"_qs);
@@ -189,11 +195,7 @@ TEST_P(CurrencyRule, EveryTypeRefusesAForeignRowWithNoRateAnywhere)
         if (a == accounts.size())
             continue; // an employee's check: its payee in the home currency keeps it out of a dollar bank
         Machine m;
-        m.renewCompany({u"--country"_qs, ed.country, u"--multicurrency"_qs});
-        m.saveWizardSettings();
-        seedCurrencies(m, ed.home);
-        for (const QString& key : kOptionKeys)
-            m.saveSetting(key, u"0"_qs);
+        openMulticurrency(m, ed);
         if (!r.before.type.isEmpty()) {
             const Outcome before = runRows(m, r.before, u"before"_qs, r.switches);
             ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
