@@ -14,7 +14,9 @@ namespace hvn::session::test {
 namespace {
 
 // Stored as they are; each asked for in the spellings below.
-const QStringList kStored = {QStringLiteral("Straße"), QStringLiteral("Anıl Ltd"), QStringLiteral("MiXed Co")};
+const QStringList kStored = {QStringLiteral("Straße"), QStringLiteral("Anıl Ltd"), QStringLiteral("MiXed Co"),
+                             QStringLiteral("Kelvin"), QStringLiteral("Moss"),     QStringLiteral("Σίσυφος"),
+                             QStringLiteral("İzmir")};
 const QStringList kAsked = {
     QStringLiteral("STRASSE"),
     QStringLiteral("strasse"),
@@ -30,6 +32,16 @@ const QStringList kAsked = {
     QStringLiteral("MiXed Co "),
     QStringLiteral("MiXed Co"),
     QStringLiteral("Mixed"),
+    // Letters whose fold is not their upper or lower case: the Kelvin sign, long s, final sigma,
+    // dotted capital I.
+    QStringLiteral("\u212Aelvin"),
+    QStringLiteral("KELVIN"),
+    QStringLiteral("MOſS"),
+    QStringLiteral("moss"),
+    QStringLiteral("ΣΊΣΥΦΟΣ"),
+    QStringLiteral("σίσυφοσ"),
+    QStringLiteral("İZMİR"),
+    QStringLiteral("izmir"),
     // For the references below: a stored blank is part of the reference.
     QStringLiteral("kit 9 "),
     QStringLiteral("KIT 9"),
@@ -180,14 +192,11 @@ TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
          [this](const QString& a) {
         objlib::TxnManager& m = app->StatementCharges();
         m.Clear();
-        // The lookup hands over the charges that may carry the reference; the fold picks, as a
-        // payment's row does.
+        // The first charge handed over, as a payment's row takes it.
         if (!m.QueryOpenOfRef(QStringLiteral("jones"), a))
             return QStringLiteral("a failed lookup");
-        for (int k = 1; k <= m.Count(); ++k)
-            if (const auto charge = m.PeekPaid(k); charge && objlib::sameNameKey(charge->ref, a))
-                return charge->ref;
-        return QString();
+        const auto charge = m.Count() > 0 ? m.PeekPaid(1) : std::nullopt;
+        return charge ? charge->ref : QString();
          }},
         {"currency by name", true, &kStored, [this](const QString& s) { currencies.push_back({s, {}, {}}); },
          [this](const QString& a) { return currencyOf(a, mapping::LookupColumn::Name); }},
@@ -221,6 +230,9 @@ TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
     EXPECT_NE(objlib::foldKey(QStringLiteral("ANIL")), objlib::foldKey(QStringLiteral("Anıl")));
     EXPECT_EQ(objlib::foldKey(QStringLiteral("STRAßE")), objlib::foldKey(QStringLiteral("straße")));
     EXPECT_NE(objlib::foldKey(QStringLiteral("Kit 9 ")), objlib::foldKey(QStringLiteral("Kit 9")));
+    EXPECT_EQ(objlib::foldKey(QStringLiteral("\u212Aelvin")), objlib::foldKey(QStringLiteral("Kelvin")));
+    EXPECT_EQ(objlib::foldKey(QStringLiteral("MOſS")), objlib::foldKey(QStringLiteral("Moss")));
+    EXPECT_EQ(objlib::foldKey(QStringLiteral("σίσυφοσ")), objlib::foldKey(QStringLiteral("Σίσυφος")));
     EXPECT_TRUE(prompter.asked().empty());
 }
 

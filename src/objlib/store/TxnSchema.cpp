@@ -47,12 +47,16 @@ const char* const ReceivableOwingIndex
     = "CREATE INDEX IF NOT EXISTS txn_receivable_owing ON txn (kind, entity, balance, txn_date, id) "
       "WHERE kind IN ('Invoice', 'StatementCharge') AND balance <> 0";
 
-// A customer's statement charges with a balance by their reference upper-cased, for a payment
-// naming one: plain ASCII references only, as the engine's upper() knows no other letters; the
-// others are kept under no reference and read every time.
-const char* const ChargeRefIndex
-    = "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, CASE WHEN length(CAST(ref_number AS BLOB)) "
-      "= length(ref_number) THEN upper(ref_number) END) WHERE kind = 'StatementCharge' AND balance > 0";
+// A customer's statement charges with a balance by their reference, for a payment naming one: read
+// at each spelling of the reference, and kept by the fold.
+const char* const ChargeRefIndex = "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, ref_number) "
+                                   "WHERE kind = 'StatementCharge' AND balance > 0";
+
+// Files made before kept the charges by their reference upper-cased, which folds ASCII alone.
+bool chargeRefIndexCurrent(Db& db)
+{
+    return yields(db, "SELECT 1 FROM pragma_index_info('txn_charge_ref') WHERE name = 'ref_number'");
+}
 
 } // namespace
 
@@ -98,7 +102,7 @@ bool keepPartyIndexes(Db& db)
                                "FROM sqlite_schema WHERE type = 'index' AND name IN ('txn_settled', 'txn_bill_owing', "
                                "'txn_charge_ref', 'txn_receivable_owing', 'txn_entity', 'txn_owing')");
         const bool yes = s && s->step() && s->integer(0) == 1;
-        return yes && unpaidIndexCurrent(db);
+        return yes && unpaidIndexCurrent(db) && chargeRefIndexCurrent(db);
     };
     if (current())
         return true;
@@ -107,7 +111,9 @@ bool keepPartyIndexes(Db& db)
         return false;
     // Looked at again under the write lock: another program may have done it meanwhile.
     const bool unpaid = unpaidIndexCurrent(db) || (db.exec("DROP INDEX IF EXISTS txn_unpaid") && db.exec(UnpaidIndex));
-    return unpaid && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
+    const bool charges = chargeRefIndexCurrent(db) || db.exec("DROP INDEX IF EXISTS txn_charge_ref");
+    return unpaid && charges
+        && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
         && db.exec(BillsOwingIndex) && db.exec(ChargeRefIndex) && db.exec(ReceivableOwingIndex)
         && db.exec("DROP INDEX IF EXISTS txn_entity") && db.exec("DROP INDEX IF EXISTS txn_owing") && tx.commit();
 }
