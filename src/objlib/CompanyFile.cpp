@@ -309,6 +309,10 @@ CallError CompanyFile::takeFailure(const QString& doing)
         return {err::DiskFull, QStringLiteral("Cannot %1: the disk holding the company file is full").arg(doing)};
     case DbFailure::ReadOnly:
         return {err::ReadOnlyFile, QStringLiteral("Cannot %1: the company file is read-only").arg(doing)};
+    case DbFailure::CannotOpen:
+        return {err::ReadFailed, QStringLiteral("Cannot %1: the engine cannot open the company file or the log it "
+                                                "keeps beside it (%2)")
+                                     .arg(doing, m_db.lastError())};
     case DbFailure::Other: break;
     }
     return {err::ReadFailed, QStringLiteral("Cannot %1: %2").arg(doing, m_db.lastError())};
