@@ -1,6 +1,7 @@
 #include "SessionFixture.h"
 #include "core/Text.h"
 #include "mapping/CompanyTables.h"
+#include "objlib/CurrencySetup.h"
 #include "objlib/records/NameKey.h"
 #include "session/TxnLookups.h"
 #include "session/XRefTable.h"
@@ -141,7 +142,49 @@ protected:
         return QStringLiteral("a price for no stored item");
     }
 
+    // Each lookup in a new file of those facts, asked for every spelling: it finds the stored name
+    // the fold joins with what is asked, and no other.
+    void expectEachFinds(const std::vector<Lookup>& lookups, const objlib::CompanyFileFacts& facts)
+    {
+        for (const Lookup& l : lookups) {
+            SCOPED_TRACE(l.what);
+            open(facts);
+            xref.reset();
+            currencies.clear();
+            for (const QString& s : *l.stored)
+                l.store(s);
+            for (const QString& asked : kAsked) {
+                SCOPED_TRACE(asked.toStdString());
+                const QString key = objlib::foldKey(l.trims ? core::trim(asked) : asked);
+                QString expected;
+                for (const QString& s : *l.stored)
+                    if (objlib::foldKey(s) == key)
+                        expected = s;
+                EXPECT_EQ(l.find(asked), expected);
+            }
+        }
+    }
+
+    // The currency on file that a rate given by its name or code goes to, by that member; a null
+    // text when none takes it. Each ask gives a rate of its own.
+    QString currencyTakingRate(const QString& asked, const char16_t* member)
+    {
+        objlib::CompanyFile& file = *app->companyFile();
+        QString error;
+        const double rate = ++rates;
+        if (!objlib::CurrencyRules::setCurrencyRate(file.db(), file.facts(), asked, rate, &error))
+            return QString();
+        objlib::ListManager& m = app->Currencies();
+        m.Clear();
+        EXPECT_TRUE(m.QueryAll());
+        for (int i = 1; i <= m.Count(); ++i)
+            if (m.Item(i)->number(u"ExchangeRate") == rate)
+                return m.Item(i)->text(QStringView(member));
+        return QStringLiteral("a rate given to no currency");
+    }
+
     XRefTable xref{2};
+    int rates = 1;
     std::vector<mapping::CurrencyDef> currencies;
 };
 
@@ -208,23 +251,7 @@ TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
         return row < 0 ? QString() : xref.cell(row, 0);
          }},
     };
-    for (const Lookup& l : lookups) {
-        SCOPED_TRACE(l.what);
-        open(objlib::CompanyFileFacts{});
-        xref.reset();
-        currencies.clear();
-        for (const QString& s : *l.stored)
-            l.store(s);
-        for (const QString& asked : kAsked) {
-            SCOPED_TRACE(asked.toStdString());
-            const QString key = objlib::foldKey(l.trims ? core::trim(asked) : asked);
-            QString expected;
-            for (const QString& s : *l.stored)
-                if (objlib::foldKey(s) == key)
-                    expected = s;
-            EXPECT_EQ(l.find(asked), expected);
-        }
-    }
+    expectEachFinds(lookups, objlib::CompanyFileFacts{});
     // The rows above test something: the fold tells these apart and joins those.
     EXPECT_NE(objlib::foldKey(QStringLiteral("STRASSE")), objlib::foldKey(QStringLiteral("Straße")));
     EXPECT_NE(objlib::foldKey(QStringLiteral("ANIL")), objlib::foldKey(QStringLiteral("Anıl")));
@@ -234,6 +261,26 @@ TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
     EXPECT_EQ(objlib::foldKey(QStringLiteral("MOſS")), objlib::foldKey(QStringLiteral("Moss")));
     EXPECT_EQ(objlib::foldKey(QStringLiteral("σίσυφοσ")), objlib::foldKey(QStringLiteral("Σίσυφος")));
     EXPECT_TRUE(prompter.asked().empty());
+}
+
+// The currencies of a multicurrency company file, found by their name or their code as the
+// exchange rate given to one on file finds them.
+TEST_F(NameFold, TheCurrenciesOnFileAreFoundByWhatTheFoldSays)
+{
+    objlib::CompanyFileFacts multicurrency;
+    multicurrency.prefs.MultiCurrencyOn = true;
+    int codes = 0;
+    expectEachFinds(
+        {
+            {"currency on file by name", false, &kStored, [this](const QString& s) { add(app->Currencies(), s); },
+             [this](const QString& a) { return currencyTakingRate(a, u"FullName"); }},
+            {"currency on file by code", false, &kStored,
+             [&](const QString& s) {
+        add(app->Currencies(), QStringLiteral("Currency %1").arg(++codes), {{u"CurrencyCode", s}});
+             },
+             [this](const QString& a) { return currencyTakingRate(a, u"CurrencyCode"); }},
+        },
+        multicurrency);
 }
 
 } // namespace hvn::session::test
