@@ -1,6 +1,7 @@
 // Lookups by party that read only what they need from an index, held to what the whole list of
 // the party's open transactions gives, in each form of the indexes a file may have.
 #include "CompanyFixture.h"
+#include "objlib/CompanyForm.h"
 #include "objlib/records/NameKey.h"
 #include "objlib/store/TxnQueries.h"
 #include "support/QStringPrint.h"
@@ -195,7 +196,7 @@ TEST_F(PartyLookups, AutoApplyPaysWhatTheWholeOpenListGivesExactThenOldest)
 // Of customers' charges whose references differ in letter case, beyond ASCII too, paid and open,
 // the charges a lookup by reference hands over are those of the customer's whole open list that
 // the fold says carry it, in the same order; also in a file without the index of the charges by
-// reference, or with the index of an earlier program.
+// reference.
 TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
 {
     struct Charge {
@@ -226,11 +227,6 @@ TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
     };
     const State states[] = {
         {"with this program's index", nullptr, true},
-        {"with the index of an earlier program, by the reference upper-cased",
-         "DROP INDEX txn_charge_ref; CREATE INDEX txn_charge_ref ON txn (entity, CASE WHEN "
-         "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END) "
-         "WHERE kind = 'StatementCharge' AND balance > 0",
-         false},
         {"without the index of the charges by reference", "DROP INDEX txn_charge_ref", false},
     };
     for (const State& state : states) {
@@ -257,12 +253,43 @@ TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
     for (const auto& [reference, count] : found)
         EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), QString::fromUtf16(reference)).count(u'#'), count)
             << QString::fromUtf16(reference).toStdString();
-    // Opened again, the file has this program's index.
+    expectBooksAddUp();
+}
+
+// A file of the form before, whose charges kept no folded reference and were indexed by their
+// reference upper-cased (ASCII alone), is brought up to date when opened: each charge then keeps
+// its reference folded, and is found by any spelling the fold joins, the Kelvin sign's too.
+TEST_F(PartyLookups, ChargesOfAFileOfTheFormBeforeAreFoundByTheFoldOnceOpened)
+{
+    const char16_t* refs[] = {u"K1", u"ſ1", u"Straße", u"SC1"};
+    for (const char16_t* ref : refs)
+        saveCharge(QStringLiteral("Baker"), QString::fromUtf16(ref));
+    saveCharge(QStringLiteral("Cole"), QStringLiteral("k1"));
+    app.reset();
+    ASSERT_TRUE(execSql("DROP INDEX txn_charge_ref; ALTER TABLE txn DROP COLUMN ref_fold; "
+                        "CREATE INDEX txn_charge_ref ON txn (entity, CASE WHEN length(CAST(ref_number AS BLOB)) "
+                        "= length(ref_number) THEN upper(ref_number) END) WHERE kind = 'StatementCharge' "
+                        "AND balance > 0; UPDATE meta SET value = 'hvn-company-6' WHERE key = 'format'"));
     app = std::make_unique<AppObject>();
     ASSERT_TRUE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path(), 0));
+    EXPECT_EQ(app->companyFile()->meta(QStringLiteral("format")), formTag(ThisForm));
+    StmtUse s = db().prepare("SELECT group_concat(ref_fold, ' ') FROM (SELECT ref_fold FROM txn "
+                             "WHERE kind = 'StatementCharge' ORDER BY id)");
+    ASSERT_TRUE(s && s->step());
+    EXPECT_EQ(s->text(0), QStringLiteral("k1 s1 straße sc1 k1"));
+    s = {};
     EXPECT_TRUE(plan(TxnStore::ChargesOfRefSql).contains(QStringLiteral("USING INDEX txn_charge_ref")));
-    EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), QStringLiteral("\u212A1")),
-              chargesMatching(false, QStringLiteral("Baker"), QStringLiteral("k1")));
+    const std::pair<const char16_t*, const char16_t*> asked[] = {{u"\u212A1", u"K1"},
+                                                                 {u"S1", u"ſ1"},
+                                                                 {u"STRAßE", u"Straße"},
+                                                                 {u"STRASSE", u""},
+                                                                 {u"sc1", u"SC1"}};
+    for (const auto& [reference, found] : asked) {
+        const QString ref = QString::fromUtf16(reference);
+        SCOPED_TRACE(ref.toStdString());
+        EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), ref), chargesMatching(false, QStringLiteral("Baker"), ref));
+        EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), ref).section(u'#', 0, 0), QString::fromUtf16(found));
+    }
     expectBooksAddUp();
 }
 

@@ -54,34 +54,6 @@ std::vector<qint64> idsInOrder(StmtUse s, Balance keep = Balance::Any)
     return out;
 }
 
-// The ids a statement by spellings of a reference gives (?1 `first`, ?2 and ?3 the bounds of the
-// references read, ?4 the reference folded), read at each spelling, by id. The fold decides what
-// each read keeps; the spellings only say where in the index the references it can keep lie.
-std::vector<qint64> bySpellings(Db& db, core::Literal sql, const QString& first, const QString& ref, Balance balance)
-{
-    const QString fold = foldKey(ref);
-    std::vector<TextRange> ranges = foldSpellings(fold);
-    // An empty reference has no spelling but itself; one whose first letter has more spellings
-    // than are read one by one is read across every reference.
-    if (ranges.empty())
-        ranges.push_back(fold.isEmpty() ? TextRange{} : TextRange{{}, QByteArray(1, char(0xFF))});
-    std::vector<qint64> out;
-    for (const TextRange& r : ranges) {
-        StmtUse s = db.prepare(sql);
-        if (!s)
-            return {};
-        s->bind(1, first).bindUtf8(2, r.from).bindUtf8(3, r.to).bind(4, fold);
-        const std::vector<qint64> found = ids(std::move(s), balance);
-        if (db.failure() != DbFailure::None)
-            return {};
-        out.insert(out.end(), found.begin(), found.end());
-    }
-    std::sort(out.begin(), out.end());
-    // A whole spelling may also begin another read past the bound ("k" and "k...").
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-}
-
 } // namespace
 
 std::vector<qint64> query(Db& db, const QString& kind, const QString& from, const QString& to, Balance balance)
@@ -198,7 +170,26 @@ std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString&
 
 std::vector<qint64> refAnyCase(Db& db, const QString& kind, const QString& ref, Balance balance)
 {
-    return bySpellings(db, RefAnyCaseSql, kind, ref, balance);
+    const QString fold = foldKey(ref);
+    std::vector<TextRange> ranges = foldSpellings(fold);
+    // Not even the first letter's spellings fit: every reference of the kind is read.
+    if (ranges.empty())
+        ranges.push_back({{}, QByteArray(1, char(0xFF))});
+    std::vector<qint64> out;
+    for (const TextRange& r : ranges) {
+        StmtUse s = db.prepare(RefAnyCaseSql);
+        if (!s)
+            return {};
+        s->bind(1, kind).bindUtf8(2, r.from).bindUtf8(3, r.to).bind(4, fold);
+        const std::vector<qint64> found = ids(std::move(s), balance);
+        if (db.failure() != DbFailure::None)
+            return {};
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    std::sort(out.begin(), out.end());
+    // A whole spelling may also begin another read past the bound ("k" and "k...").
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, qint64 atMost)
@@ -210,9 +201,13 @@ std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, 
     return ids(std::move(s));
 }
 
-std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& ref)
+std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refFold)
 {
-    return bySpellings(db, ChargesOfRefSql, customerFold, ref, Balance::Any);
+    StmtUse s = db.prepare(ChargesOfRefSql);
+    if (!s)
+        return {};
+    s->bind(1, customerFold).bind(2, refFold);
+    return idsInOrder(std::move(s));
 }
 
 std::vector<TxnRow> all(Db& db, const QString& kind)

@@ -98,14 +98,14 @@ inline constexpr core::Literal OpenOfRefAnyCaseSql = "SELECT id, NULL FROM txn I
 inline constexpr core::Literal BillsOwingSql = "SELECT id, NULL FROM txn WHERE kind = 'Bill' AND entity = ?1 "
                                                "AND balance <> 0 AND balance = ?2 ORDER BY id LIMIT ?3";
 
-// The ids of the customer's statement charges with a balance above zero whose reference is `ref`
-// by the fold, by id: read as refAnyCase reads, from txn_charge_ref, so the open charges of a
-// reference are found however many the customer has. A file without that index (another program
-// held it when this one opened it) is read through the reference index of every charge.
-[[nodiscard]] std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& ref);
-// Its statement (customer, from, to, folded reference).
-inline constexpr core::Literal ChargesOfRefSql
-    = "SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 "
-      "AND ref_number >= ?2 AND ref_number <= ?3 AND hvn_fold(ref_number) = ?4";
+// The ids of the customer's statement charges with a balance above zero whose reference is
+// `refFold` once folded, by id: each charge keeps its reference folded (ref_fold), so the open
+// charges of a reference are found in txn_charge_ref however many the customer has. A file
+// without that index (another program held it when this one opened it) reads the customer's
+// open charges.
+[[nodiscard]] std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refFold);
+// Its statement (customer, folded reference).
+inline constexpr core::Literal ChargesOfRefSql = "SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' "
+                                                 "AND balance > 0 AND entity = ?1 AND ref_fold = ?2";
 
 } // namespace hvn::objlib::TxnStore

@@ -1,8 +1,10 @@
 #include "objlib/store/TxnSchema.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/records/Kinds.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/TxnCache.h"
 #include <QJsonDocument>
+#include <functional>
 
 // The changes to the transaction tables that files made before need, and the party indexes the
 // lookups read through.
@@ -47,51 +49,85 @@ const char* const ReceivableOwingIndex
     = "CREATE INDEX IF NOT EXISTS txn_receivable_owing ON txn (kind, entity, balance, txn_date, id) "
       "WHERE kind IN ('Invoice', 'StatementCharge') AND balance <> 0";
 
-// A customer's statement charges with a balance by their reference, for a payment naming one: read
-// at each spelling of the reference, and kept by the fold.
-const char* const ChargeRefIndex = "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, ref_number) "
+// A customer's statement charges with a balance by their reference folded, for a payment naming
+// one.
+const char* const ChargeRefIndex = "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, ref_fold) "
                                    "WHERE kind = 'StatementCharge' AND balance > 0";
 
 // Files made before kept the charges by their reference upper-cased, which folds ASCII alone.
 bool chargeRefIndexCurrent(Db& db)
 {
-    return yields(db, "SELECT 1 FROM pragma_index_info('txn_charge_ref') WHERE name = 'ref_number'");
+    return yields(db, "SELECT 1 FROM pragma_index_info('txn_charge_ref') WHERE name = 'ref_fold'");
+}
+
+bool hasRefFoldColumn(Db& db)
+{
+    return yields(db, "SELECT 1 FROM pragma_table_info('txn') WHERE name = 'ref_fold'");
+}
+
+// Adds a column the file lacks and fills it, in one SQL transaction; true when the file has it
+// (already, or now).
+bool addColumn(Db& db, bool (*has)(Db&), const char* alter, const std::function<bool()>& fill)
+{
+    if (has(db))
+        return true;
+    Transaction tx(db);
+    if (!tx.ok())
+        return false;
+    // Another program may have brought the file up to date while this one waited for the lock.
+    if (has(db))
+        return true;
+    return db.exec(alter) && fill() && tx.commit();
+}
+
+// Fills a column of one row as a file is brought up to date (?1 the row, ?2 the value).
+template <typename Value>
+bool fillRow(Db& db, core::Literal sql, qint64 id, const Value& value)
+{
+    StmtUse s = db.prepare(sql);
+    if (!s)
+        return false;
+    s->bind(1, id).bind(2, value);
+    const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
+    return s->run();
 }
 
 } // namespace
 
 bool addBalanceColumn(Db& db)
 {
-    if (hasBalanceColumn(db))
-        return true;
-    Transaction tx(db);
-    if (!tx.ok())
-        return false;
-    // Another program may have brought the file up to date while this one waited for the lock.
-    if (hasBalanceColumn(db))
-        return true;
-    if (!db.exec("ALTER TABLE txn ADD COLUMN balance INTEGER"))
-        return false;
-    for (const TxnKindDef& def : txnKinds()) {
-        if (def.balanceMember.isEmpty())
-            continue;
-        for (const TxnRow& row : all(db, def.kind)) {
-            Record rec(&def);
-            rec.loadJson(QJsonDocument::fromJson(row.data).object());
-            StmtUse s = db.prepare("UPDATE txn SET balance = ?2 WHERE id = ?1");
-            if (!s)
-                return false;
-            s->bind(1, row.id).bind(2, qint64(rec.money(def.balanceMember).units()));
-            bool ok;
-            {
-                const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
-                ok = s->run();
+    return addColumn(db, hasBalanceColumn, "ALTER TABLE txn ADD COLUMN balance INTEGER", [&db] {
+        for (const TxnKindDef& def : txnKinds()) {
+            if (def.balanceMember.isEmpty())
+                continue;
+            for (const TxnRow& row : all(db, def.kind)) {
+                Record rec(&def);
+                rec.loadJson(QJsonDocument::fromJson(row.data).object());
+                if (!fillRow(db, "UPDATE txn SET balance = ?2 WHERE id = ?1", row.id,
+                             qint64(rec.money(def.balanceMember).units())))
+                    return false;
             }
-            if (!ok)
-                return false;
         }
-    }
-    return db.exec(UnpaidIndex) && tx.commit();
+        return db.exec(UnpaidIndex);
+    });
+}
+
+bool addRefFoldColumn(Db& db)
+{
+    // The index of the reference upper-cased is put in this form by keepPartyIndexes.
+    return addColumn(db, hasRefFoldColumn, "ALTER TABLE txn ADD COLUMN ref_fold TEXT", [&db] {
+        StmtUse charges = db.prepare("SELECT id, ref_number FROM txn WHERE kind = 'StatementCharge'");
+        std::vector<std::pair<qint64, QString>> found;
+        while (charges && charges->step())
+            found.emplace_back(charges->integer(0), charges->text(1));
+        charges = {};
+        if (db.failure() != DbFailure::None)
+            return false;
+        for (const auto& [id, ref] : found)
+            if (!fillRow(db, "UPDATE txn SET ref_fold = ?2 WHERE id = ?1", id, foldKey(ref)))
+                return false;
+        return true;
+    });
 }
 
 bool keepPartyIndexes(Db& db)
