@@ -29,7 +29,8 @@ namespace {
 // purchase that includes tax then went into stock less the tax of the line's own code alone),
 // those of the fifth put a purchase in another currency into stock at its foreign amount and keep
 // no line's stock value with what it was worked from, and most of their payments in another
-// currency cleared no home amount of what they paid and booked no exchange difference:
+// currency cleared no home amount of what they paid and booked no exchange difference, those of
+// the sixth statement charges without their reference folded:
 // they are brought up to date when opened, and then carry the new tag, which a program of an
 // earlier form refuses.
 // From this form on an adjustment marks the value it was given apart from one worked out.
@@ -192,8 +193,8 @@ bool CompanyFile::create(const QString& path, const CompanyFileFacts& facts, QSt
         return false;
     }
     Db db;
-    bool ok = db.open(path, true) && db.exec(Schema) && TxnStore::addBalanceColumn(db) && TxnStore::keepPartyIndexes(db)
-           && Stock::addTables(db);
+    bool ok = db.open(path, true) && db.exec(Schema) && TxnStore::addBalanceColumn(db) && TxnStore::addRefFoldColumn(db)
+           && TxnStore::keepPartyIndexes(db) && Stock::addTables(db);
     if (ok) {
         Transaction tx(db);
         const std::pair<QString, QString> meta[] = {
@@ -309,6 +310,10 @@ CallError CompanyFile::takeFailure(const QString& doing)
         return {err::DiskFull, QStringLiteral("Cannot %1: the disk holding the company file is full").arg(doing)};
     case DbFailure::ReadOnly:
         return {err::ReadOnlyFile, QStringLiteral("Cannot %1: the company file is read-only").arg(doing)};
+    case DbFailure::CannotOpen:
+        return {err::ReadFailed, QStringLiteral("Cannot %1: the engine cannot open the company file or the log it "
+                                                "keeps beside it (%2)")
+                                     .arg(doing, m_db.lastError())};
     case DbFailure::Other: break;
     }
     return {err::ReadFailed, QStringLiteral("Cannot %1: %2").arg(doing, m_db.lastError())};
@@ -394,13 +399,15 @@ bool CompanyFile::bringUpToDate(const QString& path)
     const bool valuesMarked = form >= ValuesMarkedForm;
     const bool ratesKept = form >= RatesKeptForm;
     const bool homeCleared = form >= HomeClearedForm || !m_facts.prefs.MultiCurrencyOn;
+    // The stock of a file of the sixth form is this build's.
+    const bool stockCurrent = form >= HomeClearedForm;
     metaValues().remove(QStringLiteral("format"));
     // The payments settle against the home totals of what they pay, given first.
     QStringList untold;
     const bool done = (current
-                       || (TxnStore::addBalanceColumn(m_db)
+                       || (TxnStore::addBalanceColumn(m_db) && TxnStore::addRefFoldColumn(m_db)
                            && (homeCleared || CurrencyRules::settleOlderTransactions(m_db, m_facts, &untold))
-                           && Stock::rebuild(m_db, m_facts.Country, valuesMarked, ratesKept)
+                           && (stockCurrent || Stock::rebuild(m_db, m_facts.Country, valuesMarked, ratesKept))
                            && (homeCleared
                                || CurrencyRules::settleOlderPayments(m_db, CurrencyRules::homeCurrency(m_facts.Country)))
                            && setMeta(QStringLiteral("format"), formTag(ThisForm))))

@@ -1,7 +1,6 @@
 #include "objlib/CompanyForm.h"
 #include "objlib/store/Db.h"
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace hvn::objlib {
@@ -31,8 +30,8 @@ const Refusal Refusals[] = {
                           "this version cannot open it"},
 };
 
-// What the engine met reading a file with a SQLite header: a lock or a full disk is the engine's
-// to say, whatever the file is; anything else is a body it cannot read.
+// What the engine met reading a file with a SQLite header: a lock, a full disk or a file it could
+// not open is the engine's to say, whatever the file is; anything else is a body it cannot read.
 FileForm unread(Db& db)
 {
     const FileForm f{db.failure() == DbFailure::Other ? FileKind::Damaged : FileKind::Unreadable, {}, db.lastError()};
@@ -73,11 +72,8 @@ FileForm readFileForm(const QString& path, Db& db)
     file.close();
     // A reader of a file in write-ahead form makes its log and shared memory beside it and leaves
     // them. With no log beside the file nobody holds it, and all it holds is in the file itself.
-    const bool lookAsItLies = header.at(WriteVersionAt) == WriteAheadVersion
-                           && !QFileInfo::exists(path + QStringLiteral("-wal"));
     (void)db.takeFailure();
-    // The engine reads the header's page as it opens.
-    if (!(lookAsItLies ? db.openToLook(path) : db.openToRead(path)))
+    if (!db.openToReadHeld(path, header.at(WriteVersionAt) == WriteAheadVersion))
         return unread(db);
     bool hasMeta = false;
     if (StmtUse s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'"))

@@ -19,7 +19,7 @@ class Db;
 
 // Company files carry their form as "hvn-company-N" in their meta table. This build writes the
 // form below and brings every earlier one up to date.
-inline constexpr int ThisForm = 6;
+inline constexpr int ThisForm = 7;
 [[nodiscard]] QString formTag(int form);
 // The form a tag names; 0 when it is no company file's tag.
 [[nodiscard]] int formOfTag(const QString& tag);

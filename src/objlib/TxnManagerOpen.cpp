@@ -15,7 +15,7 @@ bool TxnManager::QueryOpenOfRef(const QString& customer, const QString& referenc
     CompanyFile* cf = begin(nullptr);
     if (!cf)
         return false;
-    std::vector<qint64> ids = TxnStore::chargesOfRef(cf->db(), foldKey(customer), reference.toUpper());
+    std::vector<qint64> ids = TxnStore::chargesOfRef(cf->db(), foldKey(customer), foldKey(reference));
     if (failed(*cf, u"read the %1 transactions"))
         return false;
     setResult(std::move(ids),

@@ -63,9 +63,9 @@ const std::vector<WrongFile> wrongFiles{
                     "(file is not a database)")},
     {"a company file of a later form",
      [](const Machine& m) {
-    ASSERT_TRUE(execOn(m.company, "UPDATE meta SET value = 'hvn-company-7' WHERE key = 'format'"));
+    ASSERT_TRUE(execOn(m.company, "UPDATE meta SET value = 'hvn-company-8' WHERE key = 'format'"));
      },
-     QStringLiteral("%1 is a company file of a later form (hvn-company-7), made by a later version of this program: "
+     QStringLiteral("%1 is a company file of a later form (hvn-company-8), made by a later version of this program: "
                     "this version cannot open it")},
     };
 

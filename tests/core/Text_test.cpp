@@ -4,6 +4,7 @@
 #include "core/TextFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
@@ -94,6 +95,31 @@ TEST(Text, SameUpperIsEqualityOfTheUpperCasedTexts)
     EXPECT_TRUE(sameUpper(u"stra\u00dfe", u"STRASSE"));
     EXPECT_TRUE(sameUpper(u"\u0131", u"I"));
     EXPECT_FALSE(sameUpper(u"Vendor 001", u"Vendor 0010"));
+}
+
+// A name the fold calls caseless is looked up by its exact text alone: each of its characters
+// must then be the one spelling of its fold, the Kelvin sign's "k" and long s's "s" among those
+// that are not.
+TEST(NameFold, ACaselessCharacterIsTheOneSpellingOfItsFold)
+{
+    const auto text = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+    const auto assigned = [](char32_t c) { return c < 0xD800 || c > 0xDFFF; };
+    QHash<QString, int> spellings;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        if (assigned(c))
+            ++spellings[foldKey(text(c))];
+    int caselessOnes = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (!assigned(c) || !caseless(text(c)))
+            continue;
+        ++caselessOnes;
+        ASSERT_EQ(foldKey(text(c)), text(c)) << "U+" << std::hex << unsigned(c);
+        ASSERT_EQ(spellings.value(text(c)), 1) << "U+" << std::hex << unsigned(c);
+    }
+    EXPECT_GT(caselessOnes, 1000000);
+    for (const char16_t* name : {u"\u212A1", u"\u017F1", u"k1", u"\u03C2"})
+        EXPECT_FALSE(caseless(QString::fromUtf16(name)));
+    EXPECT_TRUE(caseless(QStringLiteral("#12-7")));
 }
 
 TEST(TextFile, DecodesUtf8Bom1252AndEveryLineEnd)

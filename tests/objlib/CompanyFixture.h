@@ -165,7 +165,11 @@ protected:
         sqlite3_stmt* s = nullptr;
         const std::string text = std::string("EXPLAIN QUERY PLAN ").append(sql.view());
         QStringList steps;
+        // The fold is the program's own function: its plan is all that is asked here.
+        const auto fold = [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); };
         if (sqlite3_open(m_path.toUtf8().constData(), &h) == SQLITE_OK
+            && sqlite3_create_function(h, "hvn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fold, nullptr, nullptr)
+                   == SQLITE_OK
             && sqlite3_prepare_v2(h, text.c_str(), int(text.size()), &s, nullptr) == SQLITE_OK) {
             while (sqlite3_step(s) == SQLITE_ROW)
                 steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));

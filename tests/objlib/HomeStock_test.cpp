@@ -185,7 +185,7 @@ TEST_F(HomeStock, AFileOfTheFormBeforeIsReCostedAtHomeWhenOpened)
                             "UPDATE meta SET value = 'hvn-company-5' WHERE key = 'format';"));
         app = std::make_unique<AppObject>();
         ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0));
-        EXPECT_EQ(app->companyFile()->meta(u"format"_qs), u"hvn-company-6"_qs);
+        EXPECT_EQ(app->companyFile()->meta(u"format"_qs), u"hvn-company-7"_qs);
         EXPECT_EQ(held(u"Tea"_qs), (Held{10, u"150.00"_qs}));
         app->Bills().Clear();
         ASSERT_TRUE(app->Bills().Query(u"B1"_qs, u"B1"_qs));

@@ -87,7 +87,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
     EXPECT_EQ(rowsOf(path(), balances), QStringLiteral("Invoice|I1|0\nInvoice|I2|100000\nInvoice|I3|300000\n"
                                                        "Bill|B1|200000\nBill|B2|0\nReceivePayment||null\n"
                                                        "ReceivePayment||null\nBillPayment||null"));
-    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-6"));
+    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-7"));
     EXPECT_EQ(rowsOf(path(), "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
                              "WHERE type = 'index' AND tbl_name = 'txn' ORDER BY name)"),
               QStringLiteral("txn_bill_owing,txn_charge_ref,txn_receivable_owing,txn_ref,txn_settled,txn_unpaid"));
@@ -121,7 +121,7 @@ TEST_F(OldFormat, AFileOfTheFirstFormIsBroughtUpToDateWhenOpened)
 
     // Opened again, the file is left as it is.
     reopen();
-    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-6"));
+    EXPECT_EQ(rowsOf(path(), "SELECT value FROM meta WHERE key = 'format'"), QStringLiteral("hvn-company-7"));
     app->Invoices().Clear();
     ASSERT_TRUE(app->Invoices().QueryByEntity(QStringLiteral("Baker"), true));
     EXPECT_EQ(app->Invoices().Count(), 0);
@@ -151,7 +151,7 @@ TEST_F(OldFormat, AFileALaterProgramTookToItsFormMeanwhileKeepsThatForm)
     ASSERT_EQ(sqlite3_exec(later, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     std::thread work([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        sqlite3_exec(later, "UPDATE meta SET value = 'hvn-company-7' WHERE key = 'format'; COMMIT", nullptr, nullptr,
+        sqlite3_exec(later, "UPDATE meta SET value = 'hvn-company-8' WHERE key = 'format'; COMMIT", nullptr, nullptr,
                      nullptr);
         ::close(mark);
     });
@@ -162,9 +162,9 @@ TEST_F(OldFormat, AFileALaterProgramTookToItsFormMeanwhileKeepsThatForm)
     (void)testing::internal::GetCapturedStderr();
     work.join();
     sqlite3_close(later);
-    EXPECT_EQ(error.description, u"%1 is a company file of a later form (hvn-company-7), made by a later version of this "
+    EXPECT_EQ(error.description, u"%1 is a company file of a later form (hvn-company-8), made by a later version of this "
                                  "program: this version cannot open it"_s.arg(file));
-    EXPECT_EQ(rowsOf(file, "SELECT value FROM meta WHERE key = 'format'"), u"hvn-company-7"_s);
+    EXPECT_EQ(rowsOf(file, "SELECT value FROM meta WHERE key = 'format'"), u"hvn-company-8"_s);
 }
 
 // Bringing a file of an earlier form up to date writes nothing until it commits, so a run that

@@ -122,7 +122,7 @@ protected:
     {
         app = std::make_unique<AppObject>();
         ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0));
-        EXPECT_EQ(app->companyFile()->meta(u"format"_qs), u"hvn-company-6"_qs);
+        EXPECT_EQ(app->companyFile()->meta(u"format"_qs), u"hvn-company-7"_qs);
     }
 
     QString figures(const char16_t* kind, const QString& id)

@@ -133,7 +133,7 @@ TEST_F(OlderPayments, AreSettledWhenTheFileIsBroughtUpToDateAndTheRestClearsWhat
         ASSERT_EQ(checkExit(&problems), 2); // of an earlier form: not read until brought up to date
         app = std::make_unique<AppObject>();
         ASSERT_TRUE(app->Session().OpenSession(u"test"_qs, u"test"_qs, 2, {}, path(), 0));
-        EXPECT_EQ(app->companyFile()->meta(u"format"_qs), u"hvn-company-6"_qs);
+        EXPECT_EQ(app->companyFile()->meta(u"format"_qs), u"hvn-company-7"_qs);
         TxnManager& m = pays(c.sale);
         m.Clear();
         ASSERT_TRUE(m.QueryByEntity(c.sale ? u"Maple"_qs : u"Lyon"_qs));

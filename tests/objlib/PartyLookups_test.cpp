@@ -1,6 +1,7 @@
 // Lookups by party that read only what they need from an index, held to what the whole list of
 // the party's open transactions gives, in each form of the indexes a file may have.
 #include "CompanyFixture.h"
+#include "objlib/CompanyForm.h"
 #include "objlib/records/NameKey.h"
 #include "objlib/store/TxnQueries.h"
 #include "support/QStringPrint.h"
@@ -120,8 +121,8 @@ protected:
         return out.join(u' ');
     }
 
-    // The references of the customer's open charges that match `reference` ignoring case, in the
-    // order the answer gives them, each read as the payment writer reads it.
+    // The customer's open charges the lookup by reference hands over, in its order, each read as
+    // the payment writer reads it; or those of the whole open list that are `reference` by the fold.
     QString chargesMatching(bool byRef, const QString& customer, const QString& reference)
     {
         TxnManager& m = app->StatementCharges();
@@ -129,7 +130,7 @@ protected:
         EXPECT_TRUE(byRef ? m.QueryOpenOfRef(customer, reference) : m.QueryOpen(customer, true, {}));
         QStringList out;
         for (int k = 1; k <= m.Count(); ++k)
-            if (const std::optional<PaidHeader> h = m.PeekPaid(k); h && h->ref.toUpper() == reference.toUpper())
+            if (const std::optional<PaidHeader> h = m.PeekPaid(k); h && (byRef || sameNameKey(h->ref, reference)))
                 out << h->ref + u'#' + QString::number(h->id);
         m.Clear();
         return out.join(u' ');
@@ -193,9 +194,9 @@ TEST_F(PartyLookups, AutoApplyPaysWhatTheWholeOpenListGivesExactThenOldest)
 }
 
 // Of customers' charges whose references differ in letter case, beyond ASCII too, paid and open,
-// the charges a lookup by reference hands over include every open one of the customer that the
-// whole list gives with that reference ignoring case, in the same order; also in a file without
-// the index of the charges by reference.
+// the charges a lookup by reference hands over are those of the customer's whole open list that
+// the fold says carry it, in the same order; also in a file without the index of the charges by
+// reference.
 TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
 {
     struct Charge {
@@ -208,14 +209,17 @@ TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
         {"Baker", u"Sc1", 4}, {"Baker", u"STRASSE", 0}, {"Baker", u"straße", 0}, {"Baker", u"ı1", 0},
         {"Baker", u"I1", 10}, {"Baker", u"i1", 0},      {"Baker", u"é1", 0},     {"Baker", u"É1", 0},
         {"Baker", u"SC2", 0}, {"Baker", u"", 0},        {"Baker", u" SC1", 0},   {"Cole", u"sc2", 10},
+        {"Baker", u"K1", 0},  {"Baker", u"\u212A2", 0}, {"Baker", u"ſ1", 0},     {"Baker", u"σοφός", 0},
+        {"Baker", u"Å1", 0},
     };
     for (const Charge& c : charges) {
         const RecordPtr r = saveCharge(QString::fromLatin1(c.customer), QString::fromUtf16(c.ref));
         if (c.paid > 0)
             pays(QString::fromLatin1(c.customer), c.paid, r);
     }
-    const char16_t* references[] = {u"SC1", u"sc1", u"sC1", u"STRASSE", u"Straße", u"I1", u"ı1",   u"i1",
-                                    u"É1",  u"é1",  u"SC2", u"sc2",     u"SC9",    u"",   u" SC1", u"SC1 "};
+    const char16_t* references[] = {u"SC1", u"sc1",     u"sC1", u"STRASSE", u"Straße", u"I1",    u"ı1",   u"i1",
+                                    u"É1",  u"é1",      u"SC2", u"sc2",     u"SC9",    u"",      u" SC1", u"SC1 ",
+                                    u"k1",  u"\u212A1", u"k2",  u"S1",      u"ΣΟΦΌΣ",  u"σοφόσ", u"å1",   u"\u212B1"};
     struct State {
         const char* what;
         const char* change; // made to the file before, or null
@@ -231,7 +235,7 @@ TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
             ASSERT_TRUE(db().exec(state.change));
         }
         const QString steps = plan(TxnStore::ChargesOfRefSql);
-        EXPECT_EQ(steps.count(QStringLiteral("USING INDEX txn_charge_ref")), state.indexed ? 2 : 0) << steps.toStdString();
+        EXPECT_EQ(steps.contains(QStringLiteral("USING INDEX txn_charge_ref")), state.indexed) << steps.toStdString();
         EXPECT_FALSE(steps.contains(QStringLiteral("SCAN txn"))) << steps.toStdString();
         for (const char* customer : {"Baker", "cole", "Nobody"})
             for (const char16_t* reference : references) {
@@ -241,9 +245,51 @@ TEST_F(PartyLookups, ChargesByReferenceAreThoseTheWholeOpenListGives)
                 EXPECT_EQ(chargesMatching(true, who, ref), chargesMatching(false, who, ref));
             }
     }
-    // The reference of plain letters in any case, and one beyond ASCII, each find theirs.
-    EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), QStringLiteral("sC1")).count(u'#'), 3);
-    EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), QStringLiteral("STRASSE")).count(u'#'), 2);
+    // The reference of plain letters in any case, and those beyond ASCII the fold joins with
+    // them or with each other, each find theirs.
+    const std::pair<const char16_t*, int> found[] = {
+        {u"sC1", 3}, {u"STRASSE", 1}, {u"\u212A1", 1}, {u"k2", 1}, {u"s1", 1}, {u"ΣΟΦΌΣ", 1}, {u"\u212B1", 1},
+    };
+    for (const auto& [reference, count] : found)
+        EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), QString::fromUtf16(reference)).count(u'#'), count)
+            << QString::fromUtf16(reference).toStdString();
+    expectBooksAddUp();
+}
+
+// A file of the form before, whose charges kept no folded reference and were indexed by their
+// reference upper-cased (ASCII alone), is brought up to date when opened: each charge then keeps
+// its reference folded, and is found by any spelling the fold joins, the Kelvin sign's too.
+TEST_F(PartyLookups, ChargesOfAFileOfTheFormBeforeAreFoundByTheFoldOnceOpened)
+{
+    const char16_t* refs[] = {u"K1", u"ſ1", u"Straße", u"SC1"};
+    for (const char16_t* ref : refs)
+        saveCharge(QStringLiteral("Baker"), QString::fromUtf16(ref));
+    saveCharge(QStringLiteral("Cole"), QStringLiteral("k1"));
+    app.reset();
+    ASSERT_TRUE(execSql("DROP INDEX txn_charge_ref; ALTER TABLE txn DROP COLUMN ref_fold; "
+                        "CREATE INDEX txn_charge_ref ON txn (entity, CASE WHEN length(CAST(ref_number AS BLOB)) "
+                        "= length(ref_number) THEN upper(ref_number) END) WHERE kind = 'StatementCharge' "
+                        "AND balance > 0; UPDATE meta SET value = 'hvn-company-6' WHERE key = 'format'"));
+    app = std::make_unique<AppObject>();
+    ASSERT_TRUE(app->Session().OpenSession(QStringLiteral("test"), QStringLiteral("test"), 2, {}, path(), 0));
+    EXPECT_EQ(app->companyFile()->meta(QStringLiteral("format")), formTag(ThisForm));
+    StmtUse s = db().prepare("SELECT group_concat(ref_fold, ' ') FROM (SELECT ref_fold FROM txn "
+                             "WHERE kind = 'StatementCharge' ORDER BY id)");
+    ASSERT_TRUE(s && s->step());
+    EXPECT_EQ(s->text(0), QStringLiteral("k1 s1 straße sc1 k1"));
+    s = {};
+    EXPECT_TRUE(plan(TxnStore::ChargesOfRefSql).contains(QStringLiteral("USING INDEX txn_charge_ref")));
+    const std::pair<const char16_t*, const char16_t*> asked[] = {{u"\u212A1", u"K1"},
+                                                                 {u"S1", u"ſ1"},
+                                                                 {u"STRAßE", u"Straße"},
+                                                                 {u"STRASSE", u""},
+                                                                 {u"sc1", u"SC1"}};
+    for (const auto& [reference, found] : asked) {
+        const QString ref = QString::fromUtf16(reference);
+        SCOPED_TRACE(ref.toStdString());
+        EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), ref), chargesMatching(false, QStringLiteral("Baker"), ref));
+        EXPECT_EQ(chargesMatching(true, QStringLiteral("Baker"), ref).section(u'#', 0, 0), QString::fromUtf16(found));
+    }
     expectBooksAddUp();
 }
 

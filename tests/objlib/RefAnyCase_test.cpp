@@ -1,6 +1,7 @@
-// A reference found in any letter case: the reads of its spellings find what one read across
-// the range between the reference upper- and lower-cased found, row for row, and read only the
-// references that can match.
+// A reference found in any letter case: the reads of its spellings find every stored reference
+// the fold joins with it, row for row, Kelvin sign, long s and final sigma too, which lie outside
+// the range between the reference upper- and lower-cased; and they read only the references
+// that can match.
 #include "objlib/records/NameKey.h"
 #include "objlib/store/Db.h"
 #include "objlib/store/FoldSpellings.h"
@@ -45,7 +46,18 @@ protected:
         ASSERT_TRUE(db.exec("COMMIT"));
     }
 
-    // The lookup as it was: one read across the range between the reference upper- and lower-cased.
+    // What the fold joins with the reference: each stored one of the kind, read whole.
+    std::vector<qint64> byTheFold(const QString& ref, Balance balance)
+    {
+        StmtUse s = db.prepare("SELECT id, balance, ref_number FROM txn WHERE kind = 'Bill' ORDER BY id");
+        std::vector<qint64> out;
+        while (s->step())
+            if (foldKey(s->text(2)) == foldKey(ref) && (balance == Balance::Any || s->integer(1) > 0))
+                out.push_back(s->integer(0));
+        return out;
+    }
+
+    // One read across the range between the reference upper- and lower-cased, as the lookup was.
     std::vector<qint64> acrossTheRange(const QString& ref, Balance balance)
     {
         StmtUse s = db.prepare(TxnStore::RefAnyCaseSql);
@@ -58,10 +70,10 @@ protected:
         return out;
     }
 
-    void expectAsBefore(const QString& ref)
+    void expectAsTheFold(const QString& ref)
     {
         for (Balance b : {Balance::Any, Balance::Open})
-            EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, ref, b), acrossTheRange(ref, b))
+            EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, ref, b), byTheFold(ref, b))
                 << ref.toStdString() << (b == Balance::Open ? " open" : " any");
         EXPECT_EQ(db.failure(), DbFailure::None);
     }
@@ -124,24 +136,31 @@ const QStringList Shapes = {
     u"X"_qs,
 };
 
-TEST_F(RefAnyCase, EachShapeOfReferenceFindsWhatTheRangeFound)
+TEST_F(RefAnyCase, EachShapeOfReferenceFindsWhatTheFoldJoins)
 {
     store(Shapes);
     QStringList asked = Shapes;
     for (const QString& r : Shapes)
         asked << r.toUpper() << r.toLower() << r.toCaseFolded() << r + u"x"_qs << r.chopped(1);
     for (const QString& r : asked)
-        expectAsBefore(r);
+        expectAsTheFold(r);
     // Not found alike by chance: the spellings of each are there.
     EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, u"bb-0003"_qs, Balance::Any).size(), 2u);
     EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, u"ñU-1"_qs, Balance::Any).size(), 3u);
     EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, u"abcdefghijkl-1"_qs, Balance::Any).size(), 4u);
     // "ẞ" folds to "ß", neither to "ss".
     EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, u"Straße-9"_qs, Balance::Any).size(), 2u);
+    // The letters whose fold lies outside the range between upper- and lower-cased: each finds
+    // the stored spellings of every form.
+    const std::pair<QString, std::size_t> beyondTheRange[] = {
+        {u"k-7"_qs, 3}, {u"\u212A-7"_qs, 3}, {u"sS-1"_qs, 3}, {u"σίσυφος"_qs, 2}, {u"ΣΊΣΥΦΟΣ"_qs, 2},
+    };
+    for (const auto& [ref, count] : beyondTheRange)
+        EXPECT_EQ(TxnStore::refAnyCase(db, kBillKind, ref, Balance::Any).size(), count) << ref.toStdString();
 }
 
 // References drawn from letters whose spellings are many, short enough to meet each other often.
-TEST_F(RefAnyCase, DrawnReferencesFindWhatTheRangeFound)
+TEST_F(RefAnyCase, DrawnReferencesFindWhatTheFoldJoins)
 {
     const QString letters = u"aAsSſkK\u212AßẞñÑσΣςﬀfFiIİıé-1"_qs;
     std::mt19937 draw(7);
@@ -157,7 +176,7 @@ TEST_F(RefAnyCase, DrawnReferencesFindWhatTheRangeFound)
     store(refs);
     for (const QString& r : refs)
         for (const QString& asked : {r, r.toUpper(), r.toLower(), drawn()})
-            expectAsBefore(asked);
+            expectAsTheFold(asked);
 }
 
 TEST_F(RefAnyCase, ReadsTheSpellingsNotEveryReferenceOfTheKind)

@@ -1,6 +1,7 @@
 #include "SessionFixture.h"
 #include "core/Text.h"
 #include "mapping/CompanyTables.h"
+#include "objlib/CurrencySetup.h"
 #include "objlib/records/NameKey.h"
 #include "session/TxnLookups.h"
 #include "session/XRefTable.h"
@@ -14,7 +15,9 @@ namespace hvn::session::test {
 namespace {
 
 // Stored as they are; each asked for in the spellings below.
-const QStringList kStored = {QStringLiteral("Straße"), QStringLiteral("Anıl Ltd"), QStringLiteral("MiXed Co")};
+const QStringList kStored = {QStringLiteral("Straße"), QStringLiteral("Anıl Ltd"), QStringLiteral("MiXed Co"),
+                             QStringLiteral("Kelvin"), QStringLiteral("Moss"),     QStringLiteral("Σίσυφος"),
+                             QStringLiteral("İzmir")};
 const QStringList kAsked = {
     QStringLiteral("STRASSE"),
     QStringLiteral("strasse"),
@@ -30,6 +33,16 @@ const QStringList kAsked = {
     QStringLiteral("MiXed Co "),
     QStringLiteral("MiXed Co"),
     QStringLiteral("Mixed"),
+    // Letters whose fold is not their upper or lower case: the Kelvin sign, long s, final sigma,
+    // dotted capital I.
+    QStringLiteral("\u212Aelvin"),
+    QStringLiteral("KELVIN"),
+    QStringLiteral("MOſS"),
+    QStringLiteral("moss"),
+    QStringLiteral("ΣΊΣΥΦΟΣ"),
+    QStringLiteral("σίσυφοσ"),
+    QStringLiteral("İZMİR"),
+    QStringLiteral("izmir"),
     // For the references below: a stored blank is part of the reference.
     QStringLiteral("kit 9 "),
     QStringLiteral("KIT 9"),
@@ -129,7 +142,49 @@ protected:
         return QStringLiteral("a price for no stored item");
     }
 
+    // Each lookup in a new file of those facts, asked for every spelling: it finds the stored name
+    // the fold joins with what is asked, and no other.
+    void expectEachFinds(const std::vector<Lookup>& lookups, const objlib::CompanyFileFacts& facts)
+    {
+        for (const Lookup& l : lookups) {
+            SCOPED_TRACE(l.what);
+            open(facts);
+            xref.reset();
+            currencies.clear();
+            for (const QString& s : *l.stored)
+                l.store(s);
+            for (const QString& asked : kAsked) {
+                SCOPED_TRACE(asked.toStdString());
+                const QString key = objlib::foldKey(l.trims ? core::trim(asked) : asked);
+                QString expected;
+                for (const QString& s : *l.stored)
+                    if (objlib::foldKey(s) == key)
+                        expected = s;
+                EXPECT_EQ(l.find(asked), expected);
+            }
+        }
+    }
+
+    // The currency on file that a rate given by its name or code goes to, by that member; a null
+    // text when none takes it. Each ask gives a rate of its own.
+    QString currencyTakingRate(const QString& asked, const char16_t* member)
+    {
+        objlib::CompanyFile& file = *app->companyFile();
+        QString error;
+        const double rate = ++rates;
+        if (!objlib::CurrencyRules::setCurrencyRate(file.db(), file.facts(), asked, rate, &error))
+            return QString();
+        objlib::ListManager& m = app->Currencies();
+        m.Clear();
+        EXPECT_TRUE(m.QueryAll());
+        for (int i = 1; i <= m.Count(); ++i)
+            if (m.Item(i)->number(u"ExchangeRate") == rate)
+                return m.Item(i)->text(QStringView(member));
+        return QStringLiteral("a rate given to no currency");
+    }
+
     XRefTable xref{2};
+    int rates = 1;
     std::vector<mapping::CurrencyDef> currencies;
 };
 
@@ -180,14 +235,11 @@ TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
          [this](const QString& a) {
         objlib::TxnManager& m = app->StatementCharges();
         m.Clear();
-        // The lookup hands over the charges that may carry the reference; the fold picks, as a
-        // payment's row does.
+        // The first charge handed over, as a payment's row takes it.
         if (!m.QueryOpenOfRef(QStringLiteral("jones"), a))
             return QStringLiteral("a failed lookup");
-        for (int k = 1; k <= m.Count(); ++k)
-            if (const auto charge = m.PeekPaid(k); charge && objlib::sameNameKey(charge->ref, a))
-                return charge->ref;
-        return QString();
+        const auto charge = m.Count() > 0 ? m.PeekPaid(1) : std::nullopt;
+        return charge ? charge->ref : QString();
          }},
         {"currency by name", true, &kStored, [this](const QString& s) { currencies.push_back({s, {}, {}}); },
          [this](const QString& a) { return currencyOf(a, mapping::LookupColumn::Name); }},
@@ -199,29 +251,36 @@ TEST_F(NameFold, EveryLookupFindsWhatTheFoldSays)
         return row < 0 ? QString() : xref.cell(row, 0);
          }},
     };
-    for (const Lookup& l : lookups) {
-        SCOPED_TRACE(l.what);
-        open(objlib::CompanyFileFacts{});
-        xref.reset();
-        currencies.clear();
-        for (const QString& s : *l.stored)
-            l.store(s);
-        for (const QString& asked : kAsked) {
-            SCOPED_TRACE(asked.toStdString());
-            const QString key = objlib::foldKey(l.trims ? core::trim(asked) : asked);
-            QString expected;
-            for (const QString& s : *l.stored)
-                if (objlib::foldKey(s) == key)
-                    expected = s;
-            EXPECT_EQ(l.find(asked), expected);
-        }
-    }
+    expectEachFinds(lookups, objlib::CompanyFileFacts{});
     // The rows above test something: the fold tells these apart and joins those.
     EXPECT_NE(objlib::foldKey(QStringLiteral("STRASSE")), objlib::foldKey(QStringLiteral("Straße")));
     EXPECT_NE(objlib::foldKey(QStringLiteral("ANIL")), objlib::foldKey(QStringLiteral("Anıl")));
     EXPECT_EQ(objlib::foldKey(QStringLiteral("STRAßE")), objlib::foldKey(QStringLiteral("straße")));
     EXPECT_NE(objlib::foldKey(QStringLiteral("Kit 9 ")), objlib::foldKey(QStringLiteral("Kit 9")));
+    EXPECT_EQ(objlib::foldKey(QStringLiteral("\u212Aelvin")), objlib::foldKey(QStringLiteral("Kelvin")));
+    EXPECT_EQ(objlib::foldKey(QStringLiteral("MOſS")), objlib::foldKey(QStringLiteral("Moss")));
+    EXPECT_EQ(objlib::foldKey(QStringLiteral("σίσυφοσ")), objlib::foldKey(QStringLiteral("Σίσυφος")));
     EXPECT_TRUE(prompter.asked().empty());
+}
+
+// The currencies of a multicurrency company file, found by their name or their code as the
+// exchange rate given to one on file finds them.
+TEST_F(NameFold, TheCurrenciesOnFileAreFoundByWhatTheFoldSays)
+{
+    objlib::CompanyFileFacts multicurrency;
+    multicurrency.prefs.MultiCurrencyOn = true;
+    int codes = 0;
+    expectEachFinds(
+        {
+            {"currency on file by name", false, &kStored, [this](const QString& s) { add(app->Currencies(), s); },
+             [this](const QString& a) { return currencyTakingRate(a, u"FullName"); }},
+            {"currency on file by code", false, &kStored,
+             [&](const QString& s) {
+        add(app->Currencies(), QStringLiteral("Currency %1").arg(++codes), {{u"CurrencyCode", s}});
+             },
+             [this](const QString& a) { return currencyTakingRate(a, u"CurrencyCode"); }},
+        },
+        multicurrency);
 }
 
 } // namespace hvn::session::test

@@ -160,16 +160,31 @@ bool Db::openToCheck(const QString& path)
     const QFileInfo info(path);
     if (info.isWritable() && QFileInfo(info.absolutePath()).isWritable())
         return openAs(path, SQLITE_OPEN_READWRITE, false, true) && exec("PRAGMA query_only=1");
-    // The state is taken before the log is looked for: a run that starts after it and writes to
-    // the file itself changes the state.
-    const QByteArray state = stateOf(path);
-    if (QFileInfo::exists(logOf(path)))
-        return openToRead(path);
-    if (!openToLook(path))
-        return false;
-    m_lookedAt = path;
-    m_lookedState = state;
-    return true;
+    return openToReadHeld(path, true);
+}
+
+bool Db::openToReadHeld(const QString& path, bool mayLook)
+{
+    // Each look follows a run's close; a few runs opening and closing the file between two
+    // looks of this one are looked past, more are what they seem.
+    for (int look = 1;; ++look) {
+        // The state is taken before the log is looked for: a run that starts after it and writes
+        // to the file itself changes the state.
+        const QByteArray state = stateOf(path);
+        if (mayLook && !QFileInfo::exists(logOf(path))) {
+            if (!openToLook(path))
+                return false;
+            m_lookedAt = path;
+            m_lookedState = state;
+            return true;
+        }
+        // The engine opens the log at its first read.
+        if (openToRead(path) && exec("PRAGMA schema_version"))
+            return true;
+        if (look == 3 || !mayLook || m_failure != DbFailure::CannotOpen || QFileInfo::exists(logOf(path)))
+            return false;
+        (void)takeFailure();
+    }
 }
 
 bool Db::readStill() const
@@ -334,8 +349,8 @@ void Db::noteFailure(int rc)
     case SQLITE_READONLY: m_failure = DbFailure::ReadOnly; break;
     // A full disk meets the engine first where it grows its shared-memory or log file, which it
     // reports as an I/O error: the folder's free room tells the two apart.
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN: m_failure = noRoomIn(m_folder) ? DbFailure::Full : DbFailure::Other; break;
+    case SQLITE_IOERR: m_failure = noRoomIn(m_folder) ? DbFailure::Full : DbFailure::Other; break;
+    case SQLITE_CANTOPEN: m_failure = noRoomIn(m_folder) ? DbFailure::Full : DbFailure::CannotOpen; break;
     default: m_failure = DbFailure::Other; break;
     }
 }

@@ -122,7 +122,9 @@ public:
 
 // Why the company file refused a request, as callers must tell them apart: a file another
 // program is writing, or a full disk, stops a run; anything else fails the one request.
-enum class DbFailure { None, Busy, Full, ReadOnly, Other };
+// CannotOpen: the engine could not open the file or the log beside it, which says nothing of
+// what the file holds.
+enum class DbFailure { None, Busy, Full, ReadOnly, CannotOpen, Other };
 
 class Db {
 public:
@@ -142,6 +144,11 @@ public:
     // close takes away the log and shared memory; another reads through the log of a run that
     // holds the file, or else reads the file as it lies, which readStill() then confirms.
     [[nodiscard]] bool openToCheck(const QString& path);
+    // For reading a file another run may hold, on a connection that may not make the log beside
+    // it: through the log while one is there, else (when `mayLook`) as it lies, as openToLook.
+    // A run that closes the file between the look for its log and the engine's read takes the
+    // log with it: the file is then looked at again.
+    [[nodiscard]] bool openToReadHeld(const QString& path, bool mayLook);
     // Whether what this connection read is one state of the file: always for one that reads
     // through the engine's locks; for one that read the file as it lies, whether the file is
     // still as it was when opened, with no log beside it.

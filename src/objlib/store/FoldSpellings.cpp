@@ -12,7 +12,7 @@ QString ofCodePoint(char32_t c)
 }
 
 // Each folded text of a character (one to three characters) to the characters other than itself
-// that fold to it: 'k' to 'K' and the Kelvin sign, "ss" to 'ß' and 'ẞ'. Folding to more than one
+// that fold to it: 'k' to 'K' and the Kelvin sign, 'ß' to 'ẞ'. Folding to more than one
 // character happens only below U+10000; above it the simple mapping is the whole of it.
 const QHash<QString, std::vector<char32_t>>& unfolded()
 {

@@ -170,30 +170,24 @@ std::vector<qint64> openOfRefAnyCase(Db& db, const QString& kind, const QString&
 
 std::vector<qint64> refAnyCase(Db& db, const QString& kind, const QString& ref, Balance balance)
 {
-    const QByteArray upper = ref.toUpper().toUtf8();
-    const QByteArray lower = ref.toLower().toUtf8();
     const QString fold = foldKey(ref);
     std::vector<TextRange> ranges = foldSpellings(fold);
+    // Not even the first letter's spellings fit: every reference of the kind is read.
     if (ranges.empty())
-        ranges.push_back({upper, lower});
+        ranges.push_back({{}, QByteArray(1, char(0xFF))});
     std::vector<qint64> out;
     for (const TextRange& r : ranges) {
-        // Only what lies between the upper- and lower-cased reference too: what it found before.
-        const QByteArray& from = std::max(r.from, upper);
-        const QByteArray& to = std::min(r.to, lower);
-        if (to < from)
-            continue;
         StmtUse s = db.prepare(RefAnyCaseSql);
         if (!s)
             return {};
-        s->bind(1, kind).bindUtf8(2, from).bindUtf8(3, to).bind(4, fold);
+        s->bind(1, kind).bindUtf8(2, r.from).bindUtf8(3, r.to).bind(4, fold);
         const std::vector<qint64> found = ids(std::move(s), balance);
         if (db.failure() != DbFailure::None)
             return {};
         out.insert(out.end(), found.begin(), found.end());
     }
     std::sort(out.begin(), out.end());
-    // A whole spelling may also begin another read past the bound ("ß" and "ss...").
+    // A whole spelling may also begin another read past the bound ("k" and "k...").
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
@@ -207,12 +201,12 @@ std::vector<qint64> billsOwing(Db& db, const QString& vendorFold, qint64 owing, 
     return ids(std::move(s));
 }
 
-std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refUpper)
+std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refFold)
 {
     StmtUse s = db.prepare(ChargesOfRefSql);
     if (!s)
         return {};
-    s->bind(1, customerFold).bind(2, refUpper);
+    s->bind(1, customerFold).bind(2, refFold);
     return idsInOrder(std::move(s));
 }
 

@@ -73,11 +73,10 @@ inline constexpr core::Literal OwingExactlySql = "SELECT id, txn_date FROM txn W
                                                  "'StatementCharge') AND kind = ?1 AND entity = ?2 AND balance <> 0 "
                                                  "AND balance = ?3 ORDER BY txn_date, id";
 
-// The ids of the kind's transactions whose reference is `ref` in any letter case, by id, of the
-// balance asked for: those between the reference upper-cased and lower-cased, read from the
-// reference index at each spelling of the reference (of its first letters when they are many,
-// see foldSpellings), not across that whole range, which holds nearly every reference of the
-// kind. Its statement (kind, from, to, folded reference) is read once for each.
+// The ids of the kind's transactions whose reference is `ref` by the fold, by id, of the balance
+// asked for: read from the reference index at each spelling of the reference (of its first
+// letters when they are many, see foldSpellings), not across every reference of the kind. Its
+// statement (kind, from, to, folded reference) is read once for each.
 [[nodiscard]] std::vector<qint64> refAnyCase(Db& db, const QString& kind, const QString& ref, Balance balance);
 inline constexpr core::Literal RefAnyCaseSql = "SELECT id, balance FROM txn WHERE kind = ?1 AND ref_number >= ?2 "
                                                "AND ref_number <= ?3 AND hvn_fold(ref_number) = ?4 ORDER BY id";
@@ -99,18 +98,14 @@ inline constexpr core::Literal OpenOfRefAnyCaseSql = "SELECT id, NULL FROM txn I
 inline constexpr core::Literal BillsOwingSql = "SELECT id, NULL FROM txn WHERE kind = 'Bill' AND entity = ?1 "
                                                "AND balance <> 0 AND balance = ?2 ORDER BY id LIMIT ?3";
 
-// The ids of the customer's statement charges with a balance above zero whose reference may be
-// `refUpper` once upper-cased, by id: each one that is, among a few that are not (a reference
-// other than plain ASCII is always among them), for the caller to test. The open charges of a
-// reference are found however many the customer has; a file without txn_charge_ref (another
-// program held it when this one opened it) reads them all.
-[[nodiscard]] std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refUpper);
-// Its statement (customer, reference upper-cased): the references of plain ASCII by their
-// upper-cased text, then those of other letters, which the index keeps under none.
-inline constexpr core::Literal ChargesOfRefSql
-    = "SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "
-      "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END = ?2 "
-      "UNION ALL SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' AND balance > 0 AND entity = ?1 AND CASE WHEN "
-      "length(CAST(ref_number AS BLOB)) = length(ref_number) THEN upper(ref_number) END IS NULL";
+// The ids of the customer's statement charges with a balance above zero whose reference is
+// `refFold` once folded, by id: each charge keeps its reference folded (ref_fold), so the open
+// charges of a reference are found in txn_charge_ref however many the customer has. A file
+// without that index (another program held it when this one opened it) reads the customer's
+// open charges.
+[[nodiscard]] std::vector<qint64> chargesOfRef(Db& db, const QString& customerFold, const QString& refFold);
+// Its statement (customer, folded reference).
+inline constexpr core::Literal ChargesOfRefSql = "SELECT id, NULL FROM txn WHERE kind = 'StatementCharge' "
+                                                 "AND balance > 0 AND entity = ?1 AND ref_fold = ?2";
 
 } // namespace hvn::objlib::TxnStore

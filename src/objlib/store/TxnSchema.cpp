@@ -1,8 +1,10 @@
 #include "objlib/store/TxnSchema.h"
 #include "objlib/store/TxnQueries.h"
 #include "objlib/records/Kinds.h"
+#include "objlib/records/NameKey.h"
 #include "objlib/store/TxnCache.h"
 #include <QJsonDocument>
+#include <functional>
 
 // The changes to the transaction tables that files made before need, and the party indexes the
 // lookups read through.
@@ -47,47 +49,85 @@ const char* const ReceivableOwingIndex
     = "CREATE INDEX IF NOT EXISTS txn_receivable_owing ON txn (kind, entity, balance, txn_date, id) "
       "WHERE kind IN ('Invoice', 'StatementCharge') AND balance <> 0";
 
-// A customer's statement charges with a balance by their reference upper-cased, for a payment
-// naming one: plain ASCII references only, as the engine's upper() knows no other letters; the
-// others are kept under no reference and read every time.
-const char* const ChargeRefIndex
-    = "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, CASE WHEN length(CAST(ref_number AS BLOB)) "
-      "= length(ref_number) THEN upper(ref_number) END) WHERE kind = 'StatementCharge' AND balance > 0";
+// A customer's statement charges with a balance by their reference folded, for a payment naming
+// one.
+const char* const ChargeRefIndex = "CREATE INDEX IF NOT EXISTS txn_charge_ref ON txn (entity, ref_fold) "
+                                   "WHERE kind = 'StatementCharge' AND balance > 0";
 
-} // namespace
-
-bool addBalanceColumn(Db& db)
+// Files made before kept the charges by their reference upper-cased, which folds ASCII alone.
+bool chargeRefIndexCurrent(Db& db)
 {
-    if (hasBalanceColumn(db))
+    return yields(db, "SELECT 1 FROM pragma_index_info('txn_charge_ref') WHERE name = 'ref_fold'");
+}
+
+bool hasRefFoldColumn(Db& db)
+{
+    return yields(db, "SELECT 1 FROM pragma_table_info('txn') WHERE name = 'ref_fold'");
+}
+
+// Adds a column the file lacks and fills it, in one SQL transaction; true when the file has it
+// (already, or now).
+bool addColumn(Db& db, bool (*has)(Db&), const char* alter, const std::function<bool()>& fill)
+{
+    if (has(db))
         return true;
     Transaction tx(db);
     if (!tx.ok())
         return false;
     // Another program may have brought the file up to date while this one waited for the lock.
-    if (hasBalanceColumn(db))
+    if (has(db))
         return true;
-    if (!db.exec("ALTER TABLE txn ADD COLUMN balance INTEGER"))
+    return db.exec(alter) && fill() && tx.commit();
+}
+
+// Fills a column of one row as a file is brought up to date (?1 the row, ?2 the value).
+template <typename Value>
+bool fillRow(Db& db, core::Literal sql, qint64 id, const Value& value)
+{
+    StmtUse s = db.prepare(sql);
+    if (!s)
         return false;
-    for (const TxnKindDef& def : txnKinds()) {
-        if (def.balanceMember.isEmpty())
-            continue;
-        for (const TxnRow& row : all(db, def.kind)) {
-            Record rec(&def);
-            rec.loadJson(QJsonDocument::fromJson(row.data).object());
-            StmtUse s = db.prepare("UPDATE txn SET balance = ?2 WHERE id = ?1");
-            if (!s)
-                return false;
-            s->bind(1, row.id).bind(2, qint64(rec.money(def.balanceMember).units()));
-            bool ok;
-            {
-                const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
-                ok = s->run();
+    s->bind(1, id).bind(2, value);
+    const TxnCache::Write write(db.txnCache(), TxnCache::Keeps::NoLookups);
+    return s->run();
+}
+
+} // namespace
+
+bool addBalanceColumn(Db& db)
+{
+    return addColumn(db, hasBalanceColumn, "ALTER TABLE txn ADD COLUMN balance INTEGER", [&db] {
+        for (const TxnKindDef& def : txnKinds()) {
+            if (def.balanceMember.isEmpty())
+                continue;
+            for (const TxnRow& row : all(db, def.kind)) {
+                Record rec(&def);
+                rec.loadJson(QJsonDocument::fromJson(row.data).object());
+                if (!fillRow(db, "UPDATE txn SET balance = ?2 WHERE id = ?1", row.id,
+                             qint64(rec.money(def.balanceMember).units())))
+                    return false;
             }
-            if (!ok)
-                return false;
         }
-    }
-    return db.exec(UnpaidIndex) && tx.commit();
+        return db.exec(UnpaidIndex);
+    });
+}
+
+bool addRefFoldColumn(Db& db)
+{
+    // The index of the reference upper-cased is put in this form by keepPartyIndexes.
+    return addColumn(db, hasRefFoldColumn, "ALTER TABLE txn ADD COLUMN ref_fold TEXT", [&db] {
+        StmtUse charges = db.prepare("SELECT id, ref_number FROM txn WHERE kind = 'StatementCharge'");
+        std::vector<std::pair<qint64, QString>> found;
+        while (charges && charges->step())
+            found.emplace_back(charges->integer(0), charges->text(1));
+        charges = {};
+        if (db.failure() != DbFailure::None)
+            return false;
+        for (const auto& [id, ref] : found)
+            if (!fillRow(db, "UPDATE txn SET ref_fold = ?2 WHERE id = ?1", id, foldKey(ref)))
+                return false;
+        return true;
+    });
 }
 
 bool keepPartyIndexes(Db& db)
@@ -98,7 +138,7 @@ bool keepPartyIndexes(Db& db)
                                "FROM sqlite_schema WHERE type = 'index' AND name IN ('txn_settled', 'txn_bill_owing', "
                                "'txn_charge_ref', 'txn_receivable_owing', 'txn_entity', 'txn_owing')");
         const bool yes = s && s->step() && s->integer(0) == 1;
-        return yes && unpaidIndexCurrent(db);
+        return yes && unpaidIndexCurrent(db) && chargeRefIndexCurrent(db);
     };
     if (current())
         return true;
@@ -107,7 +147,9 @@ bool keepPartyIndexes(Db& db)
         return false;
     // Looked at again under the write lock: another program may have done it meanwhile.
     const bool unpaid = unpaidIndexCurrent(db) || (db.exec("DROP INDEX IF EXISTS txn_unpaid") && db.exec(UnpaidIndex));
-    return unpaid && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
+    const bool charges = chargeRefIndexCurrent(db) || db.exec("DROP INDEX IF EXISTS txn_charge_ref");
+    return unpaid && charges
+        && db.exec("CREATE INDEX IF NOT EXISTS txn_settled ON txn (kind, entity) WHERE coalesce(balance, 0) = 0")
         && db.exec(BillsOwingIndex) && db.exec(ChargeRefIndex) && db.exec(ReceivableOwingIndex)
         && db.exec("DROP INDEX IF EXISTS txn_entity") && db.exec("DROP INDEX IF EXISTS txn_owing") && tx.commit();
 }

@@ -134,10 +134,15 @@ QString refOf(const Record& rec)
 }
 
 // The header's columns, bound at the places the insert and the update both give them:
-// ?2 reference, ?3 party, ?4 date, ?5 members, ?6 balance (none for a kind without one).
+// ?2 reference, ?3 party, ?4 date, ?5 members, ?6 balance (none for a kind without one), ?7 the
+// reference folded (none for a kind not looked up by it).
 void bindHeader(Stmt& s, const Record& rec, const QString& ref)
 {
     s.bind(2, ref).bind(3, entityOf(rec)).bind(4, isoDate(rec.date(u"TxnDate"))).bindUtf8(5, headerJson(rec));
+    if (const std::optional<QString> fold = TxnStore::detail::refFoldOf(rec.kind(), ref))
+        s.bind(7, *fold);
+    else
+        s.bindNull(7);
     const QString& member = rec.txnDef()->balanceMember;
     if (member.isEmpty())
         s.bindNull(6);
@@ -153,8 +158,8 @@ bool insert(Db& db, Record& rec)
 {
     if (rec.withoutLines)
         return false; // read for a lookup, never to be written back
-    StmtUse s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    StmtUse s = db.prepare("INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance, ref_fold) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     if (!s)
         return false;
     const QString ref = refOf(rec);
@@ -188,8 +193,8 @@ bool updateHeader(Db& db, const Record& rec)
 {
     if (rec.withoutLines)
         return false; // read for a lookup, never to be written back
-    StmtUse s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5, balance = ?6 "
-                           "WHERE id = ?1");
+    StmtUse s = db.prepare("UPDATE txn SET ref_number = ?2, entity = ?3, txn_date = ?4, data = ?5, balance = ?6, "
+                           "ref_fold = ?7 WHERE id = ?1");
     if (!s)
         return false;
     s->bind(1, rec.rowId);

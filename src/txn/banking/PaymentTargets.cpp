@@ -108,17 +108,13 @@ LineResult findOpenCharge(WriterPass& pass, int step, const QString& reference, 
     found.reset();
     objlib::TxnManager& charges = *pass.env().app.txnManager(kCharge);
     charges.Clear();
-    // Only the customer's open charges that may carry the reference are handed over, in the
-    // order of all of them: the first that does is the one the whole list gives.
+    // Only the customer's open charges that carry the reference are handed over, in the order of
+    // all of them: the first is the one the whole list gives.
     if (!charges.QueryOpenOfRef(customerCell, reference))
         return queryFailed(pass, step, charges);
-    for (int k = 1; k <= charges.Count(); ++k) {
-        std::optional<objlib::PaidHeader> charge = charges.PeekPaid(k);
-        if (!charge || !objlib::sameNameKey(charge->ref, reference))
-            continue;
-        found = targetOf(kCharge, std::move(*charge));
-        break;
-    }
+    if (charges.Count() > 0)
+        if (std::optional<objlib::PaidHeader> charge = charges.PeekPaid(1))
+            found = targetOf(kCharge, std::move(*charge));
     charges.Clear();
     return LineResult::success();
 }
