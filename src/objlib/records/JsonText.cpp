@@ -1,7 +1,9 @@
 #include "objlib/records/JsonText.h"
+#include "core/Decimal.h"
 #include <QLocale>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace hvn::objlib::json {
 
@@ -44,21 +46,52 @@ void appendInteger(QByteArray& out, qint64 i)
 {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, i);
-    out.append(digits, r.ptr - digits);
+    appendBytes(out, digits, r.ptr - digits);
+}
+
+// digits / 10^decimals in plain decimal form, as the shortest form writes it.
+void appendDecimals(QByteArray& out, bool negative, core::Decimal::FewDecimals few)
+{
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    qint64 n = few.digits;
+    for (int k = 0; k < few.decimals; ++k, n /= 10)
+        *--p = char('0' + n % 10);
+    if (few.decimals > 0)
+        *--p = '.';
+    do {
+        *--p = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (negative)
+        *--p = '-';
+    appendBytes(out, p, end - p);
 }
 
 } // namespace
+
+void appendBytes(QByteArray& out, const char* bytes, qsizetype n)
+{
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, bytes, std::size_t(n));
+}
 
 void appendDouble(QByteArray& out, double d)
 {
     // Between a tenth and 1e15 the shortest form is the plain decimal one (one with an exponent
     // would be longer), whose digits the standard library writes as Qt does, without Qt's
-    // general formatting.
+    // general formatting; most amounts and rates have their digits worked out by integers.
     if (const double a = std::abs(d); a >= 0.1 && a < 1e15) {
+        if (core::Decimal::FewDecimals few; core::Decimal::fewDecimals(d, few)) {
+            appendDecimals(out, d < 0, few);
+            return;
+        }
         char digits[40];
         const auto r = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
         if (r.ec == std::errc()) {
-            out.append(digits, r.ptr - digits);
+            appendBytes(out, digits, r.ptr - digits);
             return;
         }
     }
@@ -67,17 +100,30 @@ void appendDouble(QByteArray& out, double d)
 
 void appendString(QByteArray& out, QStringView s)
 {
-    out += '"';
     const char16_t* p = s.utf16();
     const char16_t* const end = p + s.size();
+    // Most text is short plain ASCII: it goes in with its quotes in one append.
+    {
+        char chunk[130];
+        qsizetype n = 0;
+        chunk[n++] = '"';
+        while (p != end && n < 129 && isPlain(*p))
+            chunk[n++] = char(*p++);
+        if (p == end) {
+            chunk[n++] = '"';
+            appendBytes(out, chunk, n);
+            return;
+        }
+        appendBytes(out, chunk, n);
+    }
     while (p != end) {
-        // Most text is plain ASCII: a run of it goes in by the chunk, not by the character.
+        // A run of plain ASCII goes in by the chunk, not by the character.
         if (isPlain(*p)) {
             char chunk[128];
             qsizetype n = 0;
             while (p != end && isPlain(*p) && n < qsizetype(sizeof chunk))
                 chunk[n++] = char(*p++);
-            out.append(chunk, n);
+            appendBytes(out, chunk, n);
             continue;
         }
         const char16_t u = *p++;
@@ -112,7 +158,7 @@ void appendValue(QByteArray& out, const Value& v)
         QByteArray& out;
         void operator()(std::monostate) const { out += "null"; }
         void operator()(const QString& s) const { appendString(out, s); }
-        void operator()(bool b) const { out += b ? "true" : "false"; }
+        void operator()(bool b) const { b ? appendBytes(out, "true", 4) : appendBytes(out, "false", 5); }
         void operator()(qint64 i) const { appendInteger(out, i); }
         void operator()(double d) const
         {

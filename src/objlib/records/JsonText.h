@@ -8,6 +8,8 @@
 
 namespace hvn::objlib::json {
 
+// The bytes at the end: a plain resize and copy, cheaper than QByteArray's general insert.
+void appendBytes(QByteArray& out, const char* bytes, qsizetype n);
 // The quoted, escaped string.
 void appendString(QByteArray& out, QStringView s);
 // A finite number in the shortest form that reads back as it, as QByteArray::number(d, 'g',

@@ -71,15 +71,16 @@ bool MemberSet::set(QStringView member, const Value& v)
                        QStringLiteral("%1.%2 is set by the company file and cannot be given").arg(m_shape->name(), d.name));
         return false;
     }
-    const auto converted = stored(v, d.type);
-    if (!converted) {
+    std::optional<Value> converted;
+    if (!v.storedAs(d.type) && !(converted = stored(v, d.type))) {
         m_problems.add(err::WrongType, QStringLiteral("%1.%2 takes a %3, not \"%4\"")
                                            .arg(m_shape->name(), d.name, QLatin1String(typeName(d.type)), v.display()));
         return false;
     }
+    const Value& given = converted ? *converted : v;
     Value& slot = m_values[std::size_t(i)];
-    if (!(slot == *converted)) {
-        slot = *converted;
+    if (!(slot == given)) {
+        slot = given;
         m_marks[std::size_t(i)] |= Altered;
     }
     m_marks[std::size_t(i)] |= Changed;
@@ -104,9 +105,18 @@ const Value& MemberSet::unsetValue()
 
 void MemberSet::put(QStringView member, const Value& v)
 {
-    const int i = m_shape->indexOf(member);
-    if (i >= 0)
-        m_values[std::size_t(i)] = stored(v, m_shape->at(i).type).value_or(Value());
+    if (const int i = m_shape->indexOf(member); i >= 0)
+        putStored(i, v);
+}
+
+void MemberSet::putStored(int i, const Value& v)
+{
+    const MemberType type = m_shape->at(i).type;
+    Value& slot = m_values[std::size_t(i)];
+    if (v.storedAs(type))
+        slot = v;
+    else
+        slot = stored(v, type).value_or(Value());
 }
 
 QJsonObject MemberSet::toJson() const
@@ -131,7 +141,7 @@ void appendKey(QByteArray& out, char separator, const QByteArray& key)
     }
     joined[0] = separator;
     std::memcpy(joined + 1, key.constData(), std::size_t(key.size()));
-    out.append(joined, key.size() + 1);
+    json::appendBytes(out, joined, key.size() + 1);
 }
 
 } // namespace
@@ -161,8 +171,9 @@ void MemberSet::appendJson(QByteArray& out, int skip, const CustomFieldList* cus
     if (customDue)
         appendCustom();
     if (separator == '{')
-        out += '{';
-    out += '}';
+        json::appendBytes(out, "{}", 2);
+    else
+        json::appendBytes(out, "}", 1);
 }
 
 void MemberSet::loadJson(const QJsonObject& o)

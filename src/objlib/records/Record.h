@@ -55,6 +55,8 @@ public:
     void putAt(int i, const Value& v) { m_values[std::size_t(i)] = v; }
     void clearChanged() { std::fill(m_marks.begin(), m_marks.end(), std::uint8_t(0)); }
     void put(QStringView member, const Value& v);
+    // put() by index: the value as the member stores it.
+    void putStored(int i, const Value& v);
     [[nodiscard]] const ErrorList& problems() const { return m_problems; }
     void clearProblems() { m_problems.Clear(); }
 

@@ -70,6 +70,8 @@ ShapeDef::ShapeDef(QString name, const QString& spec) : m_name(std::move(name))
         m_slots[at] = i;
     }
     for (int i = 0; i < int(m_members.size()); ++i) {
+        if (!m_members[std::size_t(i)].ref.isEmpty() || (m_members[std::size_t(i)].flags & Required))
+            m_citing.push_back(i);
         m_keyOrder.push_back(i);
         QByteArray key;
         json::appendString(key, m_members[std::size_t(i)].name);

@@ -52,6 +52,8 @@ public:
     // The members in the order a stored object lists its keys, and each key as stored text.
     [[nodiscard]] const std::vector<int>& keyOrder() const { return m_keyOrder; }
     [[nodiscard]] const QByteArray& storedKey(int i) const { return m_storedKeys[std::size_t(i)]; }
+    // The members that cite a list or are required, in order: what a check of references reads.
+    [[nodiscard]] const std::vector<int>& citing() const { return m_citing; }
 
 private:
     [[nodiscard]] static std::size_t slotHash(QStringView s)
@@ -72,6 +74,7 @@ private:
     std::size_t m_mask = 0;
     std::vector<int> m_keyOrder;
     std::vector<QByteArray> m_storedKeys;
+    std::vector<int> m_citing;
 };
 
 struct SubDef {
