@@ -46,8 +46,24 @@ TEST(RaisedByPercent, IsExactDecimalRoundedToFivePlacesHalvesToEven)
 // than six decimals or is past 1e9.
 TEST(FewDecimals, AreTheShortestFormsDigits)
 {
-    std::vector<double> numbers{0, -0.0, 1, 0.1, 0.3, 2.675, 1.005, 7.96, 0.000001, 0.0000015, 1e-7, 999999999.999999,
-                                999999999.9999999, 1e9, 1e9 - 1, 123456.123456, 4503599627370495.5, 1.0 / 3};
+    std::vector<double> numbers{0,
+                                -0.0,
+                                1,
+                                0.1,
+                                0.3,
+                                2.675,
+                                1.005,
+                                7.96,
+                                0.000001,
+                                0.0000015,
+                                1e-7,
+                                999999999.999999,
+                                999999999.9999999,
+                                1e9,
+                                1e9 - 1,
+                                123456.123456,
+                                4503599627370495.5,
+                                1.0 / 3};
     for (qint64 i = 1; i < 30000; ++i) {
         numbers.push_back(double(i * 7919 % 100000001) / 100);
         numbers.push_back(-double(i * 104729 % 1000000007) / std::pow(10.0, double(i % 8)));

@@ -58,11 +58,12 @@ std::optional<Value> stored(const Value& v, MemberType type)
 
 } // namespace
 
-bool MemberSet::set(QStringView member, const Value& v)
+bool MemberSet::set(MemberName member, const Value& v)
 {
     const int i = m_shape->indexOf(member);
     if (i < 0) {
-        m_problems.add(err::UnknownMember, QStringLiteral("%1 has no member %2").arg(m_shape->name(), member.toString()));
+        m_problems.add(err::UnknownMember,
+                       QStringLiteral("%1 has no member %2").arg(m_shape->name(), member.text().toString()));
         return false;
     }
     const MemberDef& d = m_shape->at(i);
@@ -87,7 +88,7 @@ bool MemberSet::set(QStringView member, const Value& v)
     return true;
 }
 
-void MemberSet::unset(QStringView member)
+void MemberSet::unset(MemberName member)
 {
     if (const int i = m_shape->indexOf(member); i >= 0) {
         if (m_values[std::size_t(i)].isSet())
@@ -103,7 +104,7 @@ const Value& MemberSet::unsetValue()
     return none;
 }
 
-void MemberSet::put(QStringView member, const Value& v)
+void MemberSet::put(MemberName member, const Value& v)
 {
     if (const int i = m_shape->indexOf(member); i >= 0)
         putStored(i, v);

@@ -1,6 +1,7 @@
 #include "objlib/records/ShapeDef.h"
 #include "objlib/records/JsonText.h"
 #include <QSet>
+#include <atomic>
 #include <algorithm>
 
 namespace hvn::objlib {
@@ -48,6 +49,8 @@ MemberDef parseMember(QString token)
 
 ShapeDef::ShapeDef(QString name, const QString& spec) : m_name(std::move(name))
 {
+    static std::atomic<std::uint64_t> made{0};
+    m_serial = ++made;
     const QStringList tokens = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QSet<QString> named;
     for (const QString& t : tokens) {

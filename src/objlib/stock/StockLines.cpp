@@ -249,8 +249,8 @@ void keepBasis(Record& rec, const std::vector<Intent>& intents)
         return;
     LineList& lines = rec.lines(linesOf(*m));
     // Found once for the list's shape, not once a line.
-    static constexpr QStringView kKept[] = {u"StockValue",    u"StockRate", u"StockTaxRate",
-                                            u"StockTax2Rate", u"StockUnit", u"StockUnitRatio"};
+    static constexpr core::Literal16 kKept[] = {u"StockValue",    u"StockRate", u"StockTaxRate",
+                                                u"StockTax2Rate", u"StockUnit", u"StockUnitRatio"};
     int kept[std::size(kKept)];
     for (std::size_t k = 0; k < std::size(kKept); ++k)
         kept[k] = lines.shape().indexOf(kKept[k]);

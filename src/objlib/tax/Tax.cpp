@@ -19,12 +19,12 @@ namespace {
 
 using Decimal::MicroPercent;
 
-constexpr QStringView kComputed = u"IsTaxComputed";
+constexpr core::Literal16 kComputed = u"IsTaxComputed";
 // Beside a given total, the totals the save worked out, by member name, so the books check works
 // them out again too.
-constexpr QStringView kWorked = u"TaxTotalsWorked";
-constexpr QStringView kPercentage = u"SalesTaxPercentage";
-constexpr QStringView kCustomerCode = u"CustomerSalesTaxCodeName";
+constexpr core::Literal16 kWorked = u"TaxTotalsWorked";
+constexpr core::Literal16 kPercentage = u"SalesTaxPercentage";
+constexpr core::Literal16 kCustomerCode = u"CustomerSalesTaxCodeName";
 
 struct Figures {
     core::Money sales, tax1, tax2;
@@ -163,9 +163,9 @@ std::optional<GroupParts::Parts> memberParts(const Line& line)
 }
 
 // What the tax work-out keeps on each line: the code and the rates the line was taxed at.
-constexpr QStringView kLineCode = u"LineTaxCodeName";
-constexpr QStringView kLineRate = u"LineTaxRate";
-constexpr QStringView kLineRate2 = u"LineTax2Rate";
+constexpr core::Literal16 kLineCode = u"LineTaxCodeName";
+constexpr core::Literal16 kLineRate = u"LineTaxRate";
+constexpr core::Literal16 kLineRate2 = u"LineTax2Rate";
 
 // A code's rates as the line was taxed at them: all of it and its second part (CA).
 struct LineRates {
