@@ -45,6 +45,8 @@ TEST(StoredText, MembersOfEveryTypeAndAwkwardTextMatchTheDocument)
         textUnits({0xde00, u'x'}),                                      // a low half first
         textUnits({0xd83d, u'x', 0xd83d}),                              // a high half before a letter, and at the end
         textUnits({0xd83d, 0xde00, 0xde00}),                            // a pair, then a low half
+        // Longer than the bytes gathered before they go in, escapes at the seams.
+        QString(700, u'a') + QString::fromUtf8("\xC3\xA9") + QString(300, u'"') + QString(900, u'\n'),
     };
     const std::vector<double> numbers{0,
                                       -0.0,

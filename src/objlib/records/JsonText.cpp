@@ -14,26 +14,26 @@ char hexDigit(unsigned v)
     return char(v < 10 ? '0' + v : 'a' + v - 10);
 }
 
-void appendEscape(QByteArray& out, char16_t u)
+void appendEscape(Sink& out, char16_t u)
 {
-    out += "\\u";
+    out.put("\\u", 2);
     for (int shift = 12; shift >= 0; shift -= 4)
-        out += hexDigit((u >> shift) & 0xf);
+        out.put(hexDigit((u >> shift) & 0xf));
 }
 
-void appendUtf8(QByteArray& out, char32_t c)
+void appendUtf8(Sink& out, char32_t c)
 {
     if (c < 0x800) {
-        out += char(0xc0 | (c >> 6));
+        out.put(char(0xc0 | (c >> 6)));
     } else if (c < 0x10000) {
-        out += char(0xe0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3f));
+        out.put(char(0xe0 | (c >> 12)));
+        out.put(char(0x80 | ((c >> 6) & 0x3f)));
     } else {
-        out += char(0xf0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3f));
-        out += char(0x80 | ((c >> 6) & 0x3f));
+        out.put(char(0xf0 | (c >> 18)));
+        out.put(char(0x80 | ((c >> 12) & 0x3f)));
+        out.put(char(0x80 | ((c >> 6) & 0x3f)));
     }
-    out += char(0x80 | (c & 0x3f));
+    out.put(char(0x80 | (c & 0x3f)));
 }
 
 // A character that stands for itself in a JSON string.
@@ -42,15 +42,15 @@ bool isPlain(char16_t u)
     return u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\';
 }
 
-void appendInteger(QByteArray& out, qint64 i)
+void appendInteger(Sink& out, qint64 i)
 {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, i);
-    appendBytes(out, digits, r.ptr - digits);
+    out.put(digits, r.ptr - digits);
 }
 
 // digits / 10^decimals in plain decimal form, as the shortest form writes it.
-void appendDecimals(QByteArray& out, bool negative, core::Decimal::FewDecimals few)
+void appendDecimals(Sink& out, bool negative, core::Decimal::FewDecimals few)
 {
     char text[32];
     char* end = text + sizeof text;
@@ -66,7 +66,7 @@ void appendDecimals(QByteArray& out, bool negative, core::Decimal::FewDecimals f
     } while (n != 0);
     if (negative)
         *--p = '-';
-    appendBytes(out, p, end - p);
+    out.put(p, end - p);
 }
 
 } // namespace
@@ -80,6 +80,12 @@ void appendBytes(QByteArray& out, const char* bytes, qsizetype n)
 
 void appendDouble(QByteArray& out, double d)
 {
+    Sink sink(out);
+    appendDouble(sink, d);
+}
+
+void appendDouble(Sink& out, double d)
+{
     // Between a tenth and 1e15 the shortest form is the plain decimal one (one with an exponent
     // would be longer), whose digits the standard library writes as Qt does, without Qt's
     // general formatting; most amounts and rates have their digits worked out by integers.
@@ -91,14 +97,21 @@ void appendDouble(QByteArray& out, double d)
         char digits[40];
         const auto r = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
         if (r.ec == std::errc()) {
-            appendBytes(out, digits, r.ptr - digits);
+            out.put(digits, r.ptr - digits);
             return;
         }
     }
-    out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    const QByteArray general = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    out.put(general.constData(), general.size());
 }
 
 void appendString(QByteArray& out, QStringView s)
+{
+    Sink sink(out);
+    appendString(sink, s);
+}
+
+void appendString(Sink& out, QStringView s)
 {
     const char16_t* p = s.utf16();
     const char16_t* const end = p + s.size();
@@ -111,10 +124,10 @@ void appendString(QByteArray& out, QStringView s)
             chunk[n++] = char(*p++);
         if (p == end) {
             chunk[n++] = '"';
-            appendBytes(out, chunk, n);
+            out.put(chunk, n);
             return;
         }
-        appendBytes(out, chunk, n);
+        out.put(chunk, n);
     }
     while (p != end) {
         // A run of plain ASCII goes in by the chunk, not by the character.
@@ -123,24 +136,24 @@ void appendString(QByteArray& out, QStringView s)
             qsizetype n = 0;
             while (p != end && isPlain(*p) && n < qsizetype(sizeof chunk))
                 chunk[n++] = char(*p++);
-            appendBytes(out, chunk, n);
+            out.put(chunk, n);
             continue;
         }
         const char16_t u = *p++;
         switch (u) {
-        case u'"': out += "\\\""; continue;
-        case u'\\': out += "\\\\"; continue;
-        case 0x8: out += "\\b"; continue;
-        case 0xc: out += "\\f"; continue;
-        case 0xa: out += "\\n"; continue;
-        case 0xd: out += "\\r"; continue;
-        case 0x9: out += "\\t"; continue;
+        case u'"': out.put("\\\"", 2); continue;
+        case u'\\': out.put("\\\\", 2); continue;
+        case 0x8: out.put("\\b", 2); continue;
+        case 0xc: out.put("\\f", 2); continue;
+        case 0xa: out.put("\\n", 2); continue;
+        case 0xd: out.put("\\r", 2); continue;
+        case 0x9: out.put("\\t", 2); continue;
         default: break;
         }
         if (u < 0x20) {
-            out += "\\u00";
-            out += hexDigit(u >> 4);
-            out += hexDigit(u & 0xf);
+            out.put("\\u00", 4);
+            out.put(hexDigit(u >> 4));
+            out.put(hexDigit(u & 0xf));
         } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
             appendUtf8(out, QChar::surrogateToUcs4(u, *p++));
         } else if (QChar::isSurrogate(u)) {
@@ -149,23 +162,29 @@ void appendString(QByteArray& out, QStringView s)
             appendUtf8(out, u);
         }
     }
-    out += '"';
+    out.put('"');
 }
 
 void appendValue(QByteArray& out, const Value& v)
 {
+    Sink sink(out);
+    appendValue(sink, v);
+}
+
+void appendValue(Sink& out, const Value& v)
+{
     struct Append {
-        QByteArray& out;
-        void operator()(std::monostate) const { out += "null"; }
+        Sink& out;
+        void operator()(std::monostate) const { out.put("null", 4); }
         void operator()(const QString& s) const { appendString(out, s); }
-        void operator()(bool b) const { b ? appendBytes(out, "true", 4) : appendBytes(out, "false", 5); }
+        void operator()(bool b) const { b ? out.put("true", 4) : out.put("false", 5); }
         void operator()(qint64 i) const { appendInteger(out, i); }
         void operator()(double d) const
         {
             // Whole numbers a double holds exactly are written as integers, never as 1e+05.
             constexpr double exact = 9007199254740992.0; // 2^53
             if (!qIsFinite(d))
-                out += "null";
+                out.put("null", 4);
             else if (std::abs(d) <= exact && std::trunc(d) == d)
                 appendInteger(out, qint64(d));
             else

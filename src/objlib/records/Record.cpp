@@ -131,18 +131,11 @@ QJsonObject MemberSet::toJson() const
 
 namespace {
 
-// The separator and the stored key of a member, in one append.
-void appendKey(QByteArray& out, char separator, const QByteArray& key)
+// The separator and the stored key of a member.
+void appendKey(json::Sink& out, char separator, const QByteArray& key)
 {
-    char joined[64];
-    if (key.size() >= qsizetype(sizeof joined)) {
-        out += separator;
-        out += key;
-        return;
-    }
-    joined[0] = separator;
-    std::memcpy(joined + 1, key.constData(), std::size_t(key.size()));
-    json::appendBytes(out, joined, key.size() + 1);
+    out.put(separator);
+    out.put(key.constData(), key.size());
 }
 
 } // namespace
@@ -152,11 +145,13 @@ void MemberSet::appendJson(QByteArray& out, int skip, const CustomFieldList* cus
     static const QString customKey = QStringLiteral("cf");
     bool customDue = custom && custom->Count() > 0;
     char separator = '{';
+    json::Sink sink(out);
     const auto appendCustom = [&] {
-        out += separator;
+        sink.put(separator);
         separator = ',';
-        out += "\"cf\":";
-        out += QJsonDocument(custom->toJson()).toJson(QJsonDocument::Compact);
+        sink.put("\"cf\":", 5);
+        const QByteArray fields = QJsonDocument(custom->toJson()).toJson(QJsonDocument::Compact);
+        sink.put(fields.constData(), fields.size());
         customDue = false;
     };
     for (const int i : m_shape->keyOrder()) {
@@ -165,16 +160,15 @@ void MemberSet::appendJson(QByteArray& out, int skip, const CustomFieldList* cus
             continue;
         if (customDue && json::keyLess(customKey, m_shape->at(i).name))
             appendCustom();
-        appendKey(out, separator, m_shape->storedKey(i));
+        appendKey(sink, separator, m_shape->storedKey(i));
         separator = ',';
-        json::appendValue(out, v);
+        json::appendValue(sink, v);
     }
     if (customDue)
         appendCustom();
     if (separator == '{')
-        json::appendBytes(out, "{}", 2);
-    else
-        json::appendBytes(out, "}", 1);
+        sink.put('{');
+    sink.put('}');
 }
 
 void MemberSet::loadJson(const QJsonObject& o)
