@@ -21,6 +21,19 @@ std::optional<Figure> figureOf(double v)
 {
     if (!std::isfinite(v))
         return std::nullopt;
+    // In the shortest scientific form's terms: no trailing zeros in the digits.
+    if (FewDecimals few; fewDecimals(v, few)) {
+        Figure f{few.digits, -few.decimals};
+        while (f.digits != 0 && f.digits % 10 == 0) {
+            f.digits /= 10;
+            ++f.exponent;
+        }
+        if (f.digits == 0)
+            f.exponent = 0;
+        if (v < 0)
+            f.digits = -f.digits;
+        return f;
+    }
     char buf[64];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     if (ec != std::errc())
@@ -158,6 +171,26 @@ QString decimalText(Wide v, int decimals)
 }
 
 } // namespace
+
+bool fewDecimals(double v, FewDecimals& out)
+{
+    static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    const double a = std::abs(v);
+    // Below 1e9 a double's neighbours lie closer than a millionth, so at most one decimal of six
+    // places reads back as it, and a times 10^6 is held to within a sixteenth of a unit: the one
+    // that reads back is the nearest whole number to the product, or one either side of it.
+    if (!(a < 1e9))
+        return false;
+    for (int k = 0; k < int(std::size(kScale)); ++k) {
+        const qint64 n = qint64(a * kScale[k] + 0.5);
+        for (qint64 c = std::max<qint64>(n - 1, 0); c <= n + 1; ++c)
+            if (double(c) / kScale[k] == a) {
+                out = {c, k};
+                return true;
+            }
+    }
+    return false;
+}
 
 std::optional<core::Money> productAtCents(double quantity, double rate)
 {

@@ -37,4 +37,14 @@ using MicroPercent = __int128;
 // of that range.
 [[nodiscard]] std::optional<QString> raisedByPercent(double base, double percent);
 
+// The shortest decimal that reads back as v, found by integer arithmetic for the numbers most
+// figures are (below 1e9 in size, at most six decimals): |v| as digits / 10^decimals, the fewest
+// decimals that read back, so the last digit is not 0 unless decimals is 0. False for any other
+// number (the caller formats it the general way); the sign is the caller's.
+struct FewDecimals {
+    qint64 digits = 0;
+    int decimals = 0;
+};
+[[nodiscard]] bool fewDecimals(double v, FewDecimals& out);
+
 } // namespace hvn::core::Decimal

@@ -134,11 +134,11 @@ struct SaveUndo {
     std::vector<std::pair<int, Value>> taxed = keep({u"SalesTaxTotal", u"Tax1Total", u"Tax2Total", u"SalesTaxPercentage",
                                                      u"IsTaxComputed", u"TaxTotalsWorked", u"CustomerSalesTaxCodeName"});
 
-    std::vector<std::pair<int, Value>> keep(std::initializer_list<const char16_t*> members) const
+    std::vector<std::pair<int, Value>> keep(std::initializer_list<core::Literal16> members) const
     {
         std::vector<std::pair<int, Value>> out;
         out.reserve(members.size());
-        for (const char16_t* m : members)
+        for (const core::Literal16 m : members)
             if (const int i = rec.shape().indexOf(m); i >= 0)
                 out.emplace_back(i, rec.at(i));
         return out;

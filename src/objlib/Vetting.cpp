@@ -35,10 +35,8 @@ void Vetter::vet(Set& set, const Owner& owner, bool changedOnly)
 {
     const auto adopts = [this](const QString& ref) { return namesTaxCode(ref) || (m_adoptNames && adoptedOnSave(ref)); };
     const ShapeDef& shape = set.shape();
-    for (int i = 0; i < shape.size(); ++i) {
+    for (const int i : shape.citing()) { // the others have nothing to test, whatever they hold
         const MemberDef& d = shape.at(i);
-        if (d.ref.isEmpty() && !(d.flags & Required))
-            continue; // nothing to test, whatever it holds
         const Value& v = set.at(i);
         const bool empty = !v.isSet() || (d.type == MemberType::Text && v.text().isEmpty());
         if (empty) {

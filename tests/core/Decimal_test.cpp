@@ -1,6 +1,9 @@
 #include "core/Decimal.h"
 
 #include <gtest/gtest.h>
+#include <charconv>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace hvn::core::Decimal::test {
@@ -35,6 +38,55 @@ TEST(RaisedByPercent, IsExactDecimalRoundedToFivePlacesHalvesToEven)
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.base).arg(c.percent).toStdString());
         EXPECT_EQ(raisedByPercent(c.base, c.percent), c.expected);
+    }
+}
+
+// The digits worked out by integers are those of the shortest text that reads back as the
+// double, as the standard library writes it, and a number they are not worked out for has more
+// than six decimals or is past 1e9.
+TEST(FewDecimals, AreTheShortestFormsDigits)
+{
+    std::vector<double> numbers{0,
+                                -0.0,
+                                1,
+                                0.1,
+                                0.3,
+                                2.675,
+                                1.005,
+                                7.96,
+                                0.000001,
+                                0.0000015,
+                                1e-7,
+                                999999999.999999,
+                                999999999.9999999,
+                                1e9,
+                                1e9 - 1,
+                                123456.123456,
+                                4503599627370495.5,
+                                1.0 / 3};
+    for (qint64 i = 1; i < 30000; ++i) {
+        numbers.push_back(double(i * 7919 % 100000001) / 100);
+        numbers.push_back(-double(i * 104729 % 1000000007) / std::pow(10.0, double(i % 8)));
+        numbers.push_back(std::nextafter(double(i) / 1000, 0.0));
+        numbers.push_back(double(i) / 7);
+    }
+    for (const double v : numbers) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << v);
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::abs(v), std::chars_format::fixed);
+        ASSERT_EQ(r.ec, std::errc());
+        std::string text(buf, r.ptr);
+        const auto point = text.find('.');
+        const int decimals = point == std::string::npos ? 0 : int(text.size() - point - 1);
+        FewDecimals few;
+        const bool found = fewDecimals(v, few);
+        EXPECT_EQ(found, std::abs(v) < 1e9 && decimals <= 6);
+        if (!found)
+            continue;
+        if (point != std::string::npos)
+            text.erase(point, 1);
+        EXPECT_EQ(few.digits, std::stoll(text));
+        EXPECT_EQ(few.decimals, decimals);
     }
 }
 

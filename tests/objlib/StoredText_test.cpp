@@ -45,6 +45,8 @@ TEST(StoredText, MembersOfEveryTypeAndAwkwardTextMatchTheDocument)
         textUnits({0xde00, u'x'}),                                      // a low half first
         textUnits({0xd83d, u'x', 0xd83d}),                              // a high half before a letter, and at the end
         textUnits({0xd83d, 0xde00, 0xde00}),                            // a pair, then a low half
+        // Longer than the bytes gathered before they go in, escapes at the seams.
+        QString(700, u'a') + QString::fromUtf8("\xC3\xA9") + QString(300, u'"') + QString(900, u'\n'),
     };
     const std::vector<double> numbers{0,
                                       -0.0,
@@ -101,6 +103,41 @@ TEST(StoredText, MembersOfEveryTypeAndAwkwardTextMatchTheDocument)
     QByteArray text;
     empty.appendJson(text);
     EXPECT_EQ(text, documentText(empty.toJson()));
+}
+
+// A value already in its member's form is stored as it is, without a converted copy: what that
+// gives is what the conversion gives, for every type of member and every type of value.
+TEST(StoredText, ValuesPutAreStoredAsTheirConversion)
+{
+    const ShapeDef shape(QStringLiteral("T"), QStringLiteral("Text Flag? Count% Rate# Amount$ When@"));
+    const std::vector<Value> values{Value(),
+                                    Value(QStringLiteral("x")),
+                                    Value(QString()),
+                                    Value(true),
+                                    Value(qint64(-7)),
+                                    Value(2.5),
+                                    Value(std::numeric_limits<double>::infinity()),
+                                    Value(std::nan("")),
+                                    Value(core::Money::fromUnits(12345)),
+                                    Value(core::Money::fromUnits(12300)),
+                                    Value(core::Money::fromUnits(core::Money::OverflowUnits)),
+                                    Value(QDate(2026, 12, 25)),
+                                    Value(QDate())};
+    for (int member = 0; member < shape.size(); ++member) {
+        const MemberType type = shape.at(member).type;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << shape.at(member).name.toStdString() << " value " << k);
+            std::optional<Value> expected = values[k].convertedTo(type);
+            if (expected && type == MemberType::Money && expected->isSet())
+                expected = Value(expected->money().rounded(2));
+            MemberSet put(&shape);
+            put.put(shape.at(member).name, values[k]);
+            EXPECT_EQ(put.at(member), expected.value_or(Value()));
+            MemberSet set(&shape);
+            EXPECT_EQ(set.set(shape.at(member).name, values[k]), expected.has_value());
+            EXPECT_EQ(set.at(member), expected.value_or(Value()));
+        }
+    }
 }
 
 // Dates are stored as QDate writes them in ISO form, the years it does not write included.

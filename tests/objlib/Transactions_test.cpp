@@ -117,6 +117,32 @@ TEST_F(Transactions, AutoAssignNumbersAnUnsetReference)
     EXPECT_FALSE(unnumbered->isSet(u"RefNumber"));
 }
 
+// Each line of a long transaction is priced from its own item, whether the save keeps the items
+// it found of a few lines or of many, and reads back so from the file.
+TEST_F(Transactions, EachLineOfALongInvoiceIsPricedFromItsOwnItem)
+{
+    constexpr int kLines = 40;
+    for (int i = 1; i <= kLines; ++i)
+        addItem(QStringLiteral("Part %1").arg(i), i);
+    RecordPtr inv = invoice(QStringLiteral("Baker"), {});
+    for (int i = kLines; i >= 1; --i) { // not in the order the items were made
+        Line& l = inv->ItemLines().Add();
+        l.set(u"ItemName", QStringLiteral("part %1").arg(i));
+        l.set(u"Quantity", 2.0);
+    }
+    ASSERT_TRUE(app->Invoices().Save(inv)) << app->Invoices().Errors().messages().join(u';').toStdString();
+    RecordPtr back = app->Invoices().GetByTxnID(inv->TxnID());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->ItemLines().Count(), kLines);
+    for (int n = 1; n <= kLines; ++n) {
+        SCOPED_TRACE(n);
+        const int price = kLines + 1 - n;
+        EXPECT_EQ(back->ItemLines().Item(n)->text(u"ItemName"), QStringLiteral("Part %1").arg(price));
+        EXPECT_EQ(back->ItemLines().Item(n)->money(u"Amount"), core::Money::fromUnits(2 * price * core::Money::Scale));
+    }
+    EXPECT_EQ(back->money(u"TotalAmount"), core::Money::fromUnits(kLines * (kLines + 1) * core::Money::Scale));
+}
+
 TEST_F(Transactions, SaveComputesLineAmountsTotalsAndTheInvoiceBalance)
 {
     RecordPtr inv = invoice(QStringLiteral("Baker"), {});

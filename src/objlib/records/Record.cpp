@@ -58,11 +58,12 @@ std::optional<Value> stored(const Value& v, MemberType type)
 
 } // namespace
 
-bool MemberSet::set(QStringView member, const Value& v)
+bool MemberSet::set(MemberName member, const Value& v)
 {
     const int i = m_shape->indexOf(member);
     if (i < 0) {
-        m_problems.add(err::UnknownMember, QStringLiteral("%1 has no member %2").arg(m_shape->name(), member.toString()));
+        m_problems.add(err::UnknownMember,
+                       QStringLiteral("%1 has no member %2").arg(m_shape->name(), member.text().toString()));
         return false;
     }
     const MemberDef& d = m_shape->at(i);
@@ -71,22 +72,23 @@ bool MemberSet::set(QStringView member, const Value& v)
                        QStringLiteral("%1.%2 is set by the company file and cannot be given").arg(m_shape->name(), d.name));
         return false;
     }
-    const auto converted = stored(v, d.type);
-    if (!converted) {
+    std::optional<Value> converted;
+    if (!v.storedAs(d.type) && !(converted = stored(v, d.type))) {
         m_problems.add(err::WrongType, QStringLiteral("%1.%2 takes a %3, not \"%4\"")
                                            .arg(m_shape->name(), d.name, QLatin1String(typeName(d.type)), v.display()));
         return false;
     }
+    const Value& given = converted ? *converted : v;
     Value& slot = m_values[std::size_t(i)];
-    if (!(slot == *converted)) {
-        slot = *converted;
+    if (!(slot == given)) {
+        slot = given;
         m_marks[std::size_t(i)] |= Altered;
     }
     m_marks[std::size_t(i)] |= Changed;
     return true;
 }
 
-void MemberSet::unset(QStringView member)
+void MemberSet::unset(MemberName member)
 {
     if (const int i = m_shape->indexOf(member); i >= 0) {
         if (m_values[std::size_t(i)].isSet())
@@ -102,11 +104,20 @@ const Value& MemberSet::unsetValue()
     return none;
 }
 
-void MemberSet::put(QStringView member, const Value& v)
+void MemberSet::put(MemberName member, const Value& v)
 {
-    const int i = m_shape->indexOf(member);
-    if (i >= 0)
-        m_values[std::size_t(i)] = stored(v, m_shape->at(i).type).value_or(Value());
+    if (const int i = m_shape->indexOf(member); i >= 0)
+        putStored(i, v);
+}
+
+void MemberSet::putStored(int i, const Value& v)
+{
+    const MemberType type = m_shape->at(i).type;
+    Value& slot = m_values[std::size_t(i)];
+    if (v.storedAs(type))
+        slot = v;
+    else
+        slot = stored(v, type).value_or(Value());
 }
 
 QJsonObject MemberSet::toJson() const
@@ -120,18 +131,11 @@ QJsonObject MemberSet::toJson() const
 
 namespace {
 
-// The separator and the stored key of a member, in one append.
-void appendKey(QByteArray& out, char separator, const QByteArray& key)
+// The separator and the stored key of a member.
+void appendKey(json::Sink& out, char separator, const QByteArray& key)
 {
-    char joined[64];
-    if (key.size() >= qsizetype(sizeof joined)) {
-        out += separator;
-        out += key;
-        return;
-    }
-    joined[0] = separator;
-    std::memcpy(joined + 1, key.constData(), std::size_t(key.size()));
-    out.append(joined, key.size() + 1);
+    out.put(separator);
+    out.put(key.constData(), key.size());
 }
 
 } // namespace
@@ -141,11 +145,13 @@ void MemberSet::appendJson(QByteArray& out, int skip, const CustomFieldList* cus
     static const QString customKey = QStringLiteral("cf");
     bool customDue = custom && custom->Count() > 0;
     char separator = '{';
+    json::Sink sink(out);
     const auto appendCustom = [&] {
-        out += separator;
+        sink.put(separator);
         separator = ',';
-        out += "\"cf\":";
-        out += QJsonDocument(custom->toJson()).toJson(QJsonDocument::Compact);
+        sink.put("\"cf\":", 5);
+        const QByteArray fields = QJsonDocument(custom->toJson()).toJson(QJsonDocument::Compact);
+        sink.put(fields.constData(), fields.size());
         customDue = false;
     };
     for (const int i : m_shape->keyOrder()) {
@@ -154,15 +160,15 @@ void MemberSet::appendJson(QByteArray& out, int skip, const CustomFieldList* cus
             continue;
         if (customDue && json::keyLess(customKey, m_shape->at(i).name))
             appendCustom();
-        appendKey(out, separator, m_shape->storedKey(i));
+        appendKey(sink, separator, m_shape->storedKey(i));
         separator = ',';
-        json::appendValue(out, v);
+        json::appendValue(sink, v);
     }
     if (customDue)
         appendCustom();
     if (separator == '{')
-        out += '{';
-    out += '}';
+        sink.put('{');
+    sink.put('}');
 }
 
 void MemberSet::loadJson(const QJsonObject& o)

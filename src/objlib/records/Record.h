@@ -25,21 +25,21 @@ public:
 
     // False for an unknown member, a value of the wrong type or a member the library computes;
     // the refusal also stands in problems(), so Validate and Save refuse the record.
-    bool set(QStringView member, const Value& v);
-    void unset(QStringView member);
+    bool set(MemberName member, const Value& v);
+    void unset(MemberName member);
     // Unset for an unknown member.
-    [[nodiscard]] const Value& get(QStringView member) const
+    [[nodiscard]] const Value& get(MemberName member) const
     {
         const int i = m_shape->indexOf(member);
         return i < 0 ? unsetValue() : m_values[std::size_t(i)];
     }
-    [[nodiscard]] bool isSet(QStringView member) const { return get(member).isSet(); }
-    [[nodiscard]] QString text(QStringView member) const { return get(member).text(); }
-    [[nodiscard]] bool flag(QStringView member) const { return get(member).flag(); }
-    [[nodiscard]] qint64 integer(QStringView member) const { return get(member).integer(); }
-    [[nodiscard]] double number(QStringView member) const { return get(member).number(); }
-    [[nodiscard]] core::Money money(QStringView member) const { return get(member).money(); }
-    [[nodiscard]] QDate date(QStringView member) const { return get(member).date(); }
+    [[nodiscard]] bool isSet(MemberName member) const { return get(member).isSet(); }
+    [[nodiscard]] QString text(MemberName member) const { return get(member).text(); }
+    [[nodiscard]] bool flag(MemberName member) const { return get(member).flag(); }
+    [[nodiscard]] qint64 integer(MemberName member) const { return get(member).integer(); }
+    [[nodiscard]] double number(MemberName member) const { return get(member).number(); }
+    [[nodiscard]] core::Money money(MemberName member) const { return get(member).money(); }
+    [[nodiscard]] QDate date(MemberName member) const { return get(member).date(); }
 
     // Library side: by index, and past the read-only mark.
     [[nodiscard]] const Value& at(int i) const { return m_values[std::size_t(i)]; }
@@ -54,7 +54,9 @@ public:
     [[nodiscard]] bool anySet() const;
     void putAt(int i, const Value& v) { m_values[std::size_t(i)] = v; }
     void clearChanged() { std::fill(m_marks.begin(), m_marks.end(), std::uint8_t(0)); }
-    void put(QStringView member, const Value& v);
+    void put(MemberName member, const Value& v);
+    // put() by index: the value as the member stores it.
+    void putStored(int i, const Value& v);
     [[nodiscard]] const ErrorList& problems() const { return m_problems; }
     void clearProblems() { m_problems.Clear(); }
 

@@ -1,6 +1,7 @@
 #include "objlib/records/ShapeDef.h"
 #include "objlib/records/JsonText.h"
 #include <QSet>
+#include <atomic>
 #include <algorithm>
 
 namespace hvn::objlib {
@@ -48,6 +49,8 @@ MemberDef parseMember(QString token)
 
 ShapeDef::ShapeDef(QString name, const QString& spec) : m_name(std::move(name))
 {
+    static std::atomic<std::uint64_t> made{0};
+    m_serial = ++made;
     const QStringList tokens = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QSet<QString> named;
     for (const QString& t : tokens) {
@@ -70,6 +73,8 @@ ShapeDef::ShapeDef(QString name, const QString& spec) : m_name(std::move(name))
         m_slots[at] = i;
     }
     for (int i = 0; i < int(m_members.size()); ++i) {
+        if (!m_members[std::size_t(i)].ref.isEmpty() || (m_members[std::size_t(i)].flags & Required))
+            m_citing.push_back(i);
         m_keyOrder.push_back(i);
         QByteArray key;
         json::appendString(key, m_members[std::size_t(i)].name);

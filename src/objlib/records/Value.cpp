@@ -116,6 +116,36 @@ std::optional<Value> Value::convertedTo(MemberType t) const
     return std::nullopt;
 }
 
+const Value& Value::unset()
+{
+    static const Value none;
+    return none;
+}
+
+bool Value::storedAs(MemberType t) const
+{
+    if (!isSet())
+        return true;
+    switch (t) {
+    case MemberType::Text: return std::holds_alternative<QString>(m_v);
+    case MemberType::Flag: return std::holds_alternative<bool>(m_v);
+    case MemberType::Integer: return std::holds_alternative<qint64>(m_v);
+    case MemberType::Number: {
+        const double* d = std::get_if<double>(&m_v);
+        return d && std::isfinite(*d);
+    }
+    case MemberType::Money: {
+        const core::Money* m = std::get_if<core::Money>(&m_v);
+        return m && !m->overflowed() && m->rounded(2).units() == m->units();
+    }
+    case MemberType::Date: {
+        const QDate* d = std::get_if<QDate>(&m_v);
+        return d && d->isValid();
+    }
+    }
+    return false;
+}
+
 QString Value::display() const
 {
     struct V {

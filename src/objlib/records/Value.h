@@ -26,6 +26,8 @@ public:
     Value(const QDate& d) : m_v(d) {}
 
     [[nodiscard]] bool isSet() const { return !std::holds_alternative<std::monostate>(m_v); }
+    // The unset value, for a reader that hands out a reference.
+    [[nodiscard]] static const Value& unset();
     template <class F>
     decltype(auto) visit(F&& f) const
     {
@@ -42,6 +44,9 @@ public:
 
     // The value converted to the member's type, or nothing when it cannot be.
     [[nodiscard]] std::optional<Value> convertedTo(MemberType t) const;
+    // Whether a member of that type stores the value as it is: unset, or of the type already,
+    // finite, a valid date, an amount at cents. Storing it then makes no converted copy.
+    [[nodiscard]] bool storedAs(MemberType t) const;
     // Text for listings and logs: dates as yyyy-MM-dd, money with its decimals, flags True/False.
     [[nodiscard]] QString display() const;
 

@@ -17,6 +17,13 @@ using LedgerTables::Position;
 
 namespace {
 
+// A text member trimmed; an unset one, or none (at < 0), is empty without a copy.
+QString trimmedAt(const MemberSet& set, int at)
+{
+    const Value& v = at >= 0 ? set.at(at) : Value::unset();
+    return v.isSet() ? v.text().trimmed() : QString();
+}
+
 // A serial or lot number given on any line: without one, nothing the record asks can be refused
 // but its units.
 bool namesANumber(const LineList* lines)
@@ -27,7 +34,7 @@ bool namesANumber(const LineList* lines)
     const int members[] = {shape.indexOf(u"SerialNumber"), shape.indexOf(u"LotNumber")};
     for (int i = 1; i <= lines->Count(); ++i)
         for (const int at : members)
-            if (at >= 0 && !lines->Item(i)->at(at).text().trimmed().isEmpty())
+            if (at >= 0 && !trimmedAt(*lines->Item(i), at).isEmpty())
                 return true;
     return false;
 }
@@ -75,9 +82,10 @@ QString qty(double q)
 void checkUnits(Db& db, const Record& rec, LineItems& items, const KindMove& m, ErrorList& out)
 {
     const LineList* lines = rec.findLines(linesOf(m));
-    for (int i = 1; lines && i <= lines->Count(); ++i) {
+    const int unitAt = lines ? lines->shape().indexOf(u"UnitOfMeasure") : -1;
+    for (int i = 1; unitAt >= 0 && i <= lines->Count(); ++i) {
         const Line& line = *lines->Item(i);
-        const QString unit = line.text(u"UnitOfMeasure").trimmed();
+        const QString unit = trimmedAt(line, unitAt);
         if (unit.isEmpty())
             continue;
         const std::optional<ItemFacts> item = factsOf(items.of(line));
@@ -93,12 +101,14 @@ void checkUnits(Db& db, const Record& rec, LineItems& items, const KindMove& m, 
 // A group has no unit set: a unit on its line is refused on every kind, moving stock or not.
 void checkGroupUnits(const Record& rec, LineItems& items, ErrorList& out)
 {
-    const LineList* lines = rec.findLines(QStringLiteral("ItemLines"));
-    if (!lines || lines->shape().indexOf(u"UnitOfMeasure") < 0)
+    static const QString itemLines = QStringLiteral("ItemLines");
+    const LineList* lines = rec.findLines(itemLines);
+    const int unitAt = lines ? lines->shape().indexOf(u"UnitOfMeasure") : -1;
+    if (unitAt < 0)
         return;
     for (int i = 1; i <= lines->Count(); ++i) {
         const Line& line = *lines->Item(i);
-        const QString unit = line.text(u"UnitOfMeasure").trimmed();
+        const QString unit = trimmedAt(line, unitAt);
         const Record* item = unit.isEmpty() ? nullptr : items.of(line);
         if (item && item->ItemType() == GroupItem)
             out.add(err::InvalidReference,

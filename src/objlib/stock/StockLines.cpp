@@ -248,10 +248,16 @@ void keepBasis(Record& rec, const std::vector<Intent>& intents)
     if (!m || m->rule == Rule::Adjust)
         return;
     LineList& lines = rec.lines(linesOf(*m));
+    // Found once for the list's shape, not once a line.
+    static constexpr core::Literal16 kKept[] = {u"StockValue",    u"StockRate", u"StockTaxRate",
+                                                u"StockTax2Rate", u"StockUnit", u"StockUnitRatio"};
+    int kept[std::size(kKept)];
+    for (std::size_t k = 0; k < std::size(kKept); ++k)
+        kept[k] = lines.shape().indexOf(kKept[k]);
     for (int i = 1; i <= lines.Count(); ++i)
-        for (const char16_t* member :
-             {u"StockValue", u"StockRate", u"StockTaxRate", u"StockTax2Rate", u"StockUnit", u"StockUnitRatio"})
-            lines.Item(i)->put(member, Value());
+        for (const int at : kept)
+            if (at >= 0)
+                lines.Item(i)->putAt(at, Value());
     for (const Intent& it : intents)
         if (it.part == 0 && !it.unit.isEmpty() && it.unitRatio) {
             lines.Item(it.index)->put(u"StockUnit", it.unit);

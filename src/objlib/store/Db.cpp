@@ -299,6 +299,9 @@ bool Db::execKept(core::Literal sql)
 
 bool Db::execAs(const char* sql, const core::Literal* kept)
 {
+    // Any other statement than a transaction's own control may write.
+    if (m_deferredSavepoints > 0 && !kept && !openDeferredSavepoints())
+        return false;
     // A rollback to a savepoint calls no hook, and may take back list writes.
     if (std::strncmp(sql, "ROLLBACK", 8) == 0) {
         ++m_listWrites;
@@ -364,10 +367,25 @@ DbFailure Db::takeFailure()
 
 StmtUse Db::cleaned(Stmt* s)
 {
+    if (m_deferredSavepoints > 0 && !s->m_readOnly && !openDeferredSavepoints())
+        return {};
     // The last use ran it to its end and left it so, its failure still to be read: reset it now.
     if (!s->m_clean)
         s->reset();
     return StmtUse(s);
+}
+
+bool Db::openDeferredSavepoints()
+{
+    while (m_deferredSavepoints > 0) {
+        // Counted as open before it runs: the statement opens none itself.
+        --m_deferredSavepoints;
+        if (!execKept("SAVEPOINT hvn_write")) {
+            ++m_deferredSavepoints;
+            return false;
+        }
+    }
+    return true;
 }
 
 Stmt* Db::compile(const char* sql, std::size_t size)
@@ -378,7 +396,9 @@ Stmt* Db::compile(const char* sql, std::size_t size)
         noteFailure(rc);
         return nullptr;
     }
-    return new Stmt(s, this);
+    auto* out = new Stmt(s, this);
+    out->m_readOnly = sqlite3_stmt_readonly(s) != 0;
+    return out;
 }
 
 StmtUse Db::prepare(core::Literal sql)
@@ -386,9 +406,10 @@ StmtUse Db::prepare(core::Literal sql)
     if (auto it = m_cache.find(sql.data()); it != m_cache.end())
         return cleaned(it->second.get());
     Stmt* s = compile(sql.data(), sql.size());
-    if (s)
-        m_cache.emplace(sql.data(), std::unique_ptr<Stmt>(s));
-    return StmtUse(s);
+    if (!s)
+        return {};
+    m_cache.emplace(sql.data(), std::unique_ptr<Stmt>(s));
+    return cleaned(s);
 }
 
 StmtUse Db::prepareText(std::string_view sql)
@@ -396,9 +417,10 @@ StmtUse Db::prepareText(std::string_view sql)
     if (auto it = m_textCache.find(sql); it != m_textCache.end())
         return cleaned(it->second.get());
     Stmt* s = compile(sql.data(), sql.size());
-    if (s)
-        m_textCache.emplace(std::string(sql), std::unique_ptr<Stmt>(s));
-    return StmtUse(s);
+    if (!s)
+        return {};
+    m_textCache.emplace(std::string(sql), std::unique_ptr<Stmt>(s));
+    return cleaned(s);
 }
 
 std::vector<std::string> Db::recompiled() const
@@ -489,13 +511,24 @@ void clearCommitFault()
 
 Transaction::Transaction(Db& db, bool enclosing) : m_db(db), m_nested(db.inTransaction()), m_enclosing(enclosing)
 {
+    if (m_nested && m_enclosing) {
+        m_deferred = true;
+        ++m_db.m_deferredSavepoints;
+        m_began = true;
+        return;
+    }
     m_db.resetAll();
-    m_began = m_db.execKept(m_nested ? core::Literal("SAVEPOINT hvn_write") : core::Literal("BEGIN IMMEDIATE"));
+    m_began = (!m_nested || m_db.openDeferredSavepoints())
+           && m_db.execKept(m_nested ? core::Literal("SAVEPOINT hvn_write") : core::Literal("BEGIN IMMEDIATE"));
 }
 
 Transaction::~Transaction()
 {
     if (m_began && !m_done) {
+        if (!opened()) {
+            --m_db.m_deferredSavepoints; // nothing was written inside it
+            return;
+        }
         m_db.resetAll();
         if (m_nested)
             (void)(m_db.execKept("ROLLBACK TO hvn_write") && m_db.execKept("RELEASE hvn_write"));
@@ -508,6 +541,11 @@ bool Transaction::commit()
 {
     if (!m_began || m_done)
         return false;
+    if (!opened()) {
+        --m_db.m_deferredSavepoints;
+        m_done = true;
+        return true;
+    }
     m_db.resetAll();
     if (const std::optional<int> fault = m_nested && m_enclosing ? std::nullopt : takeCommitFault()) {
         // A statement the engine refuses gives the failure a real message of its own.

@@ -65,6 +65,8 @@ private:
     std::vector<std::string> m_texts;
     // Reset with no bindings since its last use: prepare() hands it out as it is.
     bool m_clean = true;
+    // Writes nothing (a read, or a transaction's own control): no deferred savepoint need open.
+    bool m_readOnly = false;
 };
 
 // One use of a kept statement, from prepare() to the end of its scope. However the use ends, a
@@ -180,6 +182,9 @@ public:
 
     // Inside BEGIN ... COMMIT: a Transaction then nests as a savepoint.
     [[nodiscard]] bool inTransaction() const;
+    // The savepoints of enclosing Transactions not opened yet: each opens, outermost first, just
+    // before the first write inside it, so one whose rows wrote nothing runs no statement.
+    [[nodiscard]] int deferredSavepoints() const { return m_deferredSavepoints; }
     // Inside a WriteBatch: a write may leave work for its commit.
     [[nodiscard]] bool batching() const { return m_batching; }
     // The work left for the commit of the open transaction, if any was ever set.
@@ -213,12 +218,15 @@ public:
 
 private:
     friend class WriteBatch;
+    friend class Transaction;
     // A connection that may write keeps the file in write-ahead form unless it is only to check it.
     [[nodiscard]] bool openAs(const QString& path, int flags, bool asItLies = false, bool toCheck = false);
     // kept: the statement is parsed once and kept under the literal.
     [[nodiscard]] bool execAs(const char* sql, const core::Literal* kept);
     [[nodiscard]] Stmt* compile(const char* sql, std::size_t size);
-    [[nodiscard]] static StmtUse cleaned(Stmt* s);
+    [[nodiscard]] StmtUse cleaned(Stmt* s);
+    // Opens the deferred savepoints ahead of a write; false when one could not be opened.
+    [[nodiscard]] bool openDeferredSavepoints();
 
     // Heterogeneous lookup: a run-time text is found without copying it into a key.
     struct TextHash {
@@ -248,6 +256,7 @@ private:
     std::unique_ptr<LockWait> m_lockWait; // how a write waits for another run's write lock
     std::string m_folder;                 // the company file's, to tell a full disk from other failures
     bool m_batching = false;
+    int m_deferredSavepoints = 0;
     std::unique_ptr<CommitWork> m_commitWork;
     // Of a file the check reads as it lies: its path, and its state when opened.
     QString m_lookedAt;
@@ -270,6 +279,8 @@ class Transaction {
 public:
     // `enclosing`: it only holds other writes together, each under a savepoint of its own; inside
     // an open transaction its release then writes nothing, and no injected fault stands for it.
+    // There its savepoint opens only before the first write inside it (Db::deferredSavepoints):
+    // with none, nothing is there to release or roll back.
     explicit Transaction(Db& db, bool enclosing = false);
     ~Transaction();
     [[nodiscard]] bool ok() const { return m_began; }
@@ -281,6 +292,10 @@ private:
     bool m_enclosing = false;
     bool m_began = false;
     bool m_done = false;
+    bool m_deferred = false; // an enclosing savepoint left to the first write inside it
+    // Whether the savepoint was opened: a deferred one is, unless it is still one of the
+    // innermost not opened, which it is while any are (savepoints end in the reverse order).
+    [[nodiscard]] bool opened() const { return !m_deferred || m_db.deferredSavepoints() == 0; }
 };
 
 } // namespace hvn::objlib

@@ -6,7 +6,10 @@ namespace hvn::objlib {
 
 const Record* LineItems::of(const MemberSet& line)
 {
-    if (const auto found = m_found.constFind(&line); found != m_found.cend())
+    for (const Found& f : m_few)
+        if (f.first == &line)
+            return f.second.get();
+    if (const auto found = m_many.constFind(&line); found != m_many.cend())
         return found->get();
     static const ListKindDef* const items = listKind(u"Item");
     const QString name = line.text(u"ItemName");
@@ -15,7 +18,12 @@ const Record* LineItems::of(const MemberSet& line)
         foldKeyInto(m_fold, name);
         item = ListStore::holdRecord(m_db, *items, m_fold);
     }
-    return m_found.insert(&line, std::move(item))->get();
+    if (m_few.size() < kFew) {
+        if (m_few.empty())
+            m_few.reserve(kFew);
+        return m_few.emplace_back(&line, std::move(item)).second.get();
+    }
+    return m_many.insert(&line, std::move(item))->get();
 }
 
 } // namespace hvn::objlib

@@ -7,6 +7,8 @@
 #include "objlib/records/Record.h"
 #include <QHash>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace hvn::objlib {
 
@@ -22,8 +24,13 @@ public:
     [[nodiscard]] const Record* of(const MemberSet& line);
 
 private:
+    using Found = std::pair<const MemberSet*, std::shared_ptr<const Record>>;
+    // Most transactions have a few lines: those are searched in turn, in the order asked, and a
+    // hash of the lines past them made only for a long one.
+    static constexpr std::size_t kFew = 16;
     Db& m_db;
-    QHash<const MemberSet*, std::shared_ptr<const Record>> m_found;
+    std::vector<Found> m_few;
+    QHash<const MemberSet*, std::shared_ptr<const Record>> m_many;
     QString m_fold; // the key of the item of() looks up
 };
 

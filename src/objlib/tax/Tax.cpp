@@ -19,12 +19,12 @@ namespace {
 
 using Decimal::MicroPercent;
 
-const char16_t* const kComputed = u"IsTaxComputed";
+constexpr core::Literal16 kComputed = u"IsTaxComputed";
 // Beside a given total, the totals the save worked out, by member name, so the books check works
 // them out again too.
-const char16_t* const kWorked = u"TaxTotalsWorked";
-const char16_t* const kPercentage = u"SalesTaxPercentage";
-const char16_t* const kCustomerCode = u"CustomerSalesTaxCodeName";
+constexpr core::Literal16 kWorked = u"TaxTotalsWorked";
+constexpr core::Literal16 kPercentage = u"SalesTaxPercentage";
+constexpr core::Literal16 kCustomerCode = u"CustomerSalesTaxCodeName";
 
 struct Figures {
     core::Money sales, tax1, tax2;
@@ -163,9 +163,9 @@ std::optional<GroupParts::Parts> memberParts(const Line& line)
 }
 
 // What the tax work-out keeps on each line: the code and the rates the line was taxed at.
-const char16_t* const kLineCode = u"LineTaxCodeName";
-const char16_t* const kLineRate = u"LineTaxRate";
-const char16_t* const kLineRate2 = u"LineTax2Rate";
+constexpr core::Literal16 kLineCode = u"LineTaxCodeName";
+constexpr core::Literal16 kLineRate = u"LineTaxRate";
+constexpr core::Literal16 kLineRate2 = u"LineTax2Rate";
 
 // A code's rates as the line was taxed at them: all of it and its second part (CA).
 struct LineRates {
@@ -195,11 +195,16 @@ void stamp(Record& rec, const char16_t* codeMember, const Stamps& rates, bool tw
 // A line of a transaction whose tax is not worked out keeps no rates of an earlier save.
 void unstamp(Record& rec)
 {
-    for (auto& [name, list] : rec.lineLists())
-        if (list.shape().indexOf(kLineCode) >= 0)
-            for (int i = 1; i <= list.Count(); ++i)
-                for (const char16_t* m : {kLineCode, kLineRate, kLineRate2})
-                    list.Item(i)->put(m, Value());
+    for (auto& [name, list] : rec.lineLists()) {
+        const ShapeDef& shape = list.shape();
+        if (shape.indexOf(kLineCode) < 0)
+            continue;
+        const int stamps[] = {shape.indexOf(kLineCode), shape.indexOf(kLineRate), shape.indexOf(kLineRate2)};
+        for (int i = 1; i <= list.Count(); ++i)
+            for (const int at : stamps)
+                if (at >= 0)
+                    list.Item(i)->putAt(at, Value());
+    }
 }
 
 // US: the taxable lines at one rate, rounded once, none when the customer's code is not taxable;
