@@ -300,6 +300,7 @@ bool DelimitedStream::feed(std::string_view utf8, DelimitedError& error)
     m_pending.append(utf8);
     const bool hasSep = !m_format.fieldSeparator.isNull();
     const char sep = char(m_format.fieldSeparator.unicode());
+    const auto endsPlain = [hasSep, sep](char c) { return c == '\r' || c == '\n' || (hasSep && c == sep); };
     std::size_t cut = 0; // where the record being read begins
     qsizetype cutLine = m_pendingLine;
     for (std::size_t i = m_scanned; i < m_pending.size(); ++i) {
@@ -345,6 +346,10 @@ bool DelimitedStream::feed(std::string_view utf8, DelimitedError& error)
             }
         } else {
             m_state = State::Plain;
+            // The rest of a plain field holds none of the bytes the states turn on.
+            while (i + 1 < m_pending.size() && !endsPlain(m_pending[i + 1]))
+                ++i;
+            m_previous = m_pending[i];
         }
     }
     m_scanned = m_pending.size();
