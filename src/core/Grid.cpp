@@ -2,6 +2,7 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace hvn::core {
@@ -94,14 +95,10 @@ namespace {
 // when its end passes the one before it.
 void markFilled(const PackedRow& cells, std::vector<char>& any)
 {
-    const RowView row(cells.block());
-    const std::uint32_t n = std::min(row.count(), std::uint32_t(any.size()));
-    std::uint32_t from = 0;
-    for (std::uint32_t c = 0; c < n; ++c) {
-        const std::uint32_t to = row.end(c);
-        any[c] |= char(to != from);
-        from = to;
-    }
+    char* const out = any.data();
+    RowView(cells.block())
+        .forEachCell(std::uint32_t(any.size()),
+                     [out](std::uint32_t c, std::uint32_t from, std::uint32_t to) { out[c] |= char(to != from); });
     if (const auto* cited = cells.cited())
         for (const auto& [c, text] : *cited)
             if (c < any.size())

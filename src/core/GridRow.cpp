@@ -274,12 +274,9 @@ bool PackedRow::asciiCells(std::span<std::string_view> cells) const
     const auto n = std::uint32_t(std::min<std::size_t>(cells.size(), row.count()));
     // A row of no cells may have no block: its text is then nowhere, not an offset from null.
     const auto* const text = n ? reinterpret_cast<const char*>(row.text()) : nullptr;
-    std::uint32_t from = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint32_t to = row.end(i);
+    row.forEachCell(n, [&cells, text](std::uint32_t i, std::uint32_t from, std::uint32_t to) {
         cells[i] = std::string_view(text + from, to - from);
-        from = to;
-    }
+    });
     std::fill(cells.begin() + n, cells.end(), std::string_view());
     return true;
 }
