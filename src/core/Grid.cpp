@@ -112,6 +112,11 @@ std::vector<bool> Grid::filledColumns(int fromRow) const
     std::vector<char> any(std::size_t(m_cols), 0);
     for (int r = std::max(fromRow, 0); r < m_rows; ++r)
         markFilled(m_cells[std::size_t(r)], any);
+    // Read from the captions or the first data row on, the answer serves dataMayHoldText too.
+    if (fromRow <= 1 && !m_filledKnown) {
+        m_filled = any;
+        m_filledKnown = true;
+    }
     return std::vector<bool>(any.begin(), any.end());
 }
 

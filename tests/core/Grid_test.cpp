@@ -447,11 +447,13 @@ TEST(Grid, ColumnsThatMayHoldTextFollowEveryWrite)
         c.edit(kept);
         Grid fresh = make();
         c.edit(fresh);
-        const std::vector<bool> rows = fresh.filledColumns(1);
+        Grid counted = fresh; // its answer comes from the reading of its rows below
+        const std::vector<bool> rows = counted.filledColumns(1);
         std::vector<bool> keptAnswer, freshAnswer;
         for (int col = 0; col < kept.cols(); ++col) {
             keptAnswer.push_back(kept.dataMayHoldText(col));
             freshAnswer.push_back(fresh.dataMayHoldText(col));
+            EXPECT_EQ(counted.dataMayHoldText(col), rows[std::size_t(col)]) << "column " << col;
             EXPECT_TRUE(keptAnswer.back() || !rows[std::size_t(col)]) << "column " << col;
         }
         EXPECT_EQ(freshAnswer, rows);
