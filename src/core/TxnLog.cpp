@@ -353,19 +353,13 @@ void TxnLog::appendRowLine(LineBuffer& line, const core::Grid& fg3, int row, QSt
                 }
                 cell = trim(cell);
                 // Copied as it is; a tab or line break inside takes it back for oneField.
-                const qsizetype at = line.size();
-                line.resize(at + qsizetype(cell.size()));
-                char* const out = line.data() + at;
-                bool breaks = false;
-                for (std::size_t i = 0; i < cell.size(); ++i) {
-                    const char ch = cell[i];
-                    out[i] = ch;
-                    breaks |= (ch == '\r') | (ch == '\n') | (ch == '\t');
-                }
-                if (breaks) {
-                    line.resize(at);
+                const bool breaks = std::any_of(cell.begin(), cell.end(), [](char ch) {
+                    return static_cast<unsigned char>(ch) <= '\r' && (ch == '\t' || ch == '\n' || ch == '\r');
+                });
+                if (breaks)
                     put(oneField(QString::fromLatin1(cell.data(), qsizetype(cell.size()))));
-                }
+                else
+                    line.append(cell.data(), qsizetype(cell.size()));
             }
         } else {
             for (int c = fg3.nextFilled(row, 0); c < cols; c = fg3.nextFilled(row, c + 1)) {
