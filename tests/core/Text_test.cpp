@@ -57,6 +57,9 @@ TEST(Text, YesWordsAndNames)
     for (const char* no : {"no", "", "1", "ok"})
         EXPECT_FALSE(isYesWord(QString::fromUtf8(no))) << no;
     EXPECT_TRUE(isYesWord(QStringLiteral("-1"), true));
+    for (const char* neither : {"", "   ", "ok"})
+        EXPECT_EQ(yesNoWord(QString::fromUtf8(neither), true), std::nullopt) << neither;
+    EXPECT_EQ(yesNoWord(QStringLiteral(" 0 "), true), false);
     EXPECT_TRUE(sameNameKey(trim(QStringLiteral(" Ärzte GmbH")), trim(QStringLiteral("ärzte gmbh "))));
     EXPECT_EQ(fileNameSafe(QStringLiteral("Item Receipt w/Bill")), QStringLiteral("Item Receipt w Bill"));
     EXPECT_EQ(maskSecret(QStringLiteral("4111111111111111")), QStringLiteral("************1111"));
