@@ -213,7 +213,7 @@ private:
     };
     void forgetWhole(int row, int col);
     void workOutFilled() const;
-    // A row just written: its filled columns join mayHoldText's, once those are known.
+    // A row just written: its filled columns join dataMayHoldText's, once those are known.
     void noteFilledRow(int row);
     [[nodiscard]] QString trimmedFilled(int row, int col) const;
     [[nodiscard]] CellStyle storedStyle(int row, int col) const;
