@@ -2,6 +2,7 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace hvn::core {
@@ -32,6 +33,9 @@ void Grid::resize(int rows, int cols)
             }
     m_colKeys.resize(cols);
     m_combo.resize(cols);
+    // New cells are empty; rows that go leave their columns' flags, which may still be true.
+    if (m_filledKnown)
+        m_filled.resize(std::size_t(cols), 0);
     m_rows = rows;
     const bool keysChanged = cols != m_cols;
     m_cols = cols;
@@ -85,25 +89,49 @@ QString Grid::trimmedFilled(int row, int col) const
     return trim(text(row, col));
 }
 
+namespace {
+
+// Sets any[c] for each column c < any.size() whose cell of the row holds text. A cell holds text
+// when its end passes the one before it.
+void markFilled(const PackedRow& cells, std::vector<char>& any)
+{
+    char* const out = any.data();
+    RowView(cells.block())
+        .forEachCell(std::uint32_t(any.size()),
+                     [out](std::uint32_t c, std::uint32_t from, std::uint32_t to) { out[c] |= char(to != from); });
+    if (const auto* cited = cells.cited())
+        for (const auto& [c, text] : *cited)
+            if (c < any.size())
+                any[c] = 1;
+}
+
+} // namespace
+
 std::vector<bool> Grid::filledColumns(int fromRow) const
 {
-    // A cell holds text when its end passes the one before it: each row's ends are read in turn.
     std::vector<char> any(std::size_t(m_cols), 0);
-    for (int r = std::max(fromRow, 0); r < m_rows; ++r) {
-        const RowView row(m_cells[std::size_t(r)].block());
-        const std::uint32_t n = std::min(row.count(), std::uint32_t(m_cols));
-        std::uint32_t from = 0;
-        for (std::uint32_t c = 0; c < n; ++c) {
-            const std::uint32_t to = row.end(c);
-            any[c] |= char(to != from);
-            from = to;
-        }
-        if (const auto* cited = m_cells[std::size_t(r)].cited())
-            for (const auto& [c, text] : *cited)
-                if (c < std::uint32_t(m_cols))
-                    any[c] = 1;
+    for (int r = std::max(fromRow, 0); r < m_rows; ++r)
+        markFilled(m_cells[std::size_t(r)], any);
+    // Read from the captions or the first data row on, the answer serves dataMayHoldText too.
+    if (fromRow <= 1 && !m_filledKnown) {
+        m_filled = any;
+        m_filledKnown = true;
     }
     return std::vector<bool>(any.begin(), any.end());
+}
+
+void Grid::workOutFilled() const
+{
+    m_filled.assign(std::size_t(m_cols), 0);
+    for (std::size_t r = 1; r < m_cells.size(); ++r)
+        markFilled(m_cells[r], m_filled);
+    m_filledKnown = true;
+}
+
+void Grid::noteFilledRow(int row)
+{
+    if (m_filledKnown)
+        markFilled(m_cells[std::size_t(row)], m_filled);
 }
 
 void Grid::setText(int row, int col, const QString& value)
@@ -119,6 +147,8 @@ void Grid::setText(int row, int col, const QString& value)
         std::erase_if(info.notes->missed, [col](const auto& w) { return w.first == col; });
     m_cells[row].setText(col, value);
     forgetWhole(row, col);
+    if (m_filledKnown && !value.isEmpty())
+        m_filled[std::size_t(col)] = 1;
 }
 
 void Grid::setRefused(int row, int col, const QString& why)
@@ -191,6 +221,7 @@ void Grid::setRowTexts(int row, const QStringList& values)
         notes->whole.clear();
     }
     m_cells[row] = PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols)));
+    noteFilledRow(row);
 }
 
 void Grid::setRowUtf8(int row, std::span<const std::string_view> cells)
@@ -207,6 +238,7 @@ void Grid::setRowUtf8(int row, std::span<const std::string_view> cells)
         notes->whole.clear();
     }
     m_cells[row] = PackedRow::fromCells(cells);
+    noteFilledRow(row);
 }
 
 void Grid::reserveRows(int rows)
@@ -228,6 +260,10 @@ void Grid::insertRow(int row, const QStringList& values)
                    PackedRow::fromTexts(std::span(values.constData(), std::min<qsizetype>(values.size(), m_cols))));
     m_rowInfo.insert(m_rowInfo.begin() + row, RowInfo{});
     ++m_rows;
+    // A row put above the captions makes them a data row: worked out again when next asked.
+    if (row == 0)
+        m_filledKnown = false;
+    noteFilledRow(row);
     if (!m_styles.empty()) {
         std::unordered_map<std::uint64_t, CellStyle> moved;
         for (const auto& [k, s] : m_styles) {
@@ -288,6 +324,7 @@ int Grid::appendRowUtf8(std::string_view utf8, std::span<const std::uint32_t> en
         resize(m_rows, int(ends.size()));
     m_cells.push_back(PackedRow::fromUtf8(utf8, ends));
     m_rowInfo.emplace_back();
+    noteFilledRow(m_rows);
     return m_rows++;
 }
 
@@ -297,6 +334,7 @@ int Grid::appendRow(PackedRow row)
         resize(m_rows, row.cells());
     m_cells.push_back(std::move(row));
     m_rowInfo.emplace_back();
+    noteFilledRow(m_rows);
     return m_rows++;
 }
 

@@ -87,6 +87,15 @@ public:
     [[nodiscard]] int nextFilled(int row, int col) const;
     // Whether some row from fromRow on holds text in each column.
     [[nodiscard]] std::vector<bool> filledColumns(int fromRow) const;
+    // False only when no cell of the column below the caption row holds text. Worked out on
+    // the first ask and then kept by every write (a column once filled stays true), so the
+    // writers' reads of the many columns no row fills are answered without reaching a row.
+    [[nodiscard]] bool dataMayHoldText(int col) const
+    {
+        if (!m_filledKnown)
+            workOutFilled();
+        return col >= 0 && col < m_cols && m_filled[std::size_t(col)];
+    }
     void setRowTexts(int row, const QStringList& values);
     // The same with each column's text given as UTF-8 bytes (cells[c] for column c), packed
     // as they are: a row built from another grid's bytes needs no QString of a cell.
@@ -203,6 +212,9 @@ private:
         }
     };
     void forgetWhole(int row, int col);
+    void workOutFilled() const;
+    // A row just written: its filled columns join dataMayHoldText's, once those are known.
+    void noteFilledRow(int row);
     [[nodiscard]] QString trimmedFilled(int row, int col) const;
     [[nodiscard]] CellStyle storedStyle(int row, int col) const;
     void storeStyle(int row, int col, const CellStyle& s);
@@ -232,6 +244,9 @@ private:
     mutable std::array<KeyHit, 128> m_keyHits{};
     std::unordered_map<std::uint64_t, CellStyle> m_styles;
     std::vector<int> m_selected;
+    // By column, whether it may hold text (one entry a column while known).
+    mutable std::vector<char> m_filled;
+    mutable bool m_filledKnown = false;
 };
 
 } // namespace hvn::core

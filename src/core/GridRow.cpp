@@ -40,6 +40,16 @@ public:
             std::memcpy(at, &e, 2);
         }
     }
+    // Cells [0, count) as cellAt(i) gives them, their text back to back and their ends written
+    // at the block's one width.
+    template <typename CellAt>
+    void fill(CellAt cellAt)
+    {
+        if (m_wide)
+            fillAs<std::uint32_t>(cellAt);
+        else
+            fillAs<std::uint16_t>(cellAt);
+    }
     [[nodiscard]] std::unique_ptr<unsigned char[]> done(bool utf16)
     {
         const std::uint32_t head = m_count | (m_wide ? kWideEnds : 0) | (utf16 ? kUtf16 : 0)
@@ -49,6 +59,21 @@ public:
     }
 
 private:
+    template <typename End, typename CellAt>
+    void fillAs(CellAt& cellAt)
+    {
+        unsigned char* const ends = m_block.get() + kHead;
+        unsigned char* const out = text();
+        std::uint32_t at = 0;
+        for (std::uint32_t i = 0; i < m_count; ++i) {
+            const std::string_view cell = cellAt(i);
+            if (!cell.empty()) // an empty view may hold no pointer at all
+                std::memcpy(out + at, cell.data(), cell.size());
+            at += std::uint32_t(cell.size());
+            const auto end = End(at);
+            std::memcpy(ends + i * sizeof(End), &end, sizeof(End));
+        }
+    }
     [[nodiscard]] std::size_t width() const { return m_wide ? 4 : 2; }
     std::uint32_t m_count;
     std::uint32_t m_total;
@@ -72,15 +97,7 @@ std::unique_ptr<unsigned char[]> packRow(std::uint32_t n, bool utf16, CellAt cel
     if (count == 0)
         return nullptr;
     NewBlock block(count, std::uint32_t(total));
-    unsigned char* const text = block.text();
-    std::uint32_t at = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::string_view cell = cellAt(i);
-        if (!cell.empty()) // an empty view may hold no pointer at all
-            std::memcpy(text + at, cell.data(), cell.size());
-        at += std::uint32_t(cell.size());
-        block.setEnd(i, at);
-    }
+    block.fill(cellAt);
     return block.done(utf16);
 }
 
@@ -208,15 +225,7 @@ PackedRow PackedRow::fromCells(std::span<const std::string_view> utf8)
     for (std::size_t i = 0; i < count; ++i)
         total += utf8[i].size();
     NewBlock block{std::uint32_t(count), std::uint32_t(total)};
-    unsigned char* const text = block.text();
-    std::uint32_t at = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view cell = utf8[i];
-        if (!cell.empty()) // an empty view may hold no pointer at all
-            std::memcpy(text + at, cell.data(), cell.size());
-        at += std::uint32_t(cell.size());
-        block.setEnd(std::uint32_t(i), at);
-    }
+    block.fill([utf8](std::uint32_t i) { return utf8[i]; });
     return PackedRow(block.done(false));
 }
 
@@ -274,12 +283,9 @@ bool PackedRow::asciiCells(std::span<std::string_view> cells) const
     const auto n = std::uint32_t(std::min<std::size_t>(cells.size(), row.count()));
     // A row of no cells may have no block: its text is then nowhere, not an offset from null.
     const auto* const text = n ? reinterpret_cast<const char*>(row.text()) : nullptr;
-    std::uint32_t from = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint32_t to = row.end(i);
+    row.forEachCell(n, [&cells, text](std::uint32_t i, std::uint32_t from, std::uint32_t to) {
         cells[i] = std::string_view(text + from, to - from);
-        from = to;
-    }
+    });
     std::fill(cells.begin() + n, cells.end(), std::string_view());
     return true;
 }

@@ -48,6 +48,17 @@ public:
         std::memcpy(&e, at, 2);
         return e;
     }
+    // f(i, from, to) for each cell i < n (no further than count()) in order, its text running
+    // from `from` to `to` in text(): the ends read along the row at their one width.
+    template <typename F>
+    void forEachCell(std::uint32_t n, F&& f) const
+    {
+        n = n < count() ? n : count();
+        if (m_head & kWideEnds)
+            walk<std::uint32_t>(n, f);
+        else
+            walk<std::uint16_t>(n, f);
+    }
     [[nodiscard]] const unsigned char* text() const { return m_block + kHead + count() * endWidth(); }
     [[nodiscard]] std::string_view cell(std::uint32_t i) const
     {
@@ -59,6 +70,18 @@ public:
     [[nodiscard]] std::size_t bytes() const { return count() ? std::size_t(text() - m_block) + end(count() - 1) : 0; }
 
 private:
+    template <typename End, typename F>
+    void walk(std::uint32_t n, F& f) const
+    {
+        const unsigned char* const ends = m_block + kHead;
+        std::uint32_t from = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            End to;
+            std::memcpy(&to, ends + i * sizeof(End), sizeof(End));
+            f(i, from, std::uint32_t(to));
+            from = to;
+        }
+    }
     const unsigned char* m_block;
     std::uint32_t m_head = 0;
 };

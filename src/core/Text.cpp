@@ -119,6 +119,9 @@ constexpr YesNoWords kYesNoWords[] = {
 std::optional<bool> yesNoWord(const QString& s, bool acceptNumbers)
 {
     const QString u = trim(s).toUpper();
+    // No word of the tables is blank: a blank cell, the most common, is answered at once.
+    if (u.isEmpty())
+        return std::nullopt;
     if (u == u"YES" || u == u"Y" || u == u"TRUE" || u == u"T" || (acceptNumbers && (u == u"1" || u == u"-1")))
         return true;
     if (u == u"NO" || u == u"N" || u == u"FALSE" || u == u"F" || (acceptNumbers && u == u"0"))

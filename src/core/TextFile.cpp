@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace hvn::core {
@@ -93,13 +95,27 @@ QString decodeWide(const QByteArray& bytes, const WideBom& bom)
 bool looksLikeText(QByteArrayView utf8)
 {
     // TAB, LF, VT, FF, CR and the old end-of-file mark occur in text; other controls do not.
-    // Tested without a branch a byte, so the test runs over many bytes at once.
-    bool control = false;
-    for (const char ch : utf8) {
-        const auto b = static_cast<unsigned char>(ch);
-        control |= (b < 0x20) & (static_cast<unsigned char>(b - '\t') > '\r' - '\t') & (b != 0x1A);
+    const auto control = [](unsigned char b) {
+        return (b < 0x20) & (static_cast<unsigned char>(b - '\t') > '\r' - '\t') & (b != 0x1A);
+    };
+    // Eight bytes at a time: a word without a byte below 0x20 holds no control, and most words
+    // of a text are such words (the bit trick flags every byte below 0x20, and at times a byte
+    // past one, which the bytes' own test then clears).
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    bool found = false;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (((w - kOnes * 0x20) & ~w & (kOnes * 0x80)) == 0)
+            continue;
+        for (int i = 0; i < 8; ++i)
+            found |= control(static_cast<unsigned char>(p[i]));
     }
-    return !control;
+    for (; p != end; ++p)
+        found |= control(static_cast<unsigned char>(*p));
+    return !found;
 }
 
 QByteArray decodeTextToUtf8(QByteArray bytes)

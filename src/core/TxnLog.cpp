@@ -312,11 +312,15 @@ const QString& TxnLog::stampNow() const
 void TxnLog::appendRowLine(LineBuffer& line, const core::Grid& fg3, int row, QStringView status,
                            const std::vector<bool>& secret) const
 {
-    const auto put = [&line](QStringView s) { line.append(s.utf16(), s.size()); };
+    const auto put = [&line](QStringView s) {
+        const qsizetype at = line.size();
+        line.resize(at + utf8Room(s.size()));
+        line.resize(putUtf8(line.data() + at, s) - line.data());
+    };
     put(stampNow());
-    line.append(u'\t');
+    line.append('\t');
     put(status);
-    line.append(u'\t');
+    line.append('\t');
     if (row >= 1 && row < fg3.rows()) {
         // One tab goes before each column but the first; most columns are empty and log as
         // nothing, so the tabs between filled cells go in together.
@@ -325,7 +329,7 @@ void TxnLog::appendRowLine(LineBuffer& line, const core::Grid& fg3, int row, QSt
             if (col > tabbed) {
                 const qsizetype at = line.size();
                 line.resize(at + col - tabbed);
-                std::fill(line.begin() + at, line.end(), u'\t');
+                std::fill(line.begin() + at, line.end(), '\t');
                 tabbed = col;
             }
         };
@@ -348,20 +352,14 @@ void TxnLog::appendRowLine(LineBuffer& line, const core::Grid& fg3, int row, QSt
                     continue;
                 }
                 cell = trim(cell);
-                // Widened as it is copied; a tab or line break inside takes it back for oneField.
-                const qsizetype at = line.size();
-                line.resize(at + qsizetype(cell.size()));
-                char16_t* const out = line.data() + at;
-                bool breaks = false;
-                for (std::size_t i = 0; i < cell.size(); ++i) {
-                    const auto ch = static_cast<unsigned char>(cell[i]);
-                    out[i] = ch;
-                    breaks |= (ch == '\r') | (ch == '\n') | (ch == '\t');
-                }
-                if (breaks) {
-                    line.resize(at);
+                // Copied as it is; a tab or line break inside takes it back for oneField.
+                const bool breaks = std::any_of(cell.begin(), cell.end(), [](char ch) {
+                    return static_cast<unsigned char>(ch) <= '\r' && (ch == '\t' || ch == '\n' || ch == '\r');
+                });
+                if (breaks)
                     put(oneField(QString::fromLatin1(cell.data(), qsizetype(cell.size()))));
-                }
+                else
+                    line.append(cell.data(), qsizetype(cell.size()));
             }
         } else {
             for (int c = fg3.nextFilled(row, 0); c < cols; c = fg3.nextFilled(row, c + 1)) {
@@ -381,7 +379,7 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int row, const QString&
 {
     LineBuffer line;
     appendRowLine(line, fg3, row, oneField(status), secretColumns(fg3));
-    keep(utf8OfEntry(QStringView(line.constData(), line.size())));
+    keep(QByteArray(line.constData(), line.size()));
     setRowStatus(row, m_statuses.numberOf(status));
 }
 
@@ -402,11 +400,11 @@ void TxnLog::writeTransactionFile(const core::Grid& fg3, int firstRow, int lastR
     LineBuffer entry;
     for (int r = firstRow; r <= lastRow; ++r) {
         if (r > firstRow)
-            entry.append(u"\r\n", 2);
+            entry.append("\r\n", 2);
         appendRowLine(entry, fg3, r, field, secret);
         setRowStatus(r, number);
     }
-    keep(utf8OfEntry(QStringView(entry.constData(), entry.size())));
+    keep(QByteArray(entry.constData(), entry.size()));
 }
 
 void TxnLog::setRowStatus(int row, quint32 number)

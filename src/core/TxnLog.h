@@ -97,8 +97,9 @@ public:
     [[nodiscard]] static QString timeStamp(const QDateTime& t);
 
 private:
-    // The lines of an entry are made in one buffer, which becomes the entry's text at once.
-    using LineBuffer = QVarLengthArray<char16_t, 4096>;
+    // The lines of an entry are made in one buffer of UTF-8, which becomes the entry at once:
+    // the grid's bytes of an ASCII cell go in as they are.
+    using LineBuffer = QVarLengthArray<char, 4096>;
     // One row's line at the end of line; status is already one field; secret: the columns whose
     // cells are masked.
     void appendRowLine(LineBuffer& line, const core::Grid& fg3, int row, QStringView status,

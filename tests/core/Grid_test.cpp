@@ -395,3 +395,70 @@ TEST(Grid, CitedCellsReadAsTheirTextAndKeepOneCopy)
     g.setCols(4);
     EXPECT_EQ(g.text(1, 3), QString()); // cut, not hidden
 }
+
+// The columns that may hold text, once asked for and then kept by each write, never miss a
+// column a data row fills: after every kind of write they cover what a fresh reading of the rows
+// finds, and a grid asked only at the end finds exactly that.
+TEST(Grid, ColumnsThatMayHoldTextFollowEveryWrite)
+{
+    using Edit = void (*)(Grid&);
+    struct Case {
+        const char* what;
+        Edit edit;
+        std::vector<bool> after; // the kept answer, by column
+    };
+    const std::vector<Case> cases = {
+        {"a cell filled", [](Grid& g) { g.setText(2, 1, QStringLiteral("x")); }, {true, true, false, false}},
+        {"cells blanked stay true", [](Grid& g) {
+             g.setText(1, 0, QString());
+             g.setText(2, 0, QString());
+         }, {true, false, false, false}},
+        {"a row written whole", [](Grid& g) { g.setRowTexts(1, {QString(), QString(), QStringLiteral("x")}); }, {true, false, true, false}},
+        {"a row of bytes", [](Grid& g) {
+             const std::vector<std::string_view> cells{"", "", "", "y"};
+             g.setRowUtf8(2, cells);
+         }, {true, false, false, true}},
+        {"a row added", [](Grid& g) { g.addRow({QString(), QStringLiteral("x")}); }, {true, true, false, false}},
+        {"a row above the captions", [](Grid& g) { g.insertRow(0, {}); }, {true, true, true, true}},
+        {"a wider row appended", [](Grid& g) {
+             const std::string_view utf8 = "ab";
+             const std::vector<std::uint32_t> ends{0, 0, 0, 0, 1, 2};
+             g.appendRowUtf8(utf8, ends);
+         }, {true, false, false, false, true, true}},
+        {"a cited cell", [](Grid& g) {
+             gridrow::PackedRow row;
+             row.cite(2, QByteArray("cited"));
+             g.appendRow(std::move(row));
+         }, {true, false, true, false}},
+        {"columns cut and widened", [](Grid& g) { g.setCols(1); g.setCols(3); }, {true, false, false}},
+        {"rows removed keep theirs", [](Grid& g) { g.removeRows({1, 2}); }, {true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto make = [] {
+            Grid g(0, 4);
+            g.addRow({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+            g.addRow({QStringLiteral("1")});
+            g.addRow({QStringLiteral("2")});
+            return g;
+        };
+        Grid kept = make();
+        EXPECT_FALSE(kept.dataMayHoldText(1)) << "the captions are no data";
+        c.edit(kept);
+        Grid fresh = make();
+        c.edit(fresh);
+        Grid counted = fresh; // its answer comes from the reading of its rows below
+        const std::vector<bool> rows = counted.filledColumns(1);
+        std::vector<bool> keptAnswer, freshAnswer;
+        for (int col = 0; col < kept.cols(); ++col) {
+            keptAnswer.push_back(kept.dataMayHoldText(col));
+            freshAnswer.push_back(fresh.dataMayHoldText(col));
+            EXPECT_EQ(counted.dataMayHoldText(col), rows[std::size_t(col)]) << "column " << col;
+            EXPECT_TRUE(keptAnswer.back() || !rows[std::size_t(col)]) << "column " << col;
+        }
+        EXPECT_EQ(freshAnswer, rows);
+        EXPECT_EQ(keptAnswer, c.after);
+        EXPECT_FALSE(kept.dataMayHoldText(-1));
+        EXPECT_FALSE(kept.dataMayHoldText(kept.cols()));
+    }
+}

@@ -58,6 +58,9 @@ TEST(Text, YesWordsAndNames)
     for (const char* no : {"no", "", "1", "ok"})
         EXPECT_FALSE(isYesWord(QString::fromUtf8(no))) << no;
     EXPECT_TRUE(isYesWord(QStringLiteral("-1"), true));
+    for (const char* neither : {"", "   ", "ok"})
+        EXPECT_EQ(yesNoWord(QString::fromUtf8(neither), true), std::nullopt) << neither;
+    EXPECT_EQ(yesNoWord(QStringLiteral(" 0 "), true), false);
     EXPECT_TRUE(sameNameKey(trim(QStringLiteral(" Ärzte GmbH")), trim(QStringLiteral("ärzte gmbh "))));
     EXPECT_EQ(fileNameSafe(QStringLiteral("Item Receipt w/Bill")), QStringLiteral("Item Receipt w Bill"));
     EXPECT_EQ(maskSecret(QStringLiteral("4111111111111111")), QStringLiteral("************1111"));
@@ -213,6 +216,16 @@ TEST(TextFile, TextHoldsNoControlsButLineEndsTabsAndTheEndMark)
     EXPECT_FALSE(looksLikeText(QByteArrayView("a\0b", 3)));
     EXPECT_FALSE(looksLikeText("\x89PNG\r\n\x1A\n\x02"));
     EXPECT_FALSE(looksLikeText("esc \x1B[0m"));
+    // Each byte at each place of a longer text, the words read eight bytes at once and the tail
+    // alone, beside bytes just above the controls and past ASCII.
+    for (int b = 0; b < 256; ++b)
+        for (int at = 0; at < 21; ++at) {
+            QByteArray text = QByteArray("text ~ \x7F\x80\xFF and a longer line").left(21);
+            ASSERT_EQ(text.size(), 21);
+            text[at] = char(b);
+            const bool control = b < 0x20 && !(b >= '\t' && b <= '\r') && b != 0x1A;
+            EXPECT_EQ(looksLikeText(text), !control) << "byte " << b << " at " << at;
+        }
 }
 
 TEST(TextFile, WriteAppendAndReportFailures)

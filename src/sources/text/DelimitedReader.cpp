@@ -85,11 +85,21 @@ private:
 
     void plainField()
     {
-        const Char* start = m_p;
-        while (m_p != m_end && !endsPlainField(*m_p))
-            ++m_p;
+        const Char* const start = m_p;
+        m_p = plainEnd(m_p);
         m_sink.append(start, m_p);
         m_sink.endField();
+    }
+
+    // Where the plain text from p on ends: a separator, a line end or the end of the text.
+    [[nodiscard]] const Char* plainEnd(const Char* p) const
+    {
+        const Char* const end = m_end;
+        const Char sep = m_sep;
+        const bool hasSep = m_hasSep;
+        while (p != end && *p != kCr && *p != kLf && !(hasSep && *p == sep))
+            ++p;
+        return p;
     }
 
     void skipLineEnd()
@@ -129,9 +139,8 @@ private:
             m_sink.append(seg, q);
             m_p = q + 1;
             // Text after the closing quote and before the separator stays with the field.
-            const Char* tail = m_p;
-            while (m_p != m_end && !endsPlainField(*m_p))
-                ++m_p;
+            const Char* const tail = m_p;
+            m_p = plainEnd(m_p);
             m_sink.append(tail, m_p);
             m_sink.endField();
             return true;
@@ -300,6 +309,7 @@ bool DelimitedStream::feed(std::string_view utf8, DelimitedError& error)
     m_pending.append(utf8);
     const bool hasSep = !m_format.fieldSeparator.isNull();
     const char sep = char(m_format.fieldSeparator.unicode());
+    const auto endsPlain = [hasSep, sep](char c) { return c == '\r' || c == '\n' || (hasSep && c == sep); };
     std::size_t cut = 0; // where the record being read begins
     qsizetype cutLine = m_pendingLine;
     for (std::size_t i = m_scanned; i < m_pending.size(); ++i) {
@@ -345,6 +355,14 @@ bool DelimitedStream::feed(std::string_view utf8, DelimitedError& error)
             }
         } else {
             m_state = State::Plain;
+            // The rest of a plain field holds none of the bytes the states turn on.
+            const char* const text = m_pending.data();
+            const char* const end = text + m_pending.size();
+            const char* p = text + i + 1;
+            while (p != end && !endsPlain(*p))
+                ++p;
+            i = std::size_t(p - text) - 1;
+            m_previous = text[i];
         }
     }
     m_scanned = m_pending.size();

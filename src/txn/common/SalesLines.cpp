@@ -134,9 +134,11 @@ RowStep lineTable(std::span<const LineStep> steps)
     return [steps](WriterPass& pass, TxnDraft& draft, int row) { return runLineSteps(pass, draft, row, steps); };
 }
 
-LineResult itemColumn(LineWork& w)
+namespace {
+
+// The item the row's "Item" cell names, read once by either step.
+LineResult namedItem(LineWork& w, const QString& name)
 {
-    const QString name = w.cell(u"Item");
     if (name.isEmpty())
         return LineResult::success();
     if (!lists::ItemKnown(w.pass.lists(), name))
@@ -144,11 +146,18 @@ LineResult itemColumn(LineWork& w)
     return w.set(u"ItemName", name);
 }
 
+} // namespace
+
+LineResult itemColumn(LineWork& w)
+{
+    return namedItem(w, w.cell(u"Item"));
+}
+
 LineResult itemOrAccountColumn(LineWork& w)
 {
     const QString name = w.cell(u"Item");
     if (name.isEmpty() || !w.pass.options().ItemAcct)
-        return itemColumn(w);
+        return namedItem(w, name);
     lists::WriteItemAcct(w.pass.lists(), name, newItemPrice(w), w.cell(u"Description"), w.cell(u"Item Account"));
     return w.set(u"ItemName", name);
 }

@@ -43,7 +43,9 @@ int WriterPass::column(core::Literal16 literal) const
 
 QString WriterPass::cellAt(int row, int col) const
 {
-    if (col < 0)
+    // Most columns of fg3 are fields no row fills: blank on every row, the header's too, and so
+    // no header column a later row could differ in.
+    if (col < 0 || !m_env.fg3.dataMayHoldText(col))
         return QString();
     if (row == m_headerRow)
         noteHeaderColumn(col);

@@ -244,7 +244,12 @@ public:
     [[nodiscard]] QString cell(int row, const QString& caption) const;
     // The same for a caption the steps name as a literal (u"Item", or a static table's entry):
     // its column is found once per pass, by the literal's address.
-    [[nodiscard]] QString cell(int row, core::Literal16 caption) const { return cellAt(row, column(caption)); }
+    // A column no row fills is answered here, without a call.
+    [[nodiscard]] QString cell(int row, core::Literal16 caption) const
+    {
+        const int col = column(caption);
+        return col < 0 || !m_env.fg3.dataMayHoldText(col) ? QString() : cellAt(row, col);
+    }
     // The column of fg3 keyed by a literal caption, found once per pass; -1 when none.
     [[nodiscard]] int column(core::Literal16 caption) const;
     // The trimmed cell of a row in a column; "" for -1.
