@@ -104,7 +104,7 @@ std::vector<LineCase> lineCases()
         const mapping::FieldList* list = usLists().forImportType(sample->second.type);
         if (!list)
             continue;
-        const QStringList named = txn::namedHeaderColumns(*spec);
+        const QStringList named = txn::headerCaptions(*spec);
         for (const QString& caption : list->captions())
             if (txn::lineColumn(caption) && !named.contains(caption))
                 out.push_back({caseName((e.writerName + u' ' + caption).toStdString()), e.writerName, caption});

@@ -91,6 +91,7 @@ WriterSpec receiptSpec(const QString& writerName, const QString& kind, std::span
     setHeader(s, header);
     s.partyCaption = QStringLiteral("Vendor");
     s.partyList = QStringLiteral("Vendor");
+    declareVendorColumns(s, {AddressBlock::Address});
     s.beforeNew = [](objlib::TxnManager& m) { m.setOptionFlag(true); };
     return s;
 }

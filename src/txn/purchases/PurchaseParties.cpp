@@ -43,6 +43,21 @@ LineResult vendorStep(HeaderWork& h, const VendorCells& cells)
     return r;
 }
 
+void declareVendorColumns(WriterSpec& s, const VendorCells& cells)
+{
+    declareHeaderColumns(s, std::array{core::Literal16(u"Vendor Acct No"), core::Literal16(u"Currency")});
+    if (cells.email)
+        declareHeaderColumns(s, std::array{core::Literal16(u"Vendor Email")});
+    declareAddressColumns(s, cells.block);
+}
+
+void declareOrderColumns(WriterSpec& s)
+{
+    declareHeaderColumns(s, std::array{core::Literal16(u"ShipTo Entity")});
+    declareAddressColumns(s, AddressBlock::ShipTo);
+    declareAddressColumns(s, AddressBlock::BillTo);
+}
+
 LineResult shipToEntityStep(HeaderWork& h)
 {
     const QString name = h.cell(u"ShipTo Entity");
