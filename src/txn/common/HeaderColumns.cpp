@@ -25,7 +25,6 @@ constexpr core::Literal16 kCustomerDetails[] = {
     u"Company Name",
     u"Customer Type",
     u"Customer Resale No",
-    u"Currency",
     u"Sales Tax Country",
 };
 constexpr core::Literal16 kCards[] = {
@@ -33,7 +32,8 @@ constexpr core::Literal16 kCards[] = {
     u"CC Name on Card",   u"CC Address", u"CC Postal Code",
 };
 // What a payee made from the row takes of it.
-constexpr core::Literal16 kNewPayee[] = {u"Vendor Acct No", u"Currency"};
+constexpr core::Literal16 kNewPayee[] = {u"Vendor Acct No"};
+// Read only where the company keeps currencies.
 constexpr core::Literal16 kCurrency[] = {u"Currency"};
 
 constexpr AddressBlock kBillAndShip[] = {AddressBlock::BillTo, AddressBlock::ShipTo};
@@ -41,48 +41,60 @@ constexpr AddressBlock kBillTo[] = {AddressBlock::BillTo};
 constexpr AddressBlock kShipTo[] = {AddressBlock::ShipTo};
 constexpr AddressBlock kAddress[] = {AddressBlock::Address};
 
+// A step may have several rows: the columns it reads, and when it reads them.
 struct StepColumns {
     Special step;
     std::span<const core::Literal16> captions;
-    std::span<const core::Literal16> cards;
     std::span<const AddressBlock> blocks;
+    When when = When::Always;
 };
 
 const StepColumns kStepColumns[] = {
-    {&customerStep, kCustomerDetails, kCards, kBillAndShip},
-    {&customerWithoutCardsStep, kCustomerDetails, {}, kBillAndShip},
-    {&billToStep, {}, {}, kBillTo},
-    {&shipToStep, {}, {}, kShipTo},
-    {&checkPayeeStep, kNewPayee, {}, kAddress},
-    {&vendorPayeeStep, kCurrency, {}, kAddress},
-    {&employeePayeeStep, {}, {}, kAddress},
-    {&checkAddressStep, {}, {}, kAddress},
-    {&addressCellsStep, {}, {}, kAddress},
-    {&addressCellsClearLine5Step, {}, {}, kAddress},
+    {&customerStep, kCustomerDetails, kBillAndShip},
+    {&customerStep, kCards, {}},
+    {&customerStep, kCurrency, {}, When::MultiCurrency},
+    {&customerWithoutCardsStep, kCustomerDetails, kBillAndShip},
+    {&customerWithoutCardsStep, kCurrency, {}, When::MultiCurrency},
+    {&billToStep, {}, kBillTo},
+    {&shipToStep, {}, kShipTo},
+    {&checkPayeeStep, kNewPayee, kAddress},
+    {&checkPayeeStep, kCurrency, {}, When::MultiCurrency},
+    {&vendorPayeeStep, {}, kAddress},
+    {&vendorPayeeStep, kCurrency, {}, When::MultiCurrency},
+    {&employeePayeeStep, {}, kAddress},
+    {&checkAddressStep, {}, kAddress},
+    {&addressCellsStep, {}, kAddress},
+    {&addressCellsClearLine5Step, {}, kAddress},
 };
 
-void add(std::vector<HeaderColumn>& out, const QString& caption, GroupedRowColumn kind)
+void add(std::vector<HeaderColumn>& out, const QString& caption, GroupedRowColumn kind, When when)
 {
     if (caption.isEmpty())
         return;
     const auto known = std::find_if(out.begin(), out.end(), [&](const HeaderColumn& c) { return c.caption == caption; });
-    // The key and the party keep their own kind whatever else reads them.
-    if (known == out.end())
-        out.push_back({caption, kind});
-    else if (kind == GroupedRowColumn::Key || kind == GroupedRowColumn::Party)
+    if (known == out.end()) {
+        out.push_back({caption, kind, when});
+        return;
+    }
+    // The key and the party keep their own kind whatever else reads them; a column one step
+    // reads always is read always.
+    const bool grouping = kind == GroupedRowColumn::Key || kind == GroupedRowColumn::Party;
+    if (grouping)
         known->kind = kind;
+    if (grouping || when == When::Always)
+        known->when = When::Always;
 }
 
-void addByCaption(std::vector<HeaderColumn>& out, std::span<const core::Literal16> captions)
+void addByCaption(std::vector<HeaderColumn>& out, std::span<const core::Literal16> captions, When when)
 {
     for (const core::Literal16 c : captions)
-        add(out, c.toString(), headerColumn(c.view()));
+        add(out, c.toString(), headerColumn(c.view()), when);
 }
 
-void addBlock(std::vector<HeaderColumn>& out, AddressBlock block)
+void addBlock(std::vector<HeaderColumn>& out, AddressBlock block, When when)
 {
     for (const AddressColumn& c : kAddressColumns)
-        add(out, c.caption(block).toString(), headerColumn(c.caption(block).view()));
+        add(out, c.caption(block).toString(), headerColumn(c.caption(block).view()), when);
 }
 
 } // namespace
@@ -90,23 +102,24 @@ void addBlock(std::vector<HeaderColumn>& out, AddressBlock block)
 std::vector<HeaderColumn> headerColumns(const WriterSpec& s)
 {
     std::vector<HeaderColumn> out;
-    add(out, s.partyCaption, GroupedRowColumn::Party);
+    add(out, s.partyCaption, GroupedRowColumn::Party, When::Always);
     for (const HeaderColumn& c : s.moreHeaderColumns)
-        add(out, c.caption, c.kind);
+        add(out, c.caption, c.kind, c.when);
     for (const HeaderStep& step : s.headerSteps) {
         if (step.caption)
-            add(out, step.caption.toString(), headerColumn(step.caption.view()));
+            add(out, step.caption.toString(), headerColumn(step.caption.view()), step.when);
         if (!step.special)
             continue;
         for (const StepColumns& c : kStepColumns)
             if (c.step == step.special) {
-                addByCaption(out, c.captions);
-                addByCaption(out, c.cards);
+                // A step that does not apply reads none of its columns.
+                const When when = step.when == When::Always ? c.when : step.when;
+                addByCaption(out, c.captions, when);
                 for (const AddressBlock b : c.blocks)
-                    addBlock(out, b);
+                    addBlock(out, b, when);
             }
     }
-    add(out, s.keyCaption, GroupedRowColumn::Key);
+    add(out, s.keyCaption, GroupedRowColumn::Key, When::Always);
     return out;
 }
 
@@ -118,14 +131,14 @@ QStringList headerCaptions(const WriterSpec& s)
     return out;
 }
 
-void declareHeaderColumns(WriterSpec& s, std::span<const core::Literal16> captions)
+void declareHeaderColumns(WriterSpec& s, std::span<const core::Literal16> captions, When when)
 {
-    addByCaption(s.moreHeaderColumns, captions);
+    addByCaption(s.moreHeaderColumns, captions, when);
 }
 
 void declareAddressColumns(WriterSpec& s, AddressBlock block)
 {
-    addBlock(s.moreHeaderColumns, block);
+    addBlock(s.moreHeaderColumns, block, When::Always);
 }
 
 } // namespace hvn::txn

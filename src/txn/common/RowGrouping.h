@@ -16,6 +16,8 @@
 //   - another value of any other column (a memo, an address line, terms): is not used, and the
 //     row's status says so.
 // The same name in another letter case, a date or an amount in another form, is the same value.
+#include "txn/common/When.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -34,6 +36,8 @@ enum class GroupedRowColumn {
 struct HeaderColumn {
     QString caption;
     GroupedRowColumn kind = GroupedRowColumn::Kept;
+    // A column read only in some companies (a currency) is no header column of the others.
+    When when = When::Always;
 
     friend bool operator==(const HeaderColumn&, const HeaderColumn&) = default;
 };

@@ -4,6 +4,7 @@
 // order the list records are made: plain columns are rows of the table, and the few steps that
 // do more (customer, reference number, addresses, customer message) are shared functions.
 #include "txn/common/HeaderWork.h"
+#include "txn/common/When.h"
 
 #include <span>
 
@@ -22,14 +23,6 @@ enum class Conv {
 };
 
 // When a column is read at all.
-enum class When {
-    Always,
-    Sdk6,
-    TaxIncluded,       // not a US company, SDK 6 or later
-    MultiCurrency,     // either multicurrency flag
-    MultiCurrencyOnly, // the US multicurrency flag alone
-    NonUS,             // the session's version text names a CA, UK or AU edition
-};
 
 using Maker = void (*)(lists::ListContext&, const QString&);
 using Special = LineResult (*)(HeaderWork&);

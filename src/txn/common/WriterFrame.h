@@ -203,8 +203,9 @@ void nameCommunicationLog(WriterEnv& env);
 // validation does not require them there; every other column is each row's own.
 [[nodiscard]] std::vector<HeaderColumn> headerColumns(const WriterSpec& s);
 [[nodiscard]] QStringList headerCaptions(const WriterSpec& s);
-// Adds columns to a writer's more header columns, each of the kind its caption has.
-void declareHeaderColumns(WriterSpec& s, std::span<const core::Literal16> captions);
+// Adds columns to a writer's more header columns, each of the kind its caption has, read when
+// `when` applies.
+void declareHeaderColumns(WriterSpec& s, std::span<const core::Literal16> captions, When when = When::Always);
 // The same for the columns of an address block.
 void declareAddressColumns(WriterSpec& s, AddressBlock block);
 

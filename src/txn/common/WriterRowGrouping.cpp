@@ -39,7 +39,7 @@ const WriterPass::HeaderLayout& WriterPass::headerLayout(const WriterSpec& kind)
                 columns.push_back(own);
     for (const HeaderColumn& c : columns) {
         const int col = m_env.fg3.colIndex(c.caption);
-        if (col < 0 || layout.header[std::size_t(col)])
+        if (col < 0 || layout.header[std::size_t(col)] || !applies(c.when, *this))
             continue;
         layout.header[std::size_t(col)] = true;
         layout.cols.push_back(col);

@@ -45,7 +45,8 @@ LineResult vendorStep(HeaderWork& h, const VendorCells& cells)
 
 void declareVendorColumns(WriterSpec& s, const VendorCells& cells)
 {
-    declareHeaderColumns(s, std::array{core::Literal16(u"Vendor Acct No"), core::Literal16(u"Currency")});
+    declareHeaderColumns(s, std::array{core::Literal16(u"Vendor Acct No")});
+    declareHeaderColumns(s, std::array{core::Literal16(u"Currency")}, cells.currency);
     if (cells.email)
         declareHeaderColumns(s, std::array{core::Literal16(u"Vendor Email")});
     declareAddressColumns(s, cells.block);
