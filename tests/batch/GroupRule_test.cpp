@@ -168,6 +168,7 @@ TEST_P(GroupRule, HoldsForEveryHeaderColumn)
 
     const QStringList header = s.csv.section(u'\n', 0, 0).split(u',');
     const QStringList first = s.csv.section(u'\n', 1, 1).split(u',');
+    const std::vector<txn::HeaderColumn> declared = txn::headerColumns(spec);
     for (qsizetype c = 0; c < header.size(); ++c) {
         const QString& column = header[c];
         if (column == spec.keyCaption || s.lineColumns.contains(column))
@@ -181,7 +182,11 @@ TEST_P(GroupRule, HoldsForEveryHeaderColumn)
             continue;
         }
         const QString other = otherValue(first[c]);
-        const txn::GroupedRowColumn kind = txn::groupedRowColumn(column);
+        // What the sample's rows give alike is the type's declared header.
+        const auto found = std::find_if(declared.begin(), declared.end(),
+                                        [&](const txn::HeaderColumn& h) { return h.caption == column; });
+        ASSERT_NE(found, declared.end()) << "a header column the type does not declare";
+        const txn::GroupedRowColumn kind = found->kind;
         const QStringList changed = runSample(replaced(s.csv, column, other), statuses,
                                               kind == txn::GroupedRowColumn::Kept ? 0 : 2);
         if (kind == txn::GroupedRowColumn::Kept) {

@@ -23,8 +23,9 @@
 
 namespace hvn::txn {
 
+// What another value of a header column on a later row does; a column a type does not declare is
+// each row's own, never inherited and never compared.
 enum class GroupedRowColumn {
-    Line,       // each row's own: never inherited, never compared
     Refuses,    // another value refuses the transaction
     FirstGiven, // a reference the file may give on any row: the first given counts, another refuses
     Kept,       // another value is not used, with a remark
@@ -42,10 +43,6 @@ struct HeaderColumn {
     friend bool operator==(const HeaderColumn&, const HeaderColumn&) = default;
 };
 
-// What kind of column a caption is. A caption of a type's header table is a header column of
-// that type whatever this says (an inventory adjustment's "Inventory Site"): headerColumn.
-[[nodiscard]] GroupedRowColumn groupedRowColumn(QStringView caption);
-[[nodiscard]] bool lineColumn(QStringView caption);
 // What kind of header column a caption is, once a type declares it one.
 [[nodiscard]] GroupedRowColumn headerColumn(QStringView caption);
 
