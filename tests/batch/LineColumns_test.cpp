@@ -7,7 +7,6 @@
 #include "CurrencyFiles.h"
 #include "GroupSamples.h"
 
-#include "mapping/FieldCatalogue.h"
 #include "objlib/AppObject.h"
 #include "shell/ImportDispatch.h"
 #include "shell/TxnWriters.h"
@@ -77,19 +76,6 @@ const std::map<QString, Values>& valuesByCaption()
         {u"Terms"_qs, {u"Net 30"_qs, u"Net 15"_qs}},
     };
     return table;
-}
-
-// The field lists of a US file as the hidden runs see it.
-const mapping::FieldLists& usLists()
-{
-    static const mapping::FieldLists lists = [] {
-        mapping::CatalogueInput in;
-        in.facts.Country = in.sessionCountry = u"US"_qs;
-        in.qbxmlVersion = 13.0f;
-        in.facts.SdkAtLeast6 = in.facts.SdkAtLeast7 = in.facts.SdkAtLeast8 = true;
-        return mapping::buildFieldLists(in, mapping::BuildOrder::StartUp).lists;
-    }();
-    return lists;
 }
 
 struct LineCase {
