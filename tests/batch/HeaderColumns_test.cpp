@@ -1,8 +1,8 @@
 // The header columns a type declares are read alike by the validation and the write: a required
 // column a later row of a transaction leaves blank is named by the validation exactly where the
 // write would not take the first row's, for every grouped type. And the columns a step reads only
-// sometimes (a known payee's account number, card details the company does not keep, the account
-// a bill payment does not pay from) are held to the rule on every transaction.
+// sometimes (a known payee's account number, the account a bill payment does not pay from) are
+// held to the rule on every transaction.
 #include "CurrencyFiles.h"
 #include "GroupSamples.h"
 
@@ -107,5 +107,93 @@ TEST_P(HeaderVerdict, ValidationAndTheWriteNameTheSameRows)
 
 INSTANTIATE_TEST_SUITE_P(EveryGroupedType, HeaderVerdict, ::testing::ValuesIn(groupedTypes()),
                          [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
+
+// ---- Columns a step reads only sometimes ----------------------------------------------------
+
+QString keptText(const QString& caption, const QString& later, const QString& first)
+{
+    return u"Imported - %1 \"%2\" on row 2 not used: the transaction keeps \"%3\" of row 1, its first row"_qs.arg(
+        caption, later, first);
+}
+
+QString refusedText(const QString& caption, const QString& later, const QString& first)
+{
+    return u"%1 \"%2\" on row 2 differs from \"%3\" on row 1, the first row of this transaction: a transaction "
+           u"takes its header from its first row"_qs.arg(caption, later, first);
+}
+
+struct SometimesCase {
+    std::string name;
+    QString type;
+    std::vector<Seed> seeds;
+    QString csv;
+    QStringList statuses;
+};
+
+void PrintTo(const SometimesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QString kBills
+    = u"RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount\n"
+      u"BB-1,Acme Supply,03/01/2026,Office Supplies,500.00\nBB-2,Acme Supply,03/01/2026,Office Supplies,500.00\n"_qs;
+
+std::vector<SometimesCase> sometimesCases()
+{
+    return {
+        // The check reads a payee's account number only when it makes the payee.
+        {"KnownPayeesAccountNumber",
+         u"Check"_qs,
+         {{u"Check"_qs, u"RefNumber,Bank Account,Payee,Transaction Date,Expenses Account,Expenses Amount\n"
+                        u"S1,Checking,Dana Lee,03/01/2026,Office Supplies,5.00\n"_qs}},
+         u"RefNumber,Bank Account,Payee,Transaction Date,Vendor Acct No,Expenses Account,Expenses Amount\n"
+         u"K1,Checking,Dana Lee,03/02/2026,A-1,Payroll Expenses,10.00\nK1,Checking,Dana Lee,03/02/2026,A-2,Office Supplies,5.00\n"_qs,
+         {u"Imported"_qs, keptText(u"Vendor Acct No"_qs, u"A-2"_qs, u"A-1"_qs)}},
+        // A bill payment by check reads no card account; another one on a later row is refused all the same.
+        {"CardAccountOfACheckPayment",
+         u"Bill Payment"_qs,
+         {{u"Bill"_qs, kBills}},
+         u"RefNumber,Payee,Transaction Date,Payment Method,Bank Account,Credit Card Account,Apply to Bill RefNumber,Amount\n"
+         u"K1,Acme Supply,03/10/2026,Check,Checking,Visa,BB-1,1.00\n"
+         u"K1,Acme Supply,03/10/2026,Check,Checking,MasterCard,BB-2,2.00\n"_qs,
+         {u"Not imported: row 2 of this transaction failed"_qs,
+          refusedText(u"Credit Card Account"_qs, u"MasterCard"_qs, u"Visa"_qs)}},
+        // A company without currencies reads no currency: the rows' two are no clash.
+        {"CurrencyOfASingleCurrencyCompany",
+         u"Invoice"_qs,
+         {},
+         u"RefNumber,Customer,Transaction Date,Currency,Item,Quantity,Price\n"
+         u"K1,Ann Baker,03/01/2026,US Dollar,Widget,1,10.00\nK1,Ann Baker,03/01/2026,Euro,Gadget,2,5.00\n"_qs,
+         {u"Imported"_qs, u"Imported"_qs}},
+    };
+}
+
+class SometimesRead : public ::testing::TestWithParam<SometimesCase> {};
+
+TEST_P(SometimesRead, ALaterRowIsHeldToTheHeaderOnEveryTransaction)
+{
+    const SometimesCase& c = GetParam();
+    Machine m;
+    m.saveWizardSettings();
+    for (const QString& key : kOptionKeys)
+        m.saveSetting(key, u"0"_qs);
+    int n = 0;
+    for (const Seed& seed : c.seeds) {
+        m.dropLogs();
+        ASSERT_EQ(runRows(m, testing::Run{seed.type, seed.csv}, u"seed%1"_qs.arg(++n), seed.switches).exitCode, 0)
+            << m.onlyLog().toStdString();
+    }
+    m.dropLogs();
+    const Outcome o = runRows(m, testing::Run{c.type, c.csv}, u"rows"_qs, {});
+    EXPECT_NE(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(loggedStatuses(m.onlyLog()), c.statuses) << m.onlyLog().toStdString();
+    EXPECT_EQ(m.booksProblems(), QString());
+    const Outcome checked = m.checkBooks();
+    EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, SometimesRead, ::testing::ValuesIn(sometimesCases()),
+                         [](const ::testing::TestParamInfo<SometimesCase>& info) { return info.param.name; });
 
 } // namespace hvn::batch::headercolumns
