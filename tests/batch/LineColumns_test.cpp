@@ -74,6 +74,7 @@ const std::map<QString, Values>& valuesByCaption()
         {u"Is Bill Paid"_qs, {u"N"_qs, u"Y"_qs}},
         {u"Vendor Acct No"_qs, {u"A-1"_qs, u"A-2"_qs}},
         {u"Terms"_qs, {u"Net 30"_qs, u"Net 15"_qs}},
+        {u"Apply to Invoice (blank auto-applies)"_qs, {u"INV-1"_qs, u"INV-2"_qs}},
     };
     return table;
 }
@@ -82,7 +83,9 @@ struct LineCase {
     std::string name;
     QString writer;
     QString column;
-    bool required = false; // a later row leaving it blank fails the validation, as it should
+    // A later row leaving it blank fails the validation (a required field), as it should, or
+    // means more than a blank: only another value is run.
+    bool otherValueOnly = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os)
@@ -96,14 +99,23 @@ const std::set<std::pair<QString, QString>>& notRun()
     static const std::set<std::pair<QString, QString>> fields = {
         // Part of the grouping key: another letter is another transaction.
         {u"WriteInvoiceCreditMemo"_qs, u"Transaction Type (I/C)"_qs},
-        // The order or invoice a row links to, and the order's items: the seeds hold those of the
-        // sample's own rows only.
+        // The order a row links to or receives against, and that order's items: the seeds hold
+        // those of the sample's own rows only.
         {u"WriteInvoiceLinkSalesOrder"_qs, u"SO RefNumber"_qs},
         {u"WriteInvoiceLinkSalesOrder"_qs, u"Item"_qs},
         {u"WriteItemReceipt"_qs, u"Receive Against PO #"_qs},
         {u"WriteItemReceiptBill"_qs, u"Receive Against PO #"_qs},
+    };
+    return fields;
+}
+
+// Fields whose blank says more than "this row gives none": run with another value only.
+const std::set<std::pair<QString, QString>>& blankSaysMore()
+{
+    static const std::set<std::pair<QString, QString>> fields = {
+        // A payment row without an invoice auto-applies alone; a later row of a payment that names
+        // its invoices leaves its amount unapplied.
         {u"WriteReceivePayment2"_qs, u"Apply to Invoice (blank auto-applies)"_qs},
-        {u"WriteReceivePayment3"_qs, u"Apply to Invoice (blank auto-applies)"_qs},
     };
     return fields;
 }
@@ -126,7 +138,8 @@ std::vector<LineCase> lineCases()
         const QStringList named = txn::headerCaptions(*spec);
         for (const mapping::Field& f : list->fields())
             if (!named.contains(f.name) && !notRun().contains({e.writerName, f.name}))
-                out.push_back({caseName((e.writerName + u' ' + f.name).toStdString()), e.writerName, f.name, f.required});
+                out.push_back({caseName((e.writerName + u' ' + f.name).toStdString()), e.writerName, f.name,
+                               f.required || blankSaysMore().contains({e.writerName, f.name})});
     }
     return out;
 }
@@ -238,7 +251,7 @@ TEST_P(LineColumns, ALaterRowsLineIsTheLineItSavesAlone)
     const bool sampled = at >= 0 && !a.isEmpty() && !b.isEmpty() && a != b;
     const Values values = sampled || known == valuesByCaption().end() ? Values{a, b} : known->second;
     ASSERT_NE(values.first, values.other) << "no values for the column " << c.column.toStdString();
-    const QStringList laters = c.required ? QStringList{values.other} : QStringList{QString(), values.other};
+    const QStringList laters = c.otherValueOnly ? QStringList{values.other} : QStringList{QString(), values.other};
     const txn::WriterSpec& spec = *shell::txnWriterSpec(c.writer);
     Machine m;
     m.saveWizardSettings();
