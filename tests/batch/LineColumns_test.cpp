@@ -2,8 +2,8 @@
 // import types and field lists, every field the type offers but its declared header columns is
 // run in a two-row transaction whose later row leaves it blank, then gives another value than the
 // first row; the later row's saved line must be the line that row saves alone, with no remark,
-// and what the later row gives alone must not be dropped from the transaction's header. The tax codes of the four editions
-// are run apart, their figures worked by hand.
+// and what the later row gives alone must not be dropped from the transaction's header. The tax
+// codes of the four editions are run apart, their figures worked by hand.
 #include "CurrencyFiles.h"
 #include "GroupSamples.h"
 
