@@ -22,8 +22,6 @@ enum class Conv {
     AlwaysTrue,        // no column: the member is set True on every transaction
 };
 
-// When a column is read at all.
-
 using Maker = void (*)(lists::ListContext&, const QString&);
 using Special = LineResult (*)(HeaderWork&);
 

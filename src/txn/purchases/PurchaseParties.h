@@ -15,6 +15,9 @@ struct VendorCells {
     When currency = When::MultiCurrency; // when "Currency" is read
 };
 
+// The cells of a bill's or a vendor credit's vendor.
+inline constexpr VendorCells kVendorAddressCells{AddressBlock::Address, false, When::MultiCurrency};
+
 // The vendor of the row, then the transaction's VendorName: the name the vendor writer took.
 [[nodiscard]] LineResult vendorStep(HeaderWork& h, const VendorCells& cells);
 // The vendor step's cells as header columns of the writer that runs it.

@@ -14,7 +14,7 @@ inline WriterSpec vendorSpec(const QString& writerName, const QString& txnKind, 
     s.checkAPAccount = true;
     s.partyCaption = QStringLiteral("Vendor");
     s.partyList = QStringLiteral("Vendor");
-    declareVendorColumns(s, {AddressBlock::Address});
+    declareVendorColumns(s, kVendorAddressCells);
     return s;
 }
 
