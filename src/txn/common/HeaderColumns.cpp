@@ -7,6 +7,8 @@
 #include "txn/common/WriterFrame.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 namespace hvn::txn {
 

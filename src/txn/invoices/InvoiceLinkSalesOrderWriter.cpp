@@ -12,6 +12,7 @@
 #include "objlib/TxnRules.h"
 #include "settings/Options.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 

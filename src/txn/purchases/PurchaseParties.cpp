@@ -7,6 +7,8 @@
 #include "txn/common/PartyCurrency.h"
 #include "txn/common/PurchaseHeader.h"
 
+#include <array>
+
 namespace hvn::txn {
 
 namespace {
