@@ -84,7 +84,7 @@ QString validateMappedGrid(Wizard& w)
         if (const txn::WriterSpec* spec = txnWriterSpec(entry->writerName)) {
             if (txn::groupsRows(*spec)) {
                 in.groupKey = spec->keyCaption;
-                in.headerColumns = txn::namedHeaderColumns(*spec);
+                in.headerColumns = txn::headerCaptions(*spec);
             }
             in.referenceKey = spec->keyCaption;
             in.referencePrefix = txn::referencePrefix(*spec, w.options());

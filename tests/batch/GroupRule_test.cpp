@@ -42,48 +42,6 @@ QString otherValue(const QString& v)
     return v + u" Two"_qs;
 }
 
-// The lines of a kind's listing without what differs between two saves of one transaction.
-QStringList stableLines(const Machine& m, const QString& kind)
-{
-    const std::vector<QStringList> rows = csvRows(m.show(kind));
-    QStringList out;
-    if (rows.empty())
-        return out;
-    std::vector<bool> keep;
-    for (const QString& c : rows.front())
-        keep.push_back(!(c.contains(u"TxnID"_qs) || c.contains(u"TxnLineID"_qs) || c.contains(u"Time"_qs)
-                         || c.contains(u"EditSequence"_qs) || c.contains(u"TxnNumber"_qs) || c == u"id"_qs));
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        QStringList cells;
-        for (qsizetype c = 0; c < rows[r].size(); ++c)
-            if (std::size_t(c) < keep.size() && keep[std::size_t(c)])
-                cells << rows[r][c];
-        out << cells.join(u'|');
-    }
-    out.sort();
-    return out;
-}
-
-// What `after` holds beyond `before`, line by line.
-QStringList added(QStringList before, const QStringList& after)
-{
-    QStringList out;
-    for (const QString& line : after)
-        if (!before.removeOne(line))
-            out << line;
-    return out;
-}
-
-QString replaced(const QString& csv, const QString& column, const QString& value)
-{
-    QStringList lines = csv.split(u'\n', Qt::SkipEmptyParts);
-    const qsizetype at = lines[0].split(u',').indexOf(column);
-    QStringList cells = lines[2].split(u',');
-    cells[at] = value;
-    lines[2] = cells.join(u',');
-    return lines.join(u'\n') + u'\n';
-}
-
 struct GroupTypeCase {
     std::string name;
     QString writer;
@@ -168,6 +126,7 @@ TEST_P(GroupRule, HoldsForEveryHeaderColumn)
 
     const QStringList header = s.csv.section(u'\n', 0, 0).split(u',');
     const QStringList first = s.csv.section(u'\n', 1, 1).split(u',');
+    const std::vector<txn::HeaderColumn> declared = txn::headerColumns(spec);
     for (qsizetype c = 0; c < header.size(); ++c) {
         const QString& column = header[c];
         if (column == spec.keyCaption || s.lineColumns.contains(column))
@@ -181,7 +140,11 @@ TEST_P(GroupRule, HoldsForEveryHeaderColumn)
             continue;
         }
         const QString other = otherValue(first[c]);
-        const txn::GroupedRowColumn kind = txn::groupedRowColumn(column);
+        // What the sample's rows give alike is the type's declared header.
+        const auto found = std::find_if(declared.begin(), declared.end(),
+                                        [&](const txn::HeaderColumn& h) { return h.caption == column; });
+        ASSERT_NE(found, declared.end()) << "a header column the type does not declare";
+        const txn::GroupedRowColumn kind = found->kind;
         const QStringList changed = runSample(replaced(s.csv, column, other), statuses,
                                               kind == txn::GroupedRowColumn::Kept ? 0 : 2);
         if (kind == txn::GroupedRowColumn::Kept) {

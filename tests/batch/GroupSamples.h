@@ -1,7 +1,10 @@
 #pragma once
 // Two rows of one transaction of every grouped type, and what they need on file first: the
 // samples the grouping rule's tests start from.
+#include "HiddenMachine.h"
 #include "RunCases.h"
+
+#include "mapping/FieldCatalogue.h"
 
 #include <map>
 
@@ -90,6 +93,61 @@ inline Sample receipt(const QString& type)
 }
 
 // Every grouped writer's sample, by the writer's name in the dispatch table.
+// The lines of a kind's listing without what differs between two saves of one transaction.
+// The field lists of a US file as the hidden runs see it.
+inline const mapping::FieldLists& usLists()
+{
+    static const mapping::FieldLists lists = [] {
+        mapping::CatalogueInput in;
+        in.facts.Country = in.sessionCountry = u"US"_qs;
+        in.qbxmlVersion = 13.0f;
+        in.facts.SdkAtLeast6 = in.facts.SdkAtLeast7 = in.facts.SdkAtLeast8 = true;
+        return mapping::buildFieldLists(in, mapping::BuildOrder::StartUp).lists;
+    }();
+    return lists;
+}
+
+inline QStringList stableLines(const Machine& m, const QString& kind)
+{
+    const std::vector<QStringList> rows = csvRows(m.show(kind));
+    QStringList out;
+    if (rows.empty())
+        return out;
+    std::vector<bool> keep;
+    for (const QString& c : rows.front())
+        keep.push_back(!(c.contains(u"TxnID"_qs) || c.contains(u"TxnLineID"_qs) || c.contains(u"Time"_qs)
+                         || c.contains(u"EditSequence"_qs) || c.contains(u"TxnNumber"_qs) || c == u"id"_qs));
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        QStringList cells;
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            if (std::size_t(c) < keep.size() && keep[std::size_t(c)])
+                cells << rows[r][c];
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+// What `after` holds beyond `before`, line by line.
+inline QStringList added(QStringList before, const QStringList& after)
+{
+    QStringList out;
+    for (const QString& line : after)
+        if (!before.removeOne(line))
+            out << line;
+    return out;
+}
+
+inline QString replaced(const QString& csv, const QString& column, const QString& value)
+{
+    QStringList lines = csv.split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype at = lines[0].split(u',').indexOf(column);
+    QStringList cells = lines[2].split(u',');
+    cells[at] = value;
+    lines[2] = cells.join(u',');
+    return lines.join(u'\n') + u'\n';
+}
+
 inline std::map<QString, Sample> samples()
 {
     const QString order = u"PO Number,Vendor,Transaction Date,Memo,ShipTo City,Item,Quantity,Rate\n"

@@ -1,17 +1,19 @@
-// A line column is each row's own, for every grouped type: from the program's import types and
-// field lists, every column a line step reads is run in a two-row transaction whose later row
-// leaves it blank, then gives another value than the first row; the later row's saved line must
-// be the line that row saves alone, with no remark. The tax codes of the four editions are run
-// apart, their figures worked by hand.
+// A column a grouped type does not declare a header column is each row's own: from the program's
+// import types and field lists, every field the type offers but its declared header columns is
+// run in a two-row transaction whose later row leaves it blank, then gives another value than the
+// first row; the later row's saved line must be the line that row saves alone, with no remark,
+// and what the later row gives alone must not be dropped from the transaction's header. The tax
+// codes of the four editions are run apart, their figures worked by hand.
 #include "CurrencyFiles.h"
 #include "GroupSamples.h"
 
-#include "mapping/FieldCatalogue.h"
 #include "objlib/AppObject.h"
 #include "shell/ImportDispatch.h"
 #include "shell/TxnWriters.h"
 #include "txn/common/RowGrouping.h"
 #include "txn/common/WriterFrame.h"
+
+#include <set>
 
 namespace hvn::batch::linecolumns {
 
@@ -61,27 +63,29 @@ const std::map<QString, Values>& valuesByCaption()
         {u"Markup"_qs, {u"10"_qs, u"20"_qs}},
         {u"Markup Is Percent"_qs, {u"N"_qs, u"Y"_qs}},
         {u"Item Account"_qs, {u"Sales"_qs, u"Other Income"_qs}},
+        {u"Customer"_qs, {u"Ann Baker"_qs, u"Cara Diaz"_qs}},
+        {u"Received From"_qs, {u"Ann Baker"_qs, u"Cara Diaz"_qs}},
+        {u"Discount Account"_qs, {u"Sales"_qs, u"Other Income"_qs}},
+        {u"Discount Amount"_qs, {u"1.00"_qs, u"2.00"_qs}},
+        {u"Memo"_qs, {u"First note"_qs, u"Own note"_qs}},
+        {u"Chk No."_qs, {u"101"_qs, u"102"_qs}},
+        {u"Class"_qs, {u"East"_qs, u"West"_qs}},
+        {u"Payment Method"_qs, {u"Check"_qs, u"Cash"_qs}},
+        {u"Is Bill Paid"_qs, {u"N"_qs, u"Y"_qs}},
+        {u"Vendor Acct No"_qs, {u"A-1"_qs, u"A-2"_qs}},
+        {u"Terms"_qs, {u"Net 30"_qs, u"Net 15"_qs}},
+        {u"Apply to Invoice (blank auto-applies)"_qs, {u"INV-1"_qs, u"INV-2"_qs}},
     };
     return table;
-}
-
-// The field lists of a US file as the hidden runs see it.
-const mapping::FieldLists& usLists()
-{
-    static const mapping::FieldLists lists = [] {
-        mapping::CatalogueInput in;
-        in.facts.Country = in.sessionCountry = u"US"_qs;
-        in.qbxmlVersion = 13.0f;
-        in.facts.SdkAtLeast6 = in.facts.SdkAtLeast7 = in.facts.SdkAtLeast8 = true;
-        return mapping::buildFieldLists(in, mapping::BuildOrder::StartUp).lists;
-    }();
-    return lists;
 }
 
 struct LineCase {
     std::string name;
     QString writer;
     QString column;
+    // A later row leaving it blank fails the validation (a required field), as it should, or
+    // means more than a blank: only another value is run.
+    bool otherValueOnly = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os)
@@ -89,7 +93,34 @@ void PrintTo(const LineCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// Every declared line column of every grouped type's field list.
+// Fields not run here: what the sample's rows name but cannot give another value of.
+const std::set<std::pair<QString, QString>>& notRun()
+{
+    static const std::set<std::pair<QString, QString>> fields = {
+        // Part of the grouping key: another letter is another transaction.
+        {u"WriteInvoiceCreditMemo"_qs, u"Transaction Type (I/C)"_qs},
+        // The order a row links to or receives against, and that order's items: the seeds hold
+        // those of the sample's own rows only.
+        {u"WriteInvoiceLinkSalesOrder"_qs, u"SO RefNumber"_qs},
+        {u"WriteInvoiceLinkSalesOrder"_qs, u"Item"_qs},
+        {u"WriteItemReceipt"_qs, u"Receive Against PO #"_qs},
+        {u"WriteItemReceiptBill"_qs, u"Receive Against PO #"_qs},
+    };
+    return fields;
+}
+
+// Fields whose blank says more than "this row gives none": run with another value only.
+const std::set<std::pair<QString, QString>>& blankSaysMore()
+{
+    static const std::set<std::pair<QString, QString>> fields = {
+        // A payment row without an invoice auto-applies alone; a later row of a payment that names
+        // its invoices leaves its amount unapplied.
+        {u"WriteReceivePayment2"_qs, u"Apply to Invoice (blank auto-applies)"_qs},
+    };
+    return fields;
+}
+
+// Every field of every grouped type's field list that is not one of its declared header columns.
 std::vector<LineCase> lineCases()
 {
     std::vector<LineCase> out;
@@ -104,18 +135,19 @@ std::vector<LineCase> lineCases()
         const mapping::FieldList* list = usLists().forImportType(sample->second.type);
         if (!list)
             continue;
-        const QStringList named = txn::namedHeaderColumns(*spec);
-        for (const QString& caption : list->captions())
-            if (txn::lineColumn(caption) && !named.contains(caption))
-                out.push_back({caseName((e.writerName + u' ' + caption).toStdString()), e.writerName, caption});
+        const QStringList named = txn::headerCaptions(*spec);
+        for (const mapping::Field& f : list->fields())
+            if (!named.contains(f.name) && !notRun().contains({e.writerName, f.name}))
+                out.push_back({caseName((e.writerName + u' ' + f.name).toStdString()), e.writerName, f.name,
+                               f.required || blankSaysMore().contains({e.writerName, f.name})});
     }
     return out;
 }
 
-// The sample's rows as transactions: T0 the first row alone; T1 the first row and the later
-// row, whose cell is blank, and T2 that later row alone; T3 and T4 the same with another value.
-// The first row's cell is always the first value.
-QString caseRows(const Sample& s, const QString& key, const QString& column, const Values& v)
+// The sample's rows as transactions: T0 the first row alone; then for each later value (blank,
+// another) the first row and the later row, and that later row alone. The first row's cell is
+// always the first value.
+QString caseRows(const Sample& s, const QString& key, const QString& column, const Values& v, const QStringList& laters)
 {
     QStringList header = s.csv.section(u'\n', 0, 0).split(u',');
     QStringList a = s.csv.section(u'\n', 1, 1).split(u','), b = s.csv.section(u'\n', 2, 2).split(u',');
@@ -134,10 +166,45 @@ QString caseRows(const Sample& s, const QString& key, const QString& column, con
     };
     QString out = header.join(u',') + u'\n' + row(a, u"T0"_qs, v.first);
     int n = 0;
-    for (const QString& later : {QString(), v.other}) {
+    for (const QString& later : laters) {
         const QString two = u"T%1"_qs.arg(++n), one = u"T%1"_qs.arg(++n);
         out += row(a, two, v.first) + row(b, two, later) + row(b, one, later);
     }
+    return out;
+}
+
+// The header members of each saved transaction of a kind, by transaction in the order saved.
+std::vector<std::map<QString, QString>> savedHeaders(const Machine& m, const QString& kind)
+{
+    const std::vector<QStringList> rows = csvRows(m.show(kind));
+    std::vector<std::map<QString, QString>> out;
+    if (rows.empty())
+        return out;
+    const QStringList& head = rows.front();
+    const qsizetype id = head.indexOf(u"TxnID"_qs);
+    QString last;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        if (rows[r].value(id) == last && !out.empty())
+            continue;
+        last = rows[r].value(id);
+        out.emplace_back();
+        for (qsizetype c = 0; c < head.size(); ++c)
+            if (!head[c].contains(u'.'))
+                out.back()[head[c]] = rows[r].value(c);
+    }
+    return out;
+}
+
+// The header members the later row's value sets alone (T4 against T0) that the transaction of
+// both rows (T3) left as the first row's: the later row's value dropped without a word.
+QStringList droppedMembers(const std::map<QString, QString>& first, const std::map<QString, QString>& both,
+                           const std::map<QString, QString>& alone)
+{
+    QStringList out;
+    for (const auto& [member, value] : alone)
+        if (const auto f = first.find(member), b = both.find(member);
+            f != first.end() && b != both.end() && f->second != value && b->second == f->second)
+            out << member + u'=' + value;
     return out;
 }
 
@@ -176,8 +243,15 @@ TEST_P(LineColumns, ALaterRowsLineIsTheLineItSavesAlone)
     // The order's lines are the rows'; its bill takes what is open on them.
     if (c.writer == u"WritePurchaseOrderBill")
         s.kind = u"PurchaseOrder"_qs;
-    const auto values = valuesByCaption().find(c.column);
-    ASSERT_NE(values, valuesByCaption().end()) << "no values for the line column " << c.column.toStdString();
+    // The sample's two rows where they differ, else the table's.
+    const QStringList header = s.csv.section(u'\n', 0, 0).split(u',');
+    const qsizetype at = header.indexOf(c.column);
+    const QString a = s.csv.section(u'\n', 1, 1).split(u',').value(at), b = s.csv.section(u'\n', 2, 2).split(u',').value(at);
+    const auto known = valuesByCaption().find(c.column);
+    const bool sampled = at >= 0 && !a.isEmpty() && !b.isEmpty() && a != b;
+    const Values values = sampled || known == valuesByCaption().end() ? Values{a, b} : known->second;
+    ASSERT_NE(values.first, values.other) << "no values for the column " << c.column.toStdString();
+    const QStringList laters = c.otherValueOnly ? QStringList{values.other} : QStringList{QString(), values.other};
     const txn::WriterSpec& spec = *shell::txnWriterSpec(c.writer);
     Machine m;
     m.saveWizardSettings();
@@ -192,10 +266,11 @@ TEST_P(LineColumns, ALaterRowsLineIsTheLineItSavesAlone)
     for (const Seed& seed : s.seeds)
         ASSERT_EQ(run(seed.type, seed.csv, seed.switches).exitCode, 0) << m.onlyLog().toStdString();
     const std::vector<QStringList> before = savedLines(m, s.kind);
+    const std::size_t headersBefore = savedHeaders(m, s.kind).size();
 
-    const Outcome o = run(s.type, caseRows(s, spec.keyCaption, c.column, values->second), s.switches);
+    const Outcome o = run(s.type, caseRows(s, spec.keyCaption, c.column, values, laters), s.switches);
     const QStringList statuses = loggedStatuses(m.onlyLog());
-    ASSERT_EQ(statuses.size(), 7) << m.onlyLog().toStdString();
+    ASSERT_EQ(statuses.size(), 1 + 3 * laters.size()) << m.onlyLog().toStdString();
     ASSERT_EQ(statuses[0], u"Imported"_qs) << m.onlyLog().toStdString();
     std::vector<QStringList> saved = savedLines(m, s.kind);
     saved.erase(saved.begin(), saved.begin() + qsizetype(before.size()));
@@ -203,8 +278,8 @@ TEST_P(LineColumns, ALaterRowsLineIsTheLineItSavesAlone)
     const QStringList first = saved[0];
     std::size_t txn = 1;
     const auto next = [&] { return txn < saved.size() ? saved[txn++] : QStringList(); };
-    for (int pair = 0; pair < 2; ++pair) {
-        SCOPED_TRACE(pair == 0 ? "left blank" : "another value");
+    for (qsizetype pair = 0; pair < laters.size(); ++pair) {
+        SCOPED_TRACE(laters[pair].isEmpty() ? "left blank" : "another value");
         const QString later = statuses[1 + pair * 3 + 1], alone = statuses[1 + pair * 3 + 2];
         if (!alone.startsWith(u"Imported"_qs) && !alone.contains(u"at least one line item"_qs)) {
             // What the row cannot be alone it cannot be as a later row either.
@@ -226,6 +301,14 @@ TEST_P(LineColumns, ALaterRowsLineIsTheLineItSavesAlone)
         both.sort();
         expected.sort();
         EXPECT_EQ(both, expected) << m.show(s.kind).toStdString();
+    }
+    // Every transaction saved: the header of both rows holds what the later row with another
+    // value gives alone.
+    if (std::vector<std::map<QString, QString>> headers = savedHeaders(m, s.kind);
+        headers.size() == headersBefore + 1 + 2 * std::size_t(laters.size())) {
+        headers.erase(headers.begin(), headers.begin() + qsizetype(headersBefore));
+        EXPECT_EQ(droppedMembers(headers[0], headers[headers.size() - 2], headers.back()), QStringList())
+            << m.show(s.kind).toStdString();
     }
     EXPECT_NE(o.exitCode, 1) << o.err.toStdString();
     EXPECT_EQ(m.booksProblems(), QString());

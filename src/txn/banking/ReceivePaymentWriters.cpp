@@ -230,7 +230,6 @@ const WriterSpec& receivePayment3Spec()
         s.party = &customerOfInvoiceParty;
         s.validateSkipsExisting = true;
         s.header = headerAfter(&customerOfFirstInvoice);
-        s.ownRowColumns = {kApplyByInvoice};
         s.line = &applyByInvoice;
         return s;
     }();

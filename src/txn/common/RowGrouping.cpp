@@ -41,30 +41,6 @@ constexpr std::u16string_view kRefusing[] = {
     u"RefNumber",
 };
 
-// The columns a line step reads on every row: each row's own, whatever else reads them.
-constexpr std::u16string_view kLine[] = {
-    u"Item",           u"Quantity",
-    u"Description",    u"Price",
-    u"Rate",           u"Amount",
-    u"Item Account",   u"Item Line Class",
-    u"Service Date",   u"Other1",
-    u"Other2",         u"Unit of Measure",
-    u"Inventory Site", u"Serial/Lot Number",
-    u"Sales Tax Code", u"Manuf Part Number",
-    u"Markup",         u"Markup Is Percent",
-    u"Billable",       u"From Account",
-    u"Adj Qty",        u"Adj Value",
-    u"New Qty",        u"New Value",
-};
-
-// The stems of the numbered item columns ("Item1" to "Item15" and their companions).
-constexpr std::u16string_view kNumberedLine[] = {
-    u"Item", u"Quantity", u"Description", u"Price", u"Amount", u"Item Line Class", u"Item Line Sales Tax Code",
-};
-
-// The item and expense groups of the purchase side.
-constexpr std::u16string_view kLinePrefixes[] = {u"Items ", u"Expenses "};
-
 // References a file may give on the first row or on a later one.
 constexpr std::u16string_view kFirstGiven[] = {u"Bill RefNumber"};
 
@@ -75,24 +51,6 @@ bool listed(std::span<const std::u16string_view> columns, QStringView caption)
 }
 
 } // namespace
-
-bool lineColumn(QStringView caption)
-{
-    if (listed(kLine, caption))
-        return true;
-    for (const std::u16string_view prefix : kLinePrefixes)
-        if (caption.startsWith(QStringView(prefix.data(), qsizetype(prefix.size()))))
-            return true;
-    qsizetype stem = caption.size();
-    while (stem > 0 && caption[stem - 1].isDigit())
-        --stem;
-    return stem < caption.size() && listed(kNumberedLine, caption.left(stem));
-}
-
-GroupedRowColumn groupedRowColumn(QStringView caption)
-{
-    return lineColumn(caption) ? GroupedRowColumn::Line : headerColumn(caption);
-}
 
 GroupedRowColumn headerColumn(QStringView caption)
 {

@@ -2,10 +2,10 @@
 // The rule of grouped rows, stated once for every grouped type (the rows of a file that make one
 // transaction; an item group is another thing, objlib/records/GroupParts.h). Consecutive rows of
 // one key are one transaction whose header is read from its first row; the header's columns are
-// those the type's party and header steps read on that row, except the line columns declared below:
-// a column a line step reads on every row is each row's own for every type, also where a header
-// step reads it on the first row too (the customer's "Sales Tax Code"). A later row's header
-// cell then:
+// those the type declares (WriterFrame.h, headerColumns: its key, its party, its header table's
+// captions and the columns its steps read there). Every other column is each row's own, also
+// where a header step reads it on the first row too (the customer's "Sales Tax Code"). A later
+// row's header cell then:
 //   - blank: takes the first row's value (every step that reads it on the later row sees that);
 //   - another value of a column that decides what the transaction moves or whose it is (party,
 //     date, bank or A/R/A/P account, currency, rate, tax item or total, the grouping reference):
@@ -16,23 +16,34 @@
 //   - another value of any other column (a memo, an address line, terms): is not used, and the
 //     row's status says so.
 // The same name in another letter case, a date or an amount in another form, is the same value.
+#include "txn/common/When.h"
+
 #include <QString>
 #include <QStringView>
 
 namespace hvn::txn {
 
+// What another value of a header column on a later row does; a column a type does not declare is
+// each row's own, never inherited and never compared.
 enum class GroupedRowColumn {
-    Line,       // each row's own: never inherited, never compared
     Refuses,    // another value refuses the transaction
     FirstGiven, // a reference the file may give on any row: the first given counts, another refuses
     Kept,       // another value is not used, with a remark
+    Key,        // the grouping reference: another value is another transaction, or refuses
+    Party,      // the payee: another value is another transaction
 };
 
-// What kind of column a caption is. A caption of a type's header table is a header column of
-// that type whatever this says (an inventory adjustment's "Inventory Site"): headerColumn.
-[[nodiscard]] GroupedRowColumn groupedRowColumn(QStringView caption);
-[[nodiscard]] bool lineColumn(QStringView caption);
-// What kind of header column a caption is, once it is one.
+// A header column of a type, and what another value on a later row does.
+struct HeaderColumn {
+    QString caption;
+    GroupedRowColumn kind = GroupedRowColumn::Kept;
+    // A column read only in some companies (a currency) is no header column of the others.
+    When when = When::Always;
+
+    friend bool operator==(const HeaderColumn&, const HeaderColumn&) = default;
+};
+
+// What kind of header column a caption is, once a type declares it one.
 [[nodiscard]] GroupedRowColumn headerColumn(QStringView caption);
 
 // Two cells of one header column say the same: equal once trimmed, ignoring letter case, or

@@ -24,6 +24,8 @@ namespace {
 
 constexpr long kOverflow = 6;
 
+} // namespace
+
 bool applies(When w, const WriterPass& pass)
 {
     const session::CompanyFacts& f = pass.facts();
@@ -37,8 +39,6 @@ bool applies(When w, const WriterPass& pass)
     }
     return false;
 }
-
-} // namespace
 
 QString rowCurrencyCell(const HeaderWork& h, When w)
 {

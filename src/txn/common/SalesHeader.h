@@ -4,6 +4,7 @@
 // order the list records are made: plain columns are rows of the table, and the few steps that
 // do more (customer, reference number, addresses, customer message) are shared functions.
 #include "txn/common/HeaderWork.h"
+#include "txn/common/When.h"
 
 #include <span>
 
@@ -19,16 +20,6 @@ enum class Conv {
     YesOrNo,           // always set: a yes-word True, anything else (blank too) False
     First25,           // the first 25 characters
     AlwaysTrue,        // no column: the member is set True on every transaction
-};
-
-// When a column is read at all.
-enum class When {
-    Always,
-    Sdk6,
-    TaxIncluded,       // not a US company, SDK 6 or later
-    MultiCurrency,     // either multicurrency flag
-    MultiCurrencyOnly, // the US multicurrency flag alone
-    NonUS,             // the session's version text names a CA, UK or AU edition
 };
 
 using Maker = void (*)(lists::ListContext&, const QString&);

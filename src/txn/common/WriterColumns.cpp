@@ -47,9 +47,7 @@ QString WriterPass::cellAt(int row, int col) const
     // no header column a later row could differ in.
     if (col < 0 || !m_env.fg3.dataMayHoldText(col))
         return QString();
-    if (row == m_headerRow)
-        noteHeaderColumn(col);
-    else if (inheritsAt(row, col))
+    if (inheritsAt(row, col))
         return headerValue(row, col);
     return m_env.fg3.trimmedText(row, col);
 }
@@ -57,7 +55,7 @@ QString WriterPass::cellAt(int row, int col) const
 std::optional<double> WriterPass::number(int row, core::Literal16 caption, bool& blank) const
 {
     const int col = column(caption);
-    if (col >= 0 && (row == m_headerRow || inheritsAt(row, col))) {
+    if (col >= 0 && inheritsAt(row, col)) {
         const QString text = cellAt(row, col);
         blank = text.isEmpty();
         return blank ? std::nullopt : core::parseNumber(text);

@@ -406,7 +406,6 @@ std::optional<WriterPass::Failure> WriterPass::openTransaction(int i, const QStr
     }
     startHeader(i);
     const std::optional<Failure> f = openWithin(i, key);
-    m_headerRow = -1;
     if (f || !m_pending)
         m_opening.reset();
     return f;
@@ -456,8 +455,6 @@ std::optional<WriterPass::Failure> WriterPass::openWithin(int i, const QString& 
                                                   std::move(m_opening),
                                                   std::move(scope),
                                                   std::move(replaced)});
-    for (const QString& caption : kind.moreHeaderColumns)
-        (void)cell(i, caption);
     const LineResult r = kind.header ? kind.header(*this, m_pending->draft, i) : LineResult::success();
     if (r.ok)
         return std::nullopt;

@@ -18,9 +18,11 @@
 #include "mapping/CompanyTables.h"
 #include "session/CompanyFacts.h"
 #include "session/SessionContext.h"
+#include "txn/common/AddressColumns.h"
 #include "txn/common/Duplicates.h"
 #include "txn/common/FrameTexts.h"
 #include "txn/common/LineContext.h"
+#include "txn/common/RowGrouping.h"
 #include "txn/common/RowLedger.h"
 #include "core/TxnLog.h"
 #include "objlib/records/NameKey.h"
@@ -140,15 +142,12 @@ struct WriterSpec {
     std::function<void(objlib::TxnManager&)> beforeNew;
     RowStep header; // once per transaction, on its first row, right after New
     RowStep line;   // every row while a transaction is pending
-    // The grouping rule (RowGrouping.h) holds the columns the party and header steps read on a
-    // transaction's first row to that row, but for its declared line columns. These are more
-    // columns such a step reads there that each row gives for itself (the invoice a payment row
-    // pays).
-    QStringList ownRowColumns;
-    // Header columns read outside the header steps (by afterSave): held to the rule all the same.
-    QStringList moreHeaderColumns;
-    // The header table, when the header is one (its captions are the header columns a later
-    // row may leave blank, which the validation then does not require).
+    // The header columns (RowGrouping.h) beyond the key, the party and those of the header table:
+    // the columns a party or header step of the writer's own reads on the first row (a new
+    // vendor's details), and those read after the save.
+    std::vector<HeaderColumn> moreHeaderColumns;
+    // The header table, when the header is one (its captions, and the columns its shared steps
+    // read, are header columns).
     std::span<const HeaderStep> headerSteps;
     // Right before Validate or Save (a balancing line).
     std::function<LineResult(WriterPass&, TxnDraft&, int first, int last)> beforeClose;
@@ -198,9 +197,17 @@ void nameCommunicationLog(WriterEnv& env);
     return !s.oneRowEach;
 }
 
-// The header columns the type's table and party name: a later row of a transaction may leave
-// them blank, so the validation does not require them there.
-[[nodiscard]] QStringList namedHeaderColumns(const WriterSpec& s);
+// The header columns of a kind, declared once for the frame and the validation: its party, its
+// more header columns, its header table's captions and the columns of its shared steps, and its
+// key, each once and with its kind. A later row of a transaction may leave them blank, so the
+// validation does not require them there; every other column is each row's own.
+[[nodiscard]] std::vector<HeaderColumn> headerColumns(const WriterSpec& s);
+[[nodiscard]] QStringList headerCaptions(const WriterSpec& s);
+// Adds columns to a writer's more header columns, each of the kind its caption has, read when
+// `when` applies.
+void declareHeaderColumns(WriterSpec& s, std::span<const core::Literal16> captions, When when = When::Always);
+// The same for the columns of an address block.
+void declareAddressColumns(WriterSpec& s, AddressBlock block);
 
 // One pass of a writer. True when the row loop ended (also after reported row errors); false
 // when the preamble failed or a Stop ended the validate pass, so that no import pass follows.
@@ -300,10 +307,8 @@ private:
     // A later row of the pending transaction against its first row's header: a refusal, or a
     // remark on each cell the transaction does not take.
     [[nodiscard]] std::optional<Failure> checkHeader(int i);
-    // The header columns of the transaction opening on row i are noted while its party and
-    // header steps read that row.
+    // The header columns of the transaction opening on row i: its kind's.
     void startHeader(int i);
-    void noteHeaderColumn(int col) const;
     [[nodiscard]] bool isHeaderColumn(int col) const;
     // The column's value on a later row of the pending transaction that leaves it blank.
     [[nodiscard]] bool inheritsAt(int row, int col) const;
@@ -403,18 +408,17 @@ private:
         int col = -1;
     };
     mutable std::array<ColumnSlot, 512> m_columnSlots{};
-    // The grouping rule: the row whose reads are noted as header columns (-1: none), the header
-    // columns of the pending transaction in the order read, and by column the transaction
-    // (numbered from 1) whose header column it is; kOwnRowColumn for the writer's own-row columns.
-    mutable int m_headerRow = -1;
-    mutable std::vector<int> m_headerCols;
-    mutable std::vector<quint32> m_headerOf;
-    quint32 m_headerSerial = 0;
+    // The grouping rule: by kind, its header columns found in fg3 (in the declared order, with
+    // their kinds) and by column whether it is one. Worked out once a pass.
+    struct HeaderLayout {
+        std::vector<int> cols;
+        std::vector<GroupedRowColumn> kinds;
+        std::vector<bool> header;
+    };
+    std::vector<std::pair<const WriterSpec*, std::unique_ptr<HeaderLayout>>> m_headerLayouts;
+    const HeaderLayout* m_header = nullptr;     // the pending transaction's kind's
     std::vector<std::string_view> m_laterCells; // checkHeader's read of a later row
-    // By kind, the columns of fg3 that are each row's own: declared line columns its header
-    // table does not name, and its own-row columns. Worked out once a pass.
-    std::vector<std::pair<const WriterSpec*, std::vector<int>>> m_rowOwnColumns;
-    [[nodiscard]] const std::vector<int>& rowOwnColumns(const WriterSpec& kind);
+    [[nodiscard]] const HeaderLayout& headerLayout(const WriterSpec& kind);
 };
 
 } // namespace hvn::txn

@@ -1,7 +1,7 @@
 // The rule of grouped rows at work in the frame (the rule itself is RowGrouping.h; nothing here is
-// about item groups): the header columns a transaction's first row gives are noted as its party and
-// header steps read them; a later row leaving one blank reads the first row's, and one giving
-// another value is refused or not used.
+// about item groups): the header columns a kind declares (HeaderColumns.cpp) are its first row's;
+// a later row leaving one blank reads the first row's, and one giving another value is refused or
+// not used.
 #include "txn/common/RowGrouping.h"
 #include "txn/common/ImpliedValues.h"
 #include "txn/common/SalesHeader.h"
@@ -13,77 +13,45 @@
 
 #include <QStringList>
 
-#include <limits>
+#include <algorithm>
 #include <string_view>
 
 namespace hvn::txn {
 
-namespace {
-
-// A column the writer reads on every row for itself, never a header column.
-constexpr quint32 kOwnRowColumn = std::numeric_limits<quint32>::max();
-
-} // namespace
-
-QStringList namedHeaderColumns(const WriterSpec& s)
-{
-    QStringList out = s.moreHeaderColumns;
-    if (!s.partyCaption.isEmpty())
-        out << s.partyCaption;
-    for (const HeaderStep& step : s.headerSteps)
-        if (step.caption)
-            out << step.caption.toString();
-    out.removeDuplicates();
-    return out;
-}
-
 void WriterPass::startHeader(int i)
 {
-    ++m_headerSerial;
-    if (m_headerSerial == kOwnRowColumn || m_headerSerial == 0) {
-        std::fill(m_headerOf.begin(), m_headerOf.end(), 0);
-        m_headerSerial = 1;
-    }
-    m_headerCols.clear();
-    if (m_headerOf.size() < std::size_t(m_env.fg3.cols()))
-        m_headerOf.resize(std::size_t(m_env.fg3.cols()), 0);
-    for (const WriterSpec* s : {&m_spec, &kindOfRow(i)})
-        for (const int col : rowOwnColumns(*s))
-            m_headerOf[std::size_t(col)] = kOwnRowColumn;
-    m_headerRow = i;
+    m_header = &headerLayout(kindOfRow(i));
 }
 
-const std::vector<int>& WriterPass::rowOwnColumns(const WriterSpec& kind)
+const WriterPass::HeaderLayout& WriterPass::headerLayout(const WriterSpec& kind)
 {
-    for (const auto& [spec, cols] : m_rowOwnColumns)
+    for (const auto& [spec, layout] : m_headerLayouts)
         if (spec == &kind)
-            return cols;
-    // A column the kind's header table names is its header's, whatever else reads it.
-    const QStringList named = namedHeaderColumns(kind);
-    std::vector<int> cols;
-    for (int col = 0; col < m_env.fg3.cols(); ++col) {
-        const QString caption = m_env.fg3.colKey(col);
-        if ((lineColumn(caption) && !named.contains(caption)) || kind.ownRowColumns.contains(caption))
-            cols.push_back(col);
+            return *layout;
+    auto owned = std::make_unique<HeaderLayout>();
+    HeaderLayout& layout = *owned;
+    layout.header.assign(std::size_t(std::max(m_env.fg3.cols(), 0)), false);
+    // A writer of several kinds groups on its own key and party whatever the kind's table says.
+    std::vector<HeaderColumn> columns = headerColumns(kind);
+    if (&kind != &m_spec)
+        for (const HeaderColumn& own : headerColumns(m_spec))
+            if (own.kind == GroupedRowColumn::Key || own.kind == GroupedRowColumn::Party)
+                columns.push_back(own);
+    for (const HeaderColumn& c : columns) {
+        const int col = m_env.fg3.colIndex(c.caption);
+        if (col < 0 || layout.header[std::size_t(col)] || !applies(c.when, *this))
+            continue;
+        layout.header[std::size_t(col)] = true;
+        layout.cols.push_back(col);
+        layout.kinds.push_back(c.kind);
     }
-    m_rowOwnColumns.emplace_back(&kind, std::move(cols));
-    return m_rowOwnColumns.back().second;
-}
-
-void WriterPass::noteHeaderColumn(int col) const
-{
-    if (std::size_t(col) >= m_headerOf.size())
-        m_headerOf.resize(std::size_t(col) + 1, 0);
-    quint32& of = m_headerOf[std::size_t(col)];
-    if (of == m_headerSerial || of == kOwnRowColumn)
-        return;
-    of = m_headerSerial;
-    m_headerCols.push_back(col);
+    m_headerLayouts.emplace_back(&kind, std::move(owned));
+    return layout;
 }
 
 bool WriterPass::isHeaderColumn(int col) const
 {
-    return std::size_t(col) < m_headerOf.size() && m_headerOf[std::size_t(col)] == m_headerSerial;
+    return m_header && std::size_t(col) < m_header->header.size() && m_header->header[std::size_t(col)];
 }
 
 bool WriterPass::inheritsAt(int row, int col) const
@@ -112,8 +80,10 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
     // later row read once rather than once a header column.
     m_laterCells.resize(std::size_t(grid.cols()));
     const bool laterAscii = grid.asciiCells(i, m_laterCells);
-    for (const int col : m_headerCols) {
-        if (col == partyCol)
+    for (std::size_t h = 0; h < m_header->cols.size(); ++h) {
+        const int col = m_header->cols[h];
+        const GroupedRowColumn kind = m_header->kinds[h];
+        if (col == partyCol || kind == GroupedRowColumn::Party)
             continue;
         if (laterAscii && std::size_t(col) < m_laterCells.size()) {
             if (m_laterCells[std::size_t(col)].empty())
@@ -127,9 +97,6 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
         if (later.isEmpty())
             continue;
         const QString caption = grid.colKey(col);
-        // Another grouping reference is another transaction; whatever else names it refuses.
-        const GroupedRowColumn kind = caption == m_pending->kind->keyCaption ? GroupedRowColumn::Refuses
-                                                                             : headerColumn(caption);
         int givenRow = first;
         QString given = grid.trimmedText(first, col);
         QString whence, named = later;
@@ -148,6 +115,7 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
             }
         if ((kind == GroupedRowColumn::FirstGiven && given.isEmpty()) || sameHeaderValue(given, named))
             continue;
+        // Another grouping reference is another transaction; whatever else names it refuses.
         const HeaderClash clash{caption, given, later, kind != GroupedRowColumn::Kept, whence};
         if (clash.refuses) {
             Failure f = rowFailure(i, StepHeaderClash, headerClashText(clash, givenRow, i));

@@ -80,7 +80,6 @@ const WriterSpec& invoiceCreditMemoSpec()
         s.checkARAccount = true;
         s.honoursAutoAssign = true;
         s.kindLetter = &kindLetter;
-        s.ownRowColumns = {QStringLiteral("Transaction Type (I/C)")}; // part of the grouping key
         s.kindSpec = &kindSpec;
         s.beforeStart = &nameCommunicationLog;
         return s;

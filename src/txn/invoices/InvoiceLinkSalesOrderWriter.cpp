@@ -12,6 +12,7 @@
 #include "objlib/TxnRules.h"
 #include "settings/Options.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -154,6 +155,8 @@ const WriterSpec& invoiceLinkSalesOrderSpec()
         s.checkARAccount = true;
         s.honoursAutoAssign = true;
         setHeader(s, header);
+        // Read by the terms step in place of the table's plain column.
+        declareHeaderColumns(s, std::array{core::Literal16(u"Terms")});
         s.line = &linkedLine;
         s.beforeNew = [](objlib::TxnManager& m) { m.setOptionFlag(true); };
         // An invoice whose every line was taken out: its rows already say why.

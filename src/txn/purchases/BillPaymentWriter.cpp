@@ -66,6 +66,10 @@ LineResult checkOnlyStep(HeaderWork& h)
     return LineResult::success();
 }
 
+// The columns the payment-kind and check steps read.
+constexpr core::Literal16 kPaymentKindColumns[] = {u"Payment Method", u"Credit Card Account", u"Bank Account",
+                                                   u"To Be Printed"};
+
 const std::array<HeaderStep, 6> kHeader{{
     {1, u"Payee", nullptr, C::Text, W::Always, nullptr, &payeeStep},
     {2, u"Transaction Date", u"TxnDate", C::Date, W::Always, nullptr, nullptr},
@@ -185,7 +189,7 @@ const WriterSpec& billPaymentSpec()
         s.errorPrefix = QStringLiteral("Bill Payments  ");
         setHeader(s, kHeader);
         // Read by the payment-kind step, which names no single column.
-        s.moreHeaderColumns = {QStringLiteral("Payment Method"), QStringLiteral("Bank Account")};
+        declareHeaderColumns(s, kPaymentKindColumns);
         s.line = &applyRow;
         s.partyCaption = QStringLiteral("Payee");
         // A payment saved without a reference is told by its payee, date, amount and bills.

@@ -20,7 +20,7 @@ using W = When;
 
 LineResult billVendor(HeaderWork& h)
 {
-    return vendorStep(h, {AddressBlock::Address, false, W::MultiCurrency});
+    return vendorStep(h, kVendorAddressCells);
 }
 
 const std::array<HeaderStep, 9> kHeader{{

@@ -20,14 +20,17 @@ namespace {
 using C = Conv;
 using W = When;
 
+const VendorCells kReceiptVendor{AddressBlock::Address, false, W::MultiCurrency};
+const VendorCells kBillVendor{AddressBlock::Address, false, W::MultiCurrencyOnly};
+
 LineResult receiptVendor(HeaderWork& h)
 {
-    return vendorStep(h, {AddressBlock::Address, false, W::MultiCurrency});
+    return vendorStep(h, kReceiptVendor);
 }
 
 LineResult billVendor(HeaderWork& h)
 {
-    return vendorStep(h, {AddressBlock::Address, false, W::MultiCurrencyOnly});
+    return vendorStep(h, kBillVendor);
 }
 
 const std::array<HeaderStep, 6> kReceiptHeader{{
@@ -82,7 +85,8 @@ LineResult billLine(WriterPass& pass, TxnDraft& draft, int row)
     return taxTotalsOfRow(pass, draft, row);
 }
 
-WriterSpec receiptSpec(const QString& writerName, const QString& kind, std::span<const HeaderStep> header)
+WriterSpec receiptSpec(const QString& writerName, const QString& kind, std::span<const HeaderStep> header,
+                       const VendorCells& vendor)
 {
     WriterSpec s;
     s.writerName = writerName;
@@ -91,6 +95,7 @@ WriterSpec receiptSpec(const QString& writerName, const QString& kind, std::span
     setHeader(s, header);
     s.partyCaption = QStringLiteral("Vendor");
     s.partyList = QStringLiteral("Vendor");
+    declareVendorColumns(s, vendor);
     s.beforeNew = [](objlib::TxnManager& m) { m.setOptionFlag(true); };
     return s;
 }
@@ -100,7 +105,8 @@ WriterSpec receiptSpec(const QString& writerName, const QString& kind, std::span
 const WriterSpec& itemReceiptSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s = receiptSpec(QStringLiteral("WriteItemReceipt"), QStringLiteral("ItemReceipt"), kReceiptHeader);
+        WriterSpec s = receiptSpec(QStringLiteral("WriteItemReceipt"), QStringLiteral("ItemReceipt"), kReceiptHeader,
+                                   kReceiptVendor);
         s.line = purchaseLineTable(kReceiptLines);
         return s;
     }();
@@ -110,7 +116,7 @@ const WriterSpec& itemReceiptSpec()
 const WriterSpec& itemReceiptBillSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s = receiptSpec(QStringLiteral("WriteBill"), QStringLiteral("Bill"), kBillHeader);
+        WriterSpec s = receiptSpec(QStringLiteral("WriteBill"), QStringLiteral("Bill"), kBillHeader, kBillVendor);
         s.line = &billLine;
         return s;
     }();

@@ -21,12 +21,17 @@ namespace {
 using C = Conv;
 using W = When;
 
+const VendorCells kVendorCells{AddressBlock::BillTo, false, W::MultiCurrencyOnly};
+
 LineResult orderVendor(HeaderWork& h)
 {
-    return vendorStep(h, {AddressBlock::BillTo, false, W::MultiCurrencyOnly});
+    return vendorStep(h, kVendorCells);
 }
 
 // Class, terms and ship method are offered with this type too; the order takes them.
+// The bill made after the save takes these of the first row.
+constexpr core::Literal16 kBillColumns[] = {u"Bill RefNumber", u"Due Date"};
+
 const std::array<HeaderStep, 13> kHeader{{
     {1, u"Vendor", nullptr, C::Text, W::Always, nullptr, &orderVendor},
     {2, nullptr, nullptr, C::Text, W::Always, nullptr, &shipToEntityStep},
@@ -153,9 +158,9 @@ LineResult deleteMadeBill(WriterPass& pass, const objlib::Record& order)
 const WriterSpec& purchaseOrderBillSpec()
 {
     static const WriterSpec spec = [] {
-        WriterSpec s = orderSpec(QStringLiteral("WritePurchaseOrderBill"), kHeader, &orderLine);
+        WriterSpec s = orderSpec(QStringLiteral("WritePurchaseOrderBill"), kHeader, &orderLine, kVendorCells);
         s.afterSave = &saveLinkedBill;
-        s.moreHeaderColumns = {QStringLiteral("Bill RefNumber"), QStringLiteral("Due Date")};
+        declareHeaderColumns(s, kBillColumns);
         s.deleteWith = &deleteMadeBill;
         return s;
     }();

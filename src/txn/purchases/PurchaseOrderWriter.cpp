@@ -16,9 +16,11 @@ namespace {
 using C = Conv;
 using W = When;
 
+const VendorCells kVendorCells{AddressBlock::BillTo, true, W::MultiCurrency};
+
 LineResult orderVendor(HeaderWork& h)
 {
-    return vendorStep(h, {AddressBlock::BillTo, true, W::MultiCurrency});
+    return vendorStep(h, kVendorCells);
 }
 
 // The field list offers "Due Date": the order keeps it.
@@ -74,7 +76,7 @@ LineResult orderLine(WriterPass& pass, TxnDraft& draft, int row)
 
 const WriterSpec& purchaseOrderSpec()
 {
-    static const WriterSpec spec = orderSpec(QStringLiteral("WritePurchaseOrder"), kHeader, &orderLine);
+    static const WriterSpec spec = orderSpec(QStringLiteral("WritePurchaseOrder"), kHeader, &orderLine, kVendorCells);
     return spec;
 }
 

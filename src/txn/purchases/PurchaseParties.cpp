@@ -7,6 +7,8 @@
 #include "txn/common/PartyCurrency.h"
 #include "txn/common/PurchaseHeader.h"
 
+#include <array>
+
 namespace hvn::txn {
 
 namespace {
@@ -41,6 +43,22 @@ LineResult vendorStep(HeaderWork& h, const VendorCells& cells)
     if (r.ok)
         h.txn.set(u"VendorName", taken);
     return r;
+}
+
+void declareVendorColumns(WriterSpec& s, const VendorCells& cells)
+{
+    declareHeaderColumns(s, std::array{core::Literal16(u"Vendor Acct No")});
+    declareHeaderColumns(s, std::array{core::Literal16(u"Currency")}, cells.currency);
+    if (cells.email)
+        declareHeaderColumns(s, std::array{core::Literal16(u"Vendor Email")});
+    declareAddressColumns(s, cells.block);
+}
+
+void declareOrderColumns(WriterSpec& s)
+{
+    declareHeaderColumns(s, std::array{core::Literal16(u"ShipTo Entity")});
+    declareAddressColumns(s, AddressBlock::ShipTo);
+    declareAddressColumns(s, AddressBlock::BillTo);
 }
 
 LineResult shipToEntityStep(HeaderWork& h)

@@ -15,10 +15,17 @@ struct VendorCells {
     When currency = When::MultiCurrency; // when "Currency" is read
 };
 
+// The cells of a bill's or a vendor credit's vendor.
+inline constexpr VendorCells kVendorAddressCells{AddressBlock::Address, false, When::MultiCurrency};
+
 // The vendor of the row, then the transaction's VendorName: the name the vendor writer took.
 [[nodiscard]] LineResult vendorStep(HeaderWork& h, const VendorCells& cells);
+// The vendor step's cells as header columns of the writer that runs it.
+void declareVendorColumns(WriterSpec& s, const VendorCells& cells);
 // "ShipTo Entity": a customer whose bill-to and ship-to addresses are the row's ship-to cells.
 [[nodiscard]] LineResult shipToEntityStep(HeaderWork& h);
+// The columns the ship-to entity and the order's address steps read, as header columns.
+void declareOrderColumns(WriterSpec& s);
 // The order's one address: the ship-to cells as a block when any is given, else the bill-to
 // block. With addresses cleared, a blank cell of the block taken clears its line.
 [[nodiscard]] LineResult orderAddressStep(HeaderWork& h);

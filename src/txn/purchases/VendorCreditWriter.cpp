@@ -19,7 +19,7 @@ using W = When;
 
 LineResult creditVendor(HeaderWork& h)
 {
-    return vendorStep(h, {AddressBlock::Address, false, W::MultiCurrency});
+    return vendorStep(h, kVendorAddressCells);
 }
 
 const std::array<HeaderStep, 6> kHeader{{

@@ -2,6 +2,7 @@
 // The frame's tables of the vendor-side kinds: bills and vendor credits group on the reference
 // with the vendor as their party and make sure of an A/P account first; purchase orders group
 // on "PO Number" and leave numbering to the company file when asked.
+#include "txn/purchases/PurchaseParties.h"
 #include "txn/purchases/PurchaseTable.h"
 
 namespace hvn::txn {
@@ -13,10 +14,12 @@ inline WriterSpec vendorSpec(const QString& writerName, const QString& txnKind, 
     s.checkAPAccount = true;
     s.partyCaption = QStringLiteral("Vendor");
     s.partyList = QStringLiteral("Vendor");
+    declareVendorColumns(s, kVendorAddressCells);
     return s;
 }
 
-inline WriterSpec orderSpec(const QString& writerName, std::span<const HeaderStep> header, RowStep line)
+inline WriterSpec orderSpec(const QString& writerName, std::span<const HeaderStep> header, RowStep line,
+                            const VendorCells& vendor)
 {
     WriterSpec s;
     s.writerName = writerName;
@@ -26,6 +29,8 @@ inline WriterSpec orderSpec(const QString& writerName, std::span<const HeaderSte
     s.honoursAutoAssign = true;
     setHeader(s, header);
     s.line = std::move(line);
+    declareVendorColumns(s, vendor);
+    declareOrderColumns(s);
     return s;
 }
 
