@@ -42,28 +42,7 @@ QString otherValue(const QString& v)
     return v + u" Two"_qs;
 }
 
-struct GroupTypeCase {
-    std::string name;
-    QString writer;
-};
-
-void PrintTo(const GroupTypeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-// Every writer of the dispatch table whose rows group into transactions.
-std::vector<GroupTypeCase> groupedTypes()
-{
-    std::vector<GroupTypeCase> out;
-    const shell::ImportDispatch dispatch;
-    for (const shell::DispatchEntry& e : dispatch.entries())
-        if (const txn::WriterSpec* spec = shell::txnWriterSpec(e.writerName); spec && txn::groupsRows(*spec))
-            out.push_back({caseName(e.writerName.toStdString()), e.writerName});
-    return out;
-}
-
-class GroupRule : public ::testing::TestWithParam<GroupTypeCase> {
+class GroupRule : public ::testing::TestWithParam<GroupedType> {
 protected:
     Machine m;
     Sample s;
@@ -294,7 +273,7 @@ TEST(GroupRuleCurrency, AnotherCurrencyOrRateRefusesEveryTypeTakingOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGroupedType, GroupRule, ::testing::ValuesIn(groupedTypes()),
-                         [](const ::testing::TestParamInfo<GroupTypeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<GroupedType>& info) { return info.param.name; });
 
 } // namespace
 } // namespace hvn::batch

@@ -5,8 +5,14 @@
 #include "RunCases.h"
 
 #include "mapping/FieldCatalogue.h"
+#include "shell/ImportDispatch.h"
+#include "shell/TxnWriters.h"
+#include "txn/common/WriterFrame.h"
 
 #include <map>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace hvn::batch::groupsamples {
 
@@ -32,6 +38,27 @@ struct Sample {
     bool seedItems = false;
     QString partyKey = {}; // a party column a change of which starts a new transaction
 };
+
+// A writer of the dispatch table whose rows group into transactions, named for its test.
+struct GroupedType {
+    std::string name;
+    QString writer;
+};
+
+inline void PrintTo(const GroupedType& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+inline std::vector<GroupedType> groupedTypes()
+{
+    std::vector<GroupedType> out;
+    const shell::ImportDispatch dispatch;
+    for (const shell::DispatchEntry& e : dispatch.entries())
+        if (const txn::WriterSpec* spec = shell::txnWriterSpec(e.writerName); spec && txn::groupsRows(*spec))
+            out.push_back({caseName(e.writerName.toStdString()), e.writerName});
+    return out;
+}
 
 // A number past what an amount can hold: the row passes the validation and fails when written.
 inline const QString kTooMuch = u"99999999999999999"_qs;

@@ -49,27 +49,7 @@ bool validationNames(const QString& status)
     return status.contains(u"did not pass the validation"_qs) && !status.contains(u"the file did not"_qs);
 }
 
-struct TypeCase {
-    std::string name;
-    QString writer;
-};
-
-void PrintTo(const TypeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-std::vector<TypeCase> groupedTypes()
-{
-    std::vector<TypeCase> out;
-    const shell::ImportDispatch dispatch;
-    for (const shell::DispatchEntry& e : dispatch.entries())
-        if (const txn::WriterSpec* spec = shell::txnWriterSpec(e.writerName); spec && txn::groupsRows(*spec))
-            out.push_back({caseName(e.writerName.toStdString()), e.writerName});
-    return out;
-}
-
-class HeaderVerdict : public ::testing::TestWithParam<TypeCase> {};
+class HeaderVerdict : public ::testing::TestWithParam<GroupedType> {};
 
 TEST_P(HeaderVerdict, ValidationAndTheWriteNameTheSameRows)
 {
@@ -106,7 +86,7 @@ TEST_P(HeaderVerdict, ValidationAndTheWriteNameTheSameRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGroupedType, HeaderVerdict, ::testing::ValuesIn(groupedTypes()),
-                         [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<GroupedType>& info) { return info.param.name; });
 
 // ---- Columns a step reads only sometimes ----------------------------------------------------
 

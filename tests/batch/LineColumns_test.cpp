@@ -173,25 +173,32 @@ QString caseRows(const Sample& s, const QString& key, const QString& column, con
     return out;
 }
 
+// Hands each listed row of a kind to each(head, row, opens), opens when the row starts its
+// transaction, in the order saved.
+template <typename Each>
+void eachListedRow(const Machine& m, const QString& kind, Each each)
+{
+    const std::vector<QStringList> rows = csvRows(m.show(kind));
+    if (rows.empty())
+        return;
+    const QStringList& head = rows.front();
+    const qsizetype id = head.indexOf(u"TxnID"_qs);
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        each(head, rows[r], r == 1 || rows[r].value(id) != rows[r - 1].value(id));
+}
+
 // The header members of each saved transaction of a kind, by transaction in the order saved.
 std::vector<std::map<QString, QString>> savedHeaders(const Machine& m, const QString& kind)
 {
-    const std::vector<QStringList> rows = csvRows(m.show(kind));
     std::vector<std::map<QString, QString>> out;
-    if (rows.empty())
-        return out;
-    const QStringList& head = rows.front();
-    const qsizetype id = head.indexOf(u"TxnID"_qs);
-    QString last;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        if (rows[r].value(id) == last && !out.empty())
-            continue;
-        last = rows[r].value(id);
+    eachListedRow(m, kind, [&](const QStringList& head, const QStringList& row, bool opens) {
+        if (!opens)
+            return;
         out.emplace_back();
         for (qsizetype c = 0; c < head.size(); ++c)
             if (!head[c].contains(u'.'))
-                out.back()[head[c]] = rows[r].value(c);
-    }
+                out.back()[head[c]] = row.value(c);
+    });
     return out;
 }
 
@@ -211,26 +218,19 @@ QStringList droppedMembers(const std::map<QString, QString>& first, const std::m
 // The line members of each saved transaction of a kind, by transaction in the order saved.
 std::vector<QStringList> savedLines(const Machine& m, const QString& kind)
 {
-    const std::vector<QStringList> rows = csvRows(m.show(kind));
     std::vector<QStringList> out;
-    if (rows.empty())
-        return out;
-    const QStringList& head = rows.front();
-    const qsizetype id = head.indexOf(u"TxnID"_qs);
-    QString last;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        if (rows[r].value(id) != last || out.empty())
+    eachListedRow(m, kind, [&](const QStringList& head, const QStringList& row, bool opens) {
+        if (opens)
             out.emplace_back();
-        last = rows[r].value(id);
         QStringList cells;
         for (qsizetype c = 0; c < head.size(); ++c)
             // A stock adjustment's differences follow the stock the rows before it left, and what
             // an order's line has filled follows its bill.
             if (head[c].contains(u'.') && !head[c].contains(u"TxnLineID"_qs) && !head[c].contains(u"TxnID"_qs)
                 && !head[c].endsWith(u"Difference"_qs) && !head[c].endsWith(u"FilledQuantity"_qs))
-                cells << head[c] + u'=' + rows[r].value(c);
+                cells << head[c] + u'=' + row.value(c);
         out.back() << cells.join(u'|');
-    }
+    });
     return out;
 }
 
