@@ -34,7 +34,9 @@ struct Parts {
     std::vector<Part> parts;
 };
 
-inline constexpr char16_t kMember[] = u"GroupParts";
+// A file's own copy, not an inline one: a member name takes its address at compile time, which
+// GCC does not allow for an inline variable once assertions or sanitizers test it for null.
+constexpr char16_t kMember[] = u"GroupParts";
 
 // The parts in a kept text; nothing for a text that is empty or damaged.
 [[nodiscard]] std::optional<Parts> parse(const QString& text);
