@@ -1,8 +1,8 @@
 // The header columns a type declares are read alike by the validation and the write: a required
 // column a later row of a transaction leaves blank is named by the validation exactly where the
-// write would not take the first row's, for every grouped type. And the columns a step reads only
-// sometimes (a known payee's account number, the account a bill payment does not pay from) are
-// held to the rule on every transaction.
+// write would not take the first row's, for every grouped type. And a column a step reads only
+// sometimes (a new payee's account number, the account a bill payment pays from) is held to the
+// rule on the transactions that read it and is each row's own on the others.
 #include "CurrencyFiles.h"
 #include "GroupSamples.h"
 
@@ -119,39 +119,73 @@ const QString kBills
     = u"RefNumber,Vendor,Transaction Date,Expenses Account,Expenses Amount\n"
       u"BB-1,Acme Supply,03/01/2026,Office Supplies,500.00\nBB-2,Acme Supply,03/01/2026,Office Supplies,500.00\n"_qs;
 
+const QString kPayments = u"RefNumber,Payee,Transaction Date,Payment Method,Bank Account,Credit Card Account,To Be Printed,"
+                          u"Apply to Bill RefNumber,Amount\n"_qs;
+
+// A bill payment of two rows: its method, and each row's bank account, card account and to-be-printed flag.
+QString payment(const QString& method, const QStringList& first, const QStringList& later)
+{
+    const QString row = u"K1,Acme Supply,03/10/2026,%1,%2,%3,%4,%5,%6\n"_qs;
+    return kPayments + row.arg(method, first[0], first[1], first[2], u"BB-1"_qs, u"1.00"_qs)
+         + row.arg(method, later[0], later[1], later[2], u"BB-2"_qs, u"2.00"_qs);
+}
+
+const QString kChecks
+    = u"RefNumber,Bank Account,Payee,Transaction Date,Vendor Acct No,Expenses Account,Expenses Amount\n"
+      u"K1,Checking,%1,03/02/2026,A-1,Payroll Expenses,10.00\nK1,Checking,%1,03/02/2026,A-2,Office Supplies,5.00\n"_qs;
+
+// A column is held to the rule on the transactions that read it, and is each row's own where its
+// transaction does not: another value there is neither refused nor said to be unused.
 std::vector<SometimesCase> sometimesCases()
 {
+    const std::vector<Seed> bills = {{u"Bill"_qs, kBills}};
+    const std::vector<Seed> dana = {{u"Check"_qs,
+                                     u"RefNumber,Bank Account,Payee,Transaction Date,Expenses Account,Expenses Amount\n"
+                                     u"S1,Checking,Dana Lee,03/01/2026,Office Supplies,5.00\n"_qs}};
+    const QStringList imported = {u"Imported"_qs, u"Imported"_qs};
     return {
-        // The check reads a payee's account number only when it makes the payee.
-        {"KnownPayeesAccountNumber",
+        {"NewPayeesAccountNumber",
          u"Check"_qs,
-         {{u"Check"_qs, u"RefNumber,Bank Account,Payee,Transaction Date,Expenses Account,Expenses Amount\n"
-                        u"S1,Checking,Dana Lee,03/01/2026,Office Supplies,5.00\n"_qs}},
-         u"RefNumber,Bank Account,Payee,Transaction Date,Vendor Acct No,Expenses Account,Expenses Amount\n"
-         u"K1,Checking,Dana Lee,03/02/2026,A-1,Payroll Expenses,10.00\nK1,Checking,Dana Lee,03/02/2026,A-2,Office Supplies,5.00\n"_qs,
+         {},
+         kChecks.arg(u"Eve Stone"_qs),
          {u"Imported"_qs, keptText(u"Vendor Acct No"_qs, u"A-2"_qs, u"A-1"_qs)}},
-        // A bill payment by check reads no card account; another one on a later row is refused all the same.
-        {"CardAccountOfACheckPayment",
+        {"KnownPayeesAccountNumber", u"Check"_qs, dana, kChecks.arg(u"Dana Lee"_qs), imported},
+        {"CardAccountOfACardPayment",
          u"Bill Payment"_qs,
-         {{u"Bill"_qs, kBills}},
-         u"RefNumber,Payee,Transaction Date,Payment Method,Bank Account,Credit Card Account,Apply to Bill RefNumber,Amount\n"
-         u"K1,Acme Supply,03/10/2026,Check,Checking,Visa,BB-1,1.00\n"
-         u"K1,Acme Supply,03/10/2026,Check,Checking,MasterCard,BB-2,2.00\n"_qs,
+         bills,
+         payment(u"Credit Card"_qs, {{}, u"Visa"_qs, {}}, {{}, u"MasterCard"_qs, {}}),
          {u"Not imported: row 2 of this transaction failed"_qs,
           refusedText(u"Credit Card Account"_qs, u"MasterCard"_qs, u"Visa"_qs)}},
+        {"CardAccountOfACheckPayment", u"Bill Payment"_qs, bills,
+         payment(u"Check"_qs, {u"Checking"_qs, u"Visa"_qs, {}}, {u"Checking"_qs, u"MasterCard"_qs, {}}), imported},
+        {"BankAccountOfACheckPayment",
+         u"Bill Payment"_qs,
+         bills,
+         payment(u"Check"_qs, {u"Checking"_qs, {}, {}}, {u"Savings"_qs, {}, {}}),
+         {u"Not imported: row 2 of this transaction failed"_qs,
+          refusedText(u"Bank Account"_qs, u"Savings"_qs, u"Checking"_qs)}},
+        {"BankAccountOfACardPayment", u"Bill Payment"_qs, bills,
+         payment(u"Credit Card"_qs, {u"Checking"_qs, u"Visa"_qs, {}}, {u"Savings"_qs, u"Visa"_qs, {}}), imported},
+        {"ToBePrintedOfACheckPayment",
+         u"Bill Payment"_qs,
+         bills,
+         payment(u"Check"_qs, {u"Checking"_qs, {}, u"Y"_qs}, {u"Checking"_qs, {}, u"N"_qs}),
+         {u"Imported"_qs, keptText(u"To Be Printed"_qs, u"N"_qs, u"Y"_qs)}},
+        {"ToBePrintedOfACardPayment", u"Bill Payment"_qs, bills,
+         payment(u"Credit Card"_qs, {{}, u"Visa"_qs, u"Y"_qs}, {{}, u"Visa"_qs, u"N"_qs}), imported},
         // A company without currencies reads no currency: the rows' two are no clash.
         {"CurrencyOfASingleCurrencyCompany",
          u"Invoice"_qs,
          {},
          u"RefNumber,Customer,Transaction Date,Currency,Item,Quantity,Price\n"
          u"K1,Ann Baker,03/01/2026,US Dollar,Widget,1,10.00\nK1,Ann Baker,03/01/2026,Euro,Gadget,2,5.00\n"_qs,
-         {u"Imported"_qs, u"Imported"_qs}},
+         imported},
     };
 }
 
 class SometimesRead : public ::testing::TestWithParam<SometimesCase> {};
 
-TEST_P(SometimesRead, ALaterRowIsHeldToTheHeaderOnEveryTransaction)
+TEST_P(SometimesRead, ALaterRowIsHeldToTheColumnsItsTransactionReads)
 {
     const SometimesCase& c = GetParam();
     Machine m;

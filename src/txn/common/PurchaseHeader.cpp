@@ -116,6 +116,13 @@ LineResult checkPayeeStep(HeaderWork& h)
         v.currency = rowCurrencyCell(h);
         if (LineResult r = writeVendorRetrying(h, QStringLiteral("Payee"), v, &name); !r.ok)
             return r;
+    } else {
+        // A payee on file keeps its own account number, and where payees are found by it, its
+        // own address too (checkAddressStep).
+        h.pass.notReadHere(u"Vendor Acct No");
+        if (h.pass.env().options.VendAcctNoMap == 1)
+            for (const AddressColumn& c : kAddressColumns)
+                h.pass.notReadHere(c.caption(AddressBlock::Address));
     }
     h.txn.set(u"PayeeName", name);
     // The record's address first; the address step lays the cells over it.

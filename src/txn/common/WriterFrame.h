@@ -259,6 +259,10 @@ public:
     }
     // The column of fg3 keyed by a literal caption, found once per pass; -1 when none.
     [[nodiscard]] int column(core::Literal16 caption) const;
+    // A header column its kind declares that the transaction opening now does not read (the
+    // card account of a payment by check): on this transaction each row's own, never compared,
+    // so a later row's other value is neither refused nor said to be unused.
+    void notReadHere(core::Literal16 caption);
     // The trimmed cell of a row in a column; "" for -1.
     [[nodiscard]] QString cellAt(int row, int col) const;
     // The number a row's cell under a literal caption holds, as parseNumber reads the trimmed
@@ -417,6 +421,7 @@ private:
     };
     std::vector<std::pair<const WriterSpec*, std::unique_ptr<HeaderLayout>>> m_headerLayouts;
     const HeaderLayout* m_header = nullptr;     // the pending transaction's kind's
+    std::vector<int> m_notReadHere;             // and the columns it does not read
     std::vector<std::string_view> m_laterCells; // checkHeader's read of a later row
     [[nodiscard]] const HeaderLayout& headerLayout(const WriterSpec& kind);
 };

@@ -21,6 +21,13 @@ namespace hvn::txn {
 void WriterPass::startHeader(int i)
 {
     m_header = &headerLayout(kindOfRow(i));
+    m_notReadHere.clear();
+}
+
+void WriterPass::notReadHere(core::Literal16 caption)
+{
+    if (const int col = column(caption); col >= 0)
+        m_notReadHere.push_back(col);
 }
 
 const WriterPass::HeaderLayout& WriterPass::headerLayout(const WriterSpec& kind)
@@ -51,7 +58,8 @@ const WriterPass::HeaderLayout& WriterPass::headerLayout(const WriterSpec& kind)
 
 bool WriterPass::isHeaderColumn(int col) const
 {
-    return m_header && std::size_t(col) < m_header->header.size() && m_header->header[std::size_t(col)];
+    return m_header && std::size_t(col) < m_header->header.size() && m_header->header[std::size_t(col)]
+        && std::find(m_notReadHere.begin(), m_notReadHere.end(), col) == m_notReadHere.end();
 }
 
 bool WriterPass::inheritsAt(int row, int col) const
@@ -83,7 +91,8 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
     for (std::size_t h = 0; h < m_header->cols.size(); ++h) {
         const int col = m_header->cols[h];
         const GroupedRowColumn kind = m_header->kinds[h];
-        if (col == partyCol || kind == GroupedRowColumn::Party)
+        if (col == partyCol || kind == GroupedRowColumn::Party
+            || std::find(m_notReadHere.begin(), m_notReadHere.end(), col) != m_notReadHere.end())
             continue;
         if (laterAscii && std::size_t(col) < m_laterCells.size()) {
             if (m_laterCells[std::size_t(col)].empty())

@@ -37,9 +37,13 @@ LineResult payeeStep(HeaderWork& h)
 LineResult paymentKindStep(HeaderWork& h)
 {
     const QString method = h.cell(u"Payment Method");
-    if (method.isEmpty())
+    if (method.isEmpty()) {
+        h.pass.notReadHere(u"Credit Card Account");
+        h.pass.notReadHere(u"Bank Account");
         return LineResult::success();
+    }
     const bool card = core::sameUpper(method, u"CREDIT CARD");
+    h.pass.notReadHere(card ? core::Literal16(u"Bank Account") : core::Literal16(u"Credit Card Account"));
     const QString account = h.cell(card ? core::Literal16(u"Credit Card Account") : core::Literal16(u"Bank Account"));
     if (card)
         makeCreditCardAccount(h.pass.lists(), account);
@@ -55,6 +59,8 @@ LineResult paymentKindStep(HeaderWork& h)
 LineResult checkOnlyStep(HeaderWork& h)
 {
     const qint64 kind = h.txn.integer(u"PaymentKind");
+    if (kind != kByCheck)
+        h.pass.notReadHere(u"To Be Printed");
     if (kind != kByCheck && kind != kByCard)
         return LineResult::success();
     if (const QString ref = h.cell(u"RefNumber"); !ref.isEmpty())
