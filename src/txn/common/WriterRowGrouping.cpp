@@ -91,8 +91,7 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
     for (std::size_t h = 0; h < m_header->cols.size(); ++h) {
         const int col = m_header->cols[h];
         const GroupedRowColumn kind = m_header->kinds[h];
-        if (col == partyCol || kind == GroupedRowColumn::Party
-            || std::find(m_notReadHere.begin(), m_notReadHere.end(), col) != m_notReadHere.end())
+        if (col == partyCol || kind == GroupedRowColumn::Party || (!m_notReadHere.empty() && !isHeaderColumn(col)))
             continue;
         if (laterAscii && std::size_t(col) < m_laterCells.size()) {
             if (m_laterCells[std::size_t(col)].empty())
