@@ -102,6 +102,12 @@ QString refusedText(const QString& caption, const QString& later, const QString&
            u"takes its header from its first row"_qs.arg(caption, later, first);
 }
 
+// A two-row transaction whose later row is refused for another value of a header column.
+QStringList refusal(const QString& caption, const QString& later, const QString& first)
+{
+    return {u"Not imported: row 2 of this transaction failed"_qs, refusedText(caption, later, first)};
+}
+
 struct SometimesCase {
     std::string name;
     QString type;
@@ -150,20 +156,14 @@ std::vector<SometimesCase> sometimesCases()
          kChecks.arg(u"Eve Stone"_qs),
          {u"Imported"_qs, keptText(u"Vendor Acct No"_qs, u"A-2"_qs, u"A-1"_qs)}},
         {"KnownPayeesAccountNumber", u"Check"_qs, dana, kChecks.arg(u"Dana Lee"_qs), imported},
-        {"CardAccountOfACardPayment",
-         u"Bill Payment"_qs,
-         bills,
+        {"CardAccountOfACardPayment", u"Bill Payment"_qs, bills,
          payment(u"Credit Card"_qs, {{}, u"Visa"_qs, {}}, {{}, u"MasterCard"_qs, {}}),
-         {u"Not imported: row 2 of this transaction failed"_qs,
-          refusedText(u"Credit Card Account"_qs, u"MasterCard"_qs, u"Visa"_qs)}},
+         refusal(u"Credit Card Account"_qs, u"MasterCard"_qs, u"Visa"_qs)},
         {"CardAccountOfACheckPayment", u"Bill Payment"_qs, bills,
          payment(u"Check"_qs, {u"Checking"_qs, u"Visa"_qs, {}}, {u"Checking"_qs, u"MasterCard"_qs, {}}), imported},
-        {"BankAccountOfACheckPayment",
-         u"Bill Payment"_qs,
-         bills,
+        {"BankAccountOfACheckPayment", u"Bill Payment"_qs, bills,
          payment(u"Check"_qs, {u"Checking"_qs, {}, {}}, {u"Savings"_qs, {}, {}}),
-         {u"Not imported: row 2 of this transaction failed"_qs,
-          refusedText(u"Bank Account"_qs, u"Savings"_qs, u"Checking"_qs)}},
+         refusal(u"Bank Account"_qs, u"Savings"_qs, u"Checking"_qs)},
         {"BankAccountOfACardPayment", u"Bill Payment"_qs, bills,
          payment(u"Credit Card"_qs, {u"Checking"_qs, u"Visa"_qs, {}}, {u"Savings"_qs, u"Visa"_qs, {}}), imported},
         {"ToBePrintedOfACheckPayment",
