@@ -2,7 +2,10 @@
 # Times hidden batch imports of invoices (four lines each) into a new company file with
 # validation on and half the customers and items already known, at 20,000 and 100,000 rows,
 # and prints for each the time, user CPU time, rows per second and peak memory beside the time the sqlite3
-# shell takes to .import the same CSV into a table (the floor, best of three), and the ratio of the two.
+# shell takes to .import the same CSV into a table (the floor, best of three), and the ratio of the two;
+# then the time the sqlite3 shell takes to write the same invoices and lines into the company file's own
+# tables, indexes and journal, from that table in two set-based INSERTs with no check of any row (the
+# file's floor, best of three, on a copy of the file the run started from), and the run's ratio to it.
 #   bench/batch_import.sh [build folder] [--skip] [--keep DIR] [--rows "N ..."] [--wrap CMD]   (default: build)
 # --skip   ticks "skip transactions whose reference is on file" for every run.
 # --keep   copies the company file and the batch log of the 20,000-row run into DIR, for
@@ -47,6 +50,32 @@ invoices() {
   }'
 }
 
+# The file's floor: the rows of the CSV as invoices and lines of the company file, each header's and
+# line's members as JSON of about the run's size, in one transaction, the way the program opens the file.
+file_floor_sql() { # csv
+  cat <<SQL
+PRAGMA journal_mode=WAL;
+PRAGMA foreign_keys=ON;
+PRAGMA synchronous=NORMAL;
+.mode csv
+.import --schema temp $1 rows
+BEGIN;
+INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance)
+  SELECT 'Invoice', RefNumber, lower(Customer), d, json_object('m', json_object('BalanceRemaining', t, 'CustomerName', Customer,
+    'IsPaid', json('false'), 'IsPending', json('false'), 'IsTaxComputed', json('true'), 'RefNumber', RefNumber, 'Subtotal', t,
+    'TotalAmount', t, 'TxnDate', d)), t
+  FROM (SELECT RefNumber, Customer, substr("Transaction Date", 7, 4) || '-' || substr("Transaction Date", 1, 2) || '-'
+          || substr("Transaction Date", 4, 2) AS d, cast(sum(round(Quantity * Price * 10000)) AS integer) AS t, min(rowid) AS first
+        FROM temp.rows GROUP BY RefNumber) ORDER BY first;
+INSERT INTO txn_line (txn, list, seq, data)
+  SELECT t.id, 'ItemLines', r.seq, json_object('Amount', cast(round(r.Quantity * r.Price * 10000) AS integer), 'Desc', r.Description,
+    'ItemName', r.Item, 'Quantity', r.Quantity + 0, 'Rate', r.Price + 0)
+  FROM (SELECT *, rowid AS at, row_number() OVER (PARTITION BY RefNumber ORDER BY rowid) AS seq FROM temp.rows) r
+  JOIN txn t ON t.kind = 'Invoice' AND t.ref_number = r.RefNumber ORDER BY r.at;
+COMMIT;
+SQL
+}
+
 run() { # csv, what /usr/bin/time writes to, then the command to start the program under
   local csv=$1 timing=$2
   shift 2
@@ -66,7 +95,7 @@ seconds() { # "h:mm:ss" or "m:ss.ss" to seconds
 
 # The known names: 500 customers and 50 items go in first; the timed file uses twice as many.
 invoices 1 500 500 50 >"$work/known.csv"
-printf '%-8s %9s %9s %9s %10s %10s %8s  %s\n' rows import "user CPU" rows/s "peak MiB" floor ratio "imported / invoices saved"
+printf '%-8s %9s %9s %9s %10s %10s %8s %9s %8s  %s\n' rows import "user CPU" rows/s "peak MiB" floor ratio "file" "x file" "imported / invoices saved"
 for rows in $sizes; do
   count=$((rows / 4))
   rm -rf "$work/company.db"* "$work/logs" "$work/floor.db"
@@ -75,6 +104,7 @@ for rows in $sizes; do
   env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" new "$work/company.db"
   run "$work/known.csv" "$work/known.time"
   books "$work/company.db"
+  cp "$work/company.db" "$work/started.db" # closed: its journal is in the file
   rm -f "$work"/logs/*
   run "$work/invoices.csv" "$work/import.time" "${wrap[@]}"
   books "$work/company.db"
@@ -95,8 +125,22 @@ for rows in $sizes; do
     floor=$(awk -v f="$floor" -v t="$took" 'BEGIN { printf "%.3f", (f == "" || t < f) ? t : f }')
   done
   ratio=$(awk -v w="$wall" -v f="$floor" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
-  printf '%-8s %8ss %8ss %9.0f %10d %9ss %8s  %s / %s\n' "$rows" "$wall" "$user" "$(awk -v r="$rows" -v s="$wall" 'BEGIN { print (s > 0 ? r / s : 0) }')" \
-    "$((peak / 1024))" "$floor" "$ratio" "$logged rows" "$saved"
+  file_floor_sql "$work/invoices.csv" >"$work/file.sql"
+  file=
+  for try in 1 2 3; do
+    rm -f "$work/file.db"*
+    cp "$work/started.db" "$work/file.db"
+    start=$EPOCHREALTIME
+    sqlite3 "$work/file.db" <"$work/file.sql" >/dev/null
+    took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }')
+    file=$(awk -v f="$file" -v t="$took" 'BEGIN { printf "%.3f", (f == "" || t < f) ? t : f }')
+  done
+  # The same invoices and lines as the run's, or the floor measured something else.
+  [ "$(sqlite3 "$work/file.db" "SELECT count(*) FROM txn WHERE ref_number + 0 >= 100001; SELECT count(*) FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number + 0 >= 100001")" \
+    = "$(printf '%s\n%s' "$count" "$rows")" ] || { echo "the file's floor did not write $count invoices of $rows lines" >&2; exit 1; }
+  byfile=$(awk -v w="$wall" -v f="$file" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
+  printf '%-8s %8ss %8ss %9.0f %10d %9ss %8s %8ss %8s  %s / %s\n' "$rows" "$wall" "$user" "$(awk -v r="$rows" -v s="$wall" 'BEGIN { print (s > 0 ? r / s : 0) }')" \
+    "$((peak / 1024))" "$floor" "$ratio" "$file" "$byfile" "$logged rows" "$saved"
   if [ -n "$keep" ] && [ "$rows" = 20000 ]; then
     mkdir -p "$keep"
     rm -f "$keep"/company.db "$keep"/batch.log

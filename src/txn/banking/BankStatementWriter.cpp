@@ -37,7 +37,7 @@ struct RowWork {
     int row;
     QString where = writerPlace(pass.spec().writerName);
     [[nodiscard]] QString cell(core::Literal16 caption) const { return pass.cell(row, caption); }
-    LineResult set(objlib::Line& line, int step, QStringView member, const objlib::Value& v) const
+    LineResult set(objlib::Line& line, int step, objlib::MemberName member, const objlib::Value& v) const
     {
         return setMember(line, member, v, where, step);
     }

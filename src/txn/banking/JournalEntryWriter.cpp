@@ -65,7 +65,7 @@ struct LineWriter {
     QString where = writerPlace(pass.spec().writerName);
 
     [[nodiscard]] QString cell(const QString& caption) const { return pass.cell(row, caption); }
-    LineResult set(int step, QStringView member, const objlib::Value& v) const
+    LineResult set(int step, objlib::MemberName member, const objlib::Value& v) const
     {
         return setMember(line, member, v, where, step);
     }

@@ -163,16 +163,16 @@ QString writerPlace(const QString& name)
 
 namespace {
 
-LineResult refused(const objlib::Line& line, QStringView member, int before, const QString& where, int step)
+LineResult refused(const objlib::Line& line, objlib::MemberName member, int before, const QString& where, int step)
 {
     const QString why = line.problems().Count() > before ? line.problems().Item(line.problems().Count()).Message
-                                                         : QStringLiteral("The line refused %1").arg(member.toString());
+                                                         : QStringLiteral("The line refused %1").arg(member.text());
     return LineResult::failure(where, step, why, kLibraryRefused);
 }
 
 } // namespace
 
-LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value& v, const QString& where, int step)
+LineResult setMember(objlib::Line& line, objlib::MemberName member, const objlib::Value& v, const QString& where, int step)
 {
     const int before = line.problems().Count();
     if (line.set(member, v))
@@ -180,7 +180,7 @@ LineResult setMember(objlib::Line& line, QStringView member, const objlib::Value
     return refused(line, member, before, where, step);
 }
 
-LineResult setWriterMember(objlib::Line& line, QStringView member, const objlib::Value& v, const QString& writerName,
+LineResult setWriterMember(objlib::Line& line, objlib::MemberName member, const objlib::Value& v, const QString& writerName,
                            int step)
 {
     const int before = line.problems().Count();

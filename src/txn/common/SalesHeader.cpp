@@ -49,7 +49,7 @@ namespace {
 
 LineResult plainColumn(const HeaderStep& s, HeaderWork& h)
 {
-    const QStringView member(s.member);
+    const objlib::MemberName member(s.member);
     if (s.conv == Conv::AlwaysTrue) {
         h.txn.set(member, true);
         return LineResult::success();

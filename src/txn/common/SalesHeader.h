@@ -30,7 +30,7 @@ struct HeaderStep {
     // Plain columns; for a step of its own, the name column it reads (the party, an account),
     // which a later row of the transaction is then checked on too.
     core::Literal16 caption;
-    const char16_t* member;
+    core::Literal16 member;
     Conv conv;
     When when;
     Maker make;      // the list record made first

@@ -103,7 +103,7 @@ qint64 LineWork::itemKind() const
     return i ? i->ItemType() : 0;
 }
 
-LineResult LineWork::set(QStringView member, const objlib::Value& v) const
+LineResult LineWork::set(objlib::MemberName member, const objlib::Value& v) const
 {
     return setWriterMember(line, member, v, pass.spec().writerName, step);
 }

@@ -21,7 +21,7 @@ struct LineWork {
     // The item behind the line, when it names one that exists.
     [[nodiscard]] objlib::RecordPtr item() const;
     [[nodiscard]] qint64 itemKind() const;
-    LineResult set(QStringView member, const objlib::Value& v) const;
+    LineResult set(objlib::MemberName member, const objlib::Value& v) const;
     [[nodiscard]] LineResult mismatch(const QString& caption, const QString& text) const;
 };
 
