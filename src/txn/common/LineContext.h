@@ -160,8 +160,8 @@ struct KindWriters {
 [[nodiscard]] QString writerPlace(const QString& name);
 
 // Sets a member of a line; a refusal becomes a failure at that step naming the library's text.
-[[nodiscard]] LineResult setMember(objlib::Line& line, objlib::MemberName member, const objlib::Value& v, const QString& where,
-                                   int step);
+[[nodiscard]] LineResult setMember(objlib::Line& line, objlib::MemberName member, const objlib::Value& v,
+                                   const QString& where, int step);
 // The same, the failure placed in the writer of that name; the place is made only then.
 [[nodiscard]] LineResult setWriterMember(objlib::Line& line, objlib::MemberName member, const objlib::Value& v,
                                          const QString& writerName, int step);
