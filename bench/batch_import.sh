@@ -2,15 +2,19 @@
 # Times hidden batch imports of invoices (four lines each) into a new company file with
 # validation on and half the customers and items already known, at 20,000 and 100,000 rows,
 # and prints for each the time, user CPU time, rows per second and peak memory beside the time the sqlite3
-# shell takes to .import the same CSV into a table (the floor, best of three), and the ratio of the two;
+# shell takes to .import the same CSV into a table (the floor, best of three or of --best), and the ratio of the two;
 # then the time the sqlite3 shell takes to write the same invoices and lines into the company file's own
 # tables, indexes and journal, from that table in two set-based INSERTs with no check of any row (the
-# file's floor, best of three, on a copy of the file the run started from), and the run's ratio to it.
-#   bench/batch_import.sh [build folder] [--skip] [--keep DIR] [--rows "N ..."] [--wrap CMD]   (default: build)
+# file's floor, best of the same, on a copy of the file the run started from), and the run's ratio to it.
+#   bench/batch_import.sh [build folder] [--skip] [--keep DIR] [--rows "N ..."] [--best N] [--wrap CMD]
+#   (default: build)
 # --skip   ticks "skip transactions whose reference is on file" for every run.
 # --keep   copies the company file and the batch log of the 20,000-row run into DIR, for
 #          bench/same_result.sh.
 # --rows   the row counts to time (multiples of four); default "20000 100000".
+# --best   times the run N times, each from the file as it was before the first, and prints the
+#          best (its time, user CPU time and peak memory); the floors are then the best of N too
+#          (at least three). Default 1.
 # --wrap   a command the timed run is started under (a profiler), e.g. --wrap "perf record -g --".
 set -euo pipefail
 export LC_ALL=C # EPOCHREALTIME and awk agree on the decimal point
@@ -20,16 +24,20 @@ skip=0
 keep=
 sizes="20000 100000"
 wrap=()
+best=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --skip) skip=1 ;;
     --keep) keep=$(realpath -m "$2"); shift ;;
     --rows) sizes=$2; shift ;;
     --wrap) read -r -a wrap <<<"$2"; shift ;;
+    --best) best=$2; shift ;;
     *) build=$1 ;;
   esac
   shift
 done
+case "$best" in '' | *[!0-9]* | 0) echo "--best: $best is not a positive number of runs" >&2; exit 2 ;; esac
+tries=$((best > 3 ? best : 3))
 . bench/common.sh
 bench_setup "$build"
 [ "$skip" = 1 ] && printf '[IgnoreDups]\nIgnoreDups=1\n' >>"$work/home/.config/QWD_HVN5.ini"
@@ -105,19 +113,26 @@ for rows in $sizes; do
   run "$work/known.csv" "$work/known.time"
   books "$work/company.db"
   cp "$work/company.db" "$work/started.db" # closed: its journal is in the file
-  rm -f "$work"/logs/*
-  run "$work/invoices.csv" "$work/import.time" "${wrap[@]}"
-  books "$work/company.db"
-
-  wall=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
-  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/import.time")
-  user=$(sed -n 's/.*User time (seconds): //p' "$work/import.time")
+  wall=
+  for round in $(seq "$best"); do
+    rm -f "$work/company.db"* "$work"/logs/*
+    cp "$work/started.db" "$work/company.db"
+    run "$work/invoices.csv" "$work/import.time" "${wrap[@]}"
+    books "$work/company.db"
+    took=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
+    if [ -z "$wall" ] || awk -v t="$took" -v w="$wall" 'BEGIN { exit !(t < w) }'; then
+      wall=$took
+      cp "$work/import.time" "$work/best.time"
+    fi
+  done
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/best.time")
+  user=$(sed -n 's/.*User time (seconds): //p' "$work/best.time")
   logged=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported\t' || true)
   saved=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$work/company.db" Invoice | cut -d, -f4 | sort -u | awk '$1 + 0 >= 100001' | wc -l)
-  # The floor is the best of three runs, timed to the millisecond: a floor of a few hundredths
-  # of a second is too short for the 10 ms ticks of /usr/bin/time.
+  # The floor is the best of three runs (or of --best), timed to the millisecond: a floor of a few
+  # hundredths of a second is too short for the 10 ms ticks of /usr/bin/time.
   floor=
-  for try in 1 2 3; do
+  for try in $(seq "$tries"); do
     rm -f "$work/floor.db"*
     start=$EPOCHREALTIME
     sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
@@ -127,7 +142,7 @@ for rows in $sizes; do
   ratio=$(awk -v w="$wall" -v f="$floor" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
   file_floor_sql "$work/invoices.csv" >"$work/file.sql"
   file=
-  for try in 1 2 3; do
+  for try in $(seq "$tries"); do
     rm -f "$work/file.db"*
     cp "$work/started.db" "$work/file.db"
     start=$EPOCHREALTIME
@@ -148,4 +163,4 @@ for rows in $sizes; do
     cat "$work"/logs/HVN\ Log\ -\ *.txt >"$keep/batch.log"
   fi
 done
-echo "validation on$([ "$skip" = 1 ] && echo ", skip on"); 500 customers and 50 items known before each run"
+echo "validation on$([ "$skip" = 1 ] && echo ", skip on"); 500 customers and 50 items known before each run$([ "$best" -gt 1 ] && echo "; the best of $best runs, the floors of $tries")"
