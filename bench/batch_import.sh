@@ -3,9 +3,10 @@
 # validation on and half the customers and items already known, at 20,000 and 100,000 rows,
 # and prints for each the time, user CPU time, rows per second and peak memory beside the time the sqlite3
 # shell takes to .import the same CSV into a table (the floor, best of three or of --best), and the ratio of the two;
-# then the time the sqlite3 shell takes to write the same invoices and lines into the company file's own
-# tables, indexes and journal, from that table in two set-based INSERTs with no check of any row (the
-# file's floor, best of the same, on a copy of the file the run started from), and the run's ratio to it.
+# then the time the sqlite3 shell takes to write the run's invoices and lines, made ready beforehand,
+# into the company file's own tables, indexes and journal in two set-based INSERTs that read and check
+# nothing (the file's floor, best of the same, on a copy of the file the run started from), and the
+# run's ratio to it.
 #   bench/batch_import.sh [build folder] [--skip] [--keep DIR] [--rows "N ..."] [--best N] [--wrap CMD]
 #   (default: build)
 # --skip   ticks "skip transactions whose reference is on file" for every run.
@@ -58,28 +59,44 @@ invoices() {
   }'
 }
 
-# The file's floor: the rows of the CSV as invoices and lines of the company file, each header's and
-# line's members as JSON of about the run's size, in one transaction, the way the program opens the file.
-file_floor_sql() { # csv
+# The file's floor. Untimed, the rows of the CSV made into the invoices and lines the run stores
+# (each header's and line's members as JSON of the run's size) in a file of their own; timed, those
+# rows written into the company file, through its indexes and journal, in one transaction opened
+# the way the program opens the file: what storing them costs, with nothing read or checked.
+file_rows_sql() { # csv
+  cat <<SQL
+.mode csv
+.import --schema temp $1 rows
+CREATE TABLE h AS
+  SELECT row_number() OVER (ORDER BY first) AS k, RefNumber AS ref_number, lower(Customer) AS entity, d AS txn_date,
+    json_object('m', json_object('BalanceRemaining', t, 'CustomerName', Customer, 'IsPaid', json('false'),
+      'IsPending', json('false'), 'IsTaxComputed', json('true'), 'RefNumber', RefNumber, 'Subtotal', t,
+      'TotalAmount', t, 'TxnDate', d)) AS data, t AS balance
+  FROM (SELECT RefNumber, Customer, substr("Transaction Date", 7, 4) || '-' || substr("Transaction Date", 1, 2) || '-'
+          || substr("Transaction Date", 4, 2) AS d, cast(sum(round(Quantity * Price * 10000)) AS integer) AS t,
+          min(rowid) AS first
+        FROM temp.rows GROUP BY RefNumber);
+CREATE INDEX h_ref ON h (ref_number);
+CREATE TABLE l AS
+  SELECT h.k AS k, r.seq AS seq, json_object('Amount', cast(round(r.Quantity * r.Price * 10000) AS integer),
+    'Desc', r.Description, 'ItemName', r.Item, 'Quantity', r.Quantity + 0, 'Rate', r.Price + 0) AS data
+  FROM (SELECT *, rowid AS at, row_number() OVER (PARTITION BY RefNumber ORDER BY rowid) AS seq FROM temp.rows) r
+  CROSS JOIN h ON h.ref_number = r.RefNumber ORDER BY r.at;
+SQL
+}
+
+file_write_sql() { # the file of file_rows_sql's rows
   cat <<SQL
 PRAGMA journal_mode=WAL;
 PRAGMA foreign_keys=ON;
 PRAGMA synchronous=NORMAL;
-.mode csv
-.import --schema temp $1 rows
+ATTACH '$1' AS s;
 BEGIN;
-INSERT INTO txn (kind, ref_number, entity, txn_date, data, balance)
-  SELECT 'Invoice', RefNumber, lower(Customer), d, json_object('m', json_object('BalanceRemaining', t, 'CustomerName', Customer,
-    'IsPaid', json('false'), 'IsPending', json('false'), 'IsTaxComputed', json('true'), 'RefNumber', RefNumber, 'Subtotal', t,
-    'TotalAmount', t, 'TxnDate', d)), t
-  FROM (SELECT RefNumber, Customer, substr("Transaction Date", 7, 4) || '-' || substr("Transaction Date", 1, 2) || '-'
-          || substr("Transaction Date", 4, 2) AS d, cast(sum(round(Quantity * Price * 10000)) AS integer) AS t, min(rowid) AS first
-        FROM temp.rows GROUP BY RefNumber) ORDER BY first;
+CREATE TEMP TABLE b AS SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'txn'), 0) AS base;
+INSERT INTO txn (id, kind, ref_number, entity, txn_date, data, balance)
+  SELECT b.base + h.k, 'Invoice', h.ref_number, h.entity, h.txn_date, h.data, h.balance FROM s.h, temp.b ORDER BY h.k;
 INSERT INTO txn_line (txn, list, seq, data)
-  SELECT t.id, 'ItemLines', r.seq, json_object('Amount', cast(round(r.Quantity * r.Price * 10000) AS integer), 'Desc', r.Description,
-    'ItemName', r.Item, 'Quantity', r.Quantity + 0, 'Rate', r.Price + 0)
-  FROM (SELECT *, rowid AS at, row_number() OVER (PARTITION BY RefNumber ORDER BY rowid) AS seq FROM temp.rows) r
-  JOIN txn t ON t.kind = 'Invoice' AND t.ref_number = r.RefNumber ORDER BY r.at;
+  SELECT b.base + l.k, 'ItemLines', l.seq, l.data FROM s.l, temp.b ORDER BY l.rowid;
 COMMIT;
 SQL
 }
@@ -140,7 +157,9 @@ for rows in $sizes; do
     floor=$(awk -v f="$floor" -v t="$took" 'BEGIN { printf "%.3f", (f == "" || t < f) ? t : f }')
   done
   ratio=$(awk -v w="$wall" -v f="$floor" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
-  file_floor_sql "$work/invoices.csv" >"$work/file.sql"
+  rm -f "$work/rows.db"
+  file_rows_sql "$work/invoices.csv" | sqlite3 "$work/rows.db" >/dev/null
+  file_write_sql "$work/rows.db" >"$work/file.sql"
   file=
   for try in $(seq "$tries"); do
     rm -f "$work/file.db"*
