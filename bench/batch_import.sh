@@ -130,45 +130,40 @@ for rows in $sizes; do
   run "$work/known.csv" "$work/known.time"
   books "$work/company.db"
   cp "$work/company.db" "$work/started.db" # closed: its journal is in the file
-  wall=
-  for round in $(seq "$best"); do
-    rm -f "$work/company.db"* "$work"/logs/*
-    cp "$work/started.db" "$work/company.db"
-    run "$work/invoices.csv" "$work/import.time" "${wrap[@]}"
-    books "$work/company.db"
-    took=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
-    if [ -z "$wall" ] || awk -v t="$took" -v w="$wall" 'BEGIN { exit !(t < w) }'; then
-      wall=$took
-      cp "$work/import.time" "$work/best.time"
+  rm -f "$work/rows.db"
+  file_rows_sql "$work/invoices.csv" | sqlite3 "$work/rows.db" >/dev/null
+  file_write_sql "$work/rows.db" >"$work/file.sql"
+  # Round by round the run, then each floor, so that what slows the machine for a while slows all
+  # three alike. The floors are timed to the millisecond: a floor of a few hundredths of a second
+  # is too short for the 10 ms ticks of /usr/bin/time.
+  wall= floor= file=
+  for round in $(seq "$tries"); do
+    if [ "$round" -le "$best" ]; then
+      rm -f "$work/company.db"* "$work"/logs/*
+      cp "$work/started.db" "$work/company.db"
+      run "$work/invoices.csv" "$work/import.time" "${wrap[@]}"
+      books "$work/company.db"
+      took=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/import.time" | seconds)
+      if [ -z "$wall" ] || awk -v t="$took" -v w="$wall" 'BEGIN { exit !(t < w) }'; then
+        wall=$took
+        cp "$work/import.time" "$work/best.time"
+      fi
     fi
+    rm -f "$work/floor.db"*
+    start=$EPOCHREALTIME
+    sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
+    floor=$(awk -v f="$floor" -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { t = b - a; printf "%.3f", (f == "" || t < f) ? t : f }')
+    rm -f "$work/file.db"*
+    cp "$work/started.db" "$work/file.db"
+    start=$EPOCHREALTIME
+    sqlite3 "$work/file.db" <"$work/file.sql" >/dev/null
+    file=$(awk -v f="$file" -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { t = b - a; printf "%.3f", (f == "" || t < f) ? t : f }')
   done
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/best.time")
   user=$(sed -n 's/.*User time (seconds): //p' "$work/best.time")
   logged=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported\t' || true)
   saved=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$work/company.db" Invoice | cut -d, -f4 | sort -u | awk '$1 + 0 >= 100001' | wc -l)
-  # The floor is the best of three runs (or of --best), timed to the millisecond: a floor of a few
-  # hundredths of a second is too short for the 10 ms ticks of /usr/bin/time.
-  floor=
-  for try in $(seq "$tries"); do
-    rm -f "$work/floor.db"*
-    start=$EPOCHREALTIME
-    sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
-    took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }')
-    floor=$(awk -v f="$floor" -v t="$took" 'BEGIN { printf "%.3f", (f == "" || t < f) ? t : f }')
-  done
   ratio=$(awk -v w="$wall" -v f="$floor" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
-  rm -f "$work/rows.db"
-  file_rows_sql "$work/invoices.csv" | sqlite3 "$work/rows.db" >/dev/null
-  file_write_sql "$work/rows.db" >"$work/file.sql"
-  file=
-  for try in $(seq "$tries"); do
-    rm -f "$work/file.db"*
-    cp "$work/started.db" "$work/file.db"
-    start=$EPOCHREALTIME
-    sqlite3 "$work/file.db" <"$work/file.sql" >/dev/null
-    took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }')
-    file=$(awk -v f="$file" -v t="$took" 'BEGIN { printf "%.3f", (f == "" || t < f) ? t : f }')
-  done
   # The same invoices and lines as the run's, or the floor measured something else.
   [ "$(sqlite3 "$work/file.db" "SELECT count(*) FROM txn WHERE ref_number + 0 >= 100001; SELECT count(*) FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number + 0 >= 100001")" \
     = "$(printf '%s\n%s' "$count" "$rows")" ] || { echo "the file's floor did not write $count invoices of $rows lines" >&2; exit 1; }
