@@ -422,7 +422,6 @@ private:
     std::vector<std::pair<const WriterSpec*, std::unique_ptr<HeaderLayout>>> m_headerLayouts;
     const HeaderLayout* m_header = nullptr;     // the pending transaction's kind's
     std::vector<int> m_notReadHere;             // and the columns it does not read
-    std::vector<std::string_view> m_laterCells; // checkHeader's read of a later row
     [[nodiscard]] const HeaderLayout& headerLayout(const WriterSpec& kind);
 };
 

@@ -84,19 +84,17 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
     // The payee is part of the grouping key: rows of another payee are another transaction.
     const int partyCol = grid.colIndex(m_pending->kind->partyCaption.isEmpty() ? m_spec.partyCaption
                                                                                : m_pending->kind->partyCaption);
-    // Most later rows leave the cell blank or repeat it: told on the bytes of plain ASCII, the
-    // later row read once rather than once a header column.
-    m_laterCells.resize(std::size_t(grid.cols()));
-    const bool laterAscii = grid.asciiCells(i, m_laterCells);
     for (std::size_t h = 0; h < m_header->cols.size(); ++h) {
         const int col = m_header->cols[h];
         const GroupedRowColumn kind = m_header->kinds[h];
-        if (col == partyCol || kind == GroupedRowColumn::Party || (!m_notReadHere.empty() && !isHeaderColumn(col)))
+        // A kind declares many more header columns than a file fills: a column no row fills is
+        // blank on this row too, and the row is not read for it.
+        if (!grid.dataMayHoldText(col) || col == partyCol || kind == GroupedRowColumn::Party
+            || (!m_notReadHere.empty() && !isHeaderColumn(col)))
             continue;
-        if (laterAscii && std::size_t(col) < m_laterCells.size()) {
-            if (m_laterCells[std::size_t(col)].empty())
-                continue;
-            const std::string_view later8 = core::trim(m_laterCells[std::size_t(col)]);
+        // Most later rows leave the cell blank or repeat it: told on the bytes of plain ASCII.
+        if (std::string_view later8; grid.asciiText(i, col, later8)) {
+            later8 = core::trim(later8);
             if (std::string_view first8;
                 later8.empty() || (grid.asciiText(first, col, first8) && core::trim(first8) == later8))
                 continue;
