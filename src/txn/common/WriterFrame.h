@@ -420,8 +420,8 @@ private:
         std::vector<bool> header;
     };
     std::vector<std::pair<const WriterSpec*, std::unique_ptr<HeaderLayout>>> m_headerLayouts;
-    const HeaderLayout* m_header = nullptr;     // the pending transaction's kind's
-    std::vector<int> m_notReadHere;             // and the columns it does not read
+    const HeaderLayout* m_header = nullptr; // the pending transaction's kind's
+    std::vector<int> m_notReadHere;         // and the columns it does not read
     [[nodiscard]] const HeaderLayout& headerLayout(const WriterSpec& kind);
 };
 
