@@ -116,6 +116,7 @@ std::vector<bool> Grid::filledColumns(int fromRow) const
     if (fromRow <= 1 && !m_filledKnown) {
         m_filled = any;
         m_filledKnown = true;
+        ++m_filledGeneration;
     }
     return std::vector<bool>(any.begin(), any.end());
 }
@@ -126,12 +127,15 @@ void Grid::workOutFilled() const
     for (std::size_t r = 1; r < m_cells.size(); ++r)
         markFilled(m_cells[r], m_filled);
     m_filledKnown = true;
+    ++m_filledGeneration;
 }
 
 void Grid::noteFilledRow(int row)
 {
-    if (m_filledKnown)
+    if (m_filledKnown) {
         markFilled(m_cells[std::size_t(row)], m_filled);
+        ++m_filledGeneration;
+    }
 }
 
 void Grid::setText(int row, int col, const QString& value)
@@ -147,8 +151,10 @@ void Grid::setText(int row, int col, const QString& value)
         std::erase_if(info.notes->missed, [col](const auto& w) { return w.first == col; });
     m_cells[row].setText(col, value);
     forgetWhole(row, col);
-    if (m_filledKnown && !value.isEmpty())
+    if (m_filledKnown && !value.isEmpty() && !m_filled[std::size_t(col)]) {
         m_filled[std::size_t(col)] = 1;
+        ++m_filledGeneration;
+    }
 }
 
 void Grid::setRefused(int row, int col, const QString& why)

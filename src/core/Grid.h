@@ -96,6 +96,14 @@ public:
             workOutFilled();
         return col >= 0 && col < m_cols && m_filled[std::size_t(col)];
     }
+    // Moves on whenever dataMayHoldText may have turned true for a column: a reader that kept the
+    // columns it answered true for reads them again when this differs from what it kept.
+    [[nodiscard]] std::uint64_t filledGeneration() const
+    {
+        if (!m_filledKnown)
+            workOutFilled();
+        return m_filledGeneration;
+    }
     void setRowTexts(int row, const QStringList& values);
     // The same with each column's text given as UTF-8 bytes (cells[c] for column c), packed
     // as they are: a row built from another grid's bytes needs no QString of a cell.
@@ -247,6 +255,7 @@ private:
     // By column, whether it may hold text (one entry a column while known).
     mutable std::vector<char> m_filled;
     mutable bool m_filledKnown = false;
+    mutable std::uint64_t m_filledGeneration = 0;
 };
 
 } // namespace hvn::core

@@ -444,6 +444,10 @@ TEST(Grid, ColumnsThatMayHoldTextFollowEveryWrite)
         };
         Grid kept = make();
         EXPECT_FALSE(kept.dataMayHoldText(1)) << "the captions are no data";
+        std::vector<bool> keptBefore;
+        for (int col = 0; col < kept.cols(); ++col)
+            keptBefore.push_back(kept.dataMayHoldText(col));
+        const std::uint64_t generationBefore = kept.filledGeneration();
         c.edit(kept);
         Grid fresh = make();
         c.edit(fresh);
@@ -458,6 +462,13 @@ TEST(Grid, ColumnsThatMayHoldTextFollowEveryWrite)
         }
         EXPECT_EQ(freshAnswer, rows);
         EXPECT_EQ(keptAnswer, c.after);
+        // A reader that kept the columns answered true reads them again after any edit that
+        // turned a column true.
+        bool turnedTrue = false;
+        for (std::size_t col = 0; col < keptAnswer.size(); ++col)
+            turnedTrue = turnedTrue || (keptAnswer[col] && (col >= keptBefore.size() || !keptBefore[col]));
+        if (turnedTrue)
+            EXPECT_NE(kept.filledGeneration(), generationBefore);
         EXPECT_FALSE(kept.dataMayHoldText(-1));
         EXPECT_FALSE(kept.dataMayHoldText(kept.cols()));
     }

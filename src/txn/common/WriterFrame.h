@@ -418,6 +418,9 @@ private:
         std::vector<int> cols;
         std::vector<GroupedRowColumn> kinds;
         std::vector<bool> header;
+        // The places in cols of the columns some row of fg3 fills, as of fg3's filledGeneration.
+        mutable std::vector<std::size_t> filled;
+        mutable std::uint64_t filledGeneration = ~std::uint64_t(0);
     };
     std::vector<std::pair<const WriterSpec*, std::unique_ptr<HeaderLayout>>> m_headerLayouts;
     const HeaderLayout* m_header = nullptr; // the pending transaction's kind's

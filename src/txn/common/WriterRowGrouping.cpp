@@ -84,13 +84,19 @@ std::optional<WriterPass::Failure> WriterPass::checkHeader(int i)
     // The payee is part of the grouping key: rows of another payee are another transaction.
     const int partyCol = grid.colIndex(m_pending->kind->partyCaption.isEmpty() ? m_spec.partyCaption
                                                                                : m_pending->kind->partyCaption);
-    for (std::size_t h = 0; h < m_header->cols.size(); ++h) {
+    // A kind declares many more header columns than a file fills: a column no row fills is blank
+    // on this row too, and the row is not read for it.
+    if (const std::uint64_t generation = grid.filledGeneration(); m_header->filledGeneration != generation) {
+        m_header->filled.clear();
+        for (std::size_t h = 0; h < m_header->cols.size(); ++h)
+            if (grid.dataMayHoldText(m_header->cols[h]))
+                m_header->filled.push_back(h);
+        m_header->filledGeneration = generation;
+    }
+    for (const std::size_t h : m_header->filled) {
         const int col = m_header->cols[h];
         const GroupedRowColumn kind = m_header->kinds[h];
-        // A kind declares many more header columns than a file fills: a column no row fills is
-        // blank on this row too, and the row is not read for it.
-        if (!grid.dataMayHoldText(col) || col == partyCol || kind == GroupedRowColumn::Party
-            || (!m_notReadHere.empty() && !isHeaderColumn(col)))
+        if (col == partyCol || kind == GroupedRowColumn::Party || (!m_notReadHere.empty() && !isHeaderColumn(col)))
             continue;
         // Most later rows leave the cell blank or repeat it: told on the bytes of plain ASCII.
         if (std::string_view later8; grid.asciiText(i, col, later8)) {
