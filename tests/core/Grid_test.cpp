@@ -467,8 +467,9 @@ TEST(Grid, ColumnsThatMayHoldTextFollowEveryWrite)
         bool turnedTrue = false;
         for (std::size_t col = 0; col < keptAnswer.size(); ++col)
             turnedTrue = turnedTrue || (keptAnswer[col] && (col >= keptBefore.size() || !keptBefore[col]));
-        if (turnedTrue)
+        if (turnedTrue) {
             EXPECT_NE(kept.filledGeneration(), generationBefore);
+        }
         EXPECT_FALSE(kept.dataMayHoldText(-1));
         EXPECT_FALSE(kept.dataMayHoldText(kept.cols()));
     }
