@@ -114,6 +114,11 @@ books() { # the company file's books add up, or the benchmark stops with each br
     || { echo "the books of $1 do not add up:" >&2; head -20 "$work/check" >&2; exit 1; }
 }
 
+# The best of the time kept and the time since start, to the millisecond.
+fastest() { # time kept (or ""), start ($EPOCHREALTIME)
+  awk -v f="$1" -v a="$2" -v b="$EPOCHREALTIME" 'BEGIN { t = b - a; printf "%.3f", (f == "" || t < f) ? t : f }'
+}
+
 seconds() { # "h:mm:ss" or "m:ss.ss" to seconds
   awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s }'
 }
@@ -152,12 +157,12 @@ for rows in $sizes; do
     rm -f "$work/floor.db"*
     start=$EPOCHREALTIME
     sqlite3 "$work/floor.db" ".mode csv" ".import $work/invoices.csv invoices"
-    floor=$(awk -v f="$floor" -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { t = b - a; printf "%.3f", (f == "" || t < f) ? t : f }')
+    floor=$(fastest "$floor" "$start")
     rm -f "$work/file.db"*
     cp "$work/started.db" "$work/file.db"
     start=$EPOCHREALTIME
     sqlite3 "$work/file.db" <"$work/file.sql" >/dev/null
-    file=$(awk -v f="$file" -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { t = b - a; printf "%.3f", (f == "" || t < f) ? t : f }')
+    file=$(fastest "$file" "$start")
   done
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/best.time")
   user=$(sed -n 's/.*User time (seconds): //p' "$work/best.time")
