@@ -6,7 +6,9 @@
 # then the time the sqlite3 shell takes to write the run's invoices and lines, made ready beforehand,
 # into the company file's own tables, indexes and journal in two set-based INSERTs that read and check
 # nothing (the file's floor, best of the same, on a copy of the file the run started from), and the
-# run's ratio to it.
+# run's ratio to it; then the time tools/writefloor takes to write the same rows as an import pass
+# must, one invoice at a time, each in a savepoint of its own under batches of 4,000 rows, with
+# nothing read or checked (the pass's floor, best of the same), and the run's ratio to that.
 #   bench/batch_import.sh [build folder] [--skip] [--keep DIR] [--rows "N ..."] [--best N] [--wrap CMD]
 #   (default: build)
 # --skip   ticks "skip transactions whose reference is on file" for every run.
@@ -41,6 +43,8 @@ case "$best" in '' | *[!0-9]* | 0) echo "--best: $best is not a positive number 
 tries=$((best > 3 ? best : 3))
 . bench/common.sh
 bench_setup "$build"
+writefloor=$build/tools/writefloor/writefloor
+[ -x "$writefloor" ] || { echo "build first: bash scripts/build" >&2; exit 2; }
 [ "$skip" = 1 ] && printf '[IgnoreDups]\nIgnoreDups=1\n' >>"$work/home/.config/QWD_HVN5.ini"
 invoice_map "$work/map.dat"
 
@@ -125,7 +129,8 @@ seconds() { # "h:mm:ss" or "m:ss.ss" to seconds
 
 # The known names: 500 customers and 50 items go in first; the timed file uses twice as many.
 invoices 1 500 500 50 >"$work/known.csv"
-printf '%-8s %9s %9s %9s %10s %10s %8s %9s %8s  %s\n' rows import "user CPU" rows/s "peak MiB" floor ratio "file" "x file" "imported / invoices saved"
+printf '%-8s %9s %9s %9s %10s %10s %8s %9s %8s %9s %8s  %s\n' rows import "user CPU" rows/s "peak MiB" floor ratio "file" "x file" \
+  "pass" "x pass" "imported / invoices saved"
 for rows in $sizes; do
   count=$((rows / 4))
   rm -rf "$work/company.db"* "$work/logs" "$work/floor.db"
@@ -141,7 +146,7 @@ for rows in $sizes; do
   # Round by round the run, then each floor, so that what slows the machine for a while slows all
   # three alike. The floors are timed to the millisecond: a floor of a few hundredths of a second
   # is too short for the 10 ms ticks of /usr/bin/time.
-  wall= floor= file=
+  wall= floor= file= pass=
   for round in $(seq "$tries"); do
     if [ "$round" -le "$best" ]; then
       rm -f "$work/company.db"* "$work"/logs/*
@@ -163,6 +168,10 @@ for rows in $sizes; do
     start=$EPOCHREALTIME
     sqlite3 "$work/file.db" <"$work/file.sql" >/dev/null
     file=$(fastest "$file" "$start")
+    rm -f "$work/pass.db"*
+    cp "$work/started.db" "$work/pass.db"
+    took=$("$writefloor" "$work/pass.db" "$work/rows.db")
+    pass=$(awk -v p="$pass" -v t="$took" 'BEGIN { printf "%.3f", (p == "" || t < p) ? t : p }')
   done
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/best.time")
   user=$(sed -n 's/.*User time (seconds): //p' "$work/best.time")
@@ -172,9 +181,12 @@ for rows in $sizes; do
   # The same invoices and lines as the run's, or the floor measured something else.
   [ "$(sqlite3 "$work/file.db" "SELECT count(*) FROM txn WHERE ref_number + 0 >= 100001; SELECT count(*) FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number + 0 >= 100001")" \
     = "$(printf '%s\n%s' "$count" "$rows")" ] || { echo "the file's floor did not write $count invoices of $rows lines" >&2; exit 1; }
+  [ "$(sqlite3 "$work/pass.db" "SELECT count(*) FROM txn WHERE ref_number + 0 >= 100001; SELECT count(*) FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number + 0 >= 100001")" \
+    = "$(printf '%s\n%s' "$count" "$rows")" ] || { echo "the pass's floor did not write $count invoices of $rows lines" >&2; exit 1; }
+  bypass=$(awk -v w="$wall" -v f="$pass" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
   byfile=$(awk -v w="$wall" -v f="$file" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
-  printf '%-8s %8ss %8ss %9.0f %10d %9ss %8s %8ss %8s  %s / %s\n' "$rows" "$wall" "$user" "$(awk -v r="$rows" -v s="$wall" 'BEGIN { print (s > 0 ? r / s : 0) }')" \
-    "$((peak / 1024))" "$floor" "$ratio" "$file" "$byfile" "$logged rows" "$saved"
+  printf '%-8s %8ss %8ss %9.0f %10d %9ss %8s %8ss %8s %8ss %8s  %s / %s\n' "$rows" "$wall" "$user" "$(awk -v r="$rows" -v s="$wall" 'BEGIN { print (s > 0 ? r / s : 0) }')" \
+    "$((peak / 1024))" "$floor" "$ratio" "$file" "$byfile" "$pass" "$bypass" "$logged rows" "$saved"
   if [ -n "$keep" ] && [ "$rows" = 20000 ]; then
     mkdir -p "$keep"
     rm -f "$keep"/company.db "$keep"/batch.log
