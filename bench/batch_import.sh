@@ -123,6 +123,17 @@ fastest() { # time kept (or ""), start ($EPOCHREALTIME)
   awk -v f="$1" -v a="$2" -v b="$EPOCHREALTIME" 'BEGIN { t = b - a; printf "%.3f", (f == "" || t < f) ? t : f }'
 }
 
+# The run's best time as a multiple of a floor's.
+times_of() { # floor
+  awk -v w="$wall" -v f="$1" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }'
+}
+
+# A floor wrote the same invoices and lines as the run, or it measured something else.
+wrote_the_run() { # company file, which floor
+  [ "$(sqlite3 "$1" "SELECT count(*) FROM txn WHERE ref_number + 0 >= 100001; SELECT count(*) FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number + 0 >= 100001")" \
+    = "$(printf '%s\n%s' "$count" "$rows")" ] || { echo "$2 did not write $count invoices of $rows lines" >&2; exit 1; }
+}
+
 seconds() { # "h:mm:ss" or "m:ss.ss" to seconds
   awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s }'
 }
@@ -177,14 +188,9 @@ for rows in $sizes; do
   user=$(sed -n 's/.*User time (seconds): //p' "$work/best.time")
   logged=$(cat "$work"/logs/HVN\ Log\ -\ *.txt | grep -c $'\tImported\t' || true)
   saved=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$companyfile" show "$work/company.db" Invoice | cut -d, -f4 | sort -u | awk '$1 + 0 >= 100001' | wc -l)
-  ratio=$(awk -v w="$wall" -v f="$floor" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
-  # The same invoices and lines as the run's, or the floor measured something else.
-  [ "$(sqlite3 "$work/file.db" "SELECT count(*) FROM txn WHERE ref_number + 0 >= 100001; SELECT count(*) FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number + 0 >= 100001")" \
-    = "$(printf '%s\n%s' "$count" "$rows")" ] || { echo "the file's floor did not write $count invoices of $rows lines" >&2; exit 1; }
-  [ "$(sqlite3 "$work/pass.db" "SELECT count(*) FROM txn WHERE ref_number + 0 >= 100001; SELECT count(*) FROM txn_line l JOIN txn t ON t.id = l.txn WHERE t.ref_number + 0 >= 100001")" \
-    = "$(printf '%s\n%s' "$count" "$rows")" ] || { echo "the pass's floor did not write $count invoices of $rows lines" >&2; exit 1; }
-  bypass=$(awk -v w="$wall" -v f="$pass" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
-  byfile=$(awk -v w="$wall" -v f="$file" 'BEGIN { if (f < 0.001) f = 0.001; printf "%.1f", w / f }')
+  wrote_the_run "$work/file.db" "the file's floor"
+  wrote_the_run "$work/pass.db" "the pass's floor"
+  ratio=$(times_of "$floor") byfile=$(times_of "$file") bypass=$(times_of "$pass")
   printf '%-8s %8ss %8ss %9.0f %10d %9ss %8s %8ss %8s %8ss %8s  %s / %s\n' "$rows" "$wall" "$user" "$(awk -v r="$rows" -v s="$wall" 'BEGIN { print (s > 0 ? r / s : 0) }')" \
     "$((peak / 1024))" "$floor" "$ratio" "$file" "$byfile" "$pass" "$bypass" "$logged rows" "$saved"
   if [ -n "$keep" ] && [ "$rows" = 20000 ]; then
